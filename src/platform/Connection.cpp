@@ -1,0 +1,355 @@
+#include "Connection.h"
+
+#include "AppError.h"
+#include "SqlText.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QString kSource = QStringLiteral("Database VEK (SQLite)");
+
+QString describe(int rc, const QString &msg, const QString &path)
+{
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_NOTADB)
+        return QStringLiteral("Formato di database non riconosciuto '%1'.").arg(path);
+    if (primary == SQLITE_CANTOPEN) {
+        if (!QFileInfo::exists(path))
+            return QStringLiteral("Impossibile trovare il file '%1'.").arg(path);
+        return QStringLiteral("Impossibile aprire il file '%1'.").arg(path);
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("Il database è bloccato da un altro utente (%1).").arg(msg);
+    if (primary == SQLITE_READONLY)
+        return QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura.");
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
+        return QStringLiteral("Valori duplicati nell'indice, nella chiave primaria o nella relazione (%1).")
+            .arg(msg);
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
+        return QStringLiteral("Impossibile aggiungere o modificare il record: è necessario un record "
+                              "correlato.");
+    if (msg.startsWith(QLatin1String("no such table: ")))
+        return QStringLiteral("Impossibile trovare la tabella '%1'.").arg(msg.mid(15));
+    if (msg.startsWith(QLatin1String("no such column: ")))
+        return QStringLiteral("Campo sconosciuto '%1'.").arg(msg.mid(16));
+    if (msg.contains(QLatin1String("syntax error")))
+        return QStringLiteral("Errore di sintassi nell'istruzione SQL (%1).").arg(msg);
+    return msg;
+}
+
+qint32 numberOf(int rc, const QString &msg)
+{
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_CONSTRAINT)
+        return AppError::DbIntegrity;
+    if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such column")))
+        return AppError::DbNoSuchObject;
+    if (msg.contains(QLatin1String("syntax error")))
+        return AppError::DbSyntax;
+    return AppError::DbUnspecified;
+}
+
+// Fast parse of "YYYY-MM-DD[ HH:MM:SS]".
+bool parseSqlDate(const char *s, int len, QDateTime *out)
+{
+    auto num = [&](int pos, int n, int *v) {
+        if (pos + n > len)
+            return false;
+        int r = 0;
+        for (int i = 0; i < n; ++i) {
+            const char c = s[pos + i];
+            if (c < '0' || c > '9')
+                return false;
+            r = r * 10 + (c - '0');
+        }
+        *v = r;
+        return true;
+    };
+    int y, m, d, hh = 0, mm = 0, ss = 0;
+    if (len < 10 || !num(0, 4, &y) || s[4] != '-' || !num(5, 2, &m) || s[7] != '-' || !num(8, 2, &d))
+        return false;
+    if (len >= 19 && !(num(11, 2, &hh) && num(14, 2, &mm) && num(17, 2, &ss)))
+        return false;
+    const QDate date(y, m, d);
+    const QTime time(hh, mm, ss);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *out = QDateTime(date, time, Qt::UTC);
+    return true;
+}
+
+} // namespace
+
+FieldTypeInfo fieldTypeFromDecl(const char *declType)
+{
+    FieldTypeInfo info;
+    if (!declType)
+        return info;
+    const QByteArray d = QByteArray(declType).toUpper();
+    if (d.startsWith("BOOLEAN"))
+        info.type = FieldType::Boolean;
+    else if (d.startsWith("CURRENCY"))
+        info.type = FieldType::Currency;
+    else if (d.startsWith("DATETIME"))
+        info.type = FieldType::Date;
+    else if (d.startsWith("INT") || d.startsWith("LONG"))
+        info.type = FieldType::Long;
+    else if (d.startsWith("REAL") || d.startsWith("DOUBLE") || d.startsWith("FLOAT"))
+        info.type = FieldType::Double;
+    else if (d.startsWith("TEXT") || d.startsWith("VARCHAR") || d.startsWith("CHAR")) {
+        info.type = FieldType::Text;
+        const int open = int(d.indexOf('('));
+        const int close = int(d.indexOf(')'));
+        if (open > 0 && close > open)
+            info.width = d.mid(open + 1, close - open - 1).trimmed().toInt();
+    }
+    return info;
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString &path, Mode mode)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    int rc = sqlite3_open_v2(QFileInfo(path).filePath().toUtf8().constData(), &db, flags, nullptr);
+    auto fail = [&](int code) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        if (db)
+            sqlite3_close_v2(db);
+        throw AppError(numberOf(code, msg), describe(code, msg, path), kSource);
+    };
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    // Reading the schema makes a file that is not a database fail here, not at the first query.
+    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                      nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (mode == Mode::ReadWrite) {
+        rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
+                          nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+    m_db = db;
+    m_mode = mode;
+    m_path = path;
+}
+
+void Connection::finalizeAll()
+{
+    for (sqlite3_stmt *s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+    m_columnTypes.clear();
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    finalizeAll();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+}
+
+void Connection::throwError(int rc, const QString &context) const
+{
+    QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("Connessione chiusa.");
+    Q_UNUSED(context);
+    throw AppError(numberOf(rc, msg), describe(rc, msg, m_path), kSource);
+}
+
+sqlite3_stmt *Connection::prepare(const QString &sql)
+{
+    if (!m_db)
+        throw AppError(AppError::DbObjectClosed,
+                       QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kSource);
+    auto it = m_cache.constFind(sql);
+    if (it != m_cache.constEnd())
+        return it.value();
+    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throwError(rc);
+    }
+    if (!stmt)
+        throw AppError(AppError::DbSyntax, QStringLiteral("Istruzione SQL vuota."), kSource);
+    m_cache.insert(sql, stmt);
+    return stmt;
+}
+
+sqlite3_stmt *Connection::tryPrepare(const QString &sql)
+{
+    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
+void Connection::bindValue(sqlite3_stmt *stmt, int index, const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Empty:
+    case Value::Type::Null:
+        sqlite3_bind_null(stmt, index);
+        break;
+    case Value::Type::Long:
+        sqlite3_bind_int64(stmt, index, v.longValue());
+        break;
+    case Value::Type::Double:
+        sqlite3_bind_double(stmt, index, v.doubleValue());
+        break;
+    case Value::Type::Currency:
+        sqlite3_bind_double(stmt, index, v.currencyValue().toDouble());
+        break;
+    case Value::Type::Boolean:
+        sqlite3_bind_int(stmt, index, v.boolValue() ? -1 : 0);
+        break;
+    case Value::Type::Date: {
+        const QByteArray t = sqltext::dateToSql(v.dateValue()).toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Type::Text: {
+        const QByteArray t = v.textValue().toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void Connection::bind(sqlite3_stmt *stmt, const QList<Value> &params)
+{
+    sqlite3_clear_bindings(stmt);
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw AppError(AppError::DbSyntax,
+                       QStringLiteral("Numero di parametri errato: attesi %1, forniti %2.")
+                           .arg(expected)
+                           .arg(params.size()),
+                       kSource);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt, i + 1, params[i]);
+}
+
+Value Connection::readColumn(sqlite3_stmt *stmt, int col, FieldType type)
+{
+    const int storage = sqlite3_column_type(stmt, col);
+    if (storage == SQLITE_NULL)
+        return Value::null();
+    switch (type) {
+    case FieldType::Long:
+        if (storage == SQLITE_INTEGER)
+            return Value(qint64(sqlite3_column_int64(stmt, col)));
+        break;
+    case FieldType::Currency:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Value(Currency::fromRaw(std::llround(sqlite3_column_double(stmt, col) * 10000.0)));
+        break;
+    case FieldType::Boolean:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Value(sqlite3_column_double(stmt, col) != 0);
+        break;
+    case FieldType::Date:
+        if (storage == SQLITE_TEXT) {
+            QDateTime d;
+            const char *s = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+            if (parseSqlDate(s, sqlite3_column_bytes(stmt, col), &d))
+                return Value(d);
+        }
+        break;
+    case FieldType::Double:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Value(sqlite3_column_double(stmt, col));
+        break;
+    default:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return Value(qint64(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(stmt, col));
+    default: {
+        const char *s = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+        return Value(QString::fromUtf8(s, sqlite3_column_bytes(stmt, col)));
+    }
+    }
+}
+
+int Connection::execute(const QString &sql, const QList<Value> &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    bind(stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        throwError(rc);
+    return sqlite3_changes(m_db);
+}
+
+QList<Connection::TableInfo> Connection::tables()
+{
+    QList<TableInfo> list;
+    sqlite3_stmt *stmt = prepare(QStringLiteral("SELECT name, type, sql FROM sqlite_master "
+                                                "WHERE type IN ('table', 'view') ORDER BY name"));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        TableInfo t;
+        t.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        const QByteArray type(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        const QByteArray ddl(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2)));
+        if (type == "view")
+            t.type = QStringLiteral("VIEW");
+        else if (t.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            t.type = QStringLiteral("SYSTEM TABLE");
+        else if (ddl.toUpper().startsWith("CREATE VIRTUAL"))
+            t.type = QStringLiteral("VIRTUAL TABLE");
+        else
+            t.type = QStringLiteral("TABLE");
+        list.append(t);
+    }
+    sqlite3_reset(stmt);
+    return list;
+}
+
+void Connection::beginTrans() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+void Connection::commitTrans() { execute(QStringLiteral("COMMIT")); }
+void Connection::rollbackTrans() { execute(QStringLiteral("ROLLBACK")); }
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+FieldTypeInfo Connection::columnType(const QString &table, const QString &column)
+{
+    const QString key = table.toLower() + u'.' + column.toLower();
+    auto it = m_columnTypes.constFind(key);
+    if (it != m_columnTypes.constEnd())
+        return it.value();
+    const char *decl = nullptr;
+    FieldTypeInfo info;
+    if (sqlite3_table_column_metadata(m_db, nullptr, table.toUtf8().constData(), column.toUtf8().constData(),
+                                      &decl, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+        info = fieldTypeFromDecl(decl);
+    m_columnTypes.insert(key, info);
+    return info;
+}

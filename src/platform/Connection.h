@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The logical type of a column, from its declared type in the schema.
+enum class FieldType : quint8 { Unknown, Long, Double, Currency, Boolean, Date, Text };
+
+struct FieldTypeInfo
+{
+    FieldType type = FieldType::Unknown;
+    int width = 0; // Text(n): n; 0 = no limit
+};
+
+FieldTypeInfo fieldTypeFromDecl(const char *declType);
+
+// A connection to one year database (an SQLite file). A missing file is never created.
+class Connection
+{
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    struct TableInfo
+    {
+        QString name;
+        QString type; // "TABLE", "VIEW", "SYSTEM TABLE" or "VIRTUAL TABLE"
+    };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Throws AppError when the file is missing, cannot be opened or is not a database.
+    void open(const QString &path, Mode mode);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    Mode mode() const { return m_mode; }
+    const QString &path() const { return m_path; }
+
+    // Runs an action query with its values bound in order to the "?" marks; answers the number
+    // of rows changed. Throws AppError.
+    int execute(const QString &sql, const QList<Value> &params = {});
+
+    QList<TableInfo> tables();
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const;
+
+    // --- used by Recordset ---
+    sqlite3 *handle() const { return m_db; }
+    // A prepared statement for the text, kept for reuse; the caller resets it after use.
+    sqlite3_stmt *prepare(const QString &sql);
+    // Prepares without keeping the statement; null when the text does not compile.
+    sqlite3_stmt *tryPrepare(const QString &sql);
+    void bind(sqlite3_stmt *stmt, const QList<Value> &params);
+    [[noreturn]] void throwError(int rc, const QString &context = QString()) const;
+    FieldTypeInfo columnType(const QString &table, const QString &column);
+
+    static Value readColumn(sqlite3_stmt *stmt, int col, FieldType type);
+    static void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
+
+private:
+    void finalizeAll();
+
+    sqlite3 *m_db = nullptr;
+    Mode m_mode = Mode::ReadWrite;
+    QString m_path;
+    QHash<QString, sqlite3_stmt *> m_cache;
+    QHash<QString, FieldTypeInfo> m_columnTypes;
+};

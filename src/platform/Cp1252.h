@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The Windows-1252 code page, in which the INI file, the submission files and the PDF text are written.
+namespace cp1252 {
+
+QString decode(const QByteArray &bytes);
+// Characters the code page cannot hold become `replacement`.
+QByteArray encode(const QString &text, char replacement = '?');
+bool canEncode(QChar c);
+bool canEncode(const QString &text);
+// The byte of a character, or -1 when the code page has none.
+int byteOf(QChar c);
+QChar charOf(unsigned char byte);
+
+} // namespace cp1252

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+
+// The program's Format: numbers ("#,##0.000", "0.000", "#,##0", "00"), dates ("dd/mm/yyyy",
+// "hh:nn:ss") and character masks ("!@@.@@.@@"), always with the Italian separators (decimal
+// comma, grouping point). Null formats as an empty text.
+QString formatValue(const Value &v, const QString &pattern = QString());
+
+// Hexadecimal digits in upper case; negative numbers as their 32-bit two's complement.
+QString hexString(qint64 n);

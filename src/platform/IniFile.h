@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// A profile file: "[Section]" lines and "Key=Value" lines, in the Windows-1252 code page.
+// Section and key names match without regard to case. Every call reads or writes the file
+// anew; nothing is cached, so a value written is seen by the next read.
+class IniFile
+{
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) {}
+
+    const QString &path() const { return m_path; }
+
+    // The value of the key; `defValue` only when the file, the section or the key is missing.
+    // A value longer than 254 characters is cut to 254.
+    QString read(const QString &section, const QString &key, const QString &defValue = QString()) const;
+    // The decimal number at the start of the value; `defValue` when the key is missing, 0 when
+    // the value does not start with a number.
+    qint32 readInt(const QString &section, const QString &key, qint32 defValue = 0) const;
+    // Writes the key, creating the file, the section or the key as needed. Returns false when the
+    // file could not be written (callers that mirror the platform ignore it).
+    bool write(const QString &section, const QString &key, const QString &value) const;
+
+    static constexpr int MaxValueLength = 254;
+
+private:
+    QString m_path;
+};

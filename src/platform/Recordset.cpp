@@ -1,0 +1,580 @@
+#include "Recordset.h"
+
+#include "AppError.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kSource = QStringLiteral("Recordset");
+
+QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+bool startsWithSelect(const QString &sql, int *afterSelect)
+{
+    int i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    if (sql.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
+        return false;
+    int j = i + 6;
+    if (j < sql.size() && !sql[j].isSpace())
+        return false;
+    while (j < sql.size() && sql[j].isSpace())
+        ++j;
+    if (sql.mid(j, 8).compare(QLatin1String("DISTINCT"), Qt::CaseInsensitive) == 0)
+        return false;
+    *afterSelect = i + 6;
+    return true;
+}
+
+[[noreturn]] void noCurrent()
+{
+    throw AppError(AppError::DbNoCurrentRecord,
+                   QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
+                                  "L'operazione richiesta richiede un record corrente."),
+                   kSource);
+}
+
+} // namespace
+
+Recordset::~Recordset() { close(); }
+
+void Recordset::open(const QString &sql, Connection &cnn, LockType lock, const QList<Value> &params)
+{
+    close();
+    m_cnn = &cnn;
+    m_sql = sql;
+    m_params = params;
+    m_lock = lock;
+    m_execSql = sql;
+
+    if (lock == LockType::Optimistic) {
+        // Rows are written back by rowid: add a hidden rowid column for every base table.
+        sqlite3_stmt *probe = cnn.prepare(sql);
+        QStringList tables;
+        for (int j = 0; j < sqlite3_column_count(probe); ++j) {
+            const char *t = sqlite3_column_table_name(probe, j);
+            if (t && !tables.contains(QString::fromUtf8(t)))
+                tables.append(QString::fromUtf8(t));
+        }
+        int after = 0;
+        if (!tables.isEmpty() && startsWithSelect(sql, &after)) {
+            QStringList hidden;
+            for (int k = 0; k < tables.size(); ++k)
+                hidden << QStringLiteral("%1.rowid AS __rowid_%2").arg(quoted(tables[k])).arg(k);
+            QString candidate = sql.left(after) + u' ' + hidden.join(QStringLiteral(", ")) + u',' + sql.mid(after);
+            sqlite3_stmt *test = cnn.tryPrepare(candidate);
+            if (!test && tables.size() == 1) {
+                // the table carries an alias in the query: the bare rowid names it
+                candidate = sql.left(after) + QStringLiteral(" rowid AS __rowid_0,") + sql.mid(after);
+                test = cnn.tryPrepare(candidate);
+            }
+            if (test) {
+                sqlite3_finalize(test);
+                m_execSql = candidate;
+            }
+        }
+    }
+    load();
+    m_open = true;
+}
+
+void Recordset::load()
+{
+    sqlite3_stmt *stmt = m_cnn->prepare(m_execSql);
+    m_cnn->bind(stmt, m_params);
+    const int ncol = sqlite3_column_count(stmt);
+    int nHidden = 0;
+    while (nHidden < ncol && qstrncmp(sqlite3_column_name(stmt, nHidden), "__rowid_", 8) == 0)
+        ++nHidden;
+
+    m_cols.clear();
+    m_index.clear();
+    m_exact.clear();
+    m_insertSql.clear();
+    m_rereadSql.clear();
+    m_visible = ncol - nHidden;
+    m_cols.resize(ncol);
+    QVector<int> srcOf(ncol); // column of m_cols -> column of the statement
+    for (int j = nHidden; j < ncol; ++j) {
+        Column &c = m_cols[j - nHidden];
+        c.name = QString::fromUtf8(sqlite3_column_name(stmt, j));
+        const char *t = sqlite3_column_table_name(stmt, j);
+        const char *o = sqlite3_column_origin_name(stmt, j);
+        c.table = t ? QString::fromUtf8(t) : QString();
+        c.origin = o ? QString::fromUtf8(o) : QString();
+        c.type = fieldTypeFromDecl(sqlite3_column_decltype(stmt, j));
+        srcOf[j - nHidden] = j;
+    }
+    for (int k = 0; k < nHidden; ++k) {
+        Column &c = m_cols[m_visible + k];
+        c.name = QString::fromUtf8(sqlite3_column_name(stmt, k));
+        const char *t = sqlite3_column_table_name(stmt, k);
+        c.table = t ? QString::fromUtf8(t) : QString();
+        c.origin = QStringLiteral("rowid");
+        c.type.type = FieldType::Long;
+        srcOf[m_visible + k] = k;
+    }
+    for (int i = 0; i < m_visible; ++i) {
+        Column &c = m_cols[i];
+        for (int k = m_visible; k < ncol; ++k)
+            if (!c.table.isEmpty() && m_cols[k].table.compare(c.table, Qt::CaseInsensitive) == 0)
+                c.rowidCol = k;
+        const QString lower = c.name.toLower();
+        if (!m_index.contains(lower))
+            m_index.insert(lower, i);
+        if (!c.table.isEmpty()) {
+            const QString q = c.table.toLower() + u'.' + c.origin.toLower();
+            if (!m_index.contains(q))
+                m_index.insert(q, i);
+        }
+    }
+
+    m_values.clear();
+    m_deleted.clear();
+    m_deletedCount = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < ncol; ++i)
+            m_values.append(Connection::readColumn(stmt, srcOf[i], m_cols[i].type.type));
+        m_deleted.append(false);
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        m_cnn->throwError(rc);
+    m_pos = 0;
+    m_edit = EditMode::None;
+}
+
+void Recordset::close()
+{
+    m_open = false;
+    m_edit = EditMode::None;
+    m_values.clear();
+    m_deleted.clear();
+    m_cols.clear();
+    m_index.clear();
+    m_buffer.clear();
+    m_dirty.clear();
+    m_visible = 0;
+    m_deletedCount = 0;
+    m_pos = -1;
+    m_cnn = nullptr;
+}
+
+void Recordset::requireOpen() const
+{
+    if (!m_open)
+        throw AppError(AppError::DbObjectClosed,
+                       QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kSource);
+}
+
+void Recordset::requery()
+{
+    requireOpen();
+    implicitUpdate();
+    load();
+}
+
+bool Recordset::eof() const
+{
+    requireOpen();
+    return m_pos >= rowCount() || recordCount() == 0;
+}
+
+bool Recordset::bof() const
+{
+    requireOpen();
+    return m_pos < 0 || recordCount() == 0;
+}
+
+void Recordset::implicitUpdate()
+{
+    if (m_edit != EditMode::None)
+        update();
+}
+
+void Recordset::moveFirst()
+{
+    requireOpen();
+    implicitUpdate();
+    m_pos = 0;
+    while (m_pos < rowCount() && isDeleted(m_pos))
+        ++m_pos;
+}
+
+void Recordset::moveLast()
+{
+    requireOpen();
+    implicitUpdate();
+    m_pos = rowCount() - 1;
+    while (m_pos >= 0 && isDeleted(m_pos))
+        --m_pos;
+    if (m_pos < 0)
+        m_pos = rowCount();
+}
+
+void Recordset::moveNext()
+{
+    if (eof())
+        noCurrent();
+    implicitUpdate();
+    ++m_pos;
+    while (m_pos < rowCount() && isDeleted(m_pos))
+        ++m_pos;
+}
+
+void Recordset::movePrevious()
+{
+    if (bof())
+        noCurrent();
+    implicitUpdate();
+    if (m_pos > rowCount())
+        m_pos = rowCount();
+    --m_pos;
+    while (m_pos >= 0 && isDeleted(m_pos))
+        --m_pos;
+}
+
+int Recordset::recordCount() const { return rowCount() - m_deletedCount; }
+
+int Recordset::absolutePosition() const
+{
+    requireOpen();
+    if (recordCount() == 0 || m_pos >= rowCount())
+        return -3;
+    if (m_pos < 0)
+        return -2;
+    if (m_deletedCount == 0)
+        return m_pos + 1;
+    int n = 0;
+    for (int i = 0; i <= m_pos; ++i)
+        if (!isDeleted(i))
+            ++n;
+    return n;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    requireOpen();
+    if (position < 1 || position > recordCount())
+        throw AppError(AppError::InvalidProcedureCall, QStringLiteral("Posizione non valida."), kSource);
+    implicitUpdate();
+    int n = 0;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (!isDeleted(i) && ++n == position) {
+            m_pos = i;
+            return;
+        }
+    }
+}
+
+void Recordset::requireCurrent() const
+{
+    requireOpen();
+    if (m_pos < 0 || m_pos >= rowCount())
+        noCurrent();
+    if (isDeleted(m_pos))
+        throw AppError(AppError::DbDeletedRow, QStringLiteral("L'handle di riga fa riferimento a una riga "
+                                                              "eliminata o contrassegnata per l'eliminazione."),
+                       kSource);
+}
+
+Recordset::Bookmark Recordset::bookmark() const
+{
+    requireCurrent();
+    return m_pos;
+}
+
+void Recordset::setBookmark(Bookmark b)
+{
+    requireOpen();
+    if (b < 0 || b >= rowCount() || isDeleted(b))
+        throw AppError(AppError::InvalidProcedureCall, QStringLiteral("Segnalibro non valido."), kSource);
+    implicitUpdate();
+    m_pos = b;
+}
+
+QString Recordset::fieldName(int index) const
+{
+    requireOpen();
+    if (index < 0 || index >= m_visible)
+        throw AppError(AppError::DbItemNotFound,
+                       QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al "
+                                      "nome o al numero richiesto."),
+                       kSource);
+    return m_cols[index].name;
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    const auto it = m_exact.constFind(name);
+    if (it != m_exact.constEnd())
+        return it.value();
+    const int i = m_index.value(name.toLower(), -1);
+    if (i >= 0)
+        const_cast<Recordset *>(this)->m_exact.insert(name, i);
+    return i;
+}
+
+int Recordset::checkedIndex(const QString &name) const
+{
+    requireOpen();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw AppError(AppError::DbItemNotFound,
+                       QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al "
+                                      "nome o al numero richiesto (%1).")
+                           .arg(name),
+                       kSource);
+    return i;
+}
+
+Value Recordset::field(int index) const
+{
+    requireCurrent();
+    if (index < 0 || index >= m_visible)
+        fieldName(index); // throws
+    if (m_edit != EditMode::None)
+        return m_buffer[index];
+    return rowPtr(m_pos)[index];
+}
+
+Value Recordset::field(const QString &name) const { return field(checkedIndex(name)); }
+
+Value Recordset::coerce(const Column &c, const Value &v) const
+{
+    if (v.isNull() || v.isEmpty())
+        return Value::null();
+    switch (c.type.type) {
+    case FieldType::Text: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            return Value::null(); // an empty entry is stored as Null
+        if (c.type.width > 0 && s.size() > c.type.width)
+            throw AppError(AppError::DbFieldTooSmall,
+                           QStringLiteral("Il campo è troppo piccolo per accettare la quantità di dati che "
+                                          "si è tentato di aggiungere (%1, al massimo %2 caratteri).")
+                               .arg(c.name)
+                               .arg(c.type.width),
+                           kSource);
+        return Value(s);
+    }
+    case FieldType::Long:
+        return Value(v.toLong());
+    case FieldType::Currency: {
+        const Currency cur = v.toCurrency();
+        return Value(cur);
+    }
+    case FieldType::Boolean:
+        return Value(v.toBool());
+    case FieldType::Date:
+        return Value(v.toDate());
+    case FieldType::Double:
+        return Value(v.toDouble());
+    case FieldType::Unknown:
+        break;
+    }
+    return v;
+}
+
+void Recordset::setField(int index, const Value &v)
+{
+    requireCurrent();
+    if (index < 0 || index >= m_visible)
+        fieldName(index); // throws
+    const Column &c = m_cols[index];
+    if (m_lock != LockType::Optimistic || c.table.isEmpty() || c.rowidCol < 0)
+        throw AppError(AppError::DbNotUpdatable,
+                       QStringLiteral("Il Recordset corrente non supporta l'aggiornamento (%1).").arg(c.name),
+                       kSource);
+    const Value coerced = coerce(c, v);
+    if (m_edit == EditMode::None) {
+        const Value *row = rowPtr(m_pos);
+        m_buffer.resize(m_cols.size());
+        std::copy(row, row + m_cols.size(), m_buffer.begin());
+        m_dirty.fill(false, m_cols.size());
+        m_edit = EditMode::InProgress;
+    }
+    m_buffer[index] = coerced;
+    m_dirty[index] = true;
+}
+
+void Recordset::setField(const QString &name, const Value &v) { setField(checkedIndex(name), v); }
+
+void Recordset::addNew()
+{
+    requireOpen();
+    if (m_lock != LockType::Optimistic || m_visible == 0 || m_cols[0].table.isEmpty() || m_cols[0].rowidCol < 0)
+        throw AppError(AppError::DbNotUpdatable,
+                       QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
+    implicitUpdate();
+    m_posBeforeAdd = m_pos;
+    const qsizetype needed = m_values.size() + m_cols.size();
+    if (m_values.capacity() < needed)
+        m_values.reserve(std::max(needed, m_values.capacity() * 2));
+    m_values.insert(m_values.size(), m_cols.size(), Value::null());
+    m_deleted.append(false);
+    m_pos = rowCount() - 1;
+    m_buffer.fill(Value::null(), m_cols.size());
+    m_dirty.fill(false, m_cols.size());
+    m_edit = EditMode::Add;
+}
+
+void Recordset::reread(int row, const QString &table, qint64 rowid)
+{
+    QVector<int> cols;
+    for (int i = 0; i < m_visible; ++i)
+        if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
+            cols << i;
+    Value *r = rowPtr(row);
+    for (int k = m_visible; k < m_cols.size(); ++k)
+        if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
+            r[k] = Value(rowid);
+    if (cols.isEmpty())
+        return;
+    QString &sql = m_rereadSql[table];
+    if (sql.isEmpty()) {
+        QStringList names;
+        for (int i : std::as_const(cols))
+            names << quoted(m_cols[i].origin);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(QStringLiteral(", ")), quoted(table));
+    }
+    sqlite3_stmt *stmt = m_cnn->prepare(sql);
+    m_cnn->bind(stmt, {Value(rowid)});
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        for (int j = 0; j < cols.size(); ++j)
+            r[cols[j]] = Connection::readColumn(stmt, j, m_cols[cols[j]].type.type);
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_cnn->throwError(rc);
+}
+
+void Recordset::update()
+{
+    requireOpen();
+    if (m_edit == EditMode::None)
+        return;
+    sqlite3 *db = m_cnn->handle();
+    if (m_edit == EditMode::Add) {
+        const QString table = m_cols[0].table;
+        QByteArray mask(m_visible, '0');
+        QList<Value> values;
+        for (int i = 0; i < m_visible; ++i) {
+            if (!m_dirty[i])
+                continue;
+            if (m_cols[i].table.compare(table, Qt::CaseInsensitive) != 0)
+                throw AppError(AppError::DbNotUpdatable,
+                               QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(m_cols[i].name),
+                               kSource);
+            mask[i] = '1';
+            values << m_buffer[i];
+        }
+        QString &sql = m_insertSql[mask];
+        if (sql.isEmpty()) {
+            QStringList names, marks;
+            for (int i = 0; i < m_visible; ++i) {
+                if (mask[i] == '1') {
+                    names << quoted(m_cols[i].origin);
+                    marks << QStringLiteral("?");
+                }
+            }
+            sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoted(table), names.join(QStringLiteral(", ")),
+                                             marks.join(QStringLiteral(", ")));
+        }
+        sqlite3_stmt *stmt = m_cnn->prepare(sql);
+        m_cnn->bind(stmt, values);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE)
+            m_cnn->throwError(rc);
+        const qint64 rowid = sqlite3_last_insert_rowid(db);
+        Value *r = rowPtr(m_pos);
+        for (int i = 0; i < m_visible; ++i)
+            r[i] = m_buffer[i];
+        m_edit = EditMode::None;
+        reread(m_pos, table, rowid);
+    } else {
+        Value *r = rowPtr(m_pos);
+        // one UPDATE per base table touched
+        QStringList done;
+        for (int i = 0; i < m_visible; ++i) {
+            if (!m_dirty[i] || done.contains(m_cols[i].table, Qt::CaseInsensitive))
+                continue;
+            const QString table = m_cols[i].table;
+            done << table;
+            QStringList sets;
+            QList<Value> values;
+            for (int j = i; j < m_visible; ++j) {
+                if (m_dirty[j] && m_cols[j].table.compare(table, Qt::CaseInsensitive) == 0) {
+                    sets << quoted(m_cols[j].origin) + QStringLiteral(" = ?");
+                    values << m_buffer[j];
+                }
+            }
+            const Value rowid = r[m_cols[i].rowidCol];
+            values << rowid;
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                    .arg(quoted(table), sets.join(QStringLiteral(", ")));
+            sqlite3_stmt *stmt = m_cnn->prepare(sql);
+            m_cnn->bind(stmt, values);
+            const int rc = sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE)
+                m_cnn->throwError(rc);
+            if (sqlite3_changes(db) == 0)
+                throw AppError(qint32(0x80040E38),
+                               QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni "
+                                              "valori potrebbero essere stati modificati dall'ultima lettura."),
+                               kSource);
+        }
+        for (int i = 0; i < m_visible; ++i)
+            if (m_dirty[i])
+                r[i] = m_buffer[i];
+        m_edit = EditMode::None;
+        for (const QString &table : std::as_const(done)) {
+            int rid = -1;
+            for (int i = 0; i < m_visible; ++i)
+                if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
+                    rid = m_cols[i].rowidCol;
+            if (rid >= 0)
+                reread(m_pos, table, qint64(r[rid].toDouble()));
+        }
+    }
+}
+
+void Recordset::cancelUpdate()
+{
+    requireOpen();
+    if (m_edit == EditMode::Add) {
+        m_values.resize(m_values.size() - m_cols.size());
+        m_deleted.removeLast();
+        m_pos = m_posBeforeAdd;
+    }
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_dirty.clear();
+}
+
+void Recordset::del()
+{
+    requireCurrent();
+    if (m_lock != LockType::Optimistic || m_visible == 0 || m_cols[0].rowidCol < 0)
+        throw AppError(AppError::DbNotUpdatable,
+                       QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
+    if (m_edit == EditMode::Add) {
+        cancelUpdate();
+        return;
+    }
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_dirty.clear();
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_cols[0].table));
+    m_cnn->execute(sql, {rowPtr(m_pos)[m_cols[0].rowidCol]});
+    m_deleted[m_pos] = true;
+    ++m_deletedCount;
+}

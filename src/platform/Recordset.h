@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Connection.h"
+#include "Value.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+// A static, client-side recordset: every row of the query is fetched when it opens. With an
+// optimistic lock its rows can be edited, added and deleted; each change is written at once
+// with bound values, and an added row is read back with its new key.
+class Recordset
+{
+public:
+    enum class LockType { ReadOnly = 1, Optimistic = 3 };
+    enum class EditMode { None, InProgress, Add };
+    using Bookmark = qint32;
+
+    // Lets `rs["Field"] = value` and `Value v = rs["Field"]` read like the platform's field access.
+    class FieldRef
+    {
+    public:
+        FieldRef(Recordset &rs, int index) : m_rs(rs), m_index(index) {}
+        operator Value() const { return m_rs.field(m_index); }
+        Value value() const { return m_rs.field(m_index); }
+        FieldRef &operator=(const Value &v)
+        {
+            m_rs.setField(m_index, v);
+            return *this;
+        }
+        FieldRef &operator=(const FieldRef &o) { return *this = o.value(); }
+
+    private:
+        Recordset &m_rs;
+        int m_index;
+    };
+
+    Recordset() = default;
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    // Values are bound in order to the "?" marks of the text. Throws AppError.
+    void open(const QString &sql, Connection &cnn, LockType lock = LockType::ReadOnly,
+              const QList<Value> &params = {});
+    void close();
+    bool isOpen() const { return m_open; }
+    void requery();
+
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    int recordCount() const;
+    // 1-based position among the rows not deleted; -2 before the first, -3 after the last.
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark b);
+
+    int fieldCount() const { return m_visible; }
+    QString fieldName(int index) const;
+    int fieldIndex(const QString &name) const; // -1 when unknown
+    Value field(int index) const;
+    Value field(const QString &name) const;
+    void setField(int index, const Value &v);
+    void setField(const QString &name, const Value &v);
+    FieldRef operator[](const QString &name) { return FieldRef(*this, checkedIndex(name)); }
+    FieldRef operator[](int index) { return FieldRef(*this, index); }
+    Value operator[](const QString &name) const { return field(name); }
+
+    void addNew();
+    void update();
+    void cancelUpdate();
+    void del();
+    EditMode editMode() const { return m_edit; }
+    LockType lockType() const { return m_lock; }
+
+private:
+    struct Column
+    {
+        QString name;
+        QString table;  // base table, empty for expressions
+        QString origin; // base column
+        FieldTypeInfo type;
+        int rowidCol = -1; // index of the hidden rowid column of its table
+    };
+
+    int checkedIndex(const QString &name) const;
+    void load();
+    void requireCurrent() const;
+    void requireOpen() const;
+    bool isDeleted(int row) const { return m_deleted[row]; }
+    Value *rowPtr(int row) { return m_values.data() + qsizetype(row) * m_cols.size(); }
+    const Value *rowPtr(int row) const { return m_values.data() + qsizetype(row) * m_cols.size(); }
+    int rowCount() const { return int(m_deleted.size()); }
+    void implicitUpdate();
+    Value coerce(const Column &c, const Value &v) const;
+    void reread(int row, const QString &table, qint64 rowid);
+
+    Connection *m_cnn = nullptr;
+    QString m_sql;
+    QString m_execSql;
+    QList<Value> m_params;
+    LockType m_lock = LockType::ReadOnly;
+    bool m_open = false;
+
+    QVector<Column> m_cols; // visible columns first, then the hidden rowid columns
+    int m_visible = 0;
+    QHash<QString, int> m_index; // lower-case name -> column
+    QHash<QString, int> m_exact; // name as last asked for -> column (spares the lower-casing)
+    QHash<QByteArray, QString> m_insertSql; // written columns -> INSERT text
+    QHash<QString, QString> m_rereadSql;    // table -> SELECT text of its columns
+    QVector<Value> m_values;     // row-major
+    QVector<bool> m_deleted;
+    int m_deletedCount = 0;
+    int m_pos = -1; // row index; -1 = BOF, rowCount() = EOF
+
+    EditMode m_edit = EditMode::None;
+    QVector<Value> m_buffer;
+    QVector<bool> m_dirty;
+    int m_posBeforeAdd = -1;
+};

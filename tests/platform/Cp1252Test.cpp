@@ -1,0 +1,21 @@
+#include "Cp1252.h"
+
+#include <gtest/gtest.h>
+
+TEST(Cp1252, RoundTripsEveryByte)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(cp1252::encode(cp1252::decode(all)), all);
+}
+
+TEST(Cp1252, MapsTheHighRangeAndRefusesTheRest)
+{
+    EXPECT_EQ(cp1252::decode(QByteArray("\x80\x92\xE8", 3)), QString::fromUtf8("€’è"));
+    EXPECT_EQ(cp1252::encode(QString::fromUtf8("€àÈ")), QByteArray("\x80\xE0\xC8", 3));
+    EXPECT_TRUE(cp1252::canEncode(QString::fromUtf8("Società Perù €")));
+    EXPECT_FALSE(cp1252::canEncode(QString::fromUtf8("Łódź")));
+    EXPECT_FALSE(cp1252::canEncode(QChar(0x4E2D)));
+    EXPECT_EQ(cp1252::encode(QString::fromUtf8("aŁb")), QByteArray("a?b"));
+}

@@ -1,0 +1,311 @@
+#include "AppError.h"
+#include "Connection.h"
+#include "Recordset.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lock = Recordset::LockType;
+
+class DataLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = copyFixtureDb(m_dir, QStringLiteral("base"));
+        m_cnn.open(m_path, Connection::Mode::ReadWrite);
+    }
+
+    // Inserts a declaration through an updatable recordset and answers its key.
+    qint32 newDeclaration(const QString &name)
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = 0)"), m_cnn, Lock::Optimistic);
+        rs.addNew();
+        rs[QStringLiteral("saAnno")] = 2014;
+        rs[QStringLiteral("ragSoc")] = name;
+        rs.update();
+        return rs.field(QStringLiteral("saID")).toLong();
+    }
+
+    qint64 count(const QString &sql, const QList<Value> &params = {})
+    {
+        Recordset rs;
+        rs.open(sql, m_cnn, Lock::ReadOnly, params);
+        return rs.field(0).toLong();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    Connection m_cnn;
+};
+
+TEST_F(DataLayerTest, AddNewReadsKeyAndDefaultsBack)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = 0)"), m_cnn, Lock::Optimistic);
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.bof());
+    rs.addNew();
+    rs[QStringLiteral("ragSoc")] = QStringLiteral("ROSSI SPA");
+    rs[QStringLiteral("codFisc")] = QStringLiteral("01234567890");
+    rs.update();
+    EXPECT_GT(rs.field(QStringLiteral("saID")).toLong(), 0);
+    // columns not written read back with their defaults: numbers and flags 0, the rest Null
+    EXPECT_EQ(rs.field(QStringLiteral("ExpID")), Value(0));
+    EXPECT_EQ(rs.field(QStringLiteral("msQta20")).type(), Value::Type::Currency);
+    EXPECT_TRUE(rs.field(QStringLiteral("msQta20")).currencyValue().isZero());
+    EXPECT_EQ(rs.field(QStringLiteral("saExp")), Value(false));
+    EXPECT_EQ(rs.field(QStringLiteral("crClass5")), Value(0));
+    EXPECT_TRUE(rs.field(QStringLiteral("saDataComp")).isNull());
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.absolutePosition(), 1);
+}
+
+TEST_F(DataLayerTest, TrueInSqlMatchesMinusOneStorage)
+{
+    const qint32 a = newDeclaration(QStringLiteral("A"));
+    newDeclaration(QStringLiteral("B"));
+    m_cnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID = ?"), {Value(a)});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SezAnag WHERE (saExp = True)")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SezAnag WHERE saExp = -1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SezAnag WHERE (saExp = False)")), 1);
+    // the words inside a literal stay as they are
+    m_cnn.execute(QStringLiteral("UPDATE SezAnag SET via = 'True' WHERE saID = ?"), {Value(a)});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SezAnag WHERE via = 'TRUE'")), 1);
+    // any non-zero value reads as True
+    m_cnn.execute(QStringLiteral("UPDATE SezAnag SET saAnnulla = 1 WHERE saID = ?"), {Value(a)});
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT saAnnulla FROM SezAnag WHERE saID = ?"), m_cnn, Lock::ReadOnly, {Value(a)});
+    EXPECT_EQ(rs.field(0), Value(true));
+}
+
+TEST_F(DataLayerTest, TextComparesAndSortsWithoutCase)
+{
+    newDeclaration(QStringLiteral("beta"));
+    newDeclaration(QStringLiteral("ALFA"));
+    newDeclaration(QStringLiteral("Gamma"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SezAnag WHERE ragSoc = ?"), {Value("alfa")}), 1);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT ragSoc FROM SezAnag ORDER BY ragSoc"), m_cnn);
+    QStringList order;
+    for (; !rs.eof(); rs.moveNext())
+        order << rs.field(0).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("ALFA"), QStringLiteral("beta"), QStringLiteral("Gamma")}));
+}
+
+TEST_F(DataLayerTest, DeletingDeclarationCascadesToOperationRows)
+{
+    const qint32 sa = newDeclaration(QStringLiteral("X"));
+    m_cnn.execute(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (?, '150101')"), {Value(sa)});
+    const qint64 rif = count(QStringLiteral("SELECT max(rifID) FROM SezRif"));
+    m_cnn.execute(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, 4)"), {Value(rif)});
+    const qint64 mr = count(QStringLiteral("SELECT max(mrID) FROM ModRif"));
+    m_cnn.execute(QStringLiteral("INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (?, 1, 'R13', 5, 1)"),
+                  {Value(mr)});
+    m_cnn.execute(QStringLiteral("INSERT INTO SezRaee (saID, srTipo, srRAEE) VALUES (?, 1, 3)"), {Value(sa)});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RecRif")), 1);
+
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), m_cnn, Lock::Optimistic, {Value(sa)});
+    rs.del();
+    EXPECT_EQ(rs.recordCount(), 0);
+    for (const char *t : {"SezRif", "ModRif", "RecRif", "SezRaee"})
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+}
+
+TEST_F(DataLayerTest, AutoNumberIsNotReusedAfterDelete)
+{
+    const qint32 first = newDeclaration(QStringLiteral("A"));
+    m_cnn.execute(QStringLiteral("DELETE FROM SezAnag WHERE saID = ?"), {Value(first)});
+    EXPECT_GT(newDeclaration(QStringLiteral("B")), first);
+}
+
+TEST_F(DataLayerTest, KeylessConfigIsUpdatedInPlace)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Config"), m_cnn, Lock::Optimistic);
+    ASSERT_FALSE(rs.eof());
+    rs[QStringLiteral("CnfDbVer")] = QStringLiteral("2.01.00x");
+    rs.update();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Config")), 1);
+    Recordset check;
+    check.open(QStringLiteral("SELECT CnfDbVer FROM Config"), m_cnn);
+    EXPECT_EQ(check.field(0), Value("2.01.00x"));
+}
+
+TEST_F(DataLayerTest, ApostropheStoredAndFoundThroughBoundValue)
+{
+    const QString name = QStringLiteral("L'ACQUA D'ORO S.R.L.");
+    newDeclaration(name);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SezAnag WHERE (ragSoc = ?)"), {Value(name)}), 1);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT ComDesc FROM Comuni WHERE ComDesc = ?"), m_cnn, Lock::ReadOnly,
+            {Value("sant'angelo romano")});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(0), Value("Sant'Angelo Romano"));
+}
+
+TEST_F(DataLayerTest, TooLongTextIsRefusedAndNothingWritten)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = '')"), m_cnn, Lock::Optimistic);
+    rs.addNew();
+    rs[QStringLiteral("CodFisc")] = QStringLiteral("RSSMRA80A01H501U");
+    try {
+        rs[QStringLiteral("CAP")] = QStringLiteral("123456");
+        FAIL() << "a six-character postcode was accepted";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), AppError::DbFieldTooSmall);
+    }
+    rs[QStringLiteral("CAP")] = QStringLiteral("12345");
+    rs[QStringLiteral("Via")] = QString(); // empty text is stored as Null
+    rs.update();
+    EXPECT_EQ(rs.field(QStringLiteral("CAP")), Value("12345"));
+    EXPECT_TRUE(rs.field(QStringLiteral("Via")).isNull());
+}
+
+TEST_F(DataLayerTest, CurrencyAndDatesRoundTrip)
+{
+    const qint32 sa = newDeclaration(QStringLiteral("Q"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), m_cnn, Lock::Optimistic, {Value(sa)});
+    rs[QStringLiteral("msQta01")] = Value(1234567.123456);
+    rs[QStringLiteral("saDataComp")] = Value(QStringLiteral("31/12/2014"));
+    rs[QStringLiteral("REA")] = Value(QStringLiteral("12,5")); // a Long column rounds half to even
+    rs.update();
+    Recordset back;
+    back.open(QStringLiteral("SELECT msQta01, saDataComp, REA FROM SezAnag WHERE saID = ?"), m_cnn,
+              Lock::ReadOnly, {Value(sa)});
+    EXPECT_EQ(back.field(0).currencyValue().raw(), 12345671235LL);
+    EXPECT_EQ(back.field(1).dateValue().date(), QDate(2014, 12, 31));
+    EXPECT_EQ(back.field(2), Value(12));
+}
+
+TEST_F(DataLayerTest, NavigationBookmarksAndDeletedRows)
+{
+    for (const char *n : {"A", "B", "C"})
+        newDeclaration(QLatin1String(n));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag ORDER BY ragSoc"), m_cnn, Lock::Optimistic);
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.moveNext();
+    const auto mark = rs.bookmark();
+    EXPECT_EQ(rs.field(QStringLiteral("ragSoc")), Value("B"));
+    rs.del();
+    EXPECT_THROW(rs.field(QStringLiteral("ragSoc")), AppError); // the deleted row is still current
+    rs.moveNext();
+    EXPECT_EQ(rs.field(QStringLiteral("ragSoc")), Value("C"));
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    rs.movePrevious();
+    EXPECT_EQ(rs.field(QStringLiteral("ragSoc")), Value("A"));
+    EXPECT_THROW(rs.setBookmark(mark), AppError);
+    rs.moveLast();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.moveNext(), AppError);
+    EXPECT_EQ(rs.recordCount(), 2);
+}
+
+TEST_F(DataLayerTest, FieldsByNameIgnoreCaseAndJoinsQualifyDuplicates)
+{
+    newDeclaration(QStringLiteral("A"));
+    m_cnn.execute(QStringLiteral("UPDATE SezAnag SET prvIstat = 15, comIstat = 146"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT SezAnag.ragSoc, Comuni.ComDesc, SezAnag.prvIstat, Comuni.PrvIstat FROM "
+                           "SezAnag INNER JOIN Comuni ON (Comuni.PrvIstat = SezAnag.prvIstat AND "
+                           "Comuni.ComIstat = SezAnag.comIstat)"),
+            m_cnn);
+    EXPECT_EQ(rs.field(QStringLiteral("RAGSOC")), Value("A"));
+    EXPECT_EQ(rs.field(QStringLiteral("comdesc")), Value("Milano"));
+    EXPECT_EQ(rs.field(QStringLiteral("Comuni.PrvIstat")), Value(15));
+    EXPECT_THROW(rs.field(QStringLiteral("nothing")), AppError);
+}
+
+TEST_F(DataLayerTest, ReadOnlyRecordsetRefusesChanges)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Config"), m_cnn);
+    try {
+        rs[QStringLiteral("CnfDbVer")] = QStringLiteral("x");
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), AppError::DbNotUpdatable);
+    }
+}
+
+TEST_F(DataLayerTest, ErrorsCarryNumbers)
+{
+    try {
+        m_cnn.execute(QStringLiteral("DELETE FROM NoSuchTable"));
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), AppError::DbNoSuchObject);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("NoSuchTable")));
+    }
+    m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES ('A')"));
+    try {
+        m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES ('a')")); // same key, other case
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), AppError::DbIntegrity);
+    }
+}
+
+TEST_F(DataLayerTest, TableListNamesKinds)
+{
+    const auto tables = m_cnn.tables();
+    int plain = 0;
+    for (const auto &t : tables)
+        if (t.type == QLatin1String("TABLE"))
+            ++plain;
+    EXPECT_EQ(plain, 30);
+}
+
+TEST(Connection, MissingFileIsNotCreated)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vek2015.db"));
+    Connection cnn;
+    EXPECT_THROW(cnn.open(path, Connection::Mode::ReadWrite), AppError);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(cnn.isOpen());
+}
+
+TEST(Connection, NonDatabaseFileFailsToOpen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Connection cnn;
+    try {
+        cnn.open(path, Connection::Mode::ReadOnly);
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("non riconosciuto")));
+    }
+    EXPECT_FALSE(cnn.isOpen());
+}
+
+TEST(Connection, ReadOnlyConnectionRefusesWrites)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    Connection cnn;
+    cnn.open(path, Connection::Mode::ReadOnly);
+    EXPECT_THROW(cnn.execute(QStringLiteral("DELETE FROM Comuni")), AppError);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT count(*) FROM Comuni"), cnn);
+    EXPECT_GT(rs.field(0).toLong(), 0);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path() const { return m_dir.filePath(QStringLiteral("vek2015.ini")); }
+    void writeRaw(const QByteArray &content)
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray readRaw()
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(IniFileTest, MissingFileGivesDefaults)
+{
+    IniFile ini(path());
+    EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Box"), QStringLiteral("Vek 2015")),
+              QStringLiteral("Vek 2015"));
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Sa1ID")), 0);
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(IniFileTest, DefaultOnlyForMissingKey)
+{
+    writeRaw("[Vek]\r\nBox=\r\nSa1ID=57\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Box"), QStringLiteral("Vek 2015")), QString());
+    EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Missing"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.read(QStringLiteral("Other"), QStringLiteral("Box"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST_F(IniFileTest, SectionsAndKeysIgnoreCase)
+{
+    writeRaw("[path]\r\nvek2014 = C:/dati/Vek2015.db \r\n[Vek]\r\nSA1ID=12\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014")), QStringLiteral("C:/dati/Vek2015.db"));
+    EXPECT_EQ(ini.readInt(QStringLiteral("vek"), QStringLiteral("Sa1ID")), 12);
+}
+
+TEST_F(IniFileTest, IntegersReadTheLeadingNumber)
+{
+    writeRaw("[Vek]\nA=57abc\nB=abc\nC=-3\nD=\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("A")), 57);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("B")), 0);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("C")), -3);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("D")), 0);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Z"), 9), 9);
+}
+
+TEST_F(IniFileTest, LongValuesAreCutTo254)
+{
+    writeRaw("[Vek]\nLong=" + QByteArray(300, 'x') + "\n");
+    EXPECT_EQ(IniFile(path()).read(QStringLiteral("Vek"), QStringLiteral("Long")).size(), 254);
+}
+
+TEST_F(IniFileTest, WriteCreatesFileSectionAndKeyAndIsSeenAtOnce)
+{
+    IniFile ini(path());
+    EXPECT_TRUE(ini.write(QStringLiteral("PATH"), QStringLiteral("Vek2014"), QStringLiteral("/dati/Vek2015.db")));
+    EXPECT_EQ(ini.read(QStringLiteral("Path"), QStringLiteral("VEK2014")), QStringLiteral("/dati/Vek2015.db"));
+    ini.write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("57"));
+    ini.write(QStringLiteral("vek"), QStringLiteral("RifID"), QStringLiteral("0"));
+    ini.write(QStringLiteral("VEK"), QStringLiteral("sa1id"), QStringLiteral("58"));
+    EXPECT_EQ(readRaw(), QByteArray("[PATH]\r\nVek2014=/dati/Vek2015.db\r\n[Vek]\r\nSa1ID=58\r\nRifID=0\r\n"));
+}
+
+TEST_F(IniFileTest, WriteKeepsOtherLinesAndLineEnds)
+{
+    writeRaw("; settings\n[Vek]\nBox=Mia\n\n[PATH]\nVek2014=a\n");
+    IniFile ini(path());
+    ini.write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("3"));
+    EXPECT_EQ(readRaw(), QByteArray("; settings\n[Vek]\nBox=Mia\nSa1ID=3\n\n[PATH]\nVek2014=a\n"));
+}
+
+TEST_F(IniFileTest, TextIsWindows1252)
+{
+    IniFile ini(path());
+    ini.write(QStringLiteral("Vek"), QStringLiteral("Box"), QString::fromUtf8("Società €"));
+    EXPECT_EQ(readRaw(), QByteArray("[Vek]\r\nBox=Societ\xE0 \x80\r\n"));
+    EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Box")), QString::fromUtf8("Società €"));
+}
+
+TEST_F(IniFileTest, WriteIntoUnwritablePlaceReportsFalse)
+{
+    IniFile ini(m_dir.filePath(QStringLiteral("no/such/folder/vek.ini")));
+    EXPECT_FALSE(ini.write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("1")));
+}
+
+} // namespace
