@@ -14,12 +14,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils fonts-liberation fonts-dejavu-core iso-codes
-  nodejs npm xvfb xauth
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node.js may come with its own npm; Debian's packages only when there is none.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
