@@ -112,6 +112,18 @@ FieldTypeInfo fieldTypeFromDecl(const char *declType)
     return info;
 }
 
+namespace {
+Connection::StatementObserver g_observer;
+} // namespace
+
+void Connection::setStatementObserver(StatementObserver observer) { g_observer = std::move(observer); }
+
+void Connection::reportStatement(sqlite3_stmt *stmt)
+{
+    if (g_observer)
+        g_observer(QString::fromUtf8(sqlite3_sql(stmt)), sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1));
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
@@ -304,6 +316,7 @@ int Connection::execute(const QString &sql, const QList<Value> &params)
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
+    reportStatement(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
         throwError(rc);

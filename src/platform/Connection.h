@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -68,6 +69,12 @@ public:
     FieldTypeInfo columnType(const QString &table, const QString &column);
 
     static Value readColumn(sqlite3_stmt *stmt, int col, FieldType type);
+
+    // Tells an observer (tests, benchmarks) every statement run to its end and how many rows it
+    // stepped through in full table scans.
+    using StatementObserver = std::function<void(const QString &sql, int fullScanSteps)>;
+    static void setStatementObserver(StatementObserver observer);
+    static void reportStatement(sqlite3_stmt *stmt);
     static void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
 
 private:

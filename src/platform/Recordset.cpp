@@ -140,6 +140,7 @@ void Recordset::load()
             m_values.append(Connection::readColumn(stmt, srcOf[i], m_cols[i].type.type));
         m_deleted.append(false);
     }
+    Connection::reportStatement(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
         m_cnn->throwError(rc);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class FormBase;
+class QWidget;
+
+// Creates the program's forms by name ("SezAnag", "Connetti", "listDic" ...). The application core
+// registers a stand-in for each form of a later part of the program; the executable registers the
+// real forms over them. Tests register their own.
+class FormRegistry
+{
+public:
+    using Creator = std::function<FormBase *(QWidget *parent)>;
+
+    static void set(const QString &name, Creator creator);
+    static bool has(const QString &name);
+    static FormBase *create(const QString &name, QWidget *parent);
+    static void clear();
+};
+
+// Shows a workspace form (card, list of exports, splash) by name; answers the form.
+FormBase *mostraFinestra(const QString &name);
+// Shows a dialog by name modally, owned by the main window; answers when it has closed.
+void mostraDialogo(const QString &name);

@@ -1,0 +1,26 @@
+#include "Globals.h"
+
+#include <cstdlib>
+
+vekClass *vek = nullptr;
+dbClass *db = nullptr;
+modalClass *modal = nullptr;
+mainForm *frmMain = nullptr;
+
+bool modoSviluppo = false;
+qint32 livelloFiltroRifiuto = 0;
+qint32 finestraCorrente = 0;
+qint16 chiusuraInCorso = 0;
+
+namespace {
+std::function<void(int)> g_end;
+} // namespace
+
+void setTerminaProgramma(std::function<void(int)> handler) { g_end = std::move(handler); }
+
+void terminaProgramma(int code)
+{
+    if (g_end)
+        g_end(code); // a replacement must not return (it throws in tests)
+    std::_Exit(code);
+}

@@ -1,0 +1,298 @@
+#include "Images.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace images {
+
+namespace {
+
+QPixmap blank(int size)
+{
+    QPixmap p(size, size);
+    p.fill(Qt::transparent);
+    return p;
+}
+
+QColor cardColor(int id)
+{
+    static const QColor colours[] = {QColor(40, 90, 160),  QColor(120, 70, 150), QColor(60, 140, 90),
+                                     QColor(170, 90, 30),  QColor(150, 110, 30), QColor(90, 90, 90),
+                                     QColor(110, 80, 60),  QColor(70, 70, 120),  QColor(30, 120, 130),
+                                     QColor(30, 100, 150), QColor(140, 60, 60)};
+    return colours[(id - 1) % 11];
+}
+
+const char *cardLabel(int id)
+{
+    static const char *labels[] = {"SA1", "AUT", "MAT", "RIF", "INT", "AUT", "ROT", "FRA", "TRA", "CR", "IMB"};
+    return labels[(id - 1) % 11];
+}
+
+void drawLeaf(QPainter &p, const QRectF &r, const QColor &c)
+{
+    QPainterPath leaf;
+    leaf.moveTo(r.left(), r.bottom());
+    leaf.cubicTo(r.left(), r.top() + r.height() * 0.2, r.right() - r.width() * 0.2, r.top(), r.right(), r.top());
+    leaf.cubicTo(r.right(), r.top() + r.height() * 0.6, r.left() + r.width() * 0.5, r.bottom(), r.left(), r.bottom());
+    p.setBrush(c);
+    p.setPen(QPen(c.darker(140), 1));
+    p.drawPath(leaf);
+    p.drawLine(QLineF(r.bottomLeft(), r.center()));
+}
+
+} // namespace
+
+QPixmap menuIcon(int index)
+{
+    QPixmap px = blank(32);
+    if (index < 1 || index > kMenuCount)
+        return px;
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    // a card: a sheet with a coloured band and the card's name
+    p.setPen(QPen(QColor(80, 80, 80), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(3.5, 2.5, 25, 27), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cardColor(index));
+    p.drawRect(QRectF(4, 3, 24, 10));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(4, 3, 24, 10), Qt::AlignCenter, QString::fromLatin1(cardLabel(index)));
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    for (int y = 17; y <= 26; y += 3)
+        p.drawLine(8, y, 24, y);
+    return px;
+}
+
+QPixmap small(int index)
+{
+    QPixmap px = blank(16);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen dark(QColor(50, 50, 50), 1.2);
+    switch (index) {
+    case 1: // open folder
+    case 11:
+        p.setPen(dark);
+        p.setBrush(QColor(240, 200, 90));
+        p.drawRect(QRectF(1.5, 4.5, 13, 9));
+        p.drawRect(QRectF(1.5, 3, 5, 2));
+        break;
+    case 2: { // close: an open door with an arrow
+        p.setPen(dark);
+        p.setBrush(QColor(180, 120, 70));
+        p.drawRect(QRectF(3.5, 1.5, 8, 13));
+        p.setBrush(QColor(200, 40, 40));
+        QPolygonF a;
+        a << QPointF(9, 8) << QPointF(15, 8) << QPointF(12.5, 5) << QPointF(12.5, 11) << QPointF(15, 8);
+        p.setPen(QPen(QColor(200, 40, 40), 2));
+        p.drawLine(QPointF(8, 8), QPointF(15, 8));
+        p.drawLine(QPointF(15, 8), QPointF(12, 5));
+        p.drawLine(QPointF(15, 8), QPointF(12, 11));
+        break;
+    }
+    case 3: // registry: an address card
+        p.setPen(dark);
+        p.setBrush(QColor(250, 245, 220));
+        p.drawRect(QRectF(1.5, 3.5, 13, 10));
+        p.setBrush(QColor(60, 110, 180));
+        p.drawEllipse(QRectF(3, 5.5, 4, 4));
+        p.drawLine(QPointF(9, 7), QPointF(13, 7));
+        p.drawLine(QPointF(9, 10), QPointF(13, 10));
+        break;
+    case 4: // find: a magnifier
+        p.setPen(QPen(QColor(50, 50, 50), 2));
+        p.setBrush(QColor(200, 230, 250));
+        p.drawEllipse(QRectF(2, 2, 8, 8));
+        p.drawLine(QPointF(9, 9), QPointF(14, 14));
+        break;
+    case 5: // list
+        p.setPen(dark);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        for (int y = 4; y <= 12; y += 3) {
+            p.fillRect(QRectF(3.5, y, 2, 2), QColor(60, 110, 180));
+            p.drawLine(QPointF(7, y + 1), QPointF(13, y + 1));
+        }
+        break;
+    case 6: // save: a diskette
+        p.setPen(dark);
+        p.setBrush(QColor(60, 90, 160));
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4, 2, 8, 5));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(QRectF(4.5, 10, 7, 4.5));
+        break;
+    case 7: // delete: a red cross
+        p.setPen(QPen(QColor(200, 30, 30), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+        break;
+    case 8: // import: an arrow into a tray
+        p.setPen(dark);
+        p.setBrush(QColor(220, 220, 220));
+        p.drawRect(QRectF(1.5, 10.5, 13, 4));
+        p.setPen(QPen(QColor(30, 140, 60), 2.5));
+        p.drawLine(QPointF(8, 1), QPointF(8, 9));
+        p.drawLine(QPointF(8, 9.5), QPointF(4.5, 6));
+        p.drawLine(QPointF(8, 9.5), QPointF(11.5, 6));
+        break;
+    case 9: // choose: a pointing arrow
+    case 20: // a category that has a card: a green tick
+        p.setPen(QPen(index == 9 ? QColor(40, 90, 170) : QColor(30, 150, 60), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 8.5), QPointF(6.5, 12));
+        p.drawLine(QPointF(6.5, 12), QPointF(13, 4));
+        break;
+    case 10: // print
+        p.setPen(dark);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 1.5, 7, 5));
+        p.setBrush(QColor(170, 170, 170));
+        p.drawRect(QRectF(1.5, 6.5, 13, 6));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 10.5, 7, 4));
+        break;
+    case 12:
+    case 13:
+    case 14:
+    case 16: { // first, previous, next, last
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 60, 60));
+        const bool fwd = index == 14 || index == 16;
+        QPolygonF t;
+        if (fwd)
+            t << QPointF(5, 3) << QPointF(12, 8) << QPointF(5, 13);
+        else
+            t << QPointF(11, 3) << QPointF(4, 8) << QPointF(11, 13);
+        p.drawPolygon(t);
+        if (index == 12)
+            p.drawRect(QRectF(2, 3, 2, 10));
+        if (index == 16)
+            p.drawRect(QRectF(12, 3, 2, 10));
+        break;
+    }
+    case 15: // new: a blank page with a star
+        p.setPen(dark);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 1.5, 9, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(240, 190, 30));
+        p.drawEllipse(QRectF(9, 1, 6, 6));
+        break;
+    case 17: // refresh
+        p.setPen(QPen(QColor(30, 120, 60), 2));
+        p.drawArc(QRectF(3, 3, 10, 10), 30 * 16, 300 * 16);
+        break;
+    case 18: // information
+    case 19: // warning
+        p.setPen(Qt::NoPen);
+        p.setBrush(index == 18 ? QColor(40, 90, 170) : QColor(230, 170, 20));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(QPointF(8, index == 18 ? 7 : 4), QPointF(8, index == 18 ? 12 : 9));
+        p.drawPoint(QPointF(8, index == 18 ? 4.5 : 11.5));
+        break;
+    case 21: // export: an arrow out of a tray
+        p.setPen(dark);
+        p.setBrush(QColor(220, 220, 220));
+        p.drawRect(QRectF(1.5, 10.5, 13, 4));
+        p.setPen(QPen(QColor(200, 100, 20), 2.5));
+        p.drawLine(QPointF(8, 9), QPointF(8, 1.5));
+        p.drawLine(QPointF(8, 1), QPointF(4.5, 4.5));
+        p.drawLine(QPointF(8, 1), QPointF(11.5, 4.5));
+        break;
+    case 22: // the waste-code tree
+        p.setPen(dark);
+        p.drawLine(QPointF(3.5, 3), QPointF(3.5, 13.5));
+        p.drawLine(QPointF(3.5, 8), QPointF(8, 8));
+        p.drawLine(QPointF(3.5, 13.5), QPointF(8, 13.5));
+        p.setBrush(QColor(60, 150, 80));
+        p.drawRect(QRectF(1.5, 1, 4, 3.5));
+        p.drawRect(QRectF(8, 6, 6, 4));
+        p.drawRect(QRectF(8, 11.5, 6, 4));
+        break;
+    default:
+        break;
+    }
+    return px;
+}
+
+QPixmap large(int index)
+{
+    QPixmap px = blank(32);
+    if (index != 1)
+        return px;
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    // browse: an open folder
+    p.setPen(QPen(QColor(120, 90, 20), 1.5));
+    p.setBrush(QColor(240, 200, 90));
+    p.drawRect(QRectF(3, 9, 26, 18));
+    p.drawRect(QRectF(3, 6, 10, 4));
+    p.setBrush(QColor(250, 220, 130));
+    QPolygonF front;
+    front << QPointF(6, 13) << QPointF(31, 13) << QPointF(27, 27) << QPointF(3, 27);
+    p.drawPolygon(front);
+    return px;
+}
+
+QIcon programIcon()
+{
+    QPixmap px = blank(64);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(32, 28), 34);
+    g.setColorAt(0, QColor(120, 190, 240));
+    g.setColorAt(1, QColor(30, 90, 160));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(2, 2, 60, 60));
+    drawLeaf(p, QRectF(14, 12, 36, 38), QColor(70, 170, 80));
+    return QIcon(px);
+}
+
+QPixmap splashBackground(const QSize &size)
+{
+    QPixmap px(size);
+    px.fill(Qt::white);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(size.width() / 2.0, size.height() / 2.0), size.width() / 2.0);
+    g.setColorAt(0, QColor(225, 240, 250));
+    g.setColorAt(1, Qt::white);
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(0, 0, size.width(), size.height()));
+    p.setOpacity(0.25);
+    drawLeaf(p, QRectF(size.width() * 0.2, size.height() * 0.15, size.width() * 0.6, size.height() * 0.7),
+             QColor(90, 170, 100));
+    return px;
+}
+
+QPixmap splashEmblem(const QSize &size)
+{
+    QPixmap px(size);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal h = size.height() * 0.8;
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(60, 140, 210));
+    g.setColorAt(1, QColor(20, 70, 140));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(size.width() - h - 4, 4, h, h));
+    drawLeaf(p, QRectF(size.width() - h * 0.85, h * 0.2, h * 0.6, h * 0.6), QColor(110, 200, 110));
+    return px;
+}
+
+} // namespace images

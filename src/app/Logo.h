@@ -1,0 +1,30 @@
+#pragma once
+
+#include "VekForm.h"
+
+class QLabel;
+
+// The splash window, the idle content of the workspace: the reference year and the user's firm.
+class Logo : public VekForm
+{
+    Q_OBJECT
+public:
+    explicit Logo(QWidget *parent = nullptr);
+
+    QLabel *labUser() const { return m_labUser; }
+    // Shows the user's firm name, every "&" doubled so that it shows literally.
+    static void mostraUtente(const QString &utente);
+
+protected:
+    void formLoad() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_labVek[3];
+    QLabel *m_label1[5];
+    QLabel *m_labUser;
+    QLabel *m_image3;
+};
+
+// Places three labels with the same text as a title with a two-step shadow.
+void placeTitle(QLabel *labVek[3], const QPoint &topLeft);

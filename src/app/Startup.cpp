@@ -1,0 +1,136 @@
+#include "Startup.h"
+
+#include "AppError.h"
+#include "FormBase.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Logo.h"
+#include "Recordset.h"
+#include "SingleInstance.h"
+#include "WindowSwitching.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "modalClass.h"
+#include "vekClass.h"
+
+#include <QApplication>
+
+namespace {
+SingleInstance *g_instance = nullptr;
+
+void showSplash() { mostraFinestra(QStringLiteral("Logo")); }
+} // namespace
+
+QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico, const QString &comune,
+                           const QString &sigla)
+{
+    return ragSoc + QStringLiteral(" - U. L.: ") + via + u' ' + civico + u' ' + comune + QStringLiteral(" (") + sigla +
+           u')';
+}
+
+bool checkPrevInstance()
+{
+    if (!g_instance) {
+        g_instance = new SingleInstance(SingleInstance::nameFor(vek->Path()), qApp);
+        if (g_instance->activateRunning()) {
+            delete g_instance;
+            g_instance = nullptr;
+            return true;
+        }
+        g_instance->listen();
+        QObject::connect(g_instance, &SingleInstance::activateRequested, qApp, []() {
+            if (frmMain) {
+                if (frmMain->windowState() & Qt::WindowMinimized)
+                    frmMain->showMaximized();
+                frmMain->raise();
+                frmMain->activateWindow();
+            }
+        });
+    }
+    return false;
+}
+
+bool Main(const QStringList &arguments)
+{
+    setClessidra(true);
+    modoSviluppo = arguments.mid(1).join(u' ') == QLatin1String("Sviluppo");
+    vek = new vekClass;
+    if (checkPrevInstance()) {
+        QCoreApplication::processEvents();
+        vek->rilasciaSenzaScrivere();
+        delete vek;
+        vek = nullptr;
+        setClessidra(false);
+        return false;
+    }
+    modal = new modalClass;
+    db = new dbClass;
+
+    frmMain = new mainForm;
+    frmMain->load();
+    frmMain->showMaximized();
+    QCoreApplication::processEvents();
+    showSplash();
+    QCoreApplication::processEvents();
+
+    if (!db->openVekDb())
+        mostraDialogo(QStringLiteral("Connetti"));
+
+    try {
+        if (db->vekDbOpened()) {
+            {
+                Recordset rs;
+                rs.open(QStringLiteral("SELECT RagSoc FROM Setup"), db->vekCnn);
+                if (!rs.eof())
+                    vek->Utente = nvlStr(rs.field(QStringLiteral("ragSoc")));
+            }
+            if (vek->Utente.isEmpty())
+                modal->showRegistra();
+            if (!vek->Utente.isEmpty()) {
+                Logo::mostraUtente(vek->Utente);
+                vek->Sa1ID = vek->getIniInt(QStringLiteral("Vek"), QStringLiteral("Sa1ID"));
+                if (vek->Sa1ID > 0) {
+                    Recordset rs;
+                    rs.open(QStringLiteral("SELECT SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.Via, SezAnag.Civico, "
+                                           "Comuni.ComDesc, Province.PrvSigla FROM (SezAnag INNER JOIN Province ON "
+                                           "SezAnag.PrvIstat = Province.PrvIstat) INNER JOIN Comuni ON "
+                                           "(SezAnag.ComIstat = Comuni.ComIstat) AND (SezAnag.PrvIstat = Comuni.PrvIstat) "
+                                           "WHERE (SezAnag.SaID = ?)"),
+                            db->vekCnn, Recordset::LockType::ReadOnly, {Value(vek->Sa1ID)});
+                    if (rs.eof()) {
+                        vek->Sa1ID = 0;
+                    } else {
+                        vek->CodiceFiscale = nvlStr(rs.field(QStringLiteral("CodFisc")));
+                        vek->RifID = vek->getIniInt(QStringLiteral("Vek"), QStringLiteral("RifID"));
+                        vek->IntID = vek->getIniInt(QStringLiteral("Vek"), QStringLiteral("IntID"));
+                        frmMain->setDichiarazione(testoDichiarazione(
+                            nvlStr(rs.field(QStringLiteral("RagSoc"))), nvlStr(rs.field(QStringLiteral("Via"))),
+                            nvlStr(rs.field(QStringLiteral("Civico"))), nvlStr(rs.field(QStringLiteral("ComDesc"))),
+                            nvlStr(rs.field(QStringLiteral("PrvSigla")))));
+                    }
+                }
+            }
+        }
+    } catch (const AppError &e) {
+        // a database without the tables that start-up reads: say so and go on without a declaration
+        vek->Sa1ID = 0;
+        msgErrore(QStringLiteral("Connessione database VEK"), e);
+    }
+
+    const QString filtro = vek->getIniFile(QStringLiteral("Vek"), QStringLiteral("FiltroRifiuto"), QString());
+    livelloFiltroRifiuto = (filtro.size() == 2 || filtro.size() == 4) ? qint32(filtro.size()) : 0;
+    frmMain->abilitaMenu();
+    setClessidra(false);
+    return true;
+}
+
+void rilasciaOggetti()
+{
+    delete db;
+    db = nullptr;
+    delete vek;
+    vek = nullptr;
+    delete modal;
+    modal = nullptr;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// Start-up: from launch to the idle main window. Answers false when the program must end at once
+// (another copy is running and has been brought to the front).
+bool Main(const QStringList &arguments);
+// Another copy is running: it is asked to come to the front; answers true in that case.
+bool checkPrevInstance();
+// Releases the database object, then the settings object (which writes the current ids), then the hub.
+void rilasciaOggetti();
+// The text of the status bar for a declaration: firm, " - U. L.: ", street, number, municipality, (sign).
+QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico, const QString &comune,
+                           const QString &sigla);

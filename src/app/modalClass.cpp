@@ -1,0 +1,175 @@
+#include "modalClass.h"
+
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Logo.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
+#include "WindowSwitching.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "vekClass.h"
+
+bool modalClass::getDitta(const Value &codFisc)
+{
+    const QString s = nvlStr(codFisc);
+    if (s.isEmpty())
+        return false;
+    if (!CodiceFiscale.isNull() && !CodiceFiscale.isEmpty() && nvlStr(CodiceFiscale) == s)
+        return true;
+    return leggiDitta(s);
+}
+
+bool modalClass::leggiDitta(const QString &codFisc)
+{
+    if (!db->listRsOpen(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), {Value(codFisc)}))
+        return false;
+    Recordset &rs = db->listRs;
+    CodiceFiscale = rs.field(QStringLiteral("codFisc"));
+    ragioneSociale = rs.field(QStringLiteral("ragSoc"));
+    istatProvincia = rs.field(QStringLiteral("prvIstat"));
+    istatComune = rs.field(QStringLiteral("comIstat"));
+    via = rs.field(QStringLiteral("via"));
+    civico = rs.field(QStringLiteral("civico"));
+    cap = rs.field(QStringLiteral("cap"));
+    prefisso = rs.field(QStringLiteral("prefTel"));
+    telefono = rs.field(QStringLiteral("telefono"));
+    db->listRs.close();
+    return true;
+}
+
+bool modalClass::getRifiuto(const Value &codRif)
+{
+    const QString code = nvlStr(codRif);
+    if (!codiceRifiuto.isEmpty() && codiceRifiuto == code)
+        return true;
+    if (!db->listRsOpen(QStringLiteral("SELECT * FROM Rifiuti WHERE (rifCod = ?)"), {Value(code)}))
+        return false;
+    Recordset &rs = db->listRs;
+    codiceRifiuto = nvlStr(rs.field(QStringLiteral("rifCod")));
+    descRifiuto = nvlStr(rs.field(QStringLiteral("rifDesc")));
+    Pericoloso = nvlStr(rs.field(QStringLiteral("rifClass"))) == QLatin1String("P");
+    return true;
+}
+
+bool modalClass::showDitte(const Value &codFisc)
+{
+    Status = false;
+    Key = codFisc;
+    mostraDialogo(QStringLiteral("Anagrafiche"));
+    if (Status)
+        Status = leggiDitta(nvlStr(Key));
+    return Status;
+}
+
+void modalClass::showConnect()
+{
+    Status = false;
+    apriFinestra(102);
+    mostraDialogo(QStringLiteral("Connetti"));
+    if (Status && vek->Utente.isEmpty()) {
+        auto rs = db->vekRs(QStringLiteral("SELECT RagSoc FROM Setup"));
+        if (!rs->eof())
+            vek->Utente = nvlStr(rs->field(QStringLiteral("ragSoc")));
+        rs->close();
+        if (!vek->Utente.isEmpty())
+            Logo::mostraUtente(vek->Utente);
+        else
+            showRegistra();
+    }
+    frmMain->abilitaMenu();
+}
+
+bool modalClass::showDichiarazioni(qint32 Sa1ID, const QString &cFisc)
+{
+    Status = false;
+    Key = Value(Sa1ID);
+    Codice = Value(cFisc);
+    mostraDialogo(QStringLiteral("listDic"));
+    return Status;
+}
+
+bool modalClass::showModuli(const QString &Intestazione, Recordset &rs, const Value &moduliRT_SP)
+{
+    Status = false;
+    if (rs.recordCount() < 2) {
+        showMsg(QStringLiteral("Lista non disponibile."), mbstyle::Information);
+        return false;
+    }
+    Codice = Value(Intestazione);
+    Cursore = &rs;
+    cursorBookMark = rs.bookmark();
+    showModuliRT_SP = !moduliRT_SP.isNull() && !moduliRT_SP.isEmpty() && moduliRT_SP.toBool();
+    mostraDialogo(QStringLiteral("listMod"));
+    Cursore = nullptr;
+    return Status;
+}
+
+bool modalClass::showRegCE(const QString &regCod)
+{
+    Status = false;
+    Key = Value(regCod);
+    mostraDialogo(QStringLiteral("listRegCE"));
+    return Status;
+}
+
+bool modalClass::showAttEco(const QString &codAttEco)
+{
+    Status = false;
+    Key = Value(codAttEco);
+    mostraDialogo(QStringLiteral("listAtt"));
+    return Status;
+}
+
+void modalClass::showRegistra()
+{
+    Status = false;
+    apriFinestra(103);
+    mostraDialogo(QStringLiteral("Registra"));
+    if (Status)
+        mostraDialogo(QStringLiteral("importAnag"));
+}
+
+void modalClass::showExport()
+{
+    Status = false;
+    apriFinestra(104);
+    mostraDialogo(QStringLiteral("expForm"));
+}
+
+void modalClass::showVerifica(qint32 Modo, qint32 pCodice, bool flagExp)
+{
+    Status = false;
+    apriFinestra(101);
+    checkMode = Modo;
+    checkCode = pCodice;
+    checkExp = flagExp;
+    mostraDialogo(QStringLiteral("Verifica"));
+}
+
+bool modalClass::salvaDitta(qint32 Completa)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn, Recordset::LockType::Optimistic,
+            {Value(nvlStr(CodiceFiscale))});
+    if (rs.eof()) {
+        rs.addNew();
+        rs[QStringLiteral("codFisc")] = CodiceFiscale;
+        rs[QStringLiteral("ragSoc")] = ragioneSociale;
+        if (Completa != 0) {
+            rs[QStringLiteral("prvIstat")] = istatProvincia;
+            rs[QStringLiteral("comIstat")] = istatComune;
+            rs[QStringLiteral("via")] = via;
+            rs[QStringLiteral("civico")] = civico;
+            rs[QStringLiteral("cap")] = cap;
+        }
+        if (Completa > 1) {
+            rs[QStringLiteral("prefTel")] = prefisso;
+            rs[QStringLiteral("telefono")] = telefono;
+        }
+        rs.update();
+    }
+    rs.close();
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+
+class Recordset;
+
+// The dialog hub: opens the shared dialogs and pick lists, and carries their inputs and results
+// in its public fields. It also caches one registry firm and one waste code.
+class modalClass
+{
+public:
+    bool Status = false;
+    Value Key;
+    Value Codice;
+    Recordset *Cursore = nullptr;
+    double cursorBookMark = 0;
+    bool showModuliRT_SP = false;
+    Value CodiceFiscale;
+    Value ragioneSociale;
+    Value istatProvincia;
+    Value istatComune;
+    Value via;
+    Value civico;
+    Value cap;
+    Value prefisso;
+    Value telefono;
+    QString codiceRifiuto;
+    QString descRifiuto;
+    bool Pericoloso = false;
+    qint32 checkMode = 0;
+    qint32 checkCode = 0;
+    bool checkExp = false;
+    qint32 checkOk = 0;
+    qint32 checkKo = 0;
+
+    bool getDitta(const Value &codFisc);
+    bool getRifiuto(const Value &codRif);
+    bool showDitte(const Value &codFisc);
+    void showConnect();
+    bool showDichiarazioni(qint32 Sa1ID, const QString &cFisc);
+    bool showModuli(const QString &Intestazione, Recordset &rs, const Value &moduliRT_SP);
+    bool showRegCE(const QString &regCod);
+    bool showAttEco(const QString &codAttEco);
+    void showRegistra();
+    void showExport();
+    void showVerifica(qint32 Modo, qint32 pCodice, bool flagExp);
+    bool salvaDitta(qint32 Completa);
+
+private:
+    bool leggiDitta(const QString &codFisc);
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// The settings object: the constants of this build, the program folder, the title of the message
+// boxes, the user's own firm, the current declaration, and the INI file (vek2015.ini).
+class vekClass
+{
+public:
+    vekClass();
+    // Writes Sa1ID, RifID and IntID to the INI file, unless released without it.
+    ~vekClass();
+
+    QString Utente;
+    QString CodiceFiscale;
+    qint32 Sa1ID = 0;
+    qint32 RifID = 0;
+    qint32 IntID = 0;
+
+    QString DataRilascio() const { return QStringLiteral("06/02/2015"); }
+    qint32 AnnoElaborazione() const { return 2015; }
+    qint32 AnnoDichiarazione() const { return AnnoElaborazione() - 1; }
+    const QString &Path() const { return m_path; }
+    const QString &Caption() const { return m_caption; }
+    QString iniFileName() const;
+    QString helpFileName() const;
+
+    QString getIniFile(const QString &Sezione, const QString &Chiave, const QString &defValue) const;
+    qint32 getIniInt(const QString &Sezione, const QString &Chiave) const;
+    void writeIniFile(const QString &Sezione, const QString &Chiave, const QString &Valore) const;
+
+    // The object ends without writing the INI file (a second copy, a missing database library).
+    void rilasciaSenzaScrivere() { m_writeOnRelease = false; }
+
+    // Tests place the program folder where they like; empty gives the real one back.
+    static void setProgramFolderForTests(const QString &folder);
+
+private:
+    QString m_path;
+    QString m_caption;
+    bool m_writeOnRelease = true;
+};

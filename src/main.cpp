@@ -1,0 +1,15 @@
+// The executable: start-up only.
+#include "FocusValidator.h"
+#include "StandIns.h"
+#include "Startup.h"
+#include "VekApplication.h"
+
+int main(int argc, char *argv[])
+{
+    VekApplication app(argc, argv);
+    FocusValidator::install();
+    registraFinestreBase();
+    if (!Main(QCoreApplication::arguments()))
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,211 @@
+#include "FocusValidator.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+const char *kHandlerProp = "vekValidateHandler";
+const char *kCausesProp = "vekCausesValidation";
+
+QHash<const QWidget *, FocusValidator::Handler> &handlers()
+{
+    static QHash<const QWidget *, FocusValidator::Handler> h;
+    return h;
+}
+} // namespace
+
+FocusValidator::FocusValidator() = default;
+
+FocusValidator &FocusValidator::instance()
+{
+    static FocusValidator *v = new FocusValidator;
+    return *v;
+}
+
+void FocusValidator::install()
+{
+    FocusValidator &v = instance();
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    qApp->installEventFilter(&v);
+    connect(qApp, &QApplication::focusChanged, &v, &FocusValidator::onFocusChanged);
+}
+
+void FocusValidator::setValidateHandler(QWidget *control, Handler handler)
+{
+    if (!handlers().contains(control))
+        QObject::connect(control, &QObject::destroyed, &instance(),
+                         [control]() { handlers().remove(control); });
+    handlers().insert(control, std::move(handler));
+    control->setProperty(kHandlerProp, true);
+}
+
+void FocusValidator::setCausesValidation(QWidget *control, bool on) { control->setProperty(kCausesProp, on); }
+
+bool FocusValidator::causesValidation(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QVariant v = w->property(kCausesProp);
+        if (v.isValid())
+            return v.toBool();
+    }
+    return true;
+}
+
+QWidget *FocusValidator::controlOf(QWidget *w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (handlers().contains(w))
+            return w;
+    return nullptr;
+}
+
+bool FocusValidator::validateMove(QWidget *from, QWidget *to)
+{
+    if (m_validating || !to)
+        return true;
+    if (from && to->window() != from->window())
+        return true;
+    QWidget *ctrl = controlOf(from);
+    if (ctrl && (to == ctrl || ctrl->isAncestorOf(to)))
+        return true; // the focus stays inside the control
+    if (!causesValidation(to)) {
+        if (ctrl)
+            m_pending = ctrl;
+        return true;
+    }
+    if (!ctrl && m_pending && m_pending != to && !m_pending->isAncestorOf(to))
+        ctrl = m_pending;
+    m_pending = nullptr;
+    if (!ctrl)
+        return true;
+    const auto it = handlers().constFind(ctrl);
+    if (it == handlers().constEnd())
+        return true;
+    bool cancel = false;
+    m_validating = true;
+    const Handler h = it.value();
+    QPointer<QWidget> guard(ctrl);
+    try {
+        h(cancel);
+    } catch (...) {
+        m_validating = false;
+        throw;
+    }
+    m_validating = false;
+    if (cancel && guard) {
+        if (QApplication::focusWidget() != guard && !guard->isAncestorOf(QApplication::focusWidget())) {
+            m_restoring = true;
+            guard->setFocus(Qt::OtherFocusReason);
+            m_restoring = false;
+        }
+        return false;
+    }
+    return true;
+}
+
+QWidget *FocusValidator::clickFocusTarget(QWidget *w)
+{
+    // The widget a click gives the focus to: the first one up the chain that takes focus by click.
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QWidget *f = w->focusProxy() ? w->focusProxy() : w;
+        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+            return f;
+    }
+    return nullptr;
+}
+
+QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
+{
+    QWidget *w = from;
+    QWidget *window = from->window();
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return nullptr;
+        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+bool FocusValidator::preNotify(QObject *receiver, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *w = qobject_cast<QWidget *>(receiver);
+        QWidget *focus = QApplication::focusWidget();
+        if (!w || !focus || m_validating)
+            break;
+        QWidget *target = clickFocusTarget(w);
+        if (!target || target == focus || target->window() != focus->window())
+            break;
+        if (!validateMove(focus, target)) {
+            m_swallowRelease = w;
+            return true;
+        }
+        m_expected = target;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_swallowRelease && receiver == m_swallowRelease) {
+            m_swallowRelease = nullptr;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)
+            break;
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            break;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || watched != focus || m_validating)
+            break;
+        const bool next = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
+        QWidget *target = tabTarget(focus, next);
+        if (!target)
+            break;
+        if (!validateMove(focus, target))
+            return true;
+        m_expected = target;
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusValidator::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (m_restoring || m_validating || !old || !now)
+        return;
+    if (m_expected) {
+        const bool expected = now == m_expected || m_expected->isAncestorOf(now);
+        m_expected = nullptr;
+        if (expected)
+            return;
+    }
+    QPointer<QWidget> from(old);
+    if (!validateMove(old, now) && from) {
+        // validateMove already put the focus back on the control
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Answers of a message box (the platform's values).
+namespace answer {
+constexpr int None = 0;
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Abort = 3;
+constexpr int Retry = 4;
+constexpr int Ignore = 5;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace answer
+
+// Style values: a button set, plus an icon, plus an optional default-button flag.
+namespace mbstyle {
+constexpr int OkOnly = 0;
+constexpr int OkCancel = 1;
+constexpr int AbortRetryIgnore = 2;
+constexpr int YesNoCancel = 3;
+constexpr int YesNo = 4;
+constexpr int RetryCancel = 5;
+constexpr int Critical = 16;
+constexpr int Question = 32;
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+constexpr int DefaultButton2 = 256;
+constexpr int DefaultButton3 = 512;
+} // namespace mbstyle
+
+struct MessageBoxRecord
+{
+    QString text;  // as given, carriage returns included
+    int style = 0;
+    QString title;
+};
+
+// Answers message boxes in place of the user (tests install one).
+class MessageBoxResponder
+{
+public:
+    virtual ~MessageBoxResponder() = default;
+    virtual int respond(const MessageBoxRecord &box) = 0;
+};
+
+// The one service through which the program shows message boxes. A carriage return in a text is
+// a line break; Esc does nothing on a Yes/No box.
+class MessageBoxes
+{
+public:
+    static int show(const QString &text, int style, const QString &title, QWidget *parent = nullptr);
+    // The responder answers every box from now on; nullptr gives the boxes back to the user.
+    static void setResponder(MessageBoxResponder *responder);
+    static MessageBoxResponder *responder();
+    static void beep();
+};

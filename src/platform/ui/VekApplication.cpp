@@ -1,0 +1,43 @@
+#include "VekApplication.h"
+
+#include "AppError.h"
+#include "Fonts.h"
+#include "FocusValidator.h"
+#include "Format.h"
+#include "MessageBoxes.h"
+
+namespace {
+std::function<void(const AppError &)> g_reporter;
+} // namespace
+
+VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv) { installFontSubstitutions(); }
+
+void VekApplication::setErrorReporter(std::function<void(const AppError &)> reporter)
+{
+    g_reporter = std::move(reporter);
+}
+
+void VekApplication::reportError(const AppError &error)
+{
+    if (g_reporter) {
+        g_reporter(error);
+        return;
+    }
+    MessageBoxes::beep();
+    MessageBoxes::show(error.description() + u'\r' + error.source(), 16,
+                       QStringLiteral("Errore codice: ") + hexString(error.number()));
+}
+
+bool VekApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        if (FocusValidator::instance().preNotify(receiver, event))
+            return true;
+        return QApplication::notify(receiver, event);
+    } catch (const AppError &e) {
+        reportError(e);
+    } catch (const std::exception &e) {
+        reportError(AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
+    }
+    return false;
+}

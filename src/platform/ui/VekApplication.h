@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+class AppError;
+
+// The application object. It is also the program's error boundary: an error that escapes an event
+// handler is caught here once, shown in an error box, and the program goes on.
+class VekApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    VekApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows an error the way the program's error box does; replaceable by the application core.
+    static void setErrorReporter(std::function<void(const AppError &)> reporter);
+    static void reportError(const AppError &error);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FormBase.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QAbstractButton;
+
+// A form that lives in the main window's workspace (cards, module windows, lists, the splash).
+class VekForm : public QWidget, public FormBase
+{
+    Q_OBJECT
+public:
+    explicit VekForm(QWidget *parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// A modal dialog form. Esc presses its cancel button when it has one, and does nothing otherwise.
+class VekDialog : public QDialog, public FormBase
+{
+    Q_OBJECT
+public:
+    explicit VekDialog(QWidget *parent = nullptr);
+
+    // Loads the form (raising Load) and runs it modally until it is unloaded.
+    int showModal();
+    void setCancelButton(QAbstractButton *button) { m_cancel = button; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    QAbstractButton *m_cancel = nullptr;
+};

@@ -1,0 +1,126 @@
+#include "FocusValidator.h"
+#include "KeyQueue.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with two fields and a button; the first field refuses to be left while `refuse` is set.
+class FocusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FocusValidator::install();
+        auto *layout = new QVBoxLayout(&m_window);
+        m_first = new QLineEdit(&m_window);
+        m_second = new QLineEdit(&m_window);
+        m_button = new QPushButton(QStringLiteral("Salva"), &m_window);
+        layout->addWidget(m_first);
+        layout->addWidget(m_second);
+        layout->addWidget(m_button);
+        QObject::connect(m_button, &QPushButton::clicked, [this]() { ++m_clicks; });
+        FocusValidator::setValidateHandler(m_first, [this](bool &cancel) {
+            ++m_validations;
+            cancel = m_refuse;
+        });
+        m_window.show();
+        QApplication::setActiveWindow(&m_window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        m_first->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this]() { return m_first->hasFocus(); }));
+        m_validations = 0;
+    }
+
+    QWidget m_window;
+    QLineEdit *m_first = nullptr;
+    QLineEdit *m_second = nullptr;
+    QPushButton *m_button = nullptr;
+    bool m_refuse = true;
+    int m_validations = 0;
+    int m_clicks = 0;
+};
+
+TEST_F(FocusTest, CancelKeepsTheFocusOnTab)
+{
+    QTest::keyClick(m_first, Qt::Key_Tab);
+    EXPECT_TRUE(m_first->hasFocus());
+    EXPECT_EQ(m_validations, 1);
+    m_refuse = false;
+    QTest::keyClick(m_first, Qt::Key_Tab);
+    EXPECT_TRUE(m_second->hasFocus());
+    EXPECT_EQ(m_validations, 2);
+}
+
+TEST_F(FocusTest, CancelSwallowsTheClick)
+{
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    EXPECT_TRUE(m_first->hasFocus());
+    EXPECT_EQ(m_clicks, 0);
+    EXPECT_EQ(m_validations, 1);
+    m_refuse = false;
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    EXPECT_EQ(m_clicks, 1);
+}
+
+TEST_F(FocusTest, AControlWithoutCausesValidationLetsTheFieldGoUntilLater)
+{
+    FocusValidator::setCausesValidation(m_button, false);
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    EXPECT_EQ(m_clicks, 1);
+    EXPECT_EQ(m_validations, 0);
+    // moving on from the button to a field that validates checks the pending field first
+    m_second->setFocus();
+    QTest::qWait(0);
+    EXPECT_EQ(m_validations, 1);
+    EXPECT_TRUE(m_first->hasFocus());
+}
+
+TEST_F(FocusTest, FocusMovedByCodeIsUndoneOnCancel)
+{
+    m_second->setFocus();
+    QTest::qWait(0);
+    EXPECT_TRUE(m_first->hasFocus());
+    EXPECT_EQ(m_validations, 1);
+}
+
+TEST_F(FocusTest, QueuedTabArrivesAfterTheCurrentKey)
+{
+    m_refuse = false;
+    QStringList order;
+    struct Filter : QObject
+    {
+        QStringList *order;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress) {
+                auto *k = static_cast<QKeyEvent *>(e);
+                if (k->key() == Qt::Key_Return) {
+                    order->append(QStringLiteral("enter start"));
+                    KeyQueue::sendTab();
+                    order->append(QStringLiteral("enter end"));
+                    return true;
+                }
+                if (k->key() == Qt::Key_Tab)
+                    order->append(QStringLiteral("tab"));
+            }
+            return false;
+        }
+    } filter;
+    filter.order = &order;
+    m_first->installEventFilter(&filter);
+    QTest::keyClick(m_first, Qt::Key_Return);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("enter start"), QStringLiteral("enter end")}));
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return m_second->hasFocus(); }));
+    EXPECT_EQ(order.last(), QStringLiteral("tab"));
+    EXPECT_EQ(m_validations, 1); // the queued Tab was validated like a typed one
+}
+
+} // namespace
