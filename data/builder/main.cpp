@@ -210,6 +210,7 @@ void loadIstat(const QStringList &files, const QString &capsFile, IstatData &out
         }
     }
     QSet<int> seen;
+    QSet<QString> names; // province|name: a municipality renumbered between the lists counts once
     QSet<QPair<int, int>> convSeen;
     for (const QString &file : files) {
         QStringList h;
@@ -232,8 +233,10 @@ void loadIstat(const QStringList &files, const QString &capsFile, IstatData &out
             const int storico = r.value(cPrv).trimmed().toInt();
             if (storico == prv && !out.province.contains(prv))
                 out.province.insert(prv, {r.value(cPrvName).trimmed(), r.value(cSigla).trimmed()});
-            if (!seen.contains(code)) {
+            const QString nameKey = QString::number(prv) + u'|' + r.value(cName).trimmed().toUpper();
+            if (!seen.contains(code) && !names.contains(nameKey)) {
                 seen.insert(code);
+                names.insert(nameKey);
                 const QString cap = postcodeOf(caps.value(r.value(cCode).trimmed()), r.value(cCapital).trimmed() == u'1');
                 out.comuni << QStringList{QString::number(prv), QString::number(com), r.value(cName).trimmed(), cap};
             }

@@ -81,13 +81,13 @@ QString AppHarness::copyDb(const QString &fixture, const QString &as) const
     return copyFixtureDb(m_dir, fixture, as);
 }
 
-void AppHarness::linkDatabases(const QString &thisYear, const QString &lastYear, const QByteArray &vek) const
+void AppHarness::linkDatabases(const QString &thisYear, const QString &lastYear, const QByteArray &vekSection) const
 {
     QByteArray ini = "[PATH]\r\nVek2014=" + thisYear.toUtf8() + "\r\n";
     if (!lastYear.isEmpty())
         ini += "Vek2013=" + lastYear.toUtf8() + "\r\n";
-    if (!vek.isEmpty())
-        ini += "[Vek]\r\n" + vek;
+    if (!vekSection.isEmpty())
+        ini += "[Vek]\r\n" + vekSection;
     writeIni(ini);
 }
 

@@ -216,8 +216,9 @@ TEST_P(AbilitaMenuTest, EnablesByRegistrationAndDeclaration)
     EXPECT_EQ(enabled("sms0"), c.sa1Item);
     for (const char *item : {"sms1", "sms4", "sms6", "sms10", "sms20"})
         EXPECT_EQ(enabled(item), c.sections) << item;
-    if (c.registered)
+    if (c.registered) {
         EXPECT_EQ(enabled("smI10"), c.lastYearFirms);
+    }
     EXPECT_TRUE(enabled("sms99"));
 }
 
