@@ -15,6 +15,7 @@
 #include "vekClass.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace {
 SingleInstance *g_instance = nullptr;
@@ -69,6 +70,9 @@ bool Main(const QStringList &arguments)
 
     frmMain = new mainForm;
     frmMain->load();
+    // the whole screen even where no window manager maximises windows
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frmMain->setGeometry(screen->availableGeometry());
     frmMain->showMaximized();
     QCoreApplication::processEvents();
     showSplash();
