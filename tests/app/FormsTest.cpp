@@ -1,0 +1,72 @@
+#include "AppHarness.h"
+#include "Helpers.h"
+#include "infoForm.h"
+
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InfoForm, VersionText)
+{
+    EXPECT_EQ(infoForm::versione(3, 0, 1), QStringLiteral("Rev. 3.00.01"));
+    EXPECT_EQ(infoForm::versione(2, 1, 0), QStringLiteral("Rev. 2.01.00"));
+}
+
+TEST(InfoForm, AnyKeyClosesIt)
+{
+    auto *about = new infoForm;
+    about->load();
+    about->show();
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Informazioni su VEK  2015"));
+    EXPECT_TRUE(about->isLoaded());
+    QTest::keyClick(about, Qt::Key_A);
+    EXPECT_FALSE(about->isLoaded());
+    flushEvents();
+}
+
+TEST(EnterTab, OnlyEnterBecomesTab)
+{
+    for (int key : {9, 27, 65, 32}) {
+        int k = key;
+        enterTab(k);
+        EXPECT_EQ(k, key);
+    }
+    int enter = 13;
+    enterTab(enter);
+    EXPECT_EQ(enter, 0);
+    flushEvents();
+}
+
+// adattaColonna refits only when the scroll bar has just come or gone.
+TEST(AdattaColonna, RefitsAtTheScrollBarThreshold)
+{
+    QTreeWidget lv;
+    lv.setColumnCount(3);
+    lv.header()->setStretchLastSection(false);
+    lv.resize(400, 200);
+    lv.setColumnWidth(0, 100);
+    lv.setColumnWidth(1, 120);
+    struct C
+    {
+        int items;
+        bool afterAdd;
+        bool refits;
+    };
+    for (const C &c : {C{9, true, false}, C{12, true, false}, C{11, true, true}, C{10, false, true},
+                       C{11, false, false}}) {
+        lv.clear();
+        for (int i = 0; i < c.items; ++i)
+            lv.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("x")}));
+        lv.setColumnWidth(2, 1);
+        EXPECT_EQ(adattaColonna(&lv, 3, 10, c.afterAdd, 0), 10);
+        EXPECT_EQ(lv.columnWidth(2) != 1, c.refits) << c.items << " " << c.afterAdd;
+    }
+    // the first call measures the rows that fit
+    EXPECT_GT(adattaColonna(&lv, 3, 0, true, 0), 0);
+}
+
+} // namespace
