@@ -61,9 +61,9 @@ TEST(AdattaColonna, RefitsAtTheScrollBarThreshold)
         lv.clear();
         for (int i = 0; i < c.items; ++i)
             lv.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("x")}));
-        lv.setColumnWidth(2, 1);
+        lv.setColumnWidth(2, 50);
         EXPECT_EQ(adattaColonna(&lv, 3, 10, c.afterAdd, 0), 10);
-        EXPECT_EQ(lv.columnWidth(2) != 1, c.refits) << c.items << " " << c.afterAdd;
+        EXPECT_EQ(lv.columnWidth(2) != 50, c.refits) << c.items << " " << c.afterAdd;
     }
     // the first call measures the rows that fit
     EXPECT_GT(adattaColonna(&lv, 3, 0, true, 0), 0);
