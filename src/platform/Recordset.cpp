@@ -137,7 +137,7 @@ void Recordset::load()
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int i = 0; i < ncol; ++i)
-            m_values.append(Connection::readColumn(stmt, srcOf[i], m_cols[i].type.type));
+            m_values.push_back(Connection::readColumn(stmt, srcOf[i], m_cols[i].type.type));
         m_deleted.append(false);
     }
     Connection::reportStatement(stmt);
@@ -412,10 +412,7 @@ void Recordset::addNew()
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
     implicitUpdate();
     m_posBeforeAdd = m_pos;
-    const qsizetype needed = m_values.size() + m_cols.size();
-    if (m_values.capacity() < needed)
-        m_values.reserve(std::max(needed, m_values.capacity() * 2));
-    m_values.insert(m_values.size(), m_cols.size(), Value::null());
+    m_values.resize(m_values.size() + size_t(m_cols.size()), Value::null());
     m_deleted.append(false);
     m_pos = rowCount() - 1;
     m_buffer.fill(Value::null(), m_cols.size());
@@ -474,32 +471,51 @@ void Recordset::update()
             mask[i] = '1';
             values << m_buffer[i];
         }
+        // The insert hands back the new row whole (its key and the defaults of the columns not
+        // written) in the same step.
+        QVector<int> back;
+        for (int i = 0; i < m_visible; ++i)
+            if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
+                back << i;
         QString &sql = m_insertSql[mask];
         if (sql.isEmpty()) {
-            QStringList names, marks;
+            QStringList names, marks, returning;
             for (int i = 0; i < m_visible; ++i) {
                 if (mask[i] == '1') {
                     names << quoted(m_cols[i].origin);
                     marks << QStringLiteral("?");
                 }
             }
-            sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
-                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quoted(table), names.join(QStringLiteral(", ")),
-                                             marks.join(QStringLiteral(", ")));
+            returning << QStringLiteral("rowid");
+            for (int i : std::as_const(back))
+                returning << quoted(m_cols[i].origin);
+            sql = (names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(quoted(table), names.join(QStringLiteral(", ")),
+                                              marks.join(QStringLiteral(", ")))) +
+                  QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
         }
         sqlite3_stmt *stmt = m_cnn->prepare(sql);
         m_cnn->bind(stmt, values);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE)
+        int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(stmt);
             m_cnn->throwError(rc);
-        const qint64 rowid = sqlite3_last_insert_rowid(db);
+        }
         Value *r = rowPtr(m_pos);
         for (int i = 0; i < m_visible; ++i)
             r[i] = m_buffer[i];
+        const qint64 rowid = sqlite3_column_int64(stmt, 0);
+        for (int j = 0; j < back.size(); ++j)
+            r[back[j]] = Connection::readColumn(stmt, j + 1, m_cols[back[j]].type.type);
+        for (int k = m_visible; k < m_cols.size(); ++k)
+            if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
+                r[k] = Value(rowid);
+        rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE)
+            m_cnn->throwError(rc);
         m_edit = EditMode::None;
-        reread(m_pos, table, rowid);
     } else {
         Value *r = rowPtr(m_pos);
         // one UPDATE per base table touched
@@ -552,7 +568,7 @@ void Recordset::cancelUpdate()
 {
     requireOpen();
     if (m_edit == EditMode::Add) {
-        m_values.resize(m_values.size() - m_cols.size());
+        m_values.resize(m_values.size() - size_t(m_cols.size()));
         m_deleted.removeLast();
         m_pos = m_posBeforeAdd;
     }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 // A static, client-side recordset: every row of the query is fetched when it opens. With an
 // optimistic lock its rows can be edited, added and deleted; each change is written at once
 // with bound values, and an added row is read back with its new key.
@@ -116,7 +118,7 @@ private:
     QHash<QString, int> m_exact; // name as last asked for -> column (spares the lower-casing)
     QHash<QByteArray, QString> m_insertSql; // written columns -> INSERT text
     QHash<QString, QString> m_rereadSql;    // table -> SELECT text of its columns
-    QVector<Value> m_values;     // row-major
+    std::vector<Value> m_values; // row-major
     QVector<bool> m_deleted;
     int m_deletedCount = 0;
     int m_pos = -1; // row index; -1 = BOF, rowCount() = EOF
