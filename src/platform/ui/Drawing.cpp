@@ -106,11 +106,11 @@ QList<PrefixLine> wrapLine(const QFontMetrics &fm, const PrefixLine &line, int w
                     ++cut;
             }
         }
-        PrefixLine piece;
-        piece.text = t.mid(start, cut - start);
+        PrefixLine segment;
+        segment.text = t.mid(start, cut - start);
         if (line.underline >= start && line.underline < cut)
-            piece.underline = line.underline - start;
-        out.append(piece);
+            segment.underline = line.underline - start;
+        out.append(segment);
         start = cut;
         while (start < t.size() && t[start] == u' ')
             ++start;
@@ -218,6 +218,10 @@ void drawStateText(QPainter &p, int x, int y, const QString &prefixText, const Q
         }
     };
     if (disabled) {
+        // the embossed look is made of whole pixels, as the platform draws it
+        QFont crisp = p.font();
+        crisp.setStyleStrategy(QFont::NoAntialias);
+        p.setFont(crisp);
         paintAll(x + 1, y + 1, syscolor::systemColor(syscolor::ButtonHighlight));
         paintAll(x, y, syscolor::systemColor(syscolor::ButtonShadow));
     } else {

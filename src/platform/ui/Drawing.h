@@ -19,10 +19,10 @@ namespace drawing {
 
 // Edge kinds: an outer and an inner line, each raised or sunken.
 namespace edge {
-constexpr int RaisedOuter = 1; // BDR_RAISEDOUTER
-constexpr int SunkenOuter = 2; // BDR_SUNKENOUTER
-constexpr int RaisedInner = 4; // BDR_RAISEDINNER
-constexpr int SunkenInner = 8; // BDR_SUNKENINNER
+constexpr int RaisedOuter = 1;                    // BDR_RAISEDOUTER
+constexpr int SunkenOuter = 2;                    // BDR_SUNKENOUTER
+constexpr int RaisedInner = 4;                    // BDR_RAISEDINNER
+constexpr int SunkenInner = 8;                    // BDR_SUNKENINNER
 constexpr int Raised = RaisedOuter | RaisedInner; // EDGE_RAISED (5)
 constexpr int Sunken = SunkenOuter | SunkenInner; // EDGE_SUNKEN (10)
 constexpr int Etched = SunkenOuter | RaisedInner; // EDGE_ETCHED (6)
@@ -40,9 +40,9 @@ constexpr int Rect = 15;
 
 // Text format flags of drawWrappedText.
 namespace format {
-constexpr int Center = 1;    // DT_CENTER
-constexpr int Right = 2;     // DT_RIGHT
-constexpr int VCenter = 4;   // DT_VCENTER (acts on single lines only, so not here)
+constexpr int Center = 1;     // DT_CENTER
+constexpr int Right = 2;      // DT_RIGHT
+constexpr int VCenter = 4;    // DT_VCENTER (acts on single lines only, so not here)
 constexpr int WordBreak = 16; // DT_WORDBREAK
 } // namespace format
 

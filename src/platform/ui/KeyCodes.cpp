@@ -15,14 +15,16 @@ struct Pair
 };
 
 const Pair kPairs[] = {
-    {Qt::Key_Backspace, Back}, {Qt::Key_Tab, Tab},         {Qt::Key_Backtab, Tab},     {Qt::Key_Return, Return},
-    {Qt::Key_Enter, Return},   {Qt::Key_Shift, Shift},     {Qt::Key_Control, Control}, {Qt::Key_Alt, Menu},
-    {Qt::Key_Pause, 19},       {Qt::Key_CapsLock, 20},     {Qt::Key_Escape, Escape},   {Qt::Key_Space, Space},
-    {Qt::Key_PageUp, PageUp},  {Qt::Key_PageDown, PageDown}, {Qt::Key_End, End},       {Qt::Key_Home, Home},
-    {Qt::Key_Left, Left},      {Qt::Key_Up, Up},           {Qt::Key_Right, Right},     {Qt::Key_Down, Down},
-    {Qt::Key_Insert, Insert},  {Qt::Key_Delete, Delete},   {Qt::Key_Asterisk, 106},    {Qt::Key_Plus, 107},
-    {Qt::Key_Minus, 189},      {Qt::Key_Comma, 188},       {Qt::Key_Period, 190},      {Qt::Key_Slash, 191},
-    {Qt::Key_NumLock, 144},    {Qt::Key_ScrollLock, 145},
+    {Qt::Key_Backspace, Back},  {Qt::Key_Tab, Tab},           {Qt::Key_Backtab, Tab},
+    {Qt::Key_Return, Return},   {Qt::Key_Enter, Return},      {Qt::Key_Shift, Shift},
+    {Qt::Key_Control, Control}, {Qt::Key_Alt, Menu},          {Qt::Key_Pause, 19},
+    {Qt::Key_CapsLock, 20},     {Qt::Key_Escape, Escape},     {Qt::Key_Space, Space},
+    {Qt::Key_PageUp, PageUp},   {Qt::Key_PageDown, PageDown}, {Qt::Key_End, End},
+    {Qt::Key_Home, Home},       {Qt::Key_Left, Left},         {Qt::Key_Up, Up},
+    {Qt::Key_Right, Right},     {Qt::Key_Down, Down},         {Qt::Key_Insert, Insert},
+    {Qt::Key_Delete, Delete},   {Qt::Key_Asterisk, 106},      {Qt::Key_Plus, 107},
+    {Qt::Key_Minus, 189},       {Qt::Key_Comma, 188},         {Qt::Key_Period, 190},
+    {Qt::Key_Slash, 191},       {Qt::Key_NumLock, 144},       {Qt::Key_ScrollLock, 145},
 };
 
 } // namespace

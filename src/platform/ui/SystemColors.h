@@ -38,7 +38,10 @@ constexpr int InfoText = 23;
 constexpr int InfoBackground = 24;
 
 // The 32-bit value of a system colour.
-constexpr OleColor system(int index) { return 0x80000000u + OleColor(index); }
+constexpr OleColor system(int index)
+{
+    return 0x80000000u + OleColor(index);
+}
 
 constexpr OleColor WindowBackground = system(Window);    // 0x80000005
 constexpr OleColor WindowTextColor = system(WindowText); // 0x80000008

@@ -1,0 +1,259 @@
+#include "comboKgt.h"
+
+#include "Conversions.h"
+#include "FocusValidator.h"
+#include "KeyCodes.h"
+#include "KeyQueue.h"
+#include "PropertyBag.h"
+#include "slxModule.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+bool equalsNumber(const ::Value &v, double n)
+{
+    if (v.isNull() || v.isEmpty() || !conv::isNumeric(v))
+        return false;
+    return v.toDouble() == n;
+}
+} // namespace
+
+comboKgt::comboKgt(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this))
+{
+    m_list->addItem(QStringLiteral("Kg"));
+    m_list->addItem(QStringLiteral("t"));
+    m_list->setCurrentIndex(0);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_list);
+    m_list->installEventFilter(this);
+    FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    applyColors();
+    resize(50, m_list->sizeHint().height());
+}
+
+comboKgt::~comboKgt() = default;
+
+void comboKgt::applyColors()
+{
+    QPalette pal = m_list->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Base, syscolor::toColor(m_backColor));
+        pal.setColor(g, QPalette::Button, syscolor::toColor(m_backColor));
+        pal.setColor(g, QPalette::Text, syscolor::toColor(m_foreColor));
+        pal.setColor(g, QPalette::ButtonText, syscolor::toColor(m_foreColor));
+    }
+    m_list->setPalette(pal);
+    QPalette own = palette();
+    own.setColor(QPalette::Window, syscolor::toColor(m_backColor));
+    setPalette(own);
+}
+
+void comboKgt::setBackColor(OleColor value)
+{
+    m_backColor = value;
+    notify("BackColor");
+    applyColors();
+}
+
+bool comboKgt::Changed() const
+{
+    return m_list->currentIndex() != m_selectionAtFocus;
+}
+
+void comboKgt::setEnabled(bool value)
+{
+    m_enabled = value;
+    notify("Enabled");
+    m_list->setEnabled(value);
+    QWidget::setEnabled(value);
+}
+
+void comboKgt::setField(const QString &value)
+{
+    m_field = value;
+    notify("Field");
+}
+
+QFont comboKgt::Font() const
+{
+    return m_list->font();
+}
+
+void comboKgt::setFont(const QFont &value)
+{
+    m_list->setFont(value);
+    notify("Font");
+    sizeRule();
+}
+
+void comboKgt::setForeColor(OleColor value)
+{
+    m_foreColor = value;
+    notify("ForeColor");
+    applyColors();
+}
+
+void comboKgt::setLocked(bool value)
+{
+    m_locked = value;
+    notify("Locked");
+}
+
+QString comboKgt::Text() const
+{
+    return m_list->currentText();
+}
+
+qint16 comboKgt::Value() const
+{
+    return qint16(m_list->currentIndex() + 1);
+}
+
+void comboKgt::setValue(const ::Value &value)
+{
+    m_list->setCurrentIndex(equalsNumber(value, 2) ? 1 : 0);
+    notify("Value");
+}
+
+void comboKgt::setCausesValidation(bool value)
+{
+    m_causesValidation = value;
+    FocusValidator::setCausesValidation(this, value);
+}
+
+QString comboKgt::Text4Value(const ::Value &Valore) const
+{
+    if (equalsNumber(Valore, 2))
+        return QStringLiteral("t");
+    if (equalsNumber(Valore, 1))
+        return QStringLiteral("Kg");
+    return QString();
+}
+
+qint16 comboKgt::Value4Text(const QString &Testo) const
+{
+    if (Testo == QLatin1String("t"))
+        return 2;
+    if (Testo == QLatin1String("Kg"))
+        return 1;
+    return 0;
+}
+
+void comboKgt::readProperties(const PropertyBag &bag)
+{
+    m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::WindowBackground).toUInt();
+    m_foreColor = bag.readProperty(QStringLiteral("ForeColor"), syscolor::WindowTextColor).toUInt();
+    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    m_field = bag.readProperty(QStringLiteral("Field"), QString()).toString();
+    const QVariant f = bag.readProperty(QStringLiteral("Font"));
+    m_list->setFont(f.isValid() ? f.value<QFont>() : QFont());
+    m_locked = bag.readProperty(QStringLiteral("Locked"), false).toBool();
+    const QVariant v = bag.readProperty(QStringLiteral("Value"), 1);
+    setValue(::Value(v.toInt()));
+    applyColors();
+    m_list->setEnabled(m_enabled);
+    QWidget::setEnabled(m_enabled);
+    sizeRule();
+}
+
+void comboKgt::writeProperties(PropertyBag &bag) const
+{
+    bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::WindowBackground);
+    bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, syscolor::WindowTextColor);
+    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Field"), m_field, QString());
+    bag.writeProperty(QStringLiteral("Font"), m_list->font(), ambientFont(this));
+    bag.writeProperty(QStringLiteral("Locked"), m_locked, false);
+    bag.writeProperty(QStringLiteral("Value"), Value(), qint16(1));
+}
+
+void comboKgt::sizeRule()
+{
+    const int h = m_list->sizeHint().height();
+    if (height() != h)
+        resize(width(), h);
+    else
+        m_list->setGeometry(0, 0, width(), h);
+}
+
+void comboKgt::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    sizeRule();
+}
+
+void comboKgt::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        sizeRule();
+    QWidget::changeEvent(event);
+}
+
+bool comboKgt::listKeyPress(QKeyEvent *event)
+{
+    if (m_forwarding)
+        return false;
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
+        return false;
+    if (m_locked)
+        return key != Qt::Key_Tab;
+    int ascii = keycode::keyAsciiOf(event);
+    if (ascii == 0)
+        return false;
+    const int typed = ascii;
+    QPointer<comboKgt> self(this);
+    emit KeyPress(ascii);
+    if (!self)
+        return true;
+    if (ascii == keycode::Return) {
+        KeyQueue::sendTab();
+        ascii = 0;
+    }
+    if (ascii == 0)
+        return true;
+    if (ascii != typed) {
+        // the inner list receives the character the handler chose
+        const QChar c = keycode::charOfAscii(ascii);
+        if (!c.isNull()) {
+            QKeyEvent changed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            m_forwarding = true;
+            QApplication::sendEvent(m_list, &changed);
+            m_forwarding = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool comboKgt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return listKeyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::FocusIn:
+            // a focus that comes back from the open list or from another window never left
+            if (!m_focusAway)
+                m_selectionAtFocus = qint16(m_list->currentIndex());
+            m_focusAway = false;
+            return false;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
+            m_focusAway = r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return m_locked;
+        default:
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,1471 @@
+#include "slxText.h"
+
+#include "Conversions.h"
+#include "Cp1252.h"
+#include "Drawing.h"
+#include "FocusValidator.h"
+#include "Format.h"
+#include "Helpers.h"
+#include "KeyCodes.h"
+#include "KeyQueue.h"
+#include "MessageBoxes.h"
+#include "PropertyBag.h"
+#include "slxTextEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace {
+
+const QString kDateTemplate = QStringLiteral("  /  /    ");
+
+const char *const kMonthsShort[] = {"gen", "feb", "mar", "apr", "mag", "giu",
+                                    "lug", "ago", "set", "ott", "nov", "dic"};
+const char *const kMonthsLong[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
+                                   "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+const char *const kWeekdays[] = {"lunedì",  "martedì", "mercoledì", "giovedì",
+                                 "venerdì", "sabato",  "domenica"};
+
+// Blanks removed at both ends (the platform's Trim: blanks only).
+QString trimBlanks(const QString &s)
+{
+    int a = 0, b = int(s.size());
+    while (a < b && s[a] == u' ')
+        ++a;
+    while (b > a && s[b - 1] == u' ')
+        --b;
+    return s.mid(a, b - a);
+}
+
+// The named date formats with the Italian settings.
+QString formatNamedDate(const QDate &d, const QString &name)
+{
+    if (name == QLatin1String("Long Date"))
+        return QString::fromUtf8(kWeekdays[d.dayOfWeek() - 1]) + u' ' + QString::number(d.day()) + u' ' +
+               QString::fromLatin1(kMonthsLong[d.month() - 1]) + u' ' + QString::number(d.year());
+    if (name == QLatin1String("Medium Date"))
+        return QStringLiteral("%1-%2-%3")
+            .arg(d.day(), 2, 10, QChar(u'0'))
+            .arg(QString::fromLatin1(kMonthsShort[d.month() - 1]))
+            .arg(d.year() % 100, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.day(), 2, 10, QChar(u'0'))
+        .arg(d.month(), 2, 10, QChar(u'0'))
+        .arg(d.year(), 4, 10, QChar(u'0'));
+}
+
+QString shortDate(const QDateTime &dt)
+{
+    return formatNamedDate(dt.date(), QStringLiteral("Short Date"));
+}
+
+bool isDigitChar(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Converts a number to a 32-bit integer; what does not fit becomes 0.
+::Value safeLong(const ::Value &v)
+{
+    try {
+        return ::Value(v.toLong());
+    } catch (const AppError &) {
+        return ::Value(0);
+    }
+}
+
+::Value safeCurrency(double d)
+{
+    if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0)
+        return ::Value(::Currency());
+    return ::Value(::Currency::fromDouble(d));
+}
+
+QVariant toVariant(const ::Value &v)
+{
+    switch (v.type()) {
+    case ::Value::Type::Long:
+        return QVariant(v.longValue());
+    case ::Value::Type::Double:
+        return QVariant(v.doubleValue());
+    case ::Value::Type::Currency:
+        return QVariant(v.currencyValue().toDouble());
+    case ::Value::Type::Boolean:
+        return QVariant(v.boolValue());
+    case ::Value::Type::Date:
+        return QVariant(v.dateValue());
+    case ::Value::Type::Text:
+        return QVariant(v.textValue());
+    default:
+        return QVariant();
+    }
+}
+
+::Value fromVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return ::Value::null();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+        return ::Value(v.toInt());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ::Value(v.toDouble());
+    case QMetaType::Bool:
+        return ::Value(v.toBool());
+    case QMetaType::QDateTime:
+        return ::Value(v.toDateTime());
+    case QMetaType::QDate:
+        return ::Value(v.toDate());
+    default:
+        return ::Value(v.toString());
+    }
+}
+
+} // namespace
+
+slxText::slxText(QWidget *parent)
+    : QWidget(parent), m_testo(new slxTextEdit(this)), m_currencyChar(QStringLiteral("\u20AC ")),
+      m_foreColor(ambientForeColor(this))
+{
+    initMetrics();
+    oldValue = ::Value::null();
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_testo);
+    m_testo->installEventFilter(this);
+    m_testo->viewport()->installEventFilter(this);
+    m_testo->setPasteHandler([this](const QString &text) { pasteText(text); });
+    m_testo->setMouseReleaseHandler([this](QMouseEvent *event) {
+        QPointer<slxText> self(this);
+        emitMouse(event, 2, m_testo->pos());
+        if (!self)
+            return;
+        if (m_selectOnMouseUp) {
+            SelectAll();
+            m_selectOnMouseUp = false;
+        }
+        if (event->button() == Qt::LeftButton)
+            emit Click();
+    });
+    connect(m_testo, &QPlainTextEdit::textChanged, this, &slxText::onTextChanged);
+    FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    measureLineHeight();
+    computeEdge();
+    applyColors(false);
+    relayout();
+}
+
+slxText::~slxText() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+void slxText::setAlignment(qint32 value)
+{
+    m_alignment = value;
+    notify("Alignment");
+    relayout();
+}
+
+void slxText::setAppearance(qint32 value)
+{
+    m_appearance = value;
+    notify("Appearance");
+    computeEdge();
+    relayout();
+    update();
+}
+
+void slxText::setAutoSize(bool value)
+{
+    m_autoSize = value;
+    notify("AutoSize");
+    if (value)
+        relayout();
+}
+
+void slxText::setAutoTab(bool value)
+{
+    m_autoTab = value;
+    notify("AutoTab");
+}
+
+void slxText::setBackColor(OleColor value)
+{
+    m_backColor = value;
+    notify("BackColor");
+    if (m_backStyle == 1) {
+        applyColors(m_hasFocus);
+        update();
+    }
+}
+
+void slxText::setBackStyle(qint32 value)
+{
+    m_backStyle = value;
+    notify("BackStyle");
+    applyColors(m_hasFocus);
+    update();
+}
+
+void slxText::setCharacters(qint32 value)
+{
+    m_characters = value;
+    notify("Characters");
+}
+
+void slxText::setCharTable(const QString &value)
+{
+    m_charTable = value;
+    notify("CharTable");
+}
+
+void slxText::setControlType(qint32 value)
+{
+    m_controlType = value;
+    notify("ControlType");
+    if (value == 2)
+        m_decDigits = 0;
+    else if (value == 4)
+        m_decDigits = 2;
+    m_value = emptyValue();
+    if (value == 1)
+        setupDateFormat();
+    else if (isNumberType())
+        buildNumberFormats();
+    oldValue = m_value;
+}
+
+void slxText::setCurrencyChar(const QString &value)
+{
+    m_currencyChar = value;
+    notify("CurrencyChar");
+}
+
+void slxText::setCurrencyPos(qint32 value)
+{
+    m_currencyPos = value;
+    notify("CurrencyPos");
+}
+
+void slxText::setDateFormat(qint32 value)
+{
+    m_dateFormat = value;
+    notify("DateFormat");
+    if (m_controlType == 1) {
+        setupDateFormat();
+        showDisplay();
+    }
+}
+
+void slxText::setDecDigits(qint32 value)
+{
+    if (m_controlType == 2 || m_controlType == 4)
+        return;
+    m_decDigits = value;
+    notify("DecDigits");
+    if (m_controlType == 3) {
+        buildNumberFormats();
+        showDisplay();
+    }
+}
+
+void slxText::setDisplayMask(const QString &value)
+{
+    m_displayMask = value;
+    notify("DisplayMask");
+}
+
+void slxText::setEnabled(bool value)
+{
+    m_enabled = value;
+    notify("Enabled");
+    QWidget::setEnabled(value);
+}
+
+void slxText::setField(const QString &value)
+{
+    m_field = value;
+    notify("Field");
+}
+
+void slxText::setFont(const QFont &value)
+{
+    QWidget::setFont(value);
+    notify("Font");
+    m_testo->setFont(font());
+    measureLineHeight();
+    if (m_autoSize)
+        relayout();
+}
+
+void slxText::setForeColor(OleColor value)
+{
+    m_foreColor = value;
+    notify("ForeColor");
+    applyColors(m_hasFocus);
+}
+
+void slxText::setIntDigits(qint32 value)
+{
+    m_intDigits = value;
+    notify("IntDigits");
+    if (isNumberType()) {
+        buildNumberFormats();
+        showDisplay();
+    }
+}
+
+void slxText::setLocked(bool value)
+{
+    m_locked = value;
+    notify("Locked");
+    m_testo->setReadOnly(value);
+}
+
+void slxText::setMaxLength(qint32 value)
+{
+    m_maxLength = value;
+    notify("MaxLength");
+}
+
+void slxText::setMsgRequired(const QString &value)
+{
+    m_msgRequired = value;
+    notify("MsgRequired");
+}
+
+void slxText::setMultiLine(qint32 value)
+{
+    m_multiLine = value;
+    notify("MultiLine");
+}
+
+void slxText::setNegativeNumbers(bool value)
+{
+    m_negativeNumbers = value;
+    notify("NegativeNumbers");
+    if (isNumberType())
+        buildNumberFormats();
+}
+
+void slxText::setOleDropMode(qint16 value)
+{
+    m_oleDropMode = value;
+    notify("OleDropMode");
+    m_testo->setAcceptDrops(value != 0);
+}
+
+void slxText::setRequired(qint32 value)
+{
+    m_required = value;
+    notify("Required");
+}
+
+void slxText::setScrollBars(qint32 value)
+{
+    m_scrollBars = value;
+    notify("ScrollBars");
+    applyScrollBars();
+}
+
+qint32 slxText::SelLength() const
+{
+    const QTextCursor c = m_testo->textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void slxText::setSelLength(qint32 value)
+{
+    notify("SelLength");
+    setSelection(SelStart(), value);
+}
+
+qint32 slxText::SelStart() const
+{
+    return m_testo->textCursor().selectionStart();
+}
+
+void slxText::setSelStart(qint32 value)
+{
+    notify("SelStart");
+    setSelection(value, 0);
+}
+
+QString slxText::SelText() const
+{
+    QString s = m_testo->textCursor().selectedText();
+    s.replace(QChar(0x2029), u'\n');
+    return s;
+}
+
+void slxText::setSelText(const QString &value)
+{
+    notify("SelText");
+    QTextCursor c = m_testo->textCursor();
+    c.insertText(value);
+    m_testo->setTextCursor(c);
+}
+
+void slxText::setShowThouSep(bool value)
+{
+    m_showThouSep = value;
+    notify("ShowThouSep");
+    if (isNumberType()) {
+        buildNumberFormats();
+        showDisplay();
+    }
+}
+
+void slxText::setShowZero(bool value)
+{
+    m_showZero = value;
+    notify("ShowZero");
+    if (isNumberType()) {
+        buildNumberFormats();
+        showDisplay();
+        relayout();
+    }
+}
+
+QString slxText::Text() const
+{
+    return m_testo->toPlainText();
+}
+
+void slxText::setValue(const ::Value &value)
+{
+    m_settingValue = true;
+    m_value = coerce(value);
+    showDisplay();
+    if (m_alignment != 0 && !m_hasFocus)
+        relayout();
+    oldValue = m_value;
+    m_requiredWarned = false;
+    m_settingValue = false;
+}
+
+void slxText::setCausesValidation(bool value)
+{
+    m_causesValidation = value;
+    FocusValidator::setCausesValidation(this, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Design data
+
+void slxText::readProperties(const PropertyBag &bag)
+{
+    m_alignment = bag.readProperty(QStringLiteral("Alignment"), 0).toInt();
+    m_appearance = bag.readProperty(QStringLiteral("Appearance"), 0).toInt();
+    m_autoSize = bag.readProperty(QStringLiteral("AutoSize"), false).toBool();
+    m_autoTab = bag.readProperty(QStringLiteral("AutoTab"), true).toBool();
+    m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::WindowBackground).toUInt();
+    m_backStyle = bag.readProperty(QStringLiteral("BackStyle"), 1).toInt();
+    m_characters = bag.readProperty(QStringLiteral("Characters"), 63).toInt();
+    m_charTable = bag.readProperty(QStringLiteral("CharTable"), QString()).toString();
+    m_controlType = bag.readProperty(QStringLiteral("ControlType"), 0).toInt();
+    m_currencyChar = bag.readProperty(QStringLiteral("CurrencyChar"), QStringLiteral("\u20AC ")).toString();
+    m_currencyPos = bag.readProperty(QStringLiteral("CurrencyPos"), 0).toInt();
+    m_dateFormat = bag.readProperty(QStringLiteral("DateFormat"), 0).toInt();
+    m_decDigits = bag.readProperty(QStringLiteral("DecDigits"), 2).toInt();
+    m_displayMask = bag.readProperty(QStringLiteral("DisplayMask"), QString()).toString();
+    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    m_field = bag.readProperty(QStringLiteral("Field"), QString()).toString();
+    const QVariant f = bag.readProperty(QStringLiteral("Font"));
+    QWidget::setFont(f.isValid() ? f.value<QFont>() : QFont());
+    m_foreColor = bag.readProperty(QStringLiteral("ForeColor"), ambientForeColor(this)).toUInt();
+    m_intDigits = bag.readProperty(QStringLiteral("IntDigits"), 5).toInt();
+    m_locked = bag.readProperty(QStringLiteral("Locked"), false).toBool();
+    m_maxLength = bag.readProperty(QStringLiteral("MaxLength"), 0).toInt();
+    m_msgRequired = bag.readProperty(QStringLiteral("MsgRequired"), QString()).toString();
+    m_multiLine = bag.readProperty(QStringLiteral("MultiLine"), 0).toInt();
+    m_negativeNumbers = bag.readProperty(QStringLiteral("Negative"), false).toBool();
+    m_required = bag.readProperty(QStringLiteral("Required"), 0).toInt();
+    m_scrollBars = bag.readProperty(QStringLiteral("ScrollBars"), 0).toInt();
+    m_showThouSep = bag.readProperty(QStringLiteral("ShowThouSep"), true).toBool();
+    m_showZero = bag.readProperty(QStringLiteral("ShowZero"), true).toBool();
+    const ::Value stored = fromVariant(bag.readProperty(QStringLiteral("Value")));
+    m_oleDropMode = qint16(bag.readProperty(QStringLiteral("OLEDropMode"), 0).toInt());
+    m_testo->setAcceptDrops(m_oleDropMode != 0);
+
+    applyColors(false);
+    m_testo->setFont(font());
+    m_testo->setReadOnly(m_locked);
+    QWidget::setEnabled(m_enabled);
+    measureLineHeight();
+    if (m_scrollBars != 0)
+        applyScrollBars();
+    computeEdge();
+    if (m_controlType == 1)
+        setupDateFormat();
+    else if (isNumberType())
+        buildNumberFormats();
+    setValue(stored);
+    relayout();
+    update();
+}
+
+void slxText::writeProperties(PropertyBag &bag) const
+{
+    bag.writeProperty(QStringLiteral("Alignment"), m_alignment, 0);
+    bag.writeProperty(QStringLiteral("Appearance"), m_appearance, 0);
+    bag.writeProperty(QStringLiteral("AutoSize"), m_autoSize, false);
+    bag.writeProperty(QStringLiteral("AutoTab"), m_autoTab, true);
+    bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::WindowBackground);
+    bag.writeProperty(QStringLiteral("BackStyle"), m_backStyle, 1);
+    bag.writeProperty(QStringLiteral("Characters"), m_characters, 63);
+    bag.writeProperty(QStringLiteral("CharTable"), m_charTable, QString());
+    bag.writeProperty(QStringLiteral("ControlType"), m_controlType, 0);
+    bag.writeProperty(QStringLiteral("CurrencyChar"), m_currencyChar, QStringLiteral("\u20AC "));
+    bag.writeProperty(QStringLiteral("CurrencyPos"), m_currencyPos, 0);
+    bag.writeProperty(QStringLiteral("DateFormat"), m_dateFormat, 0);
+    bag.writeProperty(QStringLiteral("DecDigits"), m_decDigits, 2);
+    bag.writeProperty(QStringLiteral("DisplayMask"), m_displayMask, QString());
+    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Field"), m_field, QString());
+    bag.writeProperty(QStringLiteral("Font"), font(), ambientFont(this));
+    bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, ambientForeColor(this));
+    bag.writeProperty(QStringLiteral("IntDigits"), m_intDigits, 5);
+    bag.writeProperty(QStringLiteral("Locked"), m_locked, false);
+    bag.writeProperty(QStringLiteral("MaxLength"), m_maxLength, 0);
+    bag.writeProperty(QStringLiteral("MsgRequired"), m_msgRequired, QString());
+    bag.writeProperty(QStringLiteral("MultiLine"), m_multiLine, 0);
+    bag.writeProperty(QStringLiteral("Negative"), m_negativeNumbers, false);
+    bag.writeProperty(QStringLiteral("Required"), m_required, 0);
+    bag.writeProperty(QStringLiteral("ScrollBars"), m_scrollBars, 0);
+    bag.writeProperty(QStringLiteral("ShowThouSep"), m_showThouSep, true);
+    bag.writeProperty(QStringLiteral("ShowZero"), m_showZero, true);
+    if (!m_value.isNull())
+        bag.writeProperty(QStringLiteral("Value"), toVariant(m_value));
+    bag.writeProperty(QStringLiteral("OLEDropMode"), m_oleDropMode, qint16(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value, forms and patterns
+
+::Value slxText::emptyValue() const
+{
+    switch (m_controlType) {
+    case 2:
+        return ::Value(0);
+    case 3:
+        return ::Value(0.0);
+    case 4:
+        return ::Value(::Currency());
+    default:
+        return ::Value::null();
+    }
+}
+
+::Value slxText::coerce(const ::Value &v) const
+{
+    switch (m_controlType) {
+    case 1:
+        if (v.type() == ::Value::Type::Date)
+            return v;
+        if (v.type() == ::Value::Type::Text) {
+            const auto d = conv::parseDate(v.textValue());
+            if (d)
+                return ::Value(*d);
+        }
+        return ::Value::null();
+    case 2:
+        return conv::isNumeric(v) && !v.isEmpty() ? safeLong(v) : ::Value(0);
+    case 3:
+        if (conv::isNumeric(v) && !v.isEmpty())
+            return ::Value(v.toDouble());
+        return ::Value(0.0);
+    case 4:
+        if (conv::isNumeric(v) && !v.isEmpty()) {
+            if (v.type() == ::Value::Type::Currency)
+                return v;
+            return safeCurrency(v.toDouble());
+        }
+        return ::Value(::Currency());
+    default:
+        if (v.isNull() || v.isEmpty())
+            return ::Value::null();
+        {
+            const QString s = v.toString();
+            return s.isEmpty() ? ::Value::null() : ::Value(s);
+        }
+    }
+}
+
+void slxText::buildNumberFormats()
+{
+    const QString intPart = m_showThouSep ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (m_decDigits <= 0) {
+        m_displayFormat = intPart;
+        m_editFormat = QStringLiteral("0");
+        m_editLength = m_intDigits;
+    } else {
+        const QString zeros(m_decDigits, u'0');
+        m_displayFormat = intPart + u'.' + zeros;
+        m_editFormat = QStringLiteral("0.") + zeros;
+        m_editLength = m_intDigits + m_decDigits + 1;
+    }
+    if (m_negativeNumbers)
+        ++m_editLength;
+}
+
+void slxText::setupDateFormat()
+{
+    if (m_dateFormat == 0)
+        m_displayFormat = QStringLiteral("Short Date");
+    else if (m_dateFormat == 2)
+        m_displayFormat = QStringLiteral("Long Date");
+    else
+        m_displayFormat = QStringLiteral("Medium Date");
+}
+
+QString slxText::displayText() const
+{
+    if (m_controlType == 1)
+        return m_value.isNull() ? QString() : formatNamedDate(m_value.dateValue().date(), m_displayFormat);
+    if (isNumberType()) {
+        if (!m_showZero && m_value == ::Value(0))
+            return QString();
+        QString s = formatValue(m_value, m_displayFormat);
+        if (!m_currencyChar.isEmpty() && m_currencyPos != 0)
+            s = m_currencyPos == 1 ? m_currencyChar + s : s + m_currencyChar;
+        return s;
+    }
+    if (m_value.isNull())
+        return QString();
+    if (!m_displayMask.isEmpty())
+        return formatValue(m_value, m_displayMask);
+    return m_value.toString();
+}
+
+QString slxText::editText() const
+{
+    if (m_controlType == 1)
+        return m_value.isNull() ? kDateTemplate : shortDate(m_value.dateValue());
+    if (isNumberType())
+        return formatValue(m_value, m_editFormat);
+    return m_value.isNull() ? QString() : m_value.toString();
+}
+
+void slxText::showDisplay()
+{
+    setEditText(displayText());
+}
+
+void slxText::setEditText(const QString &text)
+{
+    if (m_testo->toPlainText() == text)
+        return;
+    m_testo->setPlainText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look and layout
+
+void slxText::measureLineHeight()
+{
+    m_lineHeight = QFontMetrics(font()).height();
+}
+
+void slxText::computeEdge()
+{
+    m_edge = edgeOfAppearance(m_appearance, m_insets);
+}
+
+void slxText::applyColors(bool focused)
+{
+    const OleColor surface = (m_backStyle == 1 || focused) ? m_backColor : ambientBackColor(this);
+    const QColor back = syscolor::toColor(surface);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, back);
+    setPalette(pal);
+    QPalette ep = m_testo->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        ep.setColor(g, QPalette::Base, back);
+        ep.setColor(g, QPalette::Window, back);
+        ep.setColor(g, QPalette::Highlight, syscolor::systemColor(syscolor::Highlight));
+        ep.setColor(g, QPalette::HighlightedText, syscolor::systemColor(syscolor::HighlightText));
+        ep.setColor(g, QPalette::Text,
+                    g == QPalette::Disabled ? syscolor::systemColor(syscolor::GrayText)
+                                            : syscolor::toColor(m_foreColor));
+    }
+    m_testo->setPalette(ep);
+}
+
+void slxText::applyScrollBars()
+{
+    m_testo->setHorizontalScrollBarPolicy((m_scrollBars & 1) ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAlwaysOff);
+    m_testo->setVerticalScrollBarPolicy((m_scrollBars & 2) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void slxText::relayout()
+{
+    const int minH = m_lineHeight + m_insets.top + m_insets.bottom;
+    if (height() < minH || (m_autoSize && height() != minH)) {
+        resize(width(), minH);
+        return;
+    }
+    const int innerH = height() - m_insets.top - m_insets.bottom;
+    if (m_alignment != 0) {
+        // the text's width, and room for the caret
+        int w = QFontMetrics(font()).horizontalAdvance(m_testo->toPlainText());
+        w = w == 0 ? 90 : w + 2;
+        const int free = width() - m_insets.left - m_insets.right - w;
+        const int offset = m_alignment == 1 ? free : free / 2;
+        if (offset >= m_insets.left) {
+            m_testo->setGeometry(m_insets.left + offset, m_insets.top, w, innerH);
+            return;
+        }
+    }
+    m_testo->setGeometry(m_insets.left, m_insets.top, width() - m_insets.left - m_insets.right, innerH);
+}
+
+void slxText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_edge != 0)
+        drawing::drawEdge(p, 0, 0, width(), height(), m_edge, sidesOfAppearance(m_appearance));
+    else if (m_appearance == 1)
+        drawing::drawSingleFrame(p, width(), height());
+}
+
+void slxText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void slxText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_testo->setFont(font());
+        measureLineHeight();
+    }
+    QWidget::changeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation
+
+bool slxText::isEmpty() const
+{
+    if (m_controlType == 0 || m_controlType == 1)
+        return m_value.isNull();
+    return m_value == ::Value(0);
+}
+
+void slxText::SelectAll()
+{
+    setSelection(0, int(m_testo->toPlainText().size()));
+}
+
+bool slxText::Match(bool &Modificato)
+{
+    const QString raw = m_testo->toPlainText();
+    const QString trimmed = trimBlanks(raw);
+    ::Value v;
+    switch (m_controlType) {
+    case 0:
+        if (trimmed.isEmpty()) {
+            v = ::Value::null();
+        } else {
+            QString s;
+            for (QChar c : trimmed)
+                if (c.unicode() >= 32)
+                    s += c;
+            // a text made only of line breaks is as empty as a blank one
+            v = trimBlanks(s).isEmpty() ? ::Value::null() : ::Value(s);
+        }
+        break;
+    case 1:
+        if (raw == kDateTemplate || trimmed.isEmpty()) {
+            v = ::Value::null();
+        } else {
+            const auto d = conv::parseDate(trimmed);
+            if (!d) {
+                MessageBoxes::beep();
+                SelectAll();
+                return false;
+            }
+            v = ::Value(*d);
+        }
+        break;
+    case 2:
+        v = !trimmed.isEmpty() && conv::isNumeric(::Value(trimmed)) ? safeLong(::Value(trimmed)) : ::Value(0);
+        break;
+    case 4: {
+        if (!trimmed.isEmpty() && conv::isNumeric(::Value(trimmed))) {
+            QString t = trimmed;
+            t.replace(u',', u'.');
+            v = safeCurrency(conv::val(t));
+        } else {
+            v = ::Value(::Currency());
+        }
+        break;
+    }
+    default:
+        if (!trimmed.isEmpty() && conv::isNumeric(::Value(trimmed))) {
+            QString t = trimmed;
+            t.replace(u',', u'.');
+            v = ::Value(conv::val(t));
+        } else {
+            v = ::Value(0.0);
+        }
+        break;
+    }
+    m_value = v;
+    Modificato = (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
+    if (Modificato)
+        oldValue = v;
+    if (m_required > 0 && isEmpty() && (m_required == 2 || !m_requiredWarned)) {
+        m_requiredWarned = true;
+        showMsg(m_msgRequired.isEmpty() ? QStringLiteral("Attenzione, campo richiesto!") : m_msgRequired,
+                mbstyle::Information);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus
+
+QWidget *slxText::containerForm() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow *>(w) || w->isWindow())
+            return w;
+    }
+    return window();
+}
+
+void slxText::focusEntry()
+{
+    m_hasFocus = true;
+    if (m_keepEditText || m_leavePending) {
+        // the focus comes back before the field was finished with: text and selection stay
+        m_keepEditText = false;
+        m_leavePending = false;
+        return;
+    }
+    if (m_alignment != 0) {
+        const int innerH = height() - m_insets.top - m_insets.bottom;
+        m_testo->setGeometry(m_insets.left, m_insets.top, width() - 2 * m_insets.left, innerH);
+    }
+    if (m_backStyle == 0) {
+        applyColors(true);
+        update();
+    }
+    int limit = 0;
+    if (m_controlType == 1)
+        limit = 10;
+    else if (isNumberType())
+        limit = m_editLength;
+    else
+        limit = m_maxLength;
+    setEditText(editText());
+    setSelection(0, 0); // putting the text in places the caret at its start
+    m_editLimit = limit;
+    m_selectOnMouseUp = true;
+    if (m_multiLine == 0)
+        SelectAll();
+}
+
+void slxText::focusLeave()
+{
+    m_hasFocus = false;
+    QWidget *form = containerForm();
+    if (form && form->focusWidget() == m_testo) {
+        // the focus went to another window and will come back here
+        m_keepEditText = true;
+        return;
+    }
+    // A move of the focus that is validated after it happened (by code, by an access key) runs
+    // Validate, and so Match, right after this: the edit text must still be there for it. The field
+    // is finished with once that is over.
+    m_leavePending = true;
+    QMetaObject::invokeMethod(this, &slxText::finishLeave, Qt::QueuedConnection);
+}
+
+void slxText::finishLeave()
+{
+    if (!m_leavePending || m_hasFocus)
+        return;
+    m_leavePending = false;
+    setSelection(0, 0);
+    m_editLimit = 0;
+    showDisplay();
+    if (m_backStyle == 0) {
+        applyColors(false);
+        update();
+    }
+    if (m_alignment != 0)
+        relayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events of the edit box
+
+bool slxText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_testo) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return testoKeyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyRelease: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (m_forwarding || ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+                return false;
+            int keyCode = keycode::keyCodeOf(ke);
+            int shift = keycode::shiftOf(ke->modifiers());
+            if (keyCode != 0)
+                emit KeyUp(keyCode, shift);
+            return false;
+        }
+        case QEvent::FocusIn:
+            focusEntry();
+            return false;
+        case QEvent::FocusOut:
+            focusLeave();
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (watched == m_testo->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            emitMouse(static_cast<QMouseEvent *>(event), 0, m_testo->pos());
+            return false;
+        case QEvent::MouseMove:
+            emitMouse(static_cast<QMouseEvent *>(event), 1, m_testo->pos());
+            return false;
+        default:
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void slxText::emitMouse(QMouseEvent *event, int which, const QPoint &offset)
+{
+    int button = 0;
+    const Qt::MouseButtons b = which == 1 ? event->buttons() : Qt::MouseButtons(event->button());
+    if (b & Qt::LeftButton)
+        button |= 1;
+    if (b & Qt::RightButton)
+        button |= 2;
+    if (b & Qt::MiddleButton)
+        button |= 4;
+    int shift = keycode::shiftOf(event->modifiers());
+    float x = float(event->position().x() + offset.x());
+    float y = float(event->position().y() + offset.y());
+    if (which == 0)
+        emit MouseDown(button, shift, x, y);
+    else if (which == 1)
+        emit MouseMove(button, shift, x, y);
+    else
+        emit MouseUp(button, shift, x, y);
+}
+
+void slxText::mousePressEvent(QMouseEvent *event)
+{
+    emitMouse(event, 0, QPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void slxText::mouseMoveEvent(QMouseEvent *event)
+{
+    emitMouse(event, 1, QPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void slxText::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPointer<slxText> self(this);
+    emitMouse(event, 2, QPoint());
+    if (self && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+void slxText::onTextChanged()
+{
+    const QString text = m_testo->toPlainText();
+    if (text == m_lastText)
+        return; // a change of format only
+    m_lastText = text;
+    if (m_controlType == 0 && m_autoTab && m_editLimit > 0 && m_testo->textCursor().position() == m_editLimit)
+        KeyQueue::sendTab();
+    if (!m_settingValue)
+        emit Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool slxText::testoKeyPress(QKeyEvent *event)
+{
+    if (m_forwarding)
+        return false;
+    const int key = event->key();
+    // Tab moves the focus; Esc belongs to the dialog that holds the field
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
+        return false;
+    QPointer<slxText> self(this);
+    const int originalCode = keycode::keyCodeOf(event);
+    int keyCode = originalCode;
+    int shift = keycode::shiftOf(event->modifiers());
+    if (keyCode != 0) {
+        emit KeyDown(keyCode, shift);
+        if (!self)
+            return true;
+    }
+    bool downConsumed = false;
+    if (keyCode != 0)
+        downConsumed = keyDownOwn(keyCode, shift);
+    int ascii = keycode::keyAsciiOf(event);
+    if (ascii == 0 && !event->text().isEmpty() && event->text()[0].unicode() >= 32 &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return true; // a character that Windows-1252 cannot hold
+    if (ascii != 0 && ascii != keycode::Tab) {
+        emit KeyPress(ascii);
+        if (!self)
+            return true;
+        keyPressOwn(ascii);
+        return true;
+    }
+    if (originalCode == 0)
+        return false; // a key the control does not know: the edit box's own
+    if (downConsumed || keyCode == 0)
+        return true;
+    if (keyCode != originalCode) {
+        // the container changed the key: the edit box receives the new one
+        const Qt::Key k = keycode::qtKeyOf(keyCode);
+        if (k != Qt::Key_unknown) {
+            Qt::KeyboardModifiers mods;
+            if (shift & keycode::ShiftMask)
+                mods |= Qt::ShiftModifier;
+            if (shift & keycode::CtrlMask)
+                mods |= Qt::ControlModifier;
+            QKeyEvent changed(QEvent::KeyPress, k, mods);
+            m_forwarding = true;
+            QApplication::sendEvent(m_testo, &changed);
+            m_forwarding = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void slxText::setSelection(int start, int length)
+{
+    const int n = int(m_testo->toPlainText().size());
+    start = std::clamp(start, 0, n);
+    const int end = std::clamp(start + std::max(0, length), 0, n);
+    QTextCursor c = m_testo->textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    m_testo->setTextCursor(c);
+}
+
+void slxText::removeSelection()
+{
+    QTextCursor c = m_testo->textCursor();
+    c.removeSelectedText();
+    m_testo->setTextCursor(c);
+}
+
+QString slxText::candidateText(const QString &insert) const
+{
+    const QString t = m_testo->toPlainText();
+    const QTextCursor c = m_testo->textCursor();
+    return t.left(c.selectionStart()) + insert + t.mid(c.selectionEnd());
+}
+
+void slxText::insertTyped(const QString &s)
+{
+    if (m_locked)
+        return;
+    const int len = int(m_testo->toPlainText().size());
+    if (m_editLimit > 0 && len - SelLength() + int(s.size()) > m_editLimit)
+        return;
+    QTextCursor c = m_testo->textCursor();
+    c.insertText(s);
+    m_testo->setTextCursor(c);
+}
+
+bool slxText::checkNumber(const QString &text, bool tabFlag) const
+{
+    int intDigits = 0, decDigits = 0;
+    bool separator = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isDigitChar(c)) {
+            if (separator)
+                ++decDigits;
+            else
+                ++intDigits;
+        } else if (c == u',' || c == u'.') {
+            if (m_controlType == 2 || separator)
+                return false;
+            separator = true;
+        } else if (c == u'-') {
+            if (i != 0 || !m_negativeNumbers)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    if (intDigits > m_intDigits || decDigits > m_decDigits)
+        return false;
+    if (tabFlag) {
+        const bool full = m_decDigits <= 0 ? intDigits == m_intDigits : decDigits == m_decDigits;
+        if (full)
+            KeyQueue::sendTab();
+    }
+    return true;
+}
+
+int slxText::filterChar(int code) const
+{
+    const int ch = m_characters;
+    if (ch == 63)
+        return code;
+    if (code >= 128 && !(ch & 1))
+        return 0;
+    const bool lower = (code >= 97 && code <= 122) || (code >= 224 && code <= 254);
+    const bool upper = (code >= 65 && code <= 90) || (code >= 192 && code <= 222);
+    if (lower) {
+        if (ch & 4)
+            return code;
+        if (ch & 2)
+            return code - 32;
+        return 0;
+    }
+    if (upper) {
+        if (ch & 2)
+            return code;
+        if (ch & 4)
+            return code + 32;
+        return 0;
+    }
+    if (code >= 48 && code <= 57)
+        return (ch & 8) ? code : 0;
+    if (code == 32)
+        return (ch & 16) ? code : 0;
+    if (ch & 32)
+        return code;
+    if ((ch & 64) && m_charTable.contains(keycode::charOfAscii(code)))
+        return code;
+    return 0;
+}
+
+bool slxText::keyDownOwn(int keyCode, int shift)
+{
+    const bool shifted = shift & keycode::ShiftMask;
+    switch (keyCode) {
+    case keycode::Delete:
+        if (m_controlType == 1)
+            return dateDelete();
+        if (isNumberType()) {
+            const int len = int(m_testo->toPlainText().size());
+            if (SelLength() == 0 && SelStart() == len)
+                return false;
+            if (SelLength() == 0)
+                setSelection(SelStart(), 1);
+            if (m_locked)
+                return true; // a locked box deletes nothing
+            if (!checkNumber(candidateText(QString()), m_autoTab))
+                return true;
+            removeSelection();
+            return true;
+        }
+        return false;
+    case keycode::Left:
+        if (m_controlType == 1 && !shifted) {
+            const int c = SelStart();
+            int to = 0;
+            if (c > 0)
+                to = (c == 3 || c == 6) ? c - 2 : c - 1;
+            setSelection(to, 1);
+            return true;
+        }
+        return false;
+    case keycode::Right:
+        if (m_controlType == 1 && !shifted) {
+            const int c = SelStart();
+            if (c < 10)
+                setSelection((c == 1 || c == 4) ? c + 2 : c + 1, 1);
+            return true;
+        }
+        return false;
+    case keycode::Down:
+    case keycode::Up:
+        if (!shifted && m_multiLine == 0) {
+            if (keyCode == keycode::Down)
+                KeyQueue::sendTab();
+            else
+                KeyQueue::sendBacktab();
+            return true;
+        }
+        return false;
+    case keycode::Back:
+        // the edit box's word deletion would escape the rules of dates and numbers
+        return (shift & keycode::CtrlMask) && m_controlType != 0;
+    default:
+        return false;
+    }
+}
+
+bool slxText::dateDelete()
+{
+    const QString t = m_testo->toPlainText();
+    if (m_locked || SelStart() == 10)
+        return false;
+    int start = SelStart();
+    int length = SelLength() > 0 ? SelLength() : 1;
+    if (start == 2 || start == 5) {
+        ++start;
+        --length;
+    }
+    if (length > 0) {
+        QString s = t;
+        for (int i = start; i < start + length && i < s.size(); ++i)
+            s[i] = kDateTemplate[i];
+        setEditText(s);
+    }
+    setSelection(start, 1);
+    return true;
+}
+
+void slxText::keyPressOwn(int keyAscii)
+{
+    if (keyAscii == 0)
+        return;
+    if (keyAscii == 3) {
+        m_testo->copy();
+        return;
+    }
+    if (keyAscii == keycode::Return) {
+        if (m_multiLine == 2)
+            insertTyped(QStringLiteral("\n"));
+        else
+            KeyQueue::sendTab();
+        return;
+    }
+    if (keyAscii == 26) {
+        focusEntry();
+        return;
+    }
+    if (m_controlType == 1)
+        dateKeyPress(keyAscii);
+    else if (isNumberType())
+        numberKeyPress(keyAscii);
+    else
+        textKeyPress(keyAscii);
+}
+
+void slxText::textKeyPress(int keyAscii)
+{
+    if (keyAscii < 32) {
+        // the edit box's own keys
+        switch (keyAscii) {
+        case keycode::Back:
+            if (m_locked)
+                return;
+            if (SelLength() > 0) {
+                removeSelection();
+            } else {
+                QTextCursor c = m_testo->textCursor();
+                c.deletePreviousChar();
+                m_testo->setTextCursor(c);
+            }
+            return;
+        case 22:
+            if (!m_locked)
+                m_testo->paste();
+            return;
+        case 24:
+            if (!m_locked)
+                m_testo->cut();
+            return;
+        default:
+            return;
+        }
+    }
+    const int code = filterChar(keyAscii);
+    if (code == 0)
+        return;
+    const QChar c = keycode::charOfAscii(code);
+    if (!c.isNull())
+        insertTyped(QString(c));
+}
+
+void slxText::numberKeyPress(int keyAscii)
+{
+    if (m_locked)
+        return;
+    switch (keyAscii) {
+    case keycode::Back:
+        if (SelLength() == 0) {
+            if (SelStart() == 0) {
+                return;
+            }
+            setSelection(SelStart() - 1, 1);
+        }
+        if (checkNumber(candidateText(QString()), m_autoTab))
+            removeSelection();
+        return;
+    case 22:
+        pasteText(QApplication::clipboard()->text());
+        return;
+    case 24:
+        if (checkNumber(candidateText(QString()), false))
+            m_testo->cut();
+        return;
+    default: {
+        const QChar c = keycode::charOfAscii(keyAscii);
+        if (c.isNull() || keyAscii < 32)
+            return;
+        if (checkNumber(candidateText(QString(c)), m_autoTab))
+            insertTyped(QString(c));
+        return;
+    }
+    }
+}
+
+void slxText::dateKeyPress(int keyAscii)
+{
+    if (m_locked)
+        return;
+    const QString t = m_testo->toPlainText();
+    if (keyAscii >= '0' && keyAscii <= '9') {
+        int start = SelStart();
+        int length = SelLength() > 0 ? SelLength() : 1;
+        if (start == 2 || start == 5) {
+            ++start;
+            --length;
+        }
+        if (length <= 0)
+            return;
+        QString s = t.left(start) + QChar(keyAscii);
+        for (int i = start + 1; i < start + length; ++i)
+            s += i < kDateTemplate.size() ? kDateTemplate[i] : QChar(u' ');
+        s += t.mid(start + length);
+        setEditText(s.left(10));
+        if (start == 9 && m_autoTab)
+            KeyQueue::sendTab();
+        else
+            setSelection((start == 1 || start == 4) ? start + 2 : start + 1, 1);
+        return;
+    }
+    switch (keyAscii) {
+    case keycode::Back: {
+        const int len = SelLength();
+        if (len == 0)
+            return;
+        const int c = SelStart();
+        QString s = t;
+        if (len > 1) {
+            for (int i = c; i < c + len && i < s.size(); ++i)
+                s[i] = kDateTemplate[i];
+            setEditText(s);
+            setSelection(c, 1);
+            return;
+        }
+        int to = c;
+        if (c > 0) {
+            if (c == 3 || c == 6) {
+                s[c - 2] = u' ';
+                to = c - 2;
+            } else if (c == 2 || c == 5) {
+                to = c - 1;
+            } else {
+                s[c - 1] = u' ';
+                to = c - 1;
+            }
+            setEditText(s);
+        }
+        setSelection(to, 1);
+        return;
+    }
+    case 22:
+        pasteText(QApplication::clipboard()->text());
+        return;
+    case 24:
+        QApplication::clipboard()->setText(SelText());
+        setEditText(kDateTemplate);
+        SelectAll();
+        return;
+    default:
+        return;
+    }
+}
+
+void slxText::pasteText(const QString &clip)
+{
+    if (m_locked)
+        return;
+    if (m_controlType == 1) {
+        const auto d = conv::parseDate(clip);
+        if (!d)
+            return;
+        // the edit form, which the mask and Match read
+        setEditText(shortDate(*d).left(10));
+        SelectAll();
+        return;
+    }
+    if (isNumberType()) {
+        if (!checkNumber(clip, false))
+            return;
+        setSelection(0, 0);
+        setEditText(clip);
+        SelectAll();
+        return;
+    }
+    // Text: the rules of typed characters apply to every pasted one.
+    QString in = clip;
+    in.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    in.replace(u'\r', u'\n');
+    QString out;
+    for (QChar c : in) {
+        if (c == u'\n') {
+            if (m_multiLine == 2)
+                out += c;
+            continue;
+        }
+        if (c.unicode() < 32)
+            continue;
+        const int code = cp1252::byteOf(c);
+        if (code < 0 || code == 127)
+            continue;
+        const int kept = filterChar(code);
+        if (kept != 0)
+            out += keycode::charOfAscii(kept);
+    }
+    if (m_editLimit > 0) {
+        const int room = m_editLimit - (int(m_testo->toPlainText().size()) - SelLength());
+        if (room <= 0)
+            return;
+        out = out.left(room);
+    }
+    if (out.isEmpty())
+        return;
+    QTextCursor c = m_testo->textCursor();
+    c.insertText(out);
+    m_testo->setTextCursor(c);
+}

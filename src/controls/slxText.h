@@ -1,0 +1,235 @@
+#pragma once
+
+#include "SystemColors.h"
+#include "Value.h"
+#include "slxModule.h"
+
+#include <QWidget>
+
+class PropertyBag;
+class QKeyEvent;
+class QMouseEvent;
+class slxTextEdit;
+
+// The typed text box: holds one value of a declared type (text, date, integer, decimal, currency),
+// shows it in its display form while it does not have the focus and in its edit form while it has
+// it, filters the keys typed into it, and turns what was typed back into a value when the form asks
+// through Match. `ControlType`: 0 text, 1 date, 2 integer, 3 decimal, 4 currency.
+class slxText : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit slxText(QWidget *parent = nullptr);
+    ~slxText() override;
+
+    qint32 Alignment() const { return m_alignment; }
+    void setAlignment(qint32 value);
+    qint32 Appearance() const { return m_appearance; }
+    void setAppearance(qint32 value);
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool value);
+    bool AutoTab() const { return m_autoTab; }
+    void setAutoTab(bool value);
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor value);
+    qint32 BackStyle() const { return m_backStyle; }
+    void setBackStyle(qint32 value);
+    qint32 Characters() const { return m_characters; }
+    void setCharacters(qint32 value);
+    QString CharTable() const { return m_charTable; }
+    void setCharTable(const QString &value);
+    qint32 ControlType() const { return m_controlType; }
+    void setControlType(qint32 value);
+    QString CurrencyChar() const { return m_currencyChar; }
+    void setCurrencyChar(const QString &value);
+    qint32 CurrencyPos() const { return m_currencyPos; }
+    void setCurrencyPos(qint32 value);
+    qint32 DateFormat() const { return m_dateFormat; }
+    void setDateFormat(qint32 value);
+    qint32 DecDigits() const { return m_decDigits; }
+    void setDecDigits(qint32 value);
+    QString DisplayMask() const { return m_displayMask; }
+    void setDisplayMask(const QString &value);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool value);
+    QString Field() const { return m_field; }
+    void setField(const QString &value);
+    QFont Font() const { return font(); }
+    void setFont(const QFont &value);
+    OleColor ForeColor() const { return m_foreColor; }
+    void setForeColor(OleColor value);
+    QWidget *hWnd() { return this; }
+    qint32 IntDigits() const { return m_intDigits; }
+    void setIntDigits(qint32 value);
+    bool Locked() const { return m_locked; }
+    void setLocked(bool value);
+    qint32 MaxLength() const { return m_maxLength; }
+    void setMaxLength(qint32 value);
+    QString MsgRequired() const { return m_msgRequired; }
+    void setMsgRequired(const QString &value);
+    qint32 MultiLine() const { return m_multiLine; }
+    void setMultiLine(qint32 value);
+    bool NegativeNumbers() const { return m_negativeNumbers; }
+    void setNegativeNumbers(bool value);
+    qint16 OleDropMode() const { return m_oleDropMode; }
+    void setOleDropMode(qint16 value);
+    qint32 Required() const { return m_required; }
+    void setRequired(qint32 value);
+    qint32 ScrollBars() const { return m_scrollBars; }
+    void setScrollBars(qint32 value);
+    qint32 SelLength() const;
+    void setSelLength(qint32 value);
+    qint32 SelStart() const;
+    void setSelStart(qint32 value);
+    QString SelText() const;
+    void setSelText(const QString &value);
+    bool ShowThouSep() const { return m_showThouSep; }
+    void setShowThouSep(bool value);
+    bool ShowZero() const { return m_showZero; }
+    void setShowZero(bool value);
+    QString Text() const;
+    ::Value Value() const { return m_value; }
+    void setValue(const ::Value &value);
+
+    bool CausesValidation() const { return m_causesValidation; }
+    void setCausesValidation(bool value);
+
+    // The value Match compares with; forms reset it after a failed check of their own.
+    ::Value oldValue;
+
+    bool isEmpty() const;
+    void Refresh() { update(); }
+    void SelectAll();
+    // Parses the edit box's text into Value; false on a text that is no date (a beep) and on an empty
+    // required field (its message). `Modificato` tells whether Value differs from oldValue.
+    bool Match(bool &Modificato);
+
+    void readProperties(const PropertyBag &bag);
+    void writeProperties(PropertyBag &bag) const;
+
+    // The edit box (the grid places it; tests type into it).
+    slxTextEdit *Testo() const { return m_testo; }
+    // Internal values: the edge kind and insets of the frame, the patterns of the number forms, the
+    // edit box's length limit while it is edited.
+    qint32 edgeKind() const { return m_edge; }
+    TextInsets insets() const { return m_insets; }
+    QString displayFormat() const { return m_displayFormat; }
+    QString editFormat() const { return m_editFormat; }
+    qint32 editLength() const { return m_editLength; }
+    qint32 editLimit() const { return m_editLimit; }
+
+signals:
+    void Change();
+    void Click();
+    void KeyDown(int &KeyCode, int &Shift);
+    void KeyPress(int &KeyAscii);
+    void KeyUp(int &KeyCode, int &Shift);
+    void MouseDown(int &Button, int &Shift, float &X, float &Y);
+    void MouseMove(int &Button, int &Shift, float &X, float &Y);
+    void MouseUp(int &Button, int &Shift, float &X, float &Y);
+    void Validate(bool &Cancel);
+    void propertyChanged(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
+    bool isNumberType() const { return m_controlType >= 2 && m_controlType <= 4; }
+
+    // value and forms
+    ::Value coerce(const ::Value &v) const;
+    ::Value emptyValue() const;
+    void buildNumberFormats();
+    void setupDateFormat();
+    void showDisplay();
+    QString displayText() const;
+    QString editText() const;
+    void setEditText(const QString &text);
+
+    // look and layout
+    void measureLineHeight();
+    void computeEdge();
+    void relayout();
+    void applyColors(bool focused);
+    void applyScrollBars();
+
+    // focus
+    void focusEntry();
+    void focusLeave();
+    void finishLeave();
+    QWidget *containerForm() const;
+
+    // keys
+    bool testoKeyPress(QKeyEvent *event);
+    bool keyDownOwn(int keyCode, int shift);
+    void keyPressOwn(int keyAscii);
+    void textKeyPress(int keyAscii);
+    void numberKeyPress(int keyAscii);
+    void dateKeyPress(int keyAscii);
+    bool dateDelete();
+    void pasteText(const QString &clip);
+    int filterChar(int code) const;
+    bool checkNumber(const QString &text, bool tabFlag) const;
+    QString candidateText(const QString &insert) const;
+    void insertTyped(const QString &s);
+    void setSelection(int start, int length);
+    void removeSelection();
+    void onTextChanged();
+    void emitMouse(QMouseEvent *event, int which, const QPoint &offset);
+
+    slxTextEdit *m_testo;
+
+    qint32 m_alignment = 0;
+    qint32 m_appearance = 0;
+    bool m_autoSize = false;
+    bool m_autoTab = true;
+    OleColor m_backColor = syscolor::WindowBackground;
+    qint32 m_backStyle = 1;
+    qint32 m_characters = 63;
+    QString m_charTable;
+    qint32 m_controlType = 0;
+    QString m_currencyChar;
+    qint32 m_currencyPos = 0;
+    qint32 m_dateFormat = 0;
+    qint32 m_decDigits = 2;
+    QString m_displayMask;
+    bool m_enabled = true;
+    QString m_field;
+    OleColor m_foreColor;
+    qint32 m_intDigits = 5;
+    bool m_locked = false;
+    qint32 m_maxLength = 0;
+    QString m_msgRequired;
+    qint32 m_multiLine = 0;
+    bool m_negativeNumbers = false;
+    qint16 m_oleDropMode = 0;
+    qint32 m_required = 0;
+    qint32 m_scrollBars = 0;
+    bool m_showThouSep = true;
+    bool m_showZero = true;
+    ::Value m_value = ::Value::null();
+    bool m_causesValidation = true;
+
+    QString m_displayFormat;
+    QString m_editFormat;
+    qint32 m_editLength = 0;
+    qint32 m_editLimit = 0; // the edit box's length limit; 0 = none
+    int m_lineHeight = 0;
+    qint32 m_edge = 0;
+    TextInsets m_insets;
+    bool m_hasFocus = false;
+    bool m_keepEditText = false;
+    bool m_leavePending = false; // the display form is drawn once the leaving has been validated
+    bool m_selectOnMouseUp = false;
+    bool m_requiredWarned = false;
+    bool m_settingValue = false;
+    bool m_forwarding = false; // a key the control hands on to the edit box itself
+    QString m_lastText;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+// The edit box inside the typed text box: a borderless multi-line edit whose pasted and dropped text
+// is handed to its owner, which applies its own character rules, and which tells its owner when a
+// mouse button has been released (after the box has placed the caret).
+class slxTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit slxTextEdit(QWidget *parent = nullptr);
+
+    void setPasteHandler(std::function<void(const QString &)> handler) { m_paste = std::move(handler); }
+    void setMouseReleaseHandler(std::function<void(QMouseEvent *)> handler)
+    {
+        m_release = std::move(handler);
+    }
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void(const QString &)> m_paste;
+    std::function<void(QMouseEvent *)> m_release;
+};

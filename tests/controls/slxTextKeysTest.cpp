@@ -1,0 +1,513 @@
+// Keystrokes in the typed text box: number fields, the date mask, the character filters of text
+// fields, the moves of the focus (auto-tab, Enter, arrows) and pasting.
+#include "ControlsTestSupport.h"
+#include "slxText.h"
+#include "slxTextEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+
+// Two fields side by side: the one under test and the next one in the tab order.
+class TextKeysTest : public FormTest
+{
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        m_field = add<slxText>(10, 10, 200, 22);
+        m_next = add<slxText>(10, 40, 200, 22);
+        // the forms' pattern: what was typed becomes the value when the field is left
+        QObject::connect(m_field, &slxText::Validate, m_field, [this](bool &cancel) {
+            bool mod = false;
+            cancel = !m_field->Match(mod);
+        });
+    }
+    void start()
+    {
+        showForm();
+        focusOn(m_field);
+        ASSERT_TRUE(hasFocusWithin(m_field));
+    }
+    bool movedOn() const { return hasFocusWithin(m_next); }
+    void quantity()
+    {
+        m_field->setControlType(3);
+        m_field->setIntDigits(7);
+        m_field->setDecDigits(3);
+        m_field->setAlignment(1);
+    }
+
+    slxText *m_field = nullptr;
+    slxText *m_next = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Number fields
+
+struct NumberCase
+{
+    const char *name;
+    int controlType;
+    int intDigits;
+    int decDigits;
+    bool negative;
+    bool autoTab;
+    const char *keys;
+    const char *text; // the edit text afterwards (when the focus stayed)
+    bool moved;       // the focus moved on
+};
+
+void PrintTo(const NumberCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NumberKeysTest : public TextKeysTest, public ::testing::WithParamInterface<NumberCase>
+{};
+
+TEST_P(NumberKeysTest, TypedTextAndFocus)
+{
+    const NumberCase &c = GetParam();
+    m_field->setControlType(c.controlType);
+    m_field->setIntDigits(c.intDigits);
+    m_field->setDecDigits(c.decDigits);
+    m_field->setNegativeNumbers(c.negative);
+    m_field->setAutoTab(c.autoTab);
+    start();
+    typeKeys(QString::fromUtf8(c.keys));
+    EXPECT_EQ(movedOn(), c.moved);
+    if (!c.moved) {
+        EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumberKeysTest,
+    ::testing::Values(NumberCase{"comma", 3, 7, 3, false, true, "1234,5", "1234,5", false},
+                      NumberCase{"point", 3, 7, 3, false, true, "1234.5", "1234.5", false},
+                      NumberCase{"eighthIntegerDigit", 3, 7, 3, false, true, "12345678", "1234567", false},
+                      NumberCase{"letter", 3, 7, 3, false, true, "12a", "12", false},
+                      NumberCase{"blank", 3, 7, 3, false, true, "1 2", "12", false},
+                      NumberCase{"secondSeparator", 3, 7, 3, false, true, "1,2.", "1,2", false},
+                      NumberCase{"minusRefused", 3, 7, 3, false, true, "-5", "5", false},
+                      NumberCase{"minusFirst", 3, 7, 3, true, true, "-5", "-5", false},
+                      NumberCase{"minusNotFirst", 3, 7, 3, true, true, "5-", "5", false},
+                      NumberCase{"thirdDecimalMovesOn", 3, 7, 3, false, true, "1,234", "", true},
+                      NumberCase{"fourthDecimalWithoutAutoTab", 3, 7, 3, false, false, "1,2345", "1,234",
+                                 false},
+                      NumberCase{"commaInInteger", 2, 2, 0, false, true, "1,", "1", false},
+                      NumberCase{"secondMonthDigitMovesOn", 2, 2, 0, false, true, "12", "", true},
+                      NumberCase{"integerFullWithoutAutoTab", 2, 2, 0, false, false, "123", "12", false},
+                      NumberCase{"backspace", 3, 7, 3, false, false, "12{BS}3", "13", false},
+                      NumberCase{"backspaceJoinsTooManyDigits", 3, 7, 2, false, false,
+                                 "1234567,12{LEFT}{LEFT}{BS}", "1234567,12", false},
+                      NumberCase{"deleteSeparatorJoiningTooMany", 3, 7, 2, false, false,
+                                 "1234567,1{HOME}{RIGHT}{RIGHT}"
+                                 "{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{DEL}",
+                                 "1234567,1", false},
+                      NumberCase{"deleteAtEnd", 3, 7, 3, false, false, "12{DEL}", "12", false},
+                      NumberCase{"enterMovesOn", 3, 7, 3, false, false, "1{ENTER}", "", true}),
+    [](const ::testing::TestParamInfo<NumberCase> &i) { return std::string(i.param.name); });
+
+TEST_F(TextKeysTest, QuantityShowsGroupsAndThreeDecimalsAfterLeaving)
+{
+    quantity();
+    start();
+    typeKeys(QStringLiteral("1234,5"));
+    bool mod = false;
+    ASSERT_TRUE(m_field->Match(mod));
+    EXPECT_TRUE(mod);
+    EXPECT_EQ(m_field->Value(), Value(1234.5));
+    focusOn(m_next);
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1.234,500"));
+    // entering again offers the edit form with its length limit
+    focusOn(m_field);
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1234,500"));
+    EXPECT_EQ(m_field->editLimit(), 11);
+    EXPECT_EQ(m_field->SelLength(), 8); // wholly selected
+}
+
+TEST_F(TextKeysTest, DeletingFromAFullDecimalSoThatItStaysFullMovesOn)
+{
+    quantity();
+    m_field->setValue(Value(1.234));
+    start();
+    ASSERT_EQ(m_field->Text(), QStringLiteral("1,234"));
+    typeKeys(QStringLiteral("{HOME}{DEL}"));
+    EXPECT_TRUE(movedOn());
+    EXPECT_EQ(m_field->Value(), Value(0.234));
+}
+
+TEST_F(TextKeysTest, RefusedBackspaceLeavesTheCharacterBeforeTheCaretSelected)
+{
+    m_field->setControlType(3);
+    m_field->setIntDigits(3);
+    m_field->setDecDigits(2);
+    m_field->setAutoTab(false);
+    start();
+    typeKeys(QStringLiteral("123,45{LEFT}{LEFT}{BS}"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("123,45"));
+    EXPECT_EQ(m_field->SelStart(), 3);
+    EXPECT_EQ(m_field->SelLength(), 1);
+}
+
+TEST_F(TextKeysTest, PastingANumberReplacesTheWholeTextOrNothing)
+{
+    quantity();
+    m_field->setAutoTab(false);
+    start();
+    typeKeys(QStringLiteral("99,5{LEFT}"));
+    QApplication::clipboard()->setText(QStringLiteral("1,2,3"));
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("99,5"));
+    QApplication::clipboard()->setText(QStringLiteral("12x"));
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("99,5"));
+    QApplication::clipboard()->setText(QStringLiteral("1234,567"));
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1234,567"));
+    EXPECT_FALSE(movedOn()); // pasting never moves the focus
+    EXPECT_EQ(m_field->SelLength(), 8);
+    // the other ways of pasting obey the same rule
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    m_field->Testo()->paste();
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1234,567"));
+}
+
+TEST_F(TextKeysTest, LockedNumberFieldTakesNothing)
+{
+    quantity();
+    m_field->setLocked(true);
+    start();
+    const QString before = m_field->Text();
+    QApplication::clipboard()->setText(QStringLiteral("5"));
+    typeKeys(QStringLiteral("12^v{BS}{DEL}"));
+    EXPECT_EQ(m_field->Text(), before);
+    EXPECT_FALSE(movedOn());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The date mask
+
+class DateKeysTest : public TextKeysTest
+{
+protected:
+    void SetUp() override
+    {
+        TextKeysTest::SetUp();
+        m_field->setControlType(1);
+    }
+    void expectSelected(int pos)
+    {
+        EXPECT_EQ(m_field->SelStart(), pos);
+        EXPECT_EQ(m_field->SelLength(), pos < 10 ? 1 : 0);
+    }
+};
+
+TEST_F(DateKeysTest, FillsTheMaskAndMovesOnAfterTheYear)
+{
+    start();
+    EXPECT_EQ(m_field->Text(), QStringLiteral("  /  /    "));
+    EXPECT_EQ(m_field->SelLength(), 10);
+    typeKeys(QStringLiteral("1"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1 /  /    "));
+    expectSelected(1);
+    typeKeys(QStringLiteral("3"));
+    expectSelected(3); // over the separator
+    typeKeys(QStringLiteral("12"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("13/12/    "));
+    expectSelected(6);
+    typeKeys(QStringLiteral("201"));
+    EXPECT_FALSE(movedOn());
+    typeKeys(QStringLiteral("4"));
+    EXPECT_TRUE(movedOn());
+    EXPECT_EQ(m_field->Value(), Value(QDate(2014, 12, 13)));
+}
+
+TEST_F(DateKeysTest, WithoutAutoTabTheFocusStays)
+{
+    m_field->setAutoTab(false);
+    start();
+    typeKeys(QStringLiteral("13122014"));
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_field->Text(), QStringLiteral("13/12/2014"));
+    typeKeys(QStringLiteral("5")); // at the end: lost
+    EXPECT_EQ(m_field->Text(), QStringLiteral("13/12/2014"));
+}
+
+struct DateCase
+{
+    const char *name;
+    const char *keys;
+    const char *text;
+    int caret; // the start of the one character selected
+};
+
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DateEditTest : public DateKeysTest, public ::testing::WithParamInterface<DateCase>
+{};
+
+TEST_P(DateEditTest, MaskEditing)
+{
+    const DateCase &c = GetParam();
+    m_field->setAutoTab(false);
+    start();
+    QApplication::clipboard()->setText(QStringLiteral("25/12/2013"));
+    typeKeys(QString::fromUtf8(c.keys));
+    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+    if (c.caret >= 0)
+        expectSelected(c.caret);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DateEditTest,
+    ::testing::Values(DateCase{"backspaceAfterTheMonth", "1312{BS}", "13/1 /    ", 4},
+                      DateCase{"backspaceOverTheFirstSeparator", "13{BS}", "1 /  /    ", 1},
+                      DateCase{"backspaceInsideTheDay", "1{BS}", "  /  /    ", 0},
+                      DateCase{"letterIgnored", "1a3", "13/  /    ", 3},
+                      DateCase{"leftOverTheSeparator", "131{LEFT}", "13/1 /    ", 3},
+                      DateCase{"leftCrossesTheSeparator", "13{LEFT}5", "15/  /    ", 3},
+                      DateCase{"leftAtTheStartSelectsTheFirst", "{LEFT}{LEFT}", "  /  /    ", 0},
+                      DateCase{"rightCrossesTheSeparator", "1{RIGHT}", "1 /  /    ", 3},
+                      DateCase{"deleteClearsOnePosition", "131220{LEFT}{LEFT}{DEL}", "13/12/ 0  ", 6},
+                      DateCase{"ctrlXEmptiesToTheTemplate", "1312^x", "  /  /    ", -1},
+                      DateCase{"ctrlVTakesADate", "1^v", "25/12/2013", -1}),
+    [](const ::testing::TestParamInfo<DateCase> &i) { return std::string(i.param.name); });
+
+TEST_F(DateKeysTest, DeleteBeforeASeparatorOnlyMovesPastIt)
+{
+    m_field->setAutoTab(false);
+    start();
+    typeKeys(QStringLiteral("1312"));
+    m_field->setSelStart(2);
+    typeKeys(QStringLiteral("{DEL}"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("13/12/    "));
+    expectSelected(3);
+}
+
+TEST_F(DateKeysTest, ClipboardTextThatIsNoDateChangesNothing)
+{
+    start();
+    typeKeys(QStringLiteral("13"));
+    QApplication::clipboard()->setText(QStringLiteral("domani"));
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("13/  /    "));
+}
+
+TEST_F(DateKeysTest, PastedDateIsWrittenInTheEditFormWhateverTheDisplayFormat)
+{
+    m_field->setDateFormat(2); // long date
+    start();
+    QApplication::clipboard()->setText(QStringLiteral("1/2/2014"));
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("01/02/2014"));
+    bool mod = false;
+    EXPECT_TRUE(m_field->Match(mod));
+    EXPECT_EQ(m_field->Value(), Value(QDate(2014, 2, 1)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text fields: the character filters
+
+struct CharCase
+{
+    const char *name;
+    int characters;
+    const char *charTable;
+    const char *keys;
+    const char *text;
+};
+
+void PrintTo(const CharCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CharKeysTest : public TextKeysTest, public ::testing::WithParamInterface<CharCase>
+{};
+
+TEST_P(CharKeysTest, AdmitsTurnsOrRefuses)
+{
+    const CharCase &c = GetParam();
+    m_field->setCharacters(c.characters);
+    m_field->setCharTable(QString::fromUtf8(c.charTable));
+    start();
+    typeKeys(QString::fromUtf8(c.keys));
+    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CharKeysTest,
+    ::testing::Values(
+        CharCase{"everything", 63, "", "aB 1-\xC3\xA8\xE2\x82\xAC", "aB 1-\xC3\xA8\xE2\x82\xAC"},
+        CharCase{"outsideWindows1252", 63, "",
+                 "a\xCE\xA9"
+                 "b",
+                 "ab"},
+        CharCase{"names", 58, "", "via roma, 12/b", "VIA ROMA, 12/B"},
+        CharCase{"namesRefuseAccents", 58, "", "citt\xC3\xA0", "CITT"},
+        CharCase{"accentsWithBit1", 59, "", "citt\xC3\xA0", "CITT\xC3\x80"},
+        CharCase{"taxCodes", 10, "", "rss mr1", "RSSMR1"}, CharCase{"provinceSigns", 46, "", "Rm -x", "Rm-x"},
+        CharCase{"digits", 8, "", "1a2 3.", "123"}, CharCase{"postcodes", 56, "", "00 1a-", "00 1-"},
+        CharCase{"lowerOnly", 4, "", "AbC", "abc"}, CharCase{"upperOnly", 2, "", "ab1 .", "AB"},
+        CharCase{"charTable", 66, "-/", "a-b/c.d", "A-B/CD"},
+        CharCase{"charTableHoldsNoLetters", 72, "x.", "1x.;", "1."}),
+    [](const ::testing::TestParamInfo<CharCase> &i) { return std::string(i.param.name); });
+
+TEST_F(TextKeysTest, KeyThatTheContainerCancelsIsNeitherFilteredNorInserted)
+{
+    m_field->setCharacters(58);
+    QObject::connect(m_field, &slxText::KeyPress, [](int &keyAscii) {
+        if (keyAscii >= 32 && !(keyAscii >= '0' && keyAscii <= '9'))
+            keyAscii = 0;
+    });
+    start();
+    typeKeys(QStringLiteral("a1b2 3{BS}"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12"));
+}
+
+TEST_F(TextKeysTest, KeyThatTheContainerChangesIsHandledAsChanged)
+{
+    m_field->setCharacters(8);
+    QObject::connect(m_field, &slxText::KeyPress, [](int &keyAscii) {
+        if (keyAscii == 'o')
+            keyAscii = '0';
+    });
+    start();
+    typeKeys(QStringLiteral("1o2"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("102"));
+}
+
+TEST_F(TextKeysTest, FullTextFieldMovesOn)
+{
+    m_field->setMaxLength(16);
+    m_field->setCharacters(10);
+    start();
+    typeKeys(QStringLiteral("rssmra80a01h50"));
+    EXPECT_FALSE(movedOn());
+    typeKeys(QStringLiteral("1"));
+    EXPECT_FALSE(movedOn());
+    typeKeys(QStringLiteral("z"));
+    EXPECT_TRUE(movedOn());
+    EXPECT_EQ(m_field->Text(), QStringLiteral("RSSMRA80A01H501Z"));
+}
+
+TEST_F(TextKeysTest, FullTextFieldWithoutAutoTabRefusesMore)
+{
+    m_field->setMaxLength(3);
+    m_field->setAutoTab(false);
+    start();
+    typeKeys(QStringLiteral("abcd"));
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_field->Text(), QStringLiteral("abc"));
+}
+
+TEST_F(TextKeysTest, EnterAndArrowsMoveTheFocus)
+{
+    start();
+    typeKeys(QStringLiteral("a{ENTER}"));
+    EXPECT_TRUE(movedOn());
+    typeKeys(QStringLiteral("{UP}"));
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    typeKeys(QStringLiteral("{DOWN}"));
+    EXPECT_TRUE(movedOn());
+    typeKeys(QStringLiteral("+{UP}"));
+    EXPECT_TRUE(movedOn()); // with Shift the arrows are the edit box's own
+}
+
+TEST_F(TextKeysTest, EnterStartsANewLineOnlyInAMultiLineField)
+{
+    m_field->setMultiLine(2);
+    m_field->resize(200, 60);
+    start();
+    typeKeys(QStringLiteral("ab{ENTER}cd{DOWN}"));
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_field->Text(), QStringLiteral("ab\ncd"));
+    bool mod = false;
+    EXPECT_TRUE(m_field->Match(mod));
+    EXPECT_EQ(m_field->Value(), Value(QStringLiteral("abcd")));
+
+    m_field->setMultiLine(1);
+    typeKeys(QStringLiteral("{ENTER}"));
+    EXPECT_TRUE(movedOn());
+}
+
+TEST_F(TextKeysTest, CtrlZUndoesWhatWasTypedSinceTheLastValue)
+{
+    m_field->setValue(Value(QStringLiteral("ROMA")));
+    start();
+    typeKeys(QStringLiteral("{END}xyz"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("ROMAxyz"));
+    typeKeys(QStringLiteral("^z"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("ROMA"));
+    EXPECT_EQ(m_field->SelLength(), 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pasting into text fields follows the rules of typing
+
+struct PasteCase
+{
+    const char *name;
+    int characters;
+    int maxLength;
+    int multiLine;
+    const char *clipboard;
+    const char *text;
+};
+
+void PrintTo(const PasteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PasteTest : public TextKeysTest, public ::testing::WithParamInterface<PasteCase>
+{};
+
+TEST_P(PasteTest, PastedTextGoesThroughTheCharacterRules)
+{
+    const PasteCase &c = GetParam();
+    m_field->setCharacters(c.characters);
+    m_field->setMaxLength(c.maxLength);
+    m_field->setMultiLine(c.multiLine);
+    m_field->setAutoTab(false);
+    start();
+    QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+    // the edit box's own paste (context menu, Shift+Insert) does the same
+    m_field->SelectAll();
+    m_field->Testo()->paste();
+    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PasteTest,
+    ::testing::Values(PasteCase{"upperCase", 58, 0, 0, "via Roma 1", "VIA ROMA 1"},
+                      PasteCase{"refusedCharacters", 10, 0, 0, "rss mra-80", "RSSMRA80"},
+                      PasteCase{"outsideWindows1252", 63, 0, 0,
+                                "a\xCE\xA9\xE2\x82\xAC"
+                                "b",
+                                "a\xE2\x82\xAC"
+                                "b"},
+                      PasteCase{"lineBreaksOfASingleLineField", 63, 0, 0, "ab\r\ncd\tef", "abcdef"},
+                      PasteCase{"lineBreaksKeptWhereEnterMakesThem", 63, 0, 2, "ab\r\ncd", "ab\ncd"},
+                      PasteCase{"lengthLimit", 58, 5, 0, "abcdefgh", "ABCDE"}),
+    [](const ::testing::TestParamInfo<PasteCase> &i) { return std::string(i.param.name); });
+
+TEST_F(TextKeysTest, PasteFillingTheFieldMovesOn)
+{
+    m_field->setMaxLength(5);
+    start();
+    QApplication::clipboard()->setText(QStringLiteral("abcdefgh"));
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_TRUE(movedOn());
+}
+
+} // namespace

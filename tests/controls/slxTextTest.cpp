@@ -1,0 +1,481 @@
+// The typed text box: values and their coercion, Match and Required, display forms, layout, and what
+// the focus does to the text.
+#include "ControlsTestSupport.h"
+#include "MessageBoxes.h"
+#include "slxText.h"
+#include "slxTextEdit.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class TextTest : public FormTest
+{
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        m_field = add<slxText>(10, 10, 200, 22);
+        m_next = add<slxText>(10, 40, 200, 22);
+    }
+    // The edit text as the user left it, then Match.
+    bool matchText(const QString &text, bool &mod)
+    {
+        m_field->Testo()->setPlainText(text);
+        return m_field->Match(mod);
+    }
+    slxText *m_field = nullptr;
+    slxText *m_next = nullptr;
+    ScriptedMessageBoxes m_boxes;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Assigning Value
+
+struct CoerceCase
+{
+    const char *name;
+    int controlType;
+    Value assigned;
+    Value held;
+};
+
+void PrintTo(const CoerceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CoerceTest : public TextTest, public ::testing::WithParamInterface<CoerceCase>
+{};
+
+TEST_P(CoerceTest, ValueTakesTheTypeOfTheField)
+{
+    const CoerceCase &c = GetParam();
+    m_field->setControlType(c.controlType);
+    m_field->setValue(c.assigned);
+    EXPECT_EQ(m_field->Value().type(), c.held.type());
+    EXPECT_EQ(m_field->Value(), c.held);
+    EXPECT_EQ(m_field->oldValue, c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CoerceTest,
+    ::testing::Values(CoerceCase{"textEmpty", 0, Value(QString()), Value::null()},
+                      CoerceCase{"textNull", 0, Value::null(), Value::null()},
+                      CoerceCase{"textNumber", 0, Value(5), Value(QStringLiteral("5"))},
+                      CoerceCase{"dateText", 1, Value(QStringLiteral("13/12/2014")),
+                                 Value(QDate(2014, 12, 13))},
+                      CoerceCase{"dateNoDate", 1, Value(QStringLiteral("abc")), Value::null()},
+                      CoerceCase{"dateNull", 1, Value::null(), Value::null()},
+                      CoerceCase{"integerRounded", 2, Value(7.6), Value(8)},
+                      CoerceCase{"integerHalfToEven", 2, Value(6.5), Value(6)},
+                      CoerceCase{"integerText", 2, Value(QStringLiteral("abc")), Value(0)},
+                      CoerceCase{"integerGroupedText", 2, Value(QStringLiteral("1.234")), Value(1234)},
+                      CoerceCase{"integerNull", 2, Value::null(), Value(0)},
+                      CoerceCase{"integerTooLarge", 2, Value(1e12), Value(0)},
+                      CoerceCase{"decimalCommaText", 3, Value(QStringLiteral("12,5")), Value(12.5)},
+                      CoerceCase{"decimalNoNumber", 3, Value(QStringLiteral("x")), Value(0.0)},
+                      CoerceCase{"currency", 4, Value(12.5), Value(Currency::fromDouble(12.5))}),
+    [](const ::testing::TestParamInfo<CoerceCase> &i) { return std::string(i.param.name); });
+
+TEST_F(TextTest, ControlTypeSetsItsDecimalsAndEmptiesTheValue)
+{
+    m_field->setControlType(3);
+    m_field->setValue(Value(3.5));
+    m_field->setControlType(4);
+    EXPECT_EQ(m_field->DecDigits(), 2);
+    EXPECT_EQ(m_field->Value(), Value(Currency()));
+    m_field->setDecDigits(5); // ignored for currency
+    EXPECT_EQ(m_field->DecDigits(), 2);
+    m_field->setControlType(2);
+    EXPECT_EQ(m_field->DecDigits(), 0);
+    m_field->setDecDigits(3); // ignored for integers
+    EXPECT_EQ(m_field->DecDigits(), 0);
+    EXPECT_EQ(m_field->displayFormat(), QStringLiteral("#,##0"));
+    EXPECT_EQ(m_field->editFormat(), QStringLiteral("0"));
+    EXPECT_EQ(m_field->editLength(), 5);
+    m_field->setNegativeNumbers(true);
+    EXPECT_EQ(m_field->editLength(), 6);
+}
+
+TEST_F(TextTest, QuantityPatterns)
+{
+    m_field->setControlType(3);
+    m_field->setIntDigits(7);
+    m_field->setDecDigits(3);
+    EXPECT_EQ(m_field->displayFormat(), QStringLiteral("#,##0.000"));
+    EXPECT_EQ(m_field->editFormat(), QStringLiteral("0.000"));
+    EXPECT_EQ(m_field->editLength(), 11);
+    m_field->setValue(Value(1234.5));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1.234,500"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display forms
+
+struct DisplayCase
+{
+    const char *name;
+    int controlType;
+    int decDigits;
+    bool showZero;
+    bool thouSep;
+    int currencyPos;
+    int dateFormat;
+    const char *mask;
+    Value value;
+    const char *shown;
+};
+
+void PrintTo(const DisplayCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DisplayTest : public TextTest, public ::testing::WithParamInterface<DisplayCase>
+{};
+
+TEST_P(DisplayTest, ShowsTheValue)
+{
+    const DisplayCase &c = GetParam();
+    m_field->setControlType(c.controlType);
+    if (c.controlType == 3)
+        m_field->setDecDigits(c.decDigits);
+    m_field->setShowZero(c.showZero);
+    m_field->setShowThouSep(c.thouSep);
+    m_field->setCurrencyPos(c.currencyPos);
+    m_field->setDateFormat(c.dateFormat);
+    m_field->setDisplayMask(QString::fromUtf8(c.mask));
+    m_field->setValue(c.value);
+    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DisplayTest,
+    ::testing::Values(
+        DisplayCase{"zeroShown", 3, 3, true, true, 0, 0, "", Value(0.0), "0,000"},
+        DisplayCase{"zeroHidden", 3, 3, false, true, 0, 0, "", Value(0.0), ""},
+        DisplayCase{"rounded", 3, 3, true, true, 0, 0, "", Value(1.2346), "1,235"},
+        DisplayCase{"signBefore", 3, 2, true, true, 1, 0, "", Value(12.5), "\xE2\x82\xAC 12,50"},
+        DisplayCase{"signAfter", 3, 2, true, true, 2, 0, "", Value(12.5), "12,50\xE2\x82\xAC "},
+        DisplayCase{"integerWithoutGroups", 2, 0, true, false, 0, 0, "", Value(123456789), "123456789"},
+        DisplayCase{"integerGroups", 2, 0, true, true, 0, 0, "", Value(123456), "123.456"},
+        DisplayCase{"shortDate", 1, 0, true, true, 0, 0, "", Value(QDate(2014, 12, 13)), "13/12/2014"},
+        DisplayCase{"mediumDate", 1, 0, true, true, 0, 1, "", Value(QDate(2014, 12, 13)), "13-dic-14"},
+        DisplayCase{"longDate", 1, 0, true, true, 0, 2, "", Value(QDate(2014, 12, 13)),
+                    "sabato 13 dicembre 2014"},
+        DisplayCase{"activityMask", 0, 0, true, true, 0, 0, "!@@.@@.@@", Value(QStringLiteral("381200")),
+                    "38.12.00"}),
+    [](const ::testing::TestParamInfo<DisplayCase> &i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Match
+
+struct MatchCase
+{
+    const char *name;
+    int controlType;
+    Value loaded;
+    const char *typed;
+    Value value;
+    bool modificato;
+};
+
+void PrintTo(const MatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MatchTest : public TextTest, public ::testing::WithParamInterface<MatchCase>
+{};
+
+TEST_P(MatchTest, ParsesTheEditText)
+{
+    const MatchCase &c = GetParam();
+    m_field->setControlType(c.controlType);
+    if (c.controlType == 3) {
+        m_field->setIntDigits(7);
+        m_field->setDecDigits(3);
+    }
+    m_field->setValue(c.loaded);
+    bool mod = !c.modificato;
+    EXPECT_TRUE(matchText(QString::fromUtf8(c.typed), mod));
+    EXPECT_EQ(m_field->Value(), c.value);
+    EXPECT_EQ(mod, c.modificato);
+    if (mod) {
+        EXPECT_EQ(m_field->oldValue, c.value);
+    }
+    // a change is reported once
+    EXPECT_TRUE(m_field->Match(mod));
+    EXPECT_FALSE(mod);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatchTest,
+    ::testing::Values(
+        MatchCase{"decimalPoint", 3, Value(0.0), "12.5", Value(12.5), true},
+        MatchCase{"decimalComma", 3, Value(0.0), "12,5", Value(12.5), true},
+        MatchCase{"pointIsAlwaysDecimal", 3, Value(0.0), "1.234", Value(1.234), true},
+        MatchCase{"emptyNumber", 3, Value(5.0), "", Value(0.0), true},
+        MatchCase{"loneMinus", 3, Value(0.0), "-", Value(0.0), false},
+        MatchCase{"editFormUnchanged", 3, Value(1234.5), "1234,500", Value(1234.5), false},
+        MatchCase{"roundedShownValueIsStored", 3, Value(1.2346), "1,235", Value(1.235), true},
+        MatchCase{"integer", 2, Value(0), " 42 ", Value(42), true},
+        MatchCase{"currencyComma", 4, Value(0), "12,5", Value(Currency::fromDouble(12.5)), true},
+        MatchCase{"textTrimmed", 0, Value::null(), "  roma  ", Value(QStringLiteral("roma")), true},
+        MatchCase{"textCaseCounts", 0, Value(QStringLiteral("ROMA")), "Roma", Value(QStringLiteral("Roma")),
+                  true},
+        MatchCase{"textLinesJoined", 0, Value::null(), "ab\ncd", Value(QStringLiteral("abcd")), true},
+        MatchCase{"textLineBreaksOnlyIsEmpty", 0, Value(QStringLiteral("x")), "\n\n", Value::null(), true},
+        MatchCase{"textEmptied", 0, Value(QStringLiteral("x")), "   ", Value::null(), true},
+        MatchCase{"dateTemplate", 1, Value(QDate(2014, 1, 1)), "  /  /    ", Value::null(), true},
+        MatchCase{"date", 1, Value::null(), "13/12/2014", Value(QDate(2014, 12, 13)), true}),
+    [](const ::testing::TestParamInfo<MatchCase> &i) { return std::string(i.param.name); });
+
+TEST_F(TextTest, NoDateIsRefusedWithABeepAndNoMessage)
+{
+    m_field->setControlType(1);
+    m_field->setValue(Value(QDate(2014, 1, 1)));
+    bool mod = true;
+    EXPECT_FALSE(matchText(QStringLiteral("31/02/2014"), mod));
+    EXPECT_TRUE(mod); // left untouched
+    EXPECT_EQ(m_field->Value(), Value(QDate(2014, 1, 1)));
+    EXPECT_EQ(m_field->oldValue, Value(QDate(2014, 1, 1)));
+    EXPECT_EQ(m_field->SelLength(), 10);
+    EXPECT_EQ(m_boxes.count(), 0);
+}
+
+TEST_F(TextTest, FormResettingOldValueMakesTheNextMatchReportAChange)
+{
+    m_field->setValue(Value(QStringLiteral("X")));
+    bool mod = true;
+    EXPECT_TRUE(m_field->Match(mod));
+    EXPECT_FALSE(mod);
+    m_field->oldValue = Value::null();
+    EXPECT_TRUE(m_field->Match(mod));
+    EXPECT_TRUE(mod);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Required
+
+TEST_F(TextTest, RequiredOneWarnsOncePerLoadedValue)
+{
+    m_field->setRequired(1);
+    m_field->setValue(Value(QStringLiteral("ROSSI")));
+    m_boxes.answer(answer::Ok);
+    bool mod = false;
+    EXPECT_FALSE(matchText(QString(), mod));
+    EXPECT_TRUE(mod);
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.last().text, QStringLiteral("Attenzione, campo richiesto!"));
+    EXPECT_EQ(m_boxes.last().style, 64);
+    // the second attempt is accepted and the change was already reported
+    EXPECT_TRUE(m_field->Match(mod));
+    EXPECT_FALSE(mod);
+    EXPECT_EQ(m_boxes.count(), 1);
+    // a loaded value arms the warning again
+    m_field->setValue(Value::null());
+    m_boxes.answer(answer::Ok);
+    EXPECT_FALSE(m_field->Match(mod));
+    EXPECT_EQ(m_boxes.count(), 2);
+}
+
+TEST_F(TextTest, RequiredTwoWarnsEveryTimeWithItsMessage)
+{
+    m_field->setControlType(3);
+    m_field->setRequired(2);
+    m_field->setMsgRequired(QStringLiteral("Attenzione, quantit\u00e0 richiesta."));
+    bool mod = false;
+    for (int i = 0; i < 3; ++i) {
+        m_boxes.answer(answer::Ok);
+        EXPECT_FALSE(matchText(QStringLiteral("0"), mod)); // 0 counts as empty
+    }
+    ASSERT_EQ(m_boxes.count(), 3);
+    EXPECT_EQ(m_boxes.last().text, QStringLiteral("Attenzione, quantit\u00e0 richiesta."));
+    EXPECT_TRUE(matchText(QStringLiteral("1"), mod));
+}
+
+TEST_F(TextTest, IsEmptyByType)
+{
+    EXPECT_TRUE(m_field->isEmpty());
+    m_field->setValue(Value(QStringLiteral("a")));
+    EXPECT_FALSE(m_field->isEmpty());
+    m_field->setControlType(2);
+    EXPECT_TRUE(m_field->isEmpty());
+    m_field->setValue(Value(-1));
+    EXPECT_FALSE(m_field->isEmpty());
+}
+
+// The whole protocol on a form: Validate calls Match, a refusal keeps the focus.
+TEST_F(TextTest, RequiredFieldKeepsTheFocusOnceThenLetsGo)
+{
+    m_field->setRequired(1);
+    int changes = 0;
+    QObject::connect(m_field, &slxText::Validate, m_field, [&](bool &cancel) {
+        bool mod = false;
+        cancel = !m_field->Match(mod);
+        if (!cancel && mod)
+            ++changes;
+    });
+    showForm();
+    focusOn(m_field);
+    m_boxes.answer(answer::Ok);
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    EXPECT_EQ(m_boxes.count(), 1);
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_TRUE(hasFocusWithin(m_next));
+    EXPECT_EQ(changes, 0);
+    // typed text reaches Value through Match and is reported as a change
+    focusOn(m_field);
+    typeKeys(QStringLiteral("abc{ENTER}"));
+    EXPECT_TRUE(hasFocusWithin(m_next));
+    EXPECT_EQ(m_field->Value(), Value(QStringLiteral("abc")));
+    EXPECT_EQ(changes, 1);
+}
+
+// A move of the focus by code is validated after it happened: Match still reads what was typed, and
+// a refusal brings the focus back to the typed text.
+TEST_F(TextTest, FocusMovedByCodeMatchesWhatWasTyped)
+{
+    QObject::connect(m_field, &slxText::Validate, m_field, [this](bool &cancel) {
+        bool mod = false;
+        cancel = !m_field->Match(mod);
+    });
+    m_field->setDisplayMask(QStringLiteral("!@@.@@.@@"));
+    showForm();
+    focusOn(m_field);
+    typeKeys(QStringLiteral("381200"));
+    focusOn(m_next);
+    EXPECT_EQ(m_field->Value(), Value(QStringLiteral("381200")));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("38.12.00"));
+
+    m_field->setControlType(1);
+    focusOn(m_field);
+    typeKeys(QStringLiteral("31022014"));
+    focusOn(m_next);
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("31/02/2014"));
+    EXPECT_TRUE(m_field->Value().isNull());
+}
+
+TEST_F(TextTest, TypedTextIsDroppedWhenTheFieldIsLeftWithoutMatch)
+{
+    m_field->setValue(Value(QStringLiteral("ROMA")));
+    showForm();
+    focusOn(m_field);
+    typeKeys(QStringLiteral("MILANO"));
+    focusOn(m_next);
+    EXPECT_EQ(m_field->Text(), QStringLiteral("ROMA"));
+    EXPECT_EQ(m_field->Value(), Value(QStringLiteral("ROMA")));
+}
+
+TEST_F(TextTest, TypedTextSurvivesAVisitToAnotherWindow)
+{
+    showForm();
+    focusOn(m_field);
+    typeKeys(QStringLiteral("MIL"));
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    QApplication::setActiveWindow(m_form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
+    settle();
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("MIL"));
+    EXPECT_EQ(m_field->SelStart(), 3); // the caret where the user left it
+}
+
+TEST_F(TextTest, ChangeComesFromTheEditBoxNotFromAssigningValue)
+{
+    m_field->setControlType(3);
+    QSignalSpy spy(m_field, &slxText::Change);
+    m_field->setValue(Value(1234.5));
+    EXPECT_EQ(spy.count(), 0);
+    showForm();
+    focusOn(m_field); // the edit form replaces the display form
+    EXPECT_EQ(spy.count(), 1);
+    typeKeys(QStringLiteral("7"));
+    EXPECT_EQ(spy.count(), 2);
+    focusOn(m_next);
+    EXPECT_EQ(spy.count(), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+TEST_F(TextTest, RightAlignedTextSitsAgainstTheRightInset)
+{
+    m_field->setAppearance(5); // sunken: insets 3, 3, 3, 5
+    m_field->resize(200, 30);
+    m_field->setAlignment(1);
+    m_field->setValue(Value(QStringLiteral("12")));
+    const QRect box = m_field->Testo()->geometry();
+    EXPECT_EQ(box.right() + 1, 200 - 3);
+    EXPECT_LT(box.width(), 40);
+    EXPECT_EQ(box.top(), 3);
+    EXPECT_EQ(box.height(), 30 - 3 - 5);
+
+    m_field->setValue(Value(QString(60, u'W'))); // wider than the room
+    EXPECT_EQ(m_field->Testo()->geometry(), QRect(3, 3, 194, 22));
+
+    m_field->setValue(Value::null()); // empty: 90 pixels
+    EXPECT_EQ(m_field->Testo()->geometry().width(), 90);
+    EXPECT_EQ(m_field->Testo()->geometry().right() + 1, 197);
+
+    m_field->setAlignment(2);
+    EXPECT_EQ(m_field->Testo()->geometry().left(), 3 + (194 - 90) / 2);
+}
+
+TEST_F(TextTest, EditingHappensOverTheWholeWidth)
+{
+    m_field->setAlignment(1);
+    m_field->setValue(Value(QStringLiteral("12")));
+    showForm();
+    focusOn(m_field);
+    EXPECT_EQ(m_field->Testo()->geometry().width(), 200 - 2);
+    focusOn(m_next);
+    EXPECT_LT(m_field->Testo()->geometry().width(), 100);
+}
+
+TEST_F(TextTest, HeightIsAtLeastOneLineInsideTheFrame)
+{
+    showForm();
+    const TextInsets in = m_field->insets();
+    const int minH = QFontMetrics(m_field->font()).height() + in.top + in.bottom;
+    m_field->resize(200, 5);
+    EXPECT_EQ(m_field->height(), minH);
+    m_field->resize(200, 80);
+    EXPECT_EQ(m_field->height(), 80);
+    m_field->setAutoSize(true);
+    EXPECT_EQ(m_field->height(), minH);
+}
+
+TEST_F(TextTest, ScrollBarsFollowTheirValue)
+{
+    m_field->setScrollBars(2);
+    EXPECT_EQ(m_field->Testo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(m_field->Testo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    m_field->setScrollBars(3);
+    EXPECT_EQ(m_field->Testo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(TextTest, BackStyleZeroShowsTheContainersColourUntilEntered)
+{
+    m_form->setProperty("BackColor", QVariant(quint32(0x00C0FFFF)));
+    m_field->setBackColor(0x00FFFFFF);
+    m_field->setBackStyle(0);
+    const QColor container = syscolor::toColor(0x00C0FFFF);
+    EXPECT_EQ(m_field->palette().color(QPalette::Window), container);
+    showForm();
+    focusOn(m_field);
+    EXPECT_EQ(m_field->palette().color(QPalette::Window), QColor(Qt::white));
+    focusOn(m_next);
+    EXPECT_EQ(m_field->palette().color(QPalette::Window), container);
+}
+
+} // namespace
