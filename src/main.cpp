@@ -1,5 +1,6 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
+#include "RegistraDialoghi.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     VekApplication app(argc, argv);
     FocusValidator::install();
     registraFinestreBase();
+    registraDialoghiBase();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

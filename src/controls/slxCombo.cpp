@@ -466,11 +466,11 @@ void slxCombo::writeProperties(PropertyBag &bag) const
 
 void slxCombo::sizeRule()
 {
+    // the inner list always takes the whole width, whatever order the resize events come in
     const int h = m_list->sizeHint().height();
+    m_list->setGeometry(0, 0, width(), h);
     if (height() != h)
         resize(width(), h);
-    else
-        m_list->setGeometry(0, 0, width(), h);
 }
 
 void slxCombo::resizeEvent(QResizeEvent *event)

@@ -3,13 +3,27 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 
-VekForm::VekForm(QWidget *parent) : QWidget(parent), FormBase(this) {}
+#include "SystemColors.h"
+
+namespace {
+// Forms have the button-face background of the classic desktop look, like the kit's controls.
+void classicBackground(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, syscolor::systemColor(syscolor::ButtonFace));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+} // namespace
+
+VekForm::VekForm(QWidget *parent) : QWidget(parent), FormBase(this) { classicBackground(this); }
 
 void VekForm::closeEvent(QCloseEvent *event) { handleCloseEvent(event); }
 
 VekDialog::VekDialog(QWidget *parent) : QDialog(parent), FormBase(this)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    classicBackground(this);
 }
 
 int VekDialog::showModal()

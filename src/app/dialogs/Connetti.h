@@ -1,0 +1,37 @@
+#pragma once
+
+#include "VekForm.h"
+
+class slxButton;
+class slxLabel;
+class slxText;
+
+// "Collega archivi": chooses this year's database file and, optionally, last year's, checks that
+// each is a database of the right kind, stores both paths in the INI file and reopens the databases.
+class Connetti : public VekDialog
+{
+    Q_OBJECT
+public:
+    explicit Connetti(QWidget *parent = nullptr);
+
+    slxText *slt(int i) const { return m_slt[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    slxLabel *sll(int i) const { return m_sll[i]; }
+
+    // Checks a file as this year's (0) or last year's (1) database; shows the refusal.
+    bool verificaArchivio(int kind);
+    // "Collega": answers true when the dialog may close.
+    bool collega();
+
+protected:
+    void formLoad() override;
+    void formUnload(bool &cancel) override;
+
+private:
+    void sfoglia(int kind);
+
+    slxLabel *m_sll[3];
+    slxText *m_slt[2];
+    slxButton *m_slb[5];
+    bool m_wasHourglass = false;
+};

@@ -1,0 +1,273 @@
+#include "Registra.h"
+
+#include "CodFisc.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "KeyQueue.h"
+#include "Logo.h"
+#include "Recordset.h"
+#include "comboCom.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+
+namespace {
+
+struct Field
+{
+    const char *label;
+    const char *column;
+    int maxLength;
+    int characters;
+};
+
+// Text boxes 0..8: label, column of Setup, length, character set.
+const Field kFields[9] = {{"Codice fiscale:", "codFisc", 16, 10},
+                          {"Nome o ragione sociale:", "ragSoc", 60, 58},
+                          {"Prov.:", nullptr, 2, 58},
+                          {"Via:", "via", 30, 58},
+                          {"Civico:", "civico", 6, 58},
+                          {"C.A.P.:", "cap", 5, 58},
+                          {"Prefisso e N° telefonico:", "prefTel", 5, 58},
+                          {nullptr, "telefono", 10, 58},
+                          {"E-Mail:", "email", 60, 58}};
+
+slxLabel *caption(QWidget *parent, const char *text, int x, int y, int w)
+{
+    auto *l = new slxLabel(parent);
+    l->setCaption(QString::fromUtf8(text));
+    l->setAlignment(1);
+    l->setGeometry(x, y, w, 26);
+    return l;
+}
+
+} // namespace
+
+Registra::Registra(QWidget *parent) : VekDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Registrazione dati utente"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    setFont(f);
+    setFixedSize(680, 330);
+
+    const int lx = 8, lw = 200, fx = 214;
+    int y = 14;
+    auto addText = [&](int i, int x, int w, int top) {
+        m_slt[i] = new slxText(this);
+        m_slt[i]->setMaxLength(kFields[i].maxLength);
+        m_slt[i]->setCharacters(kFields[i].characters);
+        m_slt[i]->setAppearance(5);
+        m_slt[i]->setGeometry(x, top, w, 26);
+    };
+    caption(this, kFields[0].label, lx, y, lw);
+    addText(0, fx, 180, y);
+    y += 34;
+    caption(this, kFields[1].label, lx, y, lw);
+    addText(1, fx, 432, y);
+    y += 34;
+    caption(this, "Comune:", lx, y, lw);
+    m_cmbCom = new comboCom(this);
+    m_cmbCom->setGeometry(fx, y, 300, 26);
+    caption(this, kFields[2].label, fx + 306, y, 70);
+    addText(2, fx + 382, 50, y);
+    m_slt[2]->setLocked(true);
+    m_slt[2]->setAlignment(2);
+    m_slt[2]->setCausesValidation(true);
+    y += 34;
+    caption(this, kFields[3].label, lx, y, lw);
+    addText(3, fx, 300, y);
+    caption(this, kFields[4].label, fx + 306, y, 70);
+    addText(4, fx + 382, 64, y);
+    y += 34;
+    caption(this, kFields[5].label, lx, y, lw);
+    addText(5, fx, 70, y);
+    y += 34;
+    caption(this, kFields[6].label, lx, y, lw);
+    addText(6, fx, 70, y);
+    addText(7, fx + 76, 130, y);
+    y += 34;
+    caption(this, kFields[8].label, lx, y, lw);
+    addText(8, fx, 432, y);
+    y += 40;
+    m_chkImport = new QCheckBox(QStringLiteral("Importa anagrafiche anno precedente"), this);
+    m_chkImport->setGeometry(fx, y, 414, 24);
+    m_chkImport->setVisible(false);
+    m_chkImport->installEventFilter(this);
+
+    m_slt[0]->setRequired(1);
+    m_slt[0]->setMsgRequired(QStringLiteral("Attenzione, campo Codice fiscale richiesto."));
+    m_slt[1]->setRequired(1);
+    m_slt[1]->setMsgRequired(QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto."));
+    m_cmbCom->Required = 1;
+    m_cmbCom->MsgRequired = QStringLiteral("Attenzione, campo Comune richiesto.");
+
+    m_slb[0] = new slxButton(this);
+    m_slb[0]->setCaption(QStringLiteral("Registra"));
+    m_slb[0]->setGeometry(416, 288, 124, 32);
+    m_slb[1] = new slxButton(this);
+    m_slb[1]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[1]->setGeometry(546, 288, 124, 32);
+    m_slb[1]->setCausesValidation(false);
+    if (frmMain) {
+        m_slb[0]->setPicture(frmMain->img16(3));
+        m_slb[1]->setPicture(frmMain->img16(2));
+    }
+    m_slb[0]->setEnabled(false);
+    setTabOrder(m_slt[0], m_slt[1]);
+    setTabOrder(m_slt[1], m_cmbCom);
+    setTabOrder(m_cmbCom, m_slt[3]);
+    setTabOrder(m_slt[3], m_slt[4]);
+    setTabOrder(m_slt[4], m_slt[5]);
+    setTabOrder(m_slt[5], m_slt[6]);
+    setTabOrder(m_slt[6], m_slt[7]);
+    setTabOrder(m_slt[7], m_slt[8]);
+    setTabOrder(m_slt[8], m_chkImport);
+    setTabOrder(m_chkImport, m_slb[0]);
+    setTabOrder(m_slb[0], m_slb[1]);
+
+    for (int i = 0; i < 9; ++i) {
+        if (i == 2)
+            continue;
+        connect(m_slt[i], &slxText::Validate, this, [this, i](bool &cancel) { validaTesto(i, cancel); });
+    }
+    connect(m_cmbCom, &comboCom::Validate, this, [this](bool &cancel) { validaComune(cancel); });
+    connect(m_slb[0], &slxButton::Click, this, [this]() { salva(); });
+    connect(m_slb[1], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+}
+
+Registra::~Registra() = default;
+
+bool Registra::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_chkImport && event->type() == QEvent::KeyPress &&
+        (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
+         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)) {
+        int key = 13;
+        enterTab(key);
+        return true;
+    }
+    return VekDialog::eventFilter(watched, event);
+}
+
+void Registra::riempi(Recordset &rs)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (!kFields[i].column)
+            continue;
+        m_slt[i]->setValue(rs.field(QLatin1String(kFields[i].column)));
+        m_slt[i]->oldValue = m_slt[i]->Value();
+    }
+    m_cmbCom->letValue(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
+    m_slt[2]->setValue(Value(m_cmbCom->Sigla()));
+}
+
+void Registra::formLoad()
+{
+    finestraCorrente = 103;
+    m_wasHourglass = setClessidra(true);
+    m_rs = db->vekRs(QStringLiteral("SELECT * FROM Setup"), Recordset::LockType::Optimistic);
+    if (!m_rs->eof()) {
+        riempi(*m_rs);
+    } else {
+        m_chkImport->setVisible(db->oldDbOpened());
+        if (db->oldDbOpened() && db->oldRsOpen(QStringLiteral("SELECT * FROM Setup"))) {
+            riempi(db->listRs);
+            m_slb[0]->setEnabled(true); // the data of last year are not saved yet
+            db->listRs.close();
+        }
+    }
+    setClessidra(false);
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+}
+
+void Registra::validaTesto(int i, bool &cancel)
+{
+    bool modificato = false;
+    if (!m_slt[i]->Match(modificato)) {
+        cancel = true;
+        return;
+    }
+    if (!modificato)
+        return;
+    if (i == 0 && !checkCodFisc(m_slt[0]->Value(), false, false)) {
+        cancel = true;
+        m_slt[0]->SelectAll();
+        return;
+    }
+    m_slb[0]->setEnabled(true);
+}
+
+void Registra::validaComune(bool &cancel)
+{
+    bool modificato = false;
+    if (!m_cmbCom->Match(modificato)) {
+        cancel = true;
+        return;
+    }
+    if (!modificato)
+        return;
+    m_slt[2]->setValue(Value(m_cmbCom->Sigla()));
+    if (nvlStr(m_slt[5]->Value()).isEmpty())
+        m_slt[5]->setValue(Value(m_cmbCom->cap()));
+    m_slb[0]->setEnabled(true);
+}
+
+bool Registra::salva()
+{
+    if (nvlStr(m_slt[0]->Value()).trimmed().isEmpty()) {
+        msgInfo(m_slt[0]->MsgRequired());
+        m_slt[0]->setFocus();
+        return true;
+    }
+    if (nvlStr(m_slt[1]->Value()).trimmed().isEmpty()) {
+        msgInfo(m_slt[1]->MsgRequired());
+        m_slt[1]->setFocus();
+        return true;
+    }
+    if (m_cmbCom->Value().isNull() || m_cmbCom->Value().toLong() == 0) {
+        msgInfo(m_cmbCom->MsgRequired);
+        m_cmbCom->setFocus();
+        return true;
+    }
+    if (m_rs->eof())
+        m_rs->addNew();
+    for (int i = 0; i < 9; ++i)
+        if (kFields[i].column)
+            (*m_rs)[QLatin1String(kFields[i].column)] = strToVar(nvlStr(m_slt[i]->Value()));
+    (*m_rs)[QStringLiteral("prvIstat")] = m_cmbCom->istatProvincia();
+    (*m_rs)[QStringLiteral("comIstat")] = m_cmbCom->istatComune();
+    m_rs->update();
+    m_slb[0]->setEnabled(false);
+    vek->Utente = nvlStr(m_slt[1]->Value());
+    Logo::mostraUtente(vek->Utente);
+    return false;
+}
+
+void Registra::formQueryUnload(bool &cancel, int reason)
+{
+    if (chiediSalva(cancel, reason, m_slb[0]->Enabled(), QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
+        cancel = salva();
+}
+
+void Registra::formUnload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (m_chkImport->isChecked() && m_rs && m_rs->recordCount() > 0) {
+        modal->Status = true; // the import of last year's firms follows and records its own id
+    } else {
+        finestraCorrente = 100;
+        setClessidra(m_wasHourglass);
+    }
+    m_rs.reset();
+}

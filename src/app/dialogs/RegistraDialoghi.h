@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the linking, registration and firm-import dialogs in place of their stand-ins.
+void registraDialoghiBase();

@@ -1,0 +1,178 @@
+#include "importAnag.h"
+
+#include "Globals.h"
+#include "Helpers.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QSet>
+
+importAnag::importAnag(QWidget *parent) : VekDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Importazione anagrafiche anno precedente"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    setFont(f);
+    setFixedSize(520, 250);
+
+    m_sll = new slxLabel(this);
+    m_sll->setCaption(QStringLiteral(
+        "Questa procedura legge ed importa le anagrafiche delle ditte inserite durante il precedente esercizio"));
+    m_sll->setMultiLine(true);
+    m_sll->setAlignment(2);
+    m_sll->setAppearance(11);
+    m_sll->setGeometry(0, 0, 520, 52);
+
+    const char *labels[3] = {"Ditte elaborate:", "Ditte importate:", "Ditte scartate perchè già presenti in archivio:"};
+    for (int i = 0; i < 3; ++i) {
+        auto *l = new slxLabel(this);
+        l->setCaption(QString::fromUtf8(labels[i]));
+        l->setAlignment(1);
+        l->setGeometry(8, 64 + i * 32, 390, 26);
+        m_slt[i] = new slxText(this);
+        m_slt[i]->setControlType(2);
+        m_slt[i]->setIntDigits(6);
+        m_slt[i]->setLocked(true);
+        m_slt[i]->setAlignment(1);
+        m_slt[i]->setShowZero(true);
+        m_slt[i]->setAppearance(5);
+        m_slt[i]->setGeometry(404, 64 + i * 32, 100, 26);
+        m_slt[i]->setValue(Value(0));
+    }
+    m_pb = new QProgressBar(this);
+    m_pb->setGeometry(8, 166, 504, 20);
+    m_pb->setTextVisible(false);
+    m_pb->setRange(0, 1);
+    m_pb->setValue(0);
+
+    m_slb[0] = new slxButton(this);
+    m_slb[0]->setCaption(QStringLiteral("Importa"));
+    m_slb[0]->setGeometry(256, 206, 124, 32);
+    m_slb[1] = new slxButton(this);
+    m_slb[1]->setCaption(QStringLiteral("Annulla"));
+    m_slb[1]->setGeometry(386, 206, 124, 32);
+    if (frmMain) {
+        m_slb[0]->setPicture(frmMain->img16(8));
+        m_slb[1]->setPicture(frmMain->img16(2));
+    }
+    connect(m_slb[0], &slxButton::Click, this, &importAnag::importa);
+    connect(m_slb[1], &slxButton::Click, this, &importAnag::secondoPulsante);
+}
+
+void importAnag::formLoad()
+{
+    finestraCorrente = 106;
+    m_slb[0]->setFocus();
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+}
+
+void importAnag::formUnload(bool &cancel)
+{
+    // the copy cannot be left halfway by closing the window: only "Interrompi" stops it
+    if (m_running) {
+        cancel = true;
+        return;
+    }
+    finestraCorrente = 100;
+}
+
+void importAnag::secondoPulsante()
+{
+    if (m_running)
+        m_cancel = true;
+    else
+        unload(unloadmode::FormCode);
+}
+
+void importAnag::importa()
+{
+    m_cancel = false;
+    m_running = true;
+    setCursor(Qt::WaitCursor);
+    m_slb[1]->setCaption(QStringLiteral("Interrompi"));
+    m_slb[1]->setFocus();
+    m_slb[1]->setCursor(Qt::BusyCursor);
+    m_slb[0]->setEnabled(false);
+    m_pb->setMinimum(0);
+    m_pb->setValue(0);
+    QCoreApplication::processEvents();
+
+    bool opened = false;
+    try {
+        opened = db->oldRsOpen(QStringLiteral("SELECT * FROM Ditte ORDER BY CodFisc"));
+    } catch (const AppError &) {
+        opened = false;
+    }
+    if (!opened) {
+        db->listRs.close();
+        MessageBoxes::show(QStringLiteral("Errore apertura database anagrafiche anno precedente"), mbstyle::Critical,
+                           vek->Caption());
+    } else {
+        Recordset &old = db->listRs;
+        m_pb->setMaximum(old.recordCount());
+        // The columns are copied by name: last year's table may hold them in another order.
+        QStringList thisYear;
+        {
+            Recordset probe;
+            probe.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = '')"), db->vekCnn);
+            for (int i = 0; i < probe.fieldCount(); ++i)
+                thisYear << probe.fieldName(i);
+        }
+        QStringList common;
+        for (int i = 0; i < old.fieldCount(); ++i)
+            for (const QString &name : std::as_const(thisYear))
+                if (name.compare(old.fieldName(i), Qt::CaseInsensitive) == 0)
+                    common << name;
+        int letti = 0, importati = 0;
+        try {
+        while (!old.eof()) {
+            const QString codFisc = nvlStr(old.field(QStringLiteral("CodFisc")));
+            if (!codFisc.isEmpty()) {
+                Recordset rs;
+                rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
+                        Recordset::LockType::Optimistic, {Value(codFisc)});
+                if (rs.eof()) {
+                    rs.addNew();
+                    for (const QString &name : std::as_const(common))
+                        rs[name] = old.field(name);
+                    rs.update();
+                    ++importati;
+                }
+                rs.close();
+            }
+            ++letti;
+            m_pb->setValue(letti);
+            m_slt[0]->setValue(Value(letti));
+            m_slt[1]->setValue(Value(importati));
+            m_slt[2]->setValue(Value(letti - importati));
+            QCoreApplication::processEvents();
+            if (m_cancel) {
+                MessageBoxes::beep();
+                if (showMsg(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"), 292) == answer::Yes)
+                    break;
+                m_cancel = false;
+            }
+            old.moveNext();
+        }
+        } catch (const AppError &e) {
+            // a firm that cannot be written stops the copy; the firms written so far stay
+            msgErrore(QString(), e);
+        }
+        db->listRs.close();
+    }
+    m_running = false;
+    m_slb[1]->setCaption(QStringLiteral("Chiudi"));
+    unsetCursor();
+    m_slb[1]->unsetCursor();
+}

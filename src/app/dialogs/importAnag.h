@@ -1,0 +1,39 @@
+#pragma once
+
+#include "VekForm.h"
+
+class QProgressBar;
+class slxButton;
+class slxLabel;
+class slxText;
+
+// "Importazione anagrafiche anno precedente": copies last year's firm registry into this year's,
+// skipping the firms whose tax code this year's registry already holds.
+class importAnag : public VekDialog
+{
+    Q_OBJECT
+public:
+    explicit importAnag(QWidget *parent = nullptr);
+
+    slxText *slt(int i) const { return m_slt[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    QProgressBar *pb() const { return m_pb; }
+    bool inCorso() const { return m_running; }
+
+    // "Importa": runs the copy, yielding to the event loop after each firm.
+    void importa();
+
+protected:
+    void formLoad() override;
+    void formUnload(bool &cancel) override;
+
+private:
+    void secondoPulsante();
+
+    slxLabel *m_sll;
+    slxText *m_slt[3];
+    QProgressBar *m_pb;
+    slxButton *m_slb[2];
+    bool m_cancel = false;
+    bool m_running = false;
+};

@@ -1,0 +1,149 @@
+#include "AppHarness.h"
+#include "Connection.h"
+#include "Globals.h"
+#include "Recordset.h"
+#include "dbClass.h"
+#include "importAnag.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxText.h"
+
+#include <QProgressBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImportAnagTest : public ::testing::Test
+{
+protected:
+    void startWith(const QString &lastYear)
+    {
+        m_app.linkDatabases(m_app.copyDb(QStringLiteral("registered")), lastYear);
+        ASSERT_TRUE(m_app.start());
+    }
+    importAnag *open()
+    {
+        auto *dlg = new importAnag(frmMain);
+        dlg->load();
+        return dlg;
+    }
+    static QList<qint32> counters(importAnag *dlg)
+    {
+        return {dlg->slt(0)->Value().toLong(), dlg->slt(1)->Value().toLong(), dlg->slt(2)->Value().toLong()};
+    }
+    QStringList firms()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT CodFisc FROM Ditte ORDER BY CodFisc"), db->vekCnn);
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        return out;
+    }
+    AppHarness m_app;
+};
+
+TEST_F(ImportAnagTest, ImportsTheMissingFirmsOnce)
+{
+    startWith(m_app.copyDb(QStringLiteral("lastyearfirms")));
+    importAnag *dlg = open();
+    EXPECT_EQ(finestraCorrente, 106);
+    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Annulla"));
+    dlg->importa();
+    EXPECT_EQ(counters(dlg), (QList<qint32>{3, 2, 1}));
+    EXPECT_EQ(dlg->pb()->value(), 3);
+    EXPECT_EQ(dlg->pb()->maximum(), 3);
+    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_FALSE(dlg->slb(0)->Enabled());
+    EXPECT_EQ(firms(), (QStringList{QStringLiteral("01234567897"), QStringLiteral("D'ANGELO"),
+                                    QStringLiteral("RSSMRA80A01H501U")}));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE CodFisc = ?"), db->vekCnn, Recordset::LockType::ReadOnly,
+            {Value(QStringLiteral("D'ANGELO"))});
+    EXPECT_EQ(rs.field(QStringLiteral("RagSoc")), Value("D'ANGELO & C. SNC"));
+    EXPECT_EQ(rs.field(QStringLiteral("telefono")), Value("777"));
+    dlg->slb(1)->Click();
+    EXPECT_EQ(finestraCorrente, 100);
+
+    importAnag *again = open();
+    again->importa();
+    EXPECT_EQ(counters(again), (QList<qint32>{3, 0, 3}));
+    again->unload(1);
+}
+
+TEST_F(ImportAnagTest, InterruptAskedAndRefusedGoesOn)
+{
+    startWith(m_app.copyDb(QStringLiteral("lastyearfirms")));
+    importAnag *dlg = open();
+    QTimer::singleShot(0, dlg, [dlg]() { dlg->slb(1)->Click(); }); // "Interrompi" during the first row
+    m_app.boxes.answer(7);
+    dlg->importa();
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"));
+    EXPECT_EQ(m_app.boxes.last().style, 292);
+    EXPECT_EQ(counters(dlg), (QList<qint32>{3, 2, 1}));
+    dlg->unload(1);
+}
+
+TEST_F(ImportAnagTest, InterruptConfirmedKeepsWhatWasImported)
+{
+    startWith(m_app.copyDb(QStringLiteral("lastyearfirms")));
+    importAnag *dlg = open();
+    QTimer::singleShot(0, dlg, [dlg]() { dlg->slb(1)->Click(); });
+    m_app.boxes.answer(6);
+    dlg->importa();
+    EXPECT_EQ(counters(dlg), (QList<qint32>{1, 0, 1})); // the first firm is already there
+    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(firms().size(), 1);
+    dlg->unload(1);
+}
+
+TEST_F(ImportAnagTest, ColumnsAreCopiedByName)
+{
+    QTemporaryDir other;
+    const QString last = copyFixtureDb(other, QStringLiteral("lastyearfirms"));
+    {
+        Connection cnn;
+        cnn.open(last, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("ALTER TABLE Ditte RENAME TO DitteOld"));
+        cnn.execute(QStringLiteral("CREATE TABLE Ditte (telefono TEXT(10), CodFisc TEXT(16) NOT NULL PRIMARY KEY, "
+                                   "Via TEXT(30), RagSoc TEXT(60), CAP TEXT(5), prvIstat INTEGER, comIstat INTEGER, "
+                                   "Civico TEXT(6), prefTel TEXT(5))"));
+        cnn.execute(QStringLiteral("INSERT INTO Ditte (telefono, CodFisc, Via, RagSoc, CAP, prvIstat, comIstat, Civico, "
+                                   "prefTel) SELECT telefono, CodFisc, Via, RagSoc, CAP, prvIstat, comIstat, Civico, "
+                                   "prefTel FROM DitteOld"));
+    }
+    startWith(last);
+    importAnag *dlg = open();
+    dlg->importa();
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE CodFisc = 'RSSMRA80A01H501U'"), db->vekCnn);
+    EXPECT_EQ(rs.field(QStringLiteral("RagSoc")), Value("ROSSI MARIO"));
+    EXPECT_EQ(rs.field(QStringLiteral("Via")), Value("VIA APPIA"));
+    EXPECT_EQ(rs.field(QStringLiteral("prvIstat")), Value(58));
+    EXPECT_EQ(rs.field(QStringLiteral("telefono")), Value("555111"));
+    dlg->unload(1);
+}
+
+TEST_F(ImportAnagTest, EmptyRegistryIsReported)
+{
+    QTemporaryDir other;
+    const QString last = copyFixtureDb(other, QStringLiteral("lastyear"));
+    {
+        Connection cnn;
+        cnn.open(last, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("DELETE FROM Ditte"));
+    }
+    startWith(last);
+    importAnag *dlg = open();
+    m_app.boxes.answer(1);
+    dlg->importa();
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Errore apertura database anagrafiche anno precedente"));
+    EXPECT_EQ(m_app.boxes.last().style, 16);
+    EXPECT_EQ(counters(dlg), (QList<qint32>{0, 0, 0}));
+    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    dlg->unload(1);
+}
+
+} // namespace
