@@ -28,7 +28,7 @@ void BM_StartupToIdle(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("Vek2015.db"));
-    QFile::copy(QStringLiteral(VEK_PROGRAM_DIR "/Vek2015.db"), db);
+    QFile::copy(QStringLiteral(VEK_BUILT_DB), db);
     QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     sqlite3 *h = nullptr;
     sqlite3_open(db.toUtf8().constData(), &h);

@@ -23,7 +23,7 @@ TEST(DbSchema, BuiltDatabasesPassTheRequiredTableCheck)
     // last year's layout has no packaging card: refused as this year's, accepted as last year's
     EXPECT_FALSE(passes(fixtureDb(QStringLiteral("lastyear")), 0));
     EXPECT_TRUE(passes(fixtureDb(QStringLiteral("lastyear")), 1));
-    EXPECT_TRUE(passes(QStringLiteral(VEK_PROGRAM_DIR "/Vek2015.db"), 0));
+    EXPECT_TRUE(passes(QStringLiteral(VEK_BUILT_DB), 0));
 }
 
 TEST(DbSchema, OnlyRealTablesCountWhateverTheirCase)
