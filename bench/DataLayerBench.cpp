@@ -39,7 +39,8 @@ void BM_LayerInsert(benchmark::State &state)
         Connection cnn;
         cnn.open(path, Connection::Mode::ReadWrite);
         Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM ModRif WHERE (mrID = 0)"), cnn, Recordset::LockType::Optimistic);
+        rs.open(QStringLiteral("SELECT * FROM ModRif WHERE (mrID = 0)"), cnn,
+                Recordset::LockType::Optimistic);
         state.ResumeTiming();
         for (int i = 0; i < kRows; ++i) {
             rs.addNew();
@@ -68,10 +69,11 @@ void BM_RawInsert(benchmark::State &state)
         sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt *ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, qtaMod, umiMod) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &ins, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, qtaMod, umiMod) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &ins, nullptr);
         state.ResumeTiming();
         for (int i = 0; i < kRows; ++i) {
             sqlite3_bind_int(ins, 1, 1);
@@ -101,8 +103,9 @@ QString filledDb(const QTemporaryDir &dir)
     cnn.open(path, Connection::Mode::ReadWrite);
     cnn.beginTrans();
     for (int i = 0; i < kRows; ++i)
-        cnn.execute(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, qtaMod, "
-                                   "umiMod) VALUES (1, ?, 'RSSMRA80A01H501U', 'DITTA DI PROVA S.R.L.', 15, 146, ?, 1)"),
+        cnn.execute(QStringLiteral(
+                        "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, qtaMod, "
+                        "umiMod) VALUES (1, ?, 'RSSMRA80A01H501U', 'DITTA DI PROVA S.R.L.', 15, 146, ?, 1)"),
                     {Value(1 + i % 4), Value(Currency::fromRaw(12345 + i))});
     cnn.commitTrans();
     return path;

@@ -22,7 +22,8 @@ QString copy(const QTemporaryDir &dir, const char *fixture, const char *name)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
     QFile::remove(path);
-    QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/") + QString::fromLatin1(fixture) + QStringLiteral(".db"), path);
+    QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/") + QString::fromLatin1(fixture) + QStringLiteral(".db"),
+                path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
@@ -37,10 +38,11 @@ void BM_ImportFirms(benchmark::State &state)
         cnn.execute(QStringLiteral("DELETE FROM Ditte"));
         cnn.beginTrans();
         for (int i = 0; i < kFirms; ++i)
-            cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP) "
-                                       "VALUES (?, ?, 15, 146, 'VIA ROMA', '1', '20100')"),
-                        {Value(QStringLiteral("%1").arg(i, 11, 10, QChar(u'0'))),
-                         Value(QStringLiteral("DITTA NUMERO %1 S.R.L.").arg(i))});
+            cnn.execute(
+                QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP) "
+                               "VALUES (?, ?, 15, 146, 'VIA ROMA', '1', '20100')"),
+                {Value(QStringLiteral("%1").arg(i, 11, 10, QChar(u'0'))),
+                 Value(QStringLiteral("DITTA NUMERO %1 S.R.L.").arg(i))});
         cnn.commitTrans();
     }
     vekClass::setProgramFolderForTests(dir.path());

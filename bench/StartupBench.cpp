@@ -33,7 +33,8 @@ void BM_StartupToIdle(benchmark::State &state)
     sqlite3 *h = nullptr;
     sqlite3_open(db.toUtf8().constData(), &h);
     sqlite3_exec(h,
-                 "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat) VALUES ('BNCLRA70A41F205E', 'STUDIO', 15, 146);"
+                 "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat) VALUES ('BNCLRA70A41F205E', "
+                 "'STUDIO', 15, 146);"
                  "INSERT INTO SezAnag (saID, saAnno, codFisc, ragSoc, prvIstat, comIstat, via, civico) "
                  "VALUES (5, 2014, '01234567897', 'ROSSI', 15, 146, 'VIA ROMA', '1');",
                  nullptr, nullptr, nullptr);

@@ -55,7 +55,8 @@ public:
     {
         QStringList t;
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
+        sqlite3_prepare_v2(m_db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
                            -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW)
             t << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
@@ -66,15 +67,16 @@ public:
     {
         QStringList c;
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(m_db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toUtf8().constData(), -1,
-                           &s, nullptr);
+        sqlite3_prepare_v2(m_db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toUtf8().constData(),
+                           -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW)
             c << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
         sqlite3_finalize(s);
         return c;
     }
     // Inserts rows; an empty field is Null. Rows that repeat a key are an error unless `orIgnore`.
-    void insert(const QString &table, const QStringList &cols, const QList<QStringList> &rows, bool orIgnore = false)
+    void insert(const QString &table, const QStringList &cols, const QList<QStringList> &rows,
+                bool orIgnore = false)
     {
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
@@ -108,7 +110,8 @@ public:
     qint64 count(const QString &table)
     {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(m_db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table).toUtf8().constData(), -1,
+        sqlite3_prepare_v2(m_db,
+                           QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table).toUtf8().constData(), -1,
                            &s, nullptr);
         qint64 n = 0;
         if (sqlite3_step(s) == SQLITE_ROW)
@@ -237,8 +240,10 @@ void loadIstat(const QStringList &files, const QString &capsFile, IstatData &out
             if (!seen.contains(code) && !names.contains(nameKey)) {
                 seen.insert(code);
                 names.insert(nameKey);
-                const QString cap = postcodeOf(caps.value(r.value(cCode).trimmed()), r.value(cCapital).trimmed() == u'1');
-                out.comuni << QStringList{QString::number(prv), QString::number(com), r.value(cName).trimmed(), cap};
+                const QString cap =
+                    postcodeOf(caps.value(r.value(cCode).trimmed()), r.value(cCapital).trimmed() == u'1');
+                out.comuni << QStringList{QString::number(prv), QString::number(com),
+                                          r.value(cName).trimmed(), cap};
             }
             for (int oc : {c107, c103}) {
                 const int old = r.value(oc).trimmed().toInt();
@@ -361,7 +366,8 @@ int main(int argc, char *argv[])
     QFile::remove(tmp);
     {
         Db db(tmp);
-        db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA foreign_keys = ON;"));
+        db.exec(
+            QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA foreign_keys = ON;"));
         db.exec(readText(schema));
         const QStringList tables = db.tables();
         db.exec(QStringLiteral("BEGIN"));
@@ -393,7 +399,8 @@ int main(int argc, char *argv[])
             for (QStringList &c : istat.comuni) {
                 const int prv = c[0].toInt();
                 used.insert(prv);
-                const int chamber = comChamber.value(c[0] + u'|' + c[2].toUpper(), prvChamber.value(prv, prv));
+                const int chamber =
+                    comChamber.value(c[0] + u'|' + c[2].toUpper(), prvChamber.value(prv, prv));
                 comChamber.remove(c[0] + u'|' + c[2].toUpper());
                 c << QString::number(chamber);
             }
@@ -407,15 +414,17 @@ int main(int argc, char *argv[])
                 prov << QStringList{QString::number(p), istat.province[p][0], istat.province[p][1],
                                     QString::number(prvChamber.value(p, p))};
             }
-            db.insert(QStringLiteral("Province"), {QStringLiteral("PrvIstat"), QStringLiteral("PrvDesc"),
-                                                   QStringLiteral("PrvSigla"), QStringLiteral("prvCCIAA")},
+            db.insert(QStringLiteral("Province"),
+                      {QStringLiteral("PrvIstat"), QStringLiteral("PrvDesc"), QStringLiteral("PrvSigla"),
+                       QStringLiteral("prvCCIAA")},
                       prov);
-            db.insert(QStringLiteral("Comuni"), {QStringLiteral("PrvIstat"), QStringLiteral("ComIstat"),
-                                                 QStringLiteral("ComDesc"), QStringLiteral("ComCap"),
-                                                 QStringLiteral("comCCIAA")},
+            db.insert(QStringLiteral("Comuni"),
+                      {QStringLiteral("PrvIstat"), QStringLiteral("ComIstat"), QStringLiteral("ComDesc"),
+                       QStringLiteral("ComCap"), QStringLiteral("comCCIAA")},
                       istat.comuni);
-            db.insert(QStringLiteral("ComConv"), {QStringLiteral("prvOld"), QStringLiteral("comOld"),
-                                                  QStringLiteral("prvNew"), QStringLiteral("comNew")},
+            db.insert(QStringLiteral("ComConv"),
+                      {QStringLiteral("prvOld"), QStringLiteral("comOld"), QStringLiteral("prvNew"),
+                       QStringLiteral("comNew")},
                       istat.comConv, true);
         }
         if (!isoJson.isEmpty())
@@ -426,8 +435,8 @@ int main(int argc, char *argv[])
             db.exec(QStringLiteral("PRAGMA foreign_keys = OFF; DROP TABLE IF EXISTS \"%1\";").arg(t));
         db.exec(QStringLiteral("ANALYZE; VACUUM;"));
         if (counts) {
-            for (const char *t : {"Province", "Comuni", "Nazioni", "ComConv", "Attivita", "CodRegCE", "Rifiuti",
-                                  "Codici", "Config"}) {
+            for (const char *t : {"Province", "Comuni", "Nazioni", "ComConv", "Attivita", "CodRegCE",
+                                  "Rifiuti", "Codici", "Config"}) {
                 if (tables.contains(QLatin1String(t)))
                     std::printf("%-10s %8lld\n", t, static_cast<long long>(db.count(QLatin1String(t))));
             }

@@ -5,8 +5,14 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
-bool isLetter(QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; }
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+bool isLetter(QChar c)
+{
+    return c.unicode() >= 'A' && c.unicode() <= 'Z';
+}
 
 bool rightForm(const QString &s)
 {
@@ -45,8 +51,8 @@ QChar codFiscCheckChar(const QString &s)
     }
     if (s.size() < 15)
         return QChar();
-    static const int odd[26] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
-                                20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
+    static const int odd[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
     int sum = 0;
     for (int i = 0; i < 15; ++i) {
         const QChar c = s[i];
@@ -67,7 +73,8 @@ bool checkCodFisc(const Value &value, bool allowEmpty, bool lenient)
     }
     if (!rightForm(s)) {
         if (!lenient) {
-            showMsg(QStringLiteral("Attenzione, campo codice fiscale formalmente errato!"), mbstyle::Critical);
+            showMsg(QStringLiteral("Attenzione, campo codice fiscale formalmente errato!"),
+                    mbstyle::Critical);
             return false;
         }
         return showMsg(QStringLiteral("Attenzione, codice fiscale formalmente errato,") + u'\r' +
@@ -79,6 +86,7 @@ bool checkCodFisc(const Value &value, bool allowEmpty, bool lenient)
     if (codFiscCheckChar(s) == s.back())
         return true;
     MessageBoxes::beep();
-    return showMsg(QStringLiteral("Attenzione, codice fiscale errato,") + u'\r' + QStringLiteral("confermi codice digiato?"),
+    return showMsg(QStringLiteral("Attenzione, codice fiscale errato,") + u'\r' +
+                       QStringLiteral("confermi codice digiato?"),
                    36) == answer::Yes;
 }

@@ -16,18 +16,27 @@ QHash<QString, FormRegistry::Creator> &creators()
 }
 } // namespace
 
-void FormRegistry::set(const QString &name, Creator creator) { creators().insert(name, std::move(creator)); }
+void FormRegistry::set(const QString &name, Creator creator)
+{
+    creators().insert(name, std::move(creator));
+}
 
-bool FormRegistry::has(const QString &name) { return creators().contains(name); }
+bool FormRegistry::has(const QString &name)
+{
+    return creators().contains(name);
+}
 
-void FormRegistry::clear() { creators().clear(); }
+void FormRegistry::clear()
+{
+    creators().clear();
+}
 
 FormBase *FormRegistry::create(const QString &name, QWidget *parent)
 {
     const auto it = creators().constFind(name);
     if (it == creators().constEnd())
-        throw AppError(AppError::InvalidProcedureCall, QStringLiteral("Finestra non disponibile: %1").arg(name),
-                       QStringLiteral("Vek"));
+        throw AppError(AppError::InvalidProcedureCall,
+                       QStringLiteral("Finestra non disponibile: %1").arg(name), QStringLiteral("Vek"));
     FormBase *f = it.value()(parent);
     f->setFormName(name);
     return f;

@@ -16,7 +16,10 @@ namespace {
 std::function<void(int)> g_end;
 } // namespace
 
-void setTerminaProgramma(std::function<void(int)> handler) { g_end = std::move(handler); }
+void setTerminaProgramma(std::function<void(int)> handler)
+{
+    g_end = std::move(handler);
+}
 
 void terminaProgramma(int code)
 {

@@ -15,10 +15,10 @@ extern dbClass *db;
 extern modalClass *modal;
 extern mainForm *frmMain;
 
-extern bool modoSviluppo;            // development mode ("Sviluppo" on the command line)
-extern qint32 livelloFiltroRifiuto;  // waste-code selection level 0, 2 or 4
-extern qint32 finestraCorrente;      // id of the window that fills the workspace
-extern qint16 chiusuraInCorso;       // 2 while apriFinestra closes windows, else 0
+extern bool modoSviluppo;           // development mode ("Sviluppo" on the command line)
+extern qint32 livelloFiltroRifiuto; // waste-code selection level 0, 2 or 4
+extern qint32 finestraCorrente;     // id of the window that fills the workspace
+extern qint16 chiusuraInCorso;      // 2 while apriFinestra closes windows, else 0
 
 // Ends the program at once, without the shutdown steps (missing database library). Tests
 // replace it so that the end can be observed.

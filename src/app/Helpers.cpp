@@ -23,7 +23,10 @@
 #include <cmath>
 
 namespace {
-QString caption() { return vek ? vek->Caption() : QStringLiteral("Vek 2015"); }
+QString caption()
+{
+    return vek ? vek->Caption() : QStringLiteral("Vek 2015");
+}
 } // namespace
 
 QString nvlStr(const Value &v)
@@ -137,7 +140,8 @@ void msgErrore(const QString &heading, const AppError &error)
 bool confermaElimina(const QString &what)
 {
     MessageBoxes::beep();
-    return showMsg(QStringLiteral("Elimino ") + what + u'\r' + QStringLiteral("sei sicuro?"), 292) == answer::Yes;
+    return showMsg(QStringLiteral("Elimino ") + what + u'\r' + QStringLiteral("sei sicuro?"), 292) ==
+           answer::Yes;
 }
 
 bool chiediSalva(bool &cancel, int unloadMode, bool modified, const QString &prompt)
@@ -171,12 +175,14 @@ bool confermaDuplicato(Recordset &rs)
         text = QStringLiteral("Esiste già un modulo estero con questo codice fiscale,");
     } else {
         // An unknown municipality still asks the question: its name and sign read as empty.
-        const auto com = db->comuneDaIstat(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
+        const auto com =
+            db->comuneDaIstat(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
         const QString name = com ? com->value(0) : QString();
         const QString sign = com ? com->value(3) : QString();
-        text = QStringLiteral("Esiste già un modulo con questo codice fiscale") + u'\r' + QStringLiteral("a ") + name +
-               QStringLiteral(" (") + sign + QStringLiteral(")") + u'\r' + QStringLiteral("in ") +
-               nvlStr(rs.field(QStringLiteral("via"))) + u' ' + nvlStr(rs.field(QStringLiteral("civico")));
+        text = QStringLiteral("Esiste già un modulo con questo codice fiscale") + u'\r' +
+               QStringLiteral("a ") + name + QStringLiteral(" (") + sign + QStringLiteral(")") + u'\r' +
+               QStringLiteral("in ") + nvlStr(rs.field(QStringLiteral("via"))) + u' ' +
+               nvlStr(rs.field(QStringLiteral("civico")));
     }
     return showMsg(text + u'\r' + QStringLiteral("vuoi inserirne uno di nuovo?"), 36) == answer::No;
 }

@@ -28,7 +28,8 @@ QColor cardColor(int id)
 
 const char *cardLabel(int id)
 {
-    static const char *labels[] = {"SA1", "AUT", "MAT", "RIF", "INT", "AUT", "ROT", "FRA", "TRA", "CR", "IMB"};
+    static const char *labels[] = {"SA1", "AUT", "MAT", "RIF", "INT", "AUT",
+                                   "ROT", "FRA", "TRA", "CR",  "IMB"};
     return labels[(id - 1) % 11];
 }
 
@@ -36,8 +37,10 @@ void drawLeaf(QPainter &p, const QRectF &r, const QColor &c)
 {
     QPainterPath leaf;
     leaf.moveTo(r.left(), r.bottom());
-    leaf.cubicTo(r.left(), r.top() + r.height() * 0.2, r.right() - r.width() * 0.2, r.top(), r.right(), r.top());
-    leaf.cubicTo(r.right(), r.top() + r.height() * 0.6, r.left() + r.width() * 0.5, r.bottom(), r.left(), r.bottom());
+    leaf.cubicTo(r.left(), r.top() + r.height() * 0.2, r.right() - r.width() * 0.2, r.top(), r.right(),
+                 r.top());
+    leaf.cubicTo(r.right(), r.top() + r.height() * 0.6, r.left() + r.width() * 0.5, r.bottom(), r.left(),
+                 r.bottom());
     p.setBrush(c);
     p.setPen(QPen(c.darker(140), 1));
     p.drawPath(leaf);
@@ -146,9 +149,10 @@ QPixmap small(int index)
         p.drawLine(QPointF(8, 9.5), QPointF(4.5, 6));
         p.drawLine(QPointF(8, 9.5), QPointF(11.5, 6));
         break;
-    case 9: // choose: a pointing arrow
+    case 9:  // choose: a pointing arrow
     case 20: // a category that has a card: a green tick
-        p.setPen(QPen(index == 9 ? QColor(40, 90, 170) : QColor(30, 150, 60), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(
+            QPen(index == 9 ? QColor(40, 90, 170) : QColor(30, 150, 60), 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3, 8.5), QPointF(6.5, 12));
         p.drawLine(QPointF(6.5, 12), QPointF(13, 4));
         break;

@@ -13,9 +13,9 @@ constexpr int kMenuCount = 11;
 constexpr int k16Count = 22;
 constexpr int k32Count = 1;
 
-QPixmap menuIcon(int index);  // 32 x 32
-QPixmap small(int index);     // 16 x 16
-QPixmap large(int index);     // 32 x 32
+QPixmap menuIcon(int index); // 32 x 32
+QPixmap small(int index);    // 16 x 16
+QPixmap large(int index);    // 32 x 32
 QIcon programIcon();
 QPixmap splashBackground(const QSize &size);
 QPixmap splashEmblem(const QSize &size);

@@ -62,9 +62,11 @@ Logo::Logo(QWidget *parent) : VekForm(parent)
 
     const QColor navy(0, 0, 64);
     // back to front: labVek(2), the texts, labUser, labVek(1), labVek(0), Image3
-    m_labVek[2] = makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128), Qt::AlignLeft);
-    const char *texts[5] = {"Software per la compilazione del", "Tavorel Ambientale", "(Legge 70/94)",
-                            "Da utilizzarsi per le dichiarazioni con riferimento all'anno:", "Prodotto in uso a:"};
+    m_labVek[2] =
+        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128), Qt::AlignLeft);
+    const char *texts[5] = {
+        "Software per la compilazione del", "Tavorel Ambientale", "(Legge 70/94)",
+        "Da utilizzarsi per le dichiarazioni con riferimento all'anno:", "Prodotto in uso a:"};
     const int tops[5] = {1260, 1680, 2100, 2880, 3540};
     const int heights[5] = {345, 345, 345, 255, 255};
     for (int i = 0; i < 5; ++i) {
@@ -77,8 +79,10 @@ Logo::Logo(QWidget *parent) : VekForm(parent)
     m_labUser = makeLabel(this, QStringLiteral("Verdana"), 9.75, true, navy, Qt::AlignCenter);
     m_labUser->setObjectName(QStringLiteral("labUser"));
     m_labUser->setGeometry(tw(120, 3900, 6720, 255));
-    m_labVek[1] = makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192), Qt::AlignLeft);
-    m_labVek[0] = makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(0, 0, 128), Qt::AlignLeft);
+    m_labVek[1] =
+        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192), Qt::AlignLeft);
+    m_labVek[0] =
+        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(0, 0, 128), Qt::AlignLeft);
     m_image3 = new QLabel(this);
     const QRect r3 = tw(4620, -120, 2460, 1275);
     m_image3->setGeometry(r3);

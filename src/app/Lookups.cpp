@@ -33,7 +33,8 @@ bool rifiutoSelezionabile(const QString &code, bool silent)
     else
         ok = true;
     if (!ok && !silent)
-        showMsg(QStringLiteral("Attenzione, codice rifiuto non selezionabile: ") + code, mbstyle::Information);
+        showMsg(QStringLiteral("Attenzione, codice rifiuto non selezionabile: ") + code,
+                mbstyle::Information);
     return ok;
 }
 
@@ -57,13 +58,16 @@ qint32 checkProvincia(const Value &sign, QString &compSigla, QString &compDesc)
     const QString prvDesc = nvlStr(rs.field(QStringLiteral("prvDesc")));
     db->listRs.close();
     if (answer != own) {
-        QString msg = QStringLiteral("Attenzione, la CCIAA di competenza per ") + prvDesc + QStringLiteral(" è: ") +
-                      compDesc + u'.';
+        QString msg = QStringLiteral("Attenzione, la CCIAA di competenza per ") + prvDesc +
+                      QStringLiteral(" è: ") + compDesc + u'.';
         if (s == QLatin1String("OT"))
-            msg += u'\r' + QStringLiteral("(ad eccezione di Budoni e San Teodoro per i quali la CCIAA di competenza è "
-                                          "NUORO).");
+            msg += u'\r' + QStringLiteral(
+                               "(ad eccezione di Budoni e San Teodoro per i quali la CCIAA di competenza è "
+                               "NUORO).");
         else if (s == QLatin1String("BT"))
-            msg += u'\r' + QStringLiteral("(ad eccezione di Margherita di Savoia, San Ferdinando di Puglia e Trinitapoli") +
+            msg += u'\r' +
+                   QStringLiteral(
+                       "(ad eccezione di Margherita di Savoia, San Ferdinando di Puglia e Trinitapoli") +
                    u'\r' + QStringLiteral("per i quali la CCIAA di competenza è FOGGIA)");
         msgInfo(msg);
     }
@@ -77,15 +81,18 @@ QPair<qint32, qint32> convertiComune(const Value &oldPrv, const Value &oldCom)
     const qint32 p = oldPrv.toLong();
     const qint32 c = oldCom.toLong();
     Recordset rs;
-    rs.open(QStringLiteral("SELECT prvNew, comNew FROM ComConv WHERE (prvOld = ?) AND (comOld = ?)"), db->vekCnn,
-            Recordset::LockType::ReadOnly, {Value(p), Value(c)});
+    rs.open(QStringLiteral("SELECT prvNew, comNew FROM ComConv WHERE (prvOld = ?) AND (comOld = ?)"),
+            db->vekCnn, Recordset::LockType::ReadOnly, {Value(p), Value(c)});
     if (rs.eof())
         return {p, c};
     return {rs.field(0).toLong(), rs.field(1).toLong()};
 }
 
 namespace {
-bool present(const Recordset &rs, const char *name) { return !rs.field(QLatin1String(name)).isNull(); }
+bool present(const Recordset &rs, const char *name)
+{
+    return !rs.field(QLatin1String(name)).isNull();
+}
 bool positive(const Recordset &rs, const QString &name)
 {
     const Value v = rs.field(name);
@@ -112,7 +119,8 @@ bool hasAutorizzazioni(const Recordset &rs)
         if (positive(rs, QLatin1String(n)))
             return true;
     for (int i = 1; i <= 5; ++i)
-        if (positive(rs, QStringLiteral("crClass%1").arg(i)) || positive(rs, QStringLiteral("crQta%1").arg(i)))
+        if (positive(rs, QStringLiteral("crClass%1").arg(i)) ||
+            positive(rs, QStringLiteral("crQta%1").arg(i)))
             return true;
     return false;
 }
@@ -133,11 +141,13 @@ bool isImballaggio(const QString &code)
 bool compatibileImballaggi(const QString &code)
 {
     const QString c = code.left(2);
-    return c == QLatin1String("15") || c == QLatin1String("17") || c == QLatin1String("19") || c == QLatin1String("20");
+    return c == QLatin1String("15") || c == QLatin1String("17") || c == QLatin1String("19") ||
+           c == QLatin1String("20");
 }
 
 bool isRaee(const QString &code)
 {
-    return (code >= QLatin1String("160210") && code <= QLatin1String("160216")) || code == QLatin1String("200121") ||
-           code == QLatin1String("200123") || code == QLatin1String("200135") || code == QLatin1String("200136");
+    return (code >= QLatin1String("160210") && code <= QLatin1String("160216")) ||
+           code == QLatin1String("200121") || code == QLatin1String("200123") ||
+           code == QLatin1String("200135") || code == QLatin1String("200136");
 }

@@ -39,7 +39,8 @@ void StandInCard::formLoad()
 
 void StandInCard::formQueryUnload(bool &cancel, int reason)
 {
-    if (chiediSalva(cancel, reason, m_modified, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")))
+    if (chiediSalva(cancel, reason, m_modified,
+                    QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")))
         m_modified = false; // saved
 }
 
@@ -111,7 +112,8 @@ void registraFinestreBase()
     for (const Card &c : cards) {
         const qint32 id = c.id;
         const QString caption = QString::fromUtf8(c.caption);
-        FormRegistry::set(QString::fromLatin1(c.name), [id, caption](QWidget *p) { return new StandInCard(id, caption, p); });
+        FormRegistry::set(QString::fromLatin1(c.name),
+                          [id, caption](QWidget *p) { return new StandInCard(id, caption, p); });
     }
     struct Dialog
     {
@@ -137,7 +139,8 @@ void registraFinestreBase()
         const qint32 id = d.recordsId;
         const bool back = d.putsBack;
         const QString caption = QString::fromUtf8(d.caption);
-        FormRegistry::set(QString::fromLatin1(d.name),
-                          [id, back, caption](QWidget *p) { return new StandInDialog(caption, id, back, p); });
+        FormRegistry::set(QString::fromLatin1(d.name), [id, back, caption](QWidget *p) {
+            return new StandInDialog(caption, id, back, p);
+        });
     }
 }

@@ -20,14 +20,17 @@
 namespace {
 SingleInstance *g_instance = nullptr;
 
-void showSplash() { mostraFinestra(QStringLiteral("Logo")); }
+void showSplash()
+{
+    mostraFinestra(QStringLiteral("Logo"));
+}
 } // namespace
 
-QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico, const QString &comune,
-                           const QString &sigla)
+QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico,
+                           const QString &comune, const QString &sigla)
 {
-    return ragSoc + QStringLiteral(" - U. L.: ") + via + u' ' + civico + u' ' + comune + QStringLiteral(" (") + sigla +
-           u')';
+    return ragSoc + QStringLiteral(" - U. L.: ") + via + u' ' + civico + u' ' + comune +
+           QStringLiteral(" (") + sigla + u')';
 }
 
 bool checkPrevInstance()
@@ -96,22 +99,26 @@ bool Main(const QStringList &arguments)
                 vek->Sa1ID = vek->getIniInt(QStringLiteral("Vek"), QStringLiteral("Sa1ID"));
                 if (vek->Sa1ID > 0) {
                     Recordset rs;
-                    rs.open(QStringLiteral("SELECT SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.Via, SezAnag.Civico, "
-                                           "Comuni.ComDesc, Province.PrvSigla FROM (SezAnag INNER JOIN Province ON "
-                                           "SezAnag.PrvIstat = Province.PrvIstat) INNER JOIN Comuni ON "
-                                           "(SezAnag.ComIstat = Comuni.ComIstat) AND (SezAnag.PrvIstat = Comuni.PrvIstat) "
-                                           "WHERE (SezAnag.SaID = ?)"),
-                            db->vekCnn, Recordset::LockType::ReadOnly, {Value(vek->Sa1ID)});
+                    rs.open(
+                        QStringLiteral(
+                            "SELECT SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.Via, SezAnag.Civico, "
+                            "Comuni.ComDesc, Province.PrvSigla FROM (SezAnag INNER JOIN Province ON "
+                            "SezAnag.PrvIstat = Province.PrvIstat) INNER JOIN Comuni ON "
+                            "(SezAnag.ComIstat = Comuni.ComIstat) AND (SezAnag.PrvIstat = Comuni.PrvIstat) "
+                            "WHERE (SezAnag.SaID = ?)"),
+                        db->vekCnn, Recordset::LockType::ReadOnly, {Value(vek->Sa1ID)});
                     if (rs.eof()) {
                         vek->Sa1ID = 0;
                     } else {
                         vek->CodiceFiscale = nvlStr(rs.field(QStringLiteral("CodFisc")));
                         vek->RifID = vek->getIniInt(QStringLiteral("Vek"), QStringLiteral("RifID"));
                         vek->IntID = vek->getIniInt(QStringLiteral("Vek"), QStringLiteral("IntID"));
-                        frmMain->setDichiarazione(testoDichiarazione(
-                            nvlStr(rs.field(QStringLiteral("RagSoc"))), nvlStr(rs.field(QStringLiteral("Via"))),
-                            nvlStr(rs.field(QStringLiteral("Civico"))), nvlStr(rs.field(QStringLiteral("ComDesc"))),
-                            nvlStr(rs.field(QStringLiteral("PrvSigla")))));
+                        frmMain->setDichiarazione(
+                            testoDichiarazione(nvlStr(rs.field(QStringLiteral("RagSoc"))),
+                                               nvlStr(rs.field(QStringLiteral("Via"))),
+                                               nvlStr(rs.field(QStringLiteral("Civico"))),
+                                               nvlStr(rs.field(QStringLiteral("ComDesc"))),
+                                               nvlStr(rs.field(QStringLiteral("PrvSigla")))));
                     }
                 }
             }

@@ -10,5 +10,5 @@ bool checkPrevInstance();
 // Releases the database object, then the settings object (which writes the current ids), then the hub.
 void rilasciaOggetti();
 // The text of the status bar for a declaration: firm, " - U. L.: ", street, number, municipality, (sign).
-QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico, const QString &comune,
-                           const QString &sigla);
+QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico,
+                           const QString &comune, const QString &sigla);

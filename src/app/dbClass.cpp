@@ -25,21 +25,23 @@ dbClass::dbClass()
 {
     const QString problem = libraryProblem();
     if (!problem.isEmpty()) {
-        MessageBoxes::show(QStringLiteral("Errore: ") + u'\r' + problem + u'\r' +
-                               QStringLiteral("Per usare questo programma è necessario installare o aggiornare i "
-                                              "componenti 'SQLite'.") +
-                               u'\r' +
-                               QStringLiteral("Per installare i componenti compatibili con il proprio sistema, "
-                                              "consultare il sito web SQLite."),
-                           mbstyle::Critical, QStringLiteral("Vek"));
+        MessageBoxes::show(
+            QStringLiteral("Errore: ") + u'\r' + problem + u'\r' +
+                QStringLiteral("Per usare questo programma è necessario installare o aggiornare i "
+                               "componenti 'SQLite'.") +
+                u'\r' +
+                QStringLiteral("Per installare i componenti compatibili con il proprio sistema, "
+                               "consultare il sito web SQLite."),
+            mbstyle::Critical, QStringLiteral("Vek"));
         if (vek)
             vek->rilasciaSenzaScrivere();
         terminaProgramma(1);
     }
-    vekDbFilename = vek->getIniFile(QStringLiteral("PATH"), QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione()),
-                                    QString());
-    oldDbFilename = vek->getIniFile(QStringLiteral("PATH"),
-                                    QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione() - 1), QString());
+    vekDbFilename = vek->getIniFile(
+        QStringLiteral("PATH"), QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione()), QString());
+    oldDbFilename =
+        vek->getIniFile(QStringLiteral("PATH"),
+                        QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione() - 1), QString());
 }
 
 dbClass::~dbClass()
@@ -148,11 +150,13 @@ bool dbClass::oldRsOpen(const QString &sqlString, const QList<Value> &params)
 std::optional<QStringList> dbClass::comuneDaIstat(const Value &IstatProv, const Value &IstatCom)
 {
     Recordset rs;
-    rs.open(QStringLiteral("SELECT Comuni.ComDesc, Comuni.ComCap, Province.PrvDesc, Province.PrvSigla FROM Comuni "
-                           "INNER JOIN Province ON Comuni.PrvIstat = Province.PrvIstat "
-                           "WHERE (Comuni.PrvIstat = ?) AND (Comuni.ComIstat = ?)"),
+    rs.open(QStringLiteral(
+                "SELECT Comuni.ComDesc, Comuni.ComCap, Province.PrvDesc, Province.PrvSigla FROM Comuni "
+                "INNER JOIN Province ON Comuni.PrvIstat = Province.PrvIstat "
+                "WHERE (Comuni.PrvIstat = ?) AND (Comuni.ComIstat = ?)"),
             vekCnn, Recordset::LockType::ReadOnly,
-            {Value(IstatProv.isNull() ? 0 : IstatProv.toLong()), Value(IstatCom.isNull() ? 0 : IstatCom.toLong())});
+            {Value(IstatProv.isNull() ? 0 : IstatProv.toLong()),
+             Value(IstatCom.isNull() ? 0 : IstatCom.toLong())});
     if (rs.eof())
         return std::nullopt;
     QStringList out;

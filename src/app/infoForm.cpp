@@ -74,8 +74,10 @@ infoForm::infoForm(QWidget *parent) : VekDialog(parent)
     credit1->setText(QStringLiteral("Elenchi: ISTAT, UE"));
     credit1->adjustSize();
     credit1->move(tw(3840, 4440, 0, 0).topLeft());
-    m_labVek[1] = label(this, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192), Qt::AlignLeft);
-    m_labVek[2] = label(this, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128), Qt::AlignLeft);
+    m_labVek[1] =
+        label(this, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192), Qt::AlignLeft);
+    m_labVek[2] =
+        label(this, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128), Qt::AlignLeft);
     m_labVek[0] = label(this, QStringLiteral("Times New Roman"), 24, true, dark, Qt::AlignLeft);
     m_label3[0] = label(this, QStringLiteral("Verdana"), 11.25, true, QColor(64, 0, 0), Qt::AlignLeft);
     m_label3[0]->move(tw(4260, 1080, 0, 0).topLeft());

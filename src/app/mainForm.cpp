@@ -137,16 +137,17 @@ void mainForm::buildMenus()
     connect(addItem(raee, QStringLiteral("smCR"), QStringLiteral("Scheda &CR - Centri di raccolta"), nullptr),
             &QAction::triggered, this, [this]() { openCard(10, QStringLiteral("raee_CR")); });
     sep(schede, QStringLiteral("sms98"));
-    connect(addItem(schede, QStringLiteral("sms99"), QStringLiteral("&Chiudi"), nullptr), &QAction::triggered, this,
-            [this]() { close(); });
+    connect(addItem(schede, QStringLiteral("sms99"), QStringLiteral("&Chiudi"), nullptr), &QAction::triggered,
+            this, [this]() { close(); });
 
     QMenu *util = top(QStringLiteral("mmUtil"), QStringLiteral("&Utilità"));
     connect(addItem(util, QStringLiteral("smu0"), QStringLiteral("&Verifica dati inseriti"), nullptr),
             &QAction::triggered, this, []() { modal->showVerifica(-1, 0, false); });
     sep(util, QStringLiteral("smu9"));
     QMenu *exp = submenu(util, QStringLiteral("smu10"), QStringLiteral("&Esportazioni"));
-    connect(addItem(exp, QStringLiteral("sme0"), QStringLiteral("&Lista delle esportazioni effettuate"), nullptr),
-            &QAction::triggered, this, [this]() { openCard(12, QStringLiteral("expList")); });
+    connect(
+        addItem(exp, QStringLiteral("sme0"), QStringLiteral("&Lista delle esportazioni effettuate"), nullptr),
+        &QAction::triggered, this, [this]() { openCard(12, QStringLiteral("expList")); });
     sep(exp, QStringLiteral("sme1"));
     connect(addItem(exp, QStringLiteral("sme2"), QStringLiteral("&Estrazione delle dichiarazioni"), nullptr),
             &QAction::triggered, this, []() { modal->showExport(); });
@@ -157,21 +158,22 @@ void mainForm::buildMenus()
     connect(addItem(imp, QStringLiteral("smI10"), QStringLiteral("&Anagrafiche anno precedente"), nullptr),
             &QAction::triggered, this, [this]() { openDialog(106, QStringLiteral("importAnag")); });
     sep(util, QStringLiteral("smu19"));
-    connect(addItem(util, QStringLiteral("smu20"), QStringLiteral("&Registra utente"), nullptr), &QAction::triggered,
-            this, []() { modal->showRegistra(); });
-    connect(addItem(util, QStringLiteral("smu21"), QStringLiteral("&Collega archivi"), nullptr), &QAction::triggered,
-            this, []() { modal->showConnect(); });
+    connect(addItem(util, QStringLiteral("smu20"), QStringLiteral("&Registra utente"), nullptr),
+            &QAction::triggered, this, []() { modal->showRegistra(); });
+    connect(addItem(util, QStringLiteral("smu21"), QStringLiteral("&Collega archivi"), nullptr),
+            &QAction::triggered, this, []() { modal->showConnect(); });
 
     QMenu *print = top(QStringLiteral("mmPrint"), QStringLiteral("Stam&pe"));
-    connect(addItem(print, QStringLiteral("smp0"), QStringLiteral("&Dichiarazione"), nullptr), &QAction::triggered,
-            this, [this]() { openDialog(107, QStringLiteral("prnDich")); });
+    connect(addItem(print, QStringLiteral("smp0"), QStringLiteral("&Dichiarazione"), nullptr),
+            &QAction::triggered, this, [this]() { openDialog(107, QStringLiteral("prnDich")); });
     sep(print, QStringLiteral("smp9"));
     connect(addItem(print, QStringLiteral("smp10"), QStringLiteral("Elenco dichiarazioni"), nullptr),
             &QAction::triggered, this, [this]() { openDialog(108, QStringLiteral("prnList")); });
 
     QMenu *info = top(QStringLiteral("mmInfo"), QStringLiteral("&?"));
     auto help = []() { SystemServices::openFile(vek->helpFileName()); };
-    connect(addItem(info, QStringLiteral("smh0"), QStringLiteral("&Help"), nullptr), &QAction::triggered, this, help);
+    connect(addItem(info, QStringLiteral("smh0"), QStringLiteral("&Help"), nullptr), &QAction::triggered,
+            this, help);
     QAction *search = addItem(info, QStringLiteral("smh1"), QStringLiteral("&Cerca nell'help..."), nullptr);
     connect(search, &QAction::triggered, this, help);
     search->setVisible(false);
@@ -198,10 +200,12 @@ void mainForm::buildMenus()
         {"Scheda IMB", QKeySequence(Qt::Key_F11), [this]() { openCard(11, QStringLiteral("sezImb")); }},
         {"Verifica", QKeySequence(Qt::Key_F12), []() { modal->showVerifica(-1, 0, false); }},
         {"Esporta", QKeySequence(Qt::CTRL | Qt::Key_F1), []() { modal->showExport(); }},
-        {"Importa", QKeySequence(Qt::CTRL | Qt::Key_F2), [this]() { openDialog(105, QStringLiteral("Importa")); }},
+        {"Importa", QKeySequence(Qt::CTRL | Qt::Key_F2),
+         [this]() { openDialog(105, QStringLiteral("Importa")); }},
     };
     for (int i = 0; i < devItems.size(); ++i) {
-        QAction *a = addItem(dev, QStringLiteral("smSviluppo%1").arg(i), QString::fromLatin1(devItems[i].caption), nullptr);
+        QAction *a = addItem(dev, QStringLiteral("smSviluppo%1").arg(i),
+                             QString::fromLatin1(devItems[i].caption), nullptr);
         a->setShortcut(devItems[i].key);
         a->setShortcutContext(Qt::ApplicationShortcut);
         connect(a, &QAction::triggered, this, devItems[i].action);
@@ -235,13 +239,28 @@ void mainForm::abilitaMenu()
         m_items.value(QLatin1String(name))->setEnabled(sezioni);
 }
 
-void mainForm::setDichiarazione(const QString &text) { m_panels[1]->setText(text); }
+void mainForm::setDichiarazione(const QString &text)
+{
+    m_panels[1]->setText(text);
+}
 
-QString mainForm::dichiarazione() const { return m_panels[1]->text(); }
+QString mainForm::dichiarazione() const
+{
+    return m_panels[1]->text();
+}
 
-QPixmap mainForm::imgMenu(int index) const { return images::menuIcon(index); }
-QPixmap mainForm::img16(int index) const { return images::small(index); }
-QPixmap mainForm::img32(int index) const { return images::large(index); }
+QPixmap mainForm::imgMenu(int index) const
+{
+    return images::menuIcon(index);
+}
+QPixmap mainForm::img16(int index) const
+{
+    return images::small(index);
+}
+QPixmap mainForm::img32(int index) const
+{
+    return images::large(index);
+}
 
 void mainForm::showChild(FormBase *form)
 {
@@ -249,7 +268,7 @@ void mainForm::showChild(FormBase *form)
     auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
     if (!sub) {
         sub = m_mdi->addSubWindow(w, w->windowFlags() & Qt::FramelessWindowHint ? Qt::FramelessWindowHint
-                                                                                   : Qt::WindowFlags());
+                                                                                : Qt::WindowFlags());
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
     form->load();
@@ -289,7 +308,8 @@ bool mainForm::eventFilter(QObject *watched, QEvent *event)
             if (auto *t = dynamic_cast<WheelTarget *>(w)) {
                 if (w->window() == static_cast<QWidget *>(watched)->window()) {
                     const qint32 delta = qint32(we->angleDelta().y());
-                    const qint32 wParam = qint32(quint32(delta & 0xFFFF) << 16 | (quint32(we->buttons()) & 0xFFFF));
+                    const qint32 wParam =
+                        qint32(quint32(delta & 0xFFFF) << 16 | (quint32(we->buttons()) & 0xFFFF));
                     t->mouseWheel(wParam);
                 }
                 break;
@@ -302,8 +322,8 @@ bool mainForm::eventFilter(QObject *watched, QEvent *event)
 void mainForm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
-        isVisible())
+    if (event->type() == QEvent::WindowStateChange &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) && isVisible())
         QTimer::singleShot(0, this, [this]() {
             if (!(windowState() & Qt::WindowMinimized))
                 showMaximized();

@@ -151,8 +151,8 @@ void modalClass::showVerifica(qint32 Modo, qint32 pCodice, bool flagExp)
 bool modalClass::salvaDitta(qint32 Completa)
 {
     Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn, Recordset::LockType::Optimistic,
-            {Value(nvlStr(CodiceFiscale))});
+    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
+            Recordset::LockType::Optimistic, {Value(nvlStr(CodiceFiscale))});
     if (rs.eof()) {
         rs.addNew();
         rs[QStringLiteral("codFisc")] = CodiceFiscale;

@@ -17,7 +17,10 @@ QString withSlash(QString p)
 }
 } // namespace
 
-void vekClass::setProgramFolderForTests(const QString &folder) { g_testFolder = folder; }
+void vekClass::setProgramFolderForTests(const QString &folder)
+{
+    g_testFolder = folder;
+}
 
 vekClass::vekClass()
 {

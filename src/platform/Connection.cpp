@@ -116,17 +116,24 @@ namespace {
 Connection::StatementObserver g_observer;
 } // namespace
 
-void Connection::setStatementObserver(StatementObserver observer) { g_observer = std::move(observer); }
+void Connection::setStatementObserver(StatementObserver observer)
+{
+    g_observer = std::move(observer);
+}
 
 void Connection::reportStatement(sqlite3_stmt *stmt)
 {
     if (g_observer)
-        g_observer(QString::fromUtf8(sqlite3_sql(stmt)), sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1));
+        g_observer(QString::fromUtf8(sqlite3_sql(stmt)),
+                   sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1));
 }
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 void Connection::open(const QString &path, Mode mode)
 {
@@ -347,10 +354,22 @@ QList<Connection::TableInfo> Connection::tables()
     return list;
 }
 
-void Connection::beginTrans() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
-void Connection::commitTrans() { execute(QStringLiteral("COMMIT")); }
-void Connection::rollbackTrans() { execute(QStringLiteral("ROLLBACK")); }
-bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+void Connection::beginTrans()
+{
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+void Connection::commitTrans()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+void Connection::rollbackTrans()
+{
+    execute(QStringLiteral("ROLLBACK"));
+}
+bool Connection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
 
 FieldTypeInfo Connection::columnType(const QString &table, const QString &column)
 {

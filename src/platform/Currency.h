@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-
 // Fixed-point money-like quantity with four decimal places, stored as ten-thousandths.
 class Currency
 {

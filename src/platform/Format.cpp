@@ -90,7 +90,10 @@ bool isNumericPattern(const QString &p)
     return false;
 }
 
-bool isTextPattern(const QString &p) { return p.contains(u'@') || p.contains(u'&'); }
+bool isTextPattern(const QString &p)
+{
+    return p.contains(u'@') || p.contains(u'&');
+}
 
 QString formatNumber(const Value &v, const QString &fullPattern)
 {
@@ -201,12 +204,14 @@ QString formatDate(const QDateTime &dt, const QString &p)
             lastWasHour = true;
         } else if (c == u'n') {
             const int len = run(u'n');
-            out += len >= 2 ? QString::number(t.minute()).rightJustified(2, u'0') : QString::number(t.minute());
+            out +=
+                len >= 2 ? QString::number(t.minute()).rightJustified(2, u'0') : QString::number(t.minute());
             i += len;
             lastWasHour = false;
         } else if (c == u's') {
             const int len = run(u's');
-            out += len >= 2 ? QString::number(t.second()).rightJustified(2, u'0') : QString::number(t.second());
+            out +=
+                len >= 2 ? QString::number(t.second()).rightJustified(2, u'0') : QString::number(t.second());
             i += len;
             lastWasHour = false;
         } else if (c == u'\\' && i + 1 < n) {

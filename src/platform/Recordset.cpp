@@ -8,7 +8,10 @@ namespace {
 
 const QString kSource = QStringLiteral("Recordset");
 
-QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 bool startsWithSelect(const QString &sql, int *afterSelect)
 {
@@ -38,7 +41,10 @@ bool startsWithSelect(const QString &sql, int *afterSelect)
 
 } // namespace
 
-Recordset::~Recordset() { close(); }
+Recordset::~Recordset()
+{
+    close();
+}
 
 void Recordset::open(const QString &sql, Connection &cnn, LockType lock, const QList<Value> &params)
 {
@@ -63,7 +69,8 @@ void Recordset::open(const QString &sql, Connection &cnn, LockType lock, const Q
             QStringList hidden;
             for (int k = 0; k < tables.size(); ++k)
                 hidden << QStringLiteral("%1.rowid AS __rowid_%2").arg(quoted(tables[k])).arg(k);
-            QString candidate = sql.left(after) + u' ' + hidden.join(QStringLiteral(", ")) + u',' + sql.mid(after);
+            QString candidate =
+                sql.left(after) + u' ' + hidden.join(QStringLiteral(", ")) + u',' + sql.mid(after);
             sqlite3_stmt *test = cnn.tryPrepare(candidate);
             if (!test && tables.size() == 1) {
                 // the table carries an alias in the query: the bare rowid names it
@@ -238,7 +245,10 @@ void Recordset::movePrevious()
         --m_pos;
 }
 
-int Recordset::recordCount() const { return rowCount() - m_deletedCount; }
+int Recordset::recordCount() const
+{
+    return rowCount() - m_deletedCount;
+}
 
 int Recordset::absolutePosition() const
 {
@@ -277,8 +287,9 @@ void Recordset::requireCurrent() const
     if (m_pos < 0 || m_pos >= rowCount())
         noCurrent();
     if (isDeleted(m_pos))
-        throw AppError(AppError::DbDeletedRow, QStringLiteral("L'handle di riga fa riferimento a una riga "
-                                                              "eliminata o contrassegnata per l'eliminazione."),
+        throw AppError(AppError::DbDeletedRow,
+                       QStringLiteral("L'handle di riga fa riferimento a una riga "
+                                      "eliminata o contrassegnata per l'eliminazione."),
                        kSource);
 }
 
@@ -342,7 +353,10 @@ Value Recordset::field(int index) const
     return rowPtr(m_pos)[index];
 }
 
-Value Recordset::field(const QString &name) const { return field(checkedIndex(name)); }
+Value Recordset::field(const QString &name) const
+{
+    return field(checkedIndex(name));
+}
 
 Value Recordset::coerce(const Column &c, const Value &v) const
 {
@@ -402,12 +416,16 @@ void Recordset::setField(int index, const Value &v)
     m_dirty[index] = true;
 }
 
-void Recordset::setField(const QString &name, const Value &v) { setField(checkedIndex(name), v); }
+void Recordset::setField(const QString &name, const Value &v)
+{
+    setField(checkedIndex(name), v);
+}
 
 void Recordset::addNew()
 {
     requireOpen();
-    if (m_lock != LockType::Optimistic || m_visible == 0 || m_cols[0].table.isEmpty() || m_cols[0].rowidCol < 0)
+    if (m_lock != LockType::Optimistic || m_visible == 0 || m_cols[0].table.isEmpty() ||
+        m_cols[0].rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
     implicitUpdate();
@@ -437,7 +455,8 @@ void Recordset::reread(int row, const QString &table, qint64 rowid)
         QStringList names;
         for (int i : std::as_const(cols))
             names << quoted(m_cols[i].origin);
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(QStringLiteral(", ")), quoted(table));
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                  .arg(names.join(QStringLiteral(", ")), quoted(table));
     }
     sqlite3_stmt *stmt = m_cnn->prepare(sql);
     m_cnn->bind(stmt, {Value(rowid)});
@@ -465,9 +484,9 @@ void Recordset::update()
             if (!m_dirty[i])
                 continue;
             if (m_cols[i].table.compare(table, Qt::CaseInsensitive) != 0)
-                throw AppError(AppError::DbNotUpdatable,
-                               QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(m_cols[i].name),
-                               kSource);
+                throw AppError(
+                    AppError::DbNotUpdatable,
+                    QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(m_cols[i].name), kSource);
             mask[i] = '1';
             values << m_buffer[i];
         }
@@ -544,10 +563,11 @@ void Recordset::update()
             if (rc != SQLITE_DONE)
                 m_cnn->throwError(rc);
             if (sqlite3_changes(db) == 0)
-                throw AppError(qint32(0x80040E38),
-                               QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni "
-                                              "valori potrebbero essere stati modificati dall'ultima lettura."),
-                               kSource);
+                throw AppError(
+                    qint32(0x80040E38),
+                    QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni "
+                                   "valori potrebbero essere stati modificati dall'ultima lettura."),
+                    kSource);
         }
         for (int i = 0; i < m_visible; ++i)
             if (m_dirty[i])

@@ -114,11 +114,11 @@ private:
 
     QVector<Column> m_cols; // visible columns first, then the hidden rowid columns
     int m_visible = 0;
-    QHash<QString, int> m_index; // lower-case name -> column
-    QHash<QString, int> m_exact; // name as last asked for -> column (spares the lower-casing)
+    QHash<QString, int> m_index;            // lower-case name -> column
+    QHash<QString, int> m_exact;            // name as last asked for -> column (spares the lower-casing)
     QHash<QByteArray, QString> m_insertSql; // written columns -> INSERT text
     QHash<QString, QString> m_rereadSql;    // table -> SELECT text of its columns
-    std::vector<Value> m_values; // row-major
+    std::vector<Value> m_values;            // row-major
     QVector<bool> m_deleted;
     int m_deletedCount = 0;
     int m_pos = -1; // row index; -1 = BOF, rowCount() = EOF

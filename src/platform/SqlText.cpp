@@ -5,7 +5,10 @@
 namespace sqltext {
 
 namespace {
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 } // namespace
 
 QString rewriteBooleans(const QString &sql)

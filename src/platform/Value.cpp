@@ -8,9 +8,18 @@
 
 namespace {
 
-[[noreturn]] void throwNull() { throw AppError(AppError::InvalidUseOfNull, QStringLiteral("Uso non valido di Null")); }
-[[noreturn]] void throwMismatch() { throw AppError(AppError::TypeMismatch, QStringLiteral("Tipo non corrispondente")); }
-[[noreturn]] void throwOverflow() { throw AppError(AppError::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] void throwNull()
+{
+    throw AppError(AppError::InvalidUseOfNull, QStringLiteral("Uso non valido di Null"));
+}
+[[noreturn]] void throwMismatch()
+{
+    throw AppError(AppError::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+}
+[[noreturn]] void throwOverflow()
+{
+    throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
+}
 
 // Days between the platform's day zero (30/12/1899) and a date, with the time as a fraction.
 double dateToSerial(const QDateTime &d)

@@ -51,12 +51,12 @@ public:
 
     // Conversions with the platform's rules (Italian formats); they throw AppError on Null
     // (94) or on text that cannot be converted (13).
-    QString toString() const;   // CStr
-    qint32 toLong() const;      // CLng: rounds half to even
-    double toDouble() const;    // CDbl
+    QString toString() const;      // CStr
+    qint32 toLong() const;         // CLng: rounds half to even
+    double toDouble() const;       // CDbl
     ::Currency toCurrency() const; // CCur
-    bool toBool() const;        // CBool
-    QDateTime toDate() const;   // CDate
+    bool toBool() const;           // CBool
+    QDateTime toDate() const;      // CDate
 
     // Same value and type family (numbers compare by value, texts exactly).
     friend bool operator==(const Value &a, const Value &b);

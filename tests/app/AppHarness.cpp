@@ -37,7 +37,8 @@ AppHarness::AppHarness()
     FocusValidator::install();
     g_shown = &m_shown;
     vekClass::setProgramFolderForTests(m_dir.path());
-    setTerminaProgramma([](int code) { throw std::runtime_error("program ended with code " + std::to_string(code)); });
+    setTerminaProgramma(
+        [](int code) { throw std::runtime_error("program ended with code " + std::to_string(code)); });
     FormRegistry::clear();
     registraFinestreBase();
     fake(QStringLiteral("Connetti"));
@@ -81,7 +82,8 @@ QString AppHarness::copyDb(const QString &fixture, const QString &as) const
     return copyFixtureDb(m_dir, fixture, as);
 }
 
-void AppHarness::linkDatabases(const QString &thisYear, const QString &lastYear, const QByteArray &vekSection) const
+void AppHarness::linkDatabases(const QString &thisYear, const QString &lastYear,
+                               const QByteArray &vekSection) const
 {
     QByteArray ini = "[PATH]\r\nVek2014=" + thisYear.toUtf8() + "\r\n";
     if (!lastYear.isEmpty())

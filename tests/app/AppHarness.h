@@ -17,8 +17,7 @@ class FakeDialog : public VekDialog
 public:
     FakeDialog(QString name, std::function<void()> action, QWidget *parent)
         : VekDialog(parent), m_name(std::move(name)), m_action(std::move(action))
-    {
-    }
+    {}
 
 protected:
     void formLoad() override;
@@ -43,7 +42,8 @@ public:
     // Copies a fixture database into the program folder; answers its path.
     QString copyDb(const QString &fixture, const QString &as = QString()) const;
     // An INI file whose PATH section names this year's (and last year's) database.
-    void linkDatabases(const QString &thisYear, const QString &lastYear = QString(), const QByteArray &vekSection = {}) const;
+    void linkDatabases(const QString &thisYear, const QString &lastYear = QString(),
+                       const QByteArray &vekSection = {}) const;
 
     // Replaces a dialog by a fake that runs `action` when it opens.
     void fake(const QString &form, std::function<void()> action = {});

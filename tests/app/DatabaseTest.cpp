@@ -27,9 +27,12 @@ TEST_F(DatabaseTest, VersionIsStampedOnlyWhenLower)
         Value stored;
         const char *after;
     };
-    const V cases[] = {{Value(QStringLiteral("2.00.05")), "2.01.00"}, {Value(QStringLiteral("2.00.09")), "2.01.00"},
-                       {Value::null(), "2.01.00"},                    {Value(QStringLiteral("2.01.00")), "2.01.00"},
-                       {Value(QStringLiteral("2.10.00")), "2.10.00"}, {Value(QStringLiteral("10.00.00")), "10.00.00"}};
+    const V cases[] = {{Value(QStringLiteral("2.00.05")), "2.01.00"},
+                       {Value(QStringLiteral("2.00.09")), "2.01.00"},
+                       {Value::null(), "2.01.00"},
+                       {Value(QStringLiteral("2.01.00")), "2.01.00"},
+                       {Value(QStringLiteral("2.10.00")), "2.10.00"},
+                       {Value(QStringLiteral("10.00.00")), "10.00.00"}};
     for (const V &v : cases) {
         ASSERT_TRUE(reopenWithVersion(v.stored));
         EXPECT_EQ(storedVersion(), QString::fromLatin1(v.after)) << nvlStr(v.stored).toStdString();
@@ -60,7 +63,8 @@ TEST_F(DatabaseTest, MissingLastYearShowsOneBoxAndStillAnswersTrue)
     EXPECT_TRUE(db->openVekDb());
     EXPECT_FALSE(db->oldDbOpened());
     ASSERT_EQ(m_boxes.count(), 1);
-    EXPECT_TRUE(m_boxes.last().title.startsWith(QStringLiteral("Connessione database VEK anno precedente (")));
+    EXPECT_TRUE(
+        m_boxes.last().title.startsWith(QStringLiteral("Connessione database VEK anno precedente (")));
     EXPECT_EQ(m_boxes.last().style, 16);
 }
 

@@ -45,8 +45,7 @@ struct CodFiscCase
 };
 
 class CodFiscTest : public HelpersTest, public ::testing::WithParamInterface<CodFiscCase>
-{
-};
+{};
 
 TEST_P(CodFiscTest, AcceptsRefusesOrAsks)
 {
@@ -58,7 +57,8 @@ TEST_P(CodFiscTest, AcceptsRefusesOrAsks)
     EXPECT_EQ(checkCodFisc(Value(QString::fromUtf8(c.code)), c.allowEmpty, c.lenient), c.expected) << c.code;
     if (c.text) {
         ASSERT_EQ(m_boxes.count(), 1) << c.code;
-        EXPECT_TRUE(m_boxes.last().text.startsWith(QString::fromUtf8(c.text))) << m_boxes.last().text.toStdString();
+        EXPECT_TRUE(m_boxes.last().text.startsWith(QString::fromUtf8(c.text)))
+            << m_boxes.last().text.toStdString();
         EXPECT_EQ(m_boxes.last().style, c.style);
         EXPECT_EQ(m_boxes.last().title, QStringLiteral("Vek 2015"));
     } else {
@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodFiscCase{"00000000000", false, false, 0, nullptr, 0, true},
                       CodFiscCase{"01234567897", false, false, 0, nullptr, 0, true},
                       CodFiscCase{"01234567890", false, false, 7, kCheck, 36, false},
-                      CodFiscCase{"RSSMRAL0A01H501U", false, false, 0, kForm, 16, false}, // letter in position 7
+                      CodFiscCase{"RSSMRAL0A01H501U", false, false, 0, kForm, 16,
+                                  false}, // letter in position 7
                       CodFiscCase{"RSSMRAL0A01H501U", false, true, 6, kFormConfirm, 36, true},
                       CodFiscCase{"0123456789", false, false, 0, kForm, 16, false},
                       CodFiscCase{"RSSMRA80A01H501UX", false, true, 7, kFormConfirm, 36, false},
@@ -114,7 +115,8 @@ TEST_F(HelpersTest, MsgErroreTitles)
     m_boxes.answer(1);
     m_boxes.answer(1);
     msgErrore(QString(), AppError(5, QStringLiteral("Chiamata non valida"), QStringLiteral("Vek")));
-    msgErrore(QStringLiteral("Connessione database VEK"), AppError(255, QStringLiteral("x"), QStringLiteral("s")));
+    msgErrore(QStringLiteral("Connessione database VEK"),
+              AppError(255, QStringLiteral("x"), QStringLiteral("s")));
     msgErrore(QString(), AppError(qint32(0x80004005), QStringLiteral("d"), QStringLiteral("SQLite")));
     ASSERT_EQ(m_boxes.count(), 3);
     EXPECT_EQ(m_boxes.boxes()[0].title, QStringLiteral("Errore codice: 5"));
@@ -159,8 +161,8 @@ TEST_F(HelpersTest, ChiediSalvaMatrix)
                         m_boxes.answer(a);
                     bool cancel = false;
                     const bool save = chiediSalva(cancel, reason, modified, prompt);
-                    SCOPED_TRACE(testing::Message() << "reason " << reason << " closing " << closing << " modified "
-                                                    << modified << " answer " << a);
+                    SCOPED_TRACE(testing::Message() << "reason " << reason << " closing " << closing
+                                                    << " modified " << modified << " answer " << a);
                     EXPECT_EQ(m_boxes.count(), asks ? 1 : 0);
                     EXPECT_EQ(save, asks && a == 6);
                     EXPECT_EQ(cancel, asks && a == 2);
@@ -197,8 +199,7 @@ struct CodeCase
 };
 
 class ClassifierTest : public ::testing::TestWithParam<CodeCase>
-{
-};
+{};
 
 TEST_P(ClassifierTest, ClassifiesWasteCodes)
 {
@@ -209,14 +210,15 @@ TEST_P(ClassifierTest, ClassifiesWasteCodes)
     EXPECT_EQ(isRaee(code), c.raee) << c.code;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ClassifierTest,
-                         ::testing::Values(CodeCase{"150101", true, true, false}, CodeCase{"150109", true, true, false},
-                                           CodeCase{"150110", false, true, false}, CodeCase{"15010", false, true, false},
-                                           CodeCase{"160210", false, false, true}, CodeCase{"160216", false, false, true},
-                                           CodeCase{"160217", false, false, false}, CodeCase{"200135", false, true, true},
-                                           CodeCase{"200121", false, true, true}, CodeCase{"200122", false, true, false},
-                                           CodeCase{"170101", false, true, false}, CodeCase{"190101", false, true, false},
-                                           CodeCase{"161001", false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ClassifierTest,
+    ::testing::Values(CodeCase{"150101", true, true, false}, CodeCase{"150109", true, true, false},
+                      CodeCase{"150110", false, true, false}, CodeCase{"15010", false, true, false},
+                      CodeCase{"160210", false, false, true}, CodeCase{"160216", false, false, true},
+                      CodeCase{"160217", false, false, false}, CodeCase{"200135", false, true, true},
+                      CodeCase{"200121", false, true, true}, CodeCase{"200122", false, true, false},
+                      CodeCase{"170101", false, true, false}, CodeCase{"190101", false, true, false},
+                      CodeCase{"161001", false, false, false}));
 
 TEST_F(HelpersTest, WasteCodeSelectionLevels)
 {

@@ -5,8 +5,7 @@
 namespace {
 
 class LookupsTest : public DbFixture
-{
-};
+{};
 
 struct ProvinceCase
 {
@@ -17,8 +16,7 @@ struct ProvinceCase
 };
 
 class CheckProvinciaTest : public DbFixture, public ::testing::WithParamInterface<ProvinceCase>
-{
-};
+{};
 
 TEST_P(CheckProvinciaTest, NamesTheCompetentChamber)
 {
@@ -45,13 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
     Signs, CheckProvinciaTest,
     ::testing::Values(
         ProvinceCase{"MI", 15, "MI", nullptr},
-        ProvinceCase{"OT", 90, "SS",
-                     "Attenzione, la CCIAA di competenza per Olbia-Tempio è: Sassari.\r(ad eccezione di Budoni e San "
-                     "Teodoro per i quali la CCIAA di competenza è NUORO)."},
-        ProvinceCase{"BT", 72, "BA",
-                     "Attenzione, la CCIAA di competenza per Barletta-Andria-Trani è: Bari.\r(ad eccezione di "
-                     "Margherita di Savoia, San Ferdinando di Puglia e Trinitapoli\rper i quali la CCIAA di competenza "
-                     "è FOGGIA)"},
+        ProvinceCase{
+            "OT", 90, "SS",
+            "Attenzione, la CCIAA di competenza per Olbia-Tempio è: Sassari.\r(ad eccezione di Budoni e San "
+            "Teodoro per i quali la CCIAA di competenza è NUORO)."},
+        ProvinceCase{
+            "BT", 72, "BA",
+            "Attenzione, la CCIAA di competenza per Barletta-Andria-Trani è: Bari.\r(ad eccezione di "
+            "Margherita di Savoia, San Ferdinando di Puglia e Trinitapoli\rper i quali la CCIAA di "
+            "competenza "
+            "è FOGGIA)"},
         ProvinceCase{"ot", 90, "SS", "Attenzione, la CCIAA di competenza per Olbia-Tempio è: Sassari."},
         ProvinceCase{"XX", 0, nullptr, "Attenzione, sigla provincia digitata errata!"}));
 
@@ -75,8 +76,10 @@ TEST_F(LookupsTest, ExistenceOfActivityAndRegulationCodes)
 TEST_F(LookupsTest, AuthorisationsAndMaterialsOfADeclaration)
 {
     db->vekCnn.execute(QStringLiteral("INSERT INTO SezAnag (saID, saAnno, emasNumb) VALUES (1, 2014, 0)"));
-    db->vekCnn.execute(QStringLiteral("INSERT INTO SezAnag (saID, saAnno, crQta5, msQta20) VALUES (2, 2014, 1, 0.001)"));
-    db->vekCnn.execute(QStringLiteral("INSERT INTO SezAnag (saID, saAnno, iso14000) VALUES (3, 2014, '2014-05-01 00:00:00')"));
+    db->vekCnn.execute(
+        QStringLiteral("INSERT INTO SezAnag (saID, saAnno, crQta5, msQta20) VALUES (2, 2014, 1, 0.001)"));
+    db->vekCnn.execute(QStringLiteral(
+        "INSERT INTO SezAnag (saID, saAnno, iso14000) VALUES (3, 2014, '2014-05-01 00:00:00')"));
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM SezAnag ORDER BY saID"), db->vekCnn);
     EXPECT_FALSE(hasAutorizzazioni(rs));
@@ -92,8 +95,8 @@ TEST_F(LookupsTest, ComuneDaIstat)
 {
     const auto milano = db->comuneDaIstat(Value(15), Value(146));
     ASSERT_TRUE(milano.has_value());
-    EXPECT_EQ(*milano, (QStringList{QStringLiteral("Milano"), QStringLiteral("20100"), QStringLiteral("Milano"),
-                                    QStringLiteral("MI")}));
+    EXPECT_EQ(*milano, (QStringList{QStringLiteral("Milano"), QStringLiteral("20100"),
+                                    QStringLiteral("Milano"), QStringLiteral("MI")}));
     const auto noCap = db->comuneDaIstat(Value(58), Value(116));
     ASSERT_TRUE(noCap.has_value());
     EXPECT_EQ(noCap->value(1), QString());
@@ -104,21 +107,24 @@ TEST_F(LookupsTest, ConfermaDuplicato)
 {
     db->vekCnn.execute(QStringLiteral("INSERT INTO SezAnag (saID, saAnno) VALUES (1, 2014)"));
     db->vekCnn.execute(QStringLiteral("INSERT INTO SezRif (rifID, saID, rifCod) VALUES (1, 1, '150101')"));
-    db->vekCnn.execute(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, prvIstat, comIstat, Via, Civico) "
-                                      "VALUES (1, 1, 'X', 0, 0, NULL, NULL), (1, 1, 'Y', 15, 146, 'VIA ROMA', NULL), "
-                                      "(1, 1, 'Z', 15, 999, 'VIA NUOVA', '3')"));
+    db->vekCnn.execute(
+        QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, prvIstat, comIstat, Via, Civico) "
+                       "VALUES (1, 1, 'X', 0, 0, NULL, NULL), (1, 1, 'Y', 15, 146, 'VIA ROMA', NULL), "
+                       "(1, 1, 'Z', 15, 999, 'VIA NUOVA', '3')"));
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM ModRif ORDER BY mrID"), db->vekCnn);
     m_boxes.answer(6);
     EXPECT_FALSE(confermaDuplicato(rs));
     EXPECT_EQ(m_boxes.last().text,
-              QStringLiteral("Esiste già un modulo estero con questo codice fiscale,\rvuoi inserirne uno di nuovo?"));
+              QStringLiteral(
+                  "Esiste già un modulo estero con questo codice fiscale,\rvuoi inserirne uno di nuovo?"));
     EXPECT_EQ(m_boxes.last().style, 36);
     rs.moveNext();
     m_boxes.answer(7);
     EXPECT_TRUE(confermaDuplicato(rs));
-    EXPECT_EQ(m_boxes.last().text, QStringLiteral("Esiste già un modulo con questo codice fiscale\ra Milano (MI)\rin "
-                                                  "VIA ROMA \rvuoi inserirne uno di nuovo?"));
+    EXPECT_EQ(m_boxes.last().text,
+              QStringLiteral("Esiste già un modulo con questo codice fiscale\ra Milano (MI)\rin "
+                             "VIA ROMA \rvuoi inserirne uno di nuovo?"));
     rs.moveNext();
     // a municipality missing from the list still asks, with its name and sign empty
     m_boxes.answer(6);

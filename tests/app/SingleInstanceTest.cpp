@@ -52,7 +52,8 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
     const QString dbPath = folder + QStringLiteral("Vek2015.db");
     QFile::copy(fixtureDb(QStringLiteral("registered")), dbPath);
     QFile(dbPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray ini = "[PATH]\r\nVek2014=" + dbPath.toUtf8() + "\r\n[Vek]\r\nSa1ID=5\r\nRifID=2\r\nIntID=1\r\n";
+    const QByteArray ini =
+        "[PATH]\r\nVek2014=" + dbPath.toUtf8() + "\r\n[Vek]\r\nSa1ID=5\r\nRifID=2\r\nIntID=1\r\n";
     QFile f(folder + QStringLiteral("vek2015.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ini);

@@ -23,7 +23,10 @@ QString splashUser()
     return logo ? logo->labUser()->text() : QStringLiteral("<no splash>");
 }
 
-bool enabled(const char *item) { return frmMain->item(QLatin1String(item))->isEnabled(); }
+bool enabled(const char *item)
+{
+    return frmMain->item(QLatin1String(item))->isEnabled();
+}
 
 TEST(Startup, WithoutIniTheLinkingDialogOpensAndNothingIsEnabled)
 {
@@ -77,8 +80,7 @@ struct RestoreCase
 };
 
 class RestoreTest : public ::testing::TestWithParam<RestoreCase>
-{
-};
+{};
 
 TEST_P(RestoreTest, CurrentDeclarationIsRestoredOnlyWhenItsUnitIsKnown)
 {
@@ -97,7 +99,8 @@ TEST_P(RestoreTest, CurrentDeclarationIsRestoredOnlyWhenItsUnitIsKnown)
 
 INSTANTIATE_TEST_SUITE_P(
     Ini, RestoreTest,
-    ::testing::Values(RestoreCase{"Sa1ID=5\r\nRifID=3\r\n", 5, 3, "ROSSI & FIGLI SRL - U. L.: VIA ROMA  Milano (MI)"},
+    ::testing::Values(RestoreCase{"Sa1ID=5\r\nRifID=3\r\n", 5, 3,
+                                  "ROSSI & FIGLI SRL - U. L.: VIA ROMA  Milano (MI)"},
                       RestoreCase{"Sa1ID=7\r\n", 7, 0, "VERDI SPA - U. L.: VIA APPIA 12 Roma (RM)"},
                       RestoreCase{"Sa1ID=6\r\nRifID=3\r\n", 0, 0, ""},  // its municipality is unknown
                       RestoreCase{"Sa1ID=99\r\nRifID=3\r\n", 0, 0, ""}, // the declaration is gone
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Startup, ShutdownWritesTheIdsInMemory)
 {
     AppHarness app;
-    app.linkDatabases(app.copyDb(QStringLiteral("registered")), QString(), "Sa1ID=5\r\nRifID=3\r\nIntID=4\r\n");
+    app.linkDatabases(app.copyDb(QStringLiteral("registered")), QString(),
+                      "Sa1ID=5\r\nRifID=3\r\nIntID=4\r\n");
     ASSERT_TRUE(app.start());
     vek->RifID = 9;
     app.shutdown();
@@ -120,7 +124,8 @@ TEST(Startup, ShutdownWritesTheIdsInMemory)
 TEST(Startup, ARunWithoutDeclarationWritesZeros)
 {
     AppHarness app;
-    app.linkDatabases(app.copyDb(QStringLiteral("registered")), QString(), "Sa1ID=99\r\nRifID=3\r\nIntID=4\r\n");
+    app.linkDatabases(app.copyDb(QStringLiteral("registered")), QString(),
+                      "Sa1ID=99\r\nRifID=3\r\nIntID=4\r\n");
     ASSERT_TRUE(app.start());
     app.shutdown();
     const QByteArray ini = app.readIni();
@@ -136,8 +141,9 @@ TEST(Startup, WasteFilterLevelComesFromTheValueLength)
         const char *ini;
         qint32 level;
     };
-    for (const F &f : {F{"FiltroRifiuto=ab\r\n", 2}, F{"FiltroRifiuto=1234\r\n", 4}, F{"FiltroRifiuto=abc\r\n", 0},
-                       F{"FiltroRifiuto=abcdef\r\n", 0}, F{"FiltroRifiuto=\r\n", 0}, F{"Box=x\r\n", 0}}) {
+    for (const F &f :
+         {F{"FiltroRifiuto=ab\r\n", 2}, F{"FiltroRifiuto=1234\r\n", 4}, F{"FiltroRifiuto=abc\r\n", 0},
+          F{"FiltroRifiuto=abcdef\r\n", 0}, F{"FiltroRifiuto=\r\n", 0}, F{"Box=x\r\n", 0}}) {
         AppHarness app;
         app.linkDatabases(app.copyDb(QStringLiteral("registered")), QString(), QByteArray(f.ini));
         ASSERT_TRUE(app.start());
@@ -153,9 +159,10 @@ TEST(Startup, DevelopmentModeNeedsExactlySviluppo)
         bool dev;
     };
     const QString exe = QStringLiteral("Vek2015");
-    for (const A &a : {A{{exe, QStringLiteral("Sviluppo")}, true}, A{{exe, QStringLiteral("sviluppo")}, false},
-                       A{{exe, QStringLiteral("Sviluppo"), QStringLiteral("x")}, false},
-                       A{{exe, QStringLiteral("Sviluppo2")}, false}, A{{exe}, false}}) {
+    for (const A &a :
+         {A{{exe, QStringLiteral("Sviluppo")}, true}, A{{exe, QStringLiteral("sviluppo")}, false},
+          A{{exe, QStringLiteral("Sviluppo"), QStringLiteral("x")}, false},
+          A{{exe, QStringLiteral("Sviluppo2")}, false}, A{{exe}, false}}) {
         AppHarness app;
         app.linkDatabases(app.copyDb(QStringLiteral("registered")));
         ASSERT_TRUE(app.start(a.args));
@@ -198,8 +205,7 @@ struct MenuCase
 };
 
 class AbilitaMenuTest : public ::testing::TestWithParam<MenuCase>
-{
-};
+{};
 
 TEST_P(AbilitaMenuTest, EnablesByRegistrationAndDeclaration)
 {
@@ -222,12 +228,13 @@ TEST_P(AbilitaMenuTest, EnablesByRegistrationAndDeclaration)
     EXPECT_TRUE(enabled("sms99"));
 }
 
-INSTANTIATE_TEST_SUITE_P(States, AbilitaMenuTest,
-                         ::testing::Values(MenuCase{"unregistered", false, 5, true, false, false, false, false},
-                                           MenuCase{"registered", true, 0, false, true, true, false, false},
-                                           MenuCase{"registeredLastYear", true, 0, true, true, true, false, true},
-                                           MenuCase{"declaration", true, 5, false, true, true, true, false}),
-                         [](const testing::TestParamInfo<MenuCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    States, AbilitaMenuTest,
+    ::testing::Values(MenuCase{"unregistered", false, 5, true, false, false, false, false},
+                      MenuCase{"registered", true, 0, false, true, true, false, false},
+                      MenuCase{"registeredLastYear", true, 0, true, true, true, false, true},
+                      MenuCase{"declaration", true, 5, false, true, true, true, false}),
+    [](const testing::TestParamInfo<MenuCase> &p) { return std::string(p.param.name); });
 
 TEST(Startup, AFirmLostDuringTheRunKeepsUtilitiesDisabled)
 {

@@ -38,7 +38,10 @@ private:
 class ChildForm : public VekForm
 {
 protected:
-    void formQueryUnload(bool &, int reason) override { g_log << QStringLiteral("query child %1").arg(reason); }
+    void formQueryUnload(bool &, int reason) override
+    {
+        g_log << QStringLiteral("query child %1").arg(reason);
+    }
     void formUnload(bool &) override { g_log << QStringLiteral("unload child"); }
 };
 
@@ -49,8 +52,10 @@ protected:
     {
         g_log.clear();
         m_app.linkDatabases(m_app.copyDb(QStringLiteral("registered")), QString(), "Sa1ID=5\r\n");
-        FormRegistry::set(QStringLiteral("SezAnag"), [](QWidget *) { return new LoggingCard(QStringLiteral("SA1"), 1); });
-        FormRegistry::set(QStringLiteral("SezRif"), [](QWidget *) { return new LoggingCard(QStringLiteral("RIF"), 4); });
+        FormRegistry::set(QStringLiteral("SezAnag"),
+                          [](QWidget *) { return new LoggingCard(QStringLiteral("SA1"), 1); });
+        FormRegistry::set(QStringLiteral("SezRif"),
+                          [](QWidget *) { return new LoggingCard(QStringLiteral("RIF"), 4); });
         FormRegistry::set(QStringLiteral("child"), [](QWidget *) { return new ChildForm; });
         ASSERT_TRUE(m_app.start());
         ASSERT_EQ(finestraCorrente, 100);
@@ -161,9 +166,8 @@ TEST_F(WindowSwitchingTest, ChecksFromTheMenuRecordTheirIdAndOpenAgain)
 TEST_F(WindowSwitchingTest, ChecksFromTheExportNeverCloseIt)
 {
     bool exportOpenDuringChecks = false;
-    m_app.fake(QStringLiteral("Verifica"), [&]() {
-        exportOpenDuringChecks = FormBase::find(QStringLiteral("expForm")) != nullptr;
-    });
+    m_app.fake(QStringLiteral("Verifica"),
+               [&]() { exportOpenDuringChecks = FormBase::find(QStringLiteral("expForm")) != nullptr; });
     m_app.fake(QStringLiteral("expForm"), []() { modal->showVerifica(2, 5, false); });
     modal->showExport();
     EXPECT_TRUE(exportOpenDuringChecks);

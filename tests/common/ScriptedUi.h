@@ -32,8 +32,8 @@ public:
     {
         m_boxes.append(box);
         if (m_answers.isEmpty()) {
-            ADD_FAILURE() << "unexpected message box: \"" << box.text.toStdString() << "\" (style " << box.style
-                          << ", title \"" << box.title.toStdString() << "\")";
+            ADD_FAILURE() << "unexpected message box: \"" << box.text.toStdString() << "\" (style "
+                          << box.style << ", title \"" << box.title.toStdString() << "\")";
             return defaultAnswer(box.style);
         }
         return m_answers.dequeue();

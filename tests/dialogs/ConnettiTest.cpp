@@ -83,7 +83,8 @@ TEST_F(ConnettiTest, ThisYearMustHoldEveryTable)
     dlg->slt(0)->setValue(Value(m_app.copyDb(QStringLiteral("lastyear"))));
     m_app.boxes.answer(1);
     EXPECT_FALSE(dlg->collega());
-    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, il file selezionato non è un database VEK 2015."));
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, il file selezionato non è un database VEK 2015."));
     EXPECT_EQ(m_app.boxes.last().title, QStringLiteral("Connessione database VEK"));
     EXPECT_EQ(m_app.boxes.last().style, 16);
     EXPECT_EQ(db->vekDbFilename, m_thisYear);
@@ -115,8 +116,9 @@ TEST_F(ConnettiTest, RefusedLastYearChangesNothing)
     dlg->slt(1)->setValue(Value(withoutFirms()));
     m_app.boxes.answer(7); // No: do not go on without last year
     EXPECT_FALSE(dlg->collega());
-    EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Attenzione,\ril file selezionato non è un database "
-                                                                  "VEK 2014.\rLe operazioni di importazione")));
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(
+        QStringLiteral("Attenzione,\ril file selezionato non è un database "
+                       "VEK 2014.\rLe operazioni di importazione")));
     EXPECT_TRUE(m_app.boxes.last().text.endsWith(QStringLiteral("\r\rProcedo lo stesso?")));
     EXPECT_EQ(m_app.boxes.last().style, 292);
     EXPECT_EQ(m_app.readIni(), iniBefore);
@@ -171,8 +173,9 @@ TEST_F(ConnettiTest, BrowsingOffersTheYearsFileAndKeepsTheBoxOnCancel)
     dlg->slb(0)->Click();
     ASSERT_EQ(m_files.requests().size(), 1);
     const FileDialogRequest &r = m_files.requests().first();
-    EXPECT_EQ(r.filter, QStringLiteral("Database VEK anno corrente (Vek2015.db)|Vek2015.db|Tutti i database SQLite "
-                                       "(*.db)|*.db|Tutti i files (*.*)|*.*"));
+    EXPECT_EQ(r.filter,
+              QStringLiteral("Database VEK anno corrente (Vek2015.db)|Vek2015.db|Tutti i database SQLite "
+                             "(*.db)|*.db|Tutti i files (*.*)|*.*"));
     EXPECT_EQ(r.initialDir + u'/' + r.fileName, m_thisYear);
     EXPECT_EQ(r.defaultExt, QStringLiteral("db"));
     EXPECT_TRUE(r.mustExist);
@@ -180,7 +183,8 @@ TEST_F(ConnettiTest, BrowsingOffersTheYearsFileAndKeepsTheBoxOnCancel)
     const QString last = m_app.copyDb(QStringLiteral("lastyear"));
     m_files.answer(last);
     dlg->slb(1)->Click();
-    EXPECT_TRUE(m_files.requests().last().filter.startsWith(QStringLiteral("Database VEK anno precedente (Vek2014.db)")));
+    EXPECT_TRUE(m_files.requests().last().filter.startsWith(
+        QStringLiteral("Database VEK anno precedente (Vek2014.db)")));
     EXPECT_EQ(dlg->slt(1)->Value(), Value(last));
     dlg->unload(1);
 }

@@ -60,8 +60,8 @@ TEST_F(ImportAnagTest, ImportsTheMissingFirmsOnce)
     EXPECT_EQ(firms(), (QStringList{QStringLiteral("01234567897"), QStringLiteral("D'ANGELO"),
                                     QStringLiteral("RSSMRA80A01H501U")}));
     Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE CodFisc = ?"), db->vekCnn, Recordset::LockType::ReadOnly,
-            {Value(QStringLiteral("D'ANGELO"))});
+    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE CodFisc = ?"), db->vekCnn,
+            Recordset::LockType::ReadOnly, {Value(QStringLiteral("D'ANGELO"))});
     EXPECT_EQ(rs.field(QStringLiteral("RagSoc")), Value("D'ANGELO & C. SNC"));
     EXPECT_EQ(rs.field(QStringLiteral("telefono")), Value("777"));
     dlg->slb(1)->Click();
@@ -107,12 +107,14 @@ TEST_F(ImportAnagTest, ColumnsAreCopiedByName)
         Connection cnn;
         cnn.open(last, Connection::Mode::ReadWrite);
         cnn.execute(QStringLiteral("ALTER TABLE Ditte RENAME TO DitteOld"));
-        cnn.execute(QStringLiteral("CREATE TABLE Ditte (telefono TEXT(10), CodFisc TEXT(16) NOT NULL PRIMARY KEY, "
-                                   "Via TEXT(30), RagSoc TEXT(60), CAP TEXT(5), prvIstat INTEGER, comIstat INTEGER, "
-                                   "Civico TEXT(6), prefTel TEXT(5))"));
-        cnn.execute(QStringLiteral("INSERT INTO Ditte (telefono, CodFisc, Via, RagSoc, CAP, prvIstat, comIstat, Civico, "
-                                   "prefTel) SELECT telefono, CodFisc, Via, RagSoc, CAP, prvIstat, comIstat, Civico, "
-                                   "prefTel FROM DitteOld"));
+        cnn.execute(
+            QStringLiteral("CREATE TABLE Ditte (telefono TEXT(10), CodFisc TEXT(16) NOT NULL PRIMARY KEY, "
+                           "Via TEXT(30), RagSoc TEXT(60), CAP TEXT(5), prvIstat INTEGER, comIstat INTEGER, "
+                           "Civico TEXT(6), prefTel TEXT(5))"));
+        cnn.execute(QStringLiteral(
+            "INSERT INTO Ditte (telefono, CodFisc, Via, RagSoc, CAP, prvIstat, comIstat, Civico, "
+            "prefTel) SELECT telefono, CodFisc, Via, RagSoc, CAP, prvIstat, comIstat, Civico, "
+            "prefTel FROM DitteOld"));
     }
     startWith(last);
     importAnag *dlg = open();
@@ -139,7 +141,8 @@ TEST_F(ImportAnagTest, EmptyRegistryIsReported)
     importAnag *dlg = open();
     m_app.boxes.answer(1);
     dlg->importa();
-    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Errore apertura database anagrafiche anno precedente"));
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Errore apertura database anagrafiche anno precedente"));
     EXPECT_EQ(m_app.boxes.last().style, 16);
     EXPECT_EQ(counters(dlg), (QList<qint32>{0, 0, 0}));
     EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));

@@ -124,7 +124,8 @@ TEST_F(RegistraTest, WrongCheckCharacterCannotBeLeft)
     m_app.boxes.answer(7); // No: not confirmed
     QTest::keyClick(dlg->slt(0)->Testo(), Qt::Key_Tab);
     EXPECT_TRUE(dlg->slt(0)->isAncestorOf(QApplication::focusWidget()) || dlg->slt(0)->hasFocus());
-    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, codice fiscale errato,\rconfermi codice digiato?"));
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, codice fiscale errato,\rconfermi codice digiato?"));
     dlg->slb(0)->setEnabled(false);
     dlg->unload(1);
 }

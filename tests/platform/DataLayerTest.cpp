@@ -82,7 +82,8 @@ TEST_F(DataLayerTest, TrueInSqlMatchesMinusOneStorage)
     // any non-zero value reads as True
     m_cnn.execute(QStringLiteral("UPDATE SezAnag SET saAnnulla = 1 WHERE saID = ?"), {Value(a)});
     Recordset rs;
-    rs.open(QStringLiteral("SELECT saAnnulla FROM SezAnag WHERE saID = ?"), m_cnn, Lock::ReadOnly, {Value(a)});
+    rs.open(QStringLiteral("SELECT saAnnulla FROM SezAnag WHERE saID = ?"), m_cnn, Lock::ReadOnly,
+            {Value(a)});
     EXPECT_EQ(rs.field(0), Value(true));
 }
 
@@ -107,8 +108,9 @@ TEST_F(DataLayerTest, DeletingDeclarationCascadesToOperationRows)
     const qint64 rif = count(QStringLiteral("SELECT max(rifID) FROM SezRif"));
     m_cnn.execute(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, 4)"), {Value(rif)});
     const qint64 mr = count(QStringLiteral("SELECT max(mrID) FROM ModRif"));
-    m_cnn.execute(QStringLiteral("INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (?, 1, 'R13', 5, 1)"),
-                  {Value(mr)});
+    m_cnn.execute(
+        QStringLiteral("INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (?, 1, 'R13', 5, 1)"),
+        {Value(mr)});
     m_cnn.execute(QStringLiteral("INSERT INTO SezRaee (saID, srTipo, srRAEE) VALUES (?, 1, 3)"), {Value(sa)});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RecRif")), 1);
 

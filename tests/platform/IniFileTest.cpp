@@ -40,15 +40,18 @@ TEST_F(IniFileTest, DefaultOnlyForMissingKey)
     writeRaw("[Vek]\r\nBox=\r\nSa1ID=57\r\n");
     IniFile ini(path());
     EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Box"), QStringLiteral("Vek 2015")), QString());
-    EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Missing"), QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(ini.read(QStringLiteral("Other"), QStringLiteral("Box"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Missing"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(ini.read(QStringLiteral("Other"), QStringLiteral("Box"), QStringLiteral("d")),
+              QStringLiteral("d"));
 }
 
 TEST_F(IniFileTest, SectionsAndKeysIgnoreCase)
 {
     writeRaw("[path]\r\nvek2014 = C:/dati/Vek2015.db \r\n[Vek]\r\nSA1ID=12\r\n");
     IniFile ini(path());
-    EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014")), QStringLiteral("C:/dati/Vek2015.db"));
+    EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014")),
+              QStringLiteral("C:/dati/Vek2015.db"));
     EXPECT_EQ(ini.readInt(QStringLiteral("vek"), QStringLiteral("Sa1ID")), 12);
 }
 
@@ -72,12 +75,15 @@ TEST_F(IniFileTest, LongValuesAreCutTo254)
 TEST_F(IniFileTest, WriteCreatesFileSectionAndKeyAndIsSeenAtOnce)
 {
     IniFile ini(path());
-    EXPECT_TRUE(ini.write(QStringLiteral("PATH"), QStringLiteral("Vek2014"), QStringLiteral("/dati/Vek2015.db")));
-    EXPECT_EQ(ini.read(QStringLiteral("Path"), QStringLiteral("VEK2014")), QStringLiteral("/dati/Vek2015.db"));
+    EXPECT_TRUE(
+        ini.write(QStringLiteral("PATH"), QStringLiteral("Vek2014"), QStringLiteral("/dati/Vek2015.db")));
+    EXPECT_EQ(ini.read(QStringLiteral("Path"), QStringLiteral("VEK2014")),
+              QStringLiteral("/dati/Vek2015.db"));
     ini.write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("57"));
     ini.write(QStringLiteral("vek"), QStringLiteral("RifID"), QStringLiteral("0"));
     ini.write(QStringLiteral("VEK"), QStringLiteral("sa1id"), QStringLiteral("58"));
-    EXPECT_EQ(readRaw(), QByteArray("[PATH]\r\nVek2014=/dati/Vek2015.db\r\n[Vek]\r\nSa1ID=58\r\nRifID=0\r\n"));
+    EXPECT_EQ(readRaw(),
+              QByteArray("[PATH]\r\nVek2014=/dati/Vek2015.db\r\n[Vek]\r\nSa1ID=58\r\nRifID=0\r\n"));
 }
 
 TEST_F(IniFileTest, WriteKeepsOtherLinesAndLineEnds)

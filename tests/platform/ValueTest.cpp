@@ -15,8 +15,7 @@ struct FormatCase
 };
 
 class FormatTest : public ::testing::TestWithParam<FormatCase>
-{
-};
+{};
 
 TEST_P(FormatTest, FormatsWithItalianSeparators)
 {
@@ -33,12 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{Value(Currency::fromDouble(0)), "#,##0.000", "0,000"},
         FormatCase{Value(Currency::fromDouble(-0.5)), "#,##0.000", "-0,500"},
         FormatCase{Value(Currency::fromDouble(0.0005)), "#,##0.000", "0,001"}, // half away from zero
-        FormatCase{Value(0.0005), "0.000", "0,001"},
-        FormatCase{Value(2.5), "#,##0", "3"},
-        FormatCase{Value(1234), "#,##0", "1.234"},
-        FormatCase{Value(999999), "#,##0", "999.999"},
-        FormatCase{Value(-1234567), "#,##0", "-1.234.567"},
-        FormatCase{Value(12.3456), "0.000", "12,346"},
+        FormatCase{Value(0.0005), "0.000", "0,001"}, FormatCase{Value(2.5), "#,##0", "3"},
+        FormatCase{Value(1234), "#,##0", "1.234"}, FormatCase{Value(999999), "#,##0", "999.999"},
+        FormatCase{Value(-1234567), "#,##0", "-1.234.567"}, FormatCase{Value(12.3456), "0.000", "12,346"},
         FormatCase{Value(7), "00", "07"},
         FormatCase{Value(QStringLiteral("1234,5")), "#,##0.000", "1.234,500"},
         FormatCase{Value(QStringLiteral("abc")), "#,##0.000", "abc"},
@@ -48,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{Value(QStringLiteral("31/12/2014")), "dd/mm/yyyy", "31/12/2014"},
         FormatCase{Value(QStringLiteral("011100")), "!@@.@@.@@", "01.11.00"},
         FormatCase{Value(QStringLiteral("3821")), "!@@.@@.@@", "38.21.  "},
-        FormatCase{Value::null(), "#,##0.000", ""},
-        FormatCase{Value::null(), "dd/mm/yyyy", ""}));
+        FormatCase{Value::null(), "#,##0.000", ""}, FormatCase{Value::null(), "dd/mm/yyyy", ""}));
 
 TEST(Hex, UpperCaseAndTwosComplement)
 {
@@ -67,8 +62,7 @@ struct NumberCase
 };
 
 class ParseNumberTest : public ::testing::TestWithParam<NumberCase>
-{
-};
+{};
 
 TEST_P(ParseNumberTest, ReadsItalianNumbers)
 {
@@ -82,7 +76,8 @@ TEST_P(ParseNumberTest, ReadsItalianNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseNumberTest,
-                         ::testing::Values(NumberCase{"1234,5", true, 1234.5}, NumberCase{"1.234,5", true, 1234.5},
+                         ::testing::Values(NumberCase{"1234,5", true, 1234.5},
+                                           NumberCase{"1.234,5", true, 1234.5},
                                            NumberCase{" -12 ", true, -12}, NumberCase{",5", true, 0.5},
                                            NumberCase{"1.5", true, 15}, // the point groups thousands
                                            NumberCase{"1E3", true, 1000}, NumberCase{"", false, 0},

@@ -19,16 +19,26 @@
 
 namespace {
 
-QPixmap smallImage(int i) { return frmMain ? frmMain->img16(i) : QPixmap(); }
-QPixmap largeImage(int i) { return frmMain ? frmMain->img32(i) : QPixmap(); }
-int year() { return vek ? vek->AnnoElaborazione() : 2015; }
+QPixmap smallImage(int i)
+{
+    return frmMain ? frmMain->img16(i) : QPixmap();
+}
+QPixmap largeImage(int i)
+{
+    return frmMain ? frmMain->img32(i) : QPixmap();
+}
+int year()
+{
+    return vek ? vek->AnnoElaborazione() : 2015;
+}
 
 } // namespace
 
 Connetti::Connetti(QWidget *parent) : VekDialog(parent)
 {
     setWindowTitle(QStringLiteral("Collega archivi"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     QFont f(QStringLiteral("Verdana"));
     f.setPointSizeF(9.75);
     f.setBold(true);
@@ -96,7 +106,8 @@ void Connetti::formLoad()
         m_slt[0]->setValue(Value(db->vekDbFilename));
         m_slt[1]->setValue(db->oldDbFilename.isEmpty() ? Value::null() : Value(db->oldDbFilename));
     } else {
-        m_slt[0]->setValue(Value(vek->Path() + QStringLiteral("Vek") + QString::number(year()) + QStringLiteral(".db")));
+        m_slt[0]->setValue(
+            Value(vek->Path() + QStringLiteral("Vek") + QString::number(year()) + QStringLiteral(".db")));
         m_slt[1]->setValue(Value::null());
     }
     if (parentWidget())
@@ -123,7 +134,8 @@ void Connetti::sfoglia(int kind)
         req.fileName = current.mid(slash + 1);
     }
     req.mustExist = true;
-    req.filter = (kind == 0 ? QStringLiteral("Database VEK anno corrente (") : QStringLiteral("Database VEK anno precedente (")) +
+    req.filter = (kind == 0 ? QStringLiteral("Database VEK anno corrente (")
+                            : QStringLiteral("Database VEK anno precedente (")) +
                  n + QStringLiteral(")|") + n +
                  QStringLiteral("|Tutti i database SQLite (*.db)|*.db|Tutti i files (*.*)|*.*");
     req.filterIndex = 1;
@@ -162,8 +174,9 @@ bool Connetti::verificaArchivio(int kind)
     const int a = MessageBoxes::show(
         QStringLiteral("Attenzione,") + u'\r' + QStringLiteral("il file selezionato non è un database VEK ") +
             QString::number(year() - 1) + u'.' + u'\r' +
-            QStringLiteral("Le operazioni di importazione delle anagrafiche e delle dichiarazioni dell'anno precedente "
-                           "verranno disabilitate.") +
+            QStringLiteral(
+                "Le operazioni di importazione delle anagrafiche e delle dichiarazioni dell'anno precedente "
+                "verranno disabilitate.") +
             u'\r' + u'\r' + QStringLiteral("Procedo lo stesso?"),
         292, QStringLiteral("Connessione database VEK"));
     if (a == answer::Yes) {

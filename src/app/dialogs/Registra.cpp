@@ -53,7 +53,8 @@ slxLabel *caption(QWidget *parent, const char *text, int x, int y, int w)
 Registra::Registra(QWidget *parent) : VekDialog(parent)
 {
     setWindowTitle(QStringLiteral("Registrazione dati utente"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     QFont f(QStringLiteral("Verdana"));
     f.setPointSizeF(9.75);
     f.setBold(true);
@@ -256,7 +257,8 @@ bool Registra::salva()
 
 void Registra::formQueryUnload(bool &cancel, int reason)
 {
-    if (chiediSalva(cancel, reason, m_slb[0]->Enabled(), QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
+    if (chiediSalva(cancel, reason, m_slb[0]->Enabled(),
+                    QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
         cancel = salva();
 }
 

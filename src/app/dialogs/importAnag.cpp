@@ -18,7 +18,8 @@
 importAnag::importAnag(QWidget *parent) : VekDialog(parent)
 {
     setWindowTitle(QStringLiteral("Importazione anagrafiche anno precedente"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
     QFont f(QStringLiteral("Verdana"));
     f.setPointSizeF(9.75);
     f.setBold(true);
@@ -26,14 +27,15 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
     setFixedSize(520, 250);
 
     m_sll = new slxLabel(this);
-    m_sll->setCaption(QStringLiteral(
-        "Questa procedura legge ed importa le anagrafiche delle ditte inserite durante il precedente esercizio"));
+    m_sll->setCaption(QStringLiteral("Questa procedura legge ed importa le anagrafiche delle ditte inserite "
+                                     "durante il precedente esercizio"));
     m_sll->setMultiLine(true);
     m_sll->setAlignment(2);
     m_sll->setAppearance(11);
     m_sll->setGeometry(0, 0, 520, 52);
 
-    const char *labels[3] = {"Ditte elaborate:", "Ditte importate:", "Ditte scartate perchè già presenti in archivio:"};
+    const char *labels[3] = {
+        "Ditte elaborate:", "Ditte importate:", "Ditte scartate perchè già presenti in archivio:"};
     for (int i = 0; i < 3; ++i) {
         auto *l = new slxLabel(this);
         l->setCaption(QString::fromUtf8(labels[i]));
@@ -116,8 +118,8 @@ void importAnag::importa()
     }
     if (!opened) {
         db->listRs.close();
-        MessageBoxes::show(QStringLiteral("Errore apertura database anagrafiche anno precedente"), mbstyle::Critical,
-                           vek->Caption());
+        MessageBoxes::show(QStringLiteral("Errore apertura database anagrafiche anno precedente"),
+                           mbstyle::Critical, vek->Caption());
     } else {
         Recordset &old = db->listRs;
         m_pb->setMaximum(old.recordCount());
@@ -136,35 +138,36 @@ void importAnag::importa()
                     common << name;
         int letti = 0, importati = 0;
         try {
-        while (!old.eof()) {
-            const QString codFisc = nvlStr(old.field(QStringLiteral("CodFisc")));
-            if (!codFisc.isEmpty()) {
-                Recordset rs;
-                rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
-                        Recordset::LockType::Optimistic, {Value(codFisc)});
-                if (rs.eof()) {
-                    rs.addNew();
-                    for (const QString &name : std::as_const(common))
-                        rs[name] = old.field(name);
-                    rs.update();
-                    ++importati;
+            while (!old.eof()) {
+                const QString codFisc = nvlStr(old.field(QStringLiteral("CodFisc")));
+                if (!codFisc.isEmpty()) {
+                    Recordset rs;
+                    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
+                            Recordset::LockType::Optimistic, {Value(codFisc)});
+                    if (rs.eof()) {
+                        rs.addNew();
+                        for (const QString &name : std::as_const(common))
+                            rs[name] = old.field(name);
+                        rs.update();
+                        ++importati;
+                    }
+                    rs.close();
                 }
-                rs.close();
+                ++letti;
+                m_pb->setValue(letti);
+                m_slt[0]->setValue(Value(letti));
+                m_slt[1]->setValue(Value(importati));
+                m_slt[2]->setValue(Value(letti - importati));
+                QCoreApplication::processEvents();
+                if (m_cancel) {
+                    MessageBoxes::beep();
+                    if (showMsg(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"), 292) ==
+                        answer::Yes)
+                        break;
+                    m_cancel = false;
+                }
+                old.moveNext();
             }
-            ++letti;
-            m_pb->setValue(letti);
-            m_slt[0]->setValue(Value(letti));
-            m_slt[1]->setValue(Value(importati));
-            m_slt[2]->setValue(Value(letti - importati));
-            QCoreApplication::processEvents();
-            if (m_cancel) {
-                MessageBoxes::beep();
-                if (showMsg(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"), 292) == answer::Yes)
-                    break;
-                m_cancel = false;
-            }
-            old.moveNext();
-        }
         } catch (const AppError &e) {
             // a firm that cannot be written stops the copy; the firms written so far stay
             msgErrore(QString(), e);

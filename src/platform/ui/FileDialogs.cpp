@@ -8,7 +8,10 @@ namespace {
 FileDialogResponder *g_responder = nullptr;
 } // namespace
 
-void FileDialogs::setResponder(FileDialogResponder *responder) { g_responder = responder; }
+void FileDialogs::setResponder(FileDialogResponder *responder)
+{
+    g_responder = responder;
+}
 
 QStringList FileDialogs::qtFilters(const QString &filter)
 {

@@ -46,7 +46,10 @@ void FocusValidator::setValidateHandler(QWidget *control, Handler handler)
     control->setProperty(kHandlerProp, true);
 }
 
-void FocusValidator::setCausesValidation(QWidget *control, bool on) { control->setProperty(kCausesProp, on); }
+void FocusValidator::setCausesValidation(QWidget *control, bool on)
+{
+    control->setProperty(kCausesProp, on);
+}
 
 bool FocusValidator::causesValidation(const QWidget *widget)
 {

@@ -16,7 +16,10 @@ QList<FormBase *> &loadedList()
 
 FormBase::FormBase(QWidget *self) : m_self(self) {}
 
-FormBase::~FormBase() { loadedList().removeAll(this); }
+FormBase::~FormBase()
+{
+    loadedList().removeAll(this);
+}
 
 void FormBase::load()
 {
@@ -27,7 +30,10 @@ void FormBase::load()
     formLoad();
 }
 
-QList<FormBase *> FormBase::loadedForms() { return loadedList(); }
+QList<FormBase *> FormBase::loadedForms()
+{
+    return loadedList();
+}
 
 FormBase *FormBase::find(const QString &name)
 {

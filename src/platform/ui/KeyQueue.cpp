@@ -14,7 +14,8 @@ void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
             QPointer<QWidget> target = QApplication::focusWidget();
             if (!target)
                 return;
-            const QString text = key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t") : QString();
+            const QString text =
+                key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t") : QString();
             QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
             QApplication::sendEvent(target, &press);
             if (target) {

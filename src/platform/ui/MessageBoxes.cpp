@@ -9,9 +9,15 @@ namespace {
 MessageBoxResponder *g_responder = nullptr;
 } // namespace
 
-void MessageBoxes::setResponder(MessageBoxResponder *responder) { g_responder = responder; }
+void MessageBoxes::setResponder(MessageBoxResponder *responder)
+{
+    g_responder = responder;
+}
 
-MessageBoxResponder *MessageBoxes::responder() { return g_responder; }
+MessageBoxResponder *MessageBoxes::responder()
+{
+    return g_responder;
+}
 
 void MessageBoxes::beep()
 {
@@ -57,7 +63,8 @@ int MessageBoxes::show(const QString &text, int style, const QString &title, QWi
     QList<B> buttons;
     switch (style & 0x0F) {
     case mbstyle::OkCancel:
-        buttons = {{"OK", answer::Ok, QMessageBox::AcceptRole}, {"Annulla", answer::Cancel, QMessageBox::RejectRole}};
+        buttons = {{"OK", answer::Ok, QMessageBox::AcceptRole},
+                   {"Annulla", answer::Cancel, QMessageBox::RejectRole}};
         break;
     case mbstyle::AbortRetryIgnore:
         buttons = {{"Interrompi", answer::Abort, QMessageBox::ActionRole},

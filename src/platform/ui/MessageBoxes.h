@@ -35,7 +35,7 @@ constexpr int DefaultButton3 = 512;
 
 struct MessageBoxRecord
 {
-    QString text;  // as given, carriage returns included
+    QString text; // as given, carriage returns included
     int style = 0;
     QString title;
 };

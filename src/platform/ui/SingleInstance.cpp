@@ -13,7 +13,8 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::nameFor(const QString &programFolder)
 {
     // one copy per user and per program folder
-    const QByteArray hash = QCryptographicHash::hash(programFolder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QByteArray hash =
+        QCryptographicHash::hash(programFolder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return QStringLiteral("vek2015-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 

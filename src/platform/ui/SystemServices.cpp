@@ -34,9 +34,18 @@ bool SystemServices::openFile(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void SystemServices::setClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
-void SystemServices::setRandomDigit(std::function<int()> digit) { g_digit = std::move(digit); }
-void SystemServices::setOpenFile(std::function<bool(const QString &)> open) { g_open = std::move(open); }
+void SystemServices::setClock(std::function<QDateTime()> clock)
+{
+    g_clock = std::move(clock);
+}
+void SystemServices::setRandomDigit(std::function<int()> digit)
+{
+    g_digit = std::move(digit);
+}
+void SystemServices::setOpenFile(std::function<bool(const QString &)> open)
+{
+    g_open = std::move(open);
+}
 
 void SystemServices::reset()
 {
@@ -59,4 +68,7 @@ bool SystemServices::setHourglass(bool on)
     return was;
 }
 
-bool SystemServices::hourglass() { return g_hourglass; }
+bool SystemServices::hourglass()
+{
+    return g_hourglass;
+}

@@ -31,7 +31,8 @@ int perPixelY()
 
 int scrollBarWidthPx()
 {
-    return qApp && QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 17;
+    return qApp && QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                                         : 17;
 }
 
 } // namespace twips

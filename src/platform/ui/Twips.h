@@ -9,7 +9,13 @@ int perPixelY();
 // Width of a vertical scroll bar in pixels.
 int scrollBarWidthPx();
 
-inline int toPxX(double tw) { return int(tw) / perPixelX(); }
-inline int toPxY(double tw) { return int(tw) / perPixelY(); }
+inline int toPxX(double tw)
+{
+    return int(tw) / perPixelX();
+}
+inline int toPxY(double tw)
+{
+    return int(tw) / perPixelY();
+}
 
 } // namespace twips

@@ -10,7 +10,10 @@ namespace {
 std::function<void(const AppError &)> g_reporter;
 } // namespace
 
-VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv) { installFontSubstitutions(); }
+VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installFontSubstitutions();
+}
 
 void VekApplication::setErrorReporter(std::function<void(const AppError &)> reporter)
 {
@@ -37,7 +40,8 @@ bool VekApplication::notify(QObject *receiver, QEvent *event)
     } catch (const AppError &e) {
         reportError(e);
     } catch (const std::exception &e) {
-        reportError(AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
+        reportError(
+            AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
     }
     return false;
 }

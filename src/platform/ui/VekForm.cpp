@@ -16,9 +16,15 @@ void classicBackground(QWidget *w)
 }
 } // namespace
 
-VekForm::VekForm(QWidget *parent) : QWidget(parent), FormBase(this) { classicBackground(this); }
+VekForm::VekForm(QWidget *parent) : QWidget(parent), FormBase(this)
+{
+    classicBackground(this);
+}
 
-void VekForm::closeEvent(QCloseEvent *event) { handleCloseEvent(event); }
+void VekForm::closeEvent(QCloseEvent *event)
+{
+    handleCloseEvent(event);
+}
 
 VekDialog::VekDialog(QWidget *parent) : QDialog(parent), FormBase(this)
 {
@@ -34,7 +40,10 @@ int VekDialog::showModal()
     return exec();
 }
 
-void VekDialog::closeEvent(QCloseEvent *event) { handleCloseEvent(event); }
+void VekDialog::closeEvent(QCloseEvent *event)
+{
+    handleCloseEvent(event);
+}
 
 void VekDialog::reject()
 {
