@@ -12,8 +12,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 
-namespace {
-
 QLabel *makeLabel(QWidget *parent, const QString &family, double pt, bool bold, const QColor &colour,
                   Qt::Alignment align)
 {
@@ -28,6 +26,7 @@ QLabel *makeLabel(QWidget *parent, const QString &family, double pt, bool bold, 
     l->setAlignment(align);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->setAutoFillBackground(false);
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -36,8 +35,6 @@ QRect tw(int left, int top, int width, int height)
     const int x = twips::perPixelX(), y = twips::perPixelY();
     return QRect(left / x, top / y, width / x, height / y);
 }
-
-} // namespace
 
 void placeTitle(QLabel *labVek[3], const QPoint &topLeft)
 {

@@ -28,3 +28,8 @@ private:
 
 // Places three labels with the same text as a title with a two-step shadow.
 void placeTitle(QLabel *labVek[3], const QPoint &topLeft);
+// A transparent plain-text label of the splash and about windows.
+QLabel *makeLabel(QWidget *parent, const QString &family, double pt, bool bold, const QColor &colour,
+                  Qt::Alignment align);
+// A rectangle given in twips, in pixels.
+QRect tw(int left, int top, int width, int height);

@@ -11,31 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-QRect tw(int left, int top, int width, int height)
-{
-    const int x = twips::perPixelX(), y = twips::perPixelY();
-    return QRect(left / x, top / y, width / x, height / y);
-}
-
-QLabel *label(QWidget *parent, const QString &family, double pt, bool bold, const QColor &c, Qt::Alignment a)
-{
-    auto *l = new QLabel(parent);
-    QFont f(family);
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
-    l->setAlignment(a);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-} // namespace
 
 QString infoForm::versione(int major, int minor, int revision)
 {
@@ -61,27 +36,27 @@ infoForm::infoForm(QWidget *parent) : VekDialog(parent)
     const char *texts[3] = {"Software per la compilazione del", "Tavorel Ambientale", "(Legge 70/94)"};
     const QRect rects[3] = {tw(135, 1740, 5850, 270), tw(120, 2100, 5850, 270), tw(120, 2460, 5850, 270)};
     for (int i = 0; i < 3; ++i) {
-        QLabel *l = label(this, QStringLiteral("Verdana"), 12, true, dark,
+        QLabel *l = makeLabel(this, QStringLiteral("Verdana"), 12, true, dark,
                           i == 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         l->setText(QString::fromUtf8(texts[i]));
         l->setGeometry(rects[i]);
     }
-    QLabel *credit0 = label(this, QStringLiteral("MS Sans Serif"), 8.25, false, Qt::black, Qt::AlignLeft);
+    QLabel *credit0 = makeLabel(this, QStringLiteral("MS Sans Serif"), 8.25, false, Qt::black, Qt::AlignLeft);
     credit0->setText(QStringLiteral("Realizzato con Qt e SQLite"));
     credit0->adjustSize();
     credit0->move(tw(540, 4440, 0, 0).topLeft());
-    QLabel *credit1 = label(this, QStringLiteral("MS Sans Serif"), 8.25, false, Qt::black, Qt::AlignLeft);
+    QLabel *credit1 = makeLabel(this, QStringLiteral("MS Sans Serif"), 8.25, false, Qt::black, Qt::AlignLeft);
     credit1->setText(QStringLiteral("Elenchi: ISTAT, UE"));
     credit1->adjustSize();
     credit1->move(tw(3840, 4440, 0, 0).topLeft());
     m_labVek[1] =
-        label(this, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192), Qt::AlignLeft);
+        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192), Qt::AlignLeft);
     m_labVek[2] =
-        label(this, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128), Qt::AlignLeft);
-    m_labVek[0] = label(this, QStringLiteral("Times New Roman"), 24, true, dark, Qt::AlignLeft);
-    m_label3[0] = label(this, QStringLiteral("Verdana"), 11.25, true, QColor(64, 0, 0), Qt::AlignLeft);
+        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128), Qt::AlignLeft);
+    m_labVek[0] = makeLabel(this, QStringLiteral("Times New Roman"), 24, true, dark, Qt::AlignLeft);
+    m_label3[0] = makeLabel(this, QStringLiteral("Verdana"), 11.25, true, QColor(64, 0, 0), Qt::AlignLeft);
     m_label3[0]->move(tw(4260, 1080, 0, 0).topLeft());
-    m_label3[1] = label(this, QStringLiteral("Verdana"), 9.75, false, QColor(64, 0, 0), Qt::AlignLeft);
+    m_label3[1] = makeLabel(this, QStringLiteral("Verdana"), 9.75, false, QColor(64, 0, 0), Qt::AlignLeft);
     m_label3[1]->setGeometry(tw(4500, 1320, 1140, 240));
     m_image2 = new QLabel(this);
     m_image2->setGeometry(tw(240, 3240, 2460, 1275));

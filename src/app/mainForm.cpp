@@ -303,6 +303,10 @@ bool mainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
         auto *we = static_cast<QWheelEvent *>(event);
+        // a turn that a widget ignores travels on to its parents: hand it on once
+        if (we->timestamp() != 0 && we->timestamp() == m_lastWheel)
+            return QMainWindow::eventFilter(watched, event);
+        m_lastWheel = we->timestamp();
         // the active control of the active window, when it is an editable grid
         for (QWidget *w = QApplication::focusWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
             if (auto *t = dynamic_cast<WheelTarget *>(w)) {

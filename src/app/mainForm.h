@@ -56,5 +56,6 @@ private:
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_menus;
     bool m_wheelHook = false;
+    quint64 m_lastWheel = 0; // time stamp of the wheel turn last handed on
     bool m_closing = false;
 };

@@ -716,10 +716,9 @@ void slxText::applyScrollBars()
 void slxText::relayout()
 {
     const int minH = m_lineHeight + m_insets.top + m_insets.bottom;
-    if (height() < minH || (m_autoSize && height() != minH)) {
+    // a hidden box gets its resize event only when shown: lay the edit box out for the new height now
+    if (height() < minH || (m_autoSize && height() != minH))
         resize(width(), minH);
-        return;
-    }
     const int innerH = height() - m_insets.top - m_insets.bottom;
     if (m_alignment != 0) {
         // the text's width, and room for the caret

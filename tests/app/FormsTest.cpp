@@ -1,6 +1,10 @@
 #include "AppHarness.h"
 #include "Helpers.h"
 #include "infoForm.h"
+#include "WheelTarget.h"
+
+#include <QLabel>
+#include <QWheelEvent>
 
 #include <QHeaderView>
 #include <QTest>
@@ -67,6 +71,47 @@ TEST(AdattaColonna, RefitsAtTheScrollBarThreshold)
     }
     // the first call measures the rows that fit
     EXPECT_GT(adattaColonna(&lv, 3, 0, true, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A control that scrolls by the main window's wheel hook.
+class WheelGrid : public QWidget, public WheelTarget
+{
+public:
+    explicit WheelGrid(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    void mouseWheel(qint32 wParam) override
+    {
+        ++calls;
+        last = wParam;
+    }
+    int calls = 0;
+    qint32 last = 0;
+};
+
+TEST(WheelHook, TheFocusedGridGetsEachTurnOnce)
+{
+    AppHarness app;
+    app.linkDatabases(app.copyDb(QStringLiteral("registered")));
+    ASSERT_TRUE(app.start());
+    QWidget window;
+    auto *grid = new WheelGrid(&window);
+    auto *label = new QLabel(QStringLiteral("x"), grid); // ignores the wheel: the turn travels to its parents
+    grid->resize(200, 100);
+    label->resize(50, 20);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([grid]() { return grid->hasFocus(); }));
+    QWheelEvent turn(QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    turn.setTimestamp(1234);
+    QApplication::sendEvent(label, &turn);
+    EXPECT_EQ(grid->calls, 1);
+    EXPECT_EQ(grid->last >> 16, -120); // the signed distance in the high half
 }
 
 } // namespace

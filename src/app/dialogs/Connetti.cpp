@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DbSchema.h"
 #include "FileDialogs.h"
+#include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
@@ -36,14 +37,8 @@ int year()
 
 Connetti::Connetti(QWidget *parent) : VekDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Collega archivi"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    setFont(f);
-    setFixedSize(560, 262);
+    fixedDialog(QStringLiteral("Collega archivi"), 560, 262);
+    setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
 
     m_sll[0] = new slxLabel(this);
     m_sll[0]->setCaption(QStringLiteral("Indicare l'esatto percorso in cui sono situati gli archivi"));

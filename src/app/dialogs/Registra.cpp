@@ -1,6 +1,7 @@
 #include "Registra.h"
 
 #include "CodFisc.h"
+#include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "KeyQueue.h"
@@ -52,14 +53,8 @@ slxLabel *caption(QWidget *parent, const char *text, int x, int y, int w)
 
 Registra::Registra(QWidget *parent) : VekDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Registrazione dati utente"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    setFont(f);
-    setFixedSize(680, 330);
+    fixedDialog(QStringLiteral("Registrazione dati utente"), 680, 330);
+    setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
 
     const int lx = 8, lw = 200, fx = 214;
     int y = 14;

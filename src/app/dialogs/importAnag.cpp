@@ -1,5 +1,6 @@
 #include "importAnag.h"
 
+#include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
@@ -17,14 +18,8 @@
 
 importAnag::importAnag(QWidget *parent) : VekDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Importazione anagrafiche anno precedente"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    setFont(f);
-    setFixedSize(520, 250);
+    fixedDialog(QStringLiteral("Importazione anagrafiche anno precedente"), 520, 250, false);
+    setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
 
     m_sll = new slxLabel(this);
     m_sll->setCaption(QStringLiteral("Questa procedura legge ed importa le anagrafiche delle ditte inserite "

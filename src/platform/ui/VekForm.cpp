@@ -32,6 +32,17 @@ VekDialog::VekDialog(QWidget *parent) : QDialog(parent), FormBase(this)
     classicBackground(this);
 }
 
+void VekDialog::fixedDialog(const QString &caption, int width, int height, bool closeBox)
+{
+    setWindowTitle(caption);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint;
+    if (closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setFixedSize(width, height);
+}
+
 int VekDialog::showModal()
 {
     load();

@@ -30,6 +30,8 @@ public:
     void setCancelButton(QAbstractButton *button) { m_cancel = button; }
 
 protected:
+    // A fixed-size dialog without minimise and maximise boxes, with or without its close box.
+    void fixedDialog(const QString &caption, int width, int height, bool closeBox = true);
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 

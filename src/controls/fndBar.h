@@ -1,0 +1,94 @@
+#pragma once
+
+#include "NavButtons.h"
+#include "SystemColors.h"
+
+#include <QWidget>
+
+class PropertyBag;
+class QTreeWidget;
+class QTreeWidgetItem;
+class slxText;
+class tbButton;
+
+// The find bar: a text box between two pairs of picture buttons that find the first, previous, next
+// and last item whose text contains what was typed. It does not know the list: a button raises Find,
+// and the form's handler calls findListView or findTreeView with its own list and the button code.
+// List views and tree views are QTreeWidget (a report-style list holds top-level items only).
+class fndBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit fndBar(QWidget *parent = nullptr);
+    ~fndBar() override;
+
+    qint32 Appearance() const { return m_appearance; }
+    void setAppearance(qint32 value);
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor value);
+    bool ButtonsFlat() const;
+    void setButtonsFlat(bool value);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool value);
+    OleColor ForeColor() const;
+    void setForeColor(OleColor value);
+    QFont Font() const;
+    void setFont(const QFont &value);
+    qint32 TextAppearance() const;
+    void setTextAppearance(qint32 value);
+    OleColor TextBackColor() const;
+    void setTextBackColor(OleColor value);
+    QString Text() const;
+    void setText(const QString &value);
+
+    // Searches the items of `lv` (column `fndDove`: 0 the item's text, k the k-th sub-item) from its
+    // selected item; `fndMode` 0 first, 1 previous, 2 next, any other last. True when an item was
+    // selected.
+    bool findListView(QTreeWidget *lv, qint32 fndDove, qint32 fndMode);
+    // The same on the nodes of a tree, in the order they were added (see trackNodes).
+    bool findTreeView(QTreeWidget *tv, qint32 Modo);
+
+    // A tree keeps no record of the order in which its nodes were added: a form whose tree the find
+    // bar searches calls this once, before adding nodes, and every node added from then on is
+    // numbered in turn. The nodes of an untracked tree (and nodes added before the call) are
+    // searched in the order they appear, parents before their children.
+    static void trackNodes(QTreeWidget *tv);
+
+    bool CausesValidation() const { return m_causesValidation; }
+    void setCausesValidation(bool value);
+
+    void readProperties(const PropertyBag &bag);
+    void writeProperties(PropertyBag &bag) const;
+
+    tbButton *tbn(int index) const { return m_tbn[index]; }
+    slxText *slt() const { return m_slt; }
+    int borderWidth() const { return m_border.width; }
+
+signals:
+    void Find(qint32 &Modo);
+    void Validate(bool &Cancel);
+    void propertyChanged(const QString &name);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
+    void applyBackColor();
+    void computeBorder();
+    void layoutChildren();
+    // The position (1-based) to select among `n` items whose texts `textAt` gives, from the
+    // selected position `cur` (0 when none is selected); 0 when there is none.
+    template <class TextAt> int findPosition(int n, int cur, qint32 mode, TextAt textAt) const;
+    void selectFound(QTreeWidget *view, QTreeWidgetItem *item);
+
+    tbButton *m_tbn[4];
+    slxText *m_slt;
+
+    qint32 m_appearance = 0;
+    OleColor m_backColor = syscolor::ButtonFaceColor;
+    bool m_enabled = true;
+    navbuttons::Border m_border;
+    bool m_causesValidation = true;
+};

@@ -1,0 +1,412 @@
+// In-place editing of the editable grid: when an edit may start, the container's RequestEdit, the
+// editor laid over the cell, the keys the editor passes on, the end of the edit (the editor's own
+// check, ValidateEdit, the write) and the move to the next cell after Enter.
+#include "slxGrid.h"
+
+#include "GridTable.h"
+#include "KeyCodes.h"
+#include "KeyQueue.h"
+#include "comboKgt.h"
+#include "slxText.h"
+#include "slxTextEdit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace {
+
+// Types a character into `target` as the keyboard would.
+void typeChar(QWidget *target, int keyAscii)
+{
+    const QChar c = keycode::charOfAscii(keyAscii);
+    if (c.isNull())
+        return;
+    const QChar upper = c.toUpper();
+    const Qt::Key key = upper.unicode() < 128 ? keycode::qtKeyOf(upper.unicode()) : Qt::Key_unknown;
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    if (guard) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+bool within(const QWidget *w, const QWidget *outer)
+{
+    return w && outer && (w == outer || outer->isAncestorOf(w));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// When an edit may start
+
+bool slxGrid::cellEditable()
+{
+    if (m_rows <= 0)
+        return false;
+    const std::shared_ptr<gridColumn> c = ColumnHeader(m_hfg->Col());
+    if (!c || !c->Editable)
+        return false;
+    m_colType = c->FieldType;
+    return true;
+}
+
+bool slxGrid::keyStartsEdit(int KeyAscii) const
+{
+    switch (m_colType) {
+    case 0:
+        return true;
+    case 1:
+        // the first digit of a day
+        return KeyAscii >= '0' && KeyAscii <= '3';
+    case 2:
+    case 3:
+    case 4:
+        return KeyAscii >= '0' && KeyAscii <= '9';
+    default:
+        return false;
+    }
+}
+
+void slxGrid::setEditing(bool value)
+{
+    if (value) {
+        if (!m_editing && cellEditable())
+            openEditor(0);
+    } else if (m_editing && focusInEditor()) {
+        m_hfg->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table's events
+
+void slxGrid::tableKeyDown(int &KeyCode, int &Shift)
+{
+    QPointer<slxGrid> self(this);
+    emit KeyDown(KeyCode, Shift);
+    if (!self)
+        return;
+    switch (KeyCode) {
+    case keycode::Delete:
+        deleteKey();
+        break;
+    case keycode::Insert:
+        if (m_allowInsert) {
+            bool cancel = false;
+            emit RequestInsert(cancel);
+        }
+        break;
+    case keycode::F1 + 1: // F2
+        if (m_hfg->selectionIsCurrentCell() && cellEditable()) {
+            openEditor(0);
+            KeyCode = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void slxGrid::tableKeyPress(int &KeyAscii)
+{
+    QPointer<slxGrid> self(this);
+    emit KeyPress(KeyAscii);
+    if (!self || KeyAscii == 0)
+        return;
+    if (!m_hfg->selectionIsCurrentCell() || !cellEditable())
+        return;
+    if (KeyAscii == keycode::Return) {
+        KeyAscii = 0;
+        openEditor(0);
+    } else if (KeyAscii > 32 && (m_colType == 5 || keyStartsEdit(KeyAscii))) {
+        const int key = KeyAscii;
+        KeyAscii = 0;
+        openEditor(key);
+    }
+}
+
+void slxGrid::tableClick()
+{
+    if (!m_hfg->selectionIsCurrentCell()) {
+        m_hfg->setRowSel(m_hfg->Row());
+        m_hfg->setColSel(m_hfg->Col());
+        m_secondClick = false;
+        return;
+    }
+    if (m_secondClick) {
+        m_secondClick = false;
+        if (cellEditable())
+            openEditor(0);
+    } else {
+        m_secondClick = true;
+    }
+}
+
+void slxGrid::tableRowColChange()
+{
+    m_secondClick = false;
+    if (m_rows > 0)
+        emit RowColChange();
+}
+
+void slxGrid::tableFocus(bool in)
+{
+    m_hfg->setBackColorSel(in ? m_backColorSel : m_backColorUnsel);
+    m_hfg->setForeColorSel(in ? m_foreColorSel : m_foreColorUnsel);
+    if (!in)
+        m_secondClick = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening the editor
+
+void slxGrid::openEditor(int KeyAscii)
+{
+    m_editRow = m_hfg->Row();
+    m_editCol = m_hfg->Col();
+    ::Value valore = cellValue(m_editRow, m_editCol);
+    bool cancel = false;
+    int key = KeyAscii;
+    emit RequestEdit(cancel, key, valore);
+    if (cancel)
+        return;
+    m_editing = true;
+    m_lastKey = 0;
+    m_editValidated = false;
+
+    const std::shared_ptr<gridColumn> c = ColumnHeader(m_editCol);
+    QWidget *editor;
+    if (m_colType == 5) {
+        m_cmb->setValue(valore);
+        editor = m_cmb;
+    } else {
+        // the settings the text box gives itself for a type come first, the column's after them
+        m_slt->setControlType(m_colType);
+        if (c) {
+            if (m_colType == 0)
+                m_slt->setMaxLength(c->FieldLen);
+            if (m_colType >= 2 && m_colType <= 4)
+                m_slt->setIntDigits(c->FieldLen);
+            if (m_colType == 3)
+                m_slt->setDecDigits(c->FieldDec);
+        }
+        m_slt->setValue(valore);
+        // a leaving of the previous edit still queued would keep that edit's text
+        QCoreApplication::sendPostedEvents(m_slt, QEvent::MetaCall);
+        editor = m_slt;
+    }
+
+    // laid over the cell: two pixels to the left and above it, two pixels wider, its own height;
+    // sized once it shows, so that it lays out its insides for the new size at once
+    m_hfg->showCell(m_editRow, m_editCol);
+    const QRect cell = m_hfg->cellRect(m_editRow, m_editCol);
+    m_editor = editor;
+    editor->show();
+    editor->move(cell.left() - 2, cell.top() - 2);
+    editor->resize(cell.width() + 2, editor->height());
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+
+    if (editor == m_cmb) {
+        if (key == keycode::Return || key <= 0)
+            m_cmb->innerList()->showPopup();
+        else
+            typeChar(m_cmb->innerList(), key);
+    } else if (key > 0 && key != keycode::Return) {
+        typeChar(m_slt->Testo(), key);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// While the editor is open
+
+QWidget *slxGrid::openEditorWidget() const
+{
+    // shown within the grid, whether or not the grid itself shows at the moment
+    QWidget *editor = m_editor.data();
+    return editor && editor->isVisibleTo(this) ? editor : nullptr;
+}
+
+bool slxGrid::focusInEditor() const
+{
+    return within(QApplication::focusWidget(), openEditorWidget());
+}
+
+void slxGrid::editorKeyDown(int &KeyCode, int &Shift)
+{
+    QPointer<slxGrid> self(this);
+    emit KeyDown(KeyCode, Shift);
+    if (!self || !openEditorWidget())
+        return;
+    if (KeyCode != keycode::Down && KeyCode != keycode::Up)
+        return;
+    const bool down = KeyCode == keycode::Down;
+    KeyCode = 0;
+    // Up at the first data row and Down at the last row go nowhere
+    if (down ? m_editRow >= m_hfg->Rows() - 1 : m_editRow <= m_hfg->FixedRows())
+        return;
+    if (!leaveEditor())
+        return;
+    m_hfg->setFocus(Qt::OtherFocusReason);
+    KeyQueue::send(down ? Qt::Key_Down : Qt::Key_Up);
+}
+
+void slxGrid::editorKeyPress(int &KeyAscii)
+{
+    QPointer<slxGrid> self(this);
+    emit KeyPress(KeyAscii);
+    if (!self)
+        return;
+    m_lastKey = KeyAscii;
+}
+
+bool slxGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Esc in either editor: the editors leave it to their window, the grid ends the edit with it
+    if ((watched == m_slt->Testo() || watched == m_cmb->innerList()) && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && openEditorWidget()) {
+        QPointer<slxGrid> self(this);
+        int key = keycode::Escape;
+        emit KeyPress(key);
+        if (!self)
+            return true;
+        m_lastKey = key;
+        if (key == keycode::Escape)
+            m_hfg->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving the editor
+
+bool slxGrid::leaveEditor()
+{
+    ::Value valore;
+    const bool text = m_editor == m_slt;
+    if (text) {
+        bool modificato = false;
+        if (!m_slt->Match(modificato))
+            return false;
+        valore = m_slt->Value();
+    } else {
+        valore = ::Value(int(m_cmb->Value()));
+    }
+    QPointer<slxGrid> self(this);
+    bool cancel = false;
+    emit ValidateEdit(cancel, valore);
+    if (!self)
+        return false;
+    if (cancel) {
+        if (text)
+            m_slt->SelectAll();
+        return false;
+    }
+    writeCell(m_editRow, m_editCol, valore);
+    m_editValidated = true;
+    advanceCell();
+    return true;
+}
+
+void slxGrid::editorValidate(bool &Cancel)
+{
+    // an editor already closed, or one whose value was already taken, lets the focus go
+    if (!openEditorWidget() || m_editValidated)
+        return;
+    Cancel = !leaveEditor();
+}
+
+void slxGrid::editorFocusChanged(QWidget *old, QWidget *now)
+{
+    QWidget *editor = openEditorWidget();
+    if (!editor || !within(old, editor) || within(now, editor))
+        return;
+    // the focus went to another window (a message box, the picker's list, another program) and
+    // comes back; a cancelled validation has already put it back
+    if (!now || now->window() != window() || focusInEditor())
+        return;
+    if (!m_editValidated)
+        endEditUnvalidated();
+    editorFocusLost();
+}
+
+void slxGrid::endEditUnvalidated()
+{
+    // The focus left for a control that does not cause validation: the edit ends through the same
+    // checks, and a refused value is dropped, since the focus cannot be kept.
+    m_lastKey = 0;
+    leaveEditor();
+    m_editValidated = true;
+}
+
+void slxGrid::endEditByScroll()
+{
+    if (!openEditorWidget())
+        return;
+    // A scroll hides the editor: its value is validated and written as on any other way of leaving
+    // it; a refused value is dropped, since the editor cannot stay over a cell that moved.
+    if (!m_editValidated)
+        endEditUnvalidated();
+    if (focusInEditor())
+        m_hfg->setFocus(Qt::OtherFocusReason);
+    if (openEditorWidget())
+        editorFocusLost();
+}
+
+void slxGrid::editorFocusLost()
+{
+    if (m_editor)
+        m_editor->hide();
+    m_editor = nullptr;
+    m_editing = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving on after Enter
+
+void slxGrid::advanceCell()
+{
+    if (m_lastKey != keycode::Return || m_autoTab <= 0)
+        return;
+    const int lastRow = m_hfg->Rows() - 1;
+    const auto editable = [this](int col) {
+        const std::shared_ptr<gridColumn> c = ColumnHeader(col);
+        return c && c->Editable;
+    };
+    if (m_autoTab == 1) {
+        for (int col = m_editCol + 1; col <= Cols(); ++col)
+            if (editable(col)) {
+                moveTo(m_editRow, col);
+                return;
+            }
+        if (m_editRow >= lastRow) {
+            KeyQueue::sendTab();
+            return;
+        }
+        for (int col = 1; col <= m_editCol; ++col)
+            if (editable(col)) {
+                moveTo(m_editRow + 1, col);
+                return;
+            }
+        return;
+    }
+    if (m_editRow >= lastRow) {
+        KeyQueue::sendTab();
+        return;
+    }
+    moveTo(m_editRow + 1, m_editCol);
+}
+
+void slxGrid::moveTo(int row, int col)
+{
+    m_hfg->setCol(col);
+    m_hfg->setColSel(col);
+    m_hfg->setRow(row);
+    m_hfg->setRowSel(row);
+    emit RowColChange();
+}
