@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-
 QString infoForm::versione(int major, int minor, int revision)
 {
     return QStringLiteral("Rev. %1.%2.%3")
@@ -37,7 +36,7 @@ infoForm::infoForm(QWidget *parent) : VekDialog(parent)
     const QRect rects[3] = {tw(135, 1740, 5850, 270), tw(120, 2100, 5850, 270), tw(120, 2460, 5850, 270)};
     for (int i = 0; i < 3; ++i) {
         QLabel *l = makeLabel(this, QStringLiteral("Verdana"), 12, true, dark,
-                          i == 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+                              i == 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         l->setText(QString::fromUtf8(texts[i]));
         l->setGeometry(rects[i]);
     }

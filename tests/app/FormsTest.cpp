@@ -106,8 +106,8 @@ TEST(WheelHook, TheFocusedGridGetsEachTurnOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     grid->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([grid]() { return grid->hasFocus(); }));
-    QWheelEvent turn(QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent turn(QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     turn.setTimestamp(1234);
     QApplication::sendEvent(label, &turn);
     EXPECT_EQ(grid->calls, 1);

@@ -35,8 +35,8 @@ VekDialog::VekDialog(QWidget *parent) : QDialog(parent), FormBase(this)
 void VekDialog::fixedDialog(const QString &caption, int width, int height, bool closeBox)
 {
     setWindowTitle(caption);
-    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                            Qt::WindowTitleHint;
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closeBox)
         flags |= Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
