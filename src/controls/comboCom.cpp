@@ -97,15 +97,7 @@ comboCom::~comboCom() = default;
 void comboCom::applyColors(bool focused)
 {
     const OleColor c = (m_backStyle == 1 || focused) ? m_backColor : ambientBackColor(this);
-    QPalette pal = m_list->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Base, syscolor::toColor(c));
-        pal.setColor(g, QPalette::Text, syscolor::toColor(m_foreColor));
-    }
-    m_list->setPalette(pal);
-    QPalette own = palette();
-    own.setColor(QPalette::Window, syscolor::toColor(c));
-    setPalette(own);
+    colourInnerCombo(this, m_list, c, m_foreColor);
 }
 
 void comboCom::setBackColor(OleColor value)
@@ -384,11 +376,7 @@ void comboCom::writeProperties(PropertyBag &bag) const
 
 void comboCom::sizeRule()
 {
-    // the inner list always takes the whole width, whatever order the resize events come in
-    const int h = m_list->sizeHint().height();
-    m_list->setGeometry(0, 0, width(), h);
-    if (height() != h)
-        resize(width(), h);
+    fitInnerCombo(this, m_list);
 }
 
 void comboCom::resizeEvent(QResizeEvent *event)

@@ -39,17 +39,7 @@ comboKgt::~comboKgt() = default;
 
 void comboKgt::applyColors()
 {
-    QPalette pal = m_list->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Base, syscolor::toColor(m_backColor));
-        pal.setColor(g, QPalette::Button, syscolor::toColor(m_backColor));
-        pal.setColor(g, QPalette::Text, syscolor::toColor(m_foreColor));
-        pal.setColor(g, QPalette::ButtonText, syscolor::toColor(m_foreColor));
-    }
-    m_list->setPalette(pal);
-    QPalette own = palette();
-    own.setColor(QPalette::Window, syscolor::toColor(m_backColor));
-    setPalette(own);
+    colourInnerCombo(this, m_list, m_backColor, m_foreColor, true);
 }
 
 void comboKgt::setBackColor(OleColor value)
@@ -173,11 +163,7 @@ void comboKgt::writeProperties(PropertyBag &bag) const
 
 void comboKgt::sizeRule()
 {
-    // the inner list always takes the whole width, whatever order the resize events come in
-    const int h = m_list->sizeHint().height();
-    m_list->setGeometry(0, 0, width(), h);
-    if (height() != h)
-        resize(width(), h);
+    fitInnerCombo(this, m_list);
 }
 
 void comboKgt::resizeEvent(QResizeEvent *event)

@@ -68,15 +68,7 @@ slxCombo::~slxCombo() = default;
 
 void slxCombo::applyColors()
 {
-    QPalette pal = m_list->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Base, syscolor::toColor(m_backColor));
-        pal.setColor(g, QPalette::Text, syscolor::toColor(m_foreColor));
-    }
-    m_list->setPalette(pal);
-    QPalette own = palette();
-    own.setColor(QPalette::Window, syscolor::toColor(m_backColor));
-    setPalette(own);
+    colourInnerCombo(this, m_list, m_backColor, m_foreColor);
 }
 
 void slxCombo::setBackColor(OleColor value)
@@ -466,11 +458,7 @@ void slxCombo::writeProperties(PropertyBag &bag) const
 
 void slxCombo::sizeRule()
 {
-    // the inner list always takes the whole width, whatever order the resize events come in
-    const int h = m_list->sizeHint().height();
-    m_list->setGeometry(0, 0, width(), h);
-    if (height() != h)
-        resize(width(), h);
+    fitInnerCombo(this, m_list);
 }
 
 void slxCombo::resizeEvent(QResizeEvent *event)
