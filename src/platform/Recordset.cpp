@@ -490,11 +490,11 @@ void Recordset::update()
             mask[i] = '1';
             values << m_buffer[i];
         }
-        // The insert hands back the new row whole (its key and the defaults of the columns not
-        // written) in the same step.
+        // The insert hands back, in the same step, the new key and the columns not written (their
+        // defaults); the written ones keep the values just bound.
         QVector<int> back;
         for (int i = 0; i < m_visible; ++i)
-            if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
+            if (mask[i] == '0' && m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
                 back << i;
         QString &sql = m_insertSql[mask];
         if (sql.isEmpty()) {

@@ -53,9 +53,15 @@ Value::Value(qint64 v)
     }
 }
 
-Value::Value(const QDateTime &v) : m_type(Type::Date), m_date(v) {}
+Value::Value(const QDateTime &v) : m_type(Type::Date)
+{
+    m_u.ms = QDateTime(v.date(), v.time(), Qt::UTC).toMSecsSinceEpoch();
+}
 
-Value::Value(const QDate &v) : m_type(Type::Date), m_date(QDateTime(v, QTime(0, 0), Qt::UTC)) {}
+Value::Value(const QDate &v) : m_type(Type::Date)
+{
+    m_u.ms = QDateTime(v, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+}
 
 QString Value::toString() const
 {
@@ -73,7 +79,7 @@ QString Value::toString() const
     case Type::Boolean:
         return m_u.b ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Date:
-        return conv::dateToString(m_date);
+        return conv::dateToString(dateValue());
     case Type::Text:
         return m_text;
     }
@@ -96,7 +102,7 @@ double Value::toDouble() const
     case Type::Boolean:
         return m_u.b ? -1 : 0;
     case Type::Date:
-        return dateToSerial(m_date);
+        return dateToSerial(dateValue());
     case Type::Text: {
         const auto d = conv::parseNumber(m_text);
         if (d)
@@ -190,7 +196,7 @@ QDateTime Value::toDate() const
 {
     switch (m_type) {
     case Type::Date:
-        return m_date;
+        return dateValue();
     case Type::Null:
         throwNull();
     case Type::Text: {
@@ -225,7 +231,7 @@ bool operator==(const Value &a, const Value &b)
         case Value::Type::Boolean:
             return a.m_u.b == b.m_u.b;
         case Value::Type::Date:
-            return a.m_date == b.m_date;
+            return a.m_u.ms == b.m_u.ms;
         case Value::Type::Text:
             return a.m_text == b.m_text;
         }

@@ -46,7 +46,7 @@ public:
     double doubleValue() const { return m_u.d; }
     ::Currency currencyValue() const { return ::Currency::fromRaw(m_u.c); }
     bool boolValue() const { return m_u.b; }
-    const QDateTime &dateValue() const { return m_date; }
+    QDateTime dateValue() const { return QDateTime::fromMSecsSinceEpoch(m_u.ms, Qt::UTC); }
     const QString &textValue() const { return m_text; }
 
     // Conversions with the platform's rules (Italian formats); they throw AppError on Null
@@ -68,10 +68,10 @@ private:
         qint32 l;
         double d;
         qint64 c;
+        qint64 ms; // a date: milliseconds since 1970, read as a naive date and time
         bool b;
     } m_u{};
     QString m_text;
-    QDateTime m_date;
 };
 
 const char *valueTypeName(Value::Type t);
