@@ -1,9 +1,11 @@
 #include "AppHarness.h"
+#include "ScriptedUi.h"
 #include "Helpers.h"
 #include "infoForm.h"
 #include "WheelTarget.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QWheelEvent>
 
 #include <QHeaderView>
@@ -112,6 +114,32 @@ TEST(WheelHook, TheFocusedGridGetsEachTurnOnce)
     QApplication::sendEvent(label, &turn);
     EXPECT_EQ(grid->calls, 1);
     EXPECT_EQ(grid->last >> 16, -120); // the signed distance in the high half
+}
+
+} // namespace
+
+namespace {
+
+// An error that escapes an event handler is shown once and the program goes on.
+TEST(ErrorBoundary, AnEscapedErrorIsShownAndTheProgramGoesOn)
+{
+    ScriptedMessageBoxes boxes;
+    QPushButton button(QStringLiteral("Prova"));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks]() {
+        ++clicks;
+        throw AppError(5, QStringLiteral("Chiamata di procedura non valida"), QStringLiteral("Vek"));
+    });
+    button.show();
+    boxes.answer(1);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, QStringLiteral("Errore codice: 5"));
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Chiamata di procedura non valida\rVek"));
+    EXPECT_EQ(boxes.last().style, 16);
+    boxes.answer(1);
+    QTest::mouseClick(&button, Qt::LeftButton); // still alive and answering
+    EXPECT_EQ(clicks, 2);
 }
 
 } // namespace
