@@ -1,5 +1,9 @@
 #include "NavButtons.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 #include "Drawing.h"
 
 #include <QPainter>
@@ -46,6 +50,22 @@ void paintBorder(QPainter &p, qint32 appearance, const Border &border, int width
         drawing::drawEdge(p, 0, 0, width, height, border.edge, drawing::side::Rect);
     else if (appearance == 1)
         drawing::drawSingleFrame(p, width, height);
+}
+
+void layoutBar(QWidget *bar, QWidget *const buttons[4], QWidget *middle, int innerHeight, int borderWidth)
+{
+    const int a = buttons[0]->width();
+    const int b = borderWidth;
+    // the resize of a hidden bar reaches it only when shown: lay out for the new size at once
+    const int h = innerHeight + 2 * b;
+    const int w = std::max(bar->width(), 2 * b + 5 * a);
+    if (bar->height() != h || bar->width() != w)
+        bar->resize(w, h);
+    buttons[0]->move(b, b);
+    buttons[1]->move(b + a, b);
+    middle->setGeometry(b + 2 * a, b, w - 4 * a - 2 * b, middle->height());
+    buttons[2]->move(middle->x() + middle->width(), b);
+    buttons[3]->move(buttons[2]->x() + a, b);
 }
 
 } // namespace navbuttons

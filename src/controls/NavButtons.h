@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 class QPainter;
+class QWidget;
 
 // What the record navigator and the find bar share: the pictures of their four buttons and the
 // border that their `Appearance` draws around them.
@@ -27,5 +28,9 @@ Border borderOf(qint32 appearance);
 
 // Draws the border on a control of `width` x `height` pixels.
 void paintBorder(QPainter &p, qint32 appearance, const Border &border, int width, int height);
+
+// Lays out a bar of two buttons, a middle control and two more buttons inside the border: the bar is
+// `innerHeight` plus the border high and at least five buttons wide; the middle control keeps its height.
+void layoutBar(QWidget *bar, QWidget *const buttons[4], QWidget *middle, int innerHeight, int borderWidth);
 
 } // namespace navbuttons

@@ -403,22 +403,8 @@ void fndBar::computeBorder()
 
 void fndBar::layoutChildren()
 {
-    const int a = m_tbn[0]->width();
-    const int b = m_border.width;
-    const int h = m_tbn[0]->height() + 2 * b;
-    if (height() != h) {
-        resize(width(), h);
-        return;
-    }
-    if (width() < 2 * b + 5 * a) {
-        resize(2 * b + 5 * a, height());
-        return;
-    }
-    m_tbn[0]->move(b, b);
-    m_tbn[1]->move(b + a, b);
-    m_slt->setGeometry(b + 2 * a, b, width() - 4 * a - 2 * b, m_slt->height());
-    m_tbn[2]->move(m_slt->x() + m_slt->width(), b);
-    m_tbn[3]->move(m_tbn[2]->x() + a, b);
+    QWidget *const buttons[4] = {m_tbn[0], m_tbn[1], m_tbn[2], m_tbn[3]};
+    navbuttons::layoutBar(this, buttons, m_slt, m_tbn[0]->height(), m_border.width);
 }
 
 void fndBar::resizeEvent(QResizeEvent *event)
