@@ -30,7 +30,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 case "$mode" in
-  run)  build="$root/build"; cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVEK_BUILD_TESTS=OFF) ;;
+  run)  build="$root/build"; cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVEK_BUILD_TESTS=OFF -DVEK_BUILD_BENCHMARKS=OFF) ;;
   test) build="$root/build-ci"; cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON -DVEK_WERROR=ON) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
