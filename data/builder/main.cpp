@@ -6,6 +6,7 @@
 //               [--iso-json iso_3166-1.json --iso-mo iso_3166-1.mo] [--without TABLE]... [--counts]
 
 #include "CsvReader.h"
+#include "Cp1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -284,19 +285,19 @@ QHash<QString, QString> readMo(const QString &path)
     return map;
 }
 
-// Upper case, limited to what the code page of the program's files holds.
+// Upper case, limited to what the code page of the program's files holds: a letter the code page
+// lacks loses its accent.
 QString countryName(const QString &name)
 {
-    QString up = name.toUpper();
     QString out;
-    for (QChar c : up) {
-        const char16_t u = c.unicode();
-        if (u < 0x100 || u == 0x152 || u == 0x160 || u == 0x178 || u == 0x17D) {
+    for (QChar c : name.toUpper()) {
+        if (cp1252::canEncode(c)) {
             out += c;
             continue;
         }
         const QString base = QString(c).normalized(QString::NormalizationForm_D);
-        out += base.isEmpty() ? QString() : base.left(1);
+        if (!base.isEmpty() && cp1252::canEncode(base[0]))
+            out += base[0];
     }
     return out;
 }

@@ -94,8 +94,6 @@ QPixmap small(int index)
         p.setBrush(QColor(180, 120, 70));
         p.drawRect(QRectF(3.5, 1.5, 8, 13));
         p.setBrush(QColor(200, 40, 40));
-        QPolygonF a;
-        a << QPointF(9, 8) << QPointF(15, 8) << QPointF(12.5, 5) << QPointF(12.5, 11) << QPointF(15, 8);
         p.setPen(QPen(QColor(200, 40, 40), 2));
         p.drawLine(QPointF(8, 8), QPointF(15, 8));
         p.drawLine(QPointF(15, 8), QPointF(12, 5));

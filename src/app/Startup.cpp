@@ -20,10 +20,6 @@
 namespace {
 SingleInstance *g_instance = nullptr;
 
-void showSplash()
-{
-    mostraFinestra(QStringLiteral("Logo"));
-}
 } // namespace
 
 QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico,
@@ -78,7 +74,7 @@ bool Main(const QStringList &arguments)
         frmMain->setGeometry(screen->availableGeometry());
     frmMain->showMaximized();
     QCoreApplication::processEvents();
-    showSplash();
+    mostraLogo(); // the splash records the idle id
     QCoreApplication::processEvents();
 
     if (!db->openVekDb())

@@ -16,7 +16,7 @@ bool modalClass::getDitta(const Value &codFisc)
     const QString s = nvlStr(codFisc);
     if (s.isEmpty())
         return false;
-    if (!CodiceFiscale.isNull() && !CodiceFiscale.isEmpty() && nvlStr(CodiceFiscale) == s)
+    if (nvlStr(CodiceFiscale) == s)
         return true;
     return leggiDitta(s);
 }

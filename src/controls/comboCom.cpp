@@ -48,7 +48,7 @@ QString trimBlanks(const QString &s)
 
 } // namespace
 
-comboCom::comboCom(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this))
+comboCom::comboCom(QWidget *parent) : InnerCombo(parent)
 {
     m_list->setEditable(true);
     m_list->setInsertPolicy(QComboBox::NoInsert);
@@ -97,7 +97,7 @@ comboCom::~comboCom() = default;
 void comboCom::applyColors(bool focused)
 {
     const OleColor c = (m_backStyle == 1 || focused) ? m_backColor : ambientBackColor(this);
-    colourInnerCombo(this, m_list, c, m_foreColor);
+    colourList(c, m_foreColor);
 }
 
 void comboCom::setBackColor(OleColor value)
@@ -121,11 +121,6 @@ void comboCom::setEnabled(bool value)
     notify("Enabled");
     m_list->setEnabled(value);
     QWidget::setEnabled(value);
-}
-
-QFont comboCom::Font() const
-{
-    return m_list->font();
 }
 
 void comboCom::setFont(const QFont &value)
@@ -373,24 +368,6 @@ void comboCom::writeProperties(PropertyBag &bag) const
 
 // ---------------------------------------------------------------------------------------------
 // Size, focus and keys
-
-void comboCom::sizeRule()
-{
-    fitInnerCombo(this, m_list);
-}
-
-void comboCom::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    sizeRule();
-}
-
-void comboCom::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        sizeRule();
-    QWidget::changeEvent(event);
-}
 
 QString comboCom::filtered(const QString &text)
 {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
+#include "InnerCombo.h"
 
 class PropertyBag;
 class QComboBox;
@@ -16,7 +16,7 @@ class QKeyEvent;
 // field (Match) the picker searches the municipalities and takes the only one found, or selects the
 // first of several and opens its list 100 ms later, or reports that none exists. Its value is the
 // province's ISTAT code x 1000 + the municipality's ISTAT code; 0 means none.
-class comboCom : public QWidget
+class comboCom : public InnerCombo
 {
     Q_OBJECT
 public:
@@ -29,7 +29,6 @@ public:
     void setBackStyle(qint32 value);
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool value);
-    QFont Font() const;
     void setFont(const QFont &value);
     OleColor ForeColor() const { return m_foreColor; }
     void setForeColor(OleColor value);
@@ -69,8 +68,6 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     struct Details
@@ -82,7 +79,6 @@ private:
     };
 
     void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
-    void sizeRule();
     void applyColors(bool focused);
     void clearList();
     void selectItem(int index);
@@ -93,7 +89,6 @@ private:
     void pasteText(const QString &text);
     static QString filtered(const QString &text);
 
-    QComboBox *m_list;
     QList<Details> m_details;
     QString m_lastSearched;
     bool m_changedSinceFocus = false;

@@ -22,7 +22,7 @@ bool equalsNumber(const ::Value &v, double n)
 }
 } // namespace
 
-comboKgt::comboKgt(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this))
+comboKgt::comboKgt(QWidget *parent) : InnerCombo(parent)
 {
     m_list->addItem(QStringLiteral("Kg"));
     m_list->addItem(QStringLiteral("t"));
@@ -39,7 +39,7 @@ comboKgt::~comboKgt() = default;
 
 void comboKgt::applyColors()
 {
-    colourInnerCombo(this, m_list, m_backColor, m_foreColor, true);
+    colourList(m_backColor, m_foreColor, true);
 }
 
 void comboKgt::setBackColor(OleColor value)
@@ -66,11 +66,6 @@ void comboKgt::setField(const QString &value)
 {
     m_field = value;
     notify("Field");
-}
-
-QFont comboKgt::Font() const
-{
-    return m_list->font();
 }
 
 void comboKgt::setFont(const QFont &value)
@@ -159,24 +154,6 @@ void comboKgt::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("Font"), m_list->font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("Locked"), m_locked, false);
     bag.writeProperty(QStringLiteral("Value"), Value(), qint16(1));
-}
-
-void comboKgt::sizeRule()
-{
-    fitInnerCombo(this, m_list);
-}
-
-void comboKgt::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    sizeRule();
-}
-
-void comboKgt::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        sizeRule();
-    QWidget::changeEvent(event);
 }
 
 bool comboKgt::listKeyPress(QKeyEvent *event)

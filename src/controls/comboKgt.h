@@ -3,7 +3,7 @@
 #include "SystemColors.h"
 #include "Value.h"
 
-#include <QWidget>
+#include "InnerCombo.h"
 
 class PropertyBag;
 class QComboBox;
@@ -11,7 +11,7 @@ class QKeyEvent;
 
 // The kilogram/tonne picker: a drop-down list of "Kg" (value 1) and "t" (value 2), the unit of a
 // quantity. `Changed` tells whether the user switched the unit since the picker got the focus.
-class comboKgt : public QWidget
+class comboKgt : public InnerCombo
 {
     Q_OBJECT
 public:
@@ -25,7 +25,6 @@ public:
     void setEnabled(bool value);
     QString Field() const { return m_field; }
     void setField(const QString &value);
-    QFont Font() const;
     void setFont(const QFont &value);
     OleColor ForeColor() const { return m_foreColor; }
     void setForeColor(OleColor value);
@@ -56,16 +55,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
-    void sizeRule();
     void applyColors();
     bool listKeyPress(QKeyEvent *event);
 
-    QComboBox *m_list;
     qint16 m_selectionAtFocus = 0;
     bool m_forwarding = false;
     bool m_focusAway = false; // the focus went to the open list or another window, and comes back

@@ -24,7 +24,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
-slxCombo::slxCombo(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this))
+slxCombo::slxCombo(QWidget *parent) : InnerCombo(parent)
 {
     m_list->setEditable(true);
     m_list->setInsertPolicy(QComboBox::NoInsert);
@@ -68,7 +68,7 @@ slxCombo::~slxCombo() = default;
 
 void slxCombo::applyColors()
 {
-    colourInnerCombo(this, m_list, m_backColor, m_foreColor);
+    colourList(m_backColor, m_foreColor);
 }
 
 void slxCombo::setBackColor(OleColor value)
@@ -89,11 +89,6 @@ void slxCombo::setEnabled(bool value)
     notify("Enabled");
     m_list->setEnabled(value);
     QWidget::setEnabled(value);
-}
-
-QFont slxCombo::Font() const
-{
-    return m_list->font();
 }
 
 void slxCombo::setFont(const QFont &value)
@@ -455,24 +450,6 @@ void slxCombo::writeProperties(PropertyBag &bag) const
 
 // ---------------------------------------------------------------------------------------------
 // Size, focus and keys
-
-void slxCombo::sizeRule()
-{
-    fitInnerCombo(this, m_list);
-}
-
-void slxCombo::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    sizeRule();
-}
-
-void slxCombo::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        sizeRule();
-    QWidget::changeEvent(event);
-}
 
 void slxCombo::pasteText(const QString &text)
 {

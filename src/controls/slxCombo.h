@@ -5,7 +5,7 @@
 
 #include <QPixmap>
 #include <QStringList>
-#include <QWidget>
+#include "InnerCombo.h"
 
 class PropertyBag;
 class QComboBox;
@@ -15,7 +15,7 @@ class QKeyEvent;
 // year's database (first column the key, second the text) or item by item; maps between keys and
 // texts and checks a typed text against its list (Match). Keys are whole numbers (`KeyString`
 // False) or texts.
-class slxCombo : public QWidget
+class slxCombo : public InnerCombo
 {
     Q_OBJECT
 public:
@@ -27,7 +27,6 @@ public:
     int Count() const;
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool value);
-    QFont Font() const;
     void setFont(const QFont &value);
     OleColor ForeColor() const { return m_foreColor; }
     void setForeColor(OleColor value);
@@ -85,12 +84,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
-    void sizeRule();
     void applyColors();
     void select(int index);
     int slot(int index) const;
@@ -98,7 +94,6 @@ private:
     bool listKeyPress(QKeyEvent *event);
     void pasteText(const QString &text);
 
-    QComboBox *m_list;
     QStringList m_keys; // text-key mode: the keys, by the position an item's slot holds
     int m_selectionAtFocus = -1;
     bool m_warned = false;

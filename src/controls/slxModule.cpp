@@ -1,7 +1,5 @@
 #include "slxModule.h"
 
-#include <QComboBox>
-
 #include "Drawing.h"
 #include "Twips.h"
 
@@ -177,30 +175,4 @@ QMenu *contextMenuWithPaste(QLineEdit *edit, const std::function<void()> &paste)
         }
     }
     return menu;
-}
-
-void fitInnerCombo(QWidget *control, QComboBox *list)
-{
-    // the inner list always takes the whole width, whatever order the resize events come in
-    const int h = list->sizeHint().height();
-    list->setGeometry(0, 0, control->width(), h);
-    if (control->height() != h)
-        control->resize(control->width(), h);
-}
-
-void colourInnerCombo(QWidget *control, QComboBox *list, OleColor back, OleColor fore, bool buttonToo)
-{
-    QPalette pal = list->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Base, syscolor::toColor(back));
-        pal.setColor(g, QPalette::Text, syscolor::toColor(fore));
-        if (buttonToo) {
-            pal.setColor(g, QPalette::Button, syscolor::toColor(back));
-            pal.setColor(g, QPalette::ButtonText, syscolor::toColor(fore));
-        }
-    }
-    list->setPalette(pal);
-    QPalette own = control->palette();
-    own.setColor(QPalette::Window, syscolor::toColor(back));
-    control->setPalette(own);
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <QString>
 
-class QComboBox;
 class QPixmap;
 class QWidget;
 
@@ -70,9 +69,3 @@ class QMenu;
 // The edit field's standard context menu, whose paste command runs `paste` instead (so that pasted
 // text goes through the control's own character rules).
 QMenu *contextMenuWithPaste(QLineEdit *edit, const std::function<void()> &paste);
-
-// The kit's combos hold a platform combo box that fills them: these lay it out over the whole width
-// at the combo box's own height, and paint it (and the surface around it) in the control's colours.
-void fitInnerCombo(QWidget *control, QComboBox *list);
-void colourInnerCombo(QWidget *control, QComboBox *list, OleColor back, OleColor fore,
-                      bool buttonToo = false);

@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,11 +153,10 @@ QString formatNumber(const Value &v, const QString &fullPattern)
     QString body = intStr;
     if (!fp.isEmpty())
         body += u',' + QString::fromLatin1(fp);
-    const bool isZero = !ip.contains('1') && !ip.contains('2') && !ip.contains('3') && !ip.contains('4') &&
-                        !ip.contains('5') && !ip.contains('6') && !ip.contains('7') && !ip.contains('8') &&
-                        !ip.contains('9') && !fp.contains('1') && !fp.contains('2') && !fp.contains('3') &&
-                        !fp.contains('4') && !fp.contains('5') && !fp.contains('6') && !fp.contains('7') &&
-                        !fp.contains('8') && !fp.contains('9');
+    auto allZeros = [](const QByteArray &digits) {
+        return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    };
+    const bool isZero = allZeros(ip) && allZeros(fp);
     QString sign;
     if (d.negative && !useNegSection && !isZero)
         sign = QStringLiteral("-");

@@ -207,8 +207,5 @@ void FocusValidator::onFocusChanged(QWidget *old, QWidget *now)
         if (expected)
             return;
     }
-    QPointer<QWidget> from(old);
-    if (!validateMove(old, now) && from) {
-        // validateMove already put the focus back on the control
-    }
+    validateMove(old, now); // on Cancel it puts the focus back on the control itself
 }

@@ -1,0 +1,50 @@
+#include "InnerCombo.h"
+
+#include <QComboBox>
+#include <QEvent>
+
+InnerCombo::InnerCombo(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this)) {}
+
+QFont InnerCombo::Font() const
+{
+    return m_list->font();
+}
+
+void InnerCombo::sizeRule()
+{
+    // the list is laid out at once, whatever order the resize events come in
+    const int h = m_list->sizeHint().height();
+    m_list->setGeometry(0, 0, width(), h);
+    if (height() != h)
+        resize(width(), h);
+}
+
+void InnerCombo::colourList(OleColor back, OleColor fore, bool buttonToo)
+{
+    QPalette pal = m_list->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Base, syscolor::toColor(back));
+        pal.setColor(g, QPalette::Text, syscolor::toColor(fore));
+        if (buttonToo) {
+            pal.setColor(g, QPalette::Button, syscolor::toColor(back));
+            pal.setColor(g, QPalette::ButtonText, syscolor::toColor(fore));
+        }
+    }
+    m_list->setPalette(pal);
+    QPalette own = palette();
+    own.setColor(QPalette::Window, syscolor::toColor(back));
+    setPalette(own);
+}
+
+void InnerCombo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    sizeRule();
+}
+
+void InnerCombo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        sizeRule();
+    QWidget::changeEvent(event);
+}

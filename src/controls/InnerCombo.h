@@ -1,0 +1,27 @@
+#pragma once
+
+#include "SystemColors.h"
+
+#include <QFont>
+#include <QWidget>
+
+class QComboBox;
+
+// What the kit's three combos share: a platform combo box that fills the control over its whole
+// width at its own height, the font it shows and the colours it is painted in.
+class InnerCombo : public QWidget
+{
+public:
+    explicit InnerCombo(QWidget *parent = nullptr);
+
+    QFont Font() const;
+
+protected:
+    // The control takes the inner list's height; the list takes the whole width.
+    void sizeRule();
+    void colourList(OleColor back, OleColor fore, bool buttonToo = false);
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    QComboBox *const m_list;
+};
