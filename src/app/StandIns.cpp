@@ -27,7 +27,7 @@ StandInCard::StandInCard(qint32 id, const QString &caption, QWidget *parent) : V
     auto *close = new QPushButton(QStringLiteral("Chiudi"), this);
     connect(close, &QPushButton::clicked, this, [this]() { unload(1); });
     layout->addWidget(close, 0, Qt::AlignRight);
-    resize(420, 140);
+    setMinimumSize(420, 110);
 }
 
 void StandInCard::formLoad()
@@ -62,7 +62,7 @@ StandInDialog::StandInDialog(const QString &caption, qint32 recordsId, bool puts
     connect(close, &QPushButton::clicked, this, [this]() { unload(1); });
     layout->addWidget(close, 0, Qt::AlignRight);
     setCancelButton(close);
-    resize(420, 140);
+    setMinimumSize(420, 110);
 }
 
 void StandInDialog::formLoad()
