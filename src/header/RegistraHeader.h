@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the forms of the declaration header in place of their stand-ins.
+void registraFinestreHeader();
