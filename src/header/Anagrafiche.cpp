@@ -35,16 +35,27 @@ constexpr int kColUbicazione = 2;
 constexpr int kColComune = 3;
 constexpr int kColProv = 4;
 
-// Text boxes of the edit panel: the Ditte column each one shows and writes (none for the tax code,
-// which is shown only, and for the province sign), its length and character set.
+// Text boxes of the edit panel: caption, the Ditte column each one shows and writes (none for the tax
+// code, which is shown only, and for the province sign), length, character set, and place in the
+// panel (caption in the left or the right column, box left, top and width).
 struct Campo
 {
+    const char *label;
     const char *column;
     int maxLength;
     int characters;
+    bool right;
+    int x, y, w;
 };
-const Campo kCampi[8] = {{nullptr, 16, 58}, {"RagSoc", 60, 58}, {"Via", 30, 58},      {"Civico", 6, 58},
-                         {nullptr, 2, 58},  {"prefTel", 5, 56}, {"telefono", 10, 56}, {"CAP", 5, 58}};
+constexpr int kLeftX = 218, kRightX = 606;
+const Campo kCampi[8] = {{"Codice fiscale:", nullptr, 16, 58, false, kLeftX, 56, 180},
+                         {"Ragione sociale:", "RagSoc", 60, 58, false, kLeftX, 92, 480},
+                         {"Via:", "Via", 30, 58, false, kLeftX, 128, 300},
+                         {"Civico:", "Civico", 6, 58, true, kRightX, 128, 80},
+                         {"Prov.:", nullptr, 2, 58, true, kRightX, 164, 40},
+                         {"Prefisso e n° telefonico:", "prefTel", 5, 56, false, kLeftX, 236, 70},
+                         {nullptr, "telefono", 10, 56, false, kLeftX + 76, 236, 130},
+                         {"CAP:", "CAP", 5, 58, false, kLeftX, 200, 70}};
 
 QPixmap img16(int i)
 {
@@ -119,41 +130,28 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
     m_sllEdit->setGeometry(kArea);
     m_sllEdit->setVisible(false);
 
-    auto etichetta = [&](const char *text, int x, int y, int w) {
+    auto etichetta = [&](const char *text, bool right, int y) {
         auto *l = new slxLabel(m_sllEdit);
         l->setFont(formFont);
         l->setCaption(QString::fromUtf8(text));
         l->setAlignment(1);
-        l->setGeometry(x, y, w, 26);
+        l->setGeometry(right ? 530 : 12, y, right ? 70 : 200, 26);
     };
-    auto testo = [&](int i, int x, int y, int w) {
+    for (int i = 0; i < 8; ++i) {
+        const Campo &c = kCampi[i];
+        if (c.label)
+            etichetta(c.label, c.right, c.y);
         m_slt[i] = new slxText(m_sllEdit);
         m_slt[i]->setFont(formFont);
-        m_slt[i]->setMaxLength(kCampi[i].maxLength);
-        m_slt[i]->setCharacters(kCampi[i].characters);
+        m_slt[i]->setMaxLength(c.maxLength);
+        m_slt[i]->setCharacters(c.characters);
         m_slt[i]->setAppearance(5);
-        m_slt[i]->setGeometry(x, y, w, 26);
-    };
-    const int lx = 12, lw = 200, fx = 218, rx = 530, rw = 70, rf = 606;
-    etichetta("Codice fiscale:", lx, 56, lw);
-    testo(0, fx, 56, 180);
-    etichetta("Ragione sociale:", lx, 92, lw);
-    testo(1, fx, 92, 480);
-    etichetta("Via:", lx, 128, lw);
-    testo(2, fx, 128, 300);
-    etichetta("Civico:", rx, 128, rw);
-    testo(3, rf, 128, 80);
-    etichetta("Comune:", lx, 164, lw);
+        m_slt[i]->setGeometry(c.x, c.y, c.w, 26);
+    }
+    etichetta("Comune:", false, 164);
     m_cmbCom = new comboCom(m_sllEdit);
     m_cmbCom->setFont(formFont);
-    m_cmbCom->setGeometry(fx, 164, 300, 26);
-    etichetta("Prov.:", rx, 164, rw);
-    testo(4, rf, 164, 40);
-    etichetta("CAP:", lx, 200, lw);
-    testo(7, fx, 200, 70);
-    etichetta("Prefisso e n° telefonico:", lx, 236, lw);
-    testo(5, fx, 236, 70);
-    testo(6, fx + 76, 236, 130);
+    m_cmbCom->setGeometry(kLeftX, 164, 300, 26);
     m_slt[0]->setLocked(true);
     m_slt[4]->setLocked(true);
     m_slt[4]->setAlignment(2);

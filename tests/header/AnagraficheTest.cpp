@@ -393,6 +393,27 @@ TEST_F(AnagraficheTest, AFailingDeleteLeavesTheList)
     dlg->unload(1);
 }
 
+TEST_F(AnagraficheTest, ATaxCodeWithAQuoteIsEditedAndDeletedAsItStands)
+{
+    // codes written by other programs may hold any character; they reach SQL only as bound values
+    const QString odd = QStringLiteral("D'ANGELO' OR '1'='1");
+    sql(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, 'AAA')"), {odd});
+    Anagrafiche *dlg = open(odd);
+    ASSERT_EQ(current(dlg->lv()), 0);
+    modifica(dlg, 0);
+    EXPECT_EQ(dlg->slt(0)->Text(), odd);
+    dlg->slt(1)->setValue(Value("AAB"));
+    EXPECT_FALSE(dlg->salvaAnagrafica());
+    dlg->chiudiModifica();
+    EXPECT_EQ(column(QStringLiteral("SELECT RagSoc FROM Ditte ORDER BY RagSoc")),
+              (QStringList{"AAB", "BIANCHI SPA", "L'ACQUA D'ORO SRL", "ROSSI MARIO", "ZETA SNC"}));
+    m_app.boxes.answer(answer::Yes);
+    dlg->eliminaDitta();
+    EXPECT_EQ(column(QStringLiteral("SELECT CodFisc FROM Ditte ORDER BY RagSoc")),
+              (QStringList{kBianchi, kAcqua, kRossi, kZeta}));
+    dlg->unload(1);
+}
+
 TEST_F(AnagraficheTest, FindSearchesTheNamesAndItsTextOutlivesTheWindow)
 {
     Anagrafiche *dlg = open();
