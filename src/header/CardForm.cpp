@@ -51,6 +51,12 @@ void CardForm::setModificato()
         m_salva->setEnabled(true);
 }
 
+void CardForm::mettiFuoco(QWidget *w)
+{
+    Caricamento guard(this);
+    w->setFocus();
+}
+
 bool CardForm::askSave(const QString &prompt)
 {
     bool cancel = false;

@@ -97,6 +97,10 @@ protected:
     virtual void chiudi() {}
 
     void setPulsanteSalva(slxButton *button) { m_salva = button; }
+    // Moves the focus as the card's own step (after it filled its controls): the box left is not
+    // checked, since what it holds was just put there by the card. Validate handlers skip their
+    // checks while `inCaricamento`.
+    void mettiFuoco(QWidget *w);
     // Yes/No/Cancel before leaving changed data: true when the caller may go on (saved, or the
     // changes dropped), false on Cancel or a refused save. Asks nothing while unchanged.
     bool askSave(const QString &prompt);

@@ -16,6 +16,7 @@
 #include "slxButton.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "slxTextEdit.h"
 #include "vekClass.h"
 
 #include <QCheckBox>
@@ -211,7 +212,7 @@ void SezAnag::costruisci()
         m_nav, [this]() { return m_rsAnag.get(); }, kAnagraficaModificata,
         [this]() {
             m_slt[0]->SelectAll();
-            m_slt[0]->setFocus();
+            mettiFuoco(m_slt[0]);
         });
 
     m_labCopy = etichetta(this, QStringLiteral("Copia informazioni Unità locale"), 6600, 4980, 3700, 300, 1);
@@ -354,7 +355,15 @@ void SezAnag::aggiornaStato()
 
 void SezAnag::validaTesto(int i, bool &cancel)
 {
+    if (inCaricamento())
+        return;
     slxText *box = m_slt[i];
+    if (i == 9) {
+        // the code is digits: a shown form "01.11.00" left in the box is read back as its digits
+        const QString shown = box->Testo()->toPlainText();
+        if (shown.contains(u'.'))
+            box->Testo()->setPlainText(QString(shown).remove(u'.'));
+    }
     bool cambiato = false;
     if (!box->Match(cambiato)) {
         cancel = true;
@@ -423,12 +432,16 @@ void SezAnag::validaTesto(int i, bool &cancel)
     }
     if (cancel)
         box->SelectAll();
-    else if (cambiato && i != 0)
+    // A changed value counts even when a check held the focus: a value then accepted (a warning
+    // answered No, a CAP kept) must still be saved, or asked about on closing.
+    if (cambiato && i != 0)
         setModificato();
 }
 
 void SezAnag::validaComune(int i, bool &cancel)
 {
+    if (inCaricamento())
+        return;
     bool cambiato = false;
     if (!m_cmbCom[i]->Match(cambiato)) {
         cancel = true;
@@ -520,7 +533,7 @@ bool SezAnag::salvaScheda()
     } else {
         aggiornaStato();
     }
-    m_slt[0]->setFocus();
+    mettiFuoco(m_slt[0]);
     m_salva->setEnabled(false);
     return false;
 }
@@ -548,7 +561,7 @@ void SezAnag::eliminaScheda()
         m_slt[0]->setValue(Value::null());
         nuovaScheda(false);
     }
-    m_slt[0]->setFocus();
+    mettiFuoco(m_slt[0]);
     aggiornaStato();
 }
 
@@ -668,7 +681,7 @@ void SezAnag::copiaAnnoPrecedente()
     for (const char *c :
          {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "emasNumb", "iso14000"})
         m_autAnnoPrec << f(c);
-    m_slt[1]->setFocus();
+    mettiFuoco(m_slt[1]);
     m_salva->setEnabled(true);
     db->listRs.close();
 }
@@ -682,7 +695,7 @@ void SezAnag::nuovaDichiarazione()
     m_codFiscCorrente.clear();
     m_slt[0]->setValue(Value::null());
     nuovaScheda(false);
-    m_slt[0]->setFocus();
+    mettiFuoco(m_slt[0]);
 }
 
 void SezAnag::nuovaUnitaLocale()
@@ -690,7 +703,7 @@ void SezAnag::nuovaUnitaLocale()
     if (!askSave())
         return;
     nuovaScheda(true);
-    m_slt[1]->setFocus();
+    mettiFuoco(m_slt[1]);
 }
 
 void SezAnag::annoPrecedente()
@@ -715,7 +728,7 @@ void SezAnag::listaDichiarazioni()
         m_idCorrente = modal->Key.toLong();
         caricaDichiarazioni();
     }
-    m_slt[0]->setFocus();
+    mettiFuoco(m_slt[0]);
 }
 
 void SezAnag::listaAnagrafiche()
@@ -727,7 +740,7 @@ void SezAnag::listaAnagrafiche()
         caricaDichiarazioni();
         m_labCopy->setVisible(false);
     }
-    m_slt[1]->setFocus();
+    mettiFuoco(m_slt[1]);
 }
 
 void SezAnag::listaAttivita()
@@ -739,7 +752,7 @@ void SezAnag::listaAttivita()
         m_slt[9]->setValue(Value(nvlStr(modal->Key)));
         setModificato();
     }
-    m_slt[9]->setFocus();
+    mettiFuoco(m_slt[9]);
 }
 
 void SezAnag::copiaUnitaLocale()
