@@ -1,7 +1,7 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
-#include "RegistraHeader.h"
+#include "RegistraSchede.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     FocusValidator::install();
     registraFinestreBase();
     registraDialoghiBase();
-    registraFinestreHeader();
+    registraSchedeTestata();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

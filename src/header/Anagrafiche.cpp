@@ -1,5 +1,6 @@
 #include "Anagrafiche.h"
 
+#include "CardForm.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -107,7 +108,6 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
     }
     m_fb = new fndBar(m_sll);
     m_fb->setGeometry(316, 4, 320, kBand - 8);
-    connect(m_fb, &fndBar::Find, this, [this](qint32 &modo) { m_fb->findListView(m_lv, kColRagSoc, modo); });
 
     m_lv = listview::crea(this, {{QStringLiteral("Codice fiscale"), 2700},
                                  {QStringLiteral("Ragione sociale"), 0},
@@ -115,6 +115,7 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
                                  {QStringLiteral("Comune"), 4620},
                                  {QStringLiteral("Prov."), 900, 2}});
     m_lv->setGeometry(kArea);
+    CardForm::collegaRicerca(m_fb, m_lv, kColRagSoc);
     m_lv->installEventFilter(this);
     connect(m_lv, &QTreeWidget::itemDoubleClicked, this, [this]() {
         if (m_tbb[0]->Enabled())
@@ -326,7 +327,8 @@ bool Anagrafiche::salvaAnagrafica()
         m_slt[1]->setFocus();
         return true;
     }
-    try {
+    // a row gone meanwhile or refused by the database: the error is shown and the edits stay
+    const bool scritto = CardForm::scrivi(db->vekCnn, *m_rs, [this]() {
         Recordset &rs = *m_rs;
         for (int i = 1; i < 8; ++i)
             if (kCampi[i].column)
@@ -334,13 +336,9 @@ bool Anagrafiche::salvaAnagrafica()
         rs[QStringLiteral("prvIstat")] = Value(m_cmbCom->istatProvincia());
         rs[QStringLiteral("comIstat")] = Value(m_cmbCom->istatComune());
         rs.update();
-    } catch (const AppError &e) {
-        // the row could not be written (gone meanwhile, or the database refused it): the edits stay
-        if (m_rs->editMode() != Recordset::EditMode::None)
-            m_rs->cancelUpdate();
-        msgErrore(QString(), e);
+    });
+    if (!scritto)
         return true;
-    }
 
     if (QTreeWidgetItem *item = m_lv->currentItem()) {
         const QString via = m_slt[2]->Text();

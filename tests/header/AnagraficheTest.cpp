@@ -29,13 +29,16 @@ protected:
     {
         HeaderTest::SetUp();
         Anagrafiche::testoRicerca.clear();
-        // the fixture holds L'ACQUA D'ORO SRL in Milano, VIA DANTE 7
-        const QString insert = QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, "
-                                              "Civico, CAP) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        sql(insert, {kRossi, "ROSSI MARIO", 58, 91, Value::null(), "3", "00100"});
+        sql(QStringLiteral("DELETE FROM Ditte"));
+        const QString insert =
+            QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, "
+                           "CAP, prefTel, telefono) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sql(insert, {kAcqua, "L'ACQUA D'ORO SRL", 15, 146, "VIA DANTE", "7", "20121", "02", "1234567"});
         sql(insert,
-            {kBianchi, "BIANCHI SPA", Value::null(), Value::null(), "VIA PO", Value::null(), "10100"});
-        sql(insert, {kZeta, "ZETA SNC", 58, 4, "VIA VERDI", "1", "00021"});
+            {kRossi, "ROSSI MARIO", 58, 91, Value::null(), "3", "00100", Value::null(), Value::null()});
+        sql(insert, {kBianchi, "BIANCHI SPA", Value::null(), Value::null(), "VIA PO", Value::null(), "10100",
+                     "011", "7"});
+        sql(insert, {kZeta, "ZETA SNC", 58, 4, "VIA VERDI", "1", "00021", Value::null(), Value::null()});
     }
     Anagrafiche *open(const QString &key = QString())
     {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "AppHarness.h"
+#include "CardTestSupport.h"
 #include "Globals.h"
 #include "ListView.h"
 #include "MessageBoxes.h"
-#include "RegistraHeader.h"
 #include "Recordset.h"
 #include "dbClass.h"
 
@@ -14,16 +13,12 @@
 
 #include <gtest/gtest.h>
 
-// The program started on a copy of the registered fixture, with the header's forms registered.
-class HeaderTest : public ::testing::Test
+// The program started on the declaration fixture, for the windows that are not cards: the summary
+// and the registry of counterpart firms.
+class HeaderTest : public CardTest
 {
 protected:
-    void SetUp() override
-    {
-        m_app.linkDatabases(m_app.copyDb(QStringLiteral("registered")));
-        registraFinestreHeader();
-        ASSERT_TRUE(m_app.start());
-    }
+    void SetUp() override { start(); }
     // Runs SQL on this year's database (the fixture's own rows).
     static void sql(const QString &text, const QList<Value> &params = {})
     {
@@ -75,6 +70,4 @@ protected:
         QApplication::processEvents();
         return form->grab().save(dir + u'/' + name + QStringLiteral(".png"));
     }
-
-    AppHarness m_app;
 };

@@ -79,14 +79,14 @@ protected:
         vek->Sa1ID = saID;
         return show(new SA2(frmMain));
     }
-    // Declaration 5 with cards and modules in every section, and rows that must not be counted.
+    // Declaration 12 with cards and modules in every section, and rows that must not be counted.
     static void fillDeclaration()
     {
         sql(QStringLiteral(
-            "UPDATE SezAnag SET emasNumb = 123 WHERE saID = 5")); // SA-AUT: the EMAS number alone
+            "UPDATE SezAnag SET emasNumb = 123 WHERE saID = 12")); // SA-AUT: the EMAS number alone
         // waste: the RT modules of two cards add up to 1,234; kinds outside 1 to 5 are not modules
-        const qint64 rif1 = card(QStringLiteral("SezRif"), QStringLiteral("saID"), {5});
-        const qint64 rif2 = card(QStringLiteral("SezRif"), QStringLiteral("saID"), {5});
+        const qint64 rif1 = card(QStringLiteral("SezRif"), QStringLiteral("saID"), {12});
+        const qint64 rif2 = card(QStringLiteral("SezRif"), QStringLiteral("saID"), {12});
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, 1, 2);
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, 2, 1);
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, 5, 1);
@@ -96,28 +96,29 @@ protected:
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif2, 9, 3);
         // another declaration's cards are not counted
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"),
-                card(QStringLiteral("SezRif"), QStringLiteral("saID"), {7}), 1, 5);
+                card(QStringLiteral("SezRif"), QStringLiteral("saID"), {10}), 1, 5);
         // intermediation
-        const qint64 int1 = card(QStringLiteral("SezInt"), QStringLiteral("saID"), {5});
+        const qint64 int1 = card(QStringLiteral("SezInt"), QStringLiteral("saID"), {12});
         modules(QStringLiteral("ModInt"), QStringLiteral("intID"), int1, 1, 1);
         modules(QStringLiteral("ModInt"), QStringLiteral("intID"), int1, 2, 2);
         // vehicles: AUT and FRA; a row of an unknown kind sorts first and must not hide them
-        const qint64 stray = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {5, 0});
+        const qint64 stray = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {12, 0});
         modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), stray, 1, 4);
-        const qint64 aut = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {5, 1});
+        const qint64 aut = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {12, 1});
         modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), aut, 1, 1);
-        const qint64 fra = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {5, 3});
+        const qint64 fra = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {12, 3});
         modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), fra, 4, 2);
         // packaging
-        const qint64 imb = card(QStringLiteral("SezImb"), QStringLiteral("saID"), {5});
+        const qint64 imb = card(QStringLiteral("SezImb"), QStringLiteral("saID"), {12});
         modules(QStringLiteral("ModImb"), QStringLiteral("siID"), imb, 3, 3);
         // electrical equipment: two categories of treatment add up, one collection centre
         for (int category : {1, 2})
-            modules(QStringLiteral("ModRaee"), QStringLiteral("srID"),
-                    card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {5, 1, category}),
-                    1, 1);
+            modules(
+                QStringLiteral("ModRaee"), QStringLiteral("srID"),
+                card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {12, 1, category}), 1,
+                1);
         modules(QStringLiteral("ModRaee"), QStringLiteral("srID"),
-                card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {5, 2, 4}), 2, 1);
+                card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {12, 2, 4}), 2, 1);
     }
     // The rows expected with these counts by row number (1-based); every other count is 0.
     static QStringList expected(const QHash<int, QString> &counts)
@@ -150,7 +151,7 @@ protected:
 
 TEST_F(SA2Test, ADeclarationWithOnlyItsAnagraphicData)
 {
-    SA2 *dlg = open(5);
+    SA2 *dlg = open(12);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Scheda riepilogativa"));
     EXPECT_EQ(dlg->sll()->Caption(), QStringLiteral("Riepilogo delle schede e dei moduli inseriti"));
     EXPECT_EQ(rows(dlg->lv()), expected({{2, QStringLiteral("1")}}));
@@ -169,7 +170,7 @@ TEST_F(SA2Test, ADeclarationWhoseRowIsGoneStillShowsItsSA1)
 TEST_F(SA2Test, CountsCardsAndModulesAddedUpOverTheCardsOfTheDeclaration)
 {
     fillDeclaration();
-    SA2 *dlg = open(5);
+    SA2 *dlg = open(12);
     EXPECT_EQ(rows(dlg->lv()),
               expected({{2, "1"},  {3, "1"},  {5, "2"},  {6, "1.234"}, {7, "1"},  {9, "1"},  {10, "1"},
                         {12, "1"}, {13, "1"}, {14, "2"}, {16, "1"},    {17, "1"}, {26, "1"}, {30, "2"},
@@ -184,11 +185,11 @@ TEST_F(SA2Test, MaterialsCountOnlyWithAQuantityAboveZero)
         const char *update;
         const char *mat;
     };
-    const Case cases[] = {{"UPDATE SezAnag SET msQta01 = 0, msQta20 = 0 WHERE saID = 5", "0"},
-                          {"UPDATE SezAnag SET msQta20 = 0.001 WHERE saID = 5", "1"}};
+    const Case cases[] = {{"UPDATE SezAnag SET msQta01 = 0, msQta20 = 0 WHERE saID = 12", "0"},
+                          {"UPDATE SezAnag SET msQta20 = 0.001 WHERE saID = 12", "1"}};
     for (const Case &c : cases) {
         sql(QString::fromLatin1(c.update));
-        SA2 *dlg = open(5);
+        SA2 *dlg = open(12);
         EXPECT_EQ(dlg->lv()->topLevelItem(10)->text(1), QString::fromLatin1(c.mat)) << c.update;
         dlg->unload(1);
         flushEvents();
@@ -197,7 +198,7 @@ TEST_F(SA2Test, MaterialsCountOnlyWithAQuantityAboveZero)
 
 TEST_F(SA2Test, HeadingsAreColouredAndBoldCardRowsBoldAsTheirSection)
 {
-    SA2 *dlg = open(5);
+    SA2 *dlg = open(12);
     for (int i = 0; i < 47; ++i) {
         const QTreeWidgetItem *item = dlg->lv()->topLevelItem(i);
         EXPECT_EQ(item->font(0).bold(), kRows[i].bold) << kRows[i].label;
@@ -209,7 +210,7 @@ TEST_F(SA2Test, HeadingsAreColouredAndBoldCardRowsBoldAsTheirSection)
 
 TEST_F(SA2Test, OpensModalAndClosesWithChiudiScheda)
 {
-    vek->Sa1ID = 5;
+    vek->Sa1ID = 12;
     ModalDriver driver;
     driver.on(QStringLiteral("SA2"), [](QWidget *w) {
         auto *dlg = static_cast<SA2 *>(w);
@@ -230,7 +231,7 @@ TEST_F(SA2Test, PrintButtonRunsTheRegisteredPrintingWhileTheWindowIsOpen)
         ++printed;
         EXPECT_TRUE(open_ && open_->isLoaded());
     });
-    open_ = open(5);
+    open_ = open(12);
     EXPECT_TRUE(open_->slb(0)->Enabled());
     emit open_->slb(0)->Click();
     EXPECT_EQ(printed, 1);
@@ -243,7 +244,7 @@ TEST_F(SA2Test, Screenshot)
     if (qEnvironmentVariableIsEmpty("VEK_SCREENSHOTS"))
         GTEST_SKIP() << "VEK_SCREENSHOTS not set";
     fillDeclaration();
-    SA2 *dlg = open(5);
+    SA2 *dlg = open(12);
     EXPECT_TRUE(screenshot(dlg, QStringLiteral("SA2")));
     dlg->unload(1);
 }
