@@ -15,6 +15,8 @@
 #include "slxTextEdit.h"
 #include "tbButton.h"
 
+#include <QScrollBar>
+
 namespace {
 
 const QString kBianchi = QStringLiteral("12345678903");
@@ -446,6 +448,8 @@ TEST_F(AnagraficheTest, Screenshots)
     Anagrafiche *dlg = open(kRossi);
     dlg->fb()->setText(QStringLiteral("rossi"));
     EXPECT_TRUE(screenshot(dlg, QStringLiteral("Anagrafiche-lista")));
+    dlg->lv()->horizontalScrollBar()->setValue(dlg->lv()->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(screenshot(dlg, QStringLiteral("Anagrafiche-lista-destra")));
     modifica(dlg, 2);
     EXPECT_TRUE(screenshot(dlg, QStringLiteral("Anagrafiche-modifica")));
     dlg->unload(1);

@@ -246,6 +246,8 @@ TEST_F(SA2Test, Screenshot)
     fillDeclaration();
     SA2 *dlg = open(12);
     EXPECT_TRUE(screenshot(dlg, QStringLiteral("SA2")));
+    dlg->lv()->scrollToBottom();
+    EXPECT_TRUE(screenshot(dlg, QStringLiteral("SA2-fine")));
     dlg->unload(1);
 }
 
