@@ -95,28 +95,39 @@ TEST_F(DeliveredPickerTest, EveryMunicipalityIsFoundByItsFullName)
     EXPECT_EQ(m_boxes.count(), 0);
 }
 
-// Typed with the keyboard: the accent is typed as an apostrophe; without it the name begins two.
-TEST_F(DeliveredPickerTest, ForliTypedWithAndWithoutItsAccent)
+// Typed with the keyboard: the accent is typed as an apostrophe. FORLI' begins another name too, so
+// it comes first in the list and is selected; without the apostrophe the name begins Forlimpopoli as
+// well, and the user picks from the list.
+struct TypedCase
+{
+    const char *typed;
+    QStringList listed;
+};
+
+class DeliveredPickerTyping : public DeliveredPickerTest, public ::testing::WithParamInterface<TypedCase>
+{};
+
+TEST_P(DeliveredPickerTyping, ListsTheNamesItBegins)
 {
     m_form->show();
     QApplication::setActiveWindow(m_form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
     m_com->setFocus(Qt::TabFocusReason);
     settle();
-    typeKeys(QStringLiteral("forli'{TAB}"));
+    typeKeys(QString::fromLatin1(GetParam().typed) + QStringLiteral("{TAB}"));
+    EXPECT_EQ(items(), GetParam().listed);
+    EXPECT_TRUE(m_com->isAncestorOf(QApplication::focusWidget())) << "the list waits for a choice";
     EXPECT_EQ(m_com->Value(), Value(40012));
-    EXPECT_EQ(m_com->Text(), QStringLiteral("FORLI'"));
     EXPECT_EQ(m_com->Sigla(), QStringLiteral("FC"));
     EXPECT_EQ(m_com->cap(), QStringLiteral("47100"));
-
-    m_com->setFocus(Qt::TabFocusReason);
-    settle();
-    m_com->innerList()->lineEdit()->selectAll();
-    typeKeys(QStringLiteral("forli{TAB}"));
-    EXPECT_TRUE(items().contains(QStringLiteral("FORLI'"))) << items().join(u'|').toStdString();
-    EXPECT_TRUE(items().contains(QStringLiteral("FORLIMPOPOLI"))) << items().join(u'|').toStdString();
-    EXPECT_TRUE(m_com->isAncestorOf(QApplication::focusWidget())) << "the list waits for a choice";
     EXPECT_EQ(m_boxes.count(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forli, DeliveredPickerTyping,
+    ::testing::Values(TypedCase{"forli'", {QStringLiteral("FORLI'"), QStringLiteral("FORLI' DEL SANNIO")}},
+                      TypedCase{"forli",
+                                {QStringLiteral("FORLI'"), QStringLiteral("FORLI' DEL SANNIO"),
+                                 QStringLiteral("FORLIMPOPOLI")}}));
 
 } // namespace
