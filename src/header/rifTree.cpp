@@ -236,10 +236,12 @@ void rifTree::Visualizza(const QString &codRifiuto)
         return;
     QTreeWidgetItem *given = nullptr;
     try {
-        fndBar::trackNodes(m_tv);
         db->listRsOpen(QStringLiteral("SELECT RifCod, RifClass, RifDesc FROM Rifiuti ORDER BY RifCod"));
         QTreeWidgetItem *root = costruisci(db->listRs, m_codice, &given);
         db->listRs.close();
+        // The nodes are built apart and added at once. Each lies under the node of its code prefix, so
+        // the tree's own order (parents before children) is the order of the codes, the order in which
+        // they were added: the find bar needs no numbering of its own.
         m_tv->addTopLevelItem(root);
         root->setExpanded(true);
     } catch (...) {
