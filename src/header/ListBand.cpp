@@ -93,6 +93,24 @@ ListBand::ListBand(QWidget *parent, const QString &closeCaption, const QString &
     layoutBand();
 }
 
+void ListBand::collega(QTreeWidget *lv, QTimer &timer1, const std::function<void()> &scelta,
+                       const std::function<void()> &chiudi)
+{
+    timer1.setInterval(200);
+    timer1.setSingleShot(true);
+    QTimer *t = &timer1;
+    connect(t, &QTimer::timeout, this, [t, scelta]() {
+        t->stop();
+        scelta();
+    });
+    connect(m_tbb[0], &tbButton::Click, this, scelta);
+    connect(m_tbb[1], &tbButton::Click, this, chiudi);
+    connect(lv, &QTreeWidget::itemDoubleClicked, this, [this, t]() {
+        if (m_tbb[0]->Enabled())
+            t->start();
+    });
+}
+
 void ListBand::resizeEvent(QResizeEvent *event)
 {
     slxLabel::resizeEvent(event);

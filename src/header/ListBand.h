@@ -3,7 +3,10 @@
 #include "slxLabel.h"
 
 #include <QList>
+#include <QTimer>
 #include <QString>
+
+#include <functional>
 
 class FormBase;
 class QLabel;
@@ -25,6 +28,12 @@ public:
     tbButton *tbb(int index) const { return m_tbb[index]; }
     fndBar *fb() const { return m_fb; }
     QLabel *findLabel() const { return m_label; }
+
+    // Wires a list to the band: Seleziona runs `scelta`, the closing button `chiudi`, and a double
+    // click on a row, while Seleziona is enabled, starts the 200 ms one-shot `timer1`, which then
+    // runs `scelta` (so the list closes only after the double click has been handled).
+    void collega(QTreeWidget *lv, QTimer &timer1, const std::function<void()> &scelta,
+                 const std::function<void()> &chiudi);
 
     static constexpr int kHeightTwips = 495;
 

@@ -29,19 +29,9 @@ listRif::listRif(QWidget *parent) : VekForm(parent)
     lists::preparaListView(m_lv,
                            {{"Descrizione rifiuto", 0, 0}, {"Codice", 2, 1200}, {"Pericoloso", 2, 1200}});
 
-    m_timer1.setInterval(200);
-    m_timer1.setSingleShot(true);
-    connect(&m_timer1, &QTimer::timeout, this, [this]() {
-        m_timer1.stop();
-        seleziona();
-    });
-    connect(tbb(0), &tbButton::Click, this, &listRif::seleziona);
-    connect(tbb(1), &tbButton::Click, this, [this]() { unload(1); });
+    m_band->collega(
+        m_lv, m_timer1, [this]() { seleziona(); }, [this]() { unload(1); });
     connect(fb(), &fndBar::Find, this, [this](qint32 &modo) { fb()->findListView(m_lv, 0, modo); });
-    connect(m_lv, &QTreeWidget::itemDoubleClicked, this, [this]() {
-        if (tbb(0)->Enabled())
-            m_timer1.start();
-    });
 }
 
 void listRif::Visualizza(const QString &pCaption, qint32 pKey, const QString &pSql,

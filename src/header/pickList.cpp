@@ -23,16 +23,9 @@ pickList::pickList(QWidget *parent, int widthTwips, int heightTwips, const QList
     m_lv->setGeometry(0, bandHeight, w, h - bandHeight);
     lists::preparaListView(m_lv, columns);
 
-    m_timer1.setInterval(200);
-    m_timer1.setSingleShot(true);
-    connect(&m_timer1, &QTimer::timeout, this, [this]() {
-        m_timer1.stop();
-        confermaScelta();
-    });
-    connect(tbb(0), &tbButton::Click, this, &pickList::confermaScelta);
-    connect(tbb(1), &tbButton::Click, this, [this]() { unload(1); });
+    m_band->collega(
+        m_lv, m_timer1, [this]() { confermaScelta(); }, [this]() { unload(1); });
     connect(fb(), &fndBar::Find, this, &pickList::trova);
-    connect(m_lv, &QTreeWidget::itemDoubleClicked, this, &pickList::doppioClick);
 }
 
 void pickList::formLoad()
@@ -74,10 +67,4 @@ void pickList::confermaScelta()
 void pickList::trova(qint32 &modo)
 {
     fb()->findListView(m_lv, colonnaTrova(), modo);
-}
-
-void pickList::doppioClick()
-{
-    if (tbb(0)->Enabled())
-        m_timer1.start();
 }

@@ -44,7 +44,6 @@ protected:
 
 private:
     void trova(qint32 &modo);
-    void doppioClick();
 
     ListBand *m_band;
     QTreeWidget *m_lv;
