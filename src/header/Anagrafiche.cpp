@@ -4,7 +4,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
-#include "ListView.h"
+#include "ListBand.h"
 #include "Recordset.h"
 #include "comboCom.h"
 #include "dbClass.h"
@@ -109,11 +109,12 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
     m_fb = new fndBar(m_sll);
     m_fb->setGeometry(316, 4, 320, kBand - 8);
 
-    m_lv = listview::crea(this, {{QStringLiteral("Codice fiscale"), 2700},
-                                 {QStringLiteral("Ragione sociale"), 0},
-                                 {QStringLiteral("Ubicazione"), 4620},
-                                 {QStringLiteral("Comune"), 4620},
-                                 {QStringLiteral("Prov."), 900, 2}});
+    m_lv = new QTreeWidget(this);
+    lists::preparaListView(m_lv, {{"Codice fiscale", 0, 2700},
+                                  {"Ragione sociale", 0, 0},
+                                  {"Ubicazione", 0, 4620},
+                                  {"Comune", 0, 4620},
+                                  {"Prov.", 2, 900}});
     m_lv->setGeometry(kArea);
     CardForm::collegaRicerca(m_fb, m_lv, kColRagSoc);
     m_lv->installEventFilter(this);
@@ -203,8 +204,8 @@ void Anagrafiche::formLoad()
     for (; !rs->eof(); rs->moveNext()) {
         const QString codFisc = nvlStr(rs->field(0));
         QTreeWidgetItem *item =
-            listview::aggiungi(m_lv, {codFisc, nvlStr(rs->field(1)), ubicazione(rs->field(2), rs->field(3)),
-                                      nvlStr(rs->field(4)), nvlStr(rs->field(5))});
+            lists::aggiungiRiga(m_lv, {codFisc, nvlStr(rs->field(1)), ubicazione(rs->field(2), rs->field(3)),
+                                       nvlStr(rs->field(4)), nvlStr(rs->field(5))});
         // an exact comparison: a tax code that differs only in letter case is another code
         if (!preselect.isEmpty() && codFisc == preselect)
             found = item;
@@ -212,7 +213,7 @@ void Anagrafiche::formLoad()
     rs->close();
     adattaColonna(m_lv, kColRagSoc + 1, 0, false, 2);
     // without a match the first row is the selected one, as the list control itself would have it
-    listview::seleziona(m_lv, found ? found : m_lv->topLevelItem(0));
+    lists::rendiCorrente(m_lv, found ? found : m_lv->topLevelItem(0));
 
     abilitaComandi();
     setProperty("HelpContextID", 83);
@@ -388,5 +389,5 @@ void Anagrafiche::eliminaDitta()
         abilitaComandi();
         return;
     }
-    listview::seleziona(m_lv, m_lv->topLevelItem(std::min(index, m_lv->topLevelItemCount() - 1)));
+    lists::rendiCorrente(m_lv, m_lv->topLevelItem(std::min(index, m_lv->topLevelItemCount() - 1)));
 }

@@ -4,7 +4,7 @@
 #include "Globals.h"
 #include "Format.h"
 #include "Helpers.h"
-#include "ListView.h"
+#include "ListBand.h"
 #include "Lookups.h"
 #include "Recordset.h"
 #include "dbClass.h"
@@ -50,7 +50,8 @@ SA2::SA2(QWidget *parent) : VekDialog(parent)
     m_sll->setForeColor(0x00FFFFFFu);
     m_sll->setGeometry(0, 0, kWidth, kBand);
 
-    m_lv = listview::crea(this, {{QStringLiteral("Scheda / modulo"), 0}, {QStringLiteral("Qta"), 900, 2}});
+    m_lv = new QTreeWidget(this);
+    lists::preparaListView(m_lv, {{"Scheda / modulo", 0, 0}, {"Qta", 2, 900}});
     m_lv->setGeometry(6, kBand + 6, kWidth - 12, kHeight - kBand - 62);
 
     const char *captions[2] = {"Stampa scheda", "Chiudi scheda"};
@@ -77,7 +78,7 @@ void SA2::formLoad()
 void SA2::aggiungiRiga(int livello, const QString &label, qint32 count, bool bold)
 {
     const bool heading = count < 0;
-    QTreeWidgetItem *item = listview::aggiungi(
+    QTreeWidgetItem *item = lists::aggiungiRiga(
         m_lv, {QString(2 * livello, u' ') + label,
                heading ? QStringLiteral(" ") : formatValue(Value(count), QStringLiteral("#,##0"))});
     if (livello == 0)

@@ -50,7 +50,7 @@ protected:
     // Opens the panel on the firm at a list position.
     static void modifica(Anagrafiche *dlg, int row)
     {
-        listview::seleziona(dlg->lv(), dlg->lv()->topLevelItem(row));
+        lists::rendiCorrente(dlg->lv(), dlg->lv()->topLevelItem(row));
         emit dlg->tbb(1)->Click();
         ASSERT_TRUE(dlg->sllEdit()->isVisible());
     }
@@ -354,7 +354,7 @@ TEST_F(AnagraficheTest, AFirmGoneMeanwhileIsNotWrittenAndKeepsThePanel)
 TEST_F(AnagraficheTest, DeletingAsksAndRemovesTheRowFromTableAndList)
 {
     Anagrafiche *dlg = open();
-    listview::seleziona(dlg->lv(), dlg->lv()->topLevelItem(1));
+    lists::rendiCorrente(dlg->lv(), dlg->lv()->topLevelItem(1));
     m_app.boxes.answer(answer::No);
     emit dlg->tbb(2)->Click();
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Elimino ditta: L'ACQUA D'ORO SRL\rsei sicuro?"));

@@ -2,7 +2,7 @@
 
 #include "CardTestSupport.h"
 #include "Globals.h"
-#include "ListView.h"
+#include "ListBand.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "dbClass.h"
