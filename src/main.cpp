@@ -1,6 +1,7 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraListe.h"
 #include "RegistraSchede.h"
 #include "StandIns.h"
 #include "Startup.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     FocusValidator::install();
     registraFinestreBase();
     registraDialoghiBase();
+    registraListe();
     registraSchedeTestata();
     if (!Main(QCoreApplication::arguments()))
         return 0;
