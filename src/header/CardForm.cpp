@@ -274,8 +274,14 @@ void CardForm::scriviCampi(Recordset &rs) const
 
 std::unique_ptr<Recordset> CardForm::apriDichiarazione()
 {
-    auto rs = db->vekRs(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
-                        Recordset::LockType::Optimistic, {Value(vek->Sa1ID)});
+    std::unique_ptr<Recordset> rs;
+    try {
+        rs = db->vekRs(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
+                       Recordset::LockType::Optimistic, {Value(vek->Sa1ID)});
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+        return nullptr;
+    }
     if (rs->eof()) {
         showMsg(QStringLiteral("Attenzione, la dichiarazione corrente non è più presente in archivio."),
                 mbstyle::Critical);

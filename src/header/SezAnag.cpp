@@ -241,7 +241,7 @@ bool SezAnag::apri()
     m_idCorrente = vek->Sa1ID;
     caricaDichiarazioni();
     setClessidra(clessidra);
-    return true;
+    return m_rsAnag != nullptr; // the rows could not be read: the error was shown, the card closes
 }
 
 void SezAnag::chiudi()
@@ -536,6 +536,8 @@ bool SezAnag::salvaScheda()
 
 void SezAnag::eliminaScheda()
 {
+    if (m_idCorrente == 0)
+        return; // nothing saved to delete
     if (!confermaElimina(QStringLiteral("dichiarazione corrente")))
         return;
     Recordset &rs = *m_rsAnag;
