@@ -329,14 +329,13 @@ bool Anagrafiche::salvaAnagrafica()
         return true;
     }
     // a row gone meanwhile or refused by the database: the error is shown and the edits stay
-    const bool scritto = CardForm::scrivi(db->vekCnn, *m_rs, [this]() {
+    const bool scritto = CardForm::aggiornaRiga(*m_rs, [this]() {
         Recordset &rs = *m_rs;
         for (int i = 1; i < 8; ++i)
             if (kCampi[i].column)
                 rs[QLatin1String(kCampi[i].column)] = m_slt[i]->Value();
         rs[QStringLiteral("prvIstat")] = Value(m_cmbCom->istatProvincia());
         rs[QStringLiteral("comIstat")] = Value(m_cmbCom->istatComune());
-        rs.update();
     });
     if (!scritto)
         return true;
