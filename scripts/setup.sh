@@ -49,7 +49,9 @@ if [ "$mode" = run ]; then
   exec "$build/bin/Vek2015"
 fi
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leak detection on: a leak of ours fails the suite. No third-party leak needs a suppression today;
+# should one appear, it goes into a suppressions file with a comment saying why.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

@@ -1,5 +1,7 @@
 #include "InnerCombo.h"
 
+#include "ErrorBoundary.h"
+
 #include <QComboBox>
 #include <QEvent>
 
@@ -47,4 +49,9 @@ void InnerCombo::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange)
         sizeRule();
     QWidget::changeEvent(event);
+}
+
+bool InnerCombo::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

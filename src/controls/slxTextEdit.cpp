@@ -1,5 +1,7 @@
 #include "slxTextEdit.h"
 
+#include "ErrorBoundary.h"
+
 #include <QMimeData>
 #include <QPointer>
 
@@ -37,4 +39,9 @@ void slxTextEdit::mouseReleaseEvent(QMouseEvent *event)
     QPlainTextEdit::mouseReleaseEvent(event);
     if (self && m_release)
         m_release(event);
+}
+
+bool slxTextEdit::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QPlainTextEdit::event(event); });
 }
