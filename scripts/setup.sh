@@ -3,7 +3,8 @@
 # the whole test suite (test).
 #
 #   scripts/setup.sh run    install what is missing, build, start the program on its delivered database
-#   scripts/setup.sh test   install what is missing, build with the sanitizers, run every test
+#   scripts/setup.sh test   install what is missing, build with the sanitizers, run every test, then
+#                           run each fuzz target briefly (scripts/fuzz.sh)
 set -euo pipefail
 
 mode=${1:-run}
@@ -15,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils fonts-liberation fonts-dejavu-core iso-codes
   xvfb xauth
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -57,3 +59,5 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 # The program pins its own Italian formats: the locale-sensitive tests must pass whatever the system locale.
 LANG=C LC_ALL=C ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -L locale
+# The fuzz targets, a few seconds each.
+"$root/scripts/fuzz.sh" 5
