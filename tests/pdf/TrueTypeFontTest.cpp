@@ -35,6 +35,15 @@ quint32 glyphSize(const QByteArray &font, int g)
     return be32(loca, 4 * (g + 1)) - be32(loca, 4 * g);
 }
 
+// A font program written to a file of the folder; answers its path.
+QString written(const QTemporaryDir &dir, const QByteArray &font)
+{
+    QFile out(dir.filePath(QStringLiteral("font.ttf")));
+    out.open(QIODevice::WriteOnly);
+    out.write(font);
+    return out.fileName();
+}
+
 QString serif()
 {
     return FontFiles::trueTypeFile("TimesNewRoman", 0);
@@ -106,12 +115,8 @@ TEST(TrueTypeFont, SubsetKeepsTheUsedGlyphsAndTheirComponents)
 
     // The subset is itself a font this class reads.
     QTemporaryDir dir;
-    QFile out(dir.filePath(QStringLiteral("subset.ttf")));
-    out.open(QIODevice::WriteOnly);
-    out.write(subset);
-    out.close();
     TrueTypeFont again;
-    EXPECT_TRUE(again.load(out.fileName()));
+    EXPECT_TRUE(again.load(written(dir, subset)));
 }
 
 // A font in which the letter A (glyph 36) is a composite glyph made of another glyph, itself made of
@@ -157,12 +162,8 @@ TEST(TrueTypeFont, DeepCompositeChainsAreFollowedToABound)
     const QByteArray crafted = chainedFont(200, &chain);
     ASSERT_EQ(chain.size(), 201);
     QTemporaryDir dir;
-    QFile out(dir.filePath(QStringLiteral("chain.ttf")));
-    out.open(QIODevice::WriteOnly);
-    out.write(crafted);
-    out.close();
     TrueTypeFont font;
-    ASSERT_TRUE(font.load(out.fileName()));
+    ASSERT_TRUE(font.load(written(dir, crafted)));
     font.markUsed(QByteArray("A"));
     const QByteArray subset = font.subset();
     EXPECT_GT(glyphSize(subset, chain[0]), 0u);
