@@ -122,6 +122,20 @@ const Pulsante kPulsanti[9] = {
     {"", "Apre lista delle attività economiche", 5, 7300, kRigaAtt, 420, kH},
 };
 
+// The columns of a copied declaration of last year that reach the card's boxes as they stand.
+struct Copia
+{
+    int box;
+    const char *column;
+};
+const Copia kCopia[] = {{1, "RagSoc"},     {2, "REA"},         {4, "Via"},        {5, "Civico"},
+                        {6, "CAP"},        {7, "prefTel"},     {8, "telefono"},   {9, "attIstat"},
+                        {10, "Addetti"},   {13, "slVia"},      {14, "slCivico"},  {15, "slCap"},
+                        {16, "slPrefTel"}, {17, "slTelefono"}, {18, "saCognome"}, {19, "saNome"}};
+// The card SA-AUT values that a copy carries to the first save of the new declaration.
+const char *const kAutAnnoPrec[7] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216",
+                                     "emasData",  "emasNumb",  "iso14000"};
+
 } // namespace
 
 SezAnag::SezAnag(QWidget *parent)
@@ -497,10 +511,8 @@ bool SezAnag::salvaScheda()
             rs.addNew();
             rs.setField(QStringLiteral("CodFisc"), m_slt[0]->Value());
             rs.setField(QStringLiteral("saAnno"), Value(vek->AnnoDichiarazione()));
-            static const char *const kAut[7] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216",
-                                                "emasData",  "emasNumb",  "iso14000"};
             for (int k = 0; k < m_autAnnoPrec.size() && k < 7; ++k)
-                rs.setField(QLatin1String(kAut[k]), m_autAnnoPrec[k]);
+                rs.setField(QLatin1String(kAutAnnoPrec[k]), m_autAnnoPrec[k]);
         }
         scriviCampi(rs);
         rs.setField(QStringLiteral("prvIstat"), Value(m_cmbCom[0]->istatProvincia()));
@@ -640,30 +652,18 @@ void SezAnag::copiaAnnoPrecedente()
     auto f = [&rs](const char *name) { return rs.field(QLatin1String(name)); };
     m_codFiscCorrente = nvlStr(f("CodFisc"));
     m_slt[0]->setValue(Value(m_codFiscCorrente));
-    m_slt[1]->setValue(f("RagSoc"));
-    m_slt[2]->setValue(f("REA"));
     const QPair<qint32, qint32> ul = convertiComune(f("prvIstat"), f("comIstat"));
     m_cmbCom[0]->letValue(Value(ul.first), Value(ul.second));
     const QPair<qint32, qint32> sl = convertiComune(f("slPrvIstat"), f("slComIstat"));
     m_cmbCom[1]->letValue(Value(sl.first), Value(sl.second));
     m_slt[3]->setValue(Value(m_cmbCom[0]->Sigla()));
-    m_slt[4]->setValue(f("Via"));
-    m_slt[5]->setValue(f("Civico"));
-    m_slt[6]->setValue(f("CAP"));
-    m_slt[7]->setValue(strToVar(nvlStr(f("prefTel")).left(4)));
-    m_slt[8]->setValue(f("telefono"));
-    m_slt[9]->setValue(f("attIstat"));
-    m_slt[10]->setValue(f("Addetti"));
     m_slt[12]->setValue(Value(m_cmbCom[1]->Sigla()));
-    m_slt[13]->setValue(f("slVia"));
-    m_slt[14]->setValue(f("slCivico"));
-    m_slt[15]->setValue(f("slCap"));
-    m_slt[16]->setValue(strToVar(nvlStr(f("slPrefTel")).left(4)));
-    m_slt[17]->setValue(f("slTelefono"));
-    m_slt[18]->setValue(f("saCognome"));
-    m_slt[19]->setValue(f("saNome"));
-    for (const char *c :
-         {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "emasNumb", "iso14000"})
+    for (const Copia &c : kCopia) {
+        const Value v = f(c.column);
+        // a telephone prefix of last year may have five characters: the first four are taken
+        m_slt[c.box]->setValue(c.box == 7 || c.box == 16 ? strToVar(nvlStr(v).left(4)) : v);
+    }
+    for (const char *c : kAutAnnoPrec)
         m_autAnnoPrec << f(c);
     mettiFuoco(m_slt[1]);
     m_salva->setEnabled(true);
