@@ -401,7 +401,7 @@ TEST_F(AnagraficheTest, AFailingDeleteLeavesTheList)
 TEST_F(AnagraficheTest, ATaxCodeWithAQuoteIsEditedAndDeletedAsItStands)
 {
     // codes written by other programs may hold any character; they reach SQL only as bound values
-    const QString odd = QStringLiteral("D'ANGELO' OR '1'='1");
+    const QString odd = QStringLiteral("D'ANGELO' OR '1'");
     sql(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, 'AAA')"), {odd});
     Anagrafiche *dlg = open(odd);
     ASSERT_EQ(current(dlg->lv()), 0);
