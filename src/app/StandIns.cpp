@@ -13,15 +13,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kNotYet = QStringLiteral("Funzione non ancora disponibile in questa versione del programma.");
-} // namespace
+const QString &messaggioNonDisponibile()
+{
+    static const QString s =
+        QStringLiteral("Funzione non ancora disponibile in questa versione del programma.");
+    return s;
+}
 
 StandInCard::StandInCard(qint32 id, const QString &caption, QWidget *parent) : VekForm(parent), m_id(id)
 {
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(kNotYet, this);
+    auto *text = new QLabel(messaggioNonDisponibile(), this);
     text->setWordWrap(true);
     layout->addWidget(text);
     auto *close = new QPushButton(QStringLiteral("Chiudi"), this);
@@ -55,7 +58,7 @@ StandInDialog::StandInDialog(const QString &caption, qint32 recordsId, bool puts
 {
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(kNotYet, this);
+    auto *text = new QLabel(messaggioNonDisponibile(), this);
     text->setWordWrap(true);
     layout->addWidget(text);
     auto *close = new QPushButton(QStringLiteral("Chiudi"), this);

@@ -4,6 +4,9 @@
 
 class QLabel;
 
+// What a placeholder window says: the function is not available yet.
+const QString &messaggioNonDisponibile();
+
 // Placeholder windows for the parts of the program that are not yet delivered: each takes part in
 // the window protocol as the real window will (window id, icon, save question, splash on close)
 // and tells the user that the function is not available yet.
