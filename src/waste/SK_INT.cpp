@@ -44,7 +44,7 @@ SK_INT::SK_INT(QWidget *parent) : SchedaRifiuto(kInt, 4800, parent)
     slt(2)->setRequired(1);
     slt(2)->setMsgRequired(QStringLiteral("Attenzione, quantità richiesta."));
     pulsanteModulo(q, 6, QStringLiteral("Moduli UO"), -1, 300, 11);
-    pulsanteModulo(q, 7, QStringLiteral("Moduli UD"), -1, 660, 12);
+    pulsanteModulo(q, 7, QStringLiteral("Moduli UD"), -1, 720, 12);
     auto *tappo = new slxText(q);
     tappo->setAppearance(0);
     tappo->setBackColor(syscolor::ButtonFaceColor);

@@ -25,7 +25,7 @@
 namespace {
 
 // Design width of the cards, in twips; the bands stretch to the width of the workspace.
-constexpr int kLarghezza = 11700;
+constexpr int kLarghezza = 11820;
 constexpr int kH = 330;
 constexpr int kAltezzaTestata = 840, kAltezzaStato = 960, kAltezzaPulsanti = 540;
 // Columns of a quantity row.
@@ -67,16 +67,16 @@ slxLabel *SchedaRifiuto::banda(const QString &caption, int indice, int top, int 
 int SchedaRifiuto::costruisciTestata(int indiceTestata, int indiceStato, int top)
 {
     slxLabel *testata = banda(QString(), indiceTestata, top, kAltezzaTestata);
-    etichetta(testata, QStringLiteral("Codice rifiuto:"), 120, 75, 1500, kH);
-    m_slt[0] = casella(testata, {1680, 60, 1000, 345, nullptr, CampoTesto::Testo, 8, 6, false, 0, 2,
+    etichetta(testata, QStringLiteral("Codice rifiuto:"), 120, 75, 1620, kH);
+    m_slt[0] = casella(testata, {1800, 60, 1000, 345, nullptr, CampoTesto::Testo, 8, 6, false, 0, 2,
                                  "Attenzione, codice rifiuto obbligatorio."});
     m_slt[0]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     connect(m_slt[0], &slxText::Validate, this, &SchedaRifiuto::validaCodice);
     enterComeTab(m_slt[0]);
 
-    m_slb[0] = pulsante(testata, QString(), 5, 2760, 60, 420, 345);
+    m_slb[0] = pulsante(testata, QString(), 5, 2880, 60, 420, 345);
     m_slb[0]->setToolTip(QString::fromUtf8(m_imp.tooltipLista));
-    m_slb[1] = pulsante(testata, QString(), 22, 3240, 60, 420, 345);
+    m_slb[1] = pulsante(testata, QString(), 22, 3360, 60, 420, 345);
     m_slb[1]->setToolTip(QStringLiteral("Apre tabella rifiuti"));
     for (int i : {0, 1})
         m_slb[size_t(i)]->setCausesValidation(false);
@@ -88,7 +88,7 @@ int SchedaRifiuto::costruisciTestata(int indiceTestata, int indiceStato, int top
 
     m_nav = new hNav(testata);
     m_nav->setText(QString::fromUtf8(m_imp.testoNav));
-    m_nav->setGeometry(twips(3780, 30, 6000, 405));
+    m_nav->setGeometry(twips(3900, 30, 6000, 405));
     m_nav->setCausesValidation(false);
     collegaNavigatore(
         m_nav, [this]() { return m_rs.get(); }, domandaChiusura(), [this]() { selezionaCodice(); });
@@ -101,8 +101,8 @@ int SchedaRifiuto::costruisciTestata(int indiceTestata, int indiceStato, int top
     slxLabel *stato = banda(QStringLiteral("STATO FISICO"), indiceStato, topStato, kAltezzaStato);
     m_indiceStato = indiceStato;
     for (int i = 0; i < 7; ++i) {
-        m_chk[i] = spunta(stato, QString::fromUtf8(kStati[i].caption), 180 + (i % 4) * 2700,
-                          300 + (i / 4) * 330, 2640, 300);
+        m_chk[i] = spunta(stato, QString::fromUtf8(kStati[i].caption), 180 + (i % 4) * 2900,
+                          300 + (i / 4) * 330, 2850, 300);
         lega(m_chk[i], QString::fromLatin1(kStati[i].colonna));
         connect(m_chk[i], &QCheckBox::clicked, this, [this]() { setModificato(); });
     }
@@ -153,6 +153,16 @@ void SchedaRifiuto::costruisciPulsanti(int indiceBanda)
         m_nav->setEnabled(on);
     });
     connect(m_consegna, &ConsegnaFiglio::riattivata, this, &SchedaRifiuto::formActivate);
+
+    // the bands' captions are bold, what they hold is not
+    for (slxLabel *l : m_sll) {
+        if (!l)
+            continue;
+        for (QWidget *w : l->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w != m_slt[0])
+                w->setFont(font());
+        }
+    }
 
     // Tab goes from the code to the physical states and the quantities, so that leaving the code
     // box checks it

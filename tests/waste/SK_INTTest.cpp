@@ -53,6 +53,7 @@ TEST_F(SK_INTTest, OpensOnIntIdAndLoadsTheCard)
     EXPECT_TRUE(pulsantiScheda(c, true));
     EXPECT_FALSE(c->slb(3)->Enabled());
     EXPECT_EQ(vek->IntID, 7);
+    shot(QStringLiteral("int"));
     c->nav()->tbn(0)->Click();
     EXPECT_EQ(vek->IntID, 8);
     c->unload(1);

@@ -103,6 +103,7 @@ TEST_F(SezRifTest, LoadsFlagsQuantitiesUnitsAndTheDescription)
     EXPECT_TRUE(moduliAbilitati(c));
     EXPECT_TRUE(c->slb(9)->Enabled());
     EXPECT_FALSE(c->slb(7)->Enabled());
+    shot(QStringLiteral("rif"));
 
     // a change of a flag, a quantity or a unit enables Save; saving writes them and disables it
     c->chk(3)->click();
