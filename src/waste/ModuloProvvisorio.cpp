@@ -3,21 +3,14 @@
 #include "ConsegnaFiglio.h"
 #include "StandIns.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 ModuloProvvisorio::ModuloProvvisorio(const QString &caption, QWidget *parent) : VekForm(parent)
 {
     setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(messaggioNonDisponibile(), this);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *close = new QPushButton(QStringLiteral("Chiudi"), this);
-    connect(close, &QPushButton::clicked, this, [this]() { unload(1); });
-    layout->addWidget(close, 0, Qt::AlignRight);
-    layout->addStretch(1);
+    avvisoNonDisponibile(this, this);
+    // the message stays at the top of the tall window
+    static_cast<QVBoxLayout *>(layout())->addStretch(1);
 }
 
 void ModuloProvvisorio::formLoad()
