@@ -14,8 +14,8 @@ int main(int argc, char *argv[])
     FocusValidator::install();
     registraFinestreBase();
     registraDialoghiBase();
-    registraSchedeTestata();
     registraListe();
+    registraSchedeTestata();
     registraSchedeRifiuti();
     if (!Main(QCoreApplication::arguments()))
         return 0;

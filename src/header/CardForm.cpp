@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 
 CardForm::CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent)
     : VekForm(parent), m_idFinestra(idFinestra)
@@ -70,6 +71,13 @@ void CardForm::formLoad()
     finestraCorrente = m_idFinestra;
     if (frmMain)
         setWindowIcon(QIcon(frmMain->imgMenu(m_idFinestra)));
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // a fixed border without minimise and maximise boxes
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+    }
     centraForm(this);
     if (!apri())
         unload(unloadmode::FormCode);
@@ -178,6 +186,17 @@ QCheckBox *CardForm::spunta(QWidget *parent, const QString &caption, int left, i
     return c;
 }
 
+slxText *CardForm::tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height)
+{
+    auto *t = new slxText(parent);
+    t->setAppearance(0);
+    t->setBackColor(backColor);
+    t->setLocked(true);
+    t->setGeometry(twips(left, top, width, height));
+    enterComeTab(t);
+    return t;
+}
+
 void CardForm::enterComeTab(QWidget *w)
 {
     w->installEventFilter(this);
@@ -218,6 +237,17 @@ void CardForm::lega(comboKgt *box)
     m_unita << box;
 }
 
+void CardForm::controllaAllUscita(slxText *box)
+{
+    connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
+        bool cambiato = false;
+        if (!box->Match(cambiato))
+            cancel = true;
+        else if (cambiato)
+            setModificato();
+    });
+}
+
 void CardForm::caricaCampi(const Recordset &rs)
 {
     for (slxText *t : std::as_const(m_testi))
@@ -244,8 +274,14 @@ void CardForm::scriviCampi(Recordset &rs) const
 
 std::unique_ptr<Recordset> CardForm::apriDichiarazione()
 {
-    auto rs = db->vekRs(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
-                        Recordset::LockType::Optimistic, {Value(vek->Sa1ID)});
+    std::unique_ptr<Recordset> rs;
+    try {
+        rs = db->vekRs(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
+                       Recordset::LockType::Optimistic, {Value(vek->Sa1ID)});
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+        return nullptr;
+    }
     if (rs->eof()) {
         showMsg(QStringLiteral("Attenzione, la dichiarazione corrente non è più presente in archivio."),
                 mbstyle::Critical);
@@ -277,6 +313,14 @@ bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()
         msgErrore(QString(), e);
         return false;
     }
+}
+
+bool CardForm::aggiornaRiga(Recordset &rs, const std::function<void()> &assegna)
+{
+    return scrivi(db->vekCnn, rs, [&]() {
+        assegna();
+        rs.update();
+    });
 }
 
 // --- navigator and find bar ---

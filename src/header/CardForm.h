@@ -119,6 +119,8 @@ protected:
                         int height);
     slxText *casella(QWidget *parent, const CampoTesto &c);
     QCheckBox *spunta(QWidget *parent, const QString &caption, int left, int top, int width, int height);
+    // A focus stop: a borderless, locked box coloured like its container; Enter on it moves on.
+    slxText *tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height);
     // Enter in the widget moves to the next control.
     void enterComeTab(QWidget *w);
     void enterComeTab(slxText *box);
@@ -127,6 +129,9 @@ protected:
     void lega(slxText *box); // by its Field
     void lega(QCheckBox *box, const QString &column);
     void lega(comboKgt *box); // by its Field
+    // The plain check of a box when it is left: what was typed must parse (the kit's Match), and a
+    // change marks the card changed.
+    void controllaAllUscita(slxText *box);
     void caricaCampi(const Recordset &rs);
     void scriviCampi(Recordset &rs) const;
 
@@ -136,6 +141,8 @@ protected:
     // Runs `write` (assignments, updates, deletions) as one transaction on `cnn`. On a database
     // error: rollback, pending edits of `rs` cancelled, the error shown; answers false.
     static bool scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write);
+    // `scrivi` on this year's database of the field assignments `assegna` and the update of `rs`.
+    static bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
 
     // --- navigator and find bar ---
     // The navigator asks `askSave(prompt)` before it moves `rs`, then `caricaScheda` and `dopo`.

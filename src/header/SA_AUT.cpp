@@ -105,12 +105,7 @@ void SA_AUT::costruisci()
         m_slPan[p] = cornice(this, QString::fromUtf8(didascalie[p]), 60, 4380, 11880, 3720);
         m_slPan[p]->setFont(piccolo);
         setSfondo(m_slPan[p], syscolor::ButtonFaceColor);
-        auto *tappo = new slxText(m_slPan[p]);
-        tappo->setAppearance(0);
-        tappo->setBackColor(syscolor::ButtonFaceColor);
-        tappo->setLocked(true);
-        tappo->setGeometry(twips(11700, 3300, 90, kH));
-        enterComeTab(tappo);
+        tappo(m_slPan[p], syscolor::ButtonFaceColor, 11700, 3300, 90, kH);
     }
     m_slPan[1]->setVisible(false);
 
@@ -118,13 +113,7 @@ void SA_AUT::costruisci()
         QWidget *parent = i < 7 ? static_cast<QWidget *>(this) : m_slPan[i < 13 ? 0 : 1];
         m_slt[i] = casella(parent, kCampi[i]);
         lega(m_slt[i]);
-        connect(m_slt[i], &slxText::Validate, this, [this, i](bool &cancel) {
-            bool cambiato = false;
-            if (!m_slt[i]->Match(cambiato))
-                cancel = true;
-            else if (cambiato)
-                setModificato();
-        });
+        controllaAllUscita(m_slt[i]);
     }
     for (int i = 0; i < 2; ++i) {
         m_chk[i] = spunta(m_slPan[0], QString::fromUtf8(kIncenerimento[i]), 240, 420 + i * 1620, 3000, kH);
@@ -247,7 +236,7 @@ bool SA_AUT::salvaScheda()
             for (int r = 0; r < 3; ++r)
                 m_slt[7 + i * 3 + r]->setValue(Value(0));
     Recordset &rs = *m_rs;
-    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+    const bool scritto = aggiornaRiga(rs, [&]() {
         scriviCampi(rs);
         for (int r = 1; r <= 5; ++r) {
             qint32 classe = 0;
@@ -256,7 +245,6 @@ bool SA_AUT::salvaScheda()
                     classe = 6 + c;
             rs.setField(QStringLiteral("crClass%1").arg(r), Value(classe));
         }
-        rs.update();
     });
     if (!scritto)
         return true;
@@ -270,7 +258,7 @@ void SA_AUT::eliminaScheda()
     if (!confermaElimina(QStringLiteral("scheda autorizzazioni")))
         return;
     Recordset &rs = *m_rs;
-    const bool scritto = scrivi(db->vekCnn, rs, [&rs]() {
+    const bool scritto = aggiornaRiga(rs, [&rs]() {
         for (const char *c : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"})
             rs.setField(QLatin1String(c), Value::null());
         rs.setField(QStringLiteral("emasNumb"), Value(0));
@@ -282,7 +270,6 @@ void SA_AUT::eliminaScheda()
             rs.setField(QStringLiteral("crClass%1").arg(r), Value(0));
             rs.setField(QStringLiteral("crQta%1").arg(r), Value(0));
         }
-        rs.update();
     });
     if (scritto)
         unload(unloadmode::FormCode);

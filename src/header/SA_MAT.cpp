@@ -63,17 +63,11 @@ SA_MAT::SA_MAT(QWidget *parent) : CardForm(3, QStringLiteral("Scheda MAT"), 9300
             casella(this, {6480, y, 1740, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
         m_slt[i]->setField(QStringLiteral("msQta") + nn);
         lega(m_slt[i]);
+        controllaAllUscita(m_slt[i]);
         m_kgt[i] = new comboKgt(this);
         m_kgt[i]->setGeometry(twips(8280, y, 840, kH));
         m_kgt[i]->setField(QStringLiteral("msUmi") + nn);
         lega(m_kgt[i]);
-        connect(m_slt[i], &slxText::Validate, this, [this, i](bool &cancel) {
-            bool cambiato = false;
-            if (!m_slt[i]->Match(cambiato))
-                cancel = true;
-            else if (cambiato)
-                setModificato();
-        });
         connect(m_kgt[i], &comboKgt::Validate, this, [this, i](bool &) {
             if (m_kgt[i]->Changed())
                 setModificato();
@@ -83,13 +77,7 @@ SA_MAT::SA_MAT(QWidget *parent) : CardForm(3, QStringLiteral("Scheda MAT"), 9300
         setTabOrder(m_slt[i], m_kgt[i]);
         prev = m_kgt[i];
     }
-    auto *tappo = new slxText(this);
-    tappo->setAppearance(0);
-    tappo->setBackColor(syscolor::ButtonFaceColor);
-    tappo->setLocked(true);
-    tappo->setGeometry(twips(9150, kPrimaRiga + 19 * kPasso, 60, kH));
-    enterComeTab(tappo);
-    setTabOrder(prev, tappo);
+    setTabOrder(prev, tappo(this, syscolor::ButtonFaceColor, 9150, kPrimaRiga + 19 * kPasso, 60, kH));
 }
 
 SA_MAT::~SA_MAT() = default;
@@ -116,10 +104,7 @@ void SA_MAT::chiudi()
 bool SA_MAT::salvaScheda()
 {
     Recordset &rs = *m_rs;
-    if (!scrivi(db->vekCnn, rs, [&]() {
-            scriviCampi(rs);
-            rs.update();
-        }))
+    if (!aggiornaRiga(rs, [&]() { scriviCampi(rs); }))
         return true;
     m_slb[0]->setEnabled(false);
     m_slb[1]->setEnabled(true);
@@ -131,12 +116,11 @@ void SA_MAT::eliminaScheda()
     if (!confermaElimina(QStringLiteral("scheda Materiali Secondari")))
         return;
     Recordset &rs = *m_rs;
-    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+    const bool scritto = aggiornaRiga(rs, [&]() {
         for (int i = 0; i < 20; ++i) {
             rs.setField(m_slt[i]->Field(), Value(0));
             rs.setField(m_kgt[i]->Field(), Value(1));
         }
-        rs.update();
     });
     if (!scritto)
         return;

@@ -28,7 +28,7 @@ constexpr OleColor kSfondo = 0x00E8E1D8;
 const QString kAnagraficaModificata = QStringLiteral("Attenzione, anagrafica modificata, vuoi salvarla?");
 
 // Rows of the frames (tops in twips) and the columns of labels and boxes.
-constexpr int kLab = 180, kLabW = 2340, kBox = 2580, kH = 345;
+constexpr int kLab = 120, kLabW = 2640, kBox = 2880, kH = 345;
 constexpr int kRigaCf = 960, kRigaRs = 1380;                                      // frame 1
 constexpr int kRigaRea = 2340, kRigaCom = 2760, kRigaVia = 3180, kRigaCap = 3600; // frame 2
 constexpr int kRigaAtt = 4020, kRigaAdd = 4440;                                   //
@@ -43,32 +43,32 @@ const CampoTesto kCampi[22] = {
     {kBox, kRigaRs, 7300, kH, "RagSoc", C::Testo, 58, 60, false, 0, 1,
      "Attenzione, nome o ragione sociale richiesto."},
     {kBox, kRigaRea, 1500, kH, "REA", C::Intero, 9, 0, false, 1, 0, nullptr},
-    {8460, kRigaCom, 500, kH, nullptr, C::Testo, 58, 2, false, 2, 0, nullptr},
+    {8760, kRigaCom, 500, kH, nullptr, C::Testo, 58, 2, false, 2, 0, nullptr},
     {kBox, kRigaVia, 4200, kH, "Via", C::Testo, 58, 30, false, 0, 1,
      "Attenzione, campo via dell'unità locale richiesto."},
-    {8460, kRigaVia, 1000, kH, "Civico", C::Testo, 58, 6, false, 0, 0, nullptr},
+    {8760, kRigaVia, 1000, kH, "Civico", C::Testo, 58, 6, false, 0, 0, nullptr},
     {kBox, kRigaCap, 900, kH, "CAP", C::Testo, 40, 5, false, 0, 0, nullptr},
-    {6840, kRigaCap, 900, kH, "prefTel", C::Testo, 40, 5, false, 0, 0, nullptr},
-    {7800, kRigaCap, 1660, kH, "telefono", C::Testo, 56, 10, false, 0, 0, nullptr},
-    {5640, kRigaAtt, 1300, kH, "attIstat", C::Testo, 8, 6, false, 2, 1,
+    {7140, kRigaCap, 900, kH, "prefTel", C::Testo, 40, 5, false, 0, 0, nullptr},
+    {8100, kRigaCap, 1660, kH, "telefono", C::Testo, 56, 10, false, 0, 0, nullptr},
+    {5940, kRigaAtt, 1300, kH, "attIstat", C::Testo, 8, 6, false, 2, 1,
      "Attenzione codice attività economica richiesto."},
-    {3540, kRigaAdd, 1000, kH, "Addetti", C::Intero, 5, 0, true, 1, 1,
+    {3840, kRigaAdd, 1000, kH, "Addetti", C::Intero, 5, 0, true, 1, 1,
      "Attenzione, campo numero addetti richiesto."},
-    {7360, kRigaAdd, 500, kH, "Mesi", C::Intero, 2, 0, false, 1, 0, nullptr},
-    {8460, kRigaSlCom, 500, kH, nullptr, C::Testo, 58, 2, false, 2, 0, nullptr},
+    {7660, kRigaAdd, 500, kH, "Mesi", C::Intero, 2, 0, false, 1, 0, nullptr},
+    {8760, kRigaSlCom, 500, kH, nullptr, C::Testo, 58, 2, false, 2, 0, nullptr},
     {kBox, kRigaSlVia, 4200, kH, "slVia", C::Testo, 58, 30, false, 0, 1,
      "Attenzione, campo via sede legale richiesto."},
-    {8460, kRigaSlVia, 1000, kH, "slCivico", C::Testo, 58, 6, false, 0, 0, nullptr},
+    {8760, kRigaSlVia, 1000, kH, "slCivico", C::Testo, 58, 6, false, 0, 0, nullptr},
     {kBox, kRigaSlCap, 900, kH, "slCap", C::Testo, 56, 5, false, 0, 0, nullptr},
-    {6840, kRigaSlCap, 900, kH, "slPrefTel", C::Testo, 56, 5, false, 0, 0, nullptr},
-    {7800, kRigaSlCap, 1660, kH, "slTelefono", C::Testo, 56, 10, false, 0, 0, nullptr},
+    {7140, kRigaSlCap, 900, kH, "slPrefTel", C::Testo, 56, 5, false, 0, 0, nullptr},
+    {8100, kRigaSlCap, 1660, kH, "slTelefono", C::Testo, 56, 10, false, 0, 0, nullptr},
     {kBox, kRigaNome, 2900, kH, "saCognome", C::Testo, 58, 25, false, 0, 1,
      "Attenzione, campo cognome legale rappresentante richiesto."},
-    {6500, kRigaNome, 2960, kH, "saNome", C::Testo, 58, 25, false, 0, 1,
+    {6800, kRigaNome, 2960, kH, "saNome", C::Testo, 58, 25, false, 0, 1,
      "Attenzione, campo nome rappresentante legale richiesto."},
     {kBox, kRigaData, 1500, kH, "saDataComp", C::Data, 0, 0, false, 0, 1,
      "Attenzione, data di compilazione richiesta."},
-    {8460, kRigaData, 1300, kH, "saDataPrec", C::Data, 0, 0, false, 0, 0, nullptr},
+    {8760, kRigaData, 1300, kH, "saDataPrec", C::Data, 0, 0, false, 0, 0, nullptr},
 };
 
 // Labels: caption, left, top, width (right-aligned up to the box).
@@ -82,23 +82,23 @@ const Etichetta kEtichette[] = {
     {"Nome o ragione sociale:", kLab, kRigaRs, kLabW},
     {"Numero iscrizione REA:", kLab, kRigaRea, kLabW},
     {"Comune:", kLab, kRigaCom, kLabW},
-    {"Provincia:", 6840, kRigaCom, 1560},
+    {"Provincia:", 6900, kRigaCom, 1800},
     {"Via:", kLab, kRigaVia, kLabW},
-    {"Numero civico:", 6840, kRigaVia, 1560},
+    {"Numero civico:", 6900, kRigaVia, 1800},
     {"C.A.P.:", kLab, kRigaCap, kLabW},
-    {"Prefisso e n° telefonico:", 3540, kRigaCap, 3240},
-    {"Codice ISTAT attività prevalente nell'unità locale:", kLab, kRigaAtt, 5400},
-    {"Totale addetti unità locale:", kLab, kRigaAdd, 3300},
-    {"Mesi di attività nell'anno:", 4600, kRigaAdd, 2700},
-    {"Esportata:", 7920, kRigaAdd, 1200},
+    {"Prefisso e n° telefonico:", 3840, kRigaCap, 3240},
+    {"Codice ISTAT attività prevalente nell'unità locale:", kLab, kRigaAtt, 5760},
+    {"Totale addetti unità locale:", kLab, kRigaAdd, 3660},
+    {"Mesi di attività nell'anno:", 4900, kRigaAdd, 2700},
+    {"Esportata:", 8220, kRigaAdd, 1200},
     {"Comune:", kLab, kRigaSlCom, kLabW},
-    {"Provincia:", 6840, kRigaSlCom, 1560},
+    {"Provincia:", 6900, kRigaSlCom, 1800},
     {"Via:", kLab, kRigaSlVia, kLabW},
-    {"Numero civico:", 6840, kRigaSlVia, 1560},
+    {"Numero civico:", 6900, kRigaSlVia, 1800},
     {"C.A.P.:", kLab, kRigaSlCap, kLabW},
-    {"Prefisso e n° telefonico:", 3540, kRigaSlCap, 3240},
+    {"Prefisso e n° telefonico:", 3840, kRigaSlCap, 3240},
     {"Cognome:", kLab, kRigaNome, kLabW},
-    {"Nome:", 5540, kRigaNome, 900},
+    {"Nome:", 5840, kRigaNome, 900},
     {"Data:", kLab, kRigaData, kLabW},
 };
 
@@ -113,19 +113,33 @@ struct Pulsante
 const Pulsante kPulsanti[9] = {
     {"Nuova dic.", nullptr, 16, 60, 75, 1560, 450},
     {"Nuova U.L.", nullptr, 15, 1680, 75, 1560, 450},
-    {"SA1 anno prec.", nullptr, 18, 3300, 75, 1860, 450},
-    {"Elimina U.L.", nullptr, 7, 5220, 75, 1620, 450},
-    {"Riepilogo", nullptr, 17, 6900, 75, 1560, 450},
-    {"Chiudi", nullptr, 2, 8520, 75, 1560, 450},
-    {"", "Apre lista delle dichiarazioni inserite", 5, 5340, kRigaCf, 420, kH},
-    {"", "Apre lista delle anagrafiche", 3, 5820, kRigaCf, 420, kH},
-    {"", "Apre lista delle attività economiche", 5, 7000, kRigaAtt, 420, kH},
+    {"SA1 anno prec.", nullptr, 18, 3300, 75, 2040, 450},
+    {"Elimina U.L.", nullptr, 7, 5400, 75, 1740, 450},
+    {"Riepilogo", nullptr, 17, 7200, 75, 1560, 450},
+    {"Chiudi", nullptr, 2, 8820, 75, 1500, 450},
+    {"", "Apre lista delle dichiarazioni inserite", 5, 5640, kRigaCf, 420, kH},
+    {"", "Apre lista delle anagrafiche", 3, 6120, kRigaCf, 420, kH},
+    {"", "Apre lista delle attività economiche", 5, 7300, kRigaAtt, 420, kH},
 };
+
+// The columns of a copied declaration of last year that reach the card's boxes as they stand.
+struct Copia
+{
+    int box;
+    const char *column;
+};
+const Copia kCopia[] = {{1, "RagSoc"},     {2, "REA"},         {4, "Via"},        {5, "Civico"},
+                        {6, "CAP"},        {7, "prefTel"},     {8, "telefono"},   {9, "attIstat"},
+                        {10, "Addetti"},   {13, "slVia"},      {14, "slCivico"},  {15, "slCap"},
+                        {16, "slPrefTel"}, {17, "slTelefono"}, {18, "saCognome"}, {19, "saNome"}};
+// The card SA-AUT values that a copy carries to the first save of the new declaration.
+const char *const kAutAnnoPrec[7] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216",
+                                     "emasData",  "emasNumb",  "iso14000"};
 
 } // namespace
 
 SezAnag::SezAnag(QWidget *parent)
-    : CardForm(1, QStringLiteral("SA1 - Sezione anagrafica"), 10500, 8700, parent)
+    : CardForm(1, QStringLiteral("SA1 - Sezione anagrafica"), 10800, 8700, parent)
 {
     costruisci();
 }
@@ -136,10 +150,10 @@ void SezAnag::costruisci()
 {
     setSfondo(this, kSfondo);
     m_sll[0] = banda(this, QString(), 0, 600);
-    m_sll[1] = cornice(this, QString(), 60, 660, 10380, 1200);
-    m_sll[2] = cornice(this, QStringLiteral("Sezione unità locale"), 60, 1920, 10380, 3000);
-    m_sll[3] = cornice(this, QStringLiteral("Sede legale"), 60, 4980, 10380, 1740);
-    m_sll[4] = cornice(this, QStringLiteral("Rappresentante legale o suo delegato"), 60, 6780, 10380, 1860);
+    m_sll[1] = cornice(this, QString(), 60, 660, 10680, 1200);
+    m_sll[2] = cornice(this, QStringLiteral("Sezione unità locale"), 60, 1920, 10680, 3000);
+    m_sll[3] = cornice(this, QStringLiteral("Sede legale"), 60, 4980, 10680, 1740);
+    m_sll[4] = cornice(this, QStringLiteral("Rappresentante legale o suo delegato"), 60, 6780, 10680, 1860);
     for (const Etichetta &e : kEtichette)
         etichetta(this, QString::fromUtf8(e.caption), e.left, e.top, e.width, kH, 1);
 
@@ -169,18 +183,15 @@ void SezAnag::costruisci()
         connect(m_cmbCom[i], &comboCom::Validate, this, [this, i](bool &cancel) { validaComune(i, cancel); });
     }
 
-    m_chk[0] = spunta(this, QString(), 9180, kRigaAdd, 300, kH);
+    m_chk[0] = spunta(this, QString(), 9480, kRigaAdd, 300, kH);
     m_chk[1] =
-        spunta(this, QStringLiteral("Annulla e sostituisce la precedente del:"), 4260, kRigaData, 4200, kH);
+        spunta(this, QStringLiteral("Annulla e sostituisce la precedente del:"), 4560, kRigaData, 4200, kH);
     connect(m_chk[0], &QCheckBox::clicked, this, [this]() { setModificato(); });
     connect(m_chk[1], &QCheckBox::clicked, this, [this]() {
         clickAnnulla();
         setModificato();
     });
-    m_tappo = new slxText(this);
-    m_tappo->setBackColor(kSfondo);
-    m_tappo->setLocked(true);
-    m_tappo->setGeometry(twips(4110, kRigaData, 90, kH));
+    m_tappo = tappo(this, kSfondo, 4410, kRigaData, 90, kH);
 
     for (int i = 0; i < 9; ++i) {
         const Pulsante &p = kPulsanti[i];
@@ -200,14 +211,14 @@ void SezAnag::costruisci()
     connect(m_tbb[7], &slxButton::Click, this, &SezAnag::listaAnagrafiche);
     connect(m_tbb[8], &slxButton::Click, this, &SezAnag::listaAttivita);
 
-    m_salva = pulsante(this, QStringLiteral("Salva"), 6, 8460, kRigaSalva, 1500, 420);
+    m_salva = pulsante(this, QStringLiteral("Salva"), 6, 8760, kRigaSalva, 1500, 420);
     m_salva->setEnabled(false);
     setPulsanteSalva(m_salva);
     connect(m_salva, &slxButton::Click, this, [this]() { salvaScheda(); });
 
     m_nav = new hNav(this);
     m_nav->setText(QStringLiteral("Unità locale"));
-    m_nav->setGeometry(twips(5300, kRigaRea - 30, 4900, 405));
+    m_nav->setGeometry(twips(5600, kRigaRea - 30, 4900, 405));
     collegaNavigatore(
         m_nav, [this]() { return m_rsAnag.get(); }, kAnagraficaModificata,
         [this]() {
@@ -215,7 +226,7 @@ void SezAnag::costruisci()
             mettiFuoco(m_slt[0]);
         });
 
-    m_labCopy = etichetta(this, QStringLiteral("Copia informazioni Unità locale"), 6600, 4980, 3700, 300, 1);
+    m_labCopy = etichetta(this, QStringLiteral("Copia informazioni Unità locale"), 6900, 4980, 3700, 300, 1);
     QFont f = m_labCopy->font();
     f.setUnderline(true);
     m_labCopy->setFont(f);
@@ -244,7 +255,7 @@ bool SezAnag::apri()
     m_idCorrente = vek->Sa1ID;
     caricaDichiarazioni();
     setClessidra(clessidra);
-    return true;
+    return m_rsAnag != nullptr; // the rows could not be read: the error was shown, the card closes
 }
 
 void SezAnag::chiudi()
@@ -495,15 +506,13 @@ bool SezAnag::salvaScheda()
         return true;
     Recordset &rs = *m_rsAnag;
     const bool nuova = m_idCorrente == 0;
-    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+    const bool scritto = aggiornaRiga(rs, [&]() {
         if (nuova) {
             rs.addNew();
             rs.setField(QStringLiteral("CodFisc"), m_slt[0]->Value());
             rs.setField(QStringLiteral("saAnno"), Value(vek->AnnoDichiarazione()));
-            static const char *const kAut[7] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216",
-                                                "emasData",  "emasNumb",  "iso14000"};
             for (int k = 0; k < m_autAnnoPrec.size() && k < 7; ++k)
-                rs.setField(QLatin1String(kAut[k]), m_autAnnoPrec[k]);
+                rs.setField(QLatin1String(kAutAnnoPrec[k]), m_autAnnoPrec[k]);
         }
         scriviCampi(rs);
         rs.setField(QStringLiteral("prvIstat"), Value(m_cmbCom[0]->istatProvincia()));
@@ -513,7 +522,6 @@ bool SezAnag::salvaScheda()
         if (!m_chk[0]->isChecked())
             rs.setField(QStringLiteral("ExpID"), Value(0));
         rs.setField(QStringLiteral("saAnnulla"), Value(m_chk[1]->isChecked()));
-        rs.update();
     });
     if (!scritto)
         return true;
@@ -540,6 +548,8 @@ bool SezAnag::salvaScheda()
 
 void SezAnag::eliminaScheda()
 {
+    if (m_idCorrente == 0)
+        return; // nothing saved to delete
     if (!confermaElimina(QStringLiteral("dichiarazione corrente")))
         return;
     Recordset &rs = *m_rsAnag;
@@ -567,11 +577,20 @@ void SezAnag::eliminaScheda()
 
 // --- new and copied declarations ---
 
-void SezAnag::svuotaUnitaLocale()
+void SezAnag::indirizzo(int blocco, bool daAnagrafica)
 {
-    m_cmbCom[0]->letValue(Value(0), Value(0));
-    for (int i = 3; i <= 8; ++i)
-        m_slt[i]->setValue(Value::null());
+    slxText *const *box = m_slt + (blocco == 0 ? 3 : 12); // sign, street, number, CAP, prefix, telephone
+    if (!daAnagrafica) {
+        m_cmbCom[blocco]->letValue(Value(0), Value(0));
+        for (int i = 0; i < 6; ++i)
+            box[i]->setValue(Value::null());
+        return;
+    }
+    m_cmbCom[blocco]->letValue(modal->istatProvincia, modal->istatComune);
+    box[0]->setValue(Value(m_cmbCom[blocco]->Sigla()));
+    const Value *campi[5] = {&modal->via, &modal->civico, &modal->cap, &modal->prefisso, &modal->telefono};
+    for (int i = 0; i < 5; ++i)
+        box[i + 1]->setValue(*campi[i]);
 }
 
 void SezAnag::nuovaScheda(bool nuovaUnitaLocale)
@@ -588,21 +607,8 @@ void SezAnag::nuovaScheda(bool nuovaUnitaLocale)
         m_nav->setValue(0);
         m_nav->setCaption(QStringLiteral("Nuova dichiarazione"));
         m_labCopy->setVisible(true);
-        if (trovata) {
-            m_slt[1]->setValue(modal->ragioneSociale);
-            m_cmbCom[1]->letValue(modal->istatProvincia, modal->istatComune);
-            m_slt[12]->setValue(Value(m_cmbCom[1]->Sigla()));
-            m_slt[13]->setValue(modal->via);
-            m_slt[14]->setValue(modal->civico);
-            m_slt[15]->setValue(modal->cap);
-            m_slt[16]->setValue(modal->prefisso);
-            m_slt[17]->setValue(modal->telefono);
-        } else {
-            m_slt[1]->setValue(Value::null());
-            m_cmbCom[1]->letValue(Value(0), Value(0));
-            for (int i = 12; i <= 17; ++i)
-                m_slt[i]->setValue(Value::null());
-        }
+        m_slt[1]->setValue(trovata ? modal->ragioneSociale : Value::null());
+        indirizzo(1, trovata);
         m_slt[18]->setValue(Value::null());
         m_slt[19]->setValue(Value::null());
         m_slt[20]->setValue(Value(QDateTime::currentDateTime()));
@@ -610,17 +616,7 @@ void SezAnag::nuovaScheda(bool nuovaUnitaLocale)
     }
     m_idCorrente = 0;
     m_slt[2]->setValue(Value(0));
-    if (!nuovaUnitaLocale && trovata) {
-        m_cmbCom[0]->letValue(modal->istatProvincia, modal->istatComune);
-        m_slt[3]->setValue(Value(m_cmbCom[0]->Sigla()));
-        m_slt[4]->setValue(modal->via);
-        m_slt[5]->setValue(modal->civico);
-        m_slt[6]->setValue(modal->cap);
-        m_slt[7]->setValue(modal->prefisso);
-        m_slt[8]->setValue(modal->telefono);
-    } else {
-        svuotaUnitaLocale();
-    }
+    indirizzo(0, !nuovaUnitaLocale && trovata);
     m_slt[9]->setValue(Value::null());
     m_slt[10]->setValue(Value(0));
     m_slt[11]->setValue(Value(12));
@@ -656,30 +652,18 @@ void SezAnag::copiaAnnoPrecedente()
     auto f = [&rs](const char *name) { return rs.field(QLatin1String(name)); };
     m_codFiscCorrente = nvlStr(f("CodFisc"));
     m_slt[0]->setValue(Value(m_codFiscCorrente));
-    m_slt[1]->setValue(f("RagSoc"));
-    m_slt[2]->setValue(f("REA"));
     const QPair<qint32, qint32> ul = convertiComune(f("prvIstat"), f("comIstat"));
     m_cmbCom[0]->letValue(Value(ul.first), Value(ul.second));
     const QPair<qint32, qint32> sl = convertiComune(f("slPrvIstat"), f("slComIstat"));
     m_cmbCom[1]->letValue(Value(sl.first), Value(sl.second));
     m_slt[3]->setValue(Value(m_cmbCom[0]->Sigla()));
-    m_slt[4]->setValue(f("Via"));
-    m_slt[5]->setValue(f("Civico"));
-    m_slt[6]->setValue(f("CAP"));
-    m_slt[7]->setValue(strToVar(nvlStr(f("prefTel")).left(4)));
-    m_slt[8]->setValue(f("telefono"));
-    m_slt[9]->setValue(f("attIstat"));
-    m_slt[10]->setValue(f("Addetti"));
     m_slt[12]->setValue(Value(m_cmbCom[1]->Sigla()));
-    m_slt[13]->setValue(f("slVia"));
-    m_slt[14]->setValue(f("slCivico"));
-    m_slt[15]->setValue(f("slCap"));
-    m_slt[16]->setValue(strToVar(nvlStr(f("slPrefTel")).left(4)));
-    m_slt[17]->setValue(f("slTelefono"));
-    m_slt[18]->setValue(f("saCognome"));
-    m_slt[19]->setValue(f("saNome"));
-    for (const char *c :
-         {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "emasNumb", "iso14000"})
+    for (const Copia &c : kCopia) {
+        const Value v = f(c.column);
+        // a telephone prefix of last year may have five characters: the first four are taken
+        m_slt[c.box]->setValue(c.box == 7 || c.box == 16 ? strToVar(nvlStr(v).left(4)) : v);
+    }
+    for (const char *c : kAutAnnoPrec)
         m_autAnnoPrec << f(c);
     mettiFuoco(m_slt[1]);
     m_salva->setEnabled(true);

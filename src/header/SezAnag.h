@@ -74,7 +74,8 @@ private:
     void aggiornaStato();
     void clickAnnulla();
     void setPulsantiScheda(bool on);
-    void svuotaUnitaLocale();
+    // Block 0 the local unit, 1 the registered office: the registry firm's address, or emptied.
+    void indirizzo(int blocco, bool daAnagrafica);
     bool richiesto(QWidget *control, bool empty, const QString &message);
 
     slxText *m_slt[22];

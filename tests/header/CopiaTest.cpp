@@ -2,6 +2,9 @@
 
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "ModalDriver.h"
+#include "RegistraListe.h"
+#include "listDic.h"
 #include "SezAnag.h"
 #include "comboCom.h"
 #include "dbClass.h"
@@ -15,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QTreeWidget>
 
 namespace {
 
@@ -113,6 +117,29 @@ TEST_F(CopiaTest, AMissingRowOfLastYearLeavesABlankNewDeclaration)
     EXPECT_TRUE(c->slt(1)->isEmpty());
     EXPECT_EQ(c->idCorrente(), 0);
     EXPECT_FALSE(c->Salva()->Enabled());
+    c->unload(1);
+}
+
+TEST_F(CopiaTest, TheDeclarationIsChosenInTheListOfLastYear)
+{
+    start("Sa1ID=11\r\n", true);
+    registraListe();
+    ModalDriver driver;
+    int righe = 0;
+    driver.on(QStringLiteral("listDic"), [&righe](QWidget *w) {
+        auto *list = dynamic_cast<listDic *>(w);
+        righe = list->lv()->topLevelItemCount();
+        list->lv()->setCurrentItem(list->lv()->topLevelItem(0));
+        list->confermaScelta();
+    });
+    auto *c = apri<SezAnag>(1, "SezAnag");
+    c->annoPrecedente();
+    EXPECT_FALSE(driver.pending());
+    EXPECT_EQ(righe, 1);
+    EXPECT_EQ(c->slt(0)->Value(), Value("09876543217"));
+    EXPECT_EQ(c->cmbCom(0)->Value().toLong(), 104012);
+    EXPECT_TRUE(c->Salva()->Enabled());
+    c->Salva()->setEnabled(false);
     c->unload(1);
 }
 
