@@ -1,17 +1,20 @@
 #include "ConsegnaFiglio.h"
 
+#include "AppError.h"
 #include "FormBase.h"
 #include "Globals.h"
+#include "Helpers.h"
 #include "ListBand.h"
-#include "Twips.h"
 #include "Twips.h"
 #include "mainForm.h"
 
 #include <QCoreApplication>
-#include <algorithm>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+
+#include <algorithm>
 
 ConsegnaFiglio::ConsegnaFiglio(QWidget *card, QWidget *sottoTestata, QWidget *bandaPulsanti,
                                std::function<void(bool)> abilitaTestata)
@@ -65,10 +68,16 @@ void ConsegnaFiglio::affida(qint32 codice, const std::function<FormBase *()> &mo
     impostaAltezza(altezzaRidotta());
     m_ridotta = true;
     m_segnalata = false;
-    // the card is drawn at its reduced height before the child loads
-    QCoreApplication::processEvents();
+    // the card is drawn at its reduced height before the child loads; the user's input waits, so
+    // that a second click cannot open another child meanwhile
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     moduloAperto = codice;
-    FormBase *figlio = mostra();
+    FormBase *figlio = nullptr;
+    try {
+        figlio = mostra();
+    } catch (const AppError &e) {
+        msgErrore(QString(), e); // the card comes back below
+    }
     if (figlio && figlio->isLoaded()) {
         // the card comes back also when the window system activates nothing after the child
         connect(figlio->widget(), &QObject::destroyed, this, &ConsegnaFiglio::segnala);

@@ -4,6 +4,7 @@
 #include "CardTestSupport.h"
 #include "WasteHarness.h"
 
+#include "AppError.h"
 #include "ConsegnaFiglio.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
@@ -175,6 +176,24 @@ TEST_F(ConsegnaFiglioTest, ModuleMgOnANewCardSavesItFirst)
     ASSERT_TRUE(figlio());
     EXPECT_EQ(figlio()->formName(), QStringLiteral("MG_SP"));
     apriFinestra(100);
+}
+
+// A child that cannot be shown reports why and leaves the card usable.
+TEST_F(ConsegnaFiglioTest, AChildThatFailsToOpenGivesTheCardBack)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    FormRegistry::set(QStringLiteral("RT_SP"), [](QWidget *) -> FormBase * {
+        throw AppError(AppError::InvalidProcedureCall, QStringLiteral("Finestra non disponibile: RT_SP"),
+                       QStringLiteral("Vek"));
+    });
+    m_app.boxes.answer(answer::Ok);
+    c->slb(3)->Click();
+    EXPECT_EQ(m_app.boxes.count(), 1);
+    EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral("Finestra non disponibile: RT_SP")));
+    EXPECT_TRUE(ripristinata(c));
+    flushEvents();
+    normale(c, 5);
+    c->unload(1);
 }
 
 // The list of cards: a choice shows the chosen card; the shown card or no choice changes nothing;

@@ -13,12 +13,13 @@
 #include "hNav.h"
 #include "slxButton.h"
 #include "slxLabel.h"
-#include "slxLabel.h"
 #include "slxText.h"
 #include "tbButton.h"
 #include "vekClass.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QPointer>
 
 namespace {
@@ -111,6 +112,28 @@ TEST_F(SK_INTTest, TheQuantityBoxWarnsOnceAndTheSaveRefusesZeroEveryTime)
     EXPECT_EQ(m_app.boxes.count(), 3);
     EXPECT_EQ(riga(8, "intQta").toDouble(), 3.0);
     c->slb(3)->setEnabled(false);
+    c->unload(1);
+}
+
+// Unlike on the card RIF, "Nuova scheda" makes the box being left check its entry first.
+TEST_F(SK_INTTest, NewCardChecksTheEntryBeingLeft)
+{
+    SK_INT *c = apriInt("Sa1ID=10\r\nIntID=8\r\n");
+    EXPECT_FALSE(riempi(c->slt(2), QString()));
+    m_app.boxes.answer(answer::Ok);
+    QTest::mouseClick(c->slb(4), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, quantità richiesta."));
+    EXPECT_TRUE(haFuoco(c->slt(2)));
+    EXPECT_EQ(c->idCorrente(), 8);
+    // the box warns once: the click then goes through, after the question about the change
+    m_app.boxes.answer(answer::No);
+    QTest::mouseClick(c->slb(4), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(c->idCorrente(), 0);
+    EXPECT_TRUE(c->slt(0)->isEmpty());
+    EXPECT_EQ(riga(8, "intQta").toDouble(), 3.0);
     c->unload(1);
 }
 
