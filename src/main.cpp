@@ -2,6 +2,7 @@
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
 #include "RegistraListe.h"
+#include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "StandIns.h"
 #include "Startup.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     registraDialoghiBase();
     registraListe();
     registraSchedeTestata();
+    registraSchedeRifiuti();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
