@@ -35,11 +35,12 @@ void BM_PrintList(benchmark::State &state)
     db->openVekDb();
     db->vekCnn.beginTrans();
     for (int i = 0; i < kDeclarations; ++i)
-        db->vekCnn.execute(QStringLiteral("INSERT INTO SezAnag (saAnno, codFisc, ragSoc, prvIstat, comIstat, via, "
-                                          "civico, ExpID) VALUES (2014, ?, ?, ?, ?, 'VIA GIUSEPPE GARIBALDI', ?, ?)"),
-                           {Value(QStringLiteral("%1").arg(i, 11, 10, QChar(u'0'))),
-                            Value(QStringLiteral("DITTA NUMERO %1 S.R.L.").arg(i)), Value(i % 2 ? 15 : 58),
-                            Value(i % 2 ? 146 : 91), Value(QString::number(i % 200)), Value(i % 3)});
+        db->vekCnn.execute(
+            QStringLiteral("INSERT INTO SezAnag (saAnno, codFisc, ragSoc, prvIstat, comIstat, via, "
+                           "civico, ExpID) VALUES (2014, ?, ?, ?, ?, 'VIA GIUSEPPE GARIBALDI', ?, ?)"),
+            {Value(QStringLiteral("%1").arg(i, 11, 10, QChar(u'0'))),
+             Value(QStringLiteral("DITTA NUMERO %1 S.R.L.").arg(i)), Value(i % 2 ? 15 : 58),
+             Value(i % 2 ? 146 : 91), Value(QString::number(i % 200)), Value(i % 3)});
     db->vekCnn.commitTrans();
     QString opened;
     SystemServices::setOpenFile([&opened](const QString &file) {

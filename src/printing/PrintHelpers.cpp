@@ -111,6 +111,16 @@ QString testoUnita(const Value &unit)
     return QString();
 }
 
+QString unitaScheda(const Value &unit, const QString &kilograms)
+{
+    const double code = unit.isNumber() ? unit.toDouble() : 0.0;
+    if (code == 2.0)
+        return QStringLiteral("t");
+    if (code == 0.0 || code == 1.0)
+        return kilograms;
+    return QString();
+}
+
 QString casella(const Value &flag)
 {
     bool on = false;

@@ -20,7 +20,7 @@ void scriviCampo(const Value &value, float &y, float x, const QString &font, flo
 void scriviTesto(const Value &value, float &y, float &x, const QString &font, float size, qint32 row,
                  float step, qint32 align);
 // Shorthands for a text at a row of the current block, when the caller keeps neither x nor y.
-void scriviRiga(const Value &value, float x, const QString &font, float size, qint32 row, float step,
+void scriviRiga(const Value &value, float x, const QString &font, float size, qint32 row, float step = 0.5f,
                 qint32 align = 0);
 
 // A stroked rectangle with its lower left corner at (x, y); note the order of the arguments.
@@ -41,6 +41,9 @@ void disegnaLinea(float x1, float y1, float x2, float y2, float width);
 QString formatoQuantita(const Value &value, const QString &decimals);
 // " Kg" for 1, " t" for 2, empty for anything else.
 QString testoUnita(const Value &unit);
+// The unit of a card that prints one on every row: tonnes for 2; kilograms (in the card's own
+// spelling) for 1 and for a unit never set (0 or Null, the column default); nothing otherwise.
+QString unitaScheda(const Value &unit, const QString &kilograms);
 // "[X]" for a true (non-zero) value, "[ ]" for false or Null.
 QString casella(const Value &flag);
 // The row count of a query; 0 when it has none.

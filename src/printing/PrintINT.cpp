@@ -7,12 +7,6 @@
 
 namespace {
 
-void testoRiga(const QString &text, float x, const QString &font, float size, qint32 row, float step = 0.5f,
-               qint32 align = 0)
-{
-    scriviRiga(text, x, font, size, row, step, align);
-}
-
 void paginaScheda(const Recordset &r, qint32 cardNumber)
 {
     apriPaginaScheda(QStringLiteral("CodFisc2"));
@@ -21,10 +15,10 @@ void paginaScheda(const Recordset &r, qint32 cardNumber)
         QStringLiteral("Scheda INT - Totale rifiuti commercializzati e intermediati senza detenzione"), 24.6f,
         0.4f, 8.0f);
     rigaBase = 24.0f;
-    testoRiga(QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
-    testoRiga(testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
-    testoRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    testoRiga(nvlStr(r.field(QStringLiteral("rifCod"))), 15.0f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
+    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(nvlStr(r.field(QStringLiteral("rifCod"))), 15.0f, Fnt0, 10.0f, 2);
     piePagina(QStringLiteral("Scheda INT"));
     rigaBase = 22.0f;
     bandaTitolo(QStringLiteral("STATO FISICO"), 22.0f, 0.4f, 10.0f);
@@ -42,21 +36,21 @@ void paginaScheda(const Recordset &r, qint32 cardNumber)
                   {3, 2.5f, "sfVischioso", "Vischioso e sciropposo"},
                   {3, 9.0f, "sfAltro", "Altro"}};
     for (const auto &s : states) {
-        testoRiga(casella(r.field(QString::fromLatin1(s.column))), s.x, Fnt0, 10.0f, s.row);
-        testoRiga(QString::fromLatin1(s.label), s.x + 1.0f, Fnt1, 8.0f, s.row);
+        scriviRiga(casella(r.field(QString::fromLatin1(s.column))), s.x, Fnt0, 10.0f, s.row);
+        scriviRiga(QString::fromLatin1(s.label), s.x + 1.0f, Fnt1, 8.0f, s.row);
     }
     disegnaBox(rigaBase - 1.7f, 1.7f, 18.0f, 1.5f);
     rigaBase = 19.5f;
     bandaTitolo(QStringLiteral("Rifiuto intermediato"), 19.5f, 0.4f, 8.0f);
-    testoRiga(QStringLiteral("Quantità complessivamente intermediata"), 1.6f, Fnt1, 8.0f, 1, 0.6f);
-    testoRiga(formatoQuantita(r.field(QStringLiteral("intQta")), QStringLiteral(".000")), 12.0f, Fnt0, 10.0f,
-              1, 0.6f, 1);
-    testoRiga(testoUnita(r.field(QStringLiteral("intUmi"))), 12.5f, Fnt0, 10.0f, 1, 0.6f);
+    scriviRiga(QStringLiteral("Quantità complessivamente intermediata"), 1.6f, Fnt1, 8.0f, 1, 0.6f);
+    scriviRiga(formatoQuantita(r.field(QStringLiteral("intQta")), QStringLiteral(".000")), 12.0f, Fnt0, 10.0f,
+               1, 0.6f, 1);
+    scriviRiga(testoUnita(r.field(QStringLiteral("intUmi"))), 12.5f, Fnt0, 10.0f, 1, 0.6f);
     etichetta(QStringLiteral("o commercializzata senza detenzione"), 18.5f, 1.6f);
-    testoRiga(QStringLiteral("Elenco delle unità locali di origine"), 1.6f, Fnt1, 8.0f, 3, 0.6f);
-    testoRiga(QStringLiteral("n° Moduli UO allegati"), 9.0f, Fnt1, 8.0f, 3, 0.6f);
-    testoRiga(QStringLiteral("Elenco delle unità locali di destinazione"), 1.6f, Fnt1, 8.0f, 4, 0.6f);
-    testoRiga(QStringLiteral("n° Moduli UD allegati"), 9.0f, Fnt1, 8.0f, 4, 0.6f);
+    scriviRiga(QStringLiteral("Elenco delle unità locali di origine"), 1.6f, Fnt1, 8.0f, 3, 0.6f);
+    scriviRiga(QStringLiteral("n° Moduli UO allegati"), 9.0f, Fnt1, 8.0f, 3, 0.6f);
+    scriviRiga(QStringLiteral("Elenco delle unità locali di destinazione"), 1.6f, Fnt1, 8.0f, 4, 0.6f);
+    scriviRiga(QStringLiteral("n° Moduli UD allegati"), 9.0f, Fnt1, 8.0f, 4, 0.6f);
     disegnaBox(rigaBase - 2.6f, 2.6f, 18.0f, 1.5f);
 }
 
@@ -102,12 +96,12 @@ void paginaModulo(const ModuloInt &m, qint32 cardNumber, qint32 moduleNumber, co
     bandaTitolo(QString::fromUtf8(m.title), 25.1f, 0.5f, 14.0f);
     bandaTitolo(QString::fromUtf8(m.subtitle), 24.6f, 0.4f, 8.0f);
     rigaBase = 24.0f;
-    testoRiga(QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
-    testoRiga(testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
-    testoRiga(QString::fromUtf8(m.numberLabel), 1.6f, Fnt1, 8.0f, 2);
-    testoRiga(testoNumero(moduleNumber, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
-    testoRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    testoRiga(wasteCode, 15.0f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
+    scriviRiga(QString::fromUtf8(m.numberLabel), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(testoNumero(moduleNumber, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(wasteCode, 15.0f, Fnt0, 10.0f, 2);
     piePagina(QString::fromUtf8(m.footer));
     rigaBase = 22.4f;
     bandaTitolo(QString::fromUtf8(m.listTitle), 22.4f, 0.4f, 8.0f);
@@ -116,30 +110,30 @@ void paginaModulo(const ModuloInt &m, qint32 cardNumber, qint32 moduleNumber, co
 void bloccoUnita(const ModuloInt &m, const Recordset &r)
 {
     auto campo = [&r](const char *name) { return nvlStr(r.field(QString::fromLatin1(name))); };
-    testoRiga(QString::fromUtf8(m.unitHeading), 1.6f, Fnt2, 8.0f, 1);
-    testoRiga(QStringLiteral("Cod. fiscale"), 1.6f, Fnt1, 8.0f, 2);
-    testoRiga(campo("CodFisc"), 4.5f, Fnt0, 10.0f, 2);
-    testoRiga(QStringLiteral("Nome o rag. sociale"), 1.6f, Fnt1, 8.0f, 3);
-    testoRiga(campo("RagSoc"), 4.5f, Fnt0, 10.0f, 3);
-    testoRiga(QString::fromUtf8(m.addressHeading), 1.6f, Fnt1, 8.0f, 4);
-    testoRiga(QStringLiteral("Via"), 1.6f, Fnt1, 8.0f, 5);
-    testoRiga(QStringLiteral("n°"), 17.0f, Fnt1, 8.0f, 5);
-    testoRiga(campo("Via"), 4.5f, Fnt0, 10.0f, 5);
-    testoRiga(campo("Civico"), 17.5f, Fnt0, 10.0f, 5);
-    testoRiga(QStringLiteral("Comune"), 1.6f, Fnt1, 8.0f, 6);
+    scriviRiga(QString::fromUtf8(m.unitHeading), 1.6f, Fnt2, 8.0f, 1);
+    scriviRiga(QStringLiteral("Cod. fiscale"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(campo("CodFisc"), 4.5f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("Nome o rag. sociale"), 1.6f, Fnt1, 8.0f, 3);
+    scriviRiga(campo("RagSoc"), 4.5f, Fnt0, 10.0f, 3);
+    scriviRiga(QString::fromUtf8(m.addressHeading), 1.6f, Fnt1, 8.0f, 4);
+    scriviRiga(QStringLiteral("Via"), 1.6f, Fnt1, 8.0f, 5);
+    scriviRiga(QStringLiteral("n°"), 17.0f, Fnt1, 8.0f, 5);
+    scriviRiga(campo("Via"), 4.5f, Fnt0, 10.0f, 5);
+    scriviRiga(campo("Civico"), 17.5f, Fnt0, 10.0f, 5);
+    scriviRiga(QStringLiteral("Comune"), 1.6f, Fnt1, 8.0f, 6);
     QString comune = campo("comDesc");
     const QString cap = campo("ComCap");
     if (!cap.isEmpty())
         comune = cap + u' ' + comune;
-    testoRiga(comune, 4.5f, Fnt0, 10.0f, 6);
-    testoRiga(QStringLiteral("Provincia"), 1.6f, Fnt1, 8.0f, 7);
-    testoRiga(campo("prvSigla"), 4.5f, Fnt0, 10.0f, 7);
-    testoRiga(QString::fromUtf8(m.countryLabel), 1.6f, Fnt1, 8.0f, 8);
-    testoRiga(campo("nazDesc"), 8.0f, Fnt0, 10.0f, 8);
-    testoRiga(QString::fromUtf8(m.quantityLabel), 3.0f, Fnt1, 8.0f, 9);
-    testoRiga(formatoQuantita(r.field(QStringLiteral("qtaMod")), QStringLiteral(".000")), 12.0f, Fnt0, 10.0f,
-              9, 0.5f, 1);
-    testoRiga(testoUnita(r.field(QStringLiteral("umiMod"))), 12.5f, Fnt0, 10.0f, 9);
+    scriviRiga(comune, 4.5f, Fnt0, 10.0f, 6);
+    scriviRiga(QStringLiteral("Provincia"), 1.6f, Fnt1, 8.0f, 7);
+    scriviRiga(campo("prvSigla"), 4.5f, Fnt0, 10.0f, 7);
+    scriviRiga(QString::fromUtf8(m.countryLabel), 1.6f, Fnt1, 8.0f, 8);
+    scriviRiga(campo("nazDesc"), 8.0f, Fnt0, 10.0f, 8);
+    scriviRiga(QString::fromUtf8(m.quantityLabel), 3.0f, Fnt1, 8.0f, 9);
+    scriviRiga(formatoQuantita(r.field(QStringLiteral("qtaMod")), QStringLiteral(".000")), 12.0f, Fnt0, 10.0f,
+               9, 0.5f, 1);
+    scriviRiga(testoUnita(r.field(QStringLiteral("umiMod"))), 12.5f, Fnt0, 10.0f, 9);
     disegnaBox(rigaBase - 4.7f, 4.7f, 18.0f, 1.5f);
 }
 
@@ -219,8 +213,8 @@ void printINT()
         // Only the two module kinds have a row on the card.
         if (tipoMod.isNumber() && (tipoMod.toLong() == 1 || tipoMod.toLong() == 2)) {
             rigaBase = 19.5f;
-            testoRiga(nvlStr(rs->field(QStringLiteral("nAllegati"))), 14.0f, Fnt0, 10.0f,
-                      tipoMod.toLong() + 2, 0.6f, 1);
+            scriviRiga(nvlStr(rs->field(QStringLiteral("nAllegati"))), 14.0f, Fnt0, 10.0f,
+                       tipoMod.toLong() + 2, 0.6f, 1);
         }
         rs->moveNext();
     }

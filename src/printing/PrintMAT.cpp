@@ -73,17 +73,6 @@ QString quantitaMAT(const Value &v)
     return formatValue(Value(v.toCurrency()), QStringLiteral("0.000"));
 }
 
-// Kilograms for 1 and for a unit never set (0 or Null, the column default); tonnes for 2.
-QString unitaMAT(const Value &v)
-{
-    const double code = v.isNumber() ? v.toDouble() : 0.0;
-    if (code == 2.0)
-        return QStringLiteral("t");
-    if (code == 0.0 || code == 1.0)
-        return QStringLiteral("kg");
-    return QString();
-}
-
 } // namespace
 
 void printMAT()
@@ -107,7 +96,8 @@ void printMAT()
         scriviRiga(QString::fromLatin1(materialiMAT[k - 1]), 2.0f, Fnt1, 8.0f, k, 0.5f);
         scriviRiga(QStringLiteral("quantità"), 9.0f, Fnt1, 8.0f, k, 0.5f);
         scriviRiga(quantitaMAT(r.field(QStringLiteral("msQta") + n)), 15.0f, Fnt0, 10.0f, k, 0.5f, 1);
-        scriviRiga(unitaMAT(r.field(QStringLiteral("msUmi") + n)), 16.0f, Fnt0, 10.0f, k, 0.5f);
+        scriviRiga(unitaScheda(r.field(QStringLiteral("msUmi") + n), QStringLiteral("kg")), 16.0f, Fnt0,
+                   10.0f, k, 0.5f);
     }
     disegnaBox(rigaBase - 0.5f * 21.0f, 0.5f * 21.0f + 0.2f, 18.0f, 1.5f);
     pdf->EndPage();

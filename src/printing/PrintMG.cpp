@@ -86,11 +86,6 @@ struct Modulo
     qint32 pages;
 };
 
-void testoRiga(const QString &text, float x, const QString &font, float size, qint32 row, qint32 align = 0)
-{
-    scriviRiga(text, x, font, size, row, 0.5f, align);
-}
-
 QString testoPiede(const QString &text, qint32 page, qint32 pages)
 {
     if (page == 0)
@@ -104,12 +99,12 @@ void printTestataMGRif(const Modulo &m, qint32 page)
     bandaTitolo(QStringLiteral("Modulo MG - Operazioni di gestione rifiuti svolte nell'unità locale"), 24.6f,
                 0.4f, 8.0f);
     rigaBase = 24.5f;
-    testoRiga(QStringLiteral("n° progressivo Scheda RIF"), 1.6f, Fnt1, 8.0f, 1);
-    testoRiga(testoNumero(m.number, QStringLiteral("0000")), 6.0f, Fnt0, 10.0f, 1);
-    testoRiga(QStringLiteral("Codice rifiuto"), 1.6f, Fnt1, 8.0f, 2);
-    testoRiga(m.wasteCode, 6.0f, Fnt0, 10.0f, 2);
-    testoRiga(QStringLiteral("n° progressivo Modulo MG"), 12.5f, Fnt1, 8.0f, 2);
-    testoRiga(testoNumero(m.mgNumber, QStringLiteral("0000")), 17.0f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("n° progressivo Scheda RIF"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(testoNumero(m.number, QStringLiteral("0000")), 6.0f, Fnt0, 10.0f, 1);
+    scriviRiga(QStringLiteral("Codice rifiuto"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(m.wasteCode, 6.0f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("n° progressivo Modulo MG"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(testoNumero(m.mgNumber, QStringLiteral("0000")), 17.0f, Fnt0, 10.0f, 2);
     float x = 10.5f;
     pdf->DrawText(x, 1.1f, testoPiede(QStringLiteral("Modulo MG"), page, m.pages), Fnt3, 8.0f, 2, 0.0f);
     if (page > 1)
@@ -135,9 +130,9 @@ void printTestataMGRif(const Modulo &m, qint32 page)
         for (int side = 0; side < 2; ++side) {
             const auto &c = choices[row - 1][side];
             const float x0 = side == 0 ? 1.6f : 10.5f;
-            testoRiga(m.plantType == c.code ? QStringLiteral("[X]") : QStringLiteral("[ ]"), x0, Fnt0, 10.0f,
-                      row);
-            testoRiga(QString::fromUtf8(c.label), x0 + 1.0f, Fnt1, c.size, row);
+            scriviRiga(m.plantType == c.code ? QStringLiteral("[X]") : QStringLiteral("[ ]"), x0, Fnt0, 10.0f,
+                       row);
+            scriviRiga(QString::fromUtf8(c.label), x0 + 1.0f, Fnt1, c.size, row);
         }
     }
     disegnaBox(19.7f, 2.8f, 18.0f, 1.5f);
@@ -157,19 +152,20 @@ void printTestataMGVfuImb(const Modulo &m, qint32 page)
                     8.0f);
     rigaBase = 24.0f;
     if (!imballaggi) {
-        testoRiga(QStringLiteral("Riferimento scheda"), 12.5f, Fnt1, 8.0f, 1);
+        scriviRiga(QStringLiteral("Riferimento scheda"), 12.5f, Fnt1, 8.0f, 1);
         static const char *const kinds[] = {"AUT", "ROT", "FRA"};
-        testoRiga(m.cardType >= 1 && m.cardType <= 3 ? QString::fromLatin1(kinds[m.cardType - 1]) : QString(),
-                  15.5f, Fnt0, 10.0f, 1);
+        scriviRiga(m.cardType >= 1 && m.cardType <= 3 ? QString::fromLatin1(kinds[m.cardType - 1])
+                                                      : QString(),
+                   15.5f, Fnt0, 10.0f, 1);
     }
-    testoRiga(imballaggi ? QStringLiteral("n° progressivo Modulo MG-IMB")
-                         : QStringLiteral("n° progressivo Modulo MG-VEIC"),
-              1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(imballaggi ? QStringLiteral("n° progressivo Modulo MG-IMB")
+                          : QStringLiteral("n° progressivo Modulo MG-VEIC"),
+               1.6f, Fnt1, 8.0f, 2);
     piePagina(testoPiede(imballaggi ? QStringLiteral("Scheda MG-IMB") : QStringLiteral("Scheda MG-VEIC"),
                          page, m.pages));
-    testoRiga(testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
-    testoRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    testoRiga(m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
+    scriviRiga(testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
 }
 
 void printTestataMGRaee(const Modulo &m, qint32 page)
@@ -179,12 +175,12 @@ void printTestataMGRaee(const Modulo &m, qint32 page)
                                "elettroniche"),
                 24.6f, 0.4f, 8.0f);
     rigaBase = 24.0f;
-    testoRiga(QStringLiteral("Categoria RAEE"), 12.5f, Fnt1, 8.0f, 1);
-    testoRiga(QString::number(m.cardType), 15.5f, Fnt0, 10.0f, 1);
-    testoRiga(QStringLiteral("n° progressivo Modulo MG-RAEE"), 1.6f, Fnt1, 8.0f, 2);
-    testoRiga(testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
-    testoRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    testoRiga(m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("Categoria RAEE"), 12.5f, Fnt1, 8.0f, 1);
+    scriviRiga(QString::number(m.cardType), 15.5f, Fnt0, 10.0f, 1);
+    scriviRiga(QStringLiteral("n° progressivo Modulo MG-RAEE"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
+    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
     piePagina(testoPiede(QStringLiteral("Modulo MG-RAEE"), page, m.pages));
 }
 
@@ -212,14 +208,14 @@ void elencoOperazioni(const QString &band, const std::vector<VoceElenco> &list, 
     qint32 i = 0;
     for (const VoceElenco &v : list) {
         ++i;
-        testoRiga(v.codAlfa, 1.6f, Fnt0, 10.0f, i);
-        testoRiga(descrizioneBreve(v.codDesc), 2.5f, Fnt1, 10.0f, i);
-        testoRiga(QStringLiteral("quantità"), 11.0f, Fnt1, 8.0f, i);
+        scriviRiga(v.codAlfa, 1.6f, Fnt0, 10.0f, i);
+        scriviRiga(descrizioneBreve(v.codDesc), 2.5f, Fnt1, 10.0f, i);
+        scriviRiga(QStringLiteral("quantità"), 11.0f, Fnt1, 8.0f, i);
         const qint32 n = numeroOperazione(v.codAlfa);
         if (n >= 1 && n <= ops.size && nonZero(ops.qta[std::size_t(n)])) {
-            testoRiga(formatoQuantita(ops.qta[std::size_t(n)], QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, i,
-                      1);
-            testoRiga(testoUnita(ops.umi[std::size_t(n)]), 18.5f, Fnt0, 10.0f, i);
+            scriviRiga(formatoQuantita(ops.qta[std::size_t(n)], QStringLiteral(".000")), 17.5f, Fnt0, 10.0f,
+                       i, 0.5f, 1);
+            scriviRiga(testoUnita(ops.umi[std::size_t(n)]), 18.5f, Fnt0, 10.0f, i);
         }
     }
     const float height = 0.5f * float(i) + 0.2f;
@@ -230,16 +226,16 @@ void elencoOperazioni(const QString &band, const std::vector<VoceElenco> &list, 
 void bloccoDiscarica(const QString &band, const Value &qta, const Value &umi, const Value &classe)
 {
     bandaTitolo(band, rigaBase, 0.4f, 8.0f);
-    testoRiga(QStringLiteral("Quantità depositata in discarica nell'anno"), 1.6f, Fnt1, 8.0f, 1);
-    testoRiga(formatoQuantita(qta, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 1);
-    testoRiga(testoUnita(umi), 18.5f, Fnt0, 10.0f, 1);
-    testoRiga(QStringLiteral("Classificazione della discarica (D.Lgs. 36/2003)"), 1.6f, Fnt1, 8.0f, 2);
-    testoRiga(QStringLiteral("Rifiuti pericolosi"), 3.0f, Fnt1, 8.0f, 3);
-    testoRiga(QStringLiteral("Rifiuti non pericolosi"), 8.0f, Fnt1, 8.0f, 3);
-    testoRiga(QStringLiteral("Rifiuti inerti"), 13.0f, Fnt1, 8.0f, 3);
+    scriviRiga(QStringLiteral("Quantità depositata in discarica nell'anno"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(formatoQuantita(qta, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 0.5f, 1);
+    scriviRiga(testoUnita(umi), 18.5f, Fnt0, 10.0f, 1);
+    scriviRiga(QStringLiteral("Classificazione della discarica (D.Lgs. 36/2003)"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(QStringLiteral("Rifiuti pericolosi"), 3.0f, Fnt1, 8.0f, 3);
+    scriviRiga(QStringLiteral("Rifiuti non pericolosi"), 8.0f, Fnt1, 8.0f, 3);
+    scriviRiga(QStringLiteral("Rifiuti inerti"), 13.0f, Fnt1, 8.0f, 3);
     const double code = classe.isNumber() ? classe.toDouble() : 0.0;
     if (code == 6.0 || code == 7.0 || code == 8.0)
-        testoRiga(QStringLiteral("X"), 2.5f + 5.0f * float(code - 6.0), Fnt0, 10.0f, 3);
+        scriviRiga(QStringLiteral("X"), 2.5f + 5.0f * float(code - 6.0), Fnt0, 10.0f, 3);
     rigaBase -= 1.7f;
     disegnaBox(rigaBase, 1.7f, 18.0f, 1.5f);
 }
@@ -367,14 +363,14 @@ void printMG(qint32 cardId, qint32 number, const QString &wasteCode, const QStri
             break;
         case Blocco::Giacenza:
             bandaTitolo(QStringLiteral("Giacenza al 31/12"), rigaBase, 0.4f, 8.0f);
-            testoRiga(QStringLiteral("Quantità in giacenza al 31/12 da avviare a recupero"), 1.6f, Fnt1, 8.0f,
-                      1);
-            testoRiga(formatoQuantita(qtaMod, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 1);
-            testoRiga(testoUnita(umiMod), 18.5f, Fnt0, 10.0f, 1);
-            testoRiga(QStringLiteral("Quantità in giacenza al 31/12 da avviare a smaltimento"), 1.6f, Fnt1,
-                      8.0f, 2);
-            testoRiga(formatoQuantita(qtaSmalt, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 2, 1);
-            testoRiga(testoUnita(umiSmalt), 18.5f, Fnt0, 10.0f, 2);
+            scriviRiga(QStringLiteral("Quantità in giacenza al 31/12 da avviare a recupero"), 1.6f, Fnt1,
+                       8.0f, 1);
+            scriviRiga(formatoQuantita(qtaMod, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 0.5f, 1);
+            scriviRiga(testoUnita(umiMod), 18.5f, Fnt0, 10.0f, 1);
+            scriviRiga(QStringLiteral("Quantità in giacenza al 31/12 da avviare a smaltimento"), 1.6f, Fnt1,
+                       8.0f, 2);
+            scriviRiga(formatoQuantita(qtaSmalt, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 2, 0.5f, 1);
+            scriviRiga(testoUnita(umiSmalt), 18.5f, Fnt0, 10.0f, 2);
             rigaBase -= 1.2f;
             disegnaBox(rigaBase, 1.2f, 18.0f, 1.5f);
             break;

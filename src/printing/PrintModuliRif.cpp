@@ -201,11 +201,8 @@ void stampaModuli(const ModuloRif &m, qint32 rifID, qint32 cardNumber, const QSt
     auto rs = apriRecordset(sql, {rifID, m.tipoMod});
     qint32 moduleNumber = 0;
     while (!rs->eof()) {
-        pdf->BeginPage();
+        apriPaginaScheda(QStringLiteral("CodFisc2"));
         ++moduleNumber;
-        scalaOrizzontale(120.0f);
-        noteScheda();
-        pdf->DrawObject(QStringLiteral("CodFisc2"));
         bandaTitolo(QString::fromUtf8(m.title), 25.1f, 0.5f, 14.0f);
         bandaTitolo(QString::fromUtf8(m.moduleTitle), 24.6f, 0.4f, 8.0f);
         righeIdentita(cardNumber, m.numberLabel, moduleNumber, wasteCode);
@@ -253,11 +250,8 @@ void printTE(qint32 rifID, qint32 cardNumber, const QString &wasteCode)
     qint32 moduleNumber = 0;
     while (!rs->eof()) {
         if (slot == 11) {
-            pdf->BeginPage();
+            apriPaginaScheda(QStringLiteral("CodFisc2"));
             ++moduleNumber;
-            scalaOrizzontale(120.0f);
-            noteScheda();
-            pdf->DrawObject(QStringLiteral("CodFisc2"));
             bandaTitolo(QStringLiteral("SEZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
             bandaTitolo(QStringLiteral("Modulo TE - Rifiuti trasportati da terzi"), 24.6f, 0.4f, 8.0f);
             righeIdentita(cardNumber, "n° progressivo Modulo TE", moduleNumber, wasteCode);

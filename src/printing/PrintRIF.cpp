@@ -8,23 +8,13 @@
 
 namespace {
 
-// Tonnes for 2; kilograms for 1 and for a unit never set (0 or Null, the column default).
-QString unitaScheda(const Value &v)
-{
-    const double code = v.isNumber() ? v.toDouble() : 0.0;
-    if (code == 2.0)
-        return QStringLiteral("t");
-    if (code == 0.0 || code == 1.0)
-        return QStringLiteral("Kg");
-    return QString();
-}
-
 void rigaQuantita(const Recordset &r, qint32 row, const char *amount, const char *unit)
 {
     scriviRiga(QStringLiteral("Quantità"), 7.0f, Fnt1, 7.0f, row, 0.5f);
     scriviRiga(formatoQuantita(r.field(QString::fromLatin1(amount)), QStringLiteral(".000")), 12.0f, Fnt0,
                10.0f, row, 0.5f, 1);
-    scriviRiga(unitaScheda(r.field(QString::fromLatin1(unit))), 12.5f, Fnt0, 10.0f, row, 0.5f);
+    scriviRiga(unitaScheda(r.field(QString::fromLatin1(unit)), QStringLiteral("Kg")), 12.5f, Fnt0, 10.0f, row,
+               0.5f);
 }
 
 void rigaModuli(qint32 row, const QString &label, qint32 tipoMod, qint32 rifID)
@@ -109,11 +99,13 @@ void paginaScheda(const Recordset &r, qint32 cardNumber, qint32 rifID)
     label(7, QStringLiteral("quantità al 31/12 da avviare a recupero"), 8.0f, 2.5f);
     scriviRiga(formatoQuantita(r.field(QStringLiteral("qtaGiacRec")), QStringLiteral(".000")), 12.0f, Fnt0,
                10.0f, 7, 0.5f, 1);
-    scriviRiga(unitaScheda(r.field(QStringLiteral("umiGiacRec"))), 12.5f, Fnt0, 10.0f, 7, 0.5f);
+    scriviRiga(unitaScheda(r.field(QStringLiteral("umiGiacRec")), QStringLiteral("Kg")), 12.5f, Fnt0, 10.0f,
+               7, 0.5f);
     label(8, QStringLiteral("quantità al 31/12 da avviare a smaltimento"), 8.0f, 2.5f);
     scriviRiga(formatoQuantita(r.field(QStringLiteral("qtaGiacSmalt")), QStringLiteral(".000")), 12.0f, Fnt0,
                10.0f, 8, 0.5f, 1);
-    scriviRiga(unitaScheda(r.field(QStringLiteral("umiGiacSmalt"))), 12.5f, Fnt0, 10.0f, 8, 0.5f);
+    scriviRiga(unitaScheda(r.field(QStringLiteral("umiGiacSmalt")), QStringLiteral("Kg")), 12.5f, Fnt0, 10.0f,
+               8, 0.5f);
     disegnaBox(6.6f, 1.6f, 18.0f, 1.5f);
 
     bandaTitolo(QStringLiteral("OPERAZIONI DI RECUPERO O SMALTIMENTO"), 6.1f, 0.4f, 10.0f);
