@@ -2,6 +2,7 @@
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
 #include "RegistraListe.h"
+#include "RegistraSchede.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     registraFinestreBase();
     registraDialoghiBase();
     registraListe();
+    registraSchedeTestata();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
