@@ -3,6 +3,7 @@
 #include "RegistraDialoghi.h"
 #include "RegistraListe.h"
 #include "RegistraSchede.h"
+#include "RegistraStampe.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     registraDialoghiBase();
     registraListe();
     registraSchedeTestata();
+    registraStampe();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
