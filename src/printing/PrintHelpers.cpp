@@ -174,3 +174,43 @@ QString testoNumero(const Value &number, const QString &picture)
         return QString();
     return formatValue(number, picture);
 }
+
+qint32 indiceValore(const QStringList &array, const QString &value)
+{
+    for (qint32 i = 1; i < array.size(); ++i)
+        if (array[i] == value)
+            return i;
+    return -1;
+}
+
+qint32 trovaOperazione(TabellaOperazioni &table, const QString &code, qint32 position, qint32 markColumn)
+{
+    const QString pos = QString::number(position);
+    for (qint32 i = 0; i < table.size(); ++i) {
+        QStringList &row = table[i];
+        if (row.value(0) == code && row.value(1) == pos) {
+            if (markColumn != 0 && markColumn < row.size())
+                row[markColumn] = QStringLiteral("-1");
+            return i;
+        }
+    }
+    return -1;
+}
+
+void stampaOperazioni(TabellaOperazioni &table, qint32 position, qint32 &rowCounter, qint32 markColumn,
+                      float step, float xCode, float xQuantity, float xUnit, float size)
+{
+    const QString pos = QString::number(position);
+    for (QStringList &row : table) {
+        if (QString::compare(row.value(1), pos) > 0)
+            break;
+        if (markColumn == 0 || markColumn >= row.size() || row.value(1) != pos ||
+            row.value(markColumn) != QStringLiteral("0"))
+            continue;
+        row[markColumn] = QStringLiteral("-1");
+        scriviRiga(row.value(0), xCode, Fnt0, size, rowCounter, step, 2);
+        scriviRiga(row.value(2), xQuantity, Fnt0, size, rowCounter, step, 1);
+        scriviRiga(row.value(3), xUnit, Fnt0, size, rowCounter, step);
+        ++rowCounter;
+    }
+}

@@ -71,3 +71,18 @@ void valore(const Value &value, float y, float x, qint32 align = 0, float size =
 QString testoData(const Value &date, const QString &picture = QStringLiteral("dd / mm / yyyy"));
 // A whole number with a picture of zeros ("0000"); Null gives an empty text.
 QString testoNumero(const Value &number, const QString &picture);
+
+// The operations table of a section card's waste rows, rows from 0, in ascending position:
+// column 0 waste code, 1 position as text, 2 quantity text, 3 unit text, 4 printed flag ("0" not
+// yet printed, "-1" printed). Rows whose cells are all empty never match.
+using TabellaOperazioni = QList<QStringList>;
+
+// The first index from 1 whose element equals the value; -1 when none (index 0 is never looked at).
+qint32 indiceValore(const QStringList &array, const QString &value);
+// The first row with this code and position; when the mark column is not 0 its cell is set to
+// "-1". -1 when no row matches.
+qint32 trovaOperazione(TabellaOperazioni &table, const QString &code, qint32 position, qint32 markColumn);
+// Draws, one a row from rowCounter on, the rows of a position not yet printed, and marks them.
+// A mark column of 0 draws nothing.
+void stampaOperazioni(TabellaOperazioni &table, qint32 position, qint32 &rowCounter, qint32 markColumn,
+                      float step, float xCode, float xQuantity, float xUnit, float size);

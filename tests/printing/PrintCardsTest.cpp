@@ -5,8 +5,6 @@
 #include "Stampe.h"
 #include "clsPDFCreator.h"
 
-#include <QBuffer>
-
 namespace {
 
 using CardsTest = PrintTest;
@@ -129,36 +127,19 @@ TEST_F(CardsTest, MATQuantitiesKeepThreeDecimalsWithoutGrouping)
     EXPECT_TRUE(pageText(path).contains(QStringLiteral("Altro")));
 }
 
-// The secondary-materials table drawn alone on a page of a writer on memory.
+// The secondary-materials table drawn alone on a page.
 class MaterialsTableTest : public PrintTest
 {
 protected:
-    QList<QByteArray> draw(qint32 kind, qint32 &counter, float &ruleY)
+    void draw(qint32 kind, qint32 &counter, float &ruleY)
     {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        pdf = std::make_unique<clsPDFCreator>();
-        pdf->setScaleMode(3);
-        pdf->InitPDFFile(buffer);
-        pdf->LoadFont(Fnt0, QStringLiteral("Courier New"), 1);
-        pdf->LoadFont(Fnt1, QStringLiteral("Times New Roman"), 0);
-        pdf->LoadFont(Fnt2, QStringLiteral("Times New Roman"), 1);
-        pdf->BeginPage();
-        rigaBase = 20.0f;
-        QStringList quantities(20), units(20);
-        quantities[4 + 1] = QStringLiteral("1.000,000");
-        units[4 + 1] = QStringLiteral(" Kg");
-        printMateriali(counter, ruleY, rigaBase, 0.4f, 22.0f, quantities, units, 4, 9.8f, 10.3f, kind);
-        pdf->EndPage();
-        pdf->ClosePDFFile();
-        pdf.reset();
-        const QString path = m_dir.filePath(QStringLiteral("table.pdf"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(buffer.data());
-        f.close();
-        m_words = words(path);
-        return {};
+        m_words = unaPagina([&] {
+            rigaBase = 20.0f;
+            QStringList quantities(20), units(20);
+            quantities[4 + 1] = QStringLiteral("1.000,000");
+            units[4 + 1] = QStringLiteral(" Kg");
+            printMateriali(counter, ruleY, rigaBase, 0.4f, 22.0f, quantities, units, 4, 9.8f, 10.3f, kind);
+        });
     }
     QList<Word> m_words;
 };

@@ -165,3 +165,71 @@ TEST(PrintFormats, QuantitiesAndUnits)
 }
 
 } // namespace
+
+namespace {
+
+using HelpersTest = PrintTest;
+
+TEST_F(HelpersTest, RowsGiveTheirYBackAndAlignedTextItsLeftEnd)
+{
+    float yCampo = 5.0f, yFisso = 5.0f, xTesto = 19.0f, xCampo = 19.0f;
+    const QList<Word> w = unaPagina([&] {
+        rigaBase = 22.3f;
+        scriviCampo(Value(QStringLiteral("TRE")), yCampo, 10.0f, Fnt0, 10.0f, 3, 0.5f, 0);
+        scriviCampo(Value(QStringLiteral("FISSO")), yFisso, 10.0f, Fnt0, 10.0f, 0, 0.5f, 0);
+        scriviTesto(Value(QStringLiteral("DESTRA")), yFisso, xTesto, Fnt0, 10.0f, 0, 0.5f, 1);
+        float y = 3.0f;
+        scriviCampo(Value(QStringLiteral("CAMPO")), y, xCampo, Fnt0, 10.0f, 0, 0.5f, 1);
+        scriviCampo(Value::null(), y, 2.0f, Fnt0, 10.0f, 0, 0.5f, 0);
+    });
+    EXPECT_FLOAT_EQ(yCampo, 20.8f);
+    EXPECT_FLOAT_EQ(yFisso, 5.0f);
+    expectAt(w, QStringLiteral("TRE"), 10.0, 20.8);
+    expectAt(w, QStringLiteral("FISSO"), 10.0, 5.0);
+    expectAt(w, QStringLiteral("DESTRA"), 19.0, 5.0, true);
+    EXPECT_NEAR(xTesto, find(w, QStringLiteral("DESTRA")).x, 0.05);
+    EXPECT_LT(xTesto, 18.0f);
+    EXPECT_FLOAT_EQ(xCampo, 19.0f);
+}
+
+TEST_F(HelpersTest, OperationsTable)
+{
+    EXPECT_EQ(indiceValore({QStringLiteral("R1"), QString(), QStringLiteral("R2")}, QStringLiteral("R1")),
+              -1);
+    EXPECT_EQ(indiceValore({QString(), QStringLiteral("R2"), QStringLiteral("R2")}, QStringLiteral("R2")), 1);
+
+    TabellaOperazioni table = {
+        {QStringLiteral("160104"), QStringLiteral("1"), QStringLiteral("10,000"), QStringLiteral(" t"),
+         QStringLiteral("0")},
+        {QStringLiteral("160106"), QStringLiteral("1"), QStringLiteral("2,500"), QStringLiteral(" Kg"),
+         QStringLiteral("0")},
+        {QStringLiteral("160104"), QStringLiteral("2"), QStringLiteral("7,000"), QStringLiteral(" t"),
+         QStringLiteral("0")},
+        {QString(), QString(), QString(), QString(), QString()},
+    };
+    EXPECT_EQ(trovaOperazione(table, QStringLiteral("160104"), 2, 0), 2);
+    EXPECT_EQ(table[2][4], QStringLiteral("0"));
+    EXPECT_EQ(trovaOperazione(table, QStringLiteral("160106"), 1, 4), 1);
+    EXPECT_EQ(table[1][4], QStringLiteral("-1"));
+    EXPECT_EQ(trovaOperazione(table, QStringLiteral("160106"), 2, 4), -1);
+    EXPECT_EQ(trovaOperazione(table, QString(), 0, 4), -1);
+
+    qint32 counter = 1;
+    const QList<Word> w = unaPagina([&] {
+        rigaBase = 20.0f;
+        stampaOperazioni(table, 1, counter, 0, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
+        EXPECT_EQ(counter, 1);
+        // Row 1 is already marked: only the first row of position 1 is drawn, then nothing more.
+        stampaOperazioni(table, 1, counter, 4, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
+        stampaOperazioni(table, 1, counter, 4, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
+    });
+    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(table[0][4], QStringLiteral("-1"));
+    EXPECT_EQ(table[2][4], QStringLiteral("0"));
+    expectAt(w, QStringLiteral("10,000"), 12.0, 19.5, true);
+    expectAt(w, QStringLiteral("t"), 12.75, 19.5);
+    EXPECT_TRUE(find(w, QStringLiteral("2,500")).text.isEmpty());
+    EXPECT_TRUE(find(w, QStringLiteral("7,000")).text.isEmpty());
+}
+
+} // namespace

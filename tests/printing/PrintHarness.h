@@ -2,6 +2,8 @@
 
 #include "DbFixture.h"
 #include "PrintDriver.h"
+#include "PrintState.h"
+#include "clsPDFCreator.h"
 #include "SystemServices.h"
 #include "dbClass.h"
 
@@ -11,6 +13,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,26 @@ protected:
         for (const Word &w : list)
             found = found || (w.text == text && (page == 0 || w.page == page) && std::abs(w.y - y) < 0.25);
         EXPECT_TRUE(found) << text.toStdString() << " at y " << y << " on page " << page;
+    }
+
+    // Draws on one page of a writer with the print fonts and answers the words of the page.
+    QList<Word> unaPagina(const std::function<void()> &draw)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("page.pdf"));
+        pdf = std::make_unique<clsPDFCreator>();
+        pdf->setScaleMode(3);
+        QString name = path;
+        pdf->InitPDFFile(name);
+        pdf->LoadFont(QStringLiteral("Fnt0"), QStringLiteral("Courier New"), 1);
+        pdf->LoadFont(QStringLiteral("Fnt1"), QStringLiteral("Times New Roman"), 0);
+        pdf->LoadFont(QStringLiteral("Fnt2"), QStringLiteral("Times New Roman"), 1);
+        pdf->BeginPage();
+        draw();
+        pdf->EndPage();
+        pdf->ClosePDFFile();
+        pdf.reset();
+        expectQpdfClean(path);
+        return words(path);
     }
 
     QStringList m_opened;
