@@ -65,6 +65,7 @@ TEST_F(DriverTest, SelectedSectionsWithoutDataGiveAFileWithoutPages)
     const QString path = stampa(QStringLiteral("00101111111"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(QFile::exists(path));
+    expectQpdfClean(path);
     EXPECT_EQ(pageCount(path), 0);
 }
 
