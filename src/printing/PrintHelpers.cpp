@@ -46,6 +46,15 @@ std::unique_ptr<Recordset> apriRecordset(const QString &sql, const QList<Value> 
     return db->vekRs(sql, Recordset::LockType::ReadOnly, params);
 }
 
+std::unique_ptr<Recordset> apriSeNonVuoto(const QString &sql, const QList<Value> &params)
+{
+    auto rs = apriRecordset(sql, params);
+    if (!rs->eof())
+        return rs;
+    rs->close();
+    return nullptr;
+}
+
 void scalaOrizzontale(float percent)
 {
     pdf->SetTextHorizontalScaling(percent);

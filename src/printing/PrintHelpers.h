@@ -29,6 +29,8 @@ void disegnaBox(float y, float height, float width, float x);
 void bandaTitolo(const QString &text, float y, float height, float size);
 // A read-only recordset on this year's database; the values are bound to the "?" marks.
 std::unique_ptr<Recordset> apriRecordset(const QString &sql, const QList<Value> &params = {});
+// The rows of a query, or nullptr (the recordset closed) when it has none.
+std::unique_ptr<Recordset> apriSeNonVuoto(const QString &sql, const QList<Value> &params = {});
 void scalaOrizzontale(float percent);
 // The page's label, centred at the bottom.
 void piePagina(const QString &text);

@@ -77,11 +77,9 @@ QString quantitaMAT(const Value &v)
 
 void printMAT()
 {
-    auto rs = apriRecordset(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), {saIDStampa});
-    if (rs->eof()) {
-        rs->close();
+    auto rs = apriSeNonVuoto(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), {saIDStampa});
+    if (!rs)
         return;
-    }
     const Recordset &r = *rs;
     apriPaginaScheda(QStringLiteral("CodFisc2"));
     bandaTitolo(QStringLiteral("COMUNICAZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);

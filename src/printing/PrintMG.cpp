@@ -268,11 +268,9 @@ void printMG(qint32 cardId, qint32 number, const QString &wasteCode, const QStri
              const QList<Value> &params, qint32 section, qint32 cardType, qint32 plantType, qint32 mgNumber)
 {
     Q_UNUSED(cardId);
-    auto rs = apriRecordset(sql, params);
-    if (rs->eof()) {
-        rs->close();
+    auto rs = apriSeNonVuoto(sql, params);
+    if (!rs)
         return;
-    }
     auto col = [&rs](const char *name) { return rs->field(QString::fromLatin1(name)); };
     const Value qtaMod = col("qtaMod"), umiMod = col("umiMod"), qtaSmalt = col("qtaSmalt"),
                 umiSmalt = col("umiSmalt"), qtaDep = col("qtaDep"), umiDep = col("umiDep"),

@@ -53,6 +53,17 @@ void indirizzo(const Recordset &r, qint32 first)
     valoreRiga(r, first + 4, "CAP", 3.5f);
 }
 
+// The rows of a foreign counterpart (rows 0.6 apart): the heading, the country, the EC code.
+void estero(const Recordset &r, const char *heading, float xHeading, const QString &headingFont,
+            const char *countryLabel, const QString &countryFont)
+{
+    etichettaRiga(1, heading, xHeading, headingFont, 0.6f);
+    etichettaRiga(2, countryLabel, 2.2f, countryFont, 0.6f);
+    valoreRiga(r, 2, "nazDesc", 8.0f, 0.6f);
+    etichettaRiga(3, "Codice Regolamento (CE) 1013/2006", 2.2f, Fnt1, 0.6f);
+    valoreRiga(r, 3, "RegCE", 8.0f, 0.6f);
+}
+
 void corpoRT(const Recordset &r)
 {
     bandaTitolo(QStringLiteral("Origine del rifiuto"), 22.0f, 0.4f, 8.0f);
@@ -72,12 +83,8 @@ void corpoRT(const Recordset &r)
     etichettaRiga(1, "Sede unità locale di provenienza del rifiuto (se di provenienza nazionale):");
     indirizzo(r, 2);
     rigaBase = 14.5f;
-    etichettaRiga(1, "Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:", 1.8f, Fnt1,
-                  0.6f);
-    etichettaRiga(2, "Paese estero (di provenienza)", 2.2f, Fnt1, 0.6f);
-    valoreRiga(r, 2, "nazDesc", 8.0f, 0.6f);
-    etichettaRiga(3, "Codice Regolamento (CE) 1013/2006", 2.2f, Fnt1, 0.6f);
-    valoreRiga(r, 3, "RegCE", 8.0f, 0.6f);
+    estero(r, "Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:", 1.8f, Fnt1,
+           "Paese estero (di provenienza)", Fnt1);
     disegnaBox(11.7f, 9.0f, 18.0f, 1.5f);
     rigaBase = 11.0f;
     etichettaRiga(1, "Quantità ricevuta nell'anno:");
@@ -104,12 +111,8 @@ void corpoDR(const Recordset &r)
     quantita(r, "qtaMod", "umiMod", 8, 2.0f, 6.0f);
     disegnaBox(15.8f, 6.4f, 18.0f, 1.5f);
     rigaBase = 15.5f;
-    etichettaRiga(1, "Nel caso in cui il rifiuto abbia destinazione non nazionale indicare:", 1.6f, Fnt2,
-                  0.6f);
-    etichettaRiga(2, "Paese estero (di destinazione)", 2.2f, Fnt2, 0.6f);
-    valoreRiga(r, 2, "nazDesc", 8.0f, 0.6f);
-    etichettaRiga(3, "Codice Regolamento (CE) 1013/2006", 2.2f, Fnt1, 0.6f);
-    valoreRiga(r, 3, "RegCE", 8.0f, 0.6f);
+    estero(r, "Nel caso in cui il rifiuto abbia destinazione non nazionale indicare:", 1.6f, Fnt2,
+           "Paese estero (di destinazione)", Fnt2);
     rigaBase = 13.5f;
     etichettaRiga(1, "Indicare l'attività svolta a destinazione", 1.6f, Fnt2);
     etichettaRiga(2, "Quantità a smaltimento");

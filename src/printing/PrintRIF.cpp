@@ -8,13 +8,19 @@
 
 namespace {
 
-void rigaQuantita(const Recordset &r, qint32 row, const char *amount, const char *unit)
+// The amount right-aligned at x 12.0 and its unit from x 12.5.
+void importoUnita(const Recordset &r, qint32 row, const char *amount, const char *unit)
 {
-    scriviRiga(QStringLiteral("Quantità"), 7.0f, Fnt1, 7.0f, row, 0.5f);
     scriviRiga(formatoQuantita(r.field(QString::fromLatin1(amount)), QStringLiteral(".000")), 12.0f, Fnt0,
                10.0f, row, 0.5f, 1);
     scriviRiga(unitaScheda(r.field(QString::fromLatin1(unit)), QStringLiteral("Kg")), 12.5f, Fnt0, 10.0f, row,
                0.5f);
+}
+
+void rigaQuantita(const Recordset &r, qint32 row, const char *amount, const char *unit)
+{
+    scriviRiga(QStringLiteral("Quantità"), 7.0f, Fnt1, 7.0f, row, 0.5f);
+    importoUnita(r, row, amount, unit);
 }
 
 void rigaModuli(qint32 row, const QString &label, qint32 tipoMod, qint32 rifID)
@@ -97,15 +103,9 @@ void paginaScheda(const Recordset &r, qint32 cardNumber, qint32 rifID)
     disegnaBox(8.2f, 2.7f, 18.0f, 1.5f);
     label(6, QStringLiteral("RIFIUTO IN GIACENZA PRESSO IL PRODUTTORE"));
     label(7, QStringLiteral("quantità al 31/12 da avviare a recupero"), 8.0f, 2.5f);
-    scriviRiga(formatoQuantita(r.field(QStringLiteral("qtaGiacRec")), QStringLiteral(".000")), 12.0f, Fnt0,
-               10.0f, 7, 0.5f, 1);
-    scriviRiga(unitaScheda(r.field(QStringLiteral("umiGiacRec")), QStringLiteral("Kg")), 12.5f, Fnt0, 10.0f,
-               7, 0.5f);
+    importoUnita(r, 7, "qtaGiacRec", "umiGiacRec");
     label(8, QStringLiteral("quantità al 31/12 da avviare a smaltimento"), 8.0f, 2.5f);
-    scriviRiga(formatoQuantita(r.field(QStringLiteral("qtaGiacSmalt")), QStringLiteral(".000")), 12.0f, Fnt0,
-               10.0f, 8, 0.5f, 1);
-    scriviRiga(unitaScheda(r.field(QStringLiteral("umiGiacSmalt")), QStringLiteral("Kg")), 12.5f, Fnt0, 10.0f,
-               8, 0.5f);
+    importoUnita(r, 8, "qtaGiacSmalt", "umiGiacSmalt");
     disegnaBox(6.6f, 1.6f, 18.0f, 1.5f);
 
     bandaTitolo(QStringLiteral("OPERAZIONI DI RECUPERO O SMALTIMENTO"), 6.1f, 0.4f, 10.0f);

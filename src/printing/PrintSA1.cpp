@@ -20,7 +20,7 @@ void printSA1()
 {
     // Left joins: a unit or office whose municipality is missing from the reference lists still
     // prints its card, with that name empty.
-    auto rs = apriRecordset(
+    auto rs = apriSeNonVuoto(
         QStringLiteral(
             "SELECT SezAnag.*, Province.prvDesc, Comuni.comDesc, Province_1.prvDesc AS slPrvDesc, "
             "Comuni_1.comDesc AS slComDesc FROM SezAnag "
@@ -31,10 +31,8 @@ void printSA1()
             "AND SezAnag.slComIstat = Comuni_1.comIstat "
             "WHERE SezAnag.saID = ?"),
         {saIDStampa});
-    if (rs->eof()) {
-        rs->close();
+    if (!rs)
         return;
-    }
     const Recordset &r = *rs;
     apriPaginaScheda(QStringLiteral("CodFiscAnno2"));
     bandaTitolo(QStringLiteral("SEZIONE ANAGRAFICA"), 25.1f, 0.5f, 14.0f);
@@ -126,11 +124,9 @@ void printSAAUT()
     for (int n = 1; n <= 5; ++n)
         sql += QStringLiteral(", crClass%1, crQta%1").arg(n);
     sql += QStringLiteral(" FROM SezAnag WHERE saID = ?");
-    auto rs = apriRecordset(sql, {saIDStampa});
-    if (rs->eof()) {
-        rs->close();
+    auto rs = apriSeNonVuoto(sql, {saIDStampa});
+    if (!rs)
         return;
-    }
     const Recordset &r = *rs;
     apriPaginaScheda(QStringLiteral("CodFiscAnno2"));
     bandaTitolo(QStringLiteral("SEZIONE ANAGRAFICA"), 25.1f, 0.5f, 14.0f);
