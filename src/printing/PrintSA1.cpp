@@ -8,10 +8,24 @@
 
 namespace {
 
-QString telefono(const Recordset &rs, const char *prefix, const char *number)
+// Province, municipality, street, civic number, postcode and telephone of the unit (prefix "")
+// or of the registered office (prefix "sl"), from the province's line at y down to the postcode's.
+void sede(const Recordset &r, const QString &prefix, float y, float yCap)
 {
-    return nvlStr(rs.field(QString::fromLatin1(prefix))) + QStringLiteral("   ") +
-           nvlStr(rs.field(QString::fromLatin1(number)));
+    auto campo = [&r, &prefix](const char *name) { return r.field(prefix + QString::fromLatin1(name)); };
+    etichetta(QStringLiteral("Provincia"), y, 1.6f);
+    valore(campo("prvDesc"), y, 4.0f);
+    etichetta(QStringLiteral("Comune"), y - 0.4f, 1.6f);
+    valore(campo("comDesc"), y - 0.4f, 4.0f);
+    etichetta(QStringLiteral("Via"), y - 0.8f, 1.6f);
+    valore(campo("via"), y - 1.2f, 1.6f);
+    etichetta(QStringLiteral("N. Civico"), y - 0.8f, 16.0f);
+    valore(campo("civico"), y - 1.2f, 16.0f);
+    etichetta(QStringLiteral("C.A.P."), yCap, 1.6f);
+    valore(campo("cap"), yCap, 3.0f);
+    etichetta(QStringLiteral("Prefisso e N. telefonico"), yCap, 8.0f);
+    // A missing part prints empty; the three blanks between the two stay.
+    valore(nvlStr(campo("prefTel")) + QStringLiteral("   ") + nvlStr(campo("telefono")), yCap, 14.0f);
 }
 
 } // namespace
@@ -63,18 +77,7 @@ void printSA1()
     const Value rea = r.field(QStringLiteral("REA"));
     if (rea.isNumber() && rea.toDouble() != 0.0)
         valore(rea, rigaBase - 0.8f, 16.5f);
-    etichetta(QStringLiteral("Provincia"), rigaBase - 1.3f, 1.6f);
-    valore(r.field(QStringLiteral("prvDesc")), rigaBase - 1.3f, 4.0f);
-    etichetta(QStringLiteral("Comune"), rigaBase - 1.7f, 1.6f);
-    valore(r.field(QStringLiteral("comDesc")), rigaBase - 1.7f, 4.0f);
-    etichetta(QStringLiteral("Via"), rigaBase - 2.1f, 1.6f);
-    valore(r.field(QStringLiteral("via")), rigaBase - 2.5f, 1.6f);
-    etichetta(QStringLiteral("N. Civico"), rigaBase - 2.1f, 16.0f);
-    valore(r.field(QStringLiteral("civico")), rigaBase - 2.5f, 16.0f);
-    etichetta(QStringLiteral("C.A.P."), rigaBase - 3.0f, 1.6f);
-    valore(r.field(QStringLiteral("cap")), rigaBase - 3.0f, 3.0f);
-    etichetta(QStringLiteral("Prefisso e N. telefonico"), rigaBase - 3.0f, 8.0f);
-    valore(telefono(r, "prefTel", "telefono"), rigaBase - 3.0f, 14.0f);
+    sede(r, QString(), rigaBase - 1.3f, rigaBase - 3.0f);
     etichetta(QStringLiteral("Codice ISTAT attività prevalente nell'unità locale"), rigaBase - 3.5f, 1.6f);
     valore(formatValue(r.field(QStringLiteral("attIstat")), QStringLiteral("!@@.@@.@@")), rigaBase - 3.5f,
            14.0f);
@@ -86,18 +89,7 @@ void printSA1()
     disegnaBox(14.6f, 2.7f, 18.0f, 1.5f);
     rigaBase = 16.9f;
     etichetta(QStringLiteral("SEDE LEGALE"), rigaBase, 1.6f);
-    etichetta(QStringLiteral("Provincia"), rigaBase - 0.5f, 1.6f);
-    valore(r.field(QStringLiteral("slPrvDesc")), rigaBase - 0.5f, 4.0f);
-    etichetta(QStringLiteral("Comune"), rigaBase - 0.9f, 1.6f);
-    valore(r.field(QStringLiteral("slComDesc")), rigaBase - 0.9f, 4.0f);
-    etichetta(QStringLiteral("Via"), rigaBase - 1.3f, 1.6f);
-    valore(r.field(QStringLiteral("slVia")), rigaBase - 1.7f, 1.6f);
-    etichetta(QStringLiteral("N. Civico"), rigaBase - 1.3f, 16.0f);
-    valore(r.field(QStringLiteral("slCivico")), rigaBase - 1.7f, 16.0f);
-    etichetta(QStringLiteral("C.A.P."), rigaBase - 2.1f, 1.6f);
-    valore(r.field(QStringLiteral("slCap")), rigaBase - 2.1f, 3.0f);
-    etichetta(QStringLiteral("Prefisso e N. telefonico"), rigaBase - 2.1f, 8.0f);
-    valore(telefono(r, "slPrefTel", "slTelefono"), rigaBase - 2.1f, 14.0f);
+    sede(r, QStringLiteral("sl"), rigaBase - 0.5f, rigaBase - 2.1f);
 
     disegnaBox(11.7f, 2.7f, 18.0f, 1.5f);
     rigaBase = 14.1f;

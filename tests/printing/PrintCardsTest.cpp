@@ -31,6 +31,9 @@ TEST_F(CardsTest, SA1PrintsTheDeclarationWhereTheCardPutsIt)
     expectAt(w, QStringLiteral("02"), 14.0, 19.3);
     expectAt(w, QStringLiteral("01.23.45"), 14.0, 18.8);
     expectAt(w, QStringLiteral("Roma"), 4.0, 16.4);
+    expectAt(w, QStringLiteral("APPIA"), 2.5, 15.2);
+    expectAt(w, QStringLiteral("12"), 16.0, 15.2);
+    expectAt(w, QStringLiteral("00100"), 3.0, 14.8);
     expectAt(w, QStringLiteral("ROSSI"), 4.0, 13.6);
     expectAt(w, QStringLiteral("MARIO"), 4.0, 13.1);
     const QString text = pageText(path);
