@@ -111,7 +111,11 @@ bool creaPdf(const QString &kind, const QString &title)
                 mbstyle::Critical);
         return false;
     }
-    registraFont();
+    // A font that cannot be registered does not stop the print here: a text drawn in it later does.
+    try {
+        registraFont();
+    } catch (const AppError &) {
+    }
     return true;
 }
 
@@ -122,7 +126,11 @@ bool initPdf(qint32 saID, const QString &codFisc)
     annoStampa = vek->AnnoDichiarazione();
     if (!creaPdf(QStringLiteral("prn"), QStringLiteral("Modello Raccolta Dati Dichiarazione Telematica")))
         return false;
-    definisciTestate();
+    try {
+        definisciTestate();
+    } catch (const AppError &) {
+        // as with the fonts: a page that draws a missing object stops the print there
+    }
     return true;
 }
 
