@@ -69,4 +69,17 @@ TEST_F(ListTest, FilterByChamberAndNothingToList)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+TEST_F(ListTest, ANewListReplacesTheEarlierListOnly)
+{
+    dichiarazione();
+    const QString declaration = stampa(QStringLiteral("1"));
+    const QString first = elenco(0);
+    ASSERT_TRUE(QFile::exists(first));
+    const QString second = elenco(0);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_TRUE(QFile::exists(declaration));
+}
+
 } // namespace

@@ -150,6 +150,7 @@ TEST_F(WasteTest, TEModulesHoldTenCarriersAPage)
     expectAt(w, QStringLiteral("VET11"), 4.5, 21.1, false, 7);
     expectAt(w, QStringLiteral("VET10"), 4.5, 21.1 - 9 * 1.5, false, 6);
     // Card 4: 10, 10 and 5 blocks, modules 00001 to 00003.
+    expectAt(w, QStringLiteral("00001"), 6.0, 23.0, false, 9);
     expectAt(w, QStringLiteral("00003"), 6.0, 23.0, false, 11);
     expectAt(w, QStringLiteral("VET25"), 4.5, 21.1 - 4 * 1.5, false, 11);
 }
@@ -235,6 +236,9 @@ TEST_F(WasteTest, MGPagesFollowDisposalAndArt191Data)
     expectAt(w, QStringLiteral("5,000"), 17.5, 19.0 - 1.2 - 0.6 - 1.2 - 0.6 - 0.5, true, 3);
     expectAt(w, QStringLiteral("X"), 12.5, 19.0 - 1.2 - 0.6 - 1.2 - 0.6 - 1.5, false, 3);
     expectY(w, QStringLiteral("Operazioni"), 22.1, 5);
+    // The card's MG modules are numbered in the order they were entered.
+    expectAt(w, QStringLiteral("0002"), 17.0, 23.5, false, 3);
+    expectAt(w, QStringLiteral("0003"), 17.0, 23.5, false, 5);
     EXPECT_TRUE(pageText(path, 5).contains(QStringLiteral("Operazioni di smaltimento art. 191")));
     expectAt(w, QStringLiteral("4,000"), 17.5, 21.5, true, 5);
     expectAt(w, QStringLiteral("3,000"), 17.5, 19.0 - 1.2 - 0.6 - 0.5 * 2, true, 4);
