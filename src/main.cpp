@@ -4,6 +4,7 @@
 #include "RegistraListe.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
+#include "RegistraStampe.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     registraListe();
     registraSchedeTestata();
     registraSchedeRifiuti();
+    registraStampe();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
