@@ -1,6 +1,7 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraVerifica.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     FocusValidator::install();
     registraFinestreBase();
     registraDialoghiBase();
+    registraDialoghiVerifica();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

@@ -70,6 +70,8 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
         return Esito::NonCompletata;
     }
     m_conteggi.totale = m_lista.recordCount();
+    if (m_observer)
+        m_observer->selezioneAperta(m_conteggi.totale);
 
     Esito esito = Esito::Completata;
     const int cSaID = m_lista.fieldIndex(QStringLiteral("saID"));

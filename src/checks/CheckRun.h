@@ -35,6 +35,8 @@ class CheckObserver
 {
 public:
     virtual ~CheckObserver() = default;
+    // The selection is open and holds `righe` declarations.
+    virtual void selezioneAperta(int righe) { Q_UNUSED(righe); }
     // After each declaration; answers true when the user asked to stop.
     virtual bool dichiarazioneFatta(const ConteggiVerifica &conteggi) = 0;
     // A database error: an action query that failed, or a section check that could not read its rows.
