@@ -31,24 +31,24 @@ constexpr OleColor kRosso = 0x0000FF; // red, as the platform writes it (BGR)
 
 Verifica::Verifica(QWidget *parent) : VekDialog(parent)
 {
-    fixedDialog(QStringLiteral("Verifica dati inseriti"), 480, 290, false);
+    fixedDialog(QStringLiteral("Verifica dati inseriti"), 580, 290, false);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
 
     m_sll[0] = new slxLabel(this);
     m_sll[0]->setCaption(QStringLiteral("Verifica delle dichiarazioni inserite"));
     m_sll[0]->setAlignment(2);
     m_sll[0]->setAppearance(11);
-    m_sll[0]->setGeometry(0, 0, 480, 32);
+    m_sll[0]->setGeometry(0, 0, 580, 32);
 
     // options panel
     m_sll[1] = new slxLabel(this);
     m_sll[1]->setAppearance(6);
-    m_sll[1]->setGeometry(8, 40, 464, 190);
+    m_sll[1]->setGeometry(8, 40, 564, 190);
     const char *opzioni[3] = {"Tutte le dichiarazioni", "Dichiarazione corrente",
                               "Dichiarazioni con unità locale sita nella provincia di:"};
     for (int i = 0; i < 3; ++i) {
         m_optVer[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), m_sll[1]);
-        m_optVer[i]->setGeometry(16, 14 + i * 36, i == 2 ? 390 : 430, 26);
+        m_optVer[i]->setGeometry(16, 14 + i * 36, i == 2 ? 470 : 530, 26);
         m_optVer[i]->installEventFilter(this);
         connect(m_optVer[i], &QRadioButton::clicked, this, [this, i]() { m_slt[0]->setEnabled(i == 2); });
     }
@@ -58,7 +58,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     m_slt[0]->setCharacters(2);
     m_slt[0]->setAppearance(5);
     m_slt[0]->setAlignment(2);
-    m_slt[0]->setGeometry(408, 14 + 2 * 36, 40, 26);
+    m_slt[0]->setGeometry(494, 14 + 2 * 36, 44, 26);
     m_slt[0]->setEnabled(false);
     connect(m_slt[0], &slxText::Validate, this, [this](bool &cancel) {
         bool modificato = false;
@@ -66,20 +66,20 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
             cancel = true;
     });
     m_chkExp = new QCheckBox(QStringLiteral("Controlla anche le dichiarazioni già esportate"), m_sll[1]);
-    m_chkExp->setGeometry(16, 14 + 3 * 36 + 12, 430, 26);
+    m_chkExp->setGeometry(16, 14 + 3 * 36 + 12, 530, 26);
     m_chkExp->installEventFilter(this);
 
     // progress panel
     m_sll[2] = new slxLabel(this);
     m_sll[2]->setAppearance(6);
-    m_sll[2]->setGeometry(8, 40, 464, 190);
+    m_sll[2]->setGeometry(8, 40, 564, 190);
     m_sll[2]->setVisible(false);
     const char *etichette[4] = {"Dichiarazioni elaborate:", "Corrette:", "Da controllare:", "Errate:"};
     for (int i = 0; i < 4; ++i) {
         auto *l = new slxLabel(m_sll[2]);
         l->setCaption(QString::fromUtf8(etichette[i]));
         l->setAlignment(1);
-        l->setGeometry(8, 12 + i * 34, 206, 26);
+        l->setGeometry(58, 12 + i * 34, 206, 26);
         m_slt[i + 1] = new slxText(m_sll[2]);
         m_slt[i + 1]->setControlType(2);
         m_slt[i + 1]->setIntDigits(6);
@@ -87,28 +87,28 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
         m_slt[i + 1]->setAlignment(1);
         m_slt[i + 1]->setShowZero(true);
         m_slt[i + 1]->setAppearance(5);
-        m_slt[i + 1]->setGeometry(222, 12 + i * 34, 90, 26);
+        m_slt[i + 1]->setGeometry(272, 12 + i * 34, 90, 26);
         m_slt[i + 1]->setValue(Value(0));
         if (i >= 2) {
             l->setForeColor(kRosso);
             auto *nota = new slxLabel(m_sll[2]);
             nota->setCaption(i == 2 ? QStringLiteral("esportabili.") : QStringLiteral("NON esportabili."));
             nota->setForeColor(kRosso);
-            nota->setGeometry(320, 12 + i * 34, 136, 26);
+            nota->setGeometry(370, 12 + i * 34, 160, 26);
         }
     }
     m_pb = new QProgressBar(m_sll[2]);
-    m_pb->setGeometry(8, 154, 448, 20);
+    m_pb->setGeometry(8, 154, 548, 20);
     m_pb->setTextVisible(false);
     m_pb->setRange(0, 1);
     m_pb->setValue(0);
 
     m_slb[0] = new slxButton(this);
     m_slb[0]->setCaption(QStringLiteral("Verifica"));
-    m_slb[0]->setGeometry(212, 246, 124, 32);
+    m_slb[0]->setGeometry(250, 246, 160, 32);
     m_slb[1] = new slxButton(this);
     m_slb[1]->setCaption(QStringLiteral("Annulla"));
-    m_slb[1]->setGeometry(344, 246, 124, 32);
+    m_slb[1]->setGeometry(418, 246, 150, 32);
     m_slb[1]->setCausesValidation(false);
     if (frmMain) {
         m_slb[0]->setPicture(frmMain->img16(8));
