@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Connection.h"
 #include "Recordset.h"
+
+#include <QVector>
 #include "Value.h"
 
 class CheckReport;
-class Connection;
+struct sqlite3_stmt;
 
 // What the section checks of one declaration share: this year's connection, the report, the
 // current declaration row (never moved by a check) and the run flags that the MG checks set and
@@ -48,25 +51,27 @@ private:
     const Recordset *m_riga = nullptr;
 };
 
-// Reads the rows of one query by column index, the names resolved once.
+// Steps through the rows of one query, reading each column only when asked. The statement is the
+// connection's cached one, so the same text is compiled once per run. Throws AppError.
 class Righe
 {
 public:
-    Righe(CheckState &st, const QString &sql, const QList<Value> &params)
-    {
-        m_rs.open(sql, st.cnn(), Recordset::LockType::ReadOnly, params);
-    }
-    bool eof() const { return m_rs.eof(); }
-    void next() { m_rs.moveNext(); }
-    int col(const QString &name) const { return m_rs.fieldIndex(name); }
-    Value v(int col) const { return m_rs.field(col); }
+    Righe(CheckState &st, const QString &sql, const QList<Value> &params);
+    ~Righe();
+    Righe(const Righe &) = delete;
+    Righe &operator=(const Righe &) = delete;
+
+    bool eof() const { return m_eof; }
+    void next();
+    Value v(int col) const;
     QString text(int col) const;
     qint32 lng(int col) const;
-    bool flag(int col) const;
-    Recordset &rs() { return m_rs; }
 
 private:
-    Recordset m_rs;
+    Connection &m_cnn;
+    sqlite3_stmt *m_stmt;
+    QVector<FieldType> m_types;
+    bool m_eof = false;
 };
 
 // A whole number stored in a column; Null, text and values out of range count as 0.

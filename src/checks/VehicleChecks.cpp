@@ -323,28 +323,33 @@ bool VehicleChecks::controllaVfu()
         }
     }
 
-    Righe cards(m_st, QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"), sa);
+    Righe cards(
+        m_st,
+        QStringLiteral(
+            "SELECT vfuID, vfuTipo, qtaPre80, umiPre80, qtaPost80, umiPost80, qtaTerzi, umiTerzi, "
+            "qtaSmalt, umiSmalt, qtaRecMat, umiRecMat, qtaRecEner, umiRecEner, qtaProprio, "
+            "umiProprio, qtaGiac, umiGiac, qta104, umi104, msQta01, msQta02, msQta03, msQta04, "
+            "msQta05, msQta06, msQta07, msQta08 FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"),
+        sa);
     const bool presente = !cards.eof();
-    auto kg = [&cards](const char *qta, const char *umi) {
-        return inKg(cards.v(cards.col(QLatin1String(qta))), cards.v(cards.col(QLatin1String(umi))));
-    };
+    auto kg = [&cards](int c) { return inKg(cards.v(c), cards.v(c + 1)); };
     CheckReport &r = m_st.report();
     const Currency zero;
     for (; !cards.eof(); cards.next()) {
-        const qint32 vfuID = cards.lng(cards.col(QStringLiteral("vfuID")));
-        const qint32 tipo = cards.lng(cards.col(QStringLiteral("vfuTipo")));
+        const qint32 vfuID = cards.lng(0);
+        const qint32 tipo = cards.lng(1);
         const QString parola = tipo == 1   ? QStringLiteral("AUT")
                                : tipo == 2 ? QStringLiteral("ROT")
                                            : QStringLiteral("FRA");
-        const Currency pre80 = kg("qtaPre80", "umiPre80");
-        const Currency post80 = kg("qtaPost80", "umiPost80");
-        const Currency consegnato = kg("qtaTerzi", "umiTerzi");
-        const Currency smaltimento = kg("qtaSmalt", "umiSmalt");
-        const Currency recMateria = kg("qtaRecMat", "umiRecMat");
-        const Currency recEnergia = kg("qtaRecEner", "umiRecEner");
-        const Currency proprio = kg("qtaProprio", "umiProprio");
-        const Currency giacenza = kg("qtaGiac", "umiGiac");
-        const Currency q104 = kg("qta104", "umi104");
+        const Currency pre80 = kg(2);
+        const Currency post80 = kg(4);
+        const Currency consegnato = kg(6);
+        const Currency smaltimento = kg(8);
+        const Currency recMateria = kg(10);
+        const Currency recEnergia = kg(12);
+        const Currency proprio = kg(14);
+        const Currency giacenza = kg(16);
+        const Currency q104 = kg(18);
 
         const QVector<Riga> righeScheda = righe.value(vfuID);
         const QVector<Modulo> moduliScheda = moduli.value(vfuID);
@@ -430,7 +435,7 @@ bool VehicleChecks::controllaVfu()
         }
         int primo = 0;
         for (int i = 1; i <= 8 && primo == 0; ++i)
-            if (leggiQta(cards.v(cards.col(QStringLiteral("msQta0%1").arg(i)))) > zero)
+            if (leggiQta(cards.v(19 + i)) > zero)
                 primo = i;
         if (primo == 8)
             r.avvisoSoloAltro(titolo);

@@ -263,29 +263,31 @@ bool WasteChecks::controllaRifiuti()
         }
     }
 
-    Righe rs(m_st, QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"), sa);
+    Righe rs(m_st,
+             QStringLiteral(
+                 "SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, qtaTras, "
+                 "umiTras, qtaCons, umiCons, qtaRec, umiRec, qtaSmalt, umiSmalt, qtaGiacRec, umiGiacRec, "
+                 "qtaGiacSmalt, umiGiacSmalt FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"),
+             sa);
     const bool presente = !rs.eof();
-    const int cID = rs.col(QStringLiteral("rifID")), cCod = rs.col(QStringLiteral("rifCod"));
-    auto kg = [&rs](const char *qta, const char *umi) {
-        return inKg(rs.v(rs.col(QLatin1String(qta))), rs.v(rs.col(QLatin1String(umi))));
-    };
+    auto kg = [&rs](int c) { return inKg(rs.v(c), rs.v(c + 1)); };
     CheckReport &r = m_st.report();
     const Currency zero;
     for (; !rs.eof(); rs.next()) {
-        const QString rifCod = rs.text(cCod);
+        const QString rifCod = rs.text(1);
         const QString titolo = QStringLiteral("Scheda RIF codice: ") + rifCod;
-        const Currency prodotto = kg("qtaProd", "umiProd");
-        const Currency ricevuto = kg("qtaTerzi", "umiTerzi");
-        const Currency fuori = kg("qtaFuori", "umiFuori");
-        const Currency trasportato = kg("qtaTras", "umiTras");
-        const Currency consegnato = kg("qtaCons", "umiCons");
-        const Currency recupero = kg("qtaRec", "umiRec");
-        const Currency smaltimento = kg("qtaSmalt", "umiSmalt");
-        const Currency giacRec = kg("qtaGiacRec", "umiGiacRec");
-        const Currency giacSmalt = kg("qtaGiacSmalt", "umiGiacSmalt");
+        const Currency prodotto = kg(2);
+        const Currency ricevuto = kg(4);
+        const Currency fuori = kg(6);
+        const Currency trasportato = kg(8);
+        const Currency consegnato = kg(10);
+        const Currency recupero = kg(12);
+        const Currency smaltimento = kg(14);
+        const Currency giacRec = kg(16);
+        const Currency giacSmalt = kg(18);
         const Currency giacenza = giacRec + giacSmalt;
 
-        const FigureModuli f = controllaModuliRif(m_st, moduli.value(rs.lng(cID)), titolo);
+        const FigureModuli f = controllaModuliRif(m_st, moduli.value(rs.lng(0)), titolo);
 
         const Currency origine = prodotto + ricevuto + fuori;
         const Currency destinazione = consegnato + giacenza + recupero + smaltimento + f.mgGiacenza;
