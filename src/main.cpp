@@ -1,6 +1,8 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraListe.h"
+#include "RegistraSchede.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
 #include "Startup.h"
@@ -12,6 +14,8 @@ int main(int argc, char *argv[])
     FocusValidator::install();
     registraFinestreBase();
     registraDialoghiBase();
+    registraListe();
+    registraSchedeTestata();
     registraDialoghiVerifica();
     if (!Main(QCoreApplication::arguments()))
         return 0;

@@ -1,7 +1,9 @@
 #include "InnerCombo.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 
 InnerCombo::InnerCombo(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this)) {}
 
@@ -34,6 +36,16 @@ void InnerCombo::colourList(OleColor back, OleColor fore, bool buttonToo)
     QPalette own = palette();
     own.setColor(QPalette::Window, syscolor::toColor(back));
     setPalette(own);
+}
+
+bool InnerCombo::focusGoesAway(const QFocusEvent *event) const
+{
+    const Qt::FocusReason r = event->reason();
+    if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason)
+        return true;
+    // opening the list hands the focus to it for any reason the platform gives
+    const QWidget *now = QApplication::focusWidget();
+    return now && now->window() == m_list->view()->window() && now->window() != window();
 }
 
 void InnerCombo::resizeEvent(QResizeEvent *event)

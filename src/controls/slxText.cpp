@@ -160,8 +160,13 @@ slxText::slxText(QWidget *parent)
         if (event->button() == Qt::LeftButton)
             emit Click();
     });
+    // the context menu cuts and deletes by the same rules as Ctrl+X and Delete
+    m_testo->setCutHandler([this]() { keyPressOwn(24); });
+    m_testo->setDeleteHandler([this]() { deleteSelection(); });
     connect(m_testo, &QPlainTextEdit::textChanged, this, &slxText::onTextChanged);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    // left for a control that does not cause validation, the field drops what was typed into it
+    FocusValidator::setValidatesLater(this, false);
     measureLineHeight();
     computeEdge();
     applyColors(false);
@@ -1228,6 +1233,19 @@ bool slxText::keyDownOwn(int keyCode, int shift)
     default:
         return false;
     }
+}
+
+void slxText::deleteSelection()
+{
+    if (m_locked || SelLength() == 0)
+        return;
+    if (m_controlType == 1) {
+        dateDelete();
+        return;
+    }
+    if (isNumberType() && !checkNumber(candidateText(QString()), false))
+        return;
+    removeSelection();
 }
 
 bool slxText::dateDelete()

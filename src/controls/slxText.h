@@ -174,6 +174,7 @@ private:
     void numberKeyPress(int keyAscii);
     void dateKeyPress(int keyAscii);
     bool dateDelete();
+    void deleteSelection();
     void pasteText(const QString &clip);
     int filterChar(int code) const;
     bool checkNumber(const QString &text, bool tabFlag) const;

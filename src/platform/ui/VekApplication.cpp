@@ -6,6 +6,9 @@
 #include "Format.h"
 #include "MessageBoxes.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace {
 std::function<void(const AppError &)> g_reporter;
 } // namespace
@@ -13,6 +16,22 @@ std::function<void(const AppError &)> g_reporter;
 VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installFontSubstitutions();
+    installItalianQtTexts();
+}
+
+bool VekApplication::installItalianQtTexts()
+{
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return true;
+    auto *t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
 }
 
 void VekApplication::setErrorReporter(std::function<void(const AppError &)> reporter)
