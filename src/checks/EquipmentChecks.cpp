@@ -2,6 +2,7 @@
 
 #include "CheckReport.h"
 #include "CheckState.h"
+#include "ModuloMG.h"
 #include "Quantita.h"
 
 #include <QHash>
@@ -15,14 +16,6 @@ struct Riga
     QString rifCod;
     qint32 posizione = 0;
     Currency qta;
-};
-
-struct OperazioneMG
-{
-    qint32 posizione = 0;
-    QString codice;
-    Currency grezza; // as stored
-    Currency qta;    // in kilograms
 };
 
 struct Modulo
@@ -68,7 +61,7 @@ bool EquipmentChecks::controllaRaee()
             sa);
         for (; !rs.eof(); rs.next())
             operazioni[rs.lng(0)].append(
-                OperazioneMG{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), inKg(rs.v(3), rs.v(4))});
+                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
     }
     QHash<qint32, QVector<Modulo>> moduli;
     {
@@ -130,16 +123,11 @@ bool EquipmentChecks::controllaRaee()
                 Currency somma;
                 for (const OperazioneMG &o : operazioni.value(m.msrID))
                     somma += o.qta;
-                if (valoriDiversi(m.qtaMod, somma)) {
-                    r.scriviAttenzione(titoloCodice(m.rifCod) + QStringLiteral(" modulo DR-RAEE n. ") +
-                                       QString::number(numeroDR));
-                    r.scriviRiga(
-                        QStringLiteral("la quantità conferita nell'anno dev'essere uguale alla somma"));
-                    r.scriviRiga(
-                        QStringLiteral("delle quantità conferite ripartite per destinazione del rifiuto."));
-                    r.scriviConfronto(QStringLiteral("q.ta conferita"), m.qtaMod,
-                                      QStringLiteral("Somma q.ta"), somma);
-                }
+                if (valoriDiversi(m.qtaMod, somma))
+                    avvisoRipartizioneDR(r,
+                                         titoloCodice(m.rifCod) + QStringLiteral(" modulo DR-RAEE n. ") +
+                                             QString::number(numeroDR),
+                                         m.qtaMod, somma);
                 break;
             }
             case 3:
@@ -150,31 +138,10 @@ bool EquipmentChecks::controllaRaee()
                 if (discarica > zero)
                     m_st.attivitaDiscarica = true;
                 s.marcaGiacenza = (discarica > zero || m.qtaMod > zero || m.qtaSmalt > zero) ? 1 : 0;
-                s.marcaOperazioni = 0;
-                Currency r13, altriR, d15, altriD = discarica;
-                for (const OperazioneMG &o : operazioni.value(m.msrID)) {
-                    if (!(o.grezza > zero))
-                        continue;
-                    s.marcaOperazioni = 1;
-                    if (o.posizione == 1) {
-                        if (o.codice == QLatin1String("R1"))
-                            m_st.attivitaR1D10 = true;
-                        (o.codice == QLatin1String("R13") ? r13 : altriR) += o.qta;
-                    } else {
-                        if (o.codice == QLatin1String("D10"))
-                            m_st.attivitaR1D10 = true;
-                        (o.codice == QLatin1String("D15") ? d15 : altriD) += o.qta;
-                    }
-                }
-                if (tra) {
-                    const QString t = titoloCodice(m.rifCod);
-                    if (m.qtaMod > zero && m.qtaMod == m.qtaSmalt)
-                        r.avvisoGiacenzeMG(t);
-                    if (r13 > zero && r13 == altriR)
-                        r.avvisoR13(t);
-                    if (d15 > zero && d15 == altriD)
-                        r.avvisoD15(t);
-                }
+                const SommeMG somme = sommaOperazioniMG(m_st, operazioni.value(m.msrID), discarica);
+                s.marcaOperazioni = somme.presenti ? 1 : 0;
+                if (tra)
+                    avvisiMG(r, titoloCodice(m.rifCod), m.qtaMod, m.qtaSmalt, somme);
                 break;
             }
             default:

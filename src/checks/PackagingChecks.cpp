@@ -3,6 +3,7 @@
 #include "CheckReport.h"
 #include "CheckState.h"
 #include "CodiciRifiuto.h"
+#include "ModuloMG.h"
 #include "Quantita.h"
 
 #include <QHash>
@@ -17,13 +18,6 @@ struct Slot
     Currency rtConai, rtExtra, sommaDR;
     int numeroTE = 0;
     Currency mgOperazioni, mgAltro;
-};
-
-struct OperazioneMG
-{
-    qint32 posizione = 0;
-    QString codice;
-    Currency qta;
 };
 
 } // namespace
@@ -80,7 +74,8 @@ bool PackagingChecks::controllaImb()
                            "WHERE (ModImb.siID = ? AND ModImb.tipoMod = 4) ORDER BY RecModImb.rmiID"),
             si);
         for (; !rs.eof(); rs.next())
-            operazioni[rs.lng(0)].append(OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4))});
+            operazioni[rs.lng(0)].append(
+                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
     }
     CheckReport &r = m_st.report();
     const Currency zero;
@@ -113,30 +108,10 @@ bool PackagingChecks::controllaImb()
                 const Currency discarica = inKg(rs.v(8), rs.v(9)) + inKg(rs.v(10), rs.v(11));
                 if (discarica > zero)
                     m_st.attivitaDiscarica = true;
-                Currency somma, r13, altriR, d15, altriD = discarica;
-                for (const OperazioneMG &o : operazioni.value(rs.lng(0))) {
-                    if (!(o.qta > zero))
-                        continue;
-                    somma += o.qta;
-                    if (o.posizione == 1) {
-                        if (o.codice == QLatin1String("R1"))
-                            m_st.attivitaR1D10 = true;
-                        (o.codice == QLatin1String("R13") ? r13 : altriR) += o.qta;
-                    } else {
-                        if (o.codice == QLatin1String("D10"))
-                            m_st.attivitaR1D10 = true;
-                        (o.codice == QLatin1String("D15") ? d15 : altriD) += o.qta;
-                    }
-                }
-                s.mgOperazioni += somma;
+                const SommeMG somme = sommaOperazioniMG(m_st, operazioni.value(rs.lng(0)), discarica);
+                s.mgOperazioni += somme.operazioni;
                 s.mgAltro += discarica + qtaMod + giacSmalt;
-                const QString titolo = prefisso + codice;
-                if (qtaMod > zero && qtaMod == giacSmalt)
-                    r.avvisoGiacenzeMG(titolo);
-                if (r13 > zero && r13 == altriR)
-                    r.avvisoR13(titolo);
-                if (d15 > zero && d15 == altriD)
-                    r.avvisoD15(titolo);
+                avvisiMG(r, prefisso + codice, qtaMod, giacSmalt, somme);
                 break;
             }
             default:

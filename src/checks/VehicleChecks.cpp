@@ -2,6 +2,7 @@
 
 #include "CheckReport.h"
 #include "CheckState.h"
+#include "ModuloMG.h"
 #include "Quantita.h"
 
 #include <QHash>
@@ -19,21 +20,13 @@ struct Riga
     Currency qta;    // in kilograms
 };
 
-struct Operazione
-{
-    qint32 posizione = 0;
-    QString codice;
-    Currency grezza;
-    Currency qta;
-};
-
 struct Modulo
 {
     qint32 mvID = 0;
     qint32 tipo = 0;
     QString rifCod;
     Currency qtaMod, qtaSmalt, qtaDep, qta191;
-    QVector<Operazione> operazioni;
+    QVector<OperazioneMG> operazioni;
 };
 
 struct Slot
@@ -157,7 +150,7 @@ SommeDR Scheda::controllaDrVeic()
         if (m.tipo != 2)
             continue;
         Currency somma;
-        for (const Operazione &o : m.operazioni) {
+        for (const OperazioneMG &o : m.operazioni) {
             somma += o.qta;
             if (o.posizione == 1)
                 (o.codice == QLatin1String("R1") ? out.recEnergia : out.recMateria) += o.qta;
@@ -166,15 +159,10 @@ SommeDR Scheda::controllaDrVeic()
         }
         ++numero;
         out.consegnato += m.qtaMod;
-        if (valoriDiversi(m.qtaMod, somma)) {
-            m_r.scriviAttenzione(titoloCodice(m.rifCod) + QStringLiteral(" modulo DR-VEIC n. ") +
-                                 QString::number(numero));
-            m_r.scriviRiga(QStringLiteral("la quantità conferita nell'anno dev'essere uguale alla somma"));
-            m_r.scriviRiga(
-                QStringLiteral("delle quantità conferite ripartite per destinazione del rifiuto."));
-            m_r.scriviConfronto(QStringLiteral("q.ta conferita"), m.qtaMod, QStringLiteral("Somma q.ta"),
-                                somma);
-        }
+        if (valoriDiversi(m.qtaMod, somma))
+            avvisoRipartizioneDR(
+                m_r, titoloCodice(m.rifCod) + QStringLiteral(" modulo DR-VEIC n. ") + QString::number(numero),
+                m.qtaMod, somma);
     }
     return out;
 }
@@ -217,7 +205,7 @@ void Scheda::controllaOrigini()
         Currency operazioni;
         for (int j = i; j < m_moduli.size(); ++j)
             if (m_moduli[j].tipo == 4 && m_moduli[j].rifCod == m.rifCod)
-                for (const Operazione &o : m_moduli[j].operazioni)
+                for (const OperazioneMG &o : m_moduli[j].operazioni)
                     operazioni += o.grezza;
         if (sommaRighe(m.rifCod).isZero() && operazioni > Currency()) {
             m_r.scriviAttenzione(titoloCodice(m.rifCod));
@@ -243,28 +231,9 @@ Currency Scheda::controllaMgVeic()
         totale += m->qtaMod + m->qtaSmalt + discarica;
         if (discarica > zero)
             m_st.attivitaDiscarica = true;
-        Currency r13, altriR, d15, altriD = discarica;
-        for (const Operazione &o : m->operazioni) {
-            if (!(o.qta > zero))
-                continue;
-            totale += o.qta;
-            if (o.posizione == 1) {
-                if (o.codice == QLatin1String("R1"))
-                    m_st.attivitaR1D10 = true;
-                (o.codice == QLatin1String("R13") ? r13 : altriR) += o.qta;
-            } else {
-                if (o.codice == QLatin1String("D10"))
-                    m_st.attivitaR1D10 = true;
-                (o.codice == QLatin1String("D15") ? d15 : altriD) += o.qta;
-            }
-        }
-        const QString t = m_titolo + QStringLiteral(" codice: ") + m->rifCod;
-        if (m->qtaMod > zero && m->qtaMod == m->qtaSmalt)
-            m_r.avvisoGiacenzeMG(t);
-        if (r13 > zero && r13 == altriR)
-            m_r.avvisoR13(t);
-        if (d15 > zero && d15 == altriD)
-            m_r.avvisoD15(t);
+        const SommeMG somme = sommaOperazioniMG(m_st, m->operazioni, discarica);
+        totale += somme.operazioni;
+        avvisiMG(m_r, m_titolo + QStringLiteral(" codice: ") + m->rifCod, m->qtaMod, m->qtaSmalt, somme);
     }
     return totale;
 }
@@ -285,7 +254,7 @@ bool VehicleChecks::controllaVfu()
         for (; !rs.eof(); rs.next())
             righe[rs.lng(0)].append(Riga{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), inKg(rs.v(3), rs.v(4))});
     }
-    QHash<qint32, QVector<Operazione>> operazioni;
+    QHash<qint32, QVector<OperazioneMG>> operazioni;
     {
         Righe rs(
             m_st,
@@ -296,7 +265,7 @@ bool VehicleChecks::controllaVfu()
             sa);
         for (; !rs.eof(); rs.next())
             operazioni[rs.lng(0)].append(
-                Operazione{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), inKg(rs.v(3), rs.v(4))});
+                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
     }
     QHash<qint32, QVector<Modulo>> moduli;
     {
@@ -365,36 +334,30 @@ bool VehicleChecks::controllaVfu()
             r.scriviConfronto(QStringLiteral("Quantità consegnata"), consegnato,
                               QStringLiteral("Somma DR-VEIC"), dr.consegnato);
         }
-        const QString riepilogo =
-            QStringLiteral("RIEPILOGO ATTIVITA' per la gestione è diversa dalla somma delle quantità");
-        const QString cer =
-            QStringLiteral("di tutti i CER riportati nei moduli DR-VEIC allegati alla scheda,");
-        if (valoriDiversi(smaltimento, dr.smaltimento)) {
+        // the activity summary's quantities handled by third parties against the DR-VEIC operations
+        const struct
+        {
+            Currency scheda, moduli;
+            const char *prima, *ultima, *etichetta;
+        } riepilogo[] = {
+            {smaltimento, dr.smaltimento, "la quantità a smaltimento svolta presso terzi indicata in",
+             "indicate come avviate a smaltimento (da D1 a D15).", "Quantità a smaltimento"},
+            {recMateria, dr.recMateria, "la quantità a recupero di materia svolta presso terzi indicata in",
+             "indicate come avviate alle operazioni di recupero (da R2 a R13).", "Q.ta a recupero materia"},
+            {recEnergia, dr.recEnergia, "la quantità a recupero di energia svolta presso terzi indicata in",
+             "indicate come avviate alle operazioni di recupero R1.", "Q.ta a recupero energia"},
+        };
+        for (const auto &x : riepilogo) {
+            if (!valoriDiversi(x.scheda, x.moduli))
+                continue;
             r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("la quantità a smaltimento svolta presso terzi indicata in"));
-            r.scriviRiga(riepilogo);
-            r.scriviRiga(cer);
-            r.scriviRiga(QStringLiteral("indicate come avviate a smaltimento (da D1 a D15)."));
-            r.scriviConfronto(QStringLiteral("Quantità a smaltimento"), smaltimento,
-                              QStringLiteral("Somma DR-VEIC"), dr.smaltimento);
-        }
-        if (valoriDiversi(recMateria, dr.recMateria)) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("la quantità a recupero di materia svolta presso terzi indicata in"));
-            r.scriviRiga(riepilogo);
-            r.scriviRiga(cer);
-            r.scriviRiga(QStringLiteral("indicate come avviate alle operazioni di recupero (da R2 a R13)."));
-            r.scriviConfronto(QStringLiteral("Q.ta a recupero materia"), recMateria,
-                              QStringLiteral("Somma DR-VEIC"), dr.recMateria);
-        }
-        if (valoriDiversi(recEnergia, dr.recEnergia)) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("la quantità a recupero di energia svolta presso terzi indicata in"));
-            r.scriviRiga(riepilogo);
-            r.scriviRiga(cer);
-            r.scriviRiga(QStringLiteral("indicate come avviate alle operazioni di recupero R1."));
-            r.scriviConfronto(QStringLiteral("Q.ta a recupero energia"), recEnergia,
-                              QStringLiteral("Somma DR-VEIC"), dr.recEnergia);
+            r.scriviRiga(QString::fromUtf8(x.prima));
+            r.scriviRiga(
+                QStringLiteral("RIEPILOGO ATTIVITA' per la gestione è diversa dalla somma delle quantità"));
+            r.scriviRiga(QStringLiteral("di tutti i CER riportati nei moduli DR-VEIC allegati alla scheda,"));
+            r.scriviRiga(QString::fromUtf8(x.ultima));
+            r.scriviConfronto(QString::fromUtf8(x.etichetta), x.scheda, QStringLiteral("Somma DR-VEIC"),
+                              x.moduli);
         }
         s.controllaOrigini();
         Currency attivita = proprio + smaltimento + recMateria + recEnergia;

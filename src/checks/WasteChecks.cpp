@@ -3,19 +3,13 @@
 #include "CheckReport.h"
 #include "CheckState.h"
 #include "CodiciRifiuto.h"
+#include "ModuloMG.h"
 #include "Quantita.h"
 
 #include <QHash>
 #include <QVector>
 
 namespace {
-
-struct Operazione
-{
-    qint32 posizione = 0;
-    QString codice;
-    Currency qta;
-};
 
 struct Modulo
 {
@@ -25,7 +19,7 @@ struct Modulo
     bool prvNull = true;
     qint32 prvIstat = 0;
     Currency qtaMod, qtaSmalt, qtaDep, qta191;
-    QVector<Operazione> operazioni;
+    QVector<OperazioneMG> operazioni;
 };
 
 const QString kRiga = QString();
@@ -77,7 +71,7 @@ WasteChecks::FigureModuli controllaModuliRif(CheckState &st, const QVector<Modul
             const QString t = titolo + QStringLiteral(" modulo MG n. ") + QString::number(f.numeroMG);
             Currency recupero, smaltimento, r13, d15, r10;
             bool r1d10 = false, d8d9d14 = false, r2r9 = false;
-            for (const Operazione &o : m.operazioni) {
+            for (const OperazioneMG &o : m.operazioni) {
                 if (!(o.qta > Currency()))
                     continue;
                 if (o.posizione == 1) {
@@ -226,7 +220,7 @@ bool WasteChecks::controllaRifiuti()
 {
     const QList<Value> sa{Value(m_st.saID())};
     // The modules and their operation rows of every card of the declaration, read at once.
-    QHash<qint32, QVector<Operazione>> operazioni;
+    QHash<qint32, QVector<OperazioneMG>> operazioni;
     {
         Righe rs(m_st,
                  QStringLiteral("SELECT RecRif.mrID, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.Umi "
@@ -235,7 +229,8 @@ bool WasteChecks::controllaRifiuti()
                                 "WHERE (SezRif.saID = ? AND ModRif.tipoMod = 4) ORDER BY RecRif.rrID"),
                  sa);
         for (; !rs.eof(); rs.next())
-            operazioni[rs.lng(0)].append(Operazione{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4))});
+            operazioni[rs.lng(0)].append(
+                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
     }
     QHash<qint32, QVector<Modulo>> moduli;
     {
