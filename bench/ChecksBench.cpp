@@ -150,7 +150,8 @@ void BM_Verifica(benchmark::State &state)
 }
 BENCHMARK(BM_Verifica)->Unit(benchmark::kMillisecond);
 
-// The same rows read whole, declaration by declaration, table by table.
+// The same rows read whole, declaration by declaration (one read transaction each, as the checks do),
+// table by table.
 void BM_LetturaSql(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
@@ -203,6 +204,7 @@ void BM_LetturaSql(benchmark::State &state)
         }
         sqlite3_reset(lista);
         for (qint64 id : ids) {
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
             for (sqlite3_stmt *s : stmts) {
                 sqlite3_bind_int64(s, 1, id);
                 while (sqlite3_step(s) == SQLITE_ROW)
@@ -211,6 +213,7 @@ void BM_LetturaSql(benchmark::State &state)
                                                                           : sqlite3_column_double(s, c);
                 sqlite3_reset(s);
             }
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         }
     }
     benchmark::DoNotOptimize(somma);

@@ -11,6 +11,35 @@
 #include "VehicleChecks.h"
 #include "WasteChecks.h"
 
+namespace {
+
+// One read transaction over the rows of a declaration: the file is locked once, not once a query.
+class LetturaDichiarazione
+{
+public:
+    explicit LetturaDichiarazione(Connection &cnn) : m_cnn(cnn), m_propria(!cnn.inTransaction())
+    {
+        if (m_propria)
+            m_cnn.execute(QStringLiteral("BEGIN"));
+    }
+    ~LetturaDichiarazione()
+    {
+        if (m_propria && m_cnn.inTransaction()) {
+            try {
+                m_cnn.execute(QStringLiteral("COMMIT"));
+            } catch (const AppError &) {
+                // nothing was written: the read lock goes with the connection's next statement
+            }
+        }
+    }
+
+private:
+    Connection &m_cnn;
+    bool m_propria;
+};
+
+} // namespace
+
 const QString CheckRun::kCodiceSviluppo = QStringLiteral("KZXQWV00A00Z000K");
 
 CheckRun::CheckRun(Connection &cnn, Recordset &lista, CheckReport &report, CheckObserver *observer)
@@ -115,6 +144,7 @@ int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
     CheckState st(m_cnn, m_report);
     st.nuovaDichiarazione(dati.saID, &m_lista);
     try {
+        LetturaDichiarazione lettura(m_cnn);
         const bool rifiuti = WasteChecks(st).controllaRifiuti();
         RegistryChecks anagrafica(st);
         anagrafica.controllaMateriali();

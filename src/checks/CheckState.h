@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "Recordset.h"
 
-#include <QVector>
+#include <QVarLengthArray>
 #include "Value.h"
 
 class CheckReport;
@@ -70,7 +70,7 @@ public:
 private:
     Connection &m_cnn;
     sqlite3_stmt *m_stmt;
-    QVector<FieldType> m_types;
+    QVarLengthArray<FieldType, 32> m_types;
     bool m_eof = false;
 };
 

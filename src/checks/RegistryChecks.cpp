@@ -6,9 +6,19 @@
 
 namespace {
 
-QString colonna(const char *prefix, int i)
+// Column names built once.
+QStringList nomi(const char *pattern, int n, int cifre)
 {
-    return QLatin1String(prefix) + QStringLiteral("%1").arg(i, 2, 10, QChar(u'0'));
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << QString::fromLatin1(pattern).arg(i, cifre, 10, QChar(u'0'));
+    return out;
+}
+
+const QStringList &materiali()
+{
+    static const QStringList n = nomi("msQta%1", 20, 2);
+    return n;
 }
 
 bool haValore(const Value &v)
@@ -29,7 +39,7 @@ void RegistryChecks::controllaMateriali()
 {
     int primo = 0;
     for (int i = 1; i <= 20 && primo == 0; ++i)
-        if (leggiQta(m_st.campo(colonna("msQta", i))) > Currency())
+        if (leggiQta(m_st.campo(materiali()[i - 1])) > Currency())
             primo = i;
     if (primo == 0)
         return;
@@ -61,9 +71,10 @@ void RegistryChecks::controllaAutorizzazioni(bool vfuPresente, bool traRaeePrese
                                (coincenerimento && ugualeZero(campo("conQta")) &&
                                 ugualeZero(campo("conRifP")) && ugualeZero(campo("conRifNP")));
     Currency classi, capacita;
-    for (int i = 1; i <= 5; ++i) {
-        classi += leggiQta(m_st.campo(QStringLiteral("crClass%1").arg(i)));
-        capacita += leggiQta(m_st.campo(QStringLiteral("crQta%1").arg(i)));
+    static const QStringList classe = nomi("crClass%1", 5, 1), residua = nomi("crQta%1", 5, 1);
+    for (int i = 0; i < 5; ++i) {
+        classi += leggiQta(m_st.campo(classe[i]));
+        capacita += leggiQta(m_st.campo(residua[i]));
     }
     const bool datiDiscarica = !classi.isZero() || !capacita.isZero();
 
