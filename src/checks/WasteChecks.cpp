@@ -452,7 +452,7 @@ bool WasteChecks::controllaRifiuti()
         }
         const Currency gestito = recupero + smaltimento;
         if (ricevuto.isZero() && gestito > zero && consegnato > zero && !valoriDiversi(gestito, consegnato) &&
-            valoriDiversi(f.mgR13D15, consegnato)) {
+            valoriDiversi(consegnato, f.mgR13D15)) {
             r.scriviAttenzione(titolo);
             r.scriviRiga(QStringLiteral(
                 "La quantità di rifiuto, indicata nella scheda RIF, complessivamente avviata a Recupero e"));

@@ -173,6 +173,13 @@ const Caso kCasi[] = {
      },
      {f('W', T, kOrigineMinore),
       f('W', T, "La quantità di rifiuto, indicata nella scheda RIF, complessivamente avviata a Recupero e")}},
+    {"R13EntroIlCinquePerCentoDellaConsegnata",
+     [](CheckDb &db, qint32 sa) {
+         const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}, {"qtaCons", 100.0}});
+         modulo(db, r, 2, {{"qtaMod", 100.0}});
+         operazione(db, modulo(db, r, 4, {{"Privati", 11}}), 1, "R13", 95.1);
+     },
+     {f('W', T, kOrigineMinore)}},
     {"GiacenzaUgualeInMGENellaScheda",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaGiacRec", 50.0}, {"qtaCons", 50.0}});
