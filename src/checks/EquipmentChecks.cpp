@@ -50,19 +50,13 @@ bool EquipmentChecks::controllaRaee()
         for (; !rs.eof(); rs.next())
             righe[rs.lng(0)].append(Riga{rs.text(1), rs.lng(2), inKg(rs.v(3), rs.v(4))});
     }
-    QHash<qint32, QVector<OperazioneMG>> operazioni; // by module, every kind
-    {
-        Righe rs(
-            m_st,
-            QStringLiteral("SELECT RecModRaee.msrID, RecModRaee.Posizione, RecModRaee.Codice, "
-                           "RecModRaee.qta, RecModRaee.umi FROM (RecModRaee INNER JOIN ModRaee ON "
-                           "RecModRaee.msrID = ModRaee.msrID) INNER JOIN SezRaee ON "
-                           "ModRaee.srID = SezRaee.srID WHERE (SezRaee.saID = ?) ORDER BY RecModRaee.rmrID"),
-            sa);
-        for (; !rs.eof(); rs.next())
-            operazioni[rs.lng(0)].append(
-                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
-    }
+    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
+        m_st,
+        QStringLiteral("SELECT RecModRaee.msrID, RecModRaee.Posizione, RecModRaee.Codice, "
+                       "RecModRaee.qta, RecModRaee.umi FROM (RecModRaee INNER JOIN ModRaee ON "
+                       "RecModRaee.msrID = ModRaee.msrID) INNER JOIN SezRaee ON "
+                       "ModRaee.srID = SezRaee.srID WHERE (SezRaee.saID = ?) ORDER BY RecModRaee.rmrID"),
+        m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
         Righe rs(m_st,

@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -26,6 +27,10 @@ struct SommeMG
     Currency operazioni, r13, altriR, d15, altriD;
     bool presenti = false; // some row holds a positive quantity
 };
+
+// The operation rows of a query whose columns are the module's id, the position, the code, the
+// quantity and its unit, by module; `chiave` is bound to the query's one mark.
+QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave);
 
 // Sums the rows and sets the run flag of R1 and D10 operations.
 SommeMG sommaOperazioniMG(CheckState &st, const QVector<OperazioneMG> &righe, Currency discarica);

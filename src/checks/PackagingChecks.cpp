@@ -65,18 +65,12 @@ bool PackagingChecks::controllaImb()
             }
         }
     }
-    QHash<qint32, QVector<OperazioneMG>> operazioni;
-    {
-        Righe rs(
-            m_st,
-            QStringLiteral("SELECT RecModImb.mbID, RecModImb.Posizione, RecModImb.Codice, RecModImb.qta, "
-                           "RecModImb.umi FROM RecModImb INNER JOIN ModImb ON RecModImb.mbID = ModImb.mbID "
-                           "WHERE (ModImb.siID = ? AND ModImb.tipoMod = 4) ORDER BY RecModImb.rmiID"),
-            si);
-        for (; !rs.eof(); rs.next())
-            operazioni[rs.lng(0)].append(
-                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
-    }
+    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
+        m_st,
+        QStringLiteral("SELECT RecModImb.mbID, RecModImb.Posizione, RecModImb.Codice, RecModImb.qta, "
+                       "RecModImb.umi FROM RecModImb INNER JOIN ModImb ON RecModImb.mbID = ModImb.mbID "
+                       "WHERE (ModImb.siID = ? AND ModImb.tipoMod = 4) ORDER BY RecModImb.rmiID"),
+        siID);
     CheckReport &r = m_st.report();
     const Currency zero;
     const QString prefisso = QStringLiteral("Scheda IMB codice rifiuto: ");

@@ -254,19 +254,13 @@ bool VehicleChecks::controllaVfu()
         for (; !rs.eof(); rs.next())
             righe[rs.lng(0)].append(Riga{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), inKg(rs.v(3), rs.v(4))});
     }
-    QHash<qint32, QVector<OperazioneMG>> operazioni;
-    {
-        Righe rs(
-            m_st,
-            QStringLiteral("SELECT RecModVfu.mvID, RecModVfu.Posizione, RecModVfu.Codice, RecModVfu.qta, "
-                           "RecModVfu.umi FROM (RecModVfu INNER JOIN ModVfu ON RecModVfu.mvID = ModVfu.mvID) "
-                           "INNER JOIN SezVfu ON ModVfu.vfuID = SezVfu.vfuID WHERE (SezVfu.saID = ?) "
-                           "ORDER BY RecModVfu.rmvID"),
-            sa);
-        for (; !rs.eof(); rs.next())
-            operazioni[rs.lng(0)].append(
-                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
-    }
+    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
+        m_st,
+        QStringLiteral("SELECT RecModVfu.mvID, RecModVfu.Posizione, RecModVfu.Codice, RecModVfu.qta, "
+                       "RecModVfu.umi FROM (RecModVfu INNER JOIN ModVfu ON RecModVfu.mvID = ModVfu.mvID) "
+                       "INNER JOIN SezVfu ON ModVfu.vfuID = SezVfu.vfuID WHERE (SezVfu.saID = ?) "
+                       "ORDER BY RecModVfu.rmvID"),
+        m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
         Righe rs(

@@ -220,18 +220,13 @@ bool WasteChecks::controllaRifiuti()
 {
     const QList<Value> sa{Value(m_st.saID())};
     // The modules and their operation rows of every card of the declaration, read at once.
-    QHash<qint32, QVector<OperazioneMG>> operazioni;
-    {
-        Righe rs(m_st,
-                 QStringLiteral("SELECT RecRif.mrID, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.Umi "
-                                "FROM (RecRif INNER JOIN ModRif ON RecRif.mrID = ModRif.mrID) "
-                                "INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
-                                "WHERE (SezRif.saID = ? AND ModRif.tipoMod = 4) ORDER BY RecRif.rrID"),
-                 sa);
-        for (; !rs.eof(); rs.next())
-            operazioni[rs.lng(0)].append(
-                OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
-    }
+    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
+        m_st,
+        QStringLiteral("SELECT RecRif.mrID, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.Umi "
+                       "FROM (RecRif INNER JOIN ModRif ON RecRif.mrID = ModRif.mrID) "
+                       "INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
+                       "WHERE (SezRif.saID = ? AND ModRif.tipoMod = 4) ORDER BY RecRif.rrID"),
+        m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
         Righe rs(m_st,
