@@ -5,7 +5,7 @@ namespace {
 const std::string TRA = "Scheda TRA-RAEE categoria: 3";
 const std::string CR = "Scheda CR-RAEE categoria: 1";
 const std::string T = TRA + " codice rifiuto: 200121";
-const Colonne kAutorizzata{{"raeeAut208", "2012-01-01 00:00:00"}};
+const Colonne kAutorizzata{{"raeeAut208", QDate(2012, 1, 1)}};
 
 qint32 scheda(CheckDb &db, qint32 sa, bool tra, Colonne cols = {})
 {

@@ -212,11 +212,14 @@ TEST(CheckRun, DatabaseErrorInASectionIsReportedOnceAndNeverMarks)
 TEST(CheckRun, StoredValuesOutOfRangeNeverStopTheRun)
 {
     CheckDb db;
-    const qint32 sa = db.dichiarazione({{"REA", Value::null()}, {"Incenerimento", 7}});
-    const qint32 r =
-        db.add("SezRif", {{"saID", sa}, {"rifCod", Value::null()}, {"qtaProd", 1e300}, {"umiProd", 9}});
+    // values no form lets a user type, written past the data layer's own checks
+    const qint32 sa = db.dichiarazione({{"REA", Value::null()}});
+    const qint32 r = db.add("SezRif", {{"saID", sa}, {"rifCod", Value::null()}, {"umiProd", 9}});
     const qint32 m = db.add("ModRif", {{"rifID", r}, {"tipoMod", 4}, {"Privati", -40}, {"qtaMod", -5.0}});
-    db.add("RecRif", {{"mrID", m}, {"Posizione", Value::null()}, {"Codice", Value::null()}, {"qta", "abc"}});
+    db.add("RecRif", {{"mrID", m}, {"Posizione", Value::null()}, {"Codice", Value::null()}});
+    db.cnn().execute(QStringLiteral("UPDATE SezAnag SET Incenerimento = 7, msQta20 = 'x'"));
+    db.cnn().execute(QStringLiteral("UPDATE SezRif SET qtaProd = 1e300"));
+    db.cnn().execute(QStringLiteral("UPDATE RecRif SET qta = 'abc'"));
     db.add("SezRaee", {{"saID", sa}, {"srTipo", 99}, {"srRAEE", -3}});
     db.add("SezVfu", {{"saID", sa}, {"vfuTipo", 0}});
     const Esito e = esegui(db, {});

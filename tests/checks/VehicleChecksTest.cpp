@@ -5,7 +5,7 @@ namespace {
 const std::string ROT = "Scheda ROT";
 const std::string AUT = "Scheda AUT";
 const std::string T = ROT + " codice rifiuto: 160104";
-const Colonne kAutorizzata{{"vfuAut208", "2010-05-01 00:00:00"}};
+const Colonne kAutorizzata{{"vfuAut208", QDate(2010, 5, 1)}};
 
 qint32 scheda(CheckDb &db, qint32 sa, int tipo, Colonne cols = {})
 {
