@@ -2,7 +2,9 @@
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
 #include "RegistraListe.h"
+#include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
+#include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
 #include "Startup.h"
@@ -16,6 +18,8 @@ int main(int argc, char *argv[])
     registraDialoghiBase();
     registraListe();
     registraSchedeTestata();
+    registraSchedeRifiuti();
+    registraStampe();
     registraDialoghiVerifica();
     if (!Main(QCoreApplication::arguments()))
         return 0;
