@@ -5,6 +5,7 @@
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraStampe.h"
+#include "RegistraVerifica.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     registraSchedeTestata();
     registraSchedeRifiuti();
     registraStampe();
+    registraDialoghiVerifica();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
