@@ -1,6 +1,7 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
 #include "StandIns.h"
 #include "Startup.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     registraFinestreBase();
     registraDialoghiBase();
     registraListe();
+    registraEsportazioni();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
