@@ -98,6 +98,17 @@ QByteArray formattaQuantita(Currency qta)
 SubmissionRecord::SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix)
     : m_layout(recordLayout(type))
 {
+    inizia(type, keySuffix);
+}
+
+SubmissionRecord::SubmissionRecord(const RecordLayout &layout, const QByteArray &keySuffix)
+    : m_layout(&layout)
+{
+    inizia(layout.type, keySuffix);
+}
+
+void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffix)
+{
     if (!m_layout || m_layout->fields.isEmpty())
         throw FieldError{type, QByteArray("tipoRecord"), QString::fromLatin1(type)};
     m_line.reserve(m_layout->length);

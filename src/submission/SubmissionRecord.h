@@ -23,6 +23,8 @@ class SubmissionRecord
 public:
     // Starts a record of `type`; `keySuffix` is the 39 characters after the type (empty for the header).
     SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix);
+    // The same with a layout of the caller's (it must outlive the record).
+    SubmissionRecord(const RecordLayout &layout, const QByteArray &keySuffix);
 
     SubmissionRecord &testo(const Value &v);
     SubmissionRecord &numero(const Value &v);
@@ -39,6 +41,7 @@ public:
     const RecordLayout &layout() const { return *m_layout; }
 
 private:
+    void inizia(const QByteArray &type, const QByteArray &keySuffix);
     const FieldSpec &next(FieldKind kind);
     void put(const FieldSpec &f, const QByteArray &content);
     [[noreturn]] void fail(const FieldSpec &f, const QString &value) const;
