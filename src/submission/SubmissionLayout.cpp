@@ -1,6 +1,6 @@
 #include "SubmissionLayout.h"
 
-#include <QHash>
+#include <array>
 
 namespace submission {
 
@@ -219,13 +219,16 @@ const QVector<RecordLayout> &recordLayouts()
 
 const RecordLayout *recordLayout(const QByteArray &type)
 {
-    static const QHash<QByteArray, const RecordLayout *> byType = [] {
-        QHash<QByteArray, const RecordLayout *> h;
+    // two capital letters index a table of 26 x 26 entries
+    static const std::array<const RecordLayout *, 26 * 26> byType = [] {
+        std::array<const RecordLayout *, 26 * 26> t{};
         for (const RecordLayout &r : recordLayouts())
-            h.insert(r.type, &r);
-        return h;
+            t[size_t((r.type[0] - 'A') * 26 + (r.type[1] - 'A'))] = &r;
+        return t;
     }();
-    return byType.value(type, nullptr);
+    if (type.size() != 2 || type[0] < 'A' || type[0] > 'Z' || type[1] < 'A' || type[1] > 'Z')
+        return nullptr;
+    return byType[size_t((type[0] - 'A') * 26 + (type[1] - 'A'))];
 }
 
 int codiceControllo(const QByteArray &lead, qint64 totale)

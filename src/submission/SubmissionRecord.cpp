@@ -78,21 +78,50 @@ qint64 millesimi(Currency qta)
     return q + (std::abs(r) >= 5 ? (raw < 0 ? -1 : 1) : 0);
 }
 
+namespace {
+
+// Appends the text field: CR and LF dropped, the code page's bytes, cut or padded with blanks to the width.
+void aggiungiTesto(QByteArray &out, const Value &v, int width)
+{
+    const QString s = v.type() == Value::Type::Text ? v.textValue() : testoDi(v);
+    int n = 0;
+    for (const QChar c : s) {
+        if (n == width)
+            break;
+        // a character beyond the basic plane is one replacement, as the codec makes it
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isLowSurrogate())
+            continue;
+        const int b = cp1252::byteOf(c);
+        out += b < 0 ? '?' : char(b);
+        ++n;
+    }
+    out.append(width - n, ' ');
+}
+
+} // namespace
+
 QByteArray formattaTesto(const Value &v, int width)
 {
-    QString s = testoDi(v);
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    QByteArray bytes = cp1252::encode(s.left(width));
-    bytes = bytes.left(width);
-    return bytes.leftJustified(width, ' ');
+    QByteArray out;
+    out.reserve(width);
+    aggiungiTesto(out, v, width);
+    return out;
 }
 
 QByteArray formattaQuantita(Currency qta)
 {
-    const qint64 m = millesimi(qta);
-    return QByteArray::number(m / 1000).rightJustified(7, '0') + ',' +
-           QByteArray::number(m % 1000).rightJustified(3, '0');
+    // seven integer digits, a decimal comma and three decimals, for a quantity that fits
+    qint64 m = millesimi(qta);
+    char text[11];
+    for (int i = 10; i >= 0; --i) {
+        if (i == 7) {
+            text[i] = ',';
+            continue;
+        }
+        text[i] = char('0' + m % 10);
+        m /= 10;
+    }
+    return QByteArray(text, 11);
 }
 
 SubmissionRecord::SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix)
@@ -146,7 +175,8 @@ void SubmissionRecord::fail(const FieldSpec &f, const QString &value) const
 SubmissionRecord &SubmissionRecord::testo(const Value &v)
 {
     const FieldSpec &f = next(FieldKind::Text);
-    put(f, formattaTesto(v, f.width));
+    aggiungiTesto(m_line, v, f.width);
+    m_line += ';';
     return *this;
 }
 
@@ -156,7 +186,14 @@ SubmissionRecord &SubmissionRecord::numero(const Value &v)
     const std::optional<qint64> n = intero(v);
     if (!n || *n < 0 || *n >= potenza10(f.width))
         fail(f, testoDi(v));
-    put(f, QByteArray::number(*n).rightJustified(f.width, '0'));
+    char digits[20];
+    qint64 rest = *n;
+    for (int i = f.width - 1; i >= 0; --i) {
+        digits[i] = char('0' + rest % 10);
+        rest /= 10;
+    }
+    m_line.append(digits, f.width);
+    m_line += ';';
     return *this;
 }
 

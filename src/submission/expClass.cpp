@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Connection.h"
 #include "Recordset.h"
+#include "Righe.h"
 #include "SubmissionRecord.h"
 
 #include <QDir>
@@ -64,13 +65,12 @@ qint64 expClass::totaleRecord() const
 
 bool expClass::leggiMittente()
 {
-    Recordset rs;
-    rs.open(
+    Righe rs(
+        m_cnn, m_catalogo,
         QStringLiteral("SELECT Setup.*, Province.prvSigla, Comuni.comDesc FROM (Setup INNER JOIN Province "
                        "ON Setup.prvIstat = Province.prvIstat) INNER JOIN Comuni ON (Setup.comIstat = "
-                       "Comuni.comIstat) AND (Province.prvIstat = Comuni.prvIstat)"),
-        m_cnn);
-    if (rs.eof() || testo(rs.field(QStringLiteral("codFisc"))).trimmed().isEmpty()) {
+                       "Comuni.comIstat) AND (Province.prvIstat = Comuni.prvIstat)"));
+    if (rs.eof() || testo(rs.field("codFisc")).trimmed().isEmpty()) {
         m_lastError =
             QStringLiteral("Esportazione non eseguita: mancano i dati dell'utente che invia il file "
                            "(codice fiscale, provincia e comune della registrazione dati utente).");
@@ -188,16 +188,17 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
 {
     if (!m_dev || m_failed)
         return false;
-    Recordset sa;
+    QString chi = QString::number(idDichiarazione);
     try {
-        sa.open(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"), m_cnn,
-                Recordset::LockType::ReadOnly, {Value(idDichiarazione)});
+        Righe sa(m_cnn, m_catalogo, QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
+                 {Value(idDichiarazione)});
         m_schede.fill(0);
         if (sa.eof())
             return true;
+        chi = testo(sa.field("ragSoc")).trimmed() + QStringLiteral(" (codice fiscale ") +
+              testo(sa.field("codFisc")).trimmed() + QLatin1Char(')');
         m_suffisso = ';' + QByteArray::number(m_anno).rightJustified(4, '0').right(4) + ';' +
-                     submission::formattaTesto(sa.field(QStringLiteral("codFisc")), 16) + ';' +
-                     timbro(idDichiarazione) + ';';
+                     submission::formattaTesto(sa.field("codFisc"), 16) + ';' + timbro(idDichiarazione) + ';';
         addRecordAA(sa);
         const qint64 posAB = riservaRiga("AB");
         addSchedeRif(idDichiarazione);
@@ -206,11 +207,6 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         addRecordAB(posAB, sa);
         return true;
     } catch (const FieldError &e) {
-        const QString chi = sa.isOpen() && !sa.eof()
-                                ? testo(sa.field(QStringLiteral("ragSoc"))).trimmed() +
-                                      QStringLiteral(" (codice fiscale ") +
-                                      testo(sa.field(QStringLiteral("codFisc"))).trimmed() + QLatin1Char(')')
-                                : QString::number(idDichiarazione);
         m_lastError =
             QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore "
                            "\"%3\" che non può essere scritto nel campo %4.")
@@ -226,9 +222,9 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
     return false;
 }
 
-void expClass::addRecordAA(Recordset &sa)
+void expClass::addRecordAA(Righe &sa)
 {
-    auto f = [&sa](const char *name) { return sa.field(QString::fromLatin1(name)); };
+    auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AA");
     r.testo(f("attIstat")).numero(f("REA")).numero(f("Addetti")).testo(f("ragSoc"));
     r.numero(f("prvIstat")).numero(f("comIstat")).testo(f("via")).testo(f("civico")).testo(f("cap"));
@@ -239,9 +235,9 @@ void expClass::addRecordAA(Recordset &sa)
     fineRecord(r);
 }
 
-void expClass::addRecordAB(qint64 pos, Recordset &sa)
+void expClass::addRecordAB(qint64 pos, Righe &sa)
 {
-    auto f = [&sa](const char *name) { return sa.field(QString::fromLatin1(name)); };
+    auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AB");
     for (qint32 n : m_schede)
         r.numero(Value(n));
@@ -255,27 +251,29 @@ void expClass::addRecordAB(qint64 pos, Recordset &sa)
     r.testo(emas.isNumber() && emas.toLong() == 0 ? Value::null() : emas).data(f("iso14000"));
     r.flag(f("Incenerimento")).numero(f("incQta")).numero(f("incRifP")).numero(f("incRifNP"));
     r.flag(f("Coincenerimento")).numero(f("conQta")).numero(f("conRifP")).numero(f("conRifNP"));
+    static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
+    static const char *const quantita[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
     for (int i = 1; i <= 5; ++i)
-        r.numero(sa.field(QStringLiteral("crClass%1").arg(i)))
-            .numero(sa.field(QStringLiteral("crQta%1").arg(i)));
+        r.numero(sa.field(classi[i - 1])).numero(sa.field(quantita[i - 1]));
     scriviSuRiga(pos, r);
 }
 
-void expClass::scriviMateriali(Recordset &row, const QByteArray &sezione, const MappaMateriali &mappa)
+void expClass::scriviMateriali(Righe &row, const QByteArray &sezione, const MappaMateriali &mappa)
 {
-    static const auto nomi = [] {
-        std::array<std::pair<QString, QString>, 21> n;
-        for (int k = 1; k <= 20; ++k)
-            n[size_t(k)] = {QStringLiteral("msQta%1").arg(k, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("msUmi%1").arg(k, 2, 10, QLatin1Char('0'))};
-        return n;
-    }();
+    static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
+                                        "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",
+                                        "msQta12", "msQta13", "msQta14", "msQta15", "msQta16", "msQta17",
+                                        "msQta18", "msQta19", "msQta20"};
+    static const char *const umi[21] = {"",        "msUmi01", "msUmi02", "msUmi03", "msUmi04", "msUmi05",
+                                        "msUmi06", "msUmi07", "msUmi08", "msUmi09", "msUmi10", "msUmi11",
+                                        "msUmi12", "msUmi13", "msUmi14", "msUmi15", "msUmi16", "msUmi17",
+                                        "msUmi18", "msUmi19", "msUmi20"};
     bool any = false;
     for (int slot = 0; slot < 21 && !any; ++slot) {
         const int col = mappa[size_t(slot)];
         if (col == 0)
             continue;
-        const Value q = row.field(nomi[size_t(col)].first);
+        const Value q = row.field(qta[col]);
         any = !q.isNull() && !q.isEmpty() && q.toCurrency().raw() != 0;
     }
     if (!any)
@@ -287,7 +285,7 @@ void expClass::scriviMateriali(Recordset &row, const QByteArray &sezione, const 
         if (col == 0)
             r.stringa("0000000,000;0;");
         else
-            r.quantita(row.field(nomi[size_t(col)].first), row.field(nomi[size_t(col)].second));
+            r.quantita(row.field(qta[col]), row.field(umi[col]));
     }
     fineRecord(r);
 }

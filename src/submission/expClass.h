@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "Righe.h"
 #include "SubmissionLayout.h"
 #include "Value.h"
 
@@ -15,7 +16,6 @@
 class Connection;
 class QIODevice;
 class QSaveFile;
-class Recordset;
 
 namespace submission {
 class SubmissionRecord;
@@ -76,15 +76,15 @@ public:
     };
 
     // Building blocks of the module records, shared by the section writers.
-    void addControparte(submission::SubmissionRecord &r, Recordset &rs, int variante);
+    void addControparte(submission::SubmissionRecord &r, Righe &rs, int variante);
     void caricaOperazioni(const QString &sql, const QList<Value> &params, Operazioni &op);
     // Writes the 15 cells; True when a continuation record is needed for the D quantities left.
     bool addOperazioni(submission::SubmissionRecord &r, Operazioni &op);
-    bool caricaMatriceMG(Recordset &rs, const QString &chiave);
+    bool caricaMatriceMG(Righe &rs, const QString &chiave);
     bool apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave);
     void addSmaltimentoMG(submission::SubmissionRecord &r, int colonna, const Value &classe);
     void addRecuperoMG(submission::SubmissionRecord &r);
-    void scriviMateriali(Recordset &row, const QByteArray &sezione, const MappaMateriali &mappa);
+    void scriviMateriali(Righe &row, const QByteArray &sezione, const MappaMateriali &mappa);
 
     // Record writing at the current position (the end of the file).
     submission::SubmissionRecord iniziaRecord(const QByteArray &type);
@@ -102,8 +102,8 @@ private:
     void scrivi(const QByteArray &bytes);
     void fineFile();
     QByteArray timbro(qint32 saID) const;
-    void addRecordAA(Recordset &sa);
-    void addRecordAB(qint64 pos, Recordset &sa);
+    void addRecordAA(Righe &sa);
+    void addRecordAB(qint64 pos, Righe &sa);
     void addSchedeRif(qint32 saID);
     void addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod);
     void addSchedeInt(qint32 saID);
@@ -123,6 +123,7 @@ private:
     std::array<qint32, 8> m_schede{};
     std::array<Value, 11> m_mittente;
     MatriceMG m_mg;
+    Righe::Catalogo m_catalogo;
     std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
     std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card
 };

@@ -1,7 +1,7 @@
 // The blocks shared by the module records: counterpart, operation cells, MG operation matrix.
 #include "expClass.h"
 
-#include "Recordset.h"
+#include "Righe.h"
 #include "SubmissionRecord.h"
 
 using submission::SubmissionRecord;
@@ -40,9 +40,9 @@ int rigaD(const QString &codice)
 
 } // namespace
 
-void expClass::addControparte(SubmissionRecord &r, Recordset &rs, int variante)
+void expClass::addControparte(SubmissionRecord &r, Righe &rs, int variante)
 {
-    auto f = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)); };
+    auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
     r.testo(f("codFisc"));
     if (variante == 1)
         r.flag(f("mbFlag"));
@@ -61,20 +61,17 @@ void expClass::caricaOperazioni(const QString &sql, const QList<Value> &params, 
 {
     for (auto &cell : op.qta)
         cell[0] = cell[1] = Currency();
-    Recordset rs;
-    rs.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
+    Righe rs(m_cnn, m_catalogo, sql, params);
     for (; !rs.eof(); rs.moveNext()) {
-        const QString codice = rs.field(QStringLiteral("Codice")).isNull()
-                                   ? QString()
-                                   : rs.field(QStringLiteral("Codice")).toString();
+        const QString codice = rs.field("Codice").isNull() ? QString() : rs.field("Codice").toString();
         bool ok = false;
         const int n = codice.mid(1).toInt(&ok);
         // the cells hold R1..R13 and D1..D15: an operation number outside them has no place in the file
         if (!ok || n < 1 || n > 15 || (codice.startsWith(QLatin1Char('R')) && n > 13))
             throw submission::FieldError{"", "Codice", codice};
         const int col = codice.startsWith(QLatin1Char('R')) ? 0 : 1;
-        op.qta[n][col] = valuta(rs.field(QStringLiteral("qta")));
-        op.umi[n][col] = rs.field(QStringLiteral("Umi"));
+        op.qta[n][col] = valuta(rs.field("qta"));
+        op.umi[n][col] = rs.field("Umi");
     }
 }
 
@@ -100,7 +97,7 @@ bool expClass::addOperazioni(SubmissionRecord &r, Operazioni &op)
     return seguito;
 }
 
-bool expClass::caricaMatriceMG(Recordset &rs, const QString &chiave)
+bool expClass::caricaMatriceMG(Righe &rs, const QString &chiave)
 {
     const Value key = rs.field(chiave);
     for (int row = 0; row < 15; ++row)
@@ -108,12 +105,12 @@ bool expClass::caricaMatriceMG(Recordset &rs, const QString &chiave)
             m_mg.qta[row][col] = Currency();
             m_mg.umi[row][col] = Value(0);
         }
-    m_mg.qta[0][0] = valuta(rs.field(QStringLiteral("qtaMod")));
-    m_mg.umi[0][0] = rs.field(QStringLiteral("umiMod"));
-    m_mg.qta[0][1] = valuta(rs.field(QStringLiteral("qtaDep")));
-    m_mg.qta[0][2] = valuta(rs.field(QStringLiteral("qta191")));
-    m_mg.qtaSmalt = valuta(rs.field(QStringLiteral("qtaSmalt")));
-    m_mg.umiSmalt = rs.field(QStringLiteral("umiSmalt"));
+    m_mg.qta[0][0] = valuta(rs.field("qtaMod"));
+    m_mg.umi[0][0] = rs.field("umiMod");
+    m_mg.qta[0][1] = valuta(rs.field("qtaDep"));
+    m_mg.qta[0][2] = valuta(rs.field("qta191"));
+    m_mg.qtaSmalt = valuta(rs.field("qtaSmalt"));
+    m_mg.umiSmalt = rs.field("umiSmalt");
     m_mg.qta[14][0] = m_mg.qta[0][0] + m_mg.qtaSmalt;
     m_mg.qta[14][1] = m_mg.qta[0][1];
     m_mg.qta[14][2] = m_mg.qta[0][2];
@@ -144,8 +141,7 @@ bool expClass::caricaMatriceMG(Recordset &rs, const QString &chiave)
 
 bool expClass::apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave)
 {
-    Recordset rs;
-    rs.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
+    Righe rs(m_cnn, m_catalogo, sql, params);
     return !rs.eof() && caricaMatriceMG(rs, chiave);
 }
 

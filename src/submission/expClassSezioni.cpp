@@ -1,7 +1,7 @@
 // The records of the waste (BA to BE) and intermediation (DA, DB) sections.
 #include "expClass.h"
 
-#include "Recordset.h"
+#include "Righe.h"
 #include "SubmissionRecord.h"
 
 using submission::SubmissionRecord;
@@ -13,22 +13,21 @@ qint32 intero(const Value &v)
     return v.isNull() || v.isEmpty() ? 0 : v.toLong();
 }
 
-void flagsStato(SubmissionRecord &r, Recordset &rs)
+void flagsStato(SubmissionRecord &r, Righe &rs)
 {
     for (const char *name :
          {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
-        r.flag(rs.field(QString::fromLatin1(name)));
+        r.flag(rs.field(name));
 }
 
 } // namespace
 
 void expClass::addSchedeRif(qint32 saID)
 {
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"), m_cnn,
-            Recordset::LockType::ReadOnly, {Value(saID)});
+    Righe rs(m_cnn, m_catalogo,
+             QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"), {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)); };
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(RIF);
         const qint64 pos = riservaRiga("BA");
         m_moduliRif = {};
@@ -53,14 +52,14 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
 {
     // counters: 0 RT, 1 RE, 2 TE, 3 DR
     {
-        Recordset rs;
-        rs.open(
+        Righe rs(
+            m_cnn, m_catalogo,
             QStringLiteral("SELECT ModRif.*, Nazioni.NazDesc FROM ModRif LEFT JOIN Nazioni ON ModRif.nazID = "
                            "Nazioni.nazID WHERE (ModRif.rifID = ? AND ModRif.tipoMod < 4) "
                            "ORDER BY ModRif.tipoMod, ModRif.Privati, ModRif.mrID"),
-            m_cnn, Recordset::LockType::ReadOnly, {Value(rifID)});
+            {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
-            auto f = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)); };
+            auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
             const qint32 tipo = intero(f("tipoMod"));
             const int k = tipo == 1 ? 0 : tipo == 2 ? 3 : 2;
             const qint32 numero = ++m_moduliRif[size_t(k)];
@@ -78,11 +77,12 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
         }
     }
     {
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = 5) ORDER BY mrID"),
-                m_cnn, Recordset::LockType::ReadOnly, {Value(rifID)});
+        Righe rs(
+            m_cnn, m_catalogo,
+            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = 5) ORDER BY mrID"),
+            {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
-            auto f = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)); };
+            auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
             SubmissionRecord r = iniziaRecord("BC");
             r.numero(Value(scheda)).testo(rifCod).numero(Value(++m_moduliRif[1]));
             r.numero(f("prvIstat"))
@@ -92,18 +92,18 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             fineRecord(r);
         }
     }
-    Recordset rs;
-    rs.open(
+    Righe rs(
+        m_cnn, m_catalogo,
         QStringLiteral("SELECT ModRif.*, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.umi FROM ModRif "
                        "LEFT JOIN RecRif ON ModRif.mrID = RecRif.mrID WHERE (ModRif.rifID = ? AND "
                        "ModRif.tipoMod = 4) ORDER BY ModRif.mrID, RecRif.Posizione, RecRif.Codice"),
-        m_cnn, Recordset::LockType::ReadOnly, {Value(rifID)});
+        {Value(rifID)});
     qint32 numeroMG = 0;
     while (!rs.eof()) {
         ++numeroMG;
-        const Value discDep = rs.field(QStringLiteral("discDep"));
-        const Value disc191 = rs.field(QStringLiteral("disc191"));
-        const Value impianto = rs.field(QStringLiteral("Privati"));
+        const Value discDep = rs.field("discDep");
+        const Value disc191 = rs.field("disc191");
+        const Value impianto = rs.field("Privati");
         if (!caricaMatriceMG(rs, QStringLiteral("mrID")))
             continue;
         auto testa = [&](const QByteArray &type) {
@@ -131,11 +131,10 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
 
 void expClass::addSchedeInt(qint32 saID)
 {
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod, intID"), m_cnn,
-            Recordset::LockType::ReadOnly, {Value(saID)});
+    Righe rs(m_cnn, m_catalogo,
+             QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod, intID"), {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)); };
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(INT);
         const qint64 pos = riservaRiga("DA");
         m_moduliInt = {};
@@ -150,12 +149,13 @@ void expClass::addSchedeInt(qint32 saID)
 
 void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
 {
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT ModInt.*, Nazioni.nazDesc FROM ModInt LEFT JOIN Nazioni ON ModInt.nazID = "
-                           "Nazioni.nazID WHERE (ModInt.intID = ?) ORDER BY ModInt.tipoMod, ModInt.miID"),
-            m_cnn, Recordset::LockType::ReadOnly, {Value(intID)});
+    Righe rs(
+        m_cnn, m_catalogo,
+        QStringLiteral("SELECT ModInt.*, Nazioni.nazDesc FROM ModInt LEFT JOIN Nazioni ON ModInt.nazID = "
+                       "Nazioni.nazID WHERE (ModInt.intID = ?) ORDER BY ModInt.tipoMod, ModInt.miID"),
+        {Value(intID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)); };
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const bool uo = intero(f("tipoMod")) == 1;
         SubmissionRecord r = iniziaRecord("DB");
         r.numero(Value(scheda)).testo(rifCod).testo(Value(QString::fromLatin1(uo ? "UO" : "UD")));
