@@ -3,7 +3,8 @@
 # the whole test suite (test).
 #
 #   scripts/setup.sh run    install what is missing, build, start the program on its delivered database
-#   scripts/setup.sh test   install what is missing, build with the sanitizers, run every test
+#   scripts/setup.sh test   install what is missing, build with the sanitizers, run every test, then
+#                           run each fuzz target briefly (scripts/fuzz.sh)
 set -euo pipefail
 
 mode=${1:-run}
@@ -15,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils fonts-liberation fonts-dejavu-core
   xvfb xauth
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -41,9 +43,13 @@ if [ "$mode" = run ]; then
   exec "$build/bin/Vek2015"
 fi
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leak detection on: a leak of ours fails the suite. No third-party leak needs a suppression today;
+# should one appear, it goes into a suppressions file with a comment saying why.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 # The program pins its own Italian formats: the locale-sensitive tests must pass whatever the system locale.
 LANG=C LC_ALL=C ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -L locale
+# The fuzz targets, a few seconds each.
+"$root/scripts/fuzz.sh" 5

@@ -3,6 +3,7 @@
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
+#include "RegistraSchede.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     registraFinestreBase();
     registraDialoghiBase();
     registraListe();
+    registraSchedeTestata();
     registraEsportazioni();
     if (!Main(QCoreApplication::arguments()))
         return 0;

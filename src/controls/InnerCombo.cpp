@@ -1,5 +1,7 @@
 #include "InnerCombo.h"
 
+#include "ErrorBoundary.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -59,4 +61,9 @@ void InnerCombo::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange)
         sizeRule();
     QWidget::changeEvent(event);
+}
+
+bool InnerCombo::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -18,6 +18,8 @@ public:
     QFont Font() const;
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     // The control takes the inner list's height; the list takes the whole width.
     void sizeRule();
     void colourList(OleColor back, OleColor fore, bool buttonToo = false);

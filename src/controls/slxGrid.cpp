@@ -1,6 +1,8 @@
 #include "slxGrid.h"
 
+#include "AppError.h"
 #include "Conversions.h"
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "Format.h"
 #include "GridTable.h"
@@ -667,7 +669,13 @@ QString slxGrid::textFor(qint32 col, const ::Value &value) const
         QString t = text;
         t.remove(u'.');
         t.replace(u',', u'.');
-        return ::Value(conv::val(t));
+        // a cell's text may come from code: one that no number can hold (a hexadecimal beyond 32
+        // bits) reads as 0, as any other text that is not a number
+        try {
+            return ::Value(conv::val(t));
+        } catch (const AppError &) {
+            return ::Value(0.0);
+        }
     }
     }
 }
@@ -1031,4 +1039,9 @@ void slxGrid::writeProperties(PropertyBag &bag) const
         bag.writeProperty(columnKey(i, "Align"), c.FieldAlign, 9);
         bag.writeProperty(columnKey(i, "Edit"), c.Editable, false);
     }
+}
+
+bool slxGrid::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

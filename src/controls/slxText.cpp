@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Cp1252.h"
 #include "Drawing.h"
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "Format.h"
 #include "Helpers.h"
@@ -1485,4 +1486,9 @@ void slxText::pasteText(const QString &clip)
     QTextCursor c = m_testo->textCursor();
     c.insertText(out);
     m_testo->setTextCursor(c);
+}
+
+bool slxText::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

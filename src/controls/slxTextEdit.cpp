@@ -1,5 +1,7 @@
 #include "slxTextEdit.h"
 
+#include "ErrorBoundary.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -62,4 +64,9 @@ void slxTextEdit::contextMenuEvent(QContextMenuEvent *event)
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+bool slxTextEdit::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QPlainTextEdit::event(event); });
 }

@@ -1,6 +1,7 @@
 #include "VekApplication.h"
 
 #include "AppError.h"
+#include "ErrorBoundary.h"
 #include "Fonts.h"
 #include "FocusValidator.h"
 #include "Format.h"
@@ -50,17 +51,26 @@ void VekApplication::reportError(const AppError &error)
                        QStringLiteral("Errore codice: ") + hexString(error.number()));
 }
 
+void errorboundary::reportCurrent()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        VekApplication::reportError(e);
+    } catch (const std::exception &e) {
+        VekApplication::reportError(
+            AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
+    }
+}
+
 bool VekApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         if (FocusValidator::instance().preNotify(receiver, event))
             return true;
         return QApplication::notify(receiver, event);
-    } catch (const AppError &e) {
-        reportError(e);
-    } catch (const std::exception &e) {
-        reportError(
-            AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
+    } catch (...) {
+        errorboundary::reportCurrent();
     }
     return false;
 }
