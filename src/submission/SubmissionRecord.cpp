@@ -50,6 +50,16 @@ std::optional<Currency> valoreQuantita(const Value &v)
     }
 }
 
+qint64 potenza10(int w)
+{
+    qint64 p = 1;
+    for (int i = 0; i < w; ++i)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
 QString testoDi(const Value &v)
 {
     if (v.isNull() || v.isEmpty())
@@ -60,16 +70,6 @@ QString testoDi(const Value &v)
         return QString();
     }
 }
-
-qint64 potenza10(int w)
-{
-    qint64 p = 1;
-    for (int i = 0; i < w; ++i)
-        p *= 10;
-    return p;
-}
-
-} // namespace
 
 qint64 millesimi(Currency qta)
 {

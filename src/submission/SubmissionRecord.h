@@ -51,6 +51,9 @@ private:
     QByteArray m_line;
 };
 
+// A value as text: empty for Null and for a value that has no text form.
+QString testoDi(const Value &v);
+
 // The field kinds' write rules, for a value that fits (the record checks the fit first).
 QByteArray formattaTesto(const Value &v, int width);
 QByteArray formattaQuantita(Currency qta);

@@ -18,17 +18,6 @@ namespace {
 struct WriteError
 {};
 
-QString testo(const Value &v)
-{
-    if (v.isNull() || v.isEmpty())
-        return QString();
-    try {
-        return v.toString();
-    } catch (const AppError &) {
-        return QString();
-    }
-}
-
 } // namespace
 
 const expClass::MappaMateriali expClass::MappaRIF = {1,  2,  3,  4,  5,  7,  8,  6, 9,  10, 11,
@@ -70,7 +59,7 @@ bool expClass::leggiMittente()
         QStringLiteral("SELECT Setup.*, Province.prvSigla, Comuni.comDesc FROM (Setup INNER JOIN Province "
                        "ON Setup.prvIstat = Province.prvIstat) INNER JOIN Comuni ON (Setup.comIstat = "
                        "Comuni.comIstat) AND (Province.prvIstat = Comuni.prvIstat)"));
-    if (rs.eof() || testo(rs.field("codFisc")).trimmed().isEmpty()) {
+    if (rs.eof() || submission::testoDi(rs.field("codFisc")).trimmed().isEmpty()) {
         m_lastError =
             QStringLiteral("Esportazione non eseguita: mancano i dati dell'utente che invia il file "
                            "(codice fiscale, provincia e comune della registrazione dati utente).");
@@ -83,16 +72,21 @@ bool expClass::leggiMittente()
     return true;
 }
 
-bool expClass::startExport(const QString &pFileName)
+bool expClass::mittentePronto()
 {
-    m_path = pFileName;
     try {
-        if (!leggiMittente())
-            return false;
+        return leggiMittente();
     } catch (const AppError &e) {
         m_lastError = e.description();
         return false;
     }
+}
+
+bool expClass::startExport(const QString &pFileName)
+{
+    m_path = pFileName;
+    if (!mittentePronto())
+        return false;
     m_file = std::make_unique<QSaveFile>(pFileName);
     if (!m_file->open(QIODevice::WriteOnly)) {
         m_lastError = QStringLiteral("Errore apertura file di esportazione: ") +
@@ -105,14 +99,7 @@ bool expClass::startExport(const QString &pFileName)
 
 bool expClass::startExport(QIODevice *device)
 {
-    try {
-        if (!leggiMittente())
-            return false;
-    } catch (const AppError &e) {
-        m_lastError = e.description();
-        return false;
-    }
-    return apriSu(device);
+    return mittentePronto() && apriSu(device);
 }
 
 bool expClass::apriSu(QIODevice *device)
@@ -127,11 +114,16 @@ bool expClass::apriSu(QIODevice *device)
     return true;
 }
 
+void expClass::erroreScrittura(const QString &descrizione)
+{
+    m_lastError = QStringLiteral("Errore di scrittura del file di esportazione: ") +
+                  QDir::toNativeSeparators(m_path) + QStringLiteral("\r\n") + descrizione;
+}
+
 void expClass::scrivi(const QByteArray &bytes)
 {
     if (m_dev->write(bytes) != bytes.size()) {
-        m_lastError = QStringLiteral("Errore di scrittura del file di esportazione: ") +
-                      QDir::toNativeSeparators(m_path) + QStringLiteral("\r\n") + m_dev->errorString();
+        erroreScrittura(m_dev->errorString());
         throw WriteError();
     }
 }
@@ -139,8 +131,7 @@ void expClass::scrivi(const QByteArray &bytes)
 void expClass::fineFile()
 {
     if (!m_dev->seek(m_dev->size())) {
-        m_lastError = QStringLiteral("Errore di scrittura del file di esportazione: ") +
-                      QDir::toNativeSeparators(m_path) + QStringLiteral("\r\n") + m_dev->errorString();
+        erroreScrittura(m_dev->errorString());
         throw WriteError();
     }
 }
@@ -169,8 +160,7 @@ void expClass::scriviSuRiga(qint64 pos, SubmissionRecord &r)
 {
     const QByteArray &line = r.line();
     if (!m_dev->seek(pos)) {
-        m_lastError = QStringLiteral("Errore di scrittura del file di esportazione: ") +
-                      QDir::toNativeSeparators(m_path) + QStringLiteral("\r\n") + m_dev->errorString();
+        erroreScrittura(m_dev->errorString());
         throw WriteError();
     }
     scrivi(line);
@@ -195,8 +185,22 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         m_schede.fill(0);
         if (sa.eof())
             return true;
-        chi = testo(sa.field("ragSoc")).trimmed() + QStringLiteral(" (codice fiscale ") +
-              testo(sa.field("codFisc")).trimmed() + QLatin1Char(')');
+        chi = submission::testoDi(sa.field("ragSoc")).trimmed() + QStringLiteral(" (codice fiscale ") +
+              submission::testoDi(sa.field("codFisc")).trimmed() + QLatin1Char(')');
+        // the records of these sections are not written yet: a file without them would be incomplete
+        Righe altre(
+            m_cnn, m_catalogo,
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM SezImb WHERE saID = ?1) + (SELECT COUNT(*) FROM "
+                           "SezRaee WHERE saID = ?1) + (SELECT COUNT(*) FROM SezVfu WHERE saID = ?1)"),
+            {Value(idDichiarazione)});
+        if (altre.field(0).toLong() > 0) {
+            m_lastError =
+                QStringLiteral("Esportazione interrotta: la dichiarazione di %1 contiene schede imballaggi, "
+                               "RAEE o veicoli, che questa versione del programma non esporta ancora.")
+                    .arg(chi);
+            m_failed = true;
+            return false;
+        }
         m_suffisso = ';' + QByteArray::number(m_anno).rightJustified(4, '0').right(4) + ';' +
                      submission::formattaTesto(sa.field("codFisc"), 16) + ';' + timbro(idDichiarazione) + ';';
         addRecordAA(sa);
@@ -210,7 +214,8 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         m_lastError =
             QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore "
                            "\"%3\" che non può essere scritto nel campo %4.")
-                .arg(chi, QString::fromLatin1(e.type), e.value, QString::fromLatin1(e.field));
+                .arg(chi, e.type.isEmpty() ? QStringLiteral("dei moduli") : QString::fromLatin1(e.type),
+                     e.value, QString::fromLatin1(e.field));
     } catch (const AppError &e) {
         m_lastError = QStringLiteral("Esportazione interrotta alla dichiarazione n. %1: %2")
                           .arg(idDichiarazione)
@@ -339,8 +344,7 @@ bool expClass::chiudiFile()
     }
     const bool ok = m_file->commit();
     if (!ok)
-        m_lastError = QStringLiteral("Errore di scrittura del file di esportazione: ") +
-                      QDir::toNativeSeparators(m_path) + QStringLiteral("\r\n") + m_file->errorString();
+        erroreScrittura(m_file->errorString());
     m_file.reset();
     m_failed = !ok;
     return ok;

@@ -97,7 +97,9 @@ public:
     qint32 &schede(Scheda s) { return m_schede[size_t(s)]; }
 
 private:
+    bool mittentePronto();
     bool apriSu(QIODevice *device);
+    void erroreScrittura(const QString &descrizione);
     bool leggiMittente();
     void scrivi(const QByteArray &bytes);
     void fineFile();

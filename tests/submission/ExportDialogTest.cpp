@@ -79,6 +79,26 @@ protected:
         EXPECT_FALSE(m_driver.pending());
     }
     static void click(slxButton *b) { emit b->Click(); }
+    // "Multipla" with the province sign typed and the box left; answers whether the box let go.
+    static bool multiplaMilano(expForm *f)
+    {
+        f->optExp(1)->setChecked(true);
+        QTest::keyClicks(f->slt(1)->Testo(), QStringLiteral("mi"));
+        bool cancel = false;
+        emit f->slt(1)->Validate(cancel);
+        return !cancel;
+    }
+    // The one history row: declaration, province, count and its id.
+    QList<qint32> rigaExpTab()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT expSaID, expProv, expDic, expID FROM expTab"), db->vekCnn);
+        EXPECT_EQ(rs.recordCount(), 1);
+        QList<qint32> out;
+        for (int i = 0; i < 4 && !rs.eof(); ++i)
+            out << rs.field(i).toLong();
+        return out;
+    }
     int righeExpTab()
     {
         Recordset rs;
@@ -144,14 +164,10 @@ TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
     const QList<QByteArray> lines = file.readAll().split('\n');
     EXPECT_EQ(lines.size(), 4); // header, AA, AB and the empty text after the last CR LF
     EXPECT_TRUE(lines[1].startsWith("AA;2014;RSSMRA80A01H501U;005"));
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM expTab"), db->vekCnn);
-    ASSERT_EQ(rs.recordCount(), 1);
-    EXPECT_EQ(rs.field(QStringLiteral("expSaID")).toLong(), 5);
-    EXPECT_EQ(rs.field(QStringLiteral("expProv")).toLong(), 0);
-    EXPECT_EQ(rs.field(QStringLiteral("expDic")).toLong(), 1);
-    const qint32 id = rs.field(QStringLiteral("expID")).toLong();
-    EXPECT_EQ(expID(), (QList<qint32>{id, 0, 0}));
+    const QList<qint32> riga = rigaExpTab();
+    ASSERT_EQ(riga.size(), 4);
+    EXPECT_EQ(riga.mid(0, 3), (QList<qint32>{5, 0, 1}));
+    EXPECT_EQ(expID(), (QList<qint32>{riga[3], 0, 0}));
 }
 
 TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
@@ -160,12 +176,8 @@ TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
     const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
     m_files.answer(path);
     dialogo([&](expForm *f) {
-        f->optExp(1)->setChecked(true);
         f->optInc(1)->setChecked(true);
-        QTest::keyClicks(f->slt(1)->Testo(), QStringLiteral("mi"));
-        bool cancel = false;
-        emit f->slt(1)->Validate(cancel);
-        EXPECT_FALSE(cancel);
+        EXPECT_TRUE(multiplaMilano(f));
         EXPECT_EQ(f->slt(2)->Value().toString(), QStringLiteral("Milano"));
         click(f->slb(0));
         EXPECT_EQ(f->labDic(0)->text(), QStringLiteral("3 dichiarazioni esportabili"));
@@ -173,14 +185,10 @@ TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
         click(f->slb(4));
     });
     EXPECT_EQ(m_verifiche, QStringList{QStringLiteral("1 15 1")});
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM expTab"), db->vekCnn);
-    ASSERT_EQ(rs.recordCount(), 1);
-    EXPECT_EQ(rs.field(QStringLiteral("expSaID")).toLong(), 0);
-    EXPECT_EQ(rs.field(QStringLiteral("expProv")).toLong(), 15);
-    EXPECT_EQ(rs.field(QStringLiteral("expDic")).toLong(), 3);
-    const qint32 id = rs.field(QStringLiteral("expID")).toLong();
-    EXPECT_EQ(expID(), (QList<qint32>{id, id, id}));
+    const QList<qint32> riga = rigaExpTab();
+    ASSERT_EQ(riga.size(), 4);
+    EXPECT_EQ(riga.mid(0, 3), (QList<qint32>{0, 15, 3}));
+    EXPECT_EQ(expID(), (QList<qint32>{riga[3], riga[3], riga[3]}));
     EXPECT_TRUE(QFile::exists(path));
 }
 
@@ -236,10 +244,7 @@ TEST_F(ExportDialogTest, AFailedExportLeavesNoFileNoHistoryAndNoStamp)
         const QString path = m_app.folder() + QString::fromLatin1(c.file);
         m_files.answer(path);
         dialogo([&](expForm *f) {
-            f->optExp(1)->setChecked(true);
-            QTest::keyClicks(f->slt(1)->Testo(), QStringLiteral("mi"));
-            bool cancel = false;
-            emit f->slt(1)->Validate(cancel);
+            multiplaMilano(f);
             click(f->slb(0));
             click(f->slb(4));
             EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione non eseguita.")))
@@ -260,10 +265,7 @@ TEST_F(ExportDialogTest, CancelDuringTheWritingLeavesNothing)
     const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
     m_files.answer(path);
     dialogo([&](expForm *f) {
-        f->optExp(1)->setChecked(true);
-        QTest::keyClicks(f->slt(1)->Testo(), QStringLiteral("mi"));
-        bool cancel = false;
-        emit f->slt(1)->Validate(cancel);
+        multiplaMilano(f);
         click(f->slb(0));
         // "Annulla" is seen after the first declaration
         QTimer::singleShot(0, f, [f]() {

@@ -99,7 +99,8 @@ TEST_F(ExportListTest, DeletingRemovesTheRowOnlyWhenTheDeletionSucceeded)
     m_app.boxes.answer(1);
     f->elimina();
     EXPECT_EQ(f->lv()->topLevelItemCount(), 5);
-    EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral("riga bloccata")));
+    EXPECT_TRUE(m_app.boxes.last().title.startsWith(QStringLiteral("Errore codice: ")));
+    EXPECT_EQ(m_app.boxes.count(), 3);
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER tieni"));
     // Yes: the row goes, another stays selected; the last one disables "Elimina"
     for (int left = 5; left > 0; --left) {
