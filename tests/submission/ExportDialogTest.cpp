@@ -134,6 +134,7 @@ TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
     scegli(5);
     verifica({5});
     const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(QString()); // the first save dialog is cancelled
     m_files.answer(path);
     dialogo([&](expForm *f) {
         EXPECT_TRUE(QDir(f->cartella()).exists());
@@ -145,6 +146,10 @@ TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
         EXPECT_EQ(f->labDic(1)->text(), QStringLiteral("Nessuna dichiarazione non esportabile"));
         EXPECT_TRUE(f->slb(4)->Enabled());
         click(f->slb(4));
+        EXPECT_TRUE(f->slb(4)->Enabled());
+        EXPECT_TRUE(f->labStatus()->text().isEmpty());
+        EXPECT_TRUE(QDir(f->cartella()).entryList(QDir::Files).isEmpty());
+        click(f->slb(4));
         EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
             << f->labStatus()->text().toStdString();
         EXPECT_FALSE(f->slb(4)->Enabled());
@@ -152,7 +157,7 @@ TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
         shot(f, QStringLiteral("expForm-passo2"));
     });
     EXPECT_EQ(m_verifiche, QStringList{QStringLiteral("2 5 0")});
-    ASSERT_EQ(m_files.requests().size(), 1);
+    ASSERT_EQ(m_files.requests().size(), 2);
     const FileDialogRequest &req = m_files.requests().first();
     EXPECT_EQ(req.title, QStringLiteral("Salva file esportazione dichiarazioni Vek"));
     EXPECT_EQ(req.fileName, QStringLiteral("Vek2014.000"));
@@ -249,6 +254,7 @@ TEST_F(ExportDialogTest, AFailedExportLeavesNoFileNoHistoryAndNoStamp)
             click(f->slb(4));
             EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione non eseguita.")))
                 << c.what;
+            shot(f, QStringLiteral("expForm-errore-%1").arg(int(&c - cases)));
             EXPECT_TRUE(f->labStatus()->text().contains(QString::fromUtf8(c.message)))
                 << c.what << ": " << f->labStatus()->text().toStdString();
         });
