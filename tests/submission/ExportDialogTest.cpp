@@ -1,4 +1,4 @@
-#include "AppHarness.h"
+#include "ListsHarness.h"
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "ModalDriver.h"
@@ -27,18 +27,14 @@
 
 // The program started on a fixture database with a registered user and declarations 5, 6 and 7;
 // the checks and the pick list of declarations are replaced by fakes.
-class ExportDialogTest : public ::testing::Test
+class ExportDialogTest : public ListsTest
 {
 protected:
     void SetUp() override
     {
         registraEsportazioni();
-        m_app.linkDatabases(m_app.copyDb(QStringLiteral("registered")));
-        ASSERT_TRUE(m_app.start());
-        frmMain->resize(1000, 700);
-        flushEvents();
+        start(QStringLiteral("registered"));
     }
-    void TearDown() override { m_app.shutdown(); }
 
     // The checks mark the given declarations exportable and answer the counts.
     void verifica(const QList<qint32> &esportabili, qint32 errate = 0, bool completata = true)
@@ -114,17 +110,6 @@ protected:
             out << rs.field(0).toLong();
         return out;
     }
-    static void shot(QWidget *w, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VEK_SHOTS");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
-    }
-
-    AppHarness m_app;
-    ModalDriver m_driver;
     ScriptedFileDialogs m_files;
     QStringList m_verifiche;
 };

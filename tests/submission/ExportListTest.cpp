@@ -1,4 +1,4 @@
-#include "AppHarness.h"
+#include "ListsHarness.h"
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "RegistraEsportazioni.h"
@@ -14,16 +14,13 @@
 
 #include <gtest/gtest.h>
 
-class ExportListTest : public ::testing::Test
+class ExportListTest : public ListsTest
 {
 protected:
     void SetUp() override
     {
         registraEsportazioni();
-        m_app.linkDatabases(m_app.copyDb(QStringLiteral("registered")));
-        ASSERT_TRUE(m_app.start());
-        frmMain->resize(1000, 700);
-        flushEvents();
+        start(QStringLiteral("registered"));
         auto &cnn = db->vekCnn;
         cnn.execute(QStringLiteral("UPDATE SezAnag SET civico = NULL WHERE saID = 5"));
         cnn.execute(QStringLiteral("UPDATE SezAnag SET via = NULL WHERE saID = 6"));
@@ -32,7 +29,6 @@ protected:
                                    "('2015-01-11 08:00:00', 99, 0, 1), ('2015-01-09 17:45:00', 7, 0, 1), "
                                    "('2015-01-08 12:00:00', 6, 0, 1)"));
     }
-    void TearDown() override { m_app.shutdown(); }
 
     expList *apri()
     {
@@ -40,20 +36,6 @@ protected:
         flushEvents();
         return f;
     }
-    static QStringList rows(const QTreeWidget *lv)
-    {
-        QStringList out;
-        const QHeaderView *h = lv->header();
-        for (int r = 0; r < lv->topLevelItemCount(); ++r) {
-            QStringList cells;
-            for (int v = 0; v < lv->columnCount(); ++v)
-                cells << lv->topLevelItem(r)->text(h->logicalIndex(v));
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-
-    AppHarness m_app;
 };
 
 TEST_F(ExportListTest, ListsExportsNewestFirstWithTheirDeclarationOrProvince)
@@ -76,11 +58,7 @@ TEST_F(ExportListTest, ListsExportsNewestFirstWithTheirDeclarationOrProvince)
     EXPECT_TRUE(f->slb(0)->Enabled());
     // the list fills the workspace
     EXPECT_EQ(f->parentWidget()->size(), frmMain->mdiArea()->viewport()->size());
-    const QString dir = qEnvironmentVariable("VEK_SHOTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        frmMain->grab().save(dir + QStringLiteral("/expList.png"));
-    }
+    shot(f, QStringLiteral("expList"));
 }
 
 TEST_F(ExportListTest, DeletingRemovesTheRowOnlyWhenTheDeletionSucceeded)

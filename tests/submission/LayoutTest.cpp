@@ -115,27 +115,28 @@ TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
         std::function<void(SubmissionRecord &)> write;
         const char *field;
     };
+    // the fields of a BC record before its quantity
+    const auto testa = [](SubmissionRecord &r) {
+        r.numero(Value(1)).testo(Value()).numero(Value(1)).numero(Value(1)).numero(Value(1)).numero(Value(0));
+    };
     const Case cases[] = {
         {"negative number", [](SubmissionRecord &r) { r.numero(Value(-1)); }, "scheda"},
         {"too many digits", [](SubmissionRecord &r) { r.numero(Value(10000)); }, "scheda"},
         {"quantity of ten million",
-         [](SubmissionRecord &r) {
-             r.numero(Value(1)).testo(Value()).numero(Value(1)).numero(Value(1)).numero(Value(1)).numero(
-                 Value(0));
+         [testa](SubmissionRecord &r) {
+             testa(r);
              r.quantita(Value(Currency::fromInt(10000000)), Value(1));
          },
          "qtaMod"},
         {"negative quantity",
-         [](SubmissionRecord &r) {
-             r.numero(Value(1)).testo(Value()).numero(Value(1)).numero(Value(1)).numero(Value(1)).numero(
-                 Value(0));
+         [testa](SubmissionRecord &r) {
+             testa(r);
              r.quantita(Value(Currency::fromInt(-1)), Value(1));
          },
          "qtaMod"},
         {"unknown unit",
-         [](SubmissionRecord &r) {
-             r.numero(Value(1)).testo(Value()).numero(Value(1)).numero(Value(1)).numero(Value(1)).numero(
-                 Value(0));
+         [testa](SubmissionRecord &r) {
+             testa(r);
              r.quantita(Value(Currency::fromInt(1)), Value(7));
          },
          "qtaMod"},
