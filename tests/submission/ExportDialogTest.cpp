@@ -273,3 +273,28 @@ TEST_F(ExportDialogTest, CancelDuringTheWritingLeavesNothing)
     EXPECT_EQ(righeExpTab(), 0);
     EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0}));
 }
+
+TEST_F(ExportDialogTest, ProvinceSignIsRequiredAndCheckedWhenLeft)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {{"", "Attenzione, sigla provincia richiesta"},
+                          {"zz", "Attenzione, sigla provincia digitata errata!"}};
+    for (const Case &c : cases) {
+        m_app.boxes.clear();
+        m_app.boxes.answer(1);
+        dialogo([&](expForm *f) {
+            f->optExp(1)->setChecked(true);
+            QTest::keyClicks(f->slt(1)->Testo(), QString::fromLatin1(c.typed));
+            bool cancel = false;
+            emit f->slt(1)->Validate(cancel);
+            EXPECT_TRUE(cancel) << c.typed;
+            EXPECT_TRUE(f->slt(2)->isEmpty());
+        });
+        ASSERT_EQ(m_app.boxes.count(), 1);
+        EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(c.message));
+    }
+}
