@@ -3,7 +3,9 @@
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
+#include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
+#include "RegistraStampe.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -16,6 +18,8 @@ int main(int argc, char *argv[])
     registraDialoghiBase();
     registraListe();
     registraSchedeTestata();
+    registraSchedeRifiuti();
+    registraStampe();
     registraEsportazioni();
     if (!Main(QCoreApplication::arguments()))
         return 0;

@@ -148,6 +148,10 @@ protected:
     // The navigator asks `askSave(prompt)` before it moves `rs`, then `caricaScheda` and `dopo`.
     void collegaNavigatore(hNav *nav, const std::function<Recordset *()> &rs, const QString &prompt,
                            const std::function<void()> &dopo = {});
+    // After the current row of `rs` was deleted: the navigator counts one row less and the row set
+    // moves to the row that takes its place, the next one or, when the last was deleted, the one
+    // before. Answers false when no row is left (the caller then shows a new, empty record).
+    static bool dopoEliminazione(hNav *nav, Recordset &rs);
     // The find bar searches column `colonna` of `lv`.
     static void collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna);
 
