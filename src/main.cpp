@@ -1,6 +1,7 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     registraSchedeRifiuti();
     registraStampe();
     registraDialoghiVerifica();
+    registraEsportazioni();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
