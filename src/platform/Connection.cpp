@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "AppError.h"
+#include "ColumnDecoder.h"
 #include "SqlText.h"
 
 #include <QFileInfo>
@@ -55,8 +56,22 @@ qint32 numberOf(int rc, const QString &msg)
     return AppError::DbUnspecified;
 }
 
-// Fast parse of "YYYY-MM-DD[ HH:MM:SS]".
-bool parseSqlDate(const char *s, int len, QDateTime *out)
+// Makes Values for the column decoder.
+struct ValueSink
+{
+    Value v;
+    void null() { v = Value::null(); }
+    void integer(qint64 i) { v = Value(i); }
+    void real(double d) { v = Value(d); }
+    void currency(qint64 raw) { v = Value(Currency::fromRaw(raw)); }
+    void boolean(bool b) { v = Value(b); }
+    void date(qint64 ms) { v = Value::fromDateMSecs(ms); }
+    void text(const char *s, int bytes) { v = Value(QString::fromUtf8(s, bytes)); }
+};
+
+} // namespace
+
+bool columndecoder::sqlDateToMSecs(const char *s, int len, qint64 *ms)
 {
     auto num = [&](int pos, int n, int *v) {
         if (pos + n > len)
@@ -80,11 +95,10 @@ bool parseSqlDate(const char *s, int len, QDateTime *out)
     const QTime time(hh, mm, ss);
     if (!date.isValid() || !time.isValid())
         return false;
-    *out = QDateTime(date, time, Qt::UTC);
+    constexpr qint64 kEpochJulianDay = 2440588; // 1 January 1970
+    *ms = (date.toJulianDay() - kEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay();
     return true;
 }
-
-} // namespace
 
 FieldTypeInfo fieldTypeFromDecl(const char *declType)
 {
@@ -172,6 +186,7 @@ void Connection::finalizeAll()
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
+    m_derivedSql.clear();
     m_columnTypes.clear();
 }
 
@@ -192,22 +207,31 @@ void Connection::throwError(int rc, const QString &context) const
     throw AppError(numberOf(rc, msg), describe(rc, msg, m_path), kSource);
 }
 
+sqlite3_stmt *Connection::compile(const QString &sql, int *rc)
+{
+    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    *rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                             nullptr);
+    if (*rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
 sqlite3_stmt *Connection::prepare(const QString &sql)
 {
     if (!m_db)
         throw AppError(AppError::DbObjectClosed,
                        QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kSource);
     auto it = m_cache.constFind(sql);
-    if (it != m_cache.constEnd())
+    if (it != m_cache.constEnd() && it.value())
         return it.value();
-    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
+    int rc = SQLITE_OK;
+    sqlite3_stmt *stmt = compile(sql, &rc);
+    if (rc != SQLITE_OK)
         throwError(rc);
-    }
     if (!stmt)
         throw AppError(AppError::DbSyntax, QStringLiteral("Istruzione SQL vuota."), kSource);
     m_cache.insert(sql, stmt);
@@ -216,12 +240,16 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
 
 sqlite3_stmt *Connection::tryPrepare(const QString &sql)
 {
-    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
+    if (!m_db)
         return nullptr;
-    }
+    auto it = m_cache.constFind(sql);
+    if (it != m_cache.constEnd())
+        return it.value();
+    int rc = SQLITE_OK;
+    sqlite3_stmt *stmt = compile(sql, &rc);
+    // a text that does not compile is remembered; a passing failure (a busy schema) is not
+    if (stmt || rc == SQLITE_ERROR)
+        m_cache.insert(sql, stmt);
     return stmt;
 }
 
@@ -273,47 +301,9 @@ void Connection::bind(sqlite3_stmt *stmt, const QList<Value> &params)
 
 Value Connection::readColumn(sqlite3_stmt *stmt, int col, FieldType type)
 {
-    const int storage = sqlite3_column_type(stmt, col);
-    if (storage == SQLITE_NULL)
-        return Value::null();
-    switch (type) {
-    case FieldType::Long:
-        if (storage == SQLITE_INTEGER)
-            return Value(qint64(sqlite3_column_int64(stmt, col)));
-        break;
-    case FieldType::Currency:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(Currency::fromRaw(std::llround(sqlite3_column_double(stmt, col) * 10000.0)));
-        break;
-    case FieldType::Boolean:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(sqlite3_column_double(stmt, col) != 0);
-        break;
-    case FieldType::Date:
-        if (storage == SQLITE_TEXT) {
-            QDateTime d;
-            const char *s = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-            if (parseSqlDate(s, sqlite3_column_bytes(stmt, col), &d))
-                return Value(d);
-        }
-        break;
-    case FieldType::Double:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(sqlite3_column_double(stmt, col));
-        break;
-    default:
-        break;
-    }
-    switch (storage) {
-    case SQLITE_INTEGER:
-        return Value(qint64(sqlite3_column_int64(stmt, col)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(stmt, col));
-    default: {
-        const char *s = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-        return Value(QString::fromUtf8(s, sqlite3_column_bytes(stmt, col)));
-    }
-    }
+    ValueSink sink;
+    columndecoder::decode(stmt, col, type, sink);
+    return std::move(sink.v);
 }
 
 int Connection::execute(const QString &sql, const QList<Value> &params)

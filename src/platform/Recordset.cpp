@@ -41,6 +41,35 @@ bool startsWithSelect(const QString &sql, int *afterSelect)
 
 } // namespace
 
+// Rows are written back by rowid: the text of the query with a hidden rowid column for every base
+// table, or the text as it stands when that does not compile (the query stays read-only).
+QString Recordset::withRowids(const QString &sql, Connection &cnn)
+{
+    sqlite3_stmt *probe = cnn.prepare(sql);
+    QStringList tables;
+    for (int j = 0; j < sqlite3_column_count(probe); ++j) {
+        const char *t = sqlite3_column_table_name(probe, j);
+        if (t && !tables.contains(QString::fromUtf8(t)))
+            tables.append(QString::fromUtf8(t));
+    }
+    int after = 0;
+    if (tables.isEmpty() || !startsWithSelect(sql, &after))
+        return sql;
+    QStringList hidden;
+    for (int k = 0; k < tables.size(); ++k)
+        hidden << QStringLiteral("%1.rowid AS __rowid_%2").arg(quoted(tables[k])).arg(k);
+    QString candidate = sql.left(after) + u' ' + hidden.join(QStringLiteral(", ")) + u',' + sql.mid(after);
+    if (cnn.tryPrepare(candidate))
+        return candidate;
+    if (tables.size() == 1) {
+        // the table carries an alias in the query: the bare rowid names it
+        candidate = sql.left(after) + QStringLiteral(" rowid AS __rowid_0,") + sql.mid(after);
+        if (cnn.tryPrepare(candidate))
+            return candidate;
+    }
+    return sql;
+}
+
 Recordset::~Recordset()
 {
     close();
@@ -56,31 +85,14 @@ void Recordset::open(const QString &sql, Connection &cnn, LockType lock, const Q
     m_execSql = sql;
 
     if (lock == LockType::Optimistic) {
-        // Rows are written back by rowid: add a hidden rowid column for every base table.
-        sqlite3_stmt *probe = cnn.prepare(sql);
-        QStringList tables;
-        for (int j = 0; j < sqlite3_column_count(probe); ++j) {
-            const char *t = sqlite3_column_table_name(probe, j);
-            if (t && !tables.contains(QString::fromUtf8(t)))
-                tables.append(QString::fromUtf8(t));
-        }
-        int after = 0;
-        if (!tables.isEmpty() && startsWithSelect(sql, &after)) {
-            QStringList hidden;
-            for (int k = 0; k < tables.size(); ++k)
-                hidden << QStringLiteral("%1.rowid AS __rowid_%2").arg(quoted(tables[k])).arg(k);
-            QString candidate =
-                sql.left(after) + u' ' + hidden.join(QStringLiteral(", ")) + u',' + sql.mid(after);
-            sqlite3_stmt *test = cnn.tryPrepare(candidate);
-            if (!test && tables.size() == 1) {
-                // the table carries an alias in the query: the bare rowid names it
-                candidate = sql.left(after) + QStringLiteral(" rowid AS __rowid_0,") + sql.mid(after);
-                test = cnn.tryPrepare(candidate);
-            }
-            if (test) {
-                sqlite3_finalize(test);
-                m_execSql = candidate;
-            }
+        // The updatable form of a query text is worked out once per connection.
+        QHash<QString, QString> &updatable = cnn.derivedSql();
+        const auto it = updatable.constFind(sql);
+        if (it != updatable.constEnd()) {
+            m_execSql = it.value();
+        } else {
+            m_execSql = withRowids(sql, cnn);
+            updatable.insert(sql, m_execSql);
         }
     }
     load();
@@ -138,15 +150,17 @@ void Recordset::load()
         }
     }
 
-    m_values.clear();
+    QVector<FieldType> types(ncol);
+    for (int i = 0; i < ncol; ++i)
+        types[i] = m_cols[i].type.type;
+    m_rows.reset(ncol);
     m_deleted.clear();
     m_deletedCount = 0;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int i = 0; i < ncol; ++i)
-            m_values.push_back(Connection::readColumn(stmt, srcOf[i], m_cols[i].type.type));
-        m_deleted.append(false);
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        m_rows.appendFromStatement(stmt, srcOf.constData(), types.constData());
+    m_rows.trim();
+    m_deleted.assign(size_t(m_rows.rows()), false);
     Connection::reportStatement(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
@@ -159,8 +173,9 @@ void Recordset::close()
 {
     m_open = false;
     m_edit = EditMode::None;
-    m_values.clear();
+    m_rows.reset(0);
     m_deleted.clear();
+    m_deleted.shrink_to_fit();
     m_cols.clear();
     m_index.clear();
     m_buffer.clear();
@@ -350,7 +365,7 @@ Value Recordset::field(int index) const
         fieldName(index); // throws
     if (m_edit != EditMode::None)
         return m_buffer[index];
-    return rowPtr(m_pos)[index];
+    return m_rows.value(m_pos, index);
 }
 
 Value Recordset::field(const QString &name) const
@@ -406,9 +421,9 @@ void Recordset::setField(int index, const Value &v)
                        kSource);
     const Value coerced = coerce(c, v);
     if (m_edit == EditMode::None) {
-        const Value *row = rowPtr(m_pos);
         m_buffer.resize(m_cols.size());
-        std::copy(row, row + m_cols.size(), m_buffer.begin());
+        for (int i = 0; i < m_cols.size(); ++i)
+            m_buffer[i] = m_rows.value(m_pos, i);
         m_dirty.fill(false, m_cols.size());
         m_edit = EditMode::InProgress;
     }
@@ -430,8 +445,8 @@ void Recordset::addNew()
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
     implicitUpdate();
     m_posBeforeAdd = m_pos;
-    m_values.resize(m_values.size() + size_t(m_cols.size()), Value::null());
-    m_deleted.append(false);
+    m_rows.appendRow();
+    m_deleted.push_back(false);
     m_pos = rowCount() - 1;
     m_buffer.fill(Value::null(), m_cols.size());
     m_dirty.fill(false, m_cols.size());
@@ -444,10 +459,9 @@ void Recordset::reread(int row, const QString &table, qint64 rowid)
     for (int i = 0; i < m_visible; ++i)
         if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
             cols << i;
-    Value *r = rowPtr(row);
     for (int k = m_visible; k < m_cols.size(); ++k)
         if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
-            r[k] = Value(rowid);
+            m_rows.set(row, k, Value(rowid));
     if (cols.isEmpty())
         return;
     QString &sql = m_rereadSql[table];
@@ -463,7 +477,7 @@ void Recordset::reread(int row, const QString &table, qint64 rowid)
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         for (int j = 0; j < cols.size(); ++j)
-            r[cols[j]] = Connection::readColumn(stmt, j, m_cols[cols[j]].type.type);
+            m_rows.set(row, cols[j], Connection::readColumn(stmt, j, m_cols[cols[j]].type.type));
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -521,22 +535,21 @@ void Recordset::update()
             sqlite3_reset(stmt);
             m_cnn->throwError(rc);
         }
-        Value *r = rowPtr(m_pos);
         for (int i = 0; i < m_visible; ++i)
-            r[i] = m_buffer[i];
+            if (mask[i] == '1')
+                m_rows.set(m_pos, i, m_buffer[i]);
         const qint64 rowid = sqlite3_column_int64(stmt, 0);
         for (int j = 0; j < back.size(); ++j)
-            r[back[j]] = Connection::readColumn(stmt, j + 1, m_cols[back[j]].type.type);
+            m_rows.set(m_pos, back[j], Connection::readColumn(stmt, j + 1, m_cols[back[j]].type.type));
         for (int k = m_visible; k < m_cols.size(); ++k)
             if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
-                r[k] = Value(rowid);
+                m_rows.set(m_pos, k, Value(rowid));
         rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE)
             m_cnn->throwError(rc);
         m_edit = EditMode::None;
     } else {
-        Value *r = rowPtr(m_pos);
         // one UPDATE per base table touched
         QStringList done;
         for (int i = 0; i < m_visible; ++i) {
@@ -552,7 +565,7 @@ void Recordset::update()
                     values << m_buffer[j];
                 }
             }
-            const Value rowid = r[m_cols[i].rowidCol];
+            const Value rowid = m_rows.value(m_pos, m_cols[i].rowidCol);
             values << rowid;
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                     .arg(quoted(table), sets.join(QStringLiteral(", ")));
@@ -571,7 +584,7 @@ void Recordset::update()
         }
         for (int i = 0; i < m_visible; ++i)
             if (m_dirty[i])
-                r[i] = m_buffer[i];
+                m_rows.set(m_pos, i, m_buffer[i]);
         m_edit = EditMode::None;
         for (const QString &table : std::as_const(done)) {
             int rid = -1;
@@ -579,7 +592,7 @@ void Recordset::update()
                 if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
                     rid = m_cols[i].rowidCol;
             if (rid >= 0)
-                reread(m_pos, table, qint64(r[rid].toDouble()));
+                reread(m_pos, table, qint64(m_rows.value(m_pos, rid).toDouble()));
         }
     }
 }
@@ -588,8 +601,8 @@ void Recordset::cancelUpdate()
 {
     requireOpen();
     if (m_edit == EditMode::Add) {
-        m_values.resize(m_values.size() - size_t(m_cols.size()));
-        m_deleted.removeLast();
+        m_rows.removeLastRow();
+        m_deleted.pop_back();
         m_pos = m_posBeforeAdd;
     }
     m_edit = EditMode::None;
@@ -611,7 +624,7 @@ void Recordset::del()
     m_buffer.clear();
     m_dirty.clear();
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_cols[0].table));
-    m_cnn->execute(sql, {rowPtr(m_pos)[m_cols[0].rowidCol]});
-    m_deleted[m_pos] = true;
+    m_cnn->execute(sql, {m_rows.value(m_pos, m_cols[0].rowidCol)});
+    m_deleted[size_t(m_pos)] = true;
     ++m_deletedCount;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "RowStore.h"
 #include "Value.h"
 
 #include <QHash>
@@ -93,13 +94,12 @@ private:
         int rowidCol = -1; // index of the hidden rowid column of its table
     };
 
+    static QString withRowids(const QString &sql, Connection &cnn);
     int checkedIndex(const QString &name) const;
     void load();
     void requireCurrent() const;
     void requireOpen() const;
-    bool isDeleted(int row) const { return m_deleted[row]; }
-    Value *rowPtr(int row) { return m_values.data() + qsizetype(row) * m_cols.size(); }
-    const Value *rowPtr(int row) const { return m_values.data() + qsizetype(row) * m_cols.size(); }
+    bool isDeleted(int row) const { return m_deleted[size_t(row)]; }
     int rowCount() const { return int(m_deleted.size()); }
     void implicitUpdate();
     Value coerce(const Column &c, const Value &v) const;
@@ -118,8 +118,8 @@ private:
     QHash<QString, int> m_exact;            // name as last asked for -> column (spares the lower-casing)
     QHash<QByteArray, QString> m_insertSql; // written columns -> INSERT text
     QHash<QString, QString> m_rereadSql;    // table -> SELECT text of its columns
-    std::vector<Value> m_values;            // row-major
-    QVector<bool> m_deleted;
+    RowStore m_rows;
+    std::vector<bool> m_deleted;
     int m_deletedCount = 0;
     int m_pos = -1; // row index; -1 = BOF, rowCount() = EOF
 
