@@ -112,6 +112,7 @@ void Recordset::load()
     m_index.clear();
     m_exact.clear();
     m_insertSql.clear();
+    m_updateSql.clear();
     m_rereadSql.clear();
     m_visible = ncol - nHidden;
     m_cols.resize(ncol);
@@ -135,10 +136,22 @@ void Recordset::load()
         c.type.type = FieldType::Long;
         srcOf[m_visible + k] = k;
     }
+    // the base tables, numbered, so that columns compare their tables by number
+    QStringList tables;
+    for (Column &c : m_cols) {
+        if (c.table.isEmpty())
+            continue;
+        c.tableNo = int(tables.size());
+        for (int t = 0; t < tables.size(); ++t)
+            if (tables[t].compare(c.table, Qt::CaseInsensitive) == 0)
+                c.tableNo = t;
+        if (c.tableNo == tables.size())
+            tables << c.table;
+    }
     for (int i = 0; i < m_visible; ++i) {
         Column &c = m_cols[i];
         for (int k = m_visible; k < ncol; ++k)
-            if (!c.table.isEmpty() && m_cols[k].table.compare(c.table, Qt::CaseInsensitive) == 0)
+            if (c.tableNo >= 0 && m_cols[k].tableNo == c.tableNo)
                 c.rowidCol = k;
         const QString lower = c.name.toLower();
         if (!m_index.contains(lower))
@@ -453,24 +466,19 @@ void Recordset::addNew()
     m_edit = EditMode::Add;
 }
 
-void Recordset::reread(int row, const QString &table, qint64 rowid)
+// Reads the columns `cols` (all of one base table) of the row with that rowid back into a row.
+void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
 {
-    QVector<int> cols;
-    for (int i = 0; i < m_visible; ++i)
-        if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
-            cols << i;
-    for (int k = m_visible; k < m_cols.size(); ++k)
-        if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
-            m_rows.set(row, k, Value(rowid));
-    if (cols.isEmpty())
-        return;
-    QString &sql = m_rereadSql[table];
+    QByteArray key(m_visible, '0');
+    for (int i : cols)
+        key[i] = '1';
+    QString &sql = m_rereadSql[key];
     if (sql.isEmpty()) {
         QStringList names;
-        for (int i : std::as_const(cols))
+        for (int i : cols)
             names << quoted(m_cols[i].origin);
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                  .arg(names.join(QStringLiteral(", ")), quoted(table));
+                  .arg(names.join(QStringLiteral(", ")), quoted(m_cols[cols[0]].table));
     }
     sqlite3_stmt *stmt = m_cnn->prepare(sql);
     m_cnn->bind(stmt, {Value(rowid)});
@@ -484,6 +492,13 @@ void Recordset::reread(int row, const QString &table, qint64 rowid)
         m_cnn->throwError(rc);
 }
 
+void Recordset::setRowid(int row, int tableNo, qint64 rowid)
+{
+    for (int k = m_visible; k < m_cols.size(); ++k)
+        if (m_cols[k].tableNo == tableNo)
+            m_rows.set(row, k, Value(rowid));
+}
+
 void Recordset::update()
 {
     requireOpen();
@@ -491,84 +506,79 @@ void Recordset::update()
         return;
     sqlite3 *db = m_cnn->handle();
     if (m_edit == EditMode::Add) {
-        const QString table = m_cols[0].table;
+        const int table = m_cols[0].tableNo;
         QByteArray mask(m_visible, '0');
         QList<Value> values;
+        QVector<int> back; // the columns not written: their defaults are read back
         for (int i = 0; i < m_visible; ++i) {
-            if (!m_dirty[i])
+            if (!m_dirty[i]) {
+                if (m_cols[i].tableNo == table)
+                    back << i;
                 continue;
-            if (m_cols[i].table.compare(table, Qt::CaseInsensitive) != 0)
+            }
+            if (m_cols[i].tableNo != table)
                 throw AppError(
                     AppError::DbNotUpdatable,
                     QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(m_cols[i].name), kSource);
             mask[i] = '1';
             values << m_buffer[i];
         }
-        // The insert hands back, in the same step, the new key and the columns not written (their
-        // defaults); the written ones keep the values just bound.
-        QVector<int> back;
-        for (int i = 0; i < m_visible; ++i)
-            if (mask[i] == '0' && m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
-                back << i;
         QString &sql = m_insertSql[mask];
         if (sql.isEmpty()) {
-            QStringList names, marks, returning;
+            QStringList names, marks;
             for (int i = 0; i < m_visible; ++i) {
                 if (mask[i] == '1') {
                     names << quoted(m_cols[i].origin);
                     marks << QStringLiteral("?");
                 }
             }
-            returning << QStringLiteral("rowid");
-            for (int i : std::as_const(back))
-                returning << quoted(m_cols[i].origin);
-            sql = (names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
-                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(quoted(table), names.join(QStringLiteral(", ")),
-                                              marks.join(QStringLiteral(", ")))) +
-                  QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+            const QString name = quoted(m_cols[0].table);
+            sql = names.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name)
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         sqlite3_stmt *stmt = m_cnn->prepare(sql);
         m_cnn->bind(stmt, values);
-        int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(stmt);
-            m_cnn->throwError(rc);
-        }
-        for (int i = 0; i < m_visible; ++i)
-            if (mask[i] == '1')
-                m_rows.set(m_pos, i, m_buffer[i]);
-        const qint64 rowid = sqlite3_column_int64(stmt, 0);
-        for (int j = 0; j < back.size(); ++j)
-            m_rows.set(m_pos, back[j], Connection::readColumn(stmt, j + 1, m_cols[back[j]].type.type));
-        for (int k = m_visible; k < m_cols.size(); ++k)
-            if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
-                m_rows.set(m_pos, k, Value(rowid));
-        rc = sqlite3_step(stmt);
+        const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE)
             m_cnn->throwError(rc);
+        const qint64 rowid = sqlite3_last_insert_rowid(db);
+        // the written columns keep the values just bound
+        for (int i = 0; i < m_visible; ++i)
+            if (mask[i] == '1')
+                m_rows.set(m_pos, i, m_buffer[i]);
+        setRowid(m_pos, table, rowid);
         m_edit = EditMode::None;
+        if (!back.isEmpty())
+            readBack(m_pos, back, rowid);
     } else {
         // one UPDATE per base table touched
-        QStringList done;
+        QVector<int> done;
         for (int i = 0; i < m_visible; ++i) {
-            if (!m_dirty[i] || done.contains(m_cols[i].table, Qt::CaseInsensitive))
+            const int table = m_cols[i].tableNo;
+            if (!m_dirty[i] || done.contains(table))
                 continue;
-            const QString table = m_cols[i].table;
             done << table;
-            QStringList sets;
+            QByteArray mask(m_visible, '0');
             QList<Value> values;
             for (int j = i; j < m_visible; ++j) {
-                if (m_dirty[j] && m_cols[j].table.compare(table, Qt::CaseInsensitive) == 0) {
-                    sets << quoted(m_cols[j].origin) + QStringLiteral(" = ?");
+                if (m_dirty[j] && m_cols[j].tableNo == table) {
+                    mask[j] = '1';
                     values << m_buffer[j];
                 }
             }
-            const Value rowid = m_rows.value(m_pos, m_cols[i].rowidCol);
-            values << rowid;
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                    .arg(quoted(table), sets.join(QStringLiteral(", ")));
+            values << m_rows.value(m_pos, m_cols[i].rowidCol);
+            QString &sql = m_updateSql[mask];
+            if (sql.isEmpty()) {
+                QStringList sets;
+                for (int j = i; j < m_visible; ++j)
+                    if (mask[j] == '1')
+                        sets << quoted(m_cols[j].origin) + QStringLiteral(" = ?");
+                sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                          .arg(quoted(m_cols[i].table), sets.join(QStringLiteral(", ")));
+            }
             sqlite3_stmt *stmt = m_cnn->prepare(sql);
             m_cnn->bind(stmt, values);
             const int rc = sqlite3_step(stmt);
@@ -586,13 +596,18 @@ void Recordset::update()
             if (m_dirty[i])
                 m_rows.set(m_pos, i, m_buffer[i]);
         m_edit = EditMode::None;
-        for (const QString &table : std::as_const(done)) {
+        // every column of each table written is read again (what the database made of the values)
+        for (int table : std::as_const(done)) {
+            QVector<int> cols;
             int rid = -1;
-            for (int i = 0; i < m_visible; ++i)
-                if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
+            for (int i = 0; i < m_visible; ++i) {
+                if (m_cols[i].tableNo == table) {
+                    cols << i;
                     rid = m_cols[i].rowidCol;
+                }
+            }
             if (rid >= 0)
-                reread(m_pos, table, qint64(m_rows.value(m_pos, rid).toDouble()));
+                readBack(m_pos, cols, qint64(m_rows.value(m_pos, rid).toDouble()));
         }
     }
 }

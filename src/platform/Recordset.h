@@ -91,6 +91,7 @@ private:
         QString table;  // base table, empty for expressions
         QString origin; // base column
         FieldTypeInfo type;
+        int tableNo = -1;  // number of its base table in the query, -1 for expressions
         int rowidCol = -1; // index of the hidden rowid column of its table
     };
 
@@ -103,7 +104,8 @@ private:
     int rowCount() const { return int(m_deleted.size()); }
     void implicitUpdate();
     Value coerce(const Column &c, const Value &v) const;
-    void reread(int row, const QString &table, qint64 rowid);
+    void readBack(int row, const QVector<int> &cols, qint64 rowid);
+    void setRowid(int row, int tableNo, qint64 rowid);
 
     Connection *m_cnn = nullptr;
     QString m_sql;
@@ -117,7 +119,8 @@ private:
     QHash<QString, int> m_index;            // lower-case name -> column
     QHash<QString, int> m_exact;            // name as last asked for -> column (spares the lower-casing)
     QHash<QByteArray, QString> m_insertSql; // written columns -> INSERT text
-    QHash<QString, QString> m_rereadSql;    // table -> SELECT text of its columns
+    QHash<QByteArray, QString> m_updateSql; // written columns -> UPDATE text
+    QHash<QByteArray, QString> m_rereadSql; // columns read back -> SELECT text
     RowStore m_rows;
     std::vector<bool> m_deleted;
     int m_deletedCount = 0;
