@@ -12,6 +12,9 @@ QStringList tabelleRichieste(int kind)
                          QStringLiteral("sezvfu"),   QStringLiteral("sezimb")};
     if (kind == 1)
         names.removeLast();
+    // Start-up, registration and the dialog hub read the user's firm from Setup (this year's and
+    // last year's): a file without it would pass the check and fail there.
+    names.append(QStringLiteral("setup"));
     return names;
 }
 

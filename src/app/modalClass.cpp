@@ -68,15 +68,20 @@ void modalClass::showConnect()
     Status = false;
     apriFinestra(102);
     mostraDialogo(QStringLiteral("Connetti"));
-    if (Status && vek->Utente.isEmpty()) {
-        auto rs = db->vekRs(QStringLiteral("SELECT RagSoc FROM Setup"));
-        if (!rs->eof())
-            vek->Utente = nvlStr(rs->field(QStringLiteral("ragSoc")));
-        rs->close();
-        if (!vek->Utente.isEmpty())
-            Logo::mostraUtente(vek->Utente);
-        else
-            showRegistra();
+    try {
+        if (Status && vek->Utente.isEmpty()) {
+            auto rs = db->vekRs(QStringLiteral("SELECT RagSoc FROM Setup"));
+            if (!rs->eof())
+                vek->Utente = nvlStr(rs->field(QStringLiteral("ragSoc")));
+            rs->close();
+            if (!vek->Utente.isEmpty())
+                Logo::mostraUtente(vek->Utente);
+            else
+                showRegistra();
+        }
+    } catch (const AppError &e) {
+        // the menus follow what the failed link left, whatever it was
+        msgErrore(QStringLiteral("Connessione database VEK"), e);
     }
     frmMain->abilitaMenu();
 }

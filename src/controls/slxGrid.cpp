@@ -1,5 +1,7 @@
 #include "slxGrid.h"
 
+#include "AppError.h"
+
 #include "Conversions.h"
 #include "FocusValidator.h"
 #include "Format.h"
@@ -667,7 +669,13 @@ QString slxGrid::textFor(qint32 col, const ::Value &value) const
         QString t = text;
         t.remove(u'.');
         t.replace(u',', u'.');
-        return ::Value(conv::val(t));
+        // a cell's text may come from code: one that no number can hold (a hexadecimal beyond 32
+        // bits) reads as 0, as any other text that is not a number
+        try {
+            return ::Value(conv::val(t));
+        } catch (const AppError &) {
+            return ::Value(0.0);
+        }
     }
     }
 }

@@ -193,9 +193,12 @@ void TrueTypeFont::markUsed(const QByteArray &text)
         m_used.set(uchar(c));
 }
 
-void TrueTypeFont::addGlyph(quint16 glyph, std::vector<bool> &keep) const
+void TrueTypeFont::addGlyph(quint16 glyph, std::vector<bool> &keep, int depth) const
 {
-    if (size_t(glyph) + 1 >= m_glyphOffsets.size() || keep[glyph])
+    // Real fonts nest composite glyphs a few levels deep; a damaged or crafted font could chain
+    // thousands and exhaust the stack. Components nested deeper than this are not kept.
+    constexpr int maxDepth = 32;
+    if (size_t(glyph) + 1 >= m_glyphOffsets.size() || keep[glyph] || depth > maxDepth)
         return;
     keep[glyph] = true;
     const quint32 start = m_glyphOffsets[glyph];
@@ -213,7 +216,7 @@ void TrueTypeFont::addGlyph(quint16 glyph, std::vector<bool> &keep) const
         if (at + 4 > end)
             return;
         const quint16 flags = u16(m_data, base + at);
-        addGlyph(u16(m_data, base + at + 2), keep);
+        addGlyph(u16(m_data, base + at + 2), keep, depth + 1);
         at += 4 + ((flags & argsAreWords) ? 4 : 2);
         if (flags & haveScale)
             at += 2;

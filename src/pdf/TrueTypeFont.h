@@ -39,7 +39,7 @@ private:
     bool readGlyphLocations();
     bool readCharacterMap();
     quint16 glyphOf(quint32 codePoint) const;
-    void addGlyph(quint16 glyph, std::vector<bool> &keep) const;
+    void addGlyph(quint16 glyph, std::vector<bool> &keep, int depth = 0) const;
     QByteArray tableData(quint32 tag) const;
 
     QByteArray m_data;

@@ -4,44 +4,77 @@
 #include "ColumnDecoder.h"
 #include "SqlText.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kSource = QStringLiteral("Database VEK (SQLite)");
 
+// SQLite's own message, in Italian: every primary result code has its text.
 QString describe(int rc, const QString &msg, const QString &path)
 {
     const int primary = rc & 0xFF;
     if (primary == SQLITE_NOTADB)
         return QStringLiteral("Formato di database non riconosciuto '%1'.").arg(path);
+    if (primary == SQLITE_CORRUPT || msg.startsWith(QLatin1String("malformed database schema")))
+        return QStringLiteral("Il file di database '%1' è danneggiato.").arg(path);
     if (primary == SQLITE_CANTOPEN) {
         if (!QFileInfo::exists(path))
             return QStringLiteral("Impossibile trovare il file '%1'.").arg(path);
         return QStringLiteral("Impossibile aprire il file '%1'.").arg(path);
     }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return QStringLiteral("Il database è bloccato da un altro utente (%1).").arg(msg);
+        return QStringLiteral("Il database è bloccato da un altro utente o da un altro programma.");
     if (primary == SQLITE_READONLY)
         return QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura.");
+    if (primary == SQLITE_FULL)
+        return QStringLiteral("Impossibile scrivere nel file '%1': il disco è pieno.").arg(path);
+    if (primary == SQLITE_IOERR)
+        return QStringLiteral("Errore di lettura o scrittura del file '%1'.").arg(path);
+    if (primary == SQLITE_NOMEM)
+        return QStringLiteral("Memoria insufficiente.");
+    if (primary == SQLITE_PERM || primary == SQLITE_AUTH)
+        return QStringLiteral("Accesso negato al file '%1'.").arg(path);
+    if (primary == SQLITE_TOOBIG)
+        return QStringLiteral("Il valore è troppo grande per il database.");
+    if (primary == SQLITE_INTERRUPT || primary == SQLITE_ABORT)
+        return QStringLiteral("Operazione interrotta.");
+    if (primary == SQLITE_PROTOCOL)
+        return QStringLiteral("Errore nel blocco del file '%1'.").arg(path);
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-        return QStringLiteral("Valori duplicati nell'indice, nella chiave primaria o nella relazione (%1).")
-            .arg(msg);
+        return QStringLiteral("Valori duplicati nell'indice, nella chiave primaria o nella relazione.");
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
         return QStringLiteral("Impossibile aggiungere o modificare il record: è necessario un record "
                               "correlato.");
+    if (rc == SQLITE_CONSTRAINT_NOTNULL)
+        return QStringLiteral("Il campo non può contenere un valore Null.");
+    if (primary == SQLITE_CONSTRAINT)
+        return QStringLiteral("Il valore viola una regola di validità del database.");
+    if (primary == SQLITE_RANGE)
+        return QStringLiteral("Numero di parametri errato.");
+    if (primary == SQLITE_MISMATCH)
+        return QStringLiteral("Tipo di dati non corrispondente.");
+    if (msg.startsWith(QLatin1String("cannot start a transaction within a transaction")))
+        return QStringLiteral("Una transazione è già in corso.");
+    if (msg.startsWith(QLatin1String("cannot commit")) || msg.startsWith(QLatin1String("cannot rollback")))
+        return QStringLiteral("Nessuna transazione attiva.");
     if (msg.startsWith(QLatin1String("no such table: ")))
         return QStringLiteral("Impossibile trovare la tabella '%1'.").arg(msg.mid(15));
     if (msg.startsWith(QLatin1String("no such column: ")))
         return QStringLiteral("Campo sconosciuto '%1'.").arg(msg.mid(16));
-    if (msg.contains(QLatin1String("syntax error")))
-        return QStringLiteral("Errore di sintassi nell'istruzione SQL (%1).").arg(msg);
-    return msg;
+    if (primary != SQLITE_ERROR)
+        return QStringLiteral("Errore interno del database (codice %1).").arg(rc);
+    // Anything else is a statement the engine does not accept; its detail names the faulty part.
+    return QStringLiteral("Errore di sintassi nell'istruzione SQL (%1).").arg(msg);
 }
 
 qint32 numberOf(int rc, const QString &msg)
@@ -49,9 +82,13 @@ qint32 numberOf(int rc, const QString &msg)
     const int primary = rc & 0xFF;
     if (primary == SQLITE_CONSTRAINT)
         return AppError::DbIntegrity;
+    if (primary != SQLITE_ERROR)
+        return AppError::DbUnspecified;
+    if (msg.startsWith(QLatin1String("malformed database schema")))
+        return AppError::DbUnspecified;
     if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such column")))
         return AppError::DbNoSuchObject;
-    if (msg.contains(QLatin1String("syntax error")))
+    if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")))
         return AppError::DbSyntax;
     return AppError::DbUnspecified;
 }
@@ -149,30 +186,106 @@ Connection::~Connection()
     close();
 }
 
+namespace {
+
+// The smallest file that can hold a database: its header alone is 100 bytes. SQLite would take a
+// shorter file (an empty one above all) for a new database and write one into it.
+constexpr qint64 kHeaderSize = 100;
+
+// Opens the file without creating it; a database kept in WAL mode in a folder that cannot be
+// written is opened as unchanging when no WAL file lies beside it (nothing then waits to be read
+// from one), because its shared-memory file cannot be made.
+int openFile(const QString &path, Connection::Mode mode, bool immutable, sqlite3 **db)
+{
+    if (!immutable) {
+        const int flags = mode == Connection::Mode::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+        return sqlite3_open_v2(QFileInfo(path).filePath().toUtf8().constData(), db, flags, nullptr);
+    }
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() +
+        "?immutable=1";
+    return sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+bool isWalFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    // bytes 18 and 19: file format write and read versions, 2 for WAL
+    return header.size() == 20 && header[18] == 2 && header[19] == 2;
+}
+
+QString journalMode(sqlite3 *db)
+{
+    QString mode;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).toLower();
+    sqlite3_finalize(stmt);
+    return mode;
+}
+
+} // namespace
+
 void Connection::open(const QString &path, Mode mode)
 {
     close();
+    const QFileInfo info(path);
+    auto refuse = [&](const QString &text) { throw AppError(AppError::DbUnspecified, text, kSource); };
+    if (info.isFile() && info.size() < kHeaderSize)
+        refuse(describe(SQLITE_NOTADB, QString(), path));
+    if (mode == Mode::ReadWrite && info.isFile()) {
+        // Refused here, not at the first save: the program writes to this year's database, and
+        // the rollback journal is made in the file's folder.
+        if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+            refuse(QStringLiteral("Il file '%1' è di sola lettura.").arg(path));
+        if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+            refuse(QStringLiteral("La cartella del file '%1' è di sola lettura.").arg(path));
+    }
     sqlite3 *db = nullptr;
-    const int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
-    int rc = sqlite3_open_v2(QFileInfo(path).filePath().toUtf8().constData(), &db, flags, nullptr);
     auto fail = [&](int code) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         if (db)
             sqlite3_close_v2(db);
         throw AppError(numberOf(code, msg), describe(code, msg, path), kSource);
     };
-    if (rc != SQLITE_OK)
-        fail(rc);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
     // Reading the schema makes a file that is not a database fail here, not at the first query.
-    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
-                      nullptr);
+    auto start = [&](bool immutable) {
+        int rc = openFile(path, mode, immutable, &db);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 5000);
+            rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr,
+                              nullptr, nullptr);
+        }
+        return rc;
+    };
+    int rc = start(false);
+    if (rc != SQLITE_OK && mode == Mode::ReadOnly && (rc & 0xFF) == SQLITE_READONLY && isWalFile(path) &&
+        !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rc = start(true);
+    }
     if (rc != SQLITE_OK)
         fail(rc);
     if (mode == Mode::ReadWrite) {
-        rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
-                          nullptr);
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            sqlite3_close_v2(db);
+            refuse(QStringLiteral("Il file '%1' è di sola lettura.").arg(path));
+        }
+        // The rollback journal lets other programs, other copies and read-only readers open the
+        // file at the same time. A file left in WAL mode is switched back; when another program
+        // holds it open the switch waits for a later opening and the file is used as it is.
+        if (journalMode(db) == QLatin1String("wal")) {
+            sqlite3_busy_timeout(db, 0);
+            sqlite3_exec(db, "PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr);
+            sqlite3_busy_timeout(db, 5000);
+        }
+        rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             fail(rc);
     }
@@ -188,6 +301,7 @@ void Connection::finalizeAll()
     m_cache.clear();
     m_derivedSql.clear();
     m_columnTypes.clear();
+    m_paramRules.clear();
 }
 
 void Connection::close()
@@ -207,14 +321,23 @@ void Connection::throwError(int rc, const QString &context) const
     throw AppError(numberOf(rc, msg), describe(rc, msg, m_path), kSource);
 }
 
-sqlite3_stmt *Connection::compile(const QString &sql, int *rc)
+// Compiles one statement; null when it does not compile (rc tells why) or when the text holds more
+// than one statement (`several`).
+sqlite3_stmt *Connection::compile(const QString &sql, int *rc, bool *several)
 {
     const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
-    *rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                             nullptr);
+    const char *tail = nullptr;
+    *several = false;
+    *rc =
+        sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (*rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (stmt && !sqltext::isBlankTail(tail)) {
+        sqlite3_finalize(stmt);
+        *several = true;
         return nullptr;
     }
     return stmt;
@@ -229,9 +352,15 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     if (it != m_cache.constEnd() && it.value())
         return it.value();
     int rc = SQLITE_OK;
-    sqlite3_stmt *stmt = compile(sql, &rc);
+    bool several = false;
+    sqlite3_stmt *stmt = compile(sql, &rc, &several);
     if (rc != SQLITE_OK)
         throwError(rc);
+    if (several)
+        // Running the first statement alone and reporting success would hide the rest.
+        throw AppError(AppError::DbSyntax,
+                       QStringLiteral("Il testo contiene più di un'istruzione SQL: ne è ammessa una sola."),
+                       kSource);
     if (!stmt)
         throw AppError(AppError::DbSyntax, QStringLiteral("Istruzione SQL vuota."), kSource);
     m_cache.insert(sql, stmt);
@@ -246,9 +375,10 @@ sqlite3_stmt *Connection::tryPrepare(const QString &sql)
     if (it != m_cache.constEnd())
         return it.value();
     int rc = SQLITE_OK;
-    sqlite3_stmt *stmt = compile(sql, &rc);
+    bool several = false;
+    sqlite3_stmt *stmt = compile(sql, &rc, &several);
     // a text that does not compile is remembered; a passing failure (a busy schema) is not
-    if (stmt || rc == SQLITE_ERROR)
+    if (stmt || several || rc == SQLITE_ERROR)
         m_cache.insert(sql, stmt);
     return stmt;
 }
@@ -306,10 +436,68 @@ Value Connection::readColumn(sqlite3_stmt *stmt, int col, FieldType type)
     return std::move(sink.v);
 }
 
+Value Connection::applyColumnRules(const FieldTypeInfo &type, const QString &column, const Value &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return Value::null();
+    switch (type.type) {
+    case FieldType::Text: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            return Value::null(); // an empty entry is stored as Null
+        if (type.width > 0 && s.size() > type.width)
+            throw AppError(AppError::DbFieldTooSmall,
+                           QStringLiteral("Il campo è troppo piccolo per accettare la quantità di dati che "
+                                          "si è tentato di aggiungere (%1, al massimo %2 caratteri).")
+                               .arg(column)
+                               .arg(type.width),
+                           kSource);
+        return Value(s);
+    }
+    case FieldType::Long:
+        return Value(v.toLong());
+    case FieldType::Currency:
+        return Value(v.toCurrency());
+    case FieldType::Boolean:
+        return Value(v.toBool());
+    case FieldType::Date:
+        return Value(v.toDate());
+    case FieldType::Double:
+        return Value(v.toDouble());
+    case FieldType::Unknown:
+        break;
+    }
+    return v;
+}
+
 int Connection::execute(const QString &sql, const QList<Value> &params)
 {
     sqlite3_stmt *stmt = prepare(sql);
-    bind(stmt, params);
+    auto rules = m_paramRules.constFind(sql);
+    if (rules == m_paramRules.constEnd()) {
+        const sqltext::ParamTargets targets = sqltext::paramTargets(sql);
+        QList<ParamRule> list;
+        bool any = false;
+        for (const QString &column : targets.columns) {
+            ParamRule r;
+            if (!column.isEmpty()) {
+                r.type = columnType(targets.table, column);
+                r.column = column;
+                any = any || r.type.type != FieldType::Unknown;
+            }
+            list.append(r);
+        }
+        rules = m_paramRules.insert(sql, any ? list : QList<ParamRule>());
+    }
+    if (!rules->isEmpty() && rules->size() == params.size()) {
+        QList<Value> ruled = params;
+        for (int i = 0; i < ruled.size(); ++i)
+            if (rules->at(i).type.type != FieldType::Unknown)
+                ruled[i] = applyColumnRules(rules->at(i).type, rules->at(i).column, params[i]);
+        bind(stmt, ruled);
+    } else {
+        bind(stmt, params);
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -354,7 +542,9 @@ void Connection::commitTrans()
 }
 void Connection::rollbackTrans()
 {
-    execute(QStringLiteral("ROLLBACK"));
+    // After a failed commit the engine may have rolled the transaction back already.
+    if (inTransaction())
+        execute(QStringLiteral("ROLLBACK"));
 }
 bool Connection::inTransaction() const
 {

@@ -47,14 +47,21 @@ public:
     Mode mode() const { return m_mode; }
     const QString &path() const { return m_path; }
 
-    // Runs an action query with its values bound in order to the "?" marks; answers the number
-    // of rows changed. Throws AppError.
+    // Runs one action query with its values bound in order to the "?" marks; answers the number
+    // of rows changed. A value written whole to a column of an INSERT or UPDATE follows the
+    // column's rules, as through a recordset. A text of several statements is refused. Throws
+    // AppError.
     int execute(const QString &sql, const QList<Value> &params = {});
+
+    // The value as a column of that type stores it: "" and Empty as Null, a text no wider than
+    // the column, a currency rounded to its four decimals. Throws AppError for a text too wide.
+    static Value applyColumnRules(const FieldTypeInfo &type, const QString &column, const Value &v);
 
     QList<TableInfo> tables();
 
     void beginTrans();
     void commitTrans();
+    // Does nothing when no transaction is open (a failed commit may have ended it already).
     void rollbackTrans();
     bool inTransaction() const;
 
@@ -86,9 +93,15 @@ private:
     sqlite3 *m_db = nullptr;
     Mode m_mode = Mode::ReadWrite;
     QString m_path;
-    sqlite3_stmt *compile(const QString &sql, int *rc);
+    sqlite3_stmt *compile(const QString &sql, int *rc, bool *several);
 
     QHash<QString, sqlite3_stmt *> m_cache; // null for a text that does not compile
     QHash<QString, QString> m_derivedSql;
     QHash<QString, FieldTypeInfo> m_columnTypes;
+    struct ParamRule
+    {
+        FieldTypeInfo type; // Unknown: the value is bound as it is
+        QString column;
+    };
+    QHash<QString, QList<ParamRule>> m_paramRules; // action query -> rule of each "?" mark
 };

@@ -202,12 +202,15 @@ double val(const QString &text)
             if (d < 0)
                 break;
             v = v * 16 + d;
+            // &H values fit 32 bits: more digits are an overflow, as in the platform
+            if (v > 0xFFFFFFFFLL)
+                throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
             any = true;
             ++i;
         }
         if (!any)
             return 0;
-        // &H values fit 32 bits and are signed, as in the platform
+        // signed, as in the platform
         if (v <= 0xFFFF)
             return double(qint16(quint16(v)));
         return double(qint32(quint32(v)));

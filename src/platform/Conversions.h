@@ -21,7 +21,8 @@ bool isNumeric(const Value &v);
 bool isDate(const Value &v);
 
 // Reads the number at the start of a text, with a point as decimal separator, blanks ignored, as
-// the platform's Val does ("12abc" -> 12, "&H1F" -> 31, "" -> 0).
+// the platform's Val does ("12abc" -> 12, "&H1F" -> 31, "" -> 0). A hexadecimal number beyond
+// 32 bits throws AppError 6 (Overflow).
 double val(const QString &text);
 
 // Formats a double as CStr does: up to 15 significant digits, decimal comma.

@@ -8,7 +8,11 @@
 
 namespace {
 
-QStringList readLines(const QString &path, bool *exists, QString *eol)
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// The file's lines. A file that starts with a UTF-8 byte-order mark (an editor may save it so) is
+// read as UTF-8 and written back the same way; any other file is in the Windows-1252 code page.
+QStringList readLines(const QString &path, bool *exists, QString *eol, bool *utf8 = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -16,10 +20,13 @@ QStringList readLines(const QString &path, bool *exists, QString *eol)
         return {};
     }
     *exists = true;
-    const QByteArray data = f.readAll();
+    QByteArray data = f.readAll();
     if (eol)
         *eol = data.contains("\r\n") || !data.contains('\n') ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text = cp1252::decode(data);
+    const bool bom = data.startsWith(kUtf8Bom);
+    if (utf8)
+        *utf8 = bom;
+    QString text = bom ? QString::fromUtf8(data.mid(kUtf8Bom.size())) : cp1252::decode(data);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
@@ -119,8 +126,9 @@ qint32 IniFile::readInt(const QString &section, const QString &key, qint32 defVa
     bool any = false;
     while (i < v.size() && v[i] >= u'0' && v[i] <= u'9') {
         n = n * 10 + (v[i].unicode() - '0');
-        if (n > 0x7FFFFFFFLL)
-            n = 0x80000000LL; // overflow wraps as the platform does; clamp to the 32-bit range
+        // a number beyond the 32-bit range is no reading of the value: never wrapped
+        if (n > (neg ? 0x80000000LL : 0x7FFFFFFFLL))
+            return defValue;
         any = true;
         ++i;
     }
@@ -131,9 +139,16 @@ qint32 IniFile::readInt(const QString &section, const QString &key, qint32 defVa
 
 bool IniFile::write(const QString &section, const QString &key, const QString &value) const
 {
+    // A line break would start a line of its own (a section or a key of someone's choosing); a
+    // "]" ends a section name and a "=" a key name.
+    auto breaksLine = [](const QString &s) { return s.contains(u'\r') || s.contains(u'\n'); };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value) || section.contains(u']') ||
+        key.contains(u'=') || trimBlanks(key).isEmpty() || key.startsWith(u'[') || key.startsWith(u';'))
+        return false;
     bool exists = false;
+    bool utf8 = false;
     QString eol = QStringLiteral("\r\n");
-    QStringList lines = readLines(m_path, &exists, &eol);
+    QStringList lines = readLines(m_path, &exists, &eol, &utf8);
     const QString newLine = key + u'=' + value;
 
     int secStart = -1; // index of the header line
@@ -170,7 +185,8 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray out = cp1252::encode(lines.join(eol) + eol);
+    const QString text = lines.join(eol) + eol;
+    const QByteArray out = utf8 ? kUtf8Bom + text.toUtf8() : cp1252::encode(text);
     if (f.write(out) != out.size())
         return false;
     return f.commit();

@@ -15,11 +15,13 @@ public:
     // The value of the key; `defValue` only when the file, the section or the key is missing.
     // A value longer than 254 characters is cut to 254.
     QString read(const QString &section, const QString &key, const QString &defValue = QString()) const;
-    // The decimal number at the start of the value; `defValue` when the key is missing, 0 when
-    // the value does not start with a number.
+    // The decimal number at the start of the value; `defValue` when the key is missing or the
+    // number lies outside the 32-bit range, 0 when the value does not start with a number.
     qint32 readInt(const QString &section, const QString &key, qint32 defValue = 0) const;
     // Writes the key, creating the file, the section or the key as needed. Returns false when the
-    // file could not be written (callers that mirror the platform ignore it).
+    // file could not be written (callers that mirror the platform ignore it), and, leaving the file
+    // as it was, for a name or value that would break out of its line (a line break, a "]" in a
+    // section name, a "=" in a key name).
     bool write(const QString &section, const QString &key, const QString &value) const;
 
     static constexpr int MaxValueLength = 254;

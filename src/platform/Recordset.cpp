@@ -388,38 +388,7 @@ Value Recordset::field(const QString &name) const
 
 Value Recordset::coerce(const Column &c, const Value &v) const
 {
-    if (v.isNull() || v.isEmpty())
-        return Value::null();
-    switch (c.type.type) {
-    case FieldType::Text: {
-        const QString s = v.toString();
-        if (s.isEmpty())
-            return Value::null(); // an empty entry is stored as Null
-        if (c.type.width > 0 && s.size() > c.type.width)
-            throw AppError(AppError::DbFieldTooSmall,
-                           QStringLiteral("Il campo è troppo piccolo per accettare la quantità di dati che "
-                                          "si è tentato di aggiungere (%1, al massimo %2 caratteri).")
-                               .arg(c.name)
-                               .arg(c.type.width),
-                           kSource);
-        return Value(s);
-    }
-    case FieldType::Long:
-        return Value(v.toLong());
-    case FieldType::Currency: {
-        const Currency cur = v.toCurrency();
-        return Value(cur);
-    }
-    case FieldType::Boolean:
-        return Value(v.toBool());
-    case FieldType::Date:
-        return Value(v.toDate());
-    case FieldType::Double:
-        return Value(v.toDouble());
-    case FieldType::Unknown:
-        break;
-    }
-    return v;
+    return Connection::applyColumnRules(c.type, c.name, v);
 }
 
 void Recordset::setField(int index, const Value &v)

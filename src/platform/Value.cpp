@@ -30,13 +30,26 @@ double dateToSerial(const QDateTime &d)
     return days >= 0 ? days + frac : days - frac;
 }
 
+// The platform's dates run from 1 January 100 (serial -657434) to 31 December 9999 (serial
+// 2958465 and a fraction); a serial outside them is an overflow. The time is kept to the second: a
+// fraction that rounds to a whole day carries into the next day.
 QDateTime serialToDate(double s)
 {
     static const QDate zero(1899, 12, 30);
+    if (!(s >= -657434.0 && s < 2958466.0))
+        throwOverflow();
     const double whole = std::trunc(s);
     const double frac = std::fabs(s - whole);
-    const QDate d = zero.addDays(qint64(whole));
-    const QTime t = QTime::fromMSecsSinceStartOfDay(int(std::llround(frac * 86400.0)) * 1000 % 86400000);
+    qint64 days = qint64(whole);
+    qint64 seconds = std::llround(frac * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++days;
+        if (days > 2958465)
+            throwOverflow();
+    }
+    const QDate d = zero.addDays(days);
+    const QTime t = QTime::fromMSecsSinceStartOfDay(int(seconds) * 1000);
     return QDateTime(d, t, Qt::UTC);
 }
 

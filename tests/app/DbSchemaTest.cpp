@@ -46,6 +46,19 @@ TEST(DbSchema, OnlyRealTablesCountWhateverTheirCase)
     EXPECT_TRUE(passes(path, 0));
 }
 
+TEST(DbSchema, SetupIsRequiredOfBothYears)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    {
+        Connection cnn;
+        cnn.open(path, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("DROP TABLE Setup"));
+    }
+    EXPECT_FALSE(passes(path, 0));
+    EXPECT_FALSE(passes(path, 1));
+}
+
 TEST(DbSchema, ADatabaseOfAnotherKindFails)
 {
     QTemporaryDir dir;

@@ -9,6 +9,7 @@
 #include "vekClass.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -245,6 +246,52 @@ TEST(Startup, AFirmLostDuringTheRunKeepsUtilitiesDisabled)
     frmMain->abilitaMenu();
     vek->Utente = QStringLiteral("X");
     frmMain->abilitaMenu();
+    EXPECT_FALSE(enabled("mmUtil"));
+    EXPECT_FALSE(enabled("sms0"));
+}
+
+// A read-only file named as this year's database is refused at start-up, before anything is
+// stamped into it, and the linking dialog opens.
+TEST(Startup, AReadOnlyDatabaseIsRefusedAndTheLinkingDialogOpens)
+{
+    VEK_RUN_WITHOUT_ROOT();
+    AppHarness app;
+    const QString path = app.copyDb(QStringLiteral("registered"));
+    app.linkDatabases(path);
+    QFile::setPermissions(path, QFile::ReadOwner);
+    app.boxes.answer(1);
+    ASSERT_TRUE(app.start());
+    ASSERT_EQ(app.boxes.count(), 1);
+    EXPECT_TRUE(
+        app.boxes.last().text.startsWith(QStringLiteral("Il file '%1' è di sola lettura.\r").arg(path)));
+    EXPECT_TRUE(app.boxes.last().title.startsWith(QStringLiteral("Connessione database VEK")));
+    EXPECT_EQ(app.shown(), QStringList{QStringLiteral("Connetti")});
+    EXPECT_FALSE(db->vekDbOpened());
+    EXPECT_FALSE(enabled("mmUtil"));
+}
+
+// A link that leaves a database without the user's firm table still sets the menus.
+TEST(Startup, MenusAreSetAfterALinkThatFails)
+{
+    AppHarness app;
+    app.linkDatabases(app.copyDb(QStringLiteral("registered")));
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(enabled("mmUtil"));
+    const QString noSetup = app.copyDb(QStringLiteral("base"), QStringLiteral("nosetup.db"));
+    {
+        Connection cnn;
+        cnn.open(noSetup, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("DROP TABLE Setup"));
+    }
+    app.fake(QStringLiteral("Connetti"), [noSetup]() {
+        db->vekDbFilename = noSetup;
+        vek->Utente.clear();
+        modal->Status = db->openVekDb();
+    });
+    app.boxes.answer(1);
+    modal->showConnect();
+    ASSERT_EQ(app.boxes.count(), 1);
+    EXPECT_TRUE(app.boxes.last().text.contains(QStringLiteral("Setup")));
     EXPECT_FALSE(enabled("mmUtil"));
     EXPECT_FALSE(enabled("sms0"));
 }

@@ -10,6 +10,7 @@
 #include "slxText.h"
 #include "vekClass.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,82 @@ TEST_F(ConnettiTest, BrowsingOffersTheYearsFileAndKeepsTheBoxOnCancel)
     EXPECT_TRUE(m_files.requests().last().filter.startsWith(
         QStringLiteral("Database VEK anno precedente (Vek2014.db)")));
     EXPECT_EQ(dlg->slt(1)->Value(), Value(last));
+    dlg->unload(1);
+}
+
+// A path the INI file cannot hold is refused before anything changes.
+TEST_F(ConnettiTest, APathTheIniCannotHoldIsRefused)
+{
+    startLinked();
+    const QByteArray iniBefore = m_app.readIni();
+    const QString outside =
+        m_app.copyDb(QStringLiteral("base"), QString::fromUtf8("Vek2015 \xE2\x9C\x93.db"));
+    QString longPath = m_app.folder();
+    while (longPath.size() < 250)
+        longPath += QStringLiteral("cartella-lunga/");
+    QDir().mkpath(longPath);
+    longPath = m_app.copyDb(QStringLiteral("base"),
+                            longPath.mid(m_app.folder().size()) + QStringLiteral("Vek2015.db"));
+    ASSERT_TRUE(QFile::exists(longPath));
+    ASSERT_GT(longPath.size(), 254);
+    Connetti *dlg = open();
+    for (int kind : {0, 1}) {
+        for (const QString &path : {outside, longPath}) {
+            dlg->slt(0)->setValue(Value(kind == 0 ? path : m_thisYear));
+            dlg->slt(1)->setValue(kind == 1 ? Value(path) : Value::null());
+            m_app.boxes.answer(1);
+            EXPECT_FALSE(dlg->collega());
+            EXPECT_TRUE(m_app.boxes.last().text.startsWith(
+                QStringLiteral("Attenzione, il percorso del file selezionato non può essere registrato")));
+            EXPECT_EQ(m_app.boxes.last().style, 16);
+            EXPECT_EQ(m_app.readIni(), iniBefore);
+            EXPECT_EQ(db->vekDbFilename, m_thisYear);
+            EXPECT_EQ(vek->Sa1ID, 5);
+        }
+    }
+    dlg->unload(1);
+}
+
+// Start-up, the hub and registration read the user's firm from Setup: a file without it is not
+// a database of the program.
+TEST_F(ConnettiTest, AFileWithoutSetupIsRefused)
+{
+    startLinked();
+    const QString noSetup = m_app.copyDb(QStringLiteral("base"), QStringLiteral("nosetup.db"));
+    {
+        Connection cnn;
+        cnn.open(noSetup, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("DROP TABLE Setup"));
+    }
+    Connetti *dlg = open();
+    dlg->slt(0)->setValue(Value(noSetup));
+    m_app.boxes.answer(1);
+    EXPECT_FALSE(dlg->collega());
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, il file selezionato non è un database VEK 2015."));
+    EXPECT_EQ(db->vekDbFilename, m_thisYear);
+    dlg->unload(1);
+}
+
+TEST_F(ConnettiTest, AReadOnlyFileIsRefusedAsThisYearsDatabase)
+{
+    VEK_RUN_WITHOUT_ROOT();
+    startLinked();
+    const QString readOnly = m_app.copyDb(QStringLiteral("base"), QStringLiteral("readonly.db"));
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    Connetti *dlg = open();
+    dlg->slt(0)->setValue(Value(readOnly));
+    m_app.boxes.answer(1);
+    EXPECT_FALSE(dlg->collega());
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(
+        QStringLiteral("Il file '%1' è di sola lettura.\r").arg(readOnly)));
+    EXPECT_EQ(db->vekDbFilename, m_thisYear);
+    EXPECT_EQ(vek->Sa1ID, 5);
+    // as last year's database it is only read: accepted
+    dlg->slt(0)->setValue(Value(m_thisYear));
+    dlg->slt(1)->setValue(Value(readOnly));
+    EXPECT_TRUE(dlg->collega());
+    EXPECT_TRUE(db->oldDbOpened());
     dlg->unload(1);
 }
 

@@ -9,6 +9,7 @@
 #include "slxText.h"
 
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,65 @@ TEST_F(ImportAnagTest, EmptyRegistryIsReported)
               QStringLiteral("Errore apertura database anagrafiche anno precedente"));
     EXPECT_EQ(m_app.boxes.last().style, 16);
     EXPECT_EQ(counters(dlg), (QList<qint32>{0, 0, 0}));
+    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    dlg->unload(1);
+}
+
+// Last year's registry of `count` firms F0000, F0001, ...; the firm `tooLong` (when not -1) has a
+// name wider than this year's column, so it cannot be written.
+QString manyFirms(const QTemporaryDir &dir, int count, int tooLong = -1)
+{
+    const QString last = copyFixtureDb(dir, QStringLiteral("lastyear"));
+    Connection cnn;
+    cnn.open(last, Connection::Mode::ReadWrite);
+    cnn.execute(QStringLiteral("DELETE FROM Ditte"));
+    cnn.beginTrans();
+    for (int i = 0; i < count; ++i)
+        cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, '%1')")
+                        .arg(i == tooLong ? QString(70, u'X') : QStringLiteral("DITTA")),
+                    {Value(QStringLiteral("F%1").arg(i, 4, 10, QChar(u'0')))});
+    cnn.commitTrans();
+    return last;
+}
+
+// The firms that another program sees in this year's database: what was committed.
+qint64 committedFirms()
+{
+    Connection other;
+    other.open(db->vekDbFilename, Connection::Mode::ReadOnly);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc LIKE 'F%'"), other);
+    return rs.field(0).toLong();
+}
+
+TEST_F(ImportAnagTest, AnImportInterruptedAfterSeveralBatchesKeepsEveryFirmImported)
+{
+    QTemporaryDir other;
+    startWith(manyFirms(other, 700));
+    importAnag *dlg = open();
+    QObject::connect(dlg->pb(), &QProgressBar::valueChanged, dlg, [dlg](int value) {
+        if (value == 420)
+            dlg->slb(1)->Click();
+    });
+    m_app.boxes.answer(6);
+    dlg->importa();
+    EXPECT_EQ(counters(dlg), (QList<qint32>{420, 420, 0}));
+    EXPECT_FALSE(db->vekCnn.inTransaction());
+    EXPECT_EQ(committedFirms(), 420);
+    dlg->unload(1);
+}
+
+TEST_F(ImportAnagTest, AFirmThatCannotBeWrittenStopsTheImportAndKeepsTheOnesBefore)
+{
+    QTemporaryDir other;
+    startWith(manyFirms(other, 700, 300));
+    importAnag *dlg = open();
+    m_app.boxes.answer(1);
+    dlg->importa();
+    EXPECT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(counters(dlg), (QList<qint32>{300, 300, 0}));
+    EXPECT_FALSE(db->vekCnn.inTransaction());
+    EXPECT_EQ(committedFirms(), 300);
     EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
     dlg->unload(1);
 }

@@ -4,7 +4,10 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -456,6 +459,282 @@ TEST(Connection, ReadOnlyConnectionRefusesWrites)
     Recordset rs;
     rs.open(QStringLiteral("SELECT count(*) FROM Comuni"), cnn);
     EXPECT_GT(rs.field(0).toLong(), 0);
+}
+
+// --- opening, journal, errors --------------------------------------------------------------------
+
+QString journalModeOf(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return mode;
+}
+
+void setWal(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Another program holding the file open: "read" keeps a read transaction, "open" the connection.
+class Holder
+{
+public:
+    Holder(const QString &how, const QString &path)
+    {
+        m_p.start(QStringLiteral(VEK_DB_HOLDER), {how, path});
+        m_ready = m_p.waitForReadyRead(30000) && m_p.readAll().startsWith("ready");
+    }
+    ~Holder()
+    {
+        m_p.closeWriteChannel();
+        m_p.waitForFinished(30000);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    QProcess m_p;
+    bool m_ready = false;
+};
+
+TEST(Journal, AFileInWalModeIsSwitchedBackToTheRollbackJournal)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    setWal(path);
+    ASSERT_EQ(journalModeOf(path), QStringLiteral("wal"));
+    {
+        Connection cnn;
+        cnn.open(path, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("UPDATE Config SET CnfDbVer = ?"), {Value(QStringLiteral("2.01.00"))});
+    }
+    EXPECT_EQ(journalModeOf(path), QStringLiteral("delete"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+}
+
+// This year's database opens, and is written, while another program reads it.
+TEST(Journal, OpensAndWritesWhileAnotherProgramReads)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    Holder reader(QStringLiteral("open"), path);
+    ASSERT_TRUE(reader.ready());
+    Connection cnn;
+    cnn.open(path, Connection::Mode::ReadWrite);
+    cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES (?)"), {Value(QStringLiteral("A"))});
+    EXPECT_EQ(journalModeOf(path), QStringLiteral("delete"));
+}
+
+// A file left in WAL mode that another program holds open cannot be switched: it is used as it is.
+TEST(Journal, AWalFileHeldByAnotherProgramOpensAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    setWal(path);
+    Holder reader(QStringLiteral("read"), path);
+    ASSERT_TRUE(reader.ready());
+    Connection cnn;
+    cnn.open(path, Connection::Mode::ReadWrite);
+    cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES (?)"), {Value(QStringLiteral("A"))});
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc = 'A'"), cnn);
+    EXPECT_EQ(rs.field(0).toLong(), 1);
+}
+
+// Files of 0 and 1 byte are not databases: refused and left as they were.
+TEST(Connection, TinyFilesAreNotRecognisedAndStayUnchanged)
+{
+    QTemporaryDir dir;
+    for (const QByteArray &content : {QByteArray(), QByteArray("x"), QByteArray(99, '\0')}) {
+        for (const auto mode : {Connection::Mode::ReadWrite, Connection::Mode::ReadOnly}) {
+            const QString path = dir.filePath(QStringLiteral("tiny.db"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+            f.close();
+            Connection cnn;
+            try {
+                cnn.open(path, mode);
+                ADD_FAILURE() << content.size();
+            } catch (const AppError &e) {
+                EXPECT_TRUE(e.description().contains(QStringLiteral("non riconosciuto"))) << e.what();
+            }
+            EXPECT_EQ(contentOf(path), content);
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        }
+    }
+}
+
+TEST(Connection, DamagedSchemaIsADamagedFile)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("empty"));
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE t(x); PRAGMA writable_schema = ON; "
+                     "UPDATE sqlite_master SET sql = 'CREATE TABLE t(x y z ((' WHERE name = 't';",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    Connection cnn;
+    try {
+        cnn.open(path, Connection::Mode::ReadOnly);
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("danneggiato"))) << e.what();
+        EXPECT_NE(e.number(), AppError::DbSyntax);
+    }
+}
+
+// Read-only files and folders: this year's database is written, so it is refused at opening.
+TEST(ReadOnlyFiles, AReadOnlyFileOrFolderIsRefusedForWriting)
+{
+    VEK_RUN_WITHOUT_ROOT();
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    const QByteArray before = contentOf(path);
+    QFile::setPermissions(path, QFile::ReadOwner);
+    Connection cnn;
+    try {
+        cnn.open(path, Connection::Mode::ReadWrite);
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Il file '%1' è di sola lettura.").arg(path));
+    }
+    cnn.open(path, Connection::Mode::ReadOnly); // last year's may be read-only
+    cnn.close();
+    EXPECT_EQ(contentOf(path), before);
+
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    try {
+        cnn.open(path, Connection::Mode::ReadWrite);
+        ADD_FAILURE();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("La cartella del file '%1' è di sola lettura.").arg(path));
+    }
+    cnn.open(path, Connection::Mode::ReadOnly);
+    EXPECT_TRUE(cnn.isOpen());
+    cnn.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Last year's database in WAL mode on a read-only medium is read as it is.
+TEST(ReadOnlyFiles, AWalFileInAReadOnlyFolderIsRead)
+{
+    VEK_RUN_WITHOUT_ROOT();
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    setWal(path);
+    QFile::setPermissions(path, QFile::ReadOwner);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    Connection cnn;
+    cnn.open(path, Connection::Mode::ReadOnly);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT count(*) FROM Comuni"), cnn);
+    EXPECT_GT(rs.field(0).toLong(), 0);
+    rs.close();
+    cnn.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(DataLayerTest, EngineErrorsAreInItalianAndRollbackAfterTheEngineEndedIsQuiet)
+{
+    m_cnn.beginTrans();
+    try {
+        m_cnn.beginTrans();
+        ADD_FAILURE();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Una transazione è già in corso."));
+    }
+    m_cnn.rollbackTrans();
+    EXPECT_NO_THROW(m_cnn.rollbackTrans()); // nothing open: nothing to do
+    try {
+        m_cnn.commitTrans();
+        ADD_FAILURE();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Nessuna transazione attiva."));
+    }
+
+    // a full disk: the file may not grow
+    const qint64 used = count(QStringLiteral("SELECT page_count FROM pragma_page_count()"));
+    m_cnn.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(used));
+    m_cnn.beginTrans();
+    try {
+        for (int i = 0; i < 100000; ++i)
+            m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, ?)"),
+                          {Value(QString::number(i)), Value(QString(60, u'x'))});
+        ADD_FAILURE();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Impossibile scrivere nel file '%1': il disco è pieno.").arg(m_path));
+    }
+    try {
+        m_cnn.commitTrans();
+    } catch (const AppError &) {
+    }
+    EXPECT_NO_THROW(m_cnn.rollbackTrans());
+    EXPECT_FALSE(m_cnn.inTransaction());
+}
+
+TEST_F(DataLayerTest, ExecuteAppliesTheColumnRules)
+{
+    m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, Via) VALUES (?, ?, ?)"),
+                  {Value(QStringLiteral("A")), Value(QString()), Value(QStringLiteral("VIA ROMA"))});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE RagSoc IS NULL AND CodFisc = 'A'")), 1);
+    try {
+        m_cnn.execute(QStringLiteral("UPDATE Ditte SET Civico = ? WHERE CodFisc = ?"),
+                      {Value(QStringLiteral("1234567")), Value(QStringLiteral("A"))});
+        ADD_FAILURE();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), AppError::DbFieldTooSmall);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE Civico IS NULL")), 1);
+    // a condition's value is not a column's: a 16-character key may be looked for with a longer text
+    m_cnn.execute(QStringLiteral("DELETE FROM Ditte WHERE CodFisc = ?"), {Value(QString(20, u'Z'))});
+
+    const qint32 id = newDeclaration(QStringLiteral("A"));
+    m_cnn.execute(QStringLiteral("UPDATE SezAnag SET msQta20 = ?, via = ? WHERE saID = ?"),
+                  {Value(1.23456789), Value(QString()), Value(id)});
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT msQta20, typeof(via) FROM SezAnag WHERE saID = ?"), m_cnn, Lock::ReadOnly,
+            {Value(id)});
+    EXPECT_EQ(rs.field(0).currencyValue().raw(), 12346);
+    EXPECT_EQ(rs.field(1).toString(), QStringLiteral("null"));
+}
+
+TEST_F(DataLayerTest, SeveralStatementsAreRefused)
+{
+    try {
+        m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES ('A'); DELETE FROM Comuni"));
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), AppError::DbSyntax);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc = 'A'")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM Comuni")), 0);
+    Recordset rs;
+    EXPECT_THROW(rs.open(QStringLiteral("SELECT 1; SELECT 2"), m_cnn), AppError);
+    // a closing semicolon or comment is no second statement
+    m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES ('A'); -- fatto\n"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc = 'A';")), 1);
 }
 
 } // namespace

@@ -108,4 +108,55 @@ TEST_F(IniFileTest, WriteIntoUnwritablePlaceReportsFalse)
     EXPECT_FALSE(ini.write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("1")));
 }
 
+TEST_F(IniFileTest, NumbersBeyond32BitsReadAsTheDefault)
+{
+    writeRaw("[Vek]\nBig=2147483648\nHuge=99999999999999999999\nLow=-2147483649\nMax=2147483647\n"
+             "Min=-2147483648\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Big"), 7), 7);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Huge")), 0);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Low"), 7), 7);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Max")), 2147483647);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Min")), -2147483647 - 1);
+}
+
+TEST_F(IniFileTest, ByteOrderMarkDoesNotHideTheFirstSection)
+{
+    writeRaw("\xEF\xBB\xBF[PATH]\r\nVek2014=/dati/Societ\xC3\xA0/Vek2015.db\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014")),
+              QString::fromUtf8("/dati/Società/Vek2015.db"));
+    // written back in the file's own encoding, mark kept, the first section not doubled
+    EXPECT_TRUE(ini.write(QStringLiteral("PATH"), QStringLiteral("Vek2013"), QString::fromUtf8("/è")));
+    EXPECT_EQ(readRaw(), QByteArray("\xEF\xBB\xBF[PATH]\r\nVek2014=/dati/Societ\xC3\xA0/Vek2015.db\r\n"
+                                    "Vek2013=/\xC3\xA8\r\n"));
+}
+
+// A name or value that would break out of its line is refused and the file is left as it was.
+TEST_F(IniFileTest, LineBreaksCannotInjectSectionsOrKeys)
+{
+    writeRaw("[Vek]\r\nSa1ID=1\r\n");
+    IniFile ini(path());
+    const struct
+    {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"Vek", "Box", "x\r\n[PATH]\r\nVek2014=/altro.db"},
+        {"Vek", "Box", "x\nSa1ID=99"},
+        {"Vek", "Box", "x\rSa1ID=99"},
+        {"Vek", "Box\nSa1ID", "99"},
+        {"Vek", "Sa1ID=9", "1"},
+        {"Vek]\n[PATH", "Vek2014", "/altro.db"},
+        {"Vek", "", "1"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(
+            ini.write(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value)))
+            << c.key << " " << c.value;
+        EXPECT_EQ(readRaw(), QByteArray("[Vek]\r\nSa1ID=1\r\n"));
+    }
+    EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014"), QStringLiteral("none")),
+              QStringLiteral("none"));
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "Format.h"
 #include "Value.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,59 @@ TEST(Val, ReadsLeadingNumberWithPoint)
     EXPECT_DOUBLE_EQ(conv::val(QStringLiteral("")), 0);
     EXPECT_DOUBLE_EQ(conv::val(QStringLiteral("&H1F")), 31);
     EXPECT_DOUBLE_EQ(conv::val(QStringLiteral("-3.25e2x")), -325);
+}
+
+TEST(Val, HexadecimalBeyond32BitsIsAnOverflow)
+{
+    EXPECT_DOUBLE_EQ(conv::val(QStringLiteral("&HFFFFFFFF")), -1);
+    EXPECT_DOUBLE_EQ(conv::val(QStringLiteral("&H7FFFFFFF")), 2147483647);
+    for (const char *text : {"&H100000000", "&H8000000000000000", "&HFFFFFFFFFFFFFFFFFFFF"}) {
+        try {
+            conv::val(QString::fromLatin1(text));
+            ADD_FAILURE() << text;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), AppError::Overflow) << text;
+        }
+    }
+}
+
+// Serials beyond the date range are an overflow; a fraction that rounds to a whole day carries it.
+TEST(CDate, SerialsStayInTheDateRange)
+{
+    const struct
+    {
+        const char *text;
+        const char *date; // null: overflow
+    } cases[] = {
+        {"2958465", "9999-12-31T00:00:00"},
+        {"-657434", "0100-01-01T00:00:00"},
+        {"2958466", nullptr},
+        {"3000000", nullptr},
+        {"-657435", nullptr},
+        {"1e300", nullptr},
+        {"-1e300", nullptr},
+        {"2958465,99999999999", nullptr},
+        {"0,99999999999999", "1899-12-31T00:00:00"},
+        {"41000,99999999", "2012-04-02T00:00:00"},
+        {"41000,5", "2012-04-01T12:00:00"},
+        {"-1,5", "1899-12-29T12:00:00"},
+    };
+    for (const auto &c : cases) {
+        const Value v(QString::fromLatin1(c.text));
+        if (!c.date) {
+            try {
+                v.toDate();
+                ADD_FAILURE() << c.text;
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.number(), AppError::Overflow) << c.text;
+            }
+            continue;
+        }
+        EXPECT_EQ(v.toDate().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), QString::fromLatin1(c.date))
+            << c.text;
+    }
+    EXPECT_THROW(Value(1e300).toDate(), AppError);
+    EXPECT_THROW(Value(std::nan("")).toDate(), AppError);
 }
 
 TEST(IsDate, ItalianOrderAndRealDays)

@@ -2,11 +2,13 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "Cp1252.h"
 #include "DbSchema.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "IniFile.h"
 #include "MessageBoxes.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -149,10 +151,21 @@ void Connetti::sfoglia(int kind)
 bool Connetti::verificaArchivio(int kind)
 {
     const QString path = nvlStr(m_slt[kind]->Value());
+    // The path is kept in the INI file, which holds Windows-1252 text of at most 254 characters:
+    // a path it cannot hold would be stored corrupted and never found again.
+    if (path.size() > IniFile::MaxValueLength || !cp1252::canEncode(path)) {
+        MessageBoxes::show(QStringLiteral("Attenzione, il percorso del file selezionato non può essere "
+                                          "registrato: deve essere lungo al massimo %1 caratteri e non "
+                                          "contenere caratteri speciali.")
+                               .arg(IniFile::MaxValueLength),
+                           mbstyle::Critical, QStringLiteral("Connessione database VEK"));
+        return false;
+    }
     bool ok = false;
     try {
         Connection cnn;
-        cnn.open(path, Connection::Mode::ReadOnly);
+        // this year's file is opened as the program will use it: a read-only file is refused here
+        cnn.open(path, kind == 0 ? Connection::Mode::ReadWrite : Connection::Mode::ReadOnly);
         ok = tabelleRichiestePresenti(cnn, kind);
     } catch (const AppError &e) {
         msgErrore(QStringLiteral("Connessione database VEK"), e);

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
+#include "Connection.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -131,13 +132,31 @@ void importAnag::importa()
             for (const QString &name : std::as_const(thisYear))
                 if (name.compare(old.fieldName(i), Qt::CaseInsensitive) == 0)
                     common << name;
-        int letti = 0, importati = 0;
+        // The firms are written in batches, each one transaction: a commit per firm would make a
+        // long import wait on the disk. A batch is committed before the user is asked whether to
+        // stop and when the copy ends in any way, so an interrupted import keeps what it imported.
+        constexpr int batchSize = 250;
+        Connection &cnn = db->vekCnn;
+        int letti = 0, importati = 0, confermati = 0, inBatch = 0;
+        auto conferma = [&]() {
+            if (cnn.inTransaction())
+                cnn.commitTrans();
+            confermati = importati;
+            inBatch = 0;
+        };
+        auto mostra = [&]() {
+            m_slt[0]->setValue(Value(letti));
+            m_slt[1]->setValue(Value(importati));
+            m_slt[2]->setValue(Value(letti - importati));
+        };
         try {
             while (!old.eof()) {
+                if (!cnn.inTransaction())
+                    cnn.beginTrans();
                 const QString codFisc = nvlStr(old.field(QStringLiteral("CodFisc")));
                 if (!codFisc.isEmpty()) {
                     Recordset rs;
-                    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
+                    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), cnn,
                             Recordset::LockType::Optimistic, {Value(codFisc)});
                     if (rs.eof()) {
                         rs.addNew();
@@ -145,16 +164,18 @@ void importAnag::importa()
                             rs[name] = old.field(name);
                         rs.update();
                         ++importati;
+                        ++inBatch;
                     }
                     rs.close();
                 }
                 ++letti;
+                if (inBatch >= batchSize)
+                    conferma();
                 m_pb->setValue(letti);
-                m_slt[0]->setValue(Value(letti));
-                m_slt[1]->setValue(Value(importati));
-                m_slt[2]->setValue(Value(letti - importati));
+                mostra();
                 QCoreApplication::processEvents();
                 if (m_cancel) {
+                    conferma();
                     MessageBoxes::beep();
                     if (showMsg(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"), 292) ==
                         answer::Yes)
@@ -163,8 +184,28 @@ void importAnag::importa()
                 }
                 old.moveNext();
             }
+            conferma();
         } catch (const AppError &e) {
-            // a firm that cannot be written stops the copy; the firms written so far stay
+            // A firm that cannot be written stops the copy; the firms written before it stay. When
+            // the engine has already undone the batch (a full disk) or cannot commit it, the counts
+            // go back to what the last commit kept.
+            bool kept = false;
+            try {
+                if (cnn.inTransaction()) {
+                    cnn.commitTrans();
+                    kept = true;
+                }
+            } catch (const AppError &) {
+                try {
+                    cnn.rollbackTrans();
+                } catch (const AppError &) {
+                }
+            }
+            if (!kept) {
+                letti -= importati - confermati;
+                importati = confermati;
+            }
+            mostra();
             msgErrore(QString(), e);
         }
         db->listRs.close();

@@ -1,0 +1,27 @@
+// A second program on a database file, for the tests of sharing: it opens the file, holds a read
+// transaction ("read") or only the open connection ("open"), prints "ready" and keeps the file
+// until its standard input closes.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3)
+        return 2;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    if (std::strcmp(argv[1], "read") == 0 && sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;",
+                                                          nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    sqlite3_close(db);
+    return 0;
+}
