@@ -300,6 +300,7 @@ void Connection::finalizeAll()
         sqlite3_finalize(s);
     m_cache.clear();
     m_derivedSql.clear();
+    m_statementData.clear();
     m_columnTypes.clear();
     m_paramRules.clear();
 }

@@ -74,6 +74,9 @@ public:
     // Texts worked out once from a query text and kept as long as the statements (the updatable
     // form of a recordset's query).
     QHash<QString, QString> &derivedSql() { return m_derivedSql; }
+    // What a caller worked out once about a prepared statement (a recordset's column layout); it
+    // goes with the statement.
+    std::shared_ptr<void> &statementData(sqlite3_stmt *stmt) { return m_statementData[stmt]; }
     void bind(sqlite3_stmt *stmt, const QList<Value> &params);
     [[noreturn]] void throwError(int rc, const QString &context = QString()) const;
     FieldTypeInfo columnType(const QString &table, const QString &column);
@@ -97,6 +100,7 @@ private:
 
     QHash<QString, sqlite3_stmt *> m_cache; // null for a text that does not compile
     QHash<QString, QString> m_derivedSql;
+    QHash<sqlite3_stmt *, std::shared_ptr<void>> m_statementData;
     QHash<QString, FieldTypeInfo> m_columnTypes;
     struct ParamRule
     {

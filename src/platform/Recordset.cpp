@@ -99,46 +99,43 @@ void Recordset::open(const QString &sql, Connection &cnn, LockType lock, const Q
     m_open = true;
 }
 
-void Recordset::load()
+std::shared_ptr<Recordset::Layout> Recordset::Layout::of(sqlite3_stmt *stmt)
 {
-    sqlite3_stmt *stmt = m_cnn->prepare(m_execSql);
-    m_cnn->bind(stmt, m_params);
+    auto layout = std::make_shared<Layout>();
     const int ncol = sqlite3_column_count(stmt);
     int nHidden = 0;
     while (nHidden < ncol && qstrncmp(sqlite3_column_name(stmt, nHidden), "__rowid_", 8) == 0)
         ++nHidden;
-
-    m_cols.clear();
-    m_index.clear();
-    m_exact.clear();
-    m_insertSql.clear();
-    m_updateSql.clear();
-    m_rereadSql.clear();
-    m_visible = ncol - nHidden;
-    m_cols.resize(ncol);
-    QVector<int> srcOf(ncol); // column of m_cols -> column of the statement
+    const int visible = ncol - nHidden;
+    layout->visible = visible;
+    QVector<Column> &cols = layout->cols;
+    cols.resize(ncol);
+    layout->source.resize(ncol);
+    layout->types.resize(ncol);
+    for (int j = 0; j < ncol; ++j)
+        layout->names << QByteArray(sqlite3_column_name(stmt, j));
     for (int j = nHidden; j < ncol; ++j) {
-        Column &c = m_cols[j - nHidden];
+        Column &c = cols[j - nHidden];
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, j));
         const char *t = sqlite3_column_table_name(stmt, j);
         const char *o = sqlite3_column_origin_name(stmt, j);
         c.table = t ? QString::fromUtf8(t) : QString();
         c.origin = o ? QString::fromUtf8(o) : QString();
         c.type = fieldTypeFromDecl(sqlite3_column_decltype(stmt, j));
-        srcOf[j - nHidden] = j;
+        layout->source[j - nHidden] = j;
     }
     for (int k = 0; k < nHidden; ++k) {
-        Column &c = m_cols[m_visible + k];
+        Column &c = cols[visible + k];
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, k));
         const char *t = sqlite3_column_table_name(stmt, k);
         c.table = t ? QString::fromUtf8(t) : QString();
         c.origin = QStringLiteral("rowid");
         c.type.type = FieldType::Long;
-        srcOf[m_visible + k] = k;
+        layout->source[visible + k] = k;
     }
     // the base tables, numbered, so that columns compare their tables by number
     QStringList tables;
-    for (Column &c : m_cols) {
+    for (Column &c : cols) {
         if (c.table.isEmpty())
             continue;
         c.tableNo = int(tables.size());
@@ -148,30 +145,58 @@ void Recordset::load()
         if (c.tableNo == tables.size())
             tables << c.table;
     }
-    for (int i = 0; i < m_visible; ++i) {
-        Column &c = m_cols[i];
-        for (int k = m_visible; k < ncol; ++k)
-            if (c.tableNo >= 0 && m_cols[k].tableNo == c.tableNo)
+    for (int i = 0; i < visible; ++i) {
+        Column &c = cols[i];
+        for (int k = visible; k < ncol; ++k)
+            if (c.tableNo >= 0 && cols[k].tableNo == c.tableNo)
                 c.rowidCol = k;
         const QString lower = c.name.toLower();
-        if (!m_index.contains(lower))
-            m_index.insert(lower, i);
+        if (!layout->index.contains(lower))
+            layout->index.insert(lower, i);
         if (!c.table.isEmpty()) {
             const QString q = c.table.toLower() + u'.' + c.origin.toLower();
-            if (!m_index.contains(q))
-                m_index.insert(q, i);
+            if (!layout->index.contains(q))
+                layout->index.insert(q, i);
         }
     }
-
-    QVector<FieldType> types(ncol);
     for (int i = 0; i < ncol; ++i)
-        types[i] = m_cols[i].type.type;
+        layout->types[i] = cols[i].type.type;
+    return layout;
+}
+
+// A statement compiled anew by SQLite (after a change of the schema) may have other columns.
+bool Recordset::Layout::fits(sqlite3_stmt *stmt) const
+{
+    const int ncol = sqlite3_column_count(stmt);
+    if (ncol != names.size())
+        return false;
+    for (int j = 0; j < ncol; ++j)
+        if (names[j] != sqlite3_column_name(stmt, j))
+            return false;
+    return true;
+}
+
+void Recordset::load()
+{
+    sqlite3_stmt *stmt = m_cnn->prepare(m_execSql);
+    m_cnn->bind(stmt, m_params);
+    std::shared_ptr<void> &cached = m_cnn->statementData(stmt);
+    auto layout = std::static_pointer_cast<Layout>(cached);
+    if (!layout || !layout->fits(stmt)) {
+        layout = Layout::of(stmt);
+        cached = layout;
+    }
+    m_layout = layout;
+    m_cols = layout->cols;
+    m_visible = layout->visible;
+    const int ncol = int(m_cols.size());
+
     m_rows.reset(ncol);
     m_deleted.clear();
     m_deletedCount = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        m_rows.appendFromStatement(stmt, srcOf.constData(), types.constData());
+        m_rows.appendFromStatement(stmt, m_layout->source.constData(), m_layout->types.constData());
     m_rows.trim();
     m_deleted.assign(size_t(m_rows.rows()), false);
     Connection::reportStatement(stmt);
@@ -190,7 +215,7 @@ void Recordset::close()
     m_deleted.clear();
     m_deleted.shrink_to_fit();
     m_cols.clear();
-    m_index.clear();
+    m_layout.reset();
     m_buffer.clear();
     m_dirty.clear();
     m_visible = 0;
@@ -349,12 +374,14 @@ QString Recordset::fieldName(int index) const
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    const auto it = m_exact.constFind(name);
-    if (it != m_exact.constEnd())
+    if (!m_layout)
+        return -1;
+    const auto it = m_layout->exact.constFind(name);
+    if (it != m_layout->exact.constEnd())
         return it.value();
-    const int i = m_index.value(name.toLower(), -1);
+    const int i = m_layout->index.value(name.toLower(), -1);
     if (i >= 0)
-        const_cast<Recordset *>(this)->m_exact.insert(name, i);
+        m_layout->exact.insert(name, i);
     return i;
 }
 
@@ -441,7 +468,7 @@ void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
     QByteArray key(m_visible, '0');
     for (int i : cols)
         key[i] = '1';
-    QString &sql = m_rereadSql[key];
+    QString &sql = m_layout->rereadSql[key];
     if (sql.isEmpty()) {
         QStringList names;
         for (int i : cols)
@@ -492,7 +519,7 @@ void Recordset::update()
             mask[i] = '1';
             values << m_buffer[i];
         }
-        QString &sql = m_insertSql[mask];
+        QString &sql = m_layout->insertSql[mask];
         if (sql.isEmpty()) {
             QStringList names, marks;
             for (int i = 0; i < m_visible; ++i) {
@@ -539,7 +566,7 @@ void Recordset::update()
                 }
             }
             values << m_rows.value(m_pos, m_cols[i].rowidCol);
-            QString &sql = m_updateSql[mask];
+            QString &sql = m_layout->updateSql[mask];
             if (sql.isEmpty()) {
                 QStringList sets;
                 for (int j = i; j < m_visible; ++j)

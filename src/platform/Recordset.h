@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // A static, client-side recordset: every row of the query is fetched when it opens. With an
@@ -95,6 +96,25 @@ private:
         int rowidCol = -1; // index of the hidden rowid column of its table
     };
 
+    // What a query's statement says of its columns, worked out once per prepared statement and
+    // shared by every recordset opened on it, with the texts of the statements that write its rows.
+    struct Layout
+    {
+        QVector<Column> cols; // visible columns first, then the hidden rowid columns
+        int visible = 0;
+        QVector<int> source; // column of cols -> column of the statement
+        QVector<FieldType> types;
+        QVector<QByteArray> names;            // column names as the statement gave them
+        QHash<QString, int> index;            // lower-case name -> column
+        QHash<QString, int> exact;            // name as asked for -> column (spares the lower-casing)
+        QHash<QByteArray, QString> insertSql; // written columns -> INSERT text
+        QHash<QByteArray, QString> updateSql; // written columns -> UPDATE text
+        QHash<QByteArray, QString> rereadSql; // columns read back -> SELECT text
+
+        static std::shared_ptr<Layout> of(sqlite3_stmt *stmt);
+        bool fits(sqlite3_stmt *stmt) const;
+    };
+
     static QString withRowids(const QString &sql, Connection &cnn);
     int checkedIndex(const QString &name) const;
     void load();
@@ -114,13 +134,9 @@ private:
     LockType m_lock = LockType::ReadOnly;
     bool m_open = false;
 
-    QVector<Column> m_cols; // visible columns first, then the hidden rowid columns
+    std::shared_ptr<Layout> m_layout;
+    QVector<Column> m_cols; // the layout's columns
     int m_visible = 0;
-    QHash<QString, int> m_index;            // lower-case name -> column
-    QHash<QString, int> m_exact;            // name as last asked for -> column (spares the lower-casing)
-    QHash<QByteArray, QString> m_insertSql; // written columns -> INSERT text
-    QHash<QByteArray, QString> m_updateSql; // written columns -> UPDATE text
-    QHash<QByteArray, QString> m_rereadSql; // columns read back -> SELECT text
     RowStore m_rows;
     std::vector<bool> m_deleted;
     int m_deletedCount = 0;
