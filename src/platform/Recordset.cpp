@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace {
@@ -488,6 +490,60 @@ void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
         m_cnn->throwError(rc);
 }
 
+// When every column an insert left out takes a constant default (or is the table's key, which is
+// its rowid) and no trigger may change the row, what the first read-back found is what every later
+// insert with the same columns gets: those values are kept, the key as Empty.
+void Recordset::rememberDefaults(const QByteArray &mask, const QVector<int> &back)
+{
+    const QString table = m_cols[back[0]].table;
+    sqlite3_stmt *triggers = m_cnn->prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' UNION ALL "
+        "SELECT tbl_name FROM sqlite_temp_master WHERE type = 'trigger') WHERE tbl_name = ? COLLATE NOCASE"));
+    m_cnn->bind(triggers, {Value(table)});
+    const bool hasTriggers = sqlite3_step(triggers) != SQLITE_ROW || sqlite3_column_int(triggers, 0) != 0;
+    sqlite3_reset(triggers);
+    if (hasTriggers)
+        return;
+    sqlite3_stmt *info =
+        m_cnn->prepare(QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(?)"));
+    m_cnn->bind(info, {Value(table)});
+    struct Info
+    {
+        QString type;
+        QString dflt;
+        bool hasDefault = false;
+        int pk = 0;
+    };
+    QHash<QString, Info> columns; // lower-case name -> what the schema says
+    int keys = 0;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        Info i;
+        i.type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1)));
+        i.hasDefault = sqlite3_column_type(info, 2) != SQLITE_NULL;
+        i.dflt = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2)));
+        i.pk = sqlite3_column_int(info, 3);
+        keys += i.pk > 0 ? 1 : 0;
+        columns.insert(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0))).toLower(), i);
+    }
+    sqlite3_reset(info);
+    static const QRegularExpression literal(QStringLiteral("^(NULL|[-+]?[0-9]+(\\.[0-9]+)?|'([^']|'')*')$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QVector<Value> values;
+    for (int i : back) {
+        const auto c = columns.constFind(m_cols[i].origin.toLower());
+        if (c == columns.constEnd())
+            return;
+        if (c->pk == 1 && keys == 1 && c->type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            values << Value(); // the key: the new rowid
+        else if (!c->hasDefault || literal.match(c->dflt.trimmed()).hasMatch())
+            values << m_rows.value(m_pos, i);
+        else
+            return; // a default worked out at each insert
+    }
+    m_layout->defaults.insert(mask, values);
+}
+
 void Recordset::setRowid(int row, int tableNo, qint64 rowid)
 {
     for (int k = m_visible; k < m_cols.size(); ++k)
@@ -547,8 +603,16 @@ void Recordset::update()
                 m_rows.set(m_pos, i, m_buffer[i]);
         setRowid(m_pos, table, rowid);
         m_edit = EditMode::None;
-        if (!back.isEmpty())
-            readBack(m_pos, back, rowid);
+        if (!back.isEmpty()) {
+            const auto known = m_layout->defaults.constFind(mask);
+            if (known != m_layout->defaults.constEnd()) {
+                for (int j = 0; j < back.size(); ++j)
+                    m_rows.set(m_pos, back[j], known->at(j).isEmpty() ? Value(rowid) : known->at(j));
+            } else {
+                readBack(m_pos, back, rowid);
+                rememberDefaults(mask, back);
+            }
+        }
     } else {
         // one UPDATE per base table touched
         QVector<int> done;

@@ -104,12 +104,13 @@ private:
         int visible = 0;
         QVector<int> source; // column of cols -> column of the statement
         QVector<FieldType> types;
-        QVector<QByteArray> names;            // column names as the statement gave them
-        QHash<QString, int> index;            // lower-case name -> column
-        QHash<QString, int> exact;            // name as asked for -> column (spares the lower-casing)
-        QHash<QByteArray, QString> insertSql; // written columns -> INSERT text
-        QHash<QByteArray, QString> updateSql; // written columns -> UPDATE text
-        QHash<QByteArray, QString> rereadSql; // columns read back -> SELECT text
+        QVector<QByteArray> names;                  // column names as the statement gave them
+        QHash<QString, int> index;                  // lower-case name -> column
+        QHash<QString, int> exact;                  // name as asked for -> column (spares the lower-casing)
+        QHash<QByteArray, QString> insertSql;       // written columns -> INSERT text
+        QHash<QByteArray, QString> updateSql;       // written columns -> UPDATE text
+        QHash<QByteArray, QString> rereadSql;       // columns read back -> SELECT text
+        QHash<QByteArray, QVector<Value>> defaults; // written columns -> what the others take
 
         static std::shared_ptr<Layout> of(sqlite3_stmt *stmt);
         bool fits(sqlite3_stmt *stmt) const;
@@ -126,6 +127,7 @@ private:
     Value coerce(const Column &c, const Value &v) const;
     void readBack(int row, const QVector<int> &cols, qint64 rowid);
     void setRowid(int row, int tableNo, qint64 rowid);
+    void rememberDefaults(const QByteArray &mask, const QVector<int> &back);
 
     Connection *m_cnn = nullptr;
     QString m_sql;

@@ -297,6 +297,36 @@ TEST_F(DataLayerTest, AddedRowsLeaveTheLoadedOnesIntact)
     EXPECT_TRUE(rs.eof());
 }
 
+// An added row holds what the database made of it: its key, its defaults, what a trigger wrote,
+// on every insert and not only the first of its kind.
+TEST_F(DataLayerTest, AddedRowsHoldTheirKeyDefaultsAndTriggeredValues)
+{
+    m_cnn.execute(
+        QStringLiteral("CREATE TEMP TABLE Fissi (k INTEGER PRIMARY KEY AUTOINCREMENT, n TEXT(10), "
+                       "a INTEGER DEFAULT 5, b TEXT(5) DEFAULT 'x''y', c INTEGER DEFAULT (random()))"));
+    m_cnn.execute(QStringLiteral("CREATE TEMP TABLE Scatti (k INTEGER PRIMARY KEY AUTOINCREMENT, n TEXT(10), "
+                                 "a INTEGER DEFAULT 5)"));
+    m_cnn.execute(QStringLiteral("CREATE TEMP TRIGGER Dieci AFTER INSERT ON Scatti BEGIN "
+                                 "UPDATE Scatti SET a = NEW.k * 10 WHERE k = NEW.k; END"));
+    for (const QString &table : {QStringLiteral("Fissi"), QStringLiteral("Scatti")}) {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM %1 WHERE (k = 0)").arg(table), m_cnn, Lock::Optimistic);
+        for (int i = 0; i < 4; ++i) {
+            rs.addNew();
+            rs[QStringLiteral("n")] = QStringLiteral("riga %1").arg(i);
+            rs.update();
+        }
+        Recordset db;
+        db.open(QStringLiteral("SELECT * FROM %1 ORDER BY k").arg(table), m_cnn);
+        ASSERT_EQ(db.recordCount(), 4);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), db.moveNext())
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                EXPECT_PRED2(sameValue, rs.field(f), db.field(f))
+                    << table.toStdString() << " row " << db.absolutePosition() << " "
+                    << rs.fieldName(f).toStdString();
+    }
+}
+
 // SQLite asks the authorizer while it compiles a statement: the calls count the compiling.
 int countCompiling(void *calls, int, const char *, const char *, const char *, const char *)
 {
