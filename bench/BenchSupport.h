@@ -53,6 +53,19 @@ inline benchmark::internal::Benchmark *withSpread(benchmark::internal::Benchmark
             "max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
 }
 
+// The folder the benchmarks write their databases in: under VEK_BENCH_DIR when it is set (a folder
+// in memory, such as /dev/shm, takes the disk's flushes out of the figures), else the system's.
+inline QTemporaryDir &tempDir()
+{
+    static QTemporaryDir dir = [] {
+        const QByteArray base = qgetenv("VEK_BENCH_DIR");
+        return base.isEmpty()
+                   ? QTemporaryDir()
+                   : QTemporaryDir(QString::fromLocal8Bit(base) + QStringLiteral("/vekbench-XXXXXX"));
+    }();
+    return dir;
+}
+
 // Bytes of the heap in use (malloc arenas plus blocks mapped on their own).
 inline size_t heapInUse()
 {

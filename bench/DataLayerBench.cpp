@@ -25,15 +25,9 @@ namespace {
 
 using RawCell = std::variant<std::monostate, long long, double, std::string>;
 
-QTemporaryDir &tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QString freshDb(const QString &name)
 {
-    const QString path = bench::fixtureCopy(tempDir(), "empty", name);
+    const QString path = bench::fixtureCopy(bench::tempDir(), "empty", name);
     Connection cnn;
     cnn.open(path, Connection::Mode::ReadWrite);
     cnn.execute(QStringLiteral("INSERT INTO SezAnag (saID, saAnno) VALUES (1, 2014)"));

@@ -25,19 +25,13 @@ namespace {
 // The firm import commits after every 250 firms written.
 constexpr int kBatch = 250;
 
-QTemporaryDir &tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // Last year's database with `firms` firms (made once per size).
 const QString &lastYear(int firms)
 {
     static std::map<int, QString> made;
     QString &path = made[firms];
     if (path.isEmpty()) {
-        path = bench::fixtureCopy(tempDir(), "lastyear", QStringLiteral("last%1.db").arg(firms));
+        path = bench::fixtureCopy(bench::tempDir(), "lastyear", QStringLiteral("last%1.db").arg(firms));
         Connection cnn;
         cnn.open(path, Connection::Mode::ReadWrite);
         cnn.execute(QStringLiteral("DELETE FROM Ditte"));
@@ -56,14 +50,14 @@ const QString &lastYear(int firms)
 void BM_ImportFirms_Layer(benchmark::State &state)
 {
     const int firms = int(state.range(0));
-    vekClass::setProgramFolderForTests(tempDir().path());
+    vekClass::setProgramFolderForTests(bench::tempDir().path());
     vek = new vekClass;
     modal = new modalClass;
     db = new dbClass;
     db->oldDbFilename = lastYear(firms);
     for (auto _ : state) {
         state.PauseTiming();
-        db->vekDbFilename = bench::fixtureCopy(tempDir(), "empty", QStringLiteral("this.db"));
+        db->vekDbFilename = bench::fixtureCopy(bench::tempDir(), "empty", QStringLiteral("this.db"));
         db->openVekDb();
         auto *dlg = new importAnag;
         dlg->load();
@@ -93,7 +87,7 @@ void BM_ImportFirms_Raw(benchmark::State &state)
     const QString last = lastYear(firms);
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = bench::fixtureCopy(tempDir(), "empty", QStringLiteral("raw.db"));
+        const QString path = bench::fixtureCopy(bench::tempDir(), "empty", QStringLiteral("raw.db"));
         sqlite3 *old = nullptr;
         sqlite3_open_v2(last.toUtf8().constData(), &old, SQLITE_OPEN_READONLY, nullptr);
         sqlite3 *cur = bench::rawOpen(path);

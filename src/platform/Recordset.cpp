@@ -562,6 +562,8 @@ void Recordset::update()
         QByteArray mask(m_visible, '0');
         QList<Value> values;
         QVector<int> back; // the columns not written: their defaults are read back
+        values.reserve(m_visible);
+        back.reserve(m_visible);
         for (int i = 0; i < m_visible; ++i) {
             if (!m_dirty[i]) {
                 if (m_cols[i].tableNo == table)
