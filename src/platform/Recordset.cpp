@@ -114,8 +114,7 @@ std::shared_ptr<Recordset::Layout> Recordset::Layout::of(sqlite3_stmt *stmt)
     cols.resize(ncol);
     layout->source.resize(ncol);
     layout->types.resize(ncol);
-    for (int j = 0; j < ncol; ++j)
-        layout->names << QByteArray(sqlite3_column_name(stmt, j));
+    layout->reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
     for (int j = nHidden; j < ncol; ++j) {
         Column &c = cols[j - nHidden];
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, j));
@@ -169,13 +168,8 @@ std::shared_ptr<Recordset::Layout> Recordset::Layout::of(sqlite3_stmt *stmt)
 // A statement compiled anew by SQLite (after a change of the schema) may have other columns.
 bool Recordset::Layout::fits(sqlite3_stmt *stmt) const
 {
-    const int ncol = sqlite3_column_count(stmt);
-    if (ncol != names.size())
-        return false;
-    for (int j = 0; j < ncol; ++j)
-        if (names[j] != sqlite3_column_name(stmt, j))
-            return false;
-    return true;
+    return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) == reprepared &&
+           sqlite3_column_count(stmt) == cols.size();
 }
 
 void Recordset::load()

@@ -104,9 +104,9 @@ private:
         int visible = 0;
         QVector<int> source; // column of cols -> column of the statement
         QVector<FieldType> types;
-        QVector<QByteArray> names;                  // column names as the statement gave them
-        QHash<QString, int> index;                  // lower-case name -> column
-        QHash<QString, int> exact;                  // name as asked for -> column (spares the lower-casing)
+        int reprepared = 0;        // times SQLite had compiled the statement anew when this was made
+        QHash<QString, int> index; // lower-case name -> column
+        QHash<QString, int> exact; // name as asked for -> column (spares the lower-casing)
         QHash<QByteArray, QString> insertSql;       // written columns -> INSERT text
         QHash<QByteArray, QString> updateSql;       // written columns -> UPDATE text
         QHash<QByteArray, QString> rereadSql;       // columns read back -> SELECT text
