@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Summarises Google Benchmark JSON files written with --benchmark_out (repetitions, aggregates):
-for every benchmark its median, min, max and coefficient of variation; for every pair named
+for every benchmark its median, min, max and coefficient of variation of the wall time, and its
+median processor time; for every pair named
 BM_<What>_<Side> the ratio of each side's median to the peer's (the last side named on the command
 line, default Raw); for every benchmark run at several sizes the cost per item at each size against
 the smallest (flat = linear).
@@ -41,7 +42,7 @@ def main():
     args = ap.parse_args()
     rows = load(args.files)
 
-    print(f"{'benchmark':58} {'median':>10} {'min':>10} {'max':>10} {'cv':>6}  unit / counters")
+    print(f"{'benchmark':58} {'median':>10} {'min':>10} {'max':>10} {'cv':>6} {'cpu med':>10}  unit / counters")
     table = {}
     for name in sorted(rows):
         agg = rows[name]
@@ -53,11 +54,12 @@ def main():
         cv = agg["cv"]["real_time"] if "cv" in agg else float("nan")
         counters = {k: v for k, v in med.items() if k in ("heap_MB", "raw_MB", "heap_x_raw")}
         extra = " ".join(f"{k}={v:.2f}" for k, v in counters.items())
-        print(f"{name:58} {t('median'):10.2f} {t('min'):10.2f} {t('max'):10.2f} {cv:6.1%}  {unit} {extra}")
-        table[split(name)] = (t("median"), med.get("items_per_second"))
+        cpu = med["cpu_time"]
+        print(f"{name:58} {t('median'):10.2f} {t('min'):10.2f} {t('max'):10.2f} {cv:6.1%} {cpu:10.2f}  {unit} {extra}")
+        table[split(name)] = (t("median"), cpu)
 
     print()
-    print("ratio of medians to the peer")
+    print("ratio of medians to the peer (wall time, processor time)")
     for (what, side, size), (med, _) in sorted(table.items()):
         if side == args.peer:
             continue
@@ -66,7 +68,7 @@ def main():
             peers = [k for k in table if k[0] == what and k[1] != side and k[2] == size]
             peer = table[peers[0]] if peers else None
         if peer:
-            print(f"  {what:20} {side:12} {size:>8}: {med / peer[0]:6.2f}x")
+            print(f"  {what:20} {side:12} {size:>8}: {med / peer[0]:6.2f}x  {table[(what, side, size)][1] / peer[1]:6.2f}x")
 
     print()
     print("cost per item against the smallest size (1.00 = linear)")
