@@ -1,6 +1,8 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraListe.h"
+#include "RegistraSchede.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -11,6 +13,8 @@ int main(int argc, char *argv[])
     FocusValidator::install();
     registraFinestreBase();
     registraDialoghiBase();
+    registraListe();
+    registraSchedeTestata();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

@@ -1,22 +1,20 @@
 // Builds a year database: creates the whole schema and fills the reference tables from the
-// project's CSV lists, the ISTAT municipality tables and the ISO country list.
+// project's CSV lists, the archive of municipalities and the list of foreign countries.
 //
-//   vek-dbbuild --schema schema.sql --out Vek2015.db [--ref DIR]... [--istat FILE]...
-//               [--caps comuni.json] [--province-override FILE] [--cciaa FILE]
-//               [--iso-json iso_3166-1.json --iso-mo iso_3166-1.mo] [--without TABLE]... [--counts]
+//   vek-dbbuild --schema schema.sql --out Vek2015.db [--ref DIR]...
+//               [--municipalities ARCHIVE --on DATE --provinces FILE [--since DATE] [--successors FILE]
+//                [--caps FILE] [--cciaa FILE]]
+//               [--countries FILE [--short-names FILE]] [--without TABLE]... [--counts]
 
 #include "CsvReader.h"
-#include "Cp1252.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMap>
+#include <QMultiHash>
 #include <QSet>
 #include <QTextStream>
 
@@ -75,16 +73,15 @@ public:
         sqlite3_finalize(s);
         return c;
     }
-    // Inserts rows; an empty field is Null. Rows that repeat a key are an error unless `orIgnore`.
-    void insert(const QString &table, const QStringList &cols, const QList<QStringList> &rows,
-                bool orIgnore = false)
+    // Inserts rows; an empty field is Null. Rows that repeat a key are an error.
+    void insert(const QString &table, const QStringList &cols, const QList<QStringList> &rows)
     {
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT %1INTO \"%2\" (\"%3\") VALUES (%4)")
-                                .arg(orIgnore ? QStringLiteral("OR IGNORE ") : QString(), table,
-                                     cols.join(QStringLiteral("\", \"")), marks.join(QStringLiteral(", ")));
+        const QString sql =
+            QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (%3)")
+                .arg(table, cols.join(QStringLiteral("\", \"")), marks.join(QStringLiteral(", ")));
         sqlite3_stmt *s = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
             die(QStringLiteral("%1: %2").arg(table, QString::fromUtf8(sqlite3_errmsg(m_db))));
@@ -125,18 +122,21 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-QString readText(const QString &path, bool latin1 = false)
+// A UTF-8 text file, without the byte-order mark it may begin with.
+QString readText(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         die(QStringLiteral("cannot read %1").arg(path));
-    const QByteArray b = f.readAll();
-    return latin1 ? QString::fromLatin1(b) : QString::fromUtf8(b);
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
-QList<QStringList> readCsv(const QString &path, QStringList *header, QChar sep = u',', bool latin1 = false)
+QList<QStringList> readCsv(const QString &path, QStringList *header)
 {
-    CsvReader r(readText(path, latin1), sep);
+    CsvReader r(readText(path));
     *header = r.readRecord();
     QList<QStringList> rows;
     while (!r.atEnd()) {
@@ -148,9 +148,12 @@ QList<QStringList> readCsv(const QString &path, QStringList *header, QChar sep =
     return rows;
 }
 
-// Index of the first header cell containing `needle` (case-insensitive).
+// Index of the header cell named `needle`, else of the first one containing it (case-insensitive).
 int column(const QStringList &header, const QString &needle, const QString &file)
 {
+    for (int i = 0; i < header.size(); ++i)
+        if (header[i].compare(needle, Qt::CaseInsensitive) == 0)
+            return i;
     for (int i = 0; i < header.size(); ++i)
         if (header[i].contains(needle, Qt::CaseInsensitive))
             return i;
@@ -178,145 +181,218 @@ void loadRefDir(Db &db, const QString &dir, const QStringList &tables)
     }
 }
 
-// Generic postcode of a municipality: its own when it has one; for a capital with several,
-// the city's generic code (the first three digits followed by "00").
-QString postcodeOf(const QStringList &caps, bool capital)
+// One record of the municipality archive: one period of validity of one municipality.
+struct Period
 {
-    if (caps.isEmpty())
-        return QString();
-    if (caps.size() == 1)
-        return caps.first();
-    QStringList sorted = caps;
-    sorted.sort();
-    if (capital)
-        return sorted.first().left(3) + QStringLiteral("00");
-    return sorted.first();
-}
-
-struct IstatData
-{
-    QMap<int, QStringList> province; // PrvIstat -> {PrvDesc, PrvSigla}
-    QList<QStringList> comuni;       // PrvIstat, ComIstat, ComDesc, ComCap, comCCIAA(filled later)
-    QList<QStringList> comConv;      // prvOld, comOld, prvNew, comNew
+    QString start, end; // ISO dates, both included; an open end is 9999-12-31
+    QString code;       // province code (3 digits) followed by the municipality code (3 digits)
+    QString cadastral;
+    QString name;     // upper case, accents written as an apostrophe
+    QString province; // province code, 3 digits
+    QString sign;
 };
 
-void loadIstat(const QStringList &files, const QString &capsFile, IstatData &out)
+QList<Period> readArchive(const QString &path)
 {
-    QHash<QString, QStringList> caps;
-    if (!capsFile.isEmpty()) {
-        const QJsonArray arr = QJsonDocument::fromJson(readText(capsFile).toUtf8()).array();
-        for (const QJsonValue &v : arr) {
-            const QJsonObject o = v.toObject();
-            QStringList list;
-            for (const QJsonValue &c : o.value(QStringLiteral("cap")).toArray())
-                list << c.toString();
-            caps.insert(o.value(QStringLiteral("codice")).toString(), list);
-        }
-    }
-    QSet<int> seen;
-    QSet<QString> names; // province|name: a municipality renumbered between the lists counts once
-    QSet<QPair<int, int>> convSeen;
-    for (const QString &file : files) {
-        QStringList h;
-        const QList<QStringList> rows = readCsv(file, &h, u';', true);
-        const int c110 = column(h, QStringLiteral("110 province"), file);
-        const int c107 = column(h, QStringLiteral("107 province"), file);
-        const int c103 = column(h, QStringLiteral("103 province"), file);
-        const int cCode = column(h, QStringLiteral("Codice Comune formato alfanumerico"), file);
-        const int cName = column(h, QStringLiteral("Denominazione in italiano"), file);
-        const int cPrv = column(h, QStringLiteral("Codice Provincia (Storico)"), file);
-        const int cPrvName = column(h, QStringLiteral("Denominazione dell'Unit"), file);
-        const int cSigla = column(h, QStringLiteral("Sigla automobilistica"), file);
-        const int cCapital = column(h, QStringLiteral("Flag Comune capoluogo"), file);
-        for (const QStringList &r : rows) {
-            const int code = r.value(c110).trimmed().toInt();
-            if (code <= 0)
-                continue;
-            const int prv = code / 1000;
-            const int com = code % 1000;
-            const int storico = r.value(cPrv).trimmed().toInt();
-            if (storico == prv && !out.province.contains(prv))
-                out.province.insert(prv, {r.value(cPrvName).trimmed(), r.value(cSigla).trimmed()});
-            const QString nameKey = QString::number(prv) + u'|' + r.value(cName).trimmed().toUpper();
-            if (!seen.contains(code) && !names.contains(nameKey)) {
-                seen.insert(code);
-                names.insert(nameKey);
-                const QString cap =
-                    postcodeOf(caps.value(r.value(cCode).trimmed()), r.value(cCapital).trimmed() == u'1');
-                out.comuni << QStringList{QString::number(prv), QString::number(com),
-                                          r.value(cName).trimmed(), cap};
-            }
-            for (int oc : {c107, c103}) {
-                const int old = r.value(oc).trimmed().toInt();
-                if (old > 0 && old != code && !convSeen.contains({old / 1000, old % 1000})) {
-                    convSeen.insert({old / 1000, old % 1000});
-                    out.comConv << QStringList{QString::number(old / 1000), QString::number(old % 1000),
-                                               QString::number(prv), QString::number(com)};
-                }
-            }
-        }
-    }
-}
-
-// Reads a gettext catalogue (.mo) into a map from original to translated text.
-QHash<QString, QString> readMo(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        die(QStringLiteral("cannot read %1").arg(path));
-    const QByteArray b = f.readAll();
-    auto u32 = [&](qsizetype off) -> quint32 {
-        if (off + 4 > b.size())
-            die(QStringLiteral("%1: truncated").arg(path));
-        return quint32(uchar(b[off])) | quint32(uchar(b[off + 1])) << 8 | quint32(uchar(b[off + 2])) << 16 |
-               quint32(uchar(b[off + 3])) << 24;
-    };
-    if (u32(0) != 0x950412de)
-        die(QStringLiteral("%1: not a little-endian catalogue").arg(path));
-    const quint32 n = u32(8), orig = u32(12), trans = u32(16);
-    QHash<QString, QString> map;
-    for (quint32 i = 0; i < n; ++i) {
-        const quint32 ol = u32(orig + 8 * i), oo = u32(orig + 8 * i + 4);
-        const quint32 tl = u32(trans + 8 * i), to = u32(trans + 8 * i + 4);
-        if (qsizetype(oo) + ol > b.size() || qsizetype(to) + tl > b.size())
-            die(QStringLiteral("%1: bad entry").arg(path));
-        map.insert(QString::fromUtf8(b.mid(oo, ol)), QString::fromUtf8(b.mid(to, tl)));
-    }
-    return map;
-}
-
-// Upper case, limited to what the code page of the program's files holds: a letter the code page
-// lacks loses its accent.
-QString countryName(const QString &name)
-{
-    QString out;
-    for (QChar c : name.toUpper()) {
-        if (cp1252::canEncode(c)) {
-            out += c;
-            continue;
-        }
-        const QString base = QString(c).normalized(QString::NormalizationForm_D);
-        if (!base.isEmpty() && cp1252::canEncode(base[0]))
-            out += base[0];
+    QStringList h;
+    const QList<QStringList> rows = readCsv(path, &h);
+    const int cStart = column(h, QStringLiteral("DATAISTITUZIONE"), path);
+    const int cEnd = column(h, QStringLiteral("DATACESSAZIONE"), path);
+    const int cCode = column(h, QStringLiteral("CODISTAT"), path);
+    const int cCad = column(h, QStringLiteral("CODCATASTALE"), path);
+    const int cName = column(h, QStringLiteral("DENOMTRASLITTERATA"), path);
+    const int cPrv = column(h, QStringLiteral("IDPROVINCIAISTAT"), path);
+    const int cSign = column(h, QStringLiteral("SIGLAPROVINCIA"), path);
+    QList<Period> out;
+    out.reserve(rows.size());
+    for (const QStringList &r : rows) {
+        Period p{r.value(cStart), r.value(cEnd), r.value(cCode), r.value(cCad),
+                 r.value(cName),  r.value(cPrv), r.value(cSign)};
+        if (p.code.size() != 6 || p.start.size() != 10 || p.end.size() != 10)
+            die(QStringLiteral("%1: bad record %2").arg(path, r.join(u',')));
+        out << p;
     }
     return out;
 }
 
-QList<QStringList> loadCountries(const QString &jsonFile, const QString &moFile)
+QString dayAfter(const QString &iso)
 {
-    const QHash<QString, QString> it = moFile.isEmpty() ? QHash<QString, QString>() : readMo(moFile);
-    const QJsonObject root = QJsonDocument::fromJson(readText(jsonFile).toUtf8()).object();
-    QList<QStringList> rows;
-    for (const QJsonValue &v : root.value(QStringLiteral("3166-1")).toArray()) {
-        const QJsonObject o = v.toObject();
-        if (o.value(QStringLiteral("alpha_2")).toString() == QLatin1String("IT"))
-            continue; // Italy is 0 in every module row, never a row of its own
-        const QString english = o.value(QStringLiteral("name")).toString();
-        const QString italian = it.value(english, english);
-        rows << QStringList{QString::number(o.value(QStringLiteral("numeric")).toString().toInt()),
-                            countryName(italian)};
+    const QDate d = QDate::fromString(iso, Qt::ISODate);
+    if (!d.isValid())
+        die(QStringLiteral("bad date %1").arg(iso));
+    return d.addDays(1).toString(Qt::ISODate);
+}
+
+struct Territory
+{
+    QList<QStringList> province; // PrvIstat, PrvDesc, PrvSigla, prvCCIAA
+    QList<QStringList> comuni;   // PrvIstat, ComIstat, ComDesc, ComCap, comCCIAA
+    QList<QStringList> comConv;  // prvOld, comOld, prvNew, comNew
+};
+
+QStringList codePair(const QString &code)
+{
+    return {QString::number(code.left(3).toInt()), QString::number(code.mid(3).toInt())};
+}
+
+// The municipalities in force on `on`, with their provinces, postcodes and chambers of commerce,
+// and the conversion of every code that ceased between `since` and `on` to the code in force on
+// `on` for the same territory.
+Territory loadTerritory(const QList<Period> &archive, const QString &on, const QString &since,
+                        const QString &successorFile, const QString &provinceFile, const QString &capsFile,
+                        const QString &cciaaFile)
+{
+    Territory out;
+    QHash<QString, QString> caps;
+    if (!capsFile.isEmpty()) {
+        QStringList h;
+        for (const QStringList &r : readCsv(capsFile, &h))
+            caps.insert(r.value(0), r.value(1));
     }
-    return rows;
+    QHash<int, QStringList> provinces; // PrvIstat -> {PrvDesc, PrvSigla}
+    {
+        QStringList h;
+        for (const QStringList &r : readCsv(provinceFile, &h))
+            provinces.insert(r.value(0).toInt(), {r.value(1), r.value(2)});
+    }
+    // Competent chamber of commerce: the province's own, unless listed (a row with an empty
+    // municipality name gives the province's chamber, one with a name that municipality's).
+    QHash<int, int> prvChamber;
+    QHash<QString, int> comChamber;
+    if (!cciaaFile.isEmpty()) {
+        QStringList h;
+        for (const QStringList &r : readCsv(cciaaFile, &h)) {
+            if (r.value(1).isEmpty())
+                prvChamber.insert(r.value(0).toInt(), r.value(2).toInt());
+            else
+                comChamber.insert(r.value(0) + u'|' + r.value(1).toUpper(), r.value(2).toInt());
+        }
+    }
+
+    QSet<QString> present;
+    QSet<int> used;
+    for (const Period &p : archive) {
+        if (p.start > on || p.end < on)
+            continue;
+        if (present.contains(p.code))
+            die(QStringLiteral("municipality %1 twice on %2").arg(p.code, on));
+        present.insert(p.code);
+        const int prv = p.province.toInt();
+        if (!provinces.contains(prv))
+            die(QStringLiteral("province %1 has no name").arg(p.province));
+        if (provinces[prv][1] != p.sign)
+            die(QStringLiteral("province %1 is %2, not %3").arg(p.province, p.sign, provinces[prv][1]));
+        used.insert(prv);
+        const QString key = QString::number(prv) + u'|' + p.name;
+        const int chamber = comChamber.value(key, prvChamber.value(prv, prv));
+        comChamber.remove(key);
+        out.comuni << (codePair(p.code) << p.name << caps.value(p.cadastral) << QString::number(chamber));
+    }
+    if (!comChamber.isEmpty())
+        die(QStringLiteral("chamber exceptions name unknown municipalities: %1")
+                .arg(QStringList(comChamber.keys()).join(u' ')));
+    for (int p : std::as_const(used))
+        out.province << QStringList{QString::number(p), provinces[p][0], provinces[p][1],
+                                    QString::number(prvChamber.value(p, p))};
+
+    // A ceased code's successor is the record that starts the day after it ends: the same
+    // territory under a new code (same cadastral code), or else the one municipality of the same
+    // province created that day. Where several were created that day the successor file names it.
+    QHash<QString, QString> named;
+    if (!successorFile.isEmpty()) {
+        QStringList h;
+        for (const QStringList &r : readCsv(successorFile, &h))
+            named.insert(r.value(0), r.value(2));
+    }
+    QMultiHash<QString, int> byStart;
+    QHash<QString, int> last; // code -> its latest record ending before `on`
+    for (int i = 0; i < archive.size(); ++i) {
+        byStart.insert(archive[i].start, i);
+        const Period &p = archive[i];
+        if (p.end < on && (!last.contains(p.code) || archive[last[p.code]].end < p.end))
+            last.insert(p.code, i);
+    }
+    QSet<QString> namedUsed;
+    auto successor = [&](const Period &p) -> const Period & {
+        QList<int> sameTerritory, sameProvince;
+        for (int i : byStart.values(dayAfter(p.end))) {
+            if (archive[i].cadastral == p.cadastral)
+                sameTerritory << i;
+            else if (archive[i].province == p.province)
+                sameProvince << i;
+        }
+        if (sameTerritory.size() == 1)
+            return archive[sameTerritory[0]];
+        if (sameTerritory.isEmpty() && sameProvince.size() == 1)
+            return archive[sameProvince[0]];
+        if (sameTerritory.isEmpty() && named.contains(p.code)) {
+            for (int i : std::as_const(sameProvince)) {
+                if (archive[i].code == named[p.code]) {
+                    namedUsed.insert(p.code);
+                    return archive[i];
+                }
+            }
+        }
+        die(QStringLiteral("%1 %2 (ended %3): no single successor").arg(p.code, p.name, p.end));
+    };
+    QStringList ceased = last.keys();
+    ceased.sort();
+    for (const QString &code : std::as_const(ceased)) {
+        const Period *p = &archive[last[code]];
+        if (present.contains(code) || p->end < since)
+            continue;
+        for (int steps = 0; !present.contains(p->code); ++steps) {
+            if (steps > 20)
+                die(QStringLiteral("%1: no successor in force on %2").arg(code, on));
+            p = &successor(*p);
+            if (!present.contains(p->code) && p->end >= on)
+                die(QStringLiteral("%1: successor %2 not in force on %3").arg(code, p->code, on));
+            if (!present.contains(p->code))
+                p = &archive[last[p->code]];
+        }
+        out.comConv << (codePair(code) << codePair(p->code));
+    }
+    for (const QString &code : named.keys())
+        if (!namedUsed.contains(code))
+            die(QStringLiteral("%1: successor given but not needed").arg(code));
+    return out;
+}
+
+// Foreign countries: the code as `nazID` and the name as the list writes it, or its short form
+// where the list's name is longer than the 20 characters of the submission file's field.
+QList<QStringList> loadCountries(const QString &file, const QString &shortFile)
+{
+    QHash<QString, QStringList> shortName; // code -> {full name, short name}
+    if (!shortFile.isEmpty()) {
+        QStringList h;
+        for (const QStringList &r : readCsv(shortFile, &h))
+            shortName.insert(r.value(0), {r.value(1), r.value(2)});
+    }
+    QStringList h;
+    const QList<QStringList> rows = readCsv(file, &h);
+    const int cCode = column(h, QStringLiteral("codice_istat"), file);
+    const int cName = column(h, QStringLiteral("denominazione"), file);
+    QList<QStringList> out;
+    QSet<QString> names;
+    for (const QStringList &r : rows) {
+        const QString code = r.value(cCode);
+        QString name = r.value(cName);
+        if (shortName.contains(code)) {
+            if (shortName[code][0] != name)
+                die(QStringLiteral("%1: short form given for '%2', the list has '%3'")
+                        .arg(code, shortName[code][0], name));
+            name = shortName.take(code)[1];
+        }
+        if (name.size() > 20)
+            die(QStringLiteral("%1 %2: longer than 20 characters").arg(code, name));
+        if (names.contains(name))
+            die(QStringLiteral("%1 %2: name used twice").arg(code, name));
+        names.insert(name);
+        out << QStringList{QString::number(code.toInt()), name};
+    }
+    if (!shortName.isEmpty())
+        die(QStringLiteral("short forms of unknown codes: %1").arg(QStringList(shortName.keys()).join(u' ')));
+    return out;
 }
 
 } // namespace
@@ -324,8 +400,9 @@ QList<QStringList> loadCountries(const QString &jsonFile, const QString &moFile)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QString schema, outPath, capsFile, overrideFile, cciaaFile, isoJson, isoMo;
-    QStringList refDirs, istatFiles, without;
+    QString schema, outPath, archiveFile, on, since, successorFile, provinceFile, capsFile, cciaaFile,
+        countryFile, shortFile;
+    QStringList refDirs, without;
     bool counts = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -341,18 +418,24 @@ int main(int argc, char *argv[])
             outPath = next();
         else if (a == QLatin1String("--ref"))
             refDirs << next();
-        else if (a == QLatin1String("--istat"))
-            istatFiles << next();
+        else if (a == QLatin1String("--municipalities"))
+            archiveFile = next();
+        else if (a == QLatin1String("--on"))
+            on = next();
+        else if (a == QLatin1String("--since"))
+            since = next();
+        else if (a == QLatin1String("--successors"))
+            successorFile = next();
+        else if (a == QLatin1String("--provinces"))
+            provinceFile = next();
         else if (a == QLatin1String("--caps"))
             capsFile = next();
-        else if (a == QLatin1String("--province-override"))
-            overrideFile = next();
         else if (a == QLatin1String("--cciaa"))
             cciaaFile = next();
-        else if (a == QLatin1String("--iso-json"))
-            isoJson = next();
-        else if (a == QLatin1String("--iso-mo"))
-            isoMo = next();
+        else if (a == QLatin1String("--countries"))
+            countryFile = next();
+        else if (a == QLatin1String("--short-names"))
+            shortFile = next();
         else if (a == QLatin1String("--without"))
             without << next();
         else if (a == QLatin1String("--counts"))
@@ -362,6 +445,8 @@ int main(int argc, char *argv[])
     }
     if (schema.isEmpty() || outPath.isEmpty())
         die(QStringLiteral("--schema and --out are required"));
+    if (!archiveFile.isEmpty() && (!QDate::fromString(on, Qt::ISODate).isValid() || provinceFile.isEmpty()))
+        die(QStringLiteral("--municipalities needs --on YYYY-MM-DD and --provinces"));
 
     const QString tmp = outPath + QStringLiteral(".tmp");
     QFile::remove(tmp);
@@ -375,62 +460,25 @@ int main(int argc, char *argv[])
         for (const QString &dir : std::as_const(refDirs))
             loadRefDir(db, dir, tables);
 
-        if (!istatFiles.isEmpty()) {
-            IstatData istat;
-            loadIstat(istatFiles, capsFile, istat);
-            if (!overrideFile.isEmpty()) {
-                QStringList h;
-                for (const QStringList &r : readCsv(overrideFile, &h))
-                    istat.province.insert(r.value(0).toInt(), {r.value(1), r.value(2)});
-            }
-            // Competent chamber of commerce: the province's own, unless listed (a row with an empty
-            // municipality name gives the province's chamber, one with a name that municipality's).
-            QHash<int, int> prvChamber;
-            QHash<QString, int> comChamber;
-            if (!cciaaFile.isEmpty()) {
-                QStringList h;
-                for (const QStringList &r : readCsv(cciaaFile, &h)) {
-                    if (r.value(1).isEmpty())
-                        prvChamber.insert(r.value(0).toInt(), r.value(2).toInt());
-                    else
-                        comChamber.insert(r.value(0) + u'|' + r.value(1).toUpper(), r.value(2).toInt());
-                }
-            }
-            QSet<int> used;
-            for (QStringList &c : istat.comuni) {
-                const int prv = c[0].toInt();
-                used.insert(prv);
-                const int chamber =
-                    comChamber.value(c[0] + u'|' + c[2].toUpper(), prvChamber.value(prv, prv));
-                comChamber.remove(c[0] + u'|' + c[2].toUpper());
-                c << QString::number(chamber);
-            }
-            if (!comChamber.isEmpty())
-                die(QStringLiteral("chamber exceptions name unknown municipalities: %1")
-                        .arg(QStringList(comChamber.keys()).join(u' ')));
-            QList<QStringList> prov;
-            for (int p : std::as_const(used)) {
-                if (!istat.province.contains(p))
-                    die(QStringLiteral("province %1 has no name").arg(p));
-                prov << QStringList{QString::number(p), istat.province[p][0], istat.province[p][1],
-                                    QString::number(prvChamber.value(p, p))};
-            }
+        if (!archiveFile.isEmpty()) {
+            const Territory t = loadTerritory(readArchive(archiveFile), on, since.isEmpty() ? on : since,
+                                              successorFile, provinceFile, capsFile, cciaaFile);
             db.insert(QStringLiteral("Province"),
                       {QStringLiteral("PrvIstat"), QStringLiteral("PrvDesc"), QStringLiteral("PrvSigla"),
                        QStringLiteral("prvCCIAA")},
-                      prov);
+                      t.province);
             db.insert(QStringLiteral("Comuni"),
                       {QStringLiteral("PrvIstat"), QStringLiteral("ComIstat"), QStringLiteral("ComDesc"),
                        QStringLiteral("ComCap"), QStringLiteral("comCCIAA")},
-                      istat.comuni);
+                      t.comuni);
             db.insert(QStringLiteral("ComConv"),
                       {QStringLiteral("prvOld"), QStringLiteral("comOld"), QStringLiteral("prvNew"),
                        QStringLiteral("comNew")},
-                      istat.comConv, true);
+                      t.comConv);
         }
-        if (!isoJson.isEmpty())
+        if (!countryFile.isEmpty())
             db.insert(QStringLiteral("Nazioni"), {QStringLiteral("nazID"), QStringLiteral("nazDesc")},
-                      loadCountries(isoJson, isoMo));
+                      loadCountries(countryFile, shortFile));
         db.exec(QStringLiteral("COMMIT"));
         for (const QString &t : std::as_const(without))
             db.exec(QStringLiteral("PRAGMA foreign_keys = OFF; DROP TABLE IF EXISTS \"%1\";").arg(t));

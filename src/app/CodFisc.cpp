@@ -1,23 +1,50 @@
 #include "CodFisc.h"
 
+#include "Cp1252.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
 
+#include <cstring>
+
 namespace {
 
-bool isDigit(QChar c)
+bool isDigit(char c)
 {
-    return c.unicode() >= '0' && c.unicode() <= '9';
+    return c >= '0' && c <= '9';
 }
-bool isLetter(QChar c)
+bool isLetter(char c)
 {
-    return c.unicode() >= 'A' && c.unicode() <= 'Z';
+    return c >= 'A' && c <= 'Z';
+}
+// The letters that stand for the digits 0 to 9 in the digit places of a code given to a person
+// whose code would otherwise coincide with another person's.
+bool isSubstituteLetter(char c)
+{
+    return c != 0 && std::strchr("LMNPQRSTUV", c) != nullptr;
 }
 
-bool rightForm(const QString &s)
+// The code as the single-byte characters of the code page (a character the code page cannot hold
+// becomes one "?", whatever its size), with the blanks at both ends removed and the letters a-z
+// turned into A-Z: no other character changes, and none becomes two.
+QByteArray singleByteUpper(const QString &text)
+{
+    QByteArray s = cp1252::encode(text);
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == ' ')
+        ++a;
+    while (b > a && s[b - 1] == ' ')
+        --b;
+    s = s.mid(a, b - a);
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return s;
+}
+
+bool rightForm(const QByteArray &s)
 {
     if (s.size() == 11) {
-        for (QChar c : s)
+        for (char c : s)
             if (!isDigit(c))
                 return false;
         return true;
@@ -25,7 +52,7 @@ bool rightForm(const QString &s)
     if (s.size() == 16) {
         static const char pattern[] = "LLLLLLDDLDDLDDDL";
         for (int i = 0; i < 16; ++i)
-            if (pattern[i] == 'L' ? !isLetter(s[i]) : !isDigit(s[i]))
+            if (pattern[i] == 'L' ? !isLetter(s[i]) : !isDigit(s[i]) && !isSubstituteLetter(s[i]))
                 return false;
         return true;
     }
@@ -34,12 +61,15 @@ bool rightForm(const QString &s)
 
 } // namespace
 
-QChar codFiscCheckChar(const QString &s)
+QChar codFiscCheckChar(const QString &code)
 {
+    const QByteArray s = singleByteUpper(code);
     if (s.size() == 10 || s.size() == 11) {
         int sum = 0;
         for (int i = 0; i < 10; ++i) {
-            int d = s[i].unicode() - '0';
+            if (!isDigit(s[i]))
+                return QChar();
+            int d = s[i] - '0';
             if ((i + 1) % 2 == 0) {
                 d *= 2;
                 if (d > 9)
@@ -49,14 +79,17 @@ QChar codFiscCheckChar(const QString &s)
         }
         return QChar(char16_t('0' + (100 - sum) % 10));
     }
-    if (s.size() < 15)
+    if (s.size() != 15 && s.size() != 16)
         return QChar();
     static const int odd[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
                                 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
     int sum = 0;
     for (int i = 0; i < 15; ++i) {
-        const QChar c = s[i];
-        const int v = isDigit(c) ? c.unicode() - '0' : c.unicode() - 'A';
+        const char c = s[i];
+        if (!isDigit(c) && !isLetter(c))
+            return QChar();
+        // a letter counts by its place in the alphabet, wherever it stands
+        const int v = isDigit(c) ? c - '0' : c - 'A';
         sum += (i + 1) % 2 == 0 ? v : odd[v];
     }
     return QChar(char16_t('A' + sum % 26));
@@ -64,7 +97,7 @@ QChar codFiscCheckChar(const QString &s)
 
 bool checkCodFisc(const Value &value, bool allowEmpty, bool lenient)
 {
-    const QString s = nvlStr(value).trimmed().toUpper();
+    const QByteArray s = singleByteUpper(nvlStr(value));
     if (s.isEmpty()) {
         if (allowEmpty)
             return true;
@@ -83,7 +116,7 @@ bool checkCodFisc(const Value &value, bool allowEmpty, bool lenient)
     }
     if (lenient)
         return true;
-    if (codFiscCheckChar(s) == s.back())
+    if (codFiscCheckChar(QString::fromLatin1(s)) == QChar(char16_t(s.back())))
         return true;
     MessageBoxes::beep();
     return showMsg(QStringLiteral("Attenzione, codice fiscale errato,") + u'\r' +

@@ -3,10 +3,12 @@
 #include "FormBase.h"
 #include "Globals.h"
 #include "Images.h"
+#include "SystemColors.h"
 #include "Twips.h"
 #include "mainForm.h"
 #include "vekClass.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,22 +47,50 @@ void placeTitle(QLabel *labVek[3], const QPoint &topLeft)
     labVek[2]->move(topLeft + QPoint(2, 3));
 }
 
+namespace {
+
+// The white client area of the splash window, with its background picture behind the labels.
+class LogoClient : public QWidget
+{
+public:
+    explicit LogoClient(QWidget *parent) : QWidget(parent)
+    {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect r1 = tw(1200, 0, 4515, 4245);
+        p.drawPixmap(r1.topLeft(), images::splashBackground(r1.size()));
+    }
+};
+
+} // namespace
+
 Logo::Logo(QWidget *parent) : VekForm(parent)
 {
+    // no title bar, a fixed one-pixel border around the client area
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setFixedSize(tw(0, 0, 6960, 4245).size());
-    setAutoFillBackground(true);
+    const QSize client = tw(0, 0, 6960, 4245).size();
+    setFixedSize(client + QSize(2 * kBorder, 2 * kBorder));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, syscolor::systemColor(syscolor::WindowFrame));
     setPalette(pal);
     QFont f(QStringLiteral("Verdana"));
     f.setPointSizeF(14.25);
     setFont(f);
+    m_client = new LogoClient(this);
+    m_client->setGeometry(QRect(QPoint(kBorder, kBorder), client));
 
     const QColor navy(0, 0, 64);
     // back to front: labVek(2), the texts, labUser, labVek(1), labVek(0), Image3
-    m_labVek[2] =
-        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128), Qt::AlignLeft);
+    m_labVek[2] = makeLabel(m_client, QStringLiteral("Times New Roman"), 24, true, QColor(128, 128, 128),
+                            Qt::AlignLeft);
     const char *texts[5] = {
         "Software per la compilazione del", "Tavorel Ambientale", "(Legge 70/94)",
         "Da utilizzarsi per le dichiarazioni con riferimento all'anno:", "Prodotto in uso a:"};
@@ -68,31 +98,23 @@ Logo::Logo(QWidget *parent) : VekForm(parent)
     const int heights[5] = {345, 345, 345, 255, 255};
     for (int i = 0; i < 5; ++i) {
         const bool small = i >= 3;
-        m_label1[i] = makeLabel(this, QStringLiteral("Verdana"), small ? 9.75 : 14.25, false, navy,
+        m_label1[i] = makeLabel(m_client, QStringLiteral("Verdana"), small ? 9.75 : 14.25, false, navy,
                                 i == 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         m_label1[i]->setText(QString::fromUtf8(texts[i]));
         m_label1[i]->setGeometry(tw(120, tops[i], 6720, heights[i]));
     }
-    m_labUser = makeLabel(this, QStringLiteral("Verdana"), 9.75, true, navy, Qt::AlignCenter);
+    m_labUser = makeLabel(m_client, QStringLiteral("Verdana"), 9.75, true, navy, Qt::AlignCenter);
     m_labUser->setObjectName(QStringLiteral("labUser"));
     m_labUser->setGeometry(tw(120, 3900, 6720, 255));
-    m_labVek[1] =
-        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192), Qt::AlignLeft);
+    m_labVek[1] = makeLabel(m_client, QStringLiteral("Times New Roman"), 24, true, QColor(192, 192, 192),
+                            Qt::AlignLeft);
     m_labVek[0] =
-        makeLabel(this, QStringLiteral("Times New Roman"), 24, true, QColor(0, 0, 128), Qt::AlignLeft);
-    m_image3 = new QLabel(this);
+        makeLabel(m_client, QStringLiteral("Times New Roman"), 24, true, QColor(0, 0, 128), Qt::AlignLeft);
+    m_image3 = new QLabel(m_client);
     const QRect r3 = tw(4620, -120, 2460, 1275);
     m_image3->setGeometry(r3);
     m_image3->setPixmap(images::splashEmblem(r3.size()));
     m_image3->setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void Logo::paintEvent(QPaintEvent *event)
-{
-    VekForm::paintEvent(event);
-    QPainter p(this);
-    const QRect r1 = tw(1200, 0, 4515, 4245);
-    p.drawPixmap(r1.topLeft(), images::splashBackground(r1.size()));
 }
 
 void Logo::formLoad()
@@ -107,14 +129,31 @@ void Logo::formLoad()
     // a plain-text label shows every "&" as it is, never as an access-key mark
     m_labUser->setTextFormat(Qt::PlainText);
     m_labUser->setText(vek ? vek->Utente : QString());
-    // centred in the workspace (negative places when the workspace is smaller)
+    // centred in the workspace (negative places when the workspace is smaller); the window manager
+    // may size the main window only after it has shown, so a change of the workspace's size places
+    // the splash window again
     if (frmMain) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->adjustSize();
-            const QSize area = frmMain->mdiArea()->viewport()->size();
-            sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
-        }
+        frmMain->mdiArea()->viewport()->installEventFilter(this);
+        centre();
     }
+}
+
+void Logo::centre()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !frmMain)
+        return;
+    const QSize area = frmMain->mdiArea()->viewport()->size();
+    sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
+}
+
+bool Logo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && frmMain && watched == frmMain->mdiArea()->viewport())
+        centre();
+    return VekForm::eventFilter(watched, event);
 }
 
 void Logo::mostraUtente(const QString &utente)

@@ -15,11 +15,18 @@ public:
     // Shows the user's firm name, every "&" doubled so that it shows literally.
     static void mostraUtente(const QString &utente);
 
+    // The width of the border around the client area, in pixels.
+    static constexpr int kBorder = 1;
+
 protected:
     void formLoad() override;
-    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Places the window in the middle of the main window's workspace.
+    void centre();
+
+    QWidget *m_client;
     QLabel *m_labVek[3];
     QLabel *m_label1[5];
     QLabel *m_labUser;

@@ -131,6 +131,7 @@ void registraFinestreBase()
                               {"prnDich", 0, false, "Stampa dichiarazione"},
                               {"prnList", 0, false, "Stampa elenco dichiarazioni"},
                               {"Anagrafiche", 0, false, "Anagrafiche"},
+                              {"SA2", 0, false, "Scheda riepilogativa"},
                               {"listDic", 0, false, "Lista delle dichiarazioni inserite"},
                               {"listMod", 0, false, "Lista dei moduli"},
                               {"listRegCE", 0, false, "Tabella codici regolamento (CE) 1013/2006"},

@@ -45,7 +45,7 @@ infoForm::infoForm(QWidget *parent) : VekDialog(parent)
     credit0->adjustSize();
     credit0->move(tw(540, 4440, 0, 0).topLeft());
     QLabel *credit1 = makeLabel(this, QStringLiteral("MS Sans Serif"), 8.25, false, Qt::black, Qt::AlignLeft);
-    credit1->setText(QStringLiteral("Elenchi: ISTAT, UE"));
+    credit1->setText(QStringLiteral("Elenchi: ISTAT, ANPR, UE"));
     credit1->adjustSize();
     credit1->move(tw(3840, 4440, 0, 0).topLeft());
     m_labVek[1] =

@@ -1,5 +1,6 @@
 #include "mainForm.h"
 
+#include "ErrorBoundary.h"
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Images.h"
@@ -365,4 +366,9 @@ void mainForm::formUnload(bool &cancel)
     Q_UNUSED(cancel);
     sganciaRotella();
     rilasciaOggetti();
+}
+
+bool mainForm::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QMainWindow::event(event); });
 }

@@ -39,6 +39,8 @@ public:
     void sganciaRotella();
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     void formLoad() override;
     void formUnload(bool &cancel) override;
     void closeEvent(QCloseEvent *event) override;

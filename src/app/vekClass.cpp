@@ -1,7 +1,9 @@
 #include "vekClass.h"
 
 #include "Globals.h"
+#include "Helpers.h"
 #include "IniFile.h"
+#include "MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,5 +67,16 @@ qint32 vekClass::getIniInt(const QString &Sezione, const QString &Chiave) const
 
 void vekClass::writeIniFile(const QString &Sezione, const QString &Chiave, const QString &Valore) const
 {
-    IniFile(iniFileName()).write(Sezione, Chiave, Valore); // a failed write is silent
+    if (IniFile(iniFileName()).write(Sezione, Chiave, Valore) || m_writeFailureShown)
+        return;
+    // Without its settings file the program forgets the databases and the current declaration at
+    // every start: the user is told once in a run, the program goes on.
+    m_writeFailureShown = true;
+    showMsg(QStringLiteral("Attenzione, impossibile scrivere il file delle impostazioni:") + u'\r' +
+                QDir::toNativeSeparators(iniFileName()) + u'\r' + u'\r' +
+                QStringLiteral("Il collegamento agli archivi e la dichiarazione corrente non verranno "
+                               "ricordati al prossimo avvio.") +
+                u'\r' +
+                QStringLiteral("Verificare che la cartella del programma sia accessibile in scrittura."),
+            mbstyle::Exclamation);
 }

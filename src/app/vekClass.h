@@ -27,6 +27,7 @@ public:
 
     QString getIniFile(const QString &Sezione, const QString &Chiave, const QString &defValue) const;
     qint32 getIniInt(const QString &Sezione, const QString &Chiave) const;
+    // A write that fails is reported once in a run (the first time), then silently.
     void writeIniFile(const QString &Sezione, const QString &Chiave, const QString &Valore) const;
 
     // The object ends without writing the INI file (a second copy, a missing database library).
@@ -39,4 +40,5 @@ private:
     QString m_path;
     QString m_caption;
     bool m_writeOnRelease = true;
+    mutable bool m_writeFailureShown = false;
 };

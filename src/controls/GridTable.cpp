@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "Drawing.h"
+#include "ErrorBoundary.h"
 #include "KeyCodes.h"
 #include "Twips.h"
 #include "slxModule.h"
@@ -1286,4 +1287,9 @@ void GridTable::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
     update();
     emit LostFocus();
+}
+
+bool GridTable::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

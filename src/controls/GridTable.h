@@ -166,6 +166,8 @@ signals:
     void LostFocus();
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,7 +1,11 @@
 #include "InnerCombo.h"
 
+#include "ErrorBoundary.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 
 InnerCombo::InnerCombo(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this)) {}
 
@@ -36,6 +40,16 @@ void InnerCombo::colourList(OleColor back, OleColor fore, bool buttonToo)
     setPalette(own);
 }
 
+bool InnerCombo::focusGoesAway(const QFocusEvent *event) const
+{
+    const Qt::FocusReason r = event->reason();
+    if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason)
+        return true;
+    // opening the list hands the focus to it for any reason the platform gives
+    const QWidget *now = QApplication::focusWidget();
+    return now && now->window() == m_list->view()->window() && now->window() != window();
+}
+
 void InnerCombo::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -47,4 +61,9 @@ void InnerCombo::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange)
         sizeRule();
     QWidget::changeEvent(event);
+}
+
+bool InnerCombo::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -1,5 +1,7 @@
 #include "PropertyPage.h"
 
+#include "ErrorBoundary.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -92,4 +94,9 @@ bool PropertyPage::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool PropertyPage::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -26,6 +26,8 @@ signals:
     void changedChanged(bool changed);
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     virtual void SelectionChanged() = 0;
     // Marks the page changed whenever the user edits the field.
     void watch(QWidget *field);

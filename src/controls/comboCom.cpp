@@ -60,6 +60,7 @@ comboCom::comboCom(QWidget *parent) : InnerCombo(parent)
     setFocusProxy(m_list);
     m_list->installEventFilter(this);
     m_list->lineEdit()->installEventFilter(this);
+    m_list->view()->installEventFilter(this);
 
     m_dropTimer.setSingleShot(true);
     m_dropTimer.setInterval(100);
@@ -440,8 +441,7 @@ bool comboCom::eventFilter(QObject *watched, QEvent *event)
             m_focusAway = false;
             return false;
         case QEvent::FocusOut: {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
-            m_focusAway = r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
+            m_focusAway = focusGoesAway(static_cast<QFocusEvent *>(event));
             if (!m_focusAway && m_backStyle == 0)
                 applyColors(false);
             return false;
@@ -453,6 +453,22 @@ bool comboCom::eventFilter(QObject *watched, QEvent *event)
         default:
             return false;
         }
+    }
+    if (watched == m_list->view() && event->type() == QEvent::KeyPress) {
+        // Tab in the open list takes the highlighted name, closes the list and moves on
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) ||
+            (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const QModelIndex current = m_list->view()->currentIndex();
+        if (current.isValid() && !m_locked)
+            selectItem(current.row());
+        m_list->hidePopup();
+        if (ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier))
+            KeyQueue::sendTab();
+        else
+            KeyQueue::sendBacktab();
+        return true;
     }
     if (watched == m_list->lineEdit()) {
         switch (event->type()) {

@@ -163,11 +163,9 @@ bool comboKgt::listKeyPress(QKeyEvent *event)
     const int key = event->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
         return false;
-    if (m_locked)
-        return key != Qt::Key_Tab;
     int ascii = keycode::keyAsciiOf(event);
     if (ascii == 0)
-        return false;
+        return m_locked; // a locked list is not moved by the arrow keys either
     const int typed = ascii;
     QPointer<comboKgt> self(this);
     emit KeyPress(ascii);
@@ -177,7 +175,8 @@ bool comboKgt::listKeyPress(QKeyEvent *event)
         KeyQueue::sendTab();
         ascii = 0;
     }
-    if (ascii == 0)
+    // a locked list takes no character, but Enter moves on as in any other field
+    if (ascii == 0 || m_locked)
         return true;
     if (ascii != typed) {
         // the inner list receives the character the handler chose
@@ -205,11 +204,9 @@ bool comboKgt::eventFilter(QObject *watched, QEvent *event)
                 m_selectionAtFocus = qint16(m_list->currentIndex());
             m_focusAway = false;
             return false;
-        case QEvent::FocusOut: {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
-            m_focusAway = r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
+        case QEvent::FocusOut:
+            m_focusAway = focusGoesAway(static_cast<QFocusEvent *>(event));
             return false;
-        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:

@@ -1,5 +1,6 @@
 #include "fndBar.h"
 
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
@@ -417,4 +418,9 @@ void fndBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     navbuttons::paintBorder(p, m_appearance, m_border, width(), height());
+}
+
+bool fndBar::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

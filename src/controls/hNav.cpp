@@ -1,5 +1,6 @@
 #include "hNav.h"
 
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "PropertyBag.h"
 #include "slxLabel.h"
@@ -275,4 +276,9 @@ void hNav::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     navbuttons::paintBorder(p, m_appearance, m_border, width(), height());
+}
+
+bool hNav::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

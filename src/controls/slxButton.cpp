@@ -1,6 +1,7 @@
 #include "slxButton.h"
 
 #include "Drawing.h"
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "KeyQueue.h"
 #include "PropertyBag.h"
@@ -506,4 +507,9 @@ void slxButton::changeEvent(QEvent *event)
         update();
     }
     QWidget::changeEvent(event);
+}
+
+bool slxButton::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

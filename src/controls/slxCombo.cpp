@@ -537,11 +537,9 @@ bool slxCombo::eventFilter(QObject *watched, QEvent *event)
                 m_selectionAtFocus = m_list->currentIndex();
             m_focusAway = false;
             return false;
-        case QEvent::FocusOut: {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
-            m_focusAway = r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
+        case QEvent::FocusOut:
+            m_focusAway = focusGoesAway(static_cast<QFocusEvent *>(event));
             return false;
-        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (event->type() == QEvent::MouseButtonDblClick)

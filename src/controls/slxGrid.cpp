@@ -1,8 +1,8 @@
 #include "slxGrid.h"
 
 #include "AppError.h"
-
 #include "Conversions.h"
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "Format.h"
 #include "GridTable.h"
@@ -1039,4 +1039,9 @@ void slxGrid::writeProperties(PropertyBag &bag) const
         bag.writeProperty(columnKey(i, "Align"), c.FieldAlign, 9);
         bag.writeProperty(columnKey(i, "Edit"), c.Editable, false);
     }
+}
+
+bool slxGrid::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -192,6 +192,8 @@ signals:
     void propertyChanged(const QString &name);
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

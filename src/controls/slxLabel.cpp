@@ -1,6 +1,7 @@
 #include "slxLabel.h"
 
 #include "Drawing.h"
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "KeyCodes.h"
 #include "PropertyBag.h"
@@ -320,4 +321,9 @@ void slxLabel::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange)
         layoutText();
     QWidget::changeEvent(event);
+}
+
+bool slxLabel::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Cp1252.h"
 #include "Drawing.h"
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "Format.h"
 #include "Helpers.h"
@@ -160,8 +161,13 @@ slxText::slxText(QWidget *parent)
         if (event->button() == Qt::LeftButton)
             emit Click();
     });
+    // the context menu cuts and deletes by the same rules as Ctrl+X and Delete
+    m_testo->setCutHandler([this]() { keyPressOwn(24); });
+    m_testo->setDeleteHandler([this]() { deleteSelection(); });
     connect(m_testo, &QPlainTextEdit::textChanged, this, &slxText::onTextChanged);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    // left for a control that does not cause validation, the field drops what was typed into it
+    FocusValidator::setValidatesLater(this, false);
     measureLineHeight();
     computeEdge();
     applyColors(false);
@@ -1239,6 +1245,19 @@ bool slxText::keyDownOwn(int keyCode, int shift)
     }
 }
 
+void slxText::deleteSelection()
+{
+    if (m_locked || SelLength() == 0)
+        return;
+    if (m_controlType == 1) {
+        dateDelete();
+        return;
+    }
+    if (isNumberType() && !checkNumber(candidateText(QString()), false))
+        return;
+    removeSelection();
+}
+
 bool slxText::dateDelete()
 {
     const QString t = m_testo->toPlainText();
@@ -1476,4 +1495,9 @@ void slxText::pasteText(const QString &clip)
     QTextCursor c = m_testo->textCursor();
     c.insertText(out);
     m_testo->setTextCursor(c);
+}
+
+bool slxText::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -131,6 +131,8 @@ signals:
     void propertyChanged(const QString &name);
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -178,6 +180,7 @@ private:
     void numberKeyPress(int keyAscii);
     void dateKeyPress(int keyAscii);
     bool dateDelete();
+    void deleteSelection();
     void pasteText(const QString &clip);
     int filterChar(int code) const;
     bool checkNumber(const QString &text, bool tabFlag) const;

@@ -1,5 +1,9 @@
 #include "slxTextEdit.h"
 
+#include "ErrorBoundary.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 
@@ -37,4 +41,32 @@ void slxTextEdit::mouseReleaseEvent(QMouseEvent *event)
     QPlainTextEdit::mouseReleaseEvent(event);
     if (self && m_release)
         m_release(event);
+}
+
+void slxTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    if (!menu)
+        return;
+    for (QAction *a : menu->actions()) {
+        const QString name = a->objectName();
+        std::function<void()> *handler = name == QLatin1String("edit-cut")      ? &m_cut
+                                         : name == QLatin1String("edit-delete") ? &m_delete
+                                                                                : nullptr;
+        if (handler && *handler) {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [handler]() { (*handler)(); });
+        } else if (!a->isSeparator() && !name.startsWith(QLatin1String("edit-")) &&
+                   name != QLatin1String("select-all")) {
+            // anything else (the insertion of control characters) would write past the rules
+            menu->removeAction(a);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool slxTextEdit::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QPlainTextEdit::event(event); });
 }

@@ -1,6 +1,7 @@
 #include "tbButton.h"
 
 #include "Drawing.h"
+#include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
@@ -354,4 +355,9 @@ void tbButton::changeEvent(QEvent *event)
         update();
     }
     QWidget::changeEvent(event);
+}
+
+bool tbButton::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -44,11 +44,13 @@ QString decode(const QByteArray &bytes)
 QByteArray encode(const QString &text, char replacement)
 {
     QByteArray b;
-    b.resize(text.size());
-    char *out = b.data();
+    b.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int v = byteOf(text[i]);
-        out[i] = v < 0 ? replacement : char(v);
+        b.append(v < 0 ? replacement : char(v));
+        // a character outside the basic plane is one character, written in two halves
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
     }
     return b;
 }

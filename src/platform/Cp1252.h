@@ -7,7 +7,8 @@
 namespace cp1252 {
 
 QString decode(const QByteArray &bytes);
-// Characters the code page cannot hold become `replacement`.
+// Characters the code page cannot hold become `replacement`, one for each character (a character
+// outside the basic plane included).
 QByteArray encode(const QString &text, char replacement = '?');
 bool canEncode(QChar c);
 bool canEncode(const QString &text);

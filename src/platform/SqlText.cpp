@@ -47,6 +47,14 @@ int skipQuoted(const QString &sql, int i)
     return -1;
 }
 
+// The end of the word that starts at i.
+int wordEnd(const QString &sql, int i)
+{
+    while (i < int(sql.size()) && isWordChar(sql[i]))
+        ++i;
+    return i;
+}
+
 struct Token
 {
     enum Kind { Word, Name, Literal, Mark, Punct } kind;
@@ -69,9 +77,7 @@ QList<Token> tokenize(const QString &sql)
                 out.append({Token::Name, sql.mid(i + 1, std::max(0, end - i - 2))});
             i = end;
         } else if (isWordChar(c)) {
-            int j = i;
-            while (j < n && isWordChar(sql[j]))
-                ++j;
+            const int j = wordEnd(sql, i);
             out.append({Token::Word, sql.mid(i, j - i)});
             i = j;
         } else if (c == u'?') {
@@ -114,9 +120,7 @@ QString rewriteBooleans(const QString &sql)
             out += QStringView(sql).mid(i, end - i);
             i = end;
         } else if (isWordChar(c)) {
-            int j = i;
-            while (j < n && isWordChar(sql[j]))
-                ++j;
+            const int j = wordEnd(sql, i);
             const QStringView word = QStringView(sql).mid(i, j - i);
             const bool qualified = i > 0 && sql[i - 1] == u'.';
             if (!qualified && word.compare(u"True", Qt::CaseInsensitive) == 0)

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "Connection.h"
+#include "DbEdit.h"
 #include "DbSchema.h"
 #include "TestSupport.h"
 
@@ -49,12 +50,7 @@ TEST(DbSchema, OnlyRealTablesCountWhateverTheirCase)
 TEST(DbSchema, SetupIsRequiredOfBothYears)
 {
     QTemporaryDir dir;
-    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
-    {
-        Connection cnn;
-        cnn.open(path, Connection::Mode::ReadWrite);
-        cnn.execute(QStringLiteral("DROP TABLE Setup"));
-    }
+    const QString path = withoutTable(copyFixtureDb(dir, QStringLiteral("base")), QStringLiteral("Setup"));
     EXPECT_FALSE(passes(path, 0));
     EXPECT_FALSE(passes(path, 1));
 }
@@ -62,13 +58,7 @@ TEST(DbSchema, SetupIsRequiredOfBothYears)
 TEST(DbSchema, ADatabaseOfAnotherKindFails)
 {
     QTemporaryDir dir;
-    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
-    {
-        Connection cnn;
-        cnn.open(path, Connection::Mode::ReadWrite);
-        cnn.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        cnn.execute(QStringLiteral("DROP TABLE Ditte"));
-    }
+    const QString path = withoutTable(copyFixtureDb(dir, QStringLiteral("base")), QStringLiteral("Ditte"));
     EXPECT_FALSE(passes(path, 0));
     EXPECT_FALSE(passes(path, 1));
 }

@@ -1,11 +1,11 @@
 #include "AppHarness.h"
 #include "ScriptedUi.h"
 #include "Helpers.h"
+#include "VekForm.h"
 #include "infoForm.h"
 #include "WheelTarget.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QWheelEvent>
 
 #include <QHeaderView>
@@ -120,26 +120,37 @@ TEST(WheelHook, TheFocusedGridGetsEachTurnOnce)
 
 namespace {
 
-// An error that escapes an event handler is shown once and the program goes on.
+// A window whose click handler fails.
+class FailingForm : public VekForm
+{
+public:
+    int clicks = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        ++clicks;
+        throw AppError(5, QStringLiteral("Chiamata di procedura non valida"), QStringLiteral("Vek"));
+    }
+};
+
+// An error that escapes an event handler is shown once and the program goes on. The suite runs
+// with leak detection: the error is caught before it unwinds through Qt's own frames.
 TEST(ErrorBoundary, AnEscapedErrorIsShownAndTheProgramGoesOn)
 {
     ScriptedMessageBoxes boxes;
-    QPushButton button(QStringLiteral("Prova"));
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&clicks]() {
-        ++clicks;
-        throw AppError(5, QStringLiteral("Chiamata di procedura non valida"), QStringLiteral("Vek"));
-    });
-    button.show();
+    FailingForm form;
+    form.resize(80, 30);
+    form.show();
     boxes.answer(1);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&form, Qt::LeftButton);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().title, QStringLiteral("Errore codice: 5"));
     EXPECT_EQ(boxes.last().text, QStringLiteral("Chiamata di procedura non valida\rVek"));
     EXPECT_EQ(boxes.last().style, 16);
     boxes.answer(1);
-    QTest::mouseClick(&button, Qt::LeftButton); // still alive and answering
-    EXPECT_EQ(clicks, 2);
+    QTest::mouseClick(&form, Qt::LeftButton); // still alive and answering
+    EXPECT_EQ(form.clicks, 2);
 }
 
 } // namespace

@@ -84,9 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CodFiscCase{"00000000000", false, false, 0, nullptr, 0, true},
                       CodFiscCase{"01234567897", false, false, 0, nullptr, 0, true},
                       CodFiscCase{"01234567890", false, false, 7, kCheck, 36, false},
-                      CodFiscCase{"RSSMRAL0A01H501U", false, false, 0, kForm, 16,
-                                  false}, // letter in position 7
-                      CodFiscCase{"RSSMRAL0A01H501U", false, true, 6, kFormConfirm, 36, true},
+                      CodFiscCase{"RSSMRAA0A01H501U", false, false, 0, kForm, 16,
+                                  false}, // a letter in position 7 that stands for no digit
+                      CodFiscCase{"RSSMRAA0A01H501U", false, true, 6, kFormConfirm, 36, true},
+                      // substitute letters in digit places, check character on the code as written
+                      CodFiscCase{"RSSMRA80A01H50MM", false, false, 0, nullptr, 0, true},
+                      CodFiscCase{"rssmrausalmhrlmk", false, false, 0, nullptr, 0, true},
+                      CodFiscCase{"RSSMRA80A01H50MU", false, false, 7, kCheck, 36, false},
+                      CodFiscCase{"RSSMRAW0A01H501U", false, false, 0, kForm, 16, false},
+                      // judged character by character: no letter turns into two, none into an
+                      // ASCII letter, and blanks alone are trimmed
+                      CodFiscCase{"RSSMRA80A01H50ß", false, false, 0, kForm, 16, false},
+                      CodFiscCase{"RSSMRA80A01H501\u0131", false, false, 0, kForm, 16, false},
+                      CodFiscCase{"\tRSSMRA80A01H501U", false, false, 0, kForm, 16, false},
                       CodFiscCase{"0123456789", false, false, 0, kForm, 16, false},
                       CodFiscCase{"RSSMRA80A01H501UX", false, true, 7, kFormConfirm, 36, false},
                       CodFiscCase{"RSSMRÀ80A01H501U", false, false, 0, kForm, 16, false},
@@ -95,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CodFiscCheckChar, FollowsThePublishedRules)
 {
     EXPECT_EQ(codFiscCheckChar(QStringLiteral("BNCLRA70A41F205")), QChar(u'E'));
+    EXPECT_EQ(codFiscCheckChar(QStringLiteral("bnclra70a41f205")), QChar(u'E'));
+    EXPECT_EQ(codFiscCheckChar(QStringLiteral("RSSMRAUSALMHRLM")), QChar(u'K'));
     EXPECT_EQ(codFiscCheckChar(QStringLiteral("1234567890")), QChar(u'3'));
+    // characters the rule cannot weigh give no check character, and are never read as an index
+    for (const char *code : {"BNCLRA70A41F20!", "BNCLRA70A41F20\xC3\xA0", "12345678x0", "BNCLRA70A41F20"})
+        EXPECT_TRUE(codFiscCheckChar(QString::fromUtf8(code)).isNull()) << code;
 }
 
 TEST_F(HelpersTest, ValueHelpers)

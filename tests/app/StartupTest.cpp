@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "Connection.h"
+#include "DbEdit.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "Logo.h"
@@ -277,12 +278,8 @@ TEST(Startup, MenusAreSetAfterALinkThatFails)
     app.linkDatabases(app.copyDb(QStringLiteral("registered")));
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(enabled("mmUtil"));
-    const QString noSetup = app.copyDb(QStringLiteral("base"), QStringLiteral("nosetup.db"));
-    {
-        Connection cnn;
-        cnn.open(noSetup, Connection::Mode::ReadWrite);
-        cnn.execute(QStringLiteral("DROP TABLE Setup"));
-    }
+    const QString noSetup = withoutTable(app.copyDb(QStringLiteral("base"), QStringLiteral("nosetup.db")),
+                                         QStringLiteral("Setup"));
     app.fake(QStringLiteral("Connetti"), [noSetup]() {
         db->vekDbFilename = noSetup;
         vek->Utente.clear();

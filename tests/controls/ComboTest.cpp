@@ -4,6 +4,7 @@
 #include "comboKgt.h"
 #include "slxCombo.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -303,14 +304,46 @@ TEST_F(UnitPickerTest, ChangedAgainstTheUnitAtFocus)
     EXPECT_FALSE(m_unit->Changed());
 }
 
+TEST_F(UnitPickerTest, UnitPickedFromTheOpenListIsAChange)
+{
+    focusOn(m_unit);
+    m_unit->innerList()->showPopup();
+    QAbstractItemView *list = m_unit->innerList()->view();
+    ASSERT_TRUE(QTest::qWaitFor([list]() { return list->isVisible(); }, 2000));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([list]() { return !list->isVisible(); }, 2000));
+    settle();
+    EXPECT_EQ(m_unit->Value(), 2);
+    EXPECT_TRUE(m_unit->Changed());
+}
+
 TEST_F(UnitPickerTest, EnterRaisesKeyPressThenMovesOn)
 {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        m_unit->setLocked(locked);
+        QList<int> pressed;
+        const auto c = QObject::connect(m_unit, &comboKgt::KeyPress, [&](int &k) { pressed.append(k); });
+        focusOn(m_unit);
+        typeKeys(QStringLiteral("{ENTER}"));
+        EXPECT_EQ(pressed, QList<int>{13});
+        EXPECT_TRUE(hasFocusWithin(m_next));
+        QObject::disconnect(c);
+    }
+}
+
+TEST_F(UnitPickerTest, LockedPickerRaisesKeyPressButKeepsItsUnit)
+{
+    m_unit->setLocked(true);
     QList<int> pressed;
     QObject::connect(m_unit, &comboKgt::KeyPress, [&](int &k) { pressed.append(k); });
     focusOn(m_unit);
-    typeKeys(QStringLiteral("{ENTER}"));
-    EXPECT_EQ(pressed, QList<int>{13});
-    EXPECT_TRUE(hasFocusWithin(m_next));
+    typeKeys(QStringLiteral("t{DOWN}"));
+    EXPECT_EQ(pressed, QList<int>{'t'});
+    EXPECT_EQ(m_unit->Value(), 1);
+    EXPECT_FALSE(m_unit->Changed());
+    EXPECT_TRUE(hasFocusWithin(m_unit));
 }
 
 TEST_F(UnitPickerTest, KeyPressHandlerDecidesWhatTheListReceives)

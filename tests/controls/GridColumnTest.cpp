@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"IntegerIgnoresWhatFollows", 2, "", Value(QStringLiteral("12abc")), "12abc",
                        Value(12.0)},
         ConversionCase{"IntegerWithoutNumberIsZero", 2, "", Value(QStringLiteral("abc")), "abc", Value(0.0)},
+        // a hexadecimal beyond 32 bits is no number a cell can hold
+        ConversionCase{"HexadecimalOverflowIsZero", 3, "", Value(QStringLiteral("&H8000000000000000")),
+                       "&H8000000000000000", Value(0.0)},
         ConversionCase{"Currency", 4, "", Value(Currency::fromDouble(12.34)), "12,34", Value(12.34)},
         ConversionCase{"Text", 0, "", Value(QStringLiteral("170101")), "170101",
                        Value(QStringLiteral("170101"))},

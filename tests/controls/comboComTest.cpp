@@ -208,6 +208,24 @@ TEST_F(MunicipalityTest, PickingFromTheOpenListIsAccepted)
     EXPECT_EQ(m_com->cap(), QStringLiteral("00010"));
 }
 
+TEST_F(MunicipalityTest, TabInTheOpenListTakesTheHighlightedNameAndMovesOn)
+{
+    enter();
+    typeAndLeave(QStringLiteral("san"));
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return listOpen(); }, 2000));
+    QTest::keyClick(m_com->innerList()->view(), Qt::Key_Down);
+    QTest::keyClick(m_com->innerList()->view(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return !listOpen(); }, 2000));
+    EXPECT_EQ(m_com->Text(), QStringLiteral("Sant'Angelo Romano"));
+    // the offscreen platform hands the activation back late: the window manager's part
+    QTest::qWait(50);
+    QApplication::setActiveWindow(m_form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return !stillThere(); }, 2000));
+    EXPECT_EQ(m_com->Value(), Value(58097));
+    EXPECT_EQ(m_results, (QStringList{QStringLiteral("refused"), QStringLiteral("changed")}));
+}
+
 TEST_F(MunicipalityTest, ApostropheAndBlankInTheTypedName)
 {
     enter();

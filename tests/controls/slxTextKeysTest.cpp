@@ -4,8 +4,11 @@
 #include "slxText.h"
 #include "slxTextEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 namespace {
 
@@ -187,6 +190,79 @@ TEST_F(TextKeysTest, LockedNumberFieldTakesNothing)
     EXPECT_EQ(m_field->Text(), before);
     EXPECT_FALSE(movedOn());
 }
+
+// The edit box's context menu cuts and deletes by the rules of the keys.
+struct MenuCase
+{
+    const char *name;
+    int controlType;
+    const char *text; // the edit text when the command runs
+    int selStart;
+    int selLength;
+    const char *command; // the menu entry
+    const char *after;   // the edit text afterwards
+    const char *clip;    // the clipboard afterwards
+};
+
+void PrintTo(const MenuCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MenuTest : public TextKeysTest, public ::testing::WithParamInterface<MenuCase>
+{};
+
+TEST_P(MenuTest, CutAndDeleteFollowTheFieldsRules)
+{
+    const MenuCase &c = GetParam();
+    m_field->setControlType(c.controlType);
+    if (c.controlType == 3) {
+        m_field->setIntDigits(7);
+        m_field->setDecDigits(3);
+    }
+    start();
+    m_field->Testo()->setPlainText(QString::fromUtf8(c.text));
+    m_field->setSelStart(c.selStart);
+    m_field->setSelLength(c.selLength);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                           m_field->Testo()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(m_field->Testo(), &open);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *command = nullptr;
+    for (QAction *a : menu->actions()) {
+        EXPECT_TRUE(a->isSeparator() || a->objectName().startsWith(QLatin1String("edit-")) ||
+                    a->objectName() == QLatin1String("select-all"))
+            << a->text().toStdString();
+        if (a->objectName() == QLatin1String(c.command))
+            command = a;
+    }
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    menu->close();
+    settle();
+    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.after));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(c.clip));
+    EXPECT_FALSE(movedOn()); // a menu command never moves the focus on
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuTest,
+    ::testing::Values(
+        // without its comma 1234567,891 would have ten integer digits
+        MenuCase{"numberDeleteComma", 3, "1234567,891", 7, 1, "edit-delete", "1234567,891", "before"},
+        MenuCase{"numberCutComma", 3, "1234567,891", 7, 1, "edit-cut", "1234567,891", "before"},
+        MenuCase{"numberDeleteDecimals", 3, "1234567,891", 8, 3, "edit-delete", "1234567,", "before"},
+        MenuCase{"numberCutDecimals", 3, "1234567,891", 8, 3, "edit-cut", "1234567,", "891"},
+        MenuCase{"dateDeleteMonth", 1, "13/12/2014", 3, 2, "edit-delete", "13/  /2014", "before"},
+        MenuCase{"dateDeleteSeparators", 1, "13/12/2014", 1, 6, "edit-delete", "1 /  / 014", "before"},
+        MenuCase{"dateCut", 1, "13/12/2014", 3, 2, "edit-cut", "  /  /    ", "12"},
+        MenuCase{"textCut", 0, "ROMA", 1, 2, "edit-cut", "RA", "OM"},
+        MenuCase{"textDelete", 0, "ROMA", 0, 2, "edit-delete", "MA", "before"}),
+    [](const ::testing::TestParamInfo<MenuCase> &i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // The date mask

@@ -1,10 +1,12 @@
 // The typed text box: values and their coercion, Match and Required, display forms, layout, and what
 // the focus does to the text.
 #include "ControlsTestSupport.h"
+#include "FocusValidator.h"
 #include "MessageBoxes.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace {
@@ -369,6 +371,57 @@ TEST_F(TextTest, TypedTextIsDroppedWhenTheFieldIsLeftWithoutMatch)
     focusOn(m_next);
     EXPECT_EQ(m_field->Text(), QStringLiteral("ROMA"));
     EXPECT_EQ(m_field->Value(), Value(QStringLiteral("ROMA")));
+}
+
+// A control that does not cause validation takes the focus: the field runs no Match, neither then
+// nor when the focus moves on to a field that validates, and keeps the value it had.
+TEST_F(TextTest, LeavingForAControlThatDoesNotValidateDropsTheTypedText)
+{
+    struct Case
+    {
+        const char *name;
+        int controlType;
+        const char *mask;
+        Value value;
+        const char *typed;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"quantity", 3, "", Value(1234.5), "99", "1.234,500"},
+        {"masked code", 0, "!@@.@@.@@", Value(QStringLiteral("381200")), "111111", "38.12.00"},
+    };
+    auto *button = new QPushButton(QStringLiteral("Annulla"), m_form);
+    button->setGeometry(10, 80, 80, 24);
+    FocusValidator::setCausesValidation(button, false);
+    int matches = 0;
+    QObject::connect(m_field, &slxText::Validate, m_field, [&](bool &cancel) {
+        bool mod = false;
+        ++matches;
+        cancel = !m_field->Match(mod);
+    });
+    showForm();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_field->setControlType(c.controlType);
+        if (c.controlType == 3) {
+            m_field->setIntDigits(7);
+            m_field->setDecDigits(3);
+        }
+        m_field->setDisplayMask(QString::fromLatin1(c.mask));
+        m_field->setValue(c.value);
+        matches = 0;
+        focusOn(m_field);
+        typeKeys(QString::fromLatin1(c.typed));
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(button->hasFocus());
+        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.shown));
+        focusOn(m_next);
+        EXPECT_TRUE(hasFocusWithin(m_next));
+        EXPECT_EQ(matches, 0);
+        EXPECT_EQ(m_field->Value(), c.value);
+        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.shown));
+    }
 }
 
 TEST_F(TextTest, TypedTextSurvivesAVisitToAnotherWindow)

@@ -70,4 +70,22 @@ TEST(WasteCatalogue, ClassifierCodesAreEntries)
         EXPECT_TRUE(isSelectableEntry(QString::fromLatin1(c))) << c;
 }
 
+// The List of Waste as in force in 2014: 839 entries, 405 of them hazardous.
+TEST(WasteCatalogue, HoldsTheWholeList)
+{
+    const QHash<QString, WasteEntry> &cat = wasteCatalogue();
+    int entries = 0, hazardous = 0;
+    for (auto it = cat.cbegin(); it != cat.cend(); ++it) {
+        if (it.key().endsWith(QLatin1String("00")))
+            continue;
+        ++entries;
+        if (it.value().cls == QLatin1String("P"))
+            ++hazardous;
+    }
+    EXPECT_EQ(entries, 839);
+    EXPECT_EQ(hazardous, 405);
+    ASSERT_TRUE(cat.contains(QStringLiteral("040103")));
+    EXPECT_EQ(cat.value(QStringLiteral("040103")).cls.toStdString(), "P");
+}
+
 } // namespace

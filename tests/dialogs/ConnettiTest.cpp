@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "Connection.h"
 #include "Connetti.h"
+#include "DbEdit.h"
 #include "Globals.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -45,12 +46,8 @@ protected:
     // A database of another kind: it lacks the firm registry.
     QString withoutFirms()
     {
-        const QString path = m_app.copyDb(QStringLiteral("lastyear"), QStringLiteral("other-kind.db"));
-        Connection cnn;
-        cnn.open(path, Connection::Mode::ReadWrite);
-        cnn.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        cnn.execute(QStringLiteral("DROP TABLE Ditte"));
-        return path;
+        return withoutTable(m_app.copyDb(QStringLiteral("lastyear"), QStringLiteral("other-kind.db")),
+                            QStringLiteral("Ditte"));
     }
     AppHarness m_app;
     ScriptedFileDialogs m_files;
@@ -228,12 +225,8 @@ TEST_F(ConnettiTest, APathTheIniCannotHoldIsRefused)
 TEST_F(ConnettiTest, AFileWithoutSetupIsRefused)
 {
     startLinked();
-    const QString noSetup = m_app.copyDb(QStringLiteral("base"), QStringLiteral("nosetup.db"));
-    {
-        Connection cnn;
-        cnn.open(noSetup, Connection::Mode::ReadWrite);
-        cnn.execute(QStringLiteral("DROP TABLE Setup"));
-    }
+    const QString noSetup = withoutTable(m_app.copyDb(QStringLiteral("base"), QStringLiteral("nosetup.db")),
+                                         QStringLiteral("Setup"));
     Connetti *dlg = open();
     dlg->slt(0)->setValue(Value(noSetup));
     m_app.boxes.answer(1);

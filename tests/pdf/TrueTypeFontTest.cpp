@@ -35,6 +35,15 @@ quint32 glyphSize(const QByteArray &font, int g)
     return be32(loca, 4 * (g + 1)) - be32(loca, 4 * g);
 }
 
+// A font program written to a file of the folder; answers its path.
+QString written(const QTemporaryDir &dir, const QByteArray &font)
+{
+    QFile out(dir.filePath(QStringLiteral("font.ttf")));
+    out.open(QIODevice::WriteOnly);
+    out.write(font);
+    return out.fileName();
+}
+
 QString serif()
 {
     return FontFiles::trueTypeFile("TimesNewRoman", 0);
@@ -106,12 +115,61 @@ TEST(TrueTypeFont, SubsetKeepsTheUsedGlyphsAndTheirComponents)
 
     // The subset is itself a font this class reads.
     QTemporaryDir dir;
-    QFile out(dir.filePath(QStringLiteral("subset.ttf")));
-    out.open(QIODevice::WriteOnly);
-    out.write(subset);
-    out.close();
     TrueTypeFont again;
-    EXPECT_TRUE(again.load(out.fileName()));
+    EXPECT_TRUE(again.load(written(dir, subset)));
+}
+
+// A font in which the letter A (glyph 36) is a composite glyph made of another glyph, itself made of
+// another, and so on along `links` glyphs: the chain, in order, goes to `chain`.
+QByteArray chainedFont(int links, QList<int> *chain)
+{
+    QFile file(serif());
+    file.open(QIODevice::ReadOnly);
+    QByteArray font = file.readAll();
+    const int count = (uchar(font[4]) << 8) | uchar(font[5]);
+    QMap<QByteArray, quint32> offsets;
+    for (int i = 0; i < count; ++i)
+        offsets[font.mid(12 + 16 * i, 4)] = be32(font, 12 + 16 * i + 8);
+    auto be16 = [&](qsizetype at) { return (quint32(uchar(font[at])) << 8) | quint32(uchar(font[at + 1])); };
+    const bool longLoca = be16(offsets["head"] + 50) == 1;
+    const int glyphs = int(be16(offsets["maxp"] + 4));
+    auto location = [&](int g) {
+        return longLoca ? be32(font, offsets["loca"] + 4 * g) : 2 * be16(offsets["loca"] + 2 * g);
+    };
+    chain->clear();
+    for (int g = 36; g < glyphs && chain->size() <= links; ++g)
+        if (g == 36 || location(g + 1) - location(g) >= 16)
+            chain->append(g);
+    for (int i = 0; i + 1 < chain->size(); ++i) {
+        const qsizetype at = offsets["glyf"] + location(chain->at(i));
+        const int next = chain->at(i + 1);
+        font[at] = char(0xFF);
+        font[at + 1] = char(0xFF); // a composite glyph; the bounding box stays
+        font[at + 10] = 0;
+        font[at + 11] = 0; // flags: byte offsets, the last component
+        font[at + 12] = char(next >> 8);
+        font[at + 13] = char(next & 0xFF);
+        font[at + 14] = 0;
+        font[at + 15] = 0;
+    }
+    return font;
+}
+
+// A crafted font may nest composite glyphs without end: the subset follows a bounded depth.
+TEST(TrueTypeFont, DeepCompositeChainsAreFollowedToABound)
+{
+    QList<int> chain;
+    const QByteArray crafted = chainedFont(200, &chain);
+    ASSERT_EQ(chain.size(), 201);
+    QTemporaryDir dir;
+    TrueTypeFont font;
+    ASSERT_TRUE(font.load(written(dir, crafted)));
+    font.markUsed(QByteArray("A"));
+    const QByteArray subset = font.subset();
+    EXPECT_GT(glyphSize(subset, chain[0]), 0u);
+    EXPECT_GT(glyphSize(subset, chain[32]), 0u);
+    EXPECT_EQ(glyphSize(subset, chain[33]), 0u);
+    EXPECT_EQ(glyphSize(subset, chain[200]), 0u);
 }
 
 } // namespace

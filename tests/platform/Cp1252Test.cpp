@@ -18,4 +18,9 @@ TEST(Cp1252, MapsTheHighRangeAndRefusesTheRest)
     EXPECT_FALSE(cp1252::canEncode(QString::fromUtf8("Łódź")));
     EXPECT_FALSE(cp1252::canEncode(QChar(0x4E2D)));
     EXPECT_EQ(cp1252::encode(QString::fromUtf8("aŁb")), QByteArray("a?b"));
+    // one character beyond the basic plane is one "?", though written in two halves; a lone half
+    // is a character of its own
+    EXPECT_EQ(cp1252::encode(QString::fromUtf8("a\U0001F600b")), QByteArray("a?b"));
+    EXPECT_EQ(cp1252::encode(QString(QChar(0xD83D)) + u'b'), QByteArray("?b"));
+    EXPECT_EQ(cp1252::encode(QString(QChar(0xDE00)) + QChar(0xD83D)), QByteArray("??"));
 }

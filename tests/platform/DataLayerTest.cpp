@@ -557,15 +557,21 @@ TEST(Journal, AFileInWalModeIsSwitchedBackToTheRollbackJournal)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
 
-// This year's database opens, and is written, while another program reads it.
-TEST(Journal, OpensAndWritesWhileAnotherProgramReads)
+// This year's database opens while another program reads it (switching to WAL would need the
+// file alone); once the reader is done, it is written.
+TEST(Journal, OpensWhileAnotherProgramReads)
 {
     QTemporaryDir dir;
     const QString path = copyFixtureDb(dir, QStringLiteral("base"));
-    Holder reader(QStringLiteral("open"), path);
-    ASSERT_TRUE(reader.ready());
     Connection cnn;
-    cnn.open(path, Connection::Mode::ReadWrite);
+    {
+        Holder reader(QStringLiteral("read"), path);
+        ASSERT_TRUE(reader.ready());
+        cnn.open(path, Connection::Mode::ReadWrite);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT count(*) FROM Comuni"), cnn);
+        EXPECT_GT(rs.field(0).toLong(), 0);
+    }
     cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES (?)"), {Value(QStringLiteral("A"))});
     EXPECT_EQ(journalModeOf(path), QStringLiteral("delete"));
 }
@@ -584,6 +590,25 @@ TEST(Journal, AWalFileHeldByAnotherProgramOpensAsItIs)
     Recordset rs;
     rs.open(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc = 'A'"), cnn);
     EXPECT_EQ(rs.field(0).toLong(), 1);
+}
+
+// Another program writing: after the wait the user reads that the file is busy, in Italian.
+TEST(Journal, AFileThatAnotherProgramWritesIsReportedBusy)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    Holder writer(QStringLiteral("write"), path);
+    ASSERT_TRUE(writer.ready());
+    Connection cnn;
+    cnn.open(path, Connection::Mode::ReadWrite);
+    try {
+        cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES (?)"), {Value(QStringLiteral("A"))});
+        FAIL();
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Il database è bloccato da un altro utente o da un altro programma."));
+    }
+    EXPECT_FALSE(cnn.inTransaction());
 }
 
 // Files of 0 and 1 byte are not databases: refused and left as they were.

@@ -1,6 +1,6 @@
 // A second program on a database file, for the tests of sharing: it opens the file, holds a read
-// transaction ("read") or only the open connection ("open"), prints "ready" and keeps the file
-// until its standard input closes.
+// transaction ("read"), a write transaction ("write") or only the open connection ("open"), prints
+// "ready" and keeps the file until its standard input closes.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -13,8 +13,10 @@ int main(int argc, char **argv)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
-    if (std::strcmp(argv[1], "read") == 0 && sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;",
-                                                          nullptr, nullptr, nullptr) != SQLITE_OK)
+    const char *hold = std::strcmp(argv[1], "read") == 0    ? "BEGIN; SELECT count(*) FROM sqlite_master;"
+                       : std::strcmp(argv[1], "write") == 0 ? "BEGIN IMMEDIATE;"
+                                                            : "";
+    if (sqlite3_exec(db, hold, nullptr, nullptr, nullptr) != SQLITE_OK)
         return 1;
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
         return 1;

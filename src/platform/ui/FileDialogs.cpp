@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 FileDialogResponder *g_responder = nullptr;
@@ -17,12 +18,22 @@ QStringList FileDialogs::qtFilters(const QString &filter)
 {
     QStringList out;
     const QStringList parts = filter.split(u'|');
+    const auto patternList = [](const QString &text) {
+        return text.split(QRegularExpression(QStringLiteral("[; ]+")), Qt::SkipEmptyParts);
+    };
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        QString desc = parts[i];
-        // the description may already show its patterns in brackets; Qt reads the last bracket pair
-        out << QStringLiteral("%1 (%2)").arg(desc, patterns);
+        const QStringList patterns = patternList(parts[i + 1]);
+        const QString &desc = parts[i];
+        // Qt takes the patterns from the last bracket pair of the text it shows; a description
+        // that already ends with its own patterns in brackets is shown as it stands
+        if (desc.endsWith(u')')) {
+            const qsizetype open = desc.lastIndexOf(u'(');
+            if (open >= 0 && patternList(desc.mid(open + 1, desc.size() - open - 2)) == patterns) {
+                out << desc;
+                continue;
+            }
+        }
+        out << QStringLiteral("%1 (%2)").arg(desc, patterns.join(u' '));
     }
     return out;
 }

@@ -33,6 +33,7 @@ class FileDialogs
 public:
     static QString run(const FileDialogRequest &request, QWidget *parent = nullptr);
     static void setResponder(FileDialogResponder *responder);
-    // Turns "desc|*.a;*.b|desc2|*.*" into Qt's "desc (*.a *.b);;desc2 (*.*)".
+    // Turns "desc|*.a;*.b|desc2 (*.*)|*.*" into Qt's "desc (*.a *.b)" and "desc2 (*.*)": a
+    // description that already shows its patterns in brackets does not get them twice.
     static QStringList qtFilters(const QString &filter);
 };

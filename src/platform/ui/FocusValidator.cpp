@@ -10,6 +10,7 @@
 namespace {
 const char *kHandlerProp = "vekValidateHandler";
 const char *kCausesProp = "vekCausesValidation";
+const char *kLaterProp = "vekValidatesLater";
 
 QHash<const QWidget *, FocusValidator::Handler> &handlers()
 {
@@ -51,6 +52,11 @@ void FocusValidator::setCausesValidation(QWidget *control, bool on)
     control->setProperty(kCausesProp, on);
 }
 
+void FocusValidator::setValidatesLater(QWidget *control, bool on)
+{
+    control->setProperty(kLaterProp, on);
+}
+
 bool FocusValidator::causesValidation(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
@@ -79,8 +85,11 @@ bool FocusValidator::validateMove(QWidget *from, QWidget *to)
     if (ctrl && (to == ctrl || ctrl->isAncestorOf(to)))
         return true; // the focus stays inside the control
     if (!causesValidation(to)) {
-        if (ctrl)
-            m_pending = ctrl;
+        if (ctrl) {
+            // one that drops what was typed has nothing left to validate later
+            const QVariant later = ctrl->property(kLaterProp);
+            m_pending = later.isValid() && !later.toBool() ? nullptr : ctrl;
+        }
         return true;
     }
     if (!ctrl && m_pending && m_pending != to && !m_pending->isAncestorOf(to))

@@ -14,7 +14,8 @@ class QWidget;
 // move of the focus (by code, by an access key) is checked after it and undone on Cancel.
 //
 // A control that the focus leaves towards one without CausesValidation stays pending: it is
-// validated when the focus next moves to a control that causes validation.
+// validated when the focus next moves to a control that causes validation, unless it drops its
+// input on such a leaving (setValidatesLater false), in which case it is not validated at all.
 class FocusValidator : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     static void setValidateHandler(QWidget *control, Handler handler);
     static void setCausesValidation(QWidget *control, bool on);
     static bool causesValidation(const QWidget *widget);
+    // False for a control that drops what was typed into it when the focus leaves it unvalidated:
+    // it has nothing left to validate later, so it is never left pending.
+    static void setValidatesLater(QWidget *control, bool on);
 
     // Runs the validation that leaving `from` for `to` needs; answers false when it was cancelled.
     bool validateMove(QWidget *from, QWidget *to);

@@ -1,10 +1,14 @@
 #include "VekApplication.h"
 
 #include "AppError.h"
+#include "ErrorBoundary.h"
 #include "Fonts.h"
 #include "FocusValidator.h"
 #include "Format.h"
 #include "MessageBoxes.h"
+
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 std::function<void(const AppError &)> g_reporter;
@@ -13,6 +17,22 @@ std::function<void(const AppError &)> g_reporter;
 VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installFontSubstitutions();
+    installItalianQtTexts();
+}
+
+bool VekApplication::installItalianQtTexts()
+{
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return true;
+    auto *t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
 }
 
 void VekApplication::setErrorReporter(std::function<void(const AppError &)> reporter)
@@ -31,17 +51,26 @@ void VekApplication::reportError(const AppError &error)
                        QStringLiteral("Errore codice: ") + hexString(error.number()));
 }
 
+void errorboundary::reportCurrent()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        VekApplication::reportError(e);
+    } catch (const std::exception &e) {
+        VekApplication::reportError(
+            AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
+    }
+}
+
 bool VekApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         if (FocusValidator::instance().preNotify(receiver, event))
             return true;
         return QApplication::notify(receiver, event);
-    } catch (const AppError &e) {
-        reportError(e);
-    } catch (const std::exception &e) {
-        reportError(
-            AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
+    } catch (...) {
+        errorboundary::reportCurrent();
     }
     return false;
 }

@@ -16,6 +16,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Qt's own texts (file dialogs, context menus, standard buttons) in Italian, from the translations
+    // installed with Qt; false when they are not installed, and the texts stay in English.
+    static bool installItalianQtTexts();
+
     // Shows an error the way the program's error box does; replaceable by the application core.
     static void setErrorReporter(std::function<void(const AppError &)> reporter);
     static void reportError(const AppError &error);

@@ -1,5 +1,7 @@
 #include "VekForm.h"
 
+#include "ErrorBoundary.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 
@@ -60,4 +62,14 @@ void VekDialog::reject()
 {
     if (m_cancel && m_cancel->isEnabled() && m_cancel->isVisible())
         m_cancel->click();
+}
+
+bool VekForm::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QWidget::event(event); });
+}
+
+bool VekDialog::event(QEvent *event)
+{
+    return errorboundary::guard([&]() { return QDialog::event(event); });
 }

@@ -15,6 +15,8 @@ public:
     explicit VekForm(QWidget *parent = nullptr);
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 };
 
@@ -30,6 +32,8 @@ public:
     void setCancelButton(QAbstractButton *button) { m_cancel = button; }
 
 protected:
+    // Runs the handlers inside the error boundary (see ErrorBoundary.h).
+    bool event(QEvent *event) override;
     // A fixed-size dialog without minimise and maximise boxes, with or without its close box.
     void fixedDialog(const QString &caption, int width, int height, bool closeBox = true);
     void closeEvent(QCloseEvent *event) override;

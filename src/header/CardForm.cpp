@@ -1,0 +1,361 @@
+#include "CardForm.h"
+
+#include "AppError.h"
+#include "Connection.h"
+#include "Fonts.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "WindowSwitching.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "fndBar.h"
+#include "hNav.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+CardForm::CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent)
+    : VekForm(parent), m_idFinestra(idFinestra)
+{
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(twips::toPxX(widthTw), twips::toPxY(heightTw));
+    setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
+}
+
+CardForm::~CardForm() = default;
+
+const QString &CardForm::domandaChiusura()
+{
+    static const QString s = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+    return s;
+}
+
+bool CardForm::modificato() const
+{
+    return m_salva && m_salva->Enabled();
+}
+
+void CardForm::setModificato()
+{
+    if (!inCaricamento() && m_salva && !m_salva->Enabled())
+        m_salva->setEnabled(true);
+}
+
+void CardForm::mettiFuoco(QWidget *w)
+{
+    Caricamento guard(this);
+    w->setFocus();
+}
+
+bool CardForm::askSave(const QString &prompt)
+{
+    bool cancel = false;
+    if (chiediSalvaModifiche(cancel, modificato(), prompt))
+        return !salvaScheda();
+    return !cancel;
+}
+
+void CardForm::formLoad()
+{
+    finestraCorrente = m_idFinestra;
+    if (frmMain)
+        setWindowIcon(QIcon(frmMain->imgMenu(m_idFinestra)));
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // a fixed border without minimise and maximise boxes
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+    }
+    centraForm(this);
+    if (!apri())
+        unload(unloadmode::FormCode);
+}
+
+void CardForm::formQueryUnload(bool &cancel, int reason)
+{
+    if (chiediSalva(cancel, reason, modificato(), domandaChiusura()))
+        cancel = salvaScheda();
+}
+
+void CardForm::formUnload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    chiudi();
+    mostraLogo();
+}
+
+// --- design data ---
+
+QRect CardForm::twips(int left, int top, int width, int height)
+{
+    return QRect(twips::toPxX(left), twips::toPxY(top), twips::toPxX(width), twips::toPxY(height));
+}
+
+void CardForm::setSfondo(QWidget *w, OleColor color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, syscolor::toColor(color));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    w->setProperty("BackColor", uint(color));
+}
+
+slxLabel *CardForm::etichetta(QWidget *parent, const QString &caption, int left, int top, int width,
+                              int height, qint32 alignment)
+{
+    auto *l = new slxLabel(parent);
+    l->setCaption(caption);
+    l->setAlignment(alignment);
+    l->setGeometry(twips(left, top, width, height));
+    return l;
+}
+
+slxLabel *CardForm::cornice(QWidget *parent, const QString &caption, int left, int top, int width, int height)
+{
+    slxLabel *l = etichetta(parent, caption, left, top, width, height);
+    l->setAppearance(6);
+    l->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
+    l->lower();
+    return l;
+}
+
+slxLabel *CardForm::banda(QWidget *parent, const QString &caption, int top, int height)
+{
+    auto *l = new slxLabel(parent);
+    l->setCaption(caption);
+    l->setAlignment(2);
+    l->setPosition(1);
+    l->setAppearance(11);
+    l->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
+    l->setGeometry(0, twips::toPxY(top), parent->width(), twips::toPxY(height));
+    return l;
+}
+
+slxButton *CardForm::pulsante(QWidget *parent, const QString &caption, int picture, int left, int top,
+                              int width, int height)
+{
+    auto *b = new slxButton(parent);
+    b->setCaption(caption);
+    if (frmMain && picture > 0)
+        b->setPicture(frmMain->img16(picture));
+    b->setGeometry(twips(left, top, width, height));
+    return b;
+}
+
+slxText *CardForm::casella(QWidget *parent, const CampoTesto &c)
+{
+    auto *t = new slxText(parent);
+    t->setAppearance(5);
+    t->setControlType(c.tipo);
+    if (c.tipo == CampoTesto::Testo) {
+        t->setCharacters(c.characters);
+        t->setMaxLength(c.length);
+    } else if (c.tipo != CampoTesto::Data) {
+        t->setIntDigits(c.characters);
+        t->setDecDigits(c.length);
+        t->setShowThouSep(c.thouSep);
+        t->setValue(Value(0));
+    }
+    t->setAlignment(c.alignment);
+    t->setRequired(c.required);
+    if (c.msgRequired)
+        t->setMsgRequired(QString::fromUtf8(c.msgRequired));
+    if (c.field)
+        t->setField(QString::fromLatin1(c.field));
+    t->setGeometry(twips(c.left, c.top, c.width, c.height));
+    return t;
+}
+
+QCheckBox *CardForm::spunta(QWidget *parent, const QString &caption, int left, int top, int width, int height)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setGeometry(twips(left, top, width, height));
+    enterComeTab(c);
+    return c;
+}
+
+slxText *CardForm::tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height)
+{
+    auto *t = new slxText(parent);
+    t->setAppearance(0);
+    t->setBackColor(backColor);
+    t->setLocked(true);
+    t->setGeometry(twips(left, top, width, height));
+    enterComeTab(t);
+    return t;
+}
+
+void CardForm::enterComeTab(QWidget *w)
+{
+    w->installEventFilter(this);
+}
+
+void CardForm::enterComeTab(slxText *box)
+{
+    connect(box, &slxText::KeyPress, this, [](int &key) { enterTab(key); });
+}
+
+bool CardForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QWidget *>(watched)) {
+            int k = 13;
+            enterTab(k);
+            return true;
+        }
+    }
+    return VekForm::eventFilter(watched, event);
+}
+
+// --- binding ---
+
+void CardForm::lega(slxText *box)
+{
+    m_testi << box;
+}
+
+void CardForm::lega(QCheckBox *box, const QString &column)
+{
+    m_spunte << qMakePair(box, column);
+}
+
+void CardForm::lega(comboKgt *box)
+{
+    m_unita << box;
+}
+
+void CardForm::controllaAllUscita(slxText *box)
+{
+    connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
+        bool cambiato = false;
+        if (!box->Match(cambiato))
+            cancel = true;
+        else if (cambiato)
+            setModificato();
+    });
+}
+
+void CardForm::caricaCampi(const Recordset &rs)
+{
+    for (slxText *t : std::as_const(m_testi))
+        t->setValue(rs.field(t->Field()));
+    for (const auto &c : std::as_const(m_spunte)) {
+        const Value v = rs.field(c.second);
+        c.first->setChecked(!v.isNull() && v.toBool());
+    }
+    for (comboKgt *k : std::as_const(m_unita))
+        k->setValue(rs.field(k->Field()));
+}
+
+void CardForm::scriviCampi(Recordset &rs) const
+{
+    for (slxText *t : m_testi)
+        rs.setField(t->Field(), t->Value());
+    for (const auto &c : m_spunte)
+        rs.setField(c.second, Value(c.first->isChecked()));
+    for (comboKgt *k : m_unita)
+        rs.setField(k->Field(), Value(int(k->Value())));
+}
+
+// --- the row and the writes ---
+
+std::unique_ptr<Recordset> CardForm::apriDichiarazione()
+{
+    std::unique_ptr<Recordset> rs;
+    try {
+        rs = db->vekRs(QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
+                       Recordset::LockType::Optimistic, {Value(vek->Sa1ID)});
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+        return nullptr;
+    }
+    if (rs->eof()) {
+        showMsg(QStringLiteral("Attenzione, la dichiarazione corrente non è più presente in archivio."),
+                mbstyle::Critical);
+        return nullptr;
+    }
+    return rs;
+}
+
+bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write)
+{
+    const bool own = !cnn.inTransaction();
+    try {
+        if (own)
+            cnn.beginTrans();
+        write();
+        if (own)
+            cnn.commitTrans();
+        return true;
+    } catch (const AppError &e) {
+        if (rs.isOpen() && rs.editMode() != Recordset::EditMode::None)
+            rs.cancelUpdate();
+        if (own && cnn.inTransaction()) {
+            try {
+                cnn.rollbackTrans();
+            } catch (const AppError &) {
+                // the error shown below is the one that matters
+            }
+        }
+        msgErrore(QString(), e);
+        return false;
+    }
+}
+
+bool CardForm::aggiornaRiga(Recordset &rs, const std::function<void()> &assegna)
+{
+    return scrivi(db->vekCnn, rs, [&]() {
+        assegna();
+        rs.update();
+    });
+}
+
+// --- navigator and find bar ---
+
+void CardForm::collegaNavigatore(hNav *nav, const std::function<Recordset *()> &rs, const QString &prompt,
+                                 const std::function<void()> &dopo)
+{
+    connect(nav, &hNav::Navigate, this, [this, rs, prompt, dopo](bool &cancel, qint32 &bottone) {
+        if (!askSave(prompt)) {
+            cancel = true;
+            return;
+        }
+        Recordset *r = rs();
+        switch (bottone) {
+        case 0:
+            r->moveFirst();
+            break;
+        case 1:
+            r->movePrevious();
+            break;
+        case 2:
+            r->moveNext();
+            break;
+        default:
+            r->moveLast();
+            break;
+        }
+        caricaScheda();
+        if (dopo)
+            dopo();
+    });
+}
+
+void CardForm::collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna)
+{
+    QObject::connect(bar, &fndBar::Find, bar,
+                     [bar, lv, colonna](qint32 &modo) { bar->findListView(lv, colonna, modo); });
+}

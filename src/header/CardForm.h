@@ -1,0 +1,167 @@
+#pragma once
+
+#include "SystemColors.h"
+#include "VekForm.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+class QCheckBox;
+class QTreeWidget;
+class Recordset;
+class comboKgt;
+class fndBar;
+class hNav;
+class slxButton;
+class slxLabel;
+class slxText;
+
+// Design data of one typed text box: position and size in twips, type and limits, the column it is
+// bound to and its required rule. Forms keep a table of these and create their boxes from it.
+struct CampoTesto
+{
+    enum Tipo : qint32 { Testo = 0, Data = 1, Intero = 2, Decimale = 3 };
+
+    int left, top, width, height; // twips
+    const char *field;            // bound column; nullptr for a box the form fills itself
+    Tipo tipo;
+    qint32 characters; // text: the accepted characters; numbers: the integer digits
+    qint32 length;     // text: the maximum length; numbers: the decimal digits
+    bool thouSep;      // numbers: grouping points
+    qint32 alignment;  // 0 left, 1 right, 2 centred
+    qint32 required;   // 0, 1 (warn once) or 2 (always)
+    const char *msgRequired;
+};
+
+// The base of every card and module window: what each of them does the same way.
+//  - The window protocol: the window id recorded at load, its icon, centring in the workspace; the
+//    closing question "Attenzione, scheda modificata, vuoi salvarla?" (Yes saves, a refused save
+//    keeps the card open); on unload the splash window comes back.
+//  - The changed state: it is the Enabled state of the card's "Salva" button. `setModificato`
+//    enables it unless the card is filling its own controls (`Caricamento` guard); `askSave` asks
+//    before the shown data are left.
+//  - Binding: text boxes (by their `Field`), check boxes and unit pickers bound to a column of the
+//    card's row load and save through `caricaCampi` / `scriviCampi`.
+//  - Writing: `scrivi` runs the field assignments and updates of a save as one transaction; a
+//    database error (a row deleted meanwhile, a full disk) is shown, rolled back and answered as a
+//    refused save, so the card and its recordset keep their last good state.
+//  - The declaration row: `apriDichiarazione` opens the current declaration's row for the cards
+//    that edit columns of it, and reports a row that is gone (the card then closes).
+//  - Design in twips, the navigator and find-bar wiring, Enter as Tab on check boxes.
+// A derived card implements `apri` (its load), `salvaScheda` and, when it has a navigator,
+// `caricaScheda`; its record logic stays in public methods that tests call directly.
+class CardForm : public VekForm
+{
+    Q_OBJECT
+public:
+    ~CardForm() override;
+
+    // Saves the shown data; answers true when the save was refused (nothing written).
+    virtual bool salvaScheda() = 0;
+    // The shown data differ from the stored ones ("Salva" enabled).
+    bool modificato() const;
+    void setModificato();
+    bool inCaricamento() const { return m_caricamento > 0; }
+    qint32 idFinestra() const { return m_idFinestra; }
+    slxButton *pulsanteSalva() const { return m_salva; }
+
+    static const QString &domandaChiusura(); // "Attenzione, scheda modificata, vuoi salvarla?"
+
+protected:
+    // While alive, changes made by the card's own code do not mark it changed. Nests.
+    class Caricamento
+    {
+    public:
+        explicit Caricamento(CardForm *card) : m_card(card) { ++m_card->m_caricamento; }
+        ~Caricamento() { --m_card->m_caricamento; }
+        Caricamento(const Caricamento &) = delete;
+        Caricamento &operator=(const Caricamento &) = delete;
+
+    private:
+        CardForm *m_card;
+    };
+
+    // A fixed-size window of the given inner size in twips.
+    CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent);
+
+    // The card's own load, after the common steps; false closes the card at once.
+    virtual bool apri() = 0;
+    // Moves the card's recordset row into the controls (cards with a navigator).
+    virtual void caricaScheda() {}
+    // The card's own unload, before the splash window comes back.
+    virtual void chiudi() {}
+
+    void setPulsanteSalva(slxButton *button) { m_salva = button; }
+    // Moves the focus as the card's own step (after it filled its controls): the box left is not
+    // checked, since what it holds was just put there by the card. Validate handlers skip their
+    // checks while `inCaricamento`.
+    void mettiFuoco(QWidget *w);
+    // Yes/No/Cancel before leaving changed data: true when the caller may go on (saved, or the
+    // changes dropped), false on Cancel or a refused save. Asks nothing while unchanged.
+    bool askSave(const QString &prompt);
+
+    // --- design data ---
+    static QRect twips(int left, int top, int width, int height);
+    // The window's or a container's background colour, which the kit's controls take as ambient.
+    static void setSfondo(QWidget *w, OleColor color);
+    slxLabel *etichetta(QWidget *parent, const QString &caption, int left, int top, int width, int height,
+                        qint32 alignment = 0);
+    // A frame: an etched border with its caption at the top.
+    slxLabel *cornice(QWidget *parent, const QString &caption, int left, int top, int width, int height);
+    // A band across the whole width at the top of the window or a container.
+    slxLabel *banda(QWidget *parent, const QString &caption, int top, int height);
+    slxButton *pulsante(QWidget *parent, const QString &caption, int picture, int left, int top, int width,
+                        int height);
+    slxText *casella(QWidget *parent, const CampoTesto &c);
+    QCheckBox *spunta(QWidget *parent, const QString &caption, int left, int top, int width, int height);
+    // A focus stop: a borderless, locked box coloured like its container; Enter on it moves on.
+    slxText *tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height);
+    // Enter in the widget moves to the next control.
+    void enterComeTab(QWidget *w);
+    void enterComeTab(slxText *box);
+
+    // --- binding ---
+    void lega(slxText *box); // by its Field
+    void lega(QCheckBox *box, const QString &column);
+    void lega(comboKgt *box); // by its Field
+    // The plain check of a box when it is left: what was typed must parse (the kit's Match), and a
+    // change marks the card changed.
+    void controllaAllUscita(slxText *box);
+    void caricaCampi(const Recordset &rs);
+    void scriviCampi(Recordset &rs) const;
+
+    // --- the row and the writes ---
+    // The current declaration's row (optimistic lock), or null after the error box when it is gone.
+    static std::unique_ptr<Recordset> apriDichiarazione();
+    // Runs `write` (assignments, updates, deletions) as one transaction on `cnn`. On a database
+    // error: rollback, pending edits of `rs` cancelled, the error shown; answers false.
+    static bool scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write);
+    // `scrivi` on this year's database of the field assignments `assegna` and the update of `rs`.
+    static bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
+
+    // --- navigator and find bar ---
+    // The navigator asks `askSave(prompt)` before it moves `rs`, then `caricaScheda` and `dopo`.
+    void collegaNavigatore(hNav *nav, const std::function<Recordset *()> &rs, const QString &prompt,
+                           const std::function<void()> &dopo = {});
+    // The find bar searches column `colonna` of `lv`.
+    static void collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void formLoad() final;
+    void formQueryUnload(bool &cancel, int reason) final;
+    void formUnload(bool &cancel) final;
+
+    qint32 m_idFinestra;
+    int m_caricamento = 0;
+    slxButton *m_salva = nullptr;
+    QList<slxText *> m_testi;
+    QList<QPair<QCheckBox *, QString>> m_spunte;
+    QList<comboKgt *> m_unita;
+};

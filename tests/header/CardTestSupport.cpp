@@ -1,0 +1,81 @@
+#include "CardTestSupport.h"
+
+#include "FormBase.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "Recordset.h"
+#include "RegistraSchede.h"
+#include "WindowSwitching.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "slxText.h"
+#include "slxTextEdit.h"
+
+#include <QApplication>
+#include <QTest>
+
+void CardTest::start(const QByteArray &vekSection, bool lastYear)
+{
+    const QString thisYear = m_app.copyDb(QStringLiteral("header"));
+    const QString old =
+        lastYear ? m_app.copyDb(QStringLiteral("headerlastyear"), QStringLiteral("Vek2014.db")) : QString();
+    m_app.linkDatabases(thisYear, old, vekSection);
+    ASSERT_TRUE(m_app.start());
+    registraSchedeTestata();
+    QApplication::setActiveWindow(frmMain);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+}
+
+FormBase *CardTest::apriForm(qint32 id, const char *name)
+{
+    EXPECT_TRUE(apriFinestra(id));
+    FormBase *f = mostraFinestra(QString::fromLatin1(name));
+    flushEvents();
+    return f;
+}
+
+Value CardTest::campo(qint32 saID, const QString &column)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), db->vekCnn, Recordset::LockType::ReadOnly,
+            {Value(saID)});
+    return rs.eof() ? Value() : rs.field(column);
+}
+
+int CardTest::conta(const QString &sql)
+{
+    Recordset rs;
+    rs.open(sql, db->vekCnn);
+    return rs.field(0).toLong();
+}
+
+bool haFuoco(QWidget *box)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && (f == box || box->isAncestorOf(f));
+}
+
+bool esci(QWidget *box)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    return !haFuoco(box);
+}
+
+bool riempi(slxText *box, const QString &text)
+{
+    box->setFocus();
+    QApplication::processEvents();
+    box->SelectAll();
+    QTest::keyClick(box->Testo(), Qt::Key_Delete);
+    QTest::keyClicks(box->Testo(), text);
+    QApplication::processEvents();
+    return !haFuoco(box);
+}
+
+bool digita(slxText *box, const QString &text)
+{
+    if (riempi(box, text))
+        return true;
+    return esci(box);
+}

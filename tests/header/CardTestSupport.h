@@ -1,0 +1,40 @@
+#pragma once
+
+#include "AppHarness.h"
+#include "Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+class FormBase;
+class slxText;
+class QWidget;
+
+// The program started on a copy of the declaration fixture (this year), optionally with last
+// year's, and the real cards registered.
+class CardTest : public ::testing::Test
+{
+protected:
+    // `vekSection`: the INI lines of the current declaration, e.g. "Sa1ID=10\r\n".
+    void start(const QByteArray &vekSection = {}, bool lastYear = false);
+    // Switches to the window and opens the card, as the menu does.
+    template <class T> T *apri(qint32 id, const char *name) { return dynamic_cast<T *>(apriForm(id, name)); }
+    FormBase *apriForm(qint32 id, const char *name);
+
+    // A column of a SezAnag row as stored.
+    static Value campo(qint32 saID, const QString &column);
+    static int conta(const QString &sql);
+
+    AppHarness m_app;
+};
+
+// Types `text` over what the box shows and leaves it with Tab; answers whether the focus left it.
+bool digita(slxText *box, const QString &text);
+// Types `text` over what the box shows without leaving it: a box that is then full moves on by
+// itself. Answers whether the focus left it.
+bool riempi(slxText *box, const QString &text);
+// Leaves the box that has the focus with Tab; answers whether the focus left `box`.
+bool esci(QWidget *box);
+bool haFuoco(QWidget *box);

@@ -1,0 +1,156 @@
+#include "CardTestSupport.h"
+
+#include "Globals.h"
+#include "MessageBoxes.h"
+#include "ModalDriver.h"
+#include "RegistraListe.h"
+#include "listDic.h"
+#include "SezAnag.h"
+#include "comboCom.h"
+#include "dbClass.h"
+#include "hNav.h"
+#include "tbButton.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QTreeWidget>
+
+namespace {
+
+class CopiaTest : public CardTest
+{
+protected:
+    SezAnag *apriConScelta(qint32 chosen)
+    {
+        start("Sa1ID=11\r\n", true);
+        m_app.fake(QStringLiteral("listDic"), [chosen]() {
+            EXPECT_EQ(modal->Key, Value(-1));
+            modal->Key = Value(chosen);
+            modal->Status = true;
+        });
+        return apri<SezAnag>(1, "SezAnag");
+    }
+};
+
+TEST_F(CopiaTest, LastYearsDeclarationArrivesWithItsMunicipalityConverted)
+{
+    SezAnag *c = apriConScelta(31);
+    ASSERT_TRUE(c->tbb(2)->Enabled());
+    c->annoPrecedente();
+    EXPECT_EQ(c->idCorrente(), 0);
+    EXPECT_EQ(c->slt(0)->Value(), Value("09876543217"));
+    EXPECT_EQ(c->slt(1)->Value(), Value("SARDA AMBIENTE SRL"));
+    EXPECT_EQ(c->slt(2)->Value(), Value(98765));
+    EXPECT_EQ(c->cmbCom(0)->Value().toLong(), 104012); // 90/47 merged into 104/12
+    EXPECT_EQ(c->slt(3)->Text(), QStringLiteral("OT"));
+    EXPECT_EQ(c->cmbCom(1)->Value().toLong(), 58091); // no conversion: unchanged
+    EXPECT_EQ(c->slt(12)->Text(), QStringLiteral("RM"));
+    EXPECT_EQ(c->slt(7)->Value(), Value("0789")); // a five-character prefix keeps four
+    EXPECT_EQ(c->slt(16)->Value(), Value("0612"));
+    EXPECT_EQ(c->slt(18)->Value(), Value("SERRA"));
+    EXPECT_EQ(c->slt(11)->Value(), Value(12));
+    EXPECT_EQ(c->slt(20)->Value().toDate().date(), QDate::currentDate());
+    EXPECT_FALSE(c->labCopy()->isVisibleTo(c));
+    EXPECT_EQ(c->autAnnoPrec().size(), 7);
+    EXPECT_TRUE(c->Salva()->Enabled());
+    EXPECT_FALSE(db->listRs.isOpen());
+
+    EXPECT_FALSE(c->salvaScheda());
+    const qint32 id = c->idCorrente();
+    EXPECT_GT(id, 20);
+    EXPECT_EQ(campo(id, QStringLiteral("prvIstat")), Value(104));
+    EXPECT_EQ(campo(id, QStringLiteral("comIstat")), Value(12));
+    EXPECT_EQ(campo(id, QStringLiteral("vfuAut208")).toDate().date(), QDate(2010, 1, 15));
+    EXPECT_TRUE(campo(id, QStringLiteral("vfuAut216")).isNull());
+    EXPECT_EQ(campo(id, QStringLiteral("raeeAut208")).toDate().date(), QDate(2011, 6, 30));
+    EXPECT_EQ(campo(id, QStringLiteral("emasNumb")), Value(1234));
+    EXPECT_EQ(campo(id, QStringLiteral("iso14000")).toDate().date(), QDate(2009, 11, 11));
+    // not taken: the other SA-AUT columns and the MAT quantities
+    EXPECT_FALSE(campo(id, QStringLiteral("Incenerimento")).toBool());
+    EXPECT_EQ(campo(id, QStringLiteral("msQta01")).toDouble(), 0.0);
+    EXPECT_TRUE(c->autAnnoPrec().isEmpty());
+
+    // the navigator holds the declarations of the copied firm only
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Unità locale 1 di 1"));
+    c->nuovaUnitaLocale();
+    c->cmbCom(0)->letValue(Value(104), Value(5));
+    c->slt(4)->setValue(Value("VIA DEL MARE"));
+    c->slt(9)->setValue(Value("382100"));
+    c->slt(10)->setValue(Value(2));
+    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Unità locale 2 di 2"));
+    c->nav()->tbn(0)->Click();
+    EXPECT_EQ(c->idCorrente(), id);
+    c->unload(1);
+}
+
+TEST_F(CopiaTest, ACopyStartedAndDroppedDoesNotWriteItsAuthorisations)
+{
+    SezAnag *c = apriConScelta(31);
+    c->annoPrecedente();
+    m_app.boxes.answer(answer::No);
+    c->nuovaDichiarazione();
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, anagrafica modificata, vuoi salvarla?"));
+    EXPECT_TRUE(c->autAnnoPrec().isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE vfuAut208 IS NOT NULL")), 0);
+    // a copied declaration counts as changed when the card closes
+    c->annoPrecedente();
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(c->unload(0));
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+}
+
+TEST_F(CopiaTest, AMissingRowOfLastYearLeavesABlankNewDeclaration)
+{
+    SezAnag *c = apriConScelta(999);
+    m_app.boxes.answer(answer::Ok);
+    c->annoPrecedente();
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Errore apertura database dichiarazioni anno precedente"));
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::Critical);
+    EXPECT_EQ(c->slt(0)->Value(), Value("RSSMRA80A01H501U")); // the box keeps what it showed
+    EXPECT_TRUE(c->slt(1)->isEmpty());
+    EXPECT_EQ(c->idCorrente(), 0);
+    EXPECT_FALSE(c->Salva()->Enabled());
+    c->unload(1);
+}
+
+TEST_F(CopiaTest, TheDeclarationIsChosenInTheListOfLastYear)
+{
+    start("Sa1ID=11\r\n", true);
+    registraListe();
+    ModalDriver driver;
+    int righe = 0;
+    driver.on(QStringLiteral("listDic"), [&righe](QWidget *w) {
+        auto *list = dynamic_cast<listDic *>(w);
+        righe = list->lv()->topLevelItemCount();
+        list->lv()->setCurrentItem(list->lv()->topLevelItem(0));
+        list->confermaScelta();
+    });
+    auto *c = apri<SezAnag>(1, "SezAnag");
+    c->annoPrecedente();
+    EXPECT_FALSE(driver.pending());
+    EXPECT_EQ(righe, 1);
+    EXPECT_EQ(c->slt(0)->Value(), Value("09876543217"));
+    EXPECT_EQ(c->cmbCom(0)->Value().toLong(), 104012);
+    EXPECT_TRUE(c->Salva()->Enabled());
+    c->Salva()->setEnabled(false);
+    c->unload(1);
+}
+
+TEST_F(CopiaTest, NothingChosenInTheListCopiesNothing)
+{
+    start("Sa1ID=11\r\n", true);
+    m_app.fake(QStringLiteral("listDic"), []() {});
+    auto *c = apri<SezAnag>(1, "SezAnag");
+    c->annoPrecedente();
+    EXPECT_EQ(c->idCorrente(), 11);
+    c->unload(1);
+}
+
+} // namespace
