@@ -2,7 +2,9 @@
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
 #include "RegistraListe.h"
+#include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
+#include "RegistraStampe.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -15,6 +17,8 @@ int main(int argc, char *argv[])
     registraDialoghiBase();
     registraListe();
     registraSchedeTestata();
+    registraSchedeRifiuti();
+    registraStampe();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

@@ -11,6 +11,7 @@ bool modoSviluppo = false;
 qint32 livelloFiltroRifiuto = 0;
 qint32 finestraCorrente = 0;
 qint16 chiusuraInCorso = 0;
+qint32 moduloAperto = 0;
 
 namespace {
 std::function<void(int)> g_end;

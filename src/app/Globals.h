@@ -19,6 +19,9 @@ extern bool modoSviluppo;           // development mode ("Sviluppo" on the comma
 extern qint32 livelloFiltroRifiuto; // waste-code selection level 0, 2 or 4
 extern qint32 finestraCorrente;     // id of the window that fills the workspace
 extern qint16 chiusuraInCorso;      // 2 while apriFinestra closes windows, else 0
+// Code of the child window that the card in the workspace has open (a module, its list of cards,
+// the waste-code tree), 0 when none.
+extern qint32 moduloAperto;
 
 // Ends the program at once, without the shutdown steps (missing database library). Tests
 // replace it so that the end can be observed.

@@ -13,21 +13,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kNotYet = QStringLiteral("Funzione non ancora disponibile in questa versione del programma.");
-} // namespace
+QPushButton *avvisoNonDisponibile(QWidget *form, FormBase *unloads)
+{
+    auto *layout = new QVBoxLayout(form);
+    auto *text =
+        new QLabel(QStringLiteral("Funzione non ancora disponibile in questa versione del programma."), form);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *close = new QPushButton(QStringLiteral("Chiudi"), form);
+    QObject::connect(close, &QPushButton::clicked, form, [unloads]() { unloads->unload(1); });
+    layout->addWidget(close, 0, Qt::AlignRight);
+    form->setMinimumSize(420, 110);
+    return close;
+}
 
 StandInCard::StandInCard(qint32 id, const QString &caption, QWidget *parent) : VekForm(parent), m_id(id)
 {
     setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(kNotYet, this);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *close = new QPushButton(QStringLiteral("Chiudi"), this);
-    connect(close, &QPushButton::clicked, this, [this]() { unload(1); });
-    layout->addWidget(close, 0, Qt::AlignRight);
-    setMinimumSize(420, 110);
+    avvisoNonDisponibile(this, this);
 }
 
 void StandInCard::formLoad()
@@ -54,15 +57,7 @@ StandInDialog::StandInDialog(const QString &caption, qint32 recordsId, bool puts
     : VekDialog(parent), m_recordsId(recordsId), m_putsBack(putsBack)
 {
     setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(kNotYet, this);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *close = new QPushButton(QStringLiteral("Chiudi"), this);
-    connect(close, &QPushButton::clicked, this, [this]() { unload(1); });
-    layout->addWidget(close, 0, Qt::AlignRight);
-    setCancelButton(close);
-    setMinimumSize(420, 110);
+    setCancelButton(avvisoNonDisponibile(this, this));
 }
 
 void StandInDialog::formLoad()

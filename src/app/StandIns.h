@@ -3,6 +3,11 @@
 #include "VekForm.h"
 
 class QLabel;
+class QPushButton;
+
+// Fills a placeholder window: the message that the function is not available yet and a "Chiudi"
+// button that unloads the form; answers the button.
+QPushButton *avvisoNonDisponibile(QWidget *form, FormBase *unloads);
 
 // Placeholder windows for the parts of the program that are not yet delivered: each takes part in
 // the window protocol as the real window will (window id, icon, save question, splash on close)

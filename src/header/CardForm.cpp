@@ -354,6 +354,21 @@ void CardForm::collegaNavigatore(hNav *nav, const std::function<Recordset *()> &
     });
 }
 
+bool CardForm::dopoEliminazione(hNav *nav, Recordset &rs)
+{
+    nav->setMax(nav->Max() - 1);
+    if (nav->Max() <= 0)
+        return false;
+    if (nav->Max() < nav->Value()) {
+        rs.movePrevious();
+        nav->setValue(nav->Max());
+    } else {
+        rs.moveNext();
+        nav->refreshBarra();
+    }
+    return true;
+}
+
 void CardForm::collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna)
 {
     QObject::connect(bar, &fndBar::Find, bar,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// A declaration print: the selected sections of one declaration in one new PDF file, shown in the
+// desktop's viewer. Selection: one "0"/"1" flag per section, in this order: SA1, SA-AUT, RIF,
+// MAT, INT, AUT, ROT, FRA, IMB, TRA-RAEE, CR-RAEE.
+void printDichiarazione(qint32 saID, const QString &codFisc, const QString &selection);
+
+// Sets up the writer of a declaration print: older print files removed, page settings, fonts and
+// header objects. A file that cannot be created is reported and answers false (no writer is left).
+bool initPdf(qint32 saID, const QString &codFisc);
+// Finishes the file, opens it in the viewer and releases the writer.
+void closePdf();
+// Drops an unfinished print: the writer is released, its partial file removed, and the user told.
+void abbandonaPdf(const QString &reason);
+
+// What a print of another section does where it has no data of its own (the section prints that
+// are not part of this library). The driver calls it for the positions 6 to 11 of the selection.
+using SectionPrint = void (*)();
+void setSectionPrint(int position, SectionPrint print);
+
+// The file of a print: the program folder, "vek_", the processing year, "_" + kind + "_", a
+// hexadecimal stamp of the day, the time and a random digit, ".pdf". Kind: "prn" or "lst".
+QString nomeFilePdf(const QString &kind);
+// Deletes the earlier files of a kind of this processing year; failures are ignored.
+void eliminaFilePdf(const QString &kind);
+// Sets up a new writer on a new file with the five print fonts; false (and a message) when the
+// file cannot be created.
+bool creaPdf(const QString &kind, const QString &title);

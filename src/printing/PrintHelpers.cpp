@@ -1,0 +1,225 @@
+#include "PrintHelpers.h"
+
+#include "Format.h"
+#include "Helpers.h"
+#include "PrintState.h"
+#include "clsPDFCreator.h"
+#include "dbClass.h"
+#include "Globals.h"
+
+void scriviCampo(const Value &value, float &y, float x, const QString &font, float size, qint32 row,
+                 float step, qint32 align)
+{
+    scriviTesto(value, y, x, font, size, row, step, align);
+}
+
+void scriviTesto(const Value &value, float &y, float &x, const QString &font, float size, qint32 row,
+                 float step, qint32 align)
+{
+    if (row != 0)
+        y = rigaBase - step * float(row);
+    pdf->DrawText(x, y, nvlStr(value), font, size, align, 0.0f);
+}
+
+void scriviRiga(const Value &value, float x, const QString &font, float size, qint32 row, float step,
+                qint32 align)
+{
+    float y = 0.0f;
+    scriviCampo(value, y, x, font, size, row, step, align);
+}
+
+void disegnaBox(float y, float height, float width, float x)
+{
+    float ray = 0.0f;
+    pdf->Rectangle(x, y, width, height, 1, ray);
+}
+
+void bandaTitolo(const QString &text, float y, float height, float size)
+{
+    disegnaBox(y, height, 18.0f, 1.5f);
+    float x = 10.5f;
+    pdf->DrawText(x, y + 0.1f, text, QStringLiteral("Fnt2"), size, 2, 0.0f);
+}
+
+std::unique_ptr<Recordset> apriRecordset(const QString &sql, const QList<Value> &params)
+{
+    return db->vekRs(sql, Recordset::LockType::ReadOnly, params);
+}
+
+std::unique_ptr<Recordset> apriSeNonVuoto(const QString &sql, const QList<Value> &params)
+{
+    auto rs = apriRecordset(sql, params);
+    if (!rs->eof())
+        return rs;
+    rs->close();
+    return nullptr;
+}
+
+void scalaOrizzontale(float percent)
+{
+    pdf->SetTextHorizontalScaling(percent);
+}
+
+void piePagina(const QString &text)
+{
+    float x = 10.5f;
+    pdf->DrawText(x, 1.5f, text, QStringLiteral("Fnt3"), 12.0f, 2, 0.0f);
+}
+
+void noteScheda()
+{
+    float x = 10.5f;
+    pdf->DrawText(
+        x, 28.0f,
+        QStringLiteral("La scheda può essere utilizzata esclusivamente ad uso interno dal dichiarante"),
+        QStringLiteral("Fnt1"), 10.0f, 2, 0.0f);
+    x = 10.5f;
+    pdf->DrawText(x, 27.5f,
+                  QStringLiteral("Questa sezione deve essere presentata esclusivamente via telematica"),
+                  QStringLiteral("Fnt1"), 10.0f, 2, 0.0f);
+}
+
+void disegnaLinea(float x1, float y1, float x2, float y2, float width)
+{
+    pdf->SetLineWidth(width);
+    pdf->SetColorStroke(0);
+    pdf->SetLineCap(0);
+    pdf->MoveTo(x1, y1);
+    pdf->LineTo(x2, y2, 1);
+}
+
+QString formatoQuantita(const Value &value, const QString &decimals)
+{
+    Currency amount;
+    if (value.isNumber()) {
+        amount = value.toCurrency();
+    } else if (value.type() == Value::Type::Text) {
+        try {
+            amount = value.toCurrency();
+        } catch (const AppError &) {
+            return QString();
+        }
+    } else {
+        return QString();
+    }
+    if (amount.isZero())
+        return QString();
+    // Formatted from the fixed-point value, so no binary fraction creeps into the decimals.
+    return formatValue(Value(amount), QStringLiteral("#,##0") + decimals);
+}
+
+QString testoUnita(const Value &unit)
+{
+    if (!unit.isNumber())
+        return QString();
+    const double code = unit.toDouble();
+    if (code == 1.0)
+        return QStringLiteral(" Kg");
+    if (code == 2.0)
+        return QStringLiteral(" t");
+    return QString();
+}
+
+QString unitaScheda(const Value &unit, const QString &kilograms)
+{
+    const double code = unit.isNumber() ? unit.toDouble() : 0.0;
+    if (code == 2.0)
+        return QStringLiteral("t");
+    if (code == 0.0 || code == 1.0)
+        return kilograms;
+    return QString();
+}
+
+QString casella(const Value &flag)
+{
+    bool on = false;
+    if (flag.isNumber())
+        on = flag.toDouble() != 0.0;
+    return on ? QStringLiteral("[X]") : QStringLiteral("[ ]");
+}
+
+qint32 contaRighe(const QString &sql, const QList<Value> &params)
+{
+    auto rs = apriRecordset(sql, params);
+    const qint32 n = rs->eof() ? 0 : rs->recordCount();
+    rs->close();
+    return n;
+}
+
+qint32 contaModuliRif(qint32 tipoMod, qint32 rifID)
+{
+    return contaRighe(QStringLiteral("SELECT mrID FROM ModRif WHERE rifID = ? AND tipoMod = ?"),
+                      {rifID, tipoMod});
+}
+
+void apriPaginaScheda(const QString &headerObject)
+{
+    pdf->BeginPage();
+    scalaOrizzontale(120.0f);
+    noteScheda();
+    pdf->DrawObject(headerObject);
+}
+
+void etichetta(const QString &text, float y, float x, float size, const QString &font, qint32 align)
+{
+    scriviTesto(Value(text), y, x, font, size, 0, 0.0f, align);
+}
+
+void valore(const Value &value, float y, float x, qint32 align, float size, const QString &font)
+{
+    scriviCampo(value, y, x, font, size, 0, 0.0f, align);
+}
+
+QString testoData(const Value &date, const QString &picture)
+{
+    if (date.isNull() || date.isEmpty())
+        return QString();
+    return formatValue(date, picture);
+}
+
+QString testoNumero(const Value &number, const QString &picture)
+{
+    if (number.isNull() || number.isEmpty())
+        return QString();
+    return formatValue(number, picture);
+}
+
+qint32 indiceValore(const QStringList &array, const QString &value)
+{
+    for (qint32 i = 1; i < array.size(); ++i)
+        if (array[i] == value)
+            return i;
+    return -1;
+}
+
+qint32 trovaOperazione(TabellaOperazioni &table, const QString &code, qint32 position, qint32 markColumn)
+{
+    const QString pos = QString::number(position);
+    for (qint32 i = 0; i < table.size(); ++i) {
+        QStringList &row = table[i];
+        if (row.value(0) == code && row.value(1) == pos) {
+            if (markColumn != 0 && markColumn < row.size())
+                row[markColumn] = QStringLiteral("-1");
+            return i;
+        }
+    }
+    return -1;
+}
+
+void stampaOperazioni(TabellaOperazioni &table, qint32 position, qint32 &rowCounter, qint32 markColumn,
+                      float step, float xCode, float xQuantity, float xUnit, float size)
+{
+    const QString pos = QString::number(position);
+    for (QStringList &row : table) {
+        if (QString::compare(row.value(1), pos) > 0)
+            break;
+        if (markColumn == 0 || markColumn >= row.size() || row.value(1) != pos ||
+            row.value(markColumn) != QStringLiteral("0"))
+            continue;
+        row[markColumn] = QStringLiteral("-1");
+        scriviRiga(row.value(0), xCode, Fnt0, size, rowCounter, step, 2);
+        scriviRiga(row.value(2), xQuantity, Fnt0, size, rowCounter, step, 1);
+        scriviRiga(row.value(3), xUnit, Fnt0, size, rowCounter, step);
+        ++rowCounter;
+    }
+}

@@ -1,0 +1,126 @@
+#include "Stampe.h"
+
+#include "Format.h"
+#include "PrintHelpers.h"
+#include "PrintState.h"
+#include "clsPDFCreator.h"
+
+namespace {
+
+const char *const materialiMAT[20] = {"Ammendante compostato verde",
+                                      "Ammendante compostato misto",
+                                      "Altri ammendanti",
+                                      "Digestato",
+                                      "Aggregati riciclati",
+                                      "Rottami di alluminio",
+                                      "Rottami di vetro",
+                                      "Rottami ferro e acciaio",
+                                      "Rottami di rame",
+                                      "Carta e cartone",
+                                      "Plastica",
+                                      "Legno e sughero",
+                                      "CSS - combustibile",
+                                      "Tessile",
+                                      "Gomma",
+                                      "Cuoio",
+                                      "Rifiuti ceramici",
+                                      "Fanghi",
+                                      "Fertilizzanti",
+                                      "Altro"};
+
+const QList<const char *> &materialiSezione(qint32 kind)
+{
+    static const QList<const char *> none;
+    static const QList<const char *> veicoli = {"Rottami di ferro e acciaio",
+                                                "Rottami di alluminio",
+                                                "Rottami di vetro",
+                                                "Rottami di rame",
+                                                "Plastica",
+                                                "Gomma",
+                                                "Tessile",
+                                                "Altro"};
+    static const QList<const char *> imballaggi = {"Rottami di ferro e acciaio",
+                                                   "Rottami di vetro",
+                                                   "Rottami di alluminio",
+                                                   "Carta e cartone",
+                                                   "Plastica",
+                                                   "Legno",
+                                                   "Altro"};
+    static const QList<const char *> raee = {"Rottami di ferro e acciaio",
+                                             "Rottami di alluminio",
+                                             "Rottami di vetro",
+                                             "Rottami di rame",
+                                             "Plastica",
+                                             "Gomma",
+                                             "Altro"};
+    switch (kind) {
+    case 1:
+        return veicoli;
+    case 2:
+        return imballaggi;
+    case 3:
+        return raee;
+    default:
+        return none;
+    }
+}
+
+// Card MAT's own quantity: no grouping, three decimals, zero printed; Null prints nothing.
+QString quantitaMAT(const Value &v)
+{
+    if (!v.isNumber())
+        return QString();
+    return formatValue(Value(v.toCurrency()), QStringLiteral("0.000"));
+}
+
+} // namespace
+
+void printMAT()
+{
+    auto rs = apriSeNonVuoto(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), {saIDStampa});
+    if (!rs)
+        return;
+    const Recordset &r = *rs;
+    apriPaginaScheda(QStringLiteral("CodFisc2"));
+    bandaTitolo(QStringLiteral("COMUNICAZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
+    bandaTitolo(QStringLiteral("SCHEDA MATERIALI SECONDARI"), 24.0f, 0.5f, 14.0f);
+    bandaTitolo(QStringLiteral("AI SENSI DELL'ART. 184-TER DEL D.LGS.N. 152/2006"), 23.6f, 0.4f, 8.0f);
+    rigaBase = 22.0f;
+    piePagina(QStringLiteral("Scheda MAT"));
+    bandaTitolo(QStringLiteral("Materiali prodotti"), rigaBase, 0.4f, 8.0f);
+    rigaBase = 21.8f;
+    for (qint32 k = 1; k <= 20; ++k) {
+        const QString n = QString::number(k).rightJustified(2, u'0');
+        scriviRiga(QString::fromLatin1(materialiMAT[k - 1]), 2.0f, Fnt1, 8.0f, k, 0.5f);
+        scriviRiga(QStringLiteral("quantità"), 9.0f, Fnt1, 8.0f, k, 0.5f);
+        scriviRiga(quantitaMAT(r.field(QStringLiteral("msQta") + n)), 15.0f, Fnt0, 10.0f, k, 0.5f, 1);
+        scriviRiga(unitaScheda(r.field(QStringLiteral("msUmi") + n), QStringLiteral("kg")), 16.0f, Fnt0,
+                   10.0f, k, 0.5f);
+    }
+    disegnaBox(rigaBase - 0.5f * 21.0f, 0.5f * 21.0f + 0.2f, 18.0f, 1.5f);
+    pdf->EndPage();
+    rs->close();
+}
+
+void printMateriali(qint32 &rowCounter, float &ruleY, float baseY, float rowHeight, float /*frameTop*/,
+                    const QStringList &quantities, const QStringList &units, qint32 offset, float xQuantity,
+                    float xUnit, qint32 kind)
+{
+    const QList<const char *> &materials = materialiSezione(kind);
+    if (materials.isEmpty())
+        return;
+    const qint32 n = qint32(materials.size());
+    ++rowCounter;
+    const qint32 c = rowCounter;
+    scriviRiga(QStringLiteral("MATERIALI SECONDARI AI SENSI DELL'ART. 184-TER DEL D.LGS.N. 152/2006"), 10.5f,
+               Fnt2, 8.0f, c, rowHeight, 2);
+    ruleY = baseY - (rowHeight * float(c) + 0.1f);
+    disegnaLinea(1.5f, ruleY, 19.5f, ruleY, 0.04f);
+    for (qint32 k = 1; k <= n; ++k) {
+        scriviRiga(QString::fromLatin1(materials[k - 1]), 1.6f, Fnt1, 8.0f, c + k, rowHeight);
+        scriviRiga(quantities.value(offset + k), xQuantity, Fnt0, 10.0f, c + k, rowHeight, 1);
+        scriviRiga(units.value(offset + k), xUnit, Fnt0, 10.0f, c + k, rowHeight);
+    }
+    ruleY = baseY - (rowHeight * float(c + n + 1) - 0.3f);
+    disegnaLinea(1.5f, ruleY, 19.5f, ruleY, 0.04f);
+}

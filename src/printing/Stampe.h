@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The prints of the cards and modules of a declaration. Each draws its own whole pages on `pdf`
+// for the declaration `saIDStampa`, and draws nothing when its section has no data.
+
+void printSA1();
+void printSAAUT();
+void printMAT();
+// The secondary-materials table inside a section card's page: kind 1 vehicles (8 materials),
+// 2 packaging (7), 3 electrical equipment treatment (7); any other kind draws nothing. The texts
+// of material k stand at offset + k of both lists. On return rowCounter has grown by one (the
+// title's row) and ruleY holds the y of the closing rule.
+void printMateriali(qint32 &rowCounter, float &ruleY, float baseY, float rowHeight, float frameTop,
+                    const QStringList &quantities, const QStringList &units, qint32 offset, float xQuantity,
+                    float xUnit, qint32 kind);
+
+// Waste section: every RIF card, each followed by its RT, TE, MG, DR and RE modules.
+void printRIF();
+void printRT(qint32 rifID, qint32 cardNumber, const QString &wasteCode);
+void printTE(qint32 rifID, qint32 cardNumber, const QString &wasteCode);
+void printDR(qint32 rifID, qint32 cardNumber, const QString &wasteCode);
+void printRE(qint32 rifID, qint32 cardNumber, const QString &wasteCode);
+// One MG module on one page, or two when it has both disposal and art. 191 data (or when its
+// lists would run past the footer). Section 0 waste, 1 vehicles and packaging, 2 electrical
+// equipment. The query returns the module row joined with its operation rows.
+void printMG(qint32 cardId, qint32 number, const QString &wasteCode, const QString &sql,
+             const QList<Value> &params, qint32 section, qint32 cardType, qint32 plantType, qint32 mgNumber);
+
+// Intermediation section: every INT card, each followed by its UO and UD modules.
+void printINT();
+void printUO(qint32 intID, qint32 cardNumber, const QString &wasteCode);
+void printUD(qint32 intID, qint32 cardNumber, const QString &wasteCode);
+
+// The list of declarations, all (0) or those of one chamber-of-commerce province.
+void printElenco(qint32 province);
+void printPaginaElenco();

@@ -1,0 +1,412 @@
+// Card RIF: which card it opens on, loading, new cards by code, the save checks, the duplicate-code
+// question, deleting, moving between cards, closing, and the reminder before module MG.
+#include "CardTestSupport.h"
+#include "WasteHarness.h"
+
+#include "FormBase.h"
+#include "Globals.h"
+#include "MessageBoxes.h"
+#include "SezRif.h"
+#include "comboKgt.h"
+#include "ConsegnaFiglio.h"
+#include "hNav.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "tbButton.h"
+#include "vekClass.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class SezRifTest : public WasteTest
+{
+protected:
+    static Value rif(qint32 id, const char *column)
+    {
+        return campo(QStringLiteral("SezRif"), QStringLiteral("rifID"), id, QString::fromLatin1(column));
+    }
+    static int schede(qint32 saID)
+    {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM SezRif WHERE saID = %1").arg(saID));
+    }
+    static QString codice(SezRif *c) { return c->slt(0)->Text(); }
+    static bool moduliAbilitati(SezRif *c)
+    {
+        for (int i : {3, 4, 5, 6, 10}) {
+            if (!c->slb(i)->Enabled())
+                return false;
+        }
+        return true;
+    }
+    static bool moduliDisabilitati(SezRif *c)
+    {
+        for (int i : {3, 4, 5, 6, 10}) {
+            if (c->slb(i)->Enabled())
+                return false;
+        }
+        return true;
+    }
+};
+
+// The card shown first: the one named by RifID, or the last in code order when RifID names none of
+// the declaration's cards.
+struct Apertura
+{
+    const char *vek;
+    int posizione;
+    const char *codice;
+    qint32 id;
+};
+
+class SezRifApertura : public SezRifTest, public ::testing::WithParamInterface<Apertura>
+{};
+
+TEST_P(SezRifApertura, OpensOnTheNamedCardOrTheLast)
+{
+    const Apertura &a = GetParam();
+    SezRif *c = apriRif(a.vek);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(finestraCorrente, 4);
+    EXPECT_EQ(c->nav()->Max(), 3);
+    EXPECT_EQ(c->nav()->Value(), a.posizione);
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF %1 di 3").arg(a.posizione));
+    EXPECT_EQ(codice(c), QString::fromLatin1(a.codice));
+    EXPECT_EQ(c->idCorrente(), a.id);
+    EXPECT_EQ(vek->RifID, a.id);
+    c->unload(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, SezRifApertura,
+                         ::testing::Values(Apertura{"Sa1ID=10\r\nRifID=1\r\n", 2, "150104", 1},
+                                           Apertura{"Sa1ID=10\r\nRifID=2\r\n", 1, "150101", 2},
+                                           Apertura{"Sa1ID=10\r\nRifID=0\r\n", 3, "160214", 3},
+                                           // a card of another declaration, a deleted card
+                                           Apertura{"Sa1ID=10\r\nRifID=5\r\n", 3, "160214", 3},
+                                           Apertura{"Sa1ID=10\r\nRifID=999\r\n", 3, "160214", 3}));
+
+TEST_F(SezRifTest, LoadsFlagsQuantitiesUnitsAndTheDescription)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Scheda RIF - Rifiuti"));
+    EXPECT_EQ(c->slt(1)->Text(), QStringLiteral("imballaggi metallici"));
+    EXPECT_TRUE(c->chk(0)->isChecked());
+    EXPECT_FALSE(c->chk(3)->isChecked());
+    EXPECT_EQ(c->slt(2)->Text(), QStringLiteral("100,500"));
+    EXPECT_EQ(c->kgt(0)->Value(), 1);
+    EXPECT_EQ(c->slt(10)->Text(), QStringLiteral("2,000"));
+    EXPECT_EQ(c->kgt(8)->Value(), 2);
+    EXPECT_TRUE(moduliAbilitati(c));
+    EXPECT_TRUE(c->slb(9)->Enabled());
+    EXPECT_FALSE(c->slb(7)->Enabled());
+    shot(QStringLiteral("rif"));
+
+    // a change of a flag, a quantity or a unit enables Save; saving writes them and disables it
+    c->chk(3)->click();
+    EXPECT_TRUE(c->slb(7)->Enabled());
+    EXPECT_TRUE(digita(c->slt(5), QStringLiteral("12,25")));
+    c->kgt(3)->setValue(Value(2));
+    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_FALSE(c->slb(7)->Enabled());
+    EXPECT_TRUE(rif(1, "sfLiquido").toBool());
+    EXPECT_TRUE(rif(1, "sfSolidoP").toBool());
+    EXPECT_EQ(rif(1, "qtaTras").toDouble(), 12.25);
+    EXPECT_EQ(rif(1, "umiTras"), Value(2));
+    EXPECT_EQ(rif(1, "rifCod"), Value(QStringLiteral("150104")));
+    c->unload(1);
+}
+
+TEST_F(SezRifTest, ADeclarationWithoutCardsOpensOnANewCardWithoutCode)
+{
+    SezRif *c = apriRif("Sa1ID=12\r\nRifID=1\r\n");
+    EXPECT_EQ(c->nav()->Max(), 0);
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Nuova scheda RIF"));
+    EXPECT_TRUE(c->slt(0)->isEmpty());
+    EXPECT_TRUE(c->codiceCorrente().isEmpty());
+    EXPECT_TRUE(moduliDisabilitati(c));
+    EXPECT_FALSE(c->slb(9)->Enabled());
+    // fewer than two cards: the list button does nothing
+    c->slb(0)->Click();
+    EXPECT_EQ(moduloAperto, 0);
+    EXPECT_FALSE(c->consegna()->ridotta());
+
+    // Save on a card without an accepted code does nothing and says nothing
+    c->chk(1)->click();
+    EXPECT_TRUE(c->slb(7)->Enabled());
+    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(m_app.boxes.count(), 0);
+    EXPECT_EQ(schede(12), 0);
+    EXPECT_TRUE(c->slb(7)->Enabled());
+
+    // a code accepted clears what was entered before it (the question about the changes first)
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("150110")));
+    EXPECT_EQ(c->codiceCorrente(), QStringLiteral("150110"));
+    EXPECT_FALSE(c->chk(1)->isChecked());
+    EXPECT_EQ(c->slt(1)->Text(),
+              QStringLiteral(
+                  "imballaggi contenenti residui di sostanze pericolose o contaminati da tali sostanze"));
+    // a new card with a code may open module MG only
+    EXPECT_TRUE(c->slb(6)->Enabled());
+    for (int i : {3, 4, 5, 9, 10})
+        EXPECT_FALSE(c->slb(i)->Enabled()) << i;
+
+    // the save checks: a physical state, then a quantity (No refuses, Yes saves)
+    c->slb(7)->setEnabled(true);
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, selezionare almeno uno \"STATO FISICO\""));
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
+    c->chk(2)->click();
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, nessuna quantità inserita, salvo lo stesso la scheda?"));
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::YesNo + mbstyle::Question + mbstyle::DefaultButton2);
+    EXPECT_EQ(schede(12), 0);
+    m_app.boxes.answer(answer::Yes);
+    EXPECT_FALSE(c->salvaScheda());
+    ASSERT_EQ(schede(12), 1);
+    const qint32 id = c->idCorrente();
+    EXPECT_GT(id, 5);
+    EXPECT_EQ(vek->RifID, id);
+    EXPECT_EQ(rif(id, "saID"), Value(12));
+    EXPECT_EQ(rif(id, "rifCod"), Value(QStringLiteral("150110")));
+    EXPECT_TRUE(rif(id, "sfFangoso").toBool());
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 1 di 1"));
+    EXPECT_TRUE(moduliAbilitati(c));
+    EXPECT_TRUE(c->slb(9)->Enabled());
+    EXPECT_FALSE(c->slb(7)->Enabled());
+    c->unload(1);
+    EXPECT_EQ(vek->RifID, id);
+}
+
+TEST_F(SezRifTest, ACodeOfAnExistingCardAsksBeforeASecondCard)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=2\r\n");
+    // No: the existing card is shown
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("160214")));
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, scheda rifiuto già presente,\rvuoi inserirne una nuova?"));
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::YesNo + mbstyle::Question);
+    EXPECT_EQ(c->idCorrente(), 3);
+    EXPECT_EQ(c->nav()->Value(), 3);
+    EXPECT_TRUE(c->chk(0)->isChecked());
+
+    // Yes: a second card with the same code, appended after the others
+    m_app.boxes.answer(answer::Yes);
+    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("150101")));
+    EXPECT_EQ(c->idCorrente(), 0);
+    EXPECT_EQ(c->codiceCorrente(), QStringLiteral("150101"));
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Nuova scheda RIF"));
+    c->chk(4)->click();
+    EXPECT_TRUE(digita(c->slt(2), QStringLiteral("5")));
+    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif WHERE saID = 10 AND rifCod = '150101'")), 2);
+    EXPECT_EQ(c->nav()->Value(), 4);
+    EXPECT_EQ(c->nav()->Max(), 4);
+    // the stored cards kept their codes
+    EXPECT_EQ(rif(2, "rifCod"), Value(QStringLiteral("150101")));
+    EXPECT_EQ(rif(3, "rifCod"), Value(QStringLiteral("160214")));
+    // the navigator and the row set agree: the card before the new one is the last in code order
+    c->nav()->tbn(1)->Click();
+    EXPECT_EQ(c->idCorrente(), 3);
+    c->unload(1);
+}
+
+// A code that is not in the table or may not be chosen clears the card and keeps the focus; the
+// stored card keeps its row.
+struct CodiceRifiutato
+{
+    const char *codice;
+    const char *messaggio;
+};
+
+class SezRifCodiceRifiutato : public SezRifTest, public ::testing::WithParamInterface<CodiceRifiutato>
+{};
+
+TEST_P(SezRifCodiceRifiutato, ClearsTheCardAndKeepsTheFocus)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    c->chk(5)->click(); // an unsaved change is dropped without a question
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_FALSE(riempi(c->slt(0), QString::fromLatin1(GetParam().codice)));
+    EXPECT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(GetParam().messaggio));
+    EXPECT_TRUE(haFuoco(c->slt(0)));
+    EXPECT_EQ(c->idCorrente(), 0);
+    EXPECT_TRUE(c->codiceCorrente().isEmpty());
+    EXPECT_TRUE(c->slt(1)->isEmpty());
+    EXPECT_FALSE(c->chk(0)->isChecked());
+    EXPECT_EQ(c->slt(2)->Value().toDouble(), 0.0);
+    EXPECT_TRUE(moduliDisabilitati(c));
+    EXPECT_EQ(rif(1, "rifCod"), Value(QStringLiteral("150104")));
+    EXPECT_FALSE(rif(1, "sfVischioso").toBool());
+    // an empty code is refused every time
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_FALSE(digita(c->slt(0), QString()));
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, codice rifiuto obbligatorio."));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_FALSE(esci(c->slt(0)));
+    EXPECT_EQ(m_app.boxes.count(), 3);
+    c->slb(2)->Click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SezRifCodiceRifiutato,
+    ::testing::Values(CodiceRifiutato{"999999", "Attenzione, codice rifiuto non trovato: 999999"},
+                      CodiceRifiutato{"150100", "Attenzione, codice rifiuto non selezionabile: 150100"}));
+
+TEST_F(SezRifTest, AnotherCodeOverAChangedCardAsksToSaveFirst)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    c->chk(6)->click();
+    // Cancel: the old code comes back, the focus stays, nothing is written
+    m_app.boxes.answer(answer::Cancel);
+    EXPECT_FALSE(riempi(c->slt(0), QStringLiteral("150110")));
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    EXPECT_EQ(codice(c), QStringLiteral("150104"));
+    EXPECT_EQ(c->idCorrente(), 1);
+    EXPECT_TRUE(c->chk(6)->isChecked());
+    EXPECT_FALSE(rif(1, "sfAltro").toBool());
+    // Yes: the change is saved on the stored card, which keeps its code; a new card starts
+    m_app.boxes.answer(answer::Yes);
+    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("150110")));
+    EXPECT_TRUE(rif(1, "sfAltro").toBool());
+    EXPECT_EQ(rif(1, "rifCod"), Value(QStringLiteral("150104")));
+    EXPECT_EQ(c->idCorrente(), 0);
+    EXPECT_EQ(c->codiceCorrente(), QStringLiteral("150110"));
+    c->unload(1);
+}
+
+TEST_F(SezRifTest, NavigationAsksAboutChangesAndCancelStays)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    c->nav()->tbn(2)->Click();
+    EXPECT_EQ(c->idCorrente(), 3);
+    EXPECT_EQ(c->nav()->Value(), 3);
+    c->chk(1)->click();
+    m_app.boxes.answer(answer::Cancel);
+    c->nav()->tbn(0)->Click();
+    EXPECT_EQ(c->idCorrente(), 3);
+    EXPECT_EQ(c->nav()->Value(), 3);
+    m_app.boxes.answer(answer::No);
+    c->nav()->tbn(0)->Click();
+    EXPECT_EQ(c->idCorrente(), 2);
+    EXPECT_EQ(c->nav()->Value(), 1);
+    EXPECT_FALSE(rif(3, "sfSolidoNP").toBool());
+    EXPECT_FALSE(c->slb(7)->Enabled());
+    c->unload(1);
+}
+
+// Deleting: the last card of the row set shows the one before, another card the one after, the
+// only card leaves a new card.
+TEST_F(SezRifTest, DeletingShowsTheNextThePreviousOrANewCard)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=2\r\n");
+    m_app.boxes.answer(answer::No);
+    c->slb(9)->Click();
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Elimino scheda RIF e relativi moduli,\rsei sicuro?"));
+    EXPECT_EQ(schede(10), 3);
+
+    m_app.boxes.answer(answer::Yes);
+    c->slb(9)->Click(); // the first: the next is shown
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif WHERE rifID = 2")), 0);
+    EXPECT_EQ(c->idCorrente(), 1);
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 1 di 2"));
+
+    c->nav()->tbn(3)->Click();
+    m_app.boxes.answer(answer::Yes);
+    c->slb(9)->Click(); // the last: the previous is shown
+    EXPECT_EQ(c->idCorrente(), 1);
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 1 di 1"));
+
+    m_app.boxes.answer(answer::Yes);
+    c->slb(9)->Click(); // the only one: a new card without code
+    EXPECT_EQ(schede(10), 0);
+    EXPECT_EQ(c->idCorrente(), 0);
+    EXPECT_TRUE(c->slt(0)->isEmpty());
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Nuova scheda RIF"));
+    EXPECT_TRUE(moduliDisabilitati(c));
+    EXPECT_FALSE(c->slb(9)->Enabled());
+    EXPECT_TRUE(haFuoco(c->slt(0)));
+    c->unload(1);
+    EXPECT_EQ(vek->RifID, 0);
+}
+
+TEST_F(SezRifTest, ClosingAChangedCardAsksAndARefusedSaveKeepsItOpen)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    QPointer<SezRif> guard(c);
+    c->chk(0)->click(); // no physical state left
+    m_app.boxes.answer(answer::Yes);
+    m_app.boxes.answer(answer::Ok);
+    c->slb(2)->Click();
+    EXPECT_EQ(m_app.boxes.boxes().at(0).text,
+              QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, selezionare almeno uno \"STATO FISICO\""));
+    EXPECT_TRUE(c->isLoaded());
+    m_app.boxes.answer(answer::No);
+    c->slb(2)->Click();
+    flushEvents();
+    EXPECT_FALSE(guard);
+    EXPECT_TRUE(rif(1, "sfSolidoP").toBool());
+    EXPECT_EQ(vek->RifID, 1);
+}
+
+// The reminder shown before module MG: packaging codes, electrical-equipment codes, no other.
+struct Avviso
+{
+    const char *vek;
+    const char *primaRiga; // "" when no box
+};
+
+class SezRifAvviso : public SezRifTest, public ::testing::WithParamInterface<Avviso>
+{};
+
+TEST_P(SezRifAvviso, BeforeModuleMg)
+{
+    SezRif *c = apriRif(GetParam().vek);
+    const QString attesa = QString::fromUtf8(GetParam().primaRiga);
+    if (!attesa.isEmpty())
+        m_app.boxes.answer(answer::Ok);
+    c->avvisoImballaggiRaee();
+    if (attesa.isEmpty()) {
+        EXPECT_EQ(m_app.boxes.count(), 0);
+    } else {
+        ASSERT_EQ(m_app.boxes.count(), 1);
+        EXPECT_EQ(m_app.boxes.last().text.section(u'\r', 1, 1), attesa);
+        EXPECT_EQ(m_app.boxes.last().text.section(u'\r', 0, 0), QStringLiteral("ATTENZIONE:"));
+        EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
+    }
+    c->unload(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SezRifAvviso,
+    ::testing::Values(
+        Avviso{"Sa1ID=10\r\nRifID=2\r\n",
+               "soggetti che effettuano attività di gestione di rifiuti di imballaggio"},
+        Avviso{
+            "Sa1ID=10\r\nRifID=3\r\n",
+            "si ricorda che i soggetti che effettuano attività di gestione dei rifiuti di apparecchiature"},
+        Avviso{"Sa1ID=11\r\nRifID=6\r\n", ""}));
+
+TEST_F(SezRifTest, TheReminderNamesTheWeeeNotice)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=3\r\n");
+    m_app.boxes.answer(answer::Ok);
+    c->avvisoImballaggiRaee();
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("ATTENZIONE:\rsi ricorda che i soggetti che effettuano attività di gestione dei "
+                             "rifiuti di apparecchiature\relettriche ed elettroniche rientranti nel campo di "
+                             "applicazione del D.Lgs. 151/2005\rdevono compilare la \"Comunicazione RAEE\""));
+    c->unload(1);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "WasteHarness.h"
+
+#include "FormBase.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "RegistraListe.h"
+#include "RegistraRifiuti.h"
+#include "Recordset.h"
+#include "SK_INT.h"
+#include "SezRif.h"
+#include "WindowSwitching.h"
+#include "dbClass.h"
+#include "mainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QTest>
+
+void WasteTest::start(const QByteArray &vekSection)
+{
+    m_app.linkDatabases(m_app.copyDb(QStringLiteral("waste")), QString(), vekSection);
+    ASSERT_TRUE(m_app.start());
+    registraListe();
+    registraSchedeRifiuti();
+    frmMain->resize(1100, 800);
+    QApplication::setActiveWindow(frmMain);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    flushEvents();
+}
+
+SezRif *WasteTest::apriRif(const QByteArray &vekSection)
+{
+    start(vekSection);
+    EXPECT_TRUE(apriFinestra(4));
+    auto *c = dynamic_cast<SezRif *>(mostraFinestra(QStringLiteral("SezRif")));
+    flushEvents();
+    return c;
+}
+
+SK_INT *WasteTest::apriInt(const QByteArray &vekSection)
+{
+    start(vekSection);
+    EXPECT_TRUE(apriFinestra(5));
+    auto *c = dynamic_cast<SK_INT *>(mostraFinestra(QStringLiteral("SK_INT")));
+    flushEvents();
+    return c;
+}
+
+Value WasteTest::campo(const QString &table, const QString &key, qint32 id, const QString &column)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), db->vekCnn,
+            Recordset::LockType::ReadOnly, {Value(id)});
+    return rs.eof() ? Value() : rs.field(column);
+}
+
+int WasteTest::conta(const QString &sql)
+{
+    Recordset rs;
+    rs.open(sql, db->vekCnn);
+    return rs.field(0).toLong();
+}
+
+QMdiSubWindow *WasteTest::finestra(QWidget *form)
+{
+    return qobject_cast<QMdiSubWindow *>(form->parentWidget());
+}
+
+void WasteTest::shot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEK_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    flushEvents();
+    frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
