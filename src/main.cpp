@@ -4,6 +4,7 @@
 #include "RegistraListe.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
+#include "RegistraSchedeVfu.h"
 #include "RegistraStampe.h"
 #include "StandIns.h"
 #include "Startup.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     registraListe();
     registraSchedeTestata();
     registraSchedeRifiuti();
+    registraSchedeVfu();
     registraStampe();
     if (!Main(QCoreApplication::arguments()))
         return 0;
