@@ -251,8 +251,9 @@ void SchedaVfu::costruisci()
             rigaQuantita(m, QString::fromUtf8(kMateriali[i]), 120, 2880, top,
                          QStringLiteral("msQta%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                          QStringLiteral("msUmi%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-        // Enter on the last stop of the page moves on to the button band
-        tappo(m, syscolor::ButtonFaceColor, 5400, top - 420, 165, kH);
+        // Enter on the last stop of the page moves on to the button band; the stop stands just
+        // right of the frame, in the colour of the page
+        tappo(p, syscolor::ButtonFaceColor, 6180 + 5475 + 15, 120 + top - 420, 165, kH);
     }
 
     // button band
@@ -336,13 +337,16 @@ void SchedaVfu::costruisciGriglia(int indice, QWidget *pagina)
 void SchedaVfu::rigaQuantita(QWidget *parent, const QString &testo, int testoLeft, int qtaLeft, int top,
                              const QString &colonnaQta, const QString &colonnaUmi)
 {
-    etichetta(parent, testo, testoLeft, top + 15, qtaLeft - testoLeft - 60, kH);
+    // a frame's caption is bold, what it holds is not
+    etichetta(parent, testo, testoLeft, top + 15, qtaLeft - testoLeft - 60, kH)->setFont(font());
     slxText *box =
         casella(parent, {qtaLeft, top, 1695, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    box->setFont(font());
     box->setField(colonnaQta);
     lega(box);
     controllaAllUscita(box);
     auto *unita = new comboKgt(parent);
+    unita->setFont(font());
     unita->setGeometry(twips(qtaLeft + 1740, top, 735, 360));
     unita->setField(colonnaUmi);
     lega(unita);
@@ -353,6 +357,7 @@ void SchedaVfu::rigaQuantita(QWidget *parent, const QString &testo, int testoLef
 slxButton *SchedaVfu::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top)
 {
     slxButton *b = pulsante(parent, caption, 0, left, top, kLarghezzaPulsante, kAltezzaPulsante);
+    b->setFont(font());
     b->setEnabled(false);
     m_slb[size_t(indice)] = b;
     connect(b, &slxButton::Click, this, [this, indice]() { apriModulo(indice); });
