@@ -1,11 +1,13 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraSchedeVfu.h"
 #include "RegistraStampe.h"
+#include "RegistraVerifica.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
     registraSchedeRifiuti();
     registraSchedeVfu();
     registraStampe();
+    registraDialoghiVerifica();
+    registraEsportazioni();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();
