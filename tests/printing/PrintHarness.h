@@ -206,6 +206,20 @@ protected:
         return words(path);
     }
 
+    // The footer label of every page, in page order.
+    static QStringList footers(const QList<Word> &list, int pages)
+    {
+        QStringList out;
+        for (int p = 1; p <= pages; ++p) {
+            QStringList parts;
+            for (const Word &w : list)
+                if (w.page == p && w.y < 1.6 && w.y > 0.8)
+                    parts << w.text;
+            out << parts.join(u' ');
+        }
+        return out;
+    }
+
     QStringList m_opened;
     int m_digit = 0;
 };
