@@ -8,6 +8,7 @@
 #include "dbClass.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -204,6 +205,17 @@ protected:
         pdf.reset();
         expectQpdfClean(path);
         return words(path);
+    }
+
+    // A copy of a print in the folder that VEK_KEEP_PDF_DIR names, when it is set, to look at its
+    // pages (pdftoppm) after the run.
+    static void conserva(const QString &path, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VEK_KEEP_PDF_DIR");
+        if (!dir.isEmpty()) {
+            QFile::remove(dir + u'/' + name);
+            QFile::copy(path, dir + u'/' + name);
+        }
     }
 
     // The footer label of every page, in page order.

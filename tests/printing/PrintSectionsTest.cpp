@@ -2,8 +2,6 @@
 
 #include "Stampe.h"
 
-#include <QFile>
-
 namespace {
 
 class WholeDeclarationTest : public SectionsTest
@@ -93,9 +91,7 @@ TEST_F(WholeDeclarationTest, EverySectionWithItsModulesInOneFile)
          {"DEMOLIZIONI", "DRVFU00001", "TRASPORTI SUD", "RTIMB00001", "DRIMB00001", "TEIMB00001",
           "RTRAEE0001", "DRRAEE0001", "TERAEE0001", "1.234,500", "55,500", "7,250"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value;
-    // A copy for a look at the pages (pdftoppm) when the variable names where to put it.
-    if (qEnvironmentVariableIsSet("VEK_KEEP_PDF"))
-        QFile::copy(path, qEnvironmentVariable("VEK_KEEP_PDF"));
+    conserva(path, QStringLiteral("dichiarazione.pdf"));
 }
 
 } // namespace

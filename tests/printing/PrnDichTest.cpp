@@ -90,6 +90,9 @@ TEST_F(PrnDichTest, BoxesFollowThePartsTheDeclarationHolds)
         EXPECT_EQ(m_dlg->slt(1)->Text(), QStringLiteral("Milano"));
         EXPECT_EQ(m_dlg->slt(5)->Text(), QStringLiteral("20100"));
     }
+    const QString dir = qEnvironmentVariable("VEK_KEEP_PDF_DIR");
+    if (!dir.isEmpty())
+        m_dlg->grab().save(dir + QStringLiteral("/prnDich.png"));
     // "Seleziona tutte" ticks only what is enabled; "Deseleziona tutte" clears every box.
     m_dlg->chk(0)->setChecked(false);
     m_dlg->slb(3)->Click();

@@ -56,20 +56,20 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
     m_sll[0]->setAppearance(11);
     m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
 
-    m_sll[1] = nuovaEtichetta(this, QStringLiteral("Nome o ragione sociale"), 8, 36, 626, 118);
+    m_sll[1] = nuovaEtichetta(this, QStringLiteral("Nome o ragione sociale"), 8, 34, 626, 130);
     m_sll[1]->setAppearance(6);
     m_sll[1]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     m_slb[0] = new slxButton(this);
     m_slb[0]->setCaption(QStringLiteral("Seleziona dichiarazione"));
-    m_slb[0]->setGeometry(436, 58, 188, 28);
+    m_slb[0]->setGeometry(436, 54, 188, 28);
 
     const struct
     {
         const char *label;
         int x, y, w;
         int alignment;
-    } campi[6] = {{nullptr, 18, 58, 410, 0}, {"Comune", 18, 90, 300, 0},  {"Provincia", 326, 90, 80, 2},
-                  {"Via", 18, 122, 388, 0},  {"Civico", 414, 122, 90, 0}, {"C.A.P.", 512, 122, 112, 0}};
+    } campi[6] = {{nullptr, 18, 56, 410, 0}, {"Comune", 18, 97, 300, 0},  {"Provincia", 326, 97, 80, 2},
+                  {"Via", 18, 135, 388, 0},  {"Civico", 414, 135, 90, 0}, {"C.A.P.", 512, 135, 112, 0}};
     for (int i = 0; i < 6; ++i) {
         const auto &c = campi[i];
         m_slt[i] = new slxText(this);
@@ -81,16 +81,13 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
             m_slt[i]->setToolTip(QString::fromUtf8(c.label));
             auto *l = nuovaEtichetta(this, QString::fromUtf8(c.label), c.x, c.y - 14, c.w, 14);
             l->setFont(windowsFont(QStringLiteral("Verdana"), 7));
-            m_slt[i]->setGeometry(c.x, c.y + 2, c.w, 22);
+            m_slt[i]->setGeometry(c.x, c.y, c.w, 22);
         } else {
-            m_slt[i]->setGeometry(c.x, c.y, c.w, 26);
+            m_slt[i]->setGeometry(c.x, c.y, c.w, 24);
         }
     }
-    // The address boxes sit under their small captions.
-    for (int i = 0; i < 6; ++i)
-        m_slt[i]->raise();
 
-    m_sll[3] = nuovaEtichetta(this, QStringLiteral("Sezioni da stampare"), 8, 162, 626, 118);
+    m_sll[3] = nuovaEtichetta(this, QStringLiteral("Sezioni da stampare"), 8, 168, 626, 116);
     m_sll[3]->setAppearance(6);
     m_sll[3]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     QFont link = windowsFont(QStringLiteral("Verdana"), 8.25);
@@ -103,14 +100,14 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
         m_slb[i]->setFlatOver(true);
         m_slb[i]->setFocusRect(false);
         m_slb[i]->setCursor(Qt::PointingHandCursor);
-        m_slb[i]->setGeometry(i == 3 ? 340 : 480, 164, i == 3 ? 132 : 146, 20);
+        m_slb[i]->setGeometry(i == 3 ? 340 : 480, 170, i == 3 ? 132 : 146, 20);
     }
     // Four columns filled from the top: boxes 0-1, 2-4, 5-7, 8-10.
     const int firstOfColumn[5] = {0, 2, 5, 8, kSezioni};
     for (int col = 0; col < 4; ++col) {
         for (int i = firstOfColumn[col]; i < firstOfColumn[col + 1]; ++i) {
             m_chk[i] = new QCheckBox(QString::fromUtf8(didascalie[i]), this);
-            m_chk[i]->setGeometry(18 + col * 154, 190 + (i - firstOfColumn[col]) * 28, 152, 24);
+            m_chk[i]->setGeometry(18 + col * 154, 196 + (i - firstOfColumn[col]) * 28, 152, 24);
         }
     }
 
