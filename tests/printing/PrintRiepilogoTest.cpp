@@ -1,6 +1,12 @@
 #include "PrintHarness.h"
 
 #include "PrintRiepilogo.h"
+#include "RegistraStampe.h"
+#include "Globals.h"
+#include "SA2.h"
+#include "SezAnag.h"
+#include "slxText.h"
+#include "slxButton.h"
 #include "vekClass.h"
 
 #include <QFile>
@@ -84,6 +90,45 @@ TEST_F(RiepilogoTest, ReplacesAnEarlierPrintOfADeclaration)
     const QString sheet = stampa(dati(QString()));
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_EQ(pdfFiles(), QStringList{QFileInfo(sheet).fileName()});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RiepilogoTest, TheSummaryWindowPrintsItsLines)
+{
+    dichiarazione();
+    sql(QStringLiteral("INSERT INTO SezRif (rifID, saID, rifCod) VALUES (1, 1, '150101')"));
+    sql(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (1, 1)"));
+    vek->Sa1ID = 1;
+    vek->CodiceFiscale = QStringLiteral("01234567897");
+    registraStampe();
+    auto *card = new SezAnag;
+    card->load();
+    // A name edited on the card and not saved prints as edited.
+    card->slt(1)->setValue(Value(QStringLiteral("NOME MODIFICATO")));
+    auto *summary = new SA2;
+    summary->load();
+    ASSERT_TRUE(summary->slb(0)->Enabled());
+    emit summary->slb(0)->Click();
+    summary->unload(1);
+    delete summary;
+    chiusuraInCorso = 2; // no splash window to show again here
+    card->unload(1);
+    chiusuraInCorso = 0;
+    delete card;
+    SA2::setStampa(nullptr);
+    ASSERT_EQ(m_opened.size(), 1);
+    const QList<Word> w = words(m_opened.last());
+    EXPECT_EQ(footers(w, 1), QStringList{QStringLiteral("Scheda RIEPILOGATIVA")});
+    const QString text = pageText(m_opened.last());
+    EXPECT_TRUE(text.contains(QStringLiteral("Schede RIF"))) << text.toStdString();
+    expectAt(w, QStringLiteral("01234567897"), 19.0, 27.5, true, 1);
+    expectAt(w, QStringLiteral("NOME"), 5.5, 27.0, false, 1);
+    expectAt(w, QStringLiteral("VIA"), 5.5, 26.0, false, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("VIA DANTE, 7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("20100")));
 }
 
 } // namespace
