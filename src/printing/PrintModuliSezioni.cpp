@@ -173,6 +173,16 @@ QString quantitaConUnita(const Recordset &r)
            testoUnita(r.field(QStringLiteral("umiMod")));
 }
 
+// The counterpart on rows 1 to 3 of the current block: the heading, its tax code and its name.
+void righeSoggetto(const Recordset &r, const char *heading)
+{
+    etichettaRiga(1, heading, 1.6f, Fnt2);
+    etichettaRiga(2, "Cod. fiscale");
+    valoreRiga(r, 2, "CodFisc", 4.5f);
+    etichettaRiga(3, "Nome o rag. sociale");
+    valoreRiga(r, 3, "RagSoc", 4.5f);
+}
+
 void paginaRT(const Variante &v, const Recordset &r, qint32 number)
 {
     apriPaginaScheda(QStringLiteral("CodFisc2"));
@@ -199,11 +209,7 @@ void paginaRT(const Variante &v, const Recordset &r, qint32 number)
     disegnaBox(20.7f, 1.0f, 18.0f, 1.5f);
 
     rigaBase = 20.2f;
-    etichettaRiga(1, "Impresa o Ente che ha conferito il rifiuto", 1.6f, Fnt2);
-    etichettaRiga(2, "Cod. fiscale");
-    valoreRiga(r, 2, "CodFisc", 4.5f);
-    etichettaRiga(3, "Nome o rag. sociale");
-    valoreRiga(r, 3, "RagSoc", 4.5f);
+    righeSoggetto(r, "Impresa o Ente che ha conferito il rifiuto");
     rigaBase = 18.0f;
     etichettaRiga(1, "Sede unità locale di provenienza del rifiuto (se di provenienza nazionale):");
     bloccoIndirizzo(r, 2);
@@ -324,11 +330,7 @@ void paginaDR(const Variante &v, const Recordset &r, qint32 number, const QStrin
 
     bandaTitolo(QStringLiteral("Destinazione del rifiuto"), 23.0f, 0.4f, 8.0f);
     rigaBase = 23.0f;
-    etichettaRiga(1, "Soggetto destinatario del rifiuto:", 1.6f, Fnt2);
-    etichettaRiga(2, "Cod. fiscale");
-    valoreRiga(r, 2, "CodFisc", 4.5f);
-    etichettaRiga(3, "Nome o rag. sociale");
-    valoreRiga(r, 3, "RagSoc", 4.5f);
+    righeSoggetto(r, "Soggetto destinatario del rifiuto:");
     rigaBase = 21.0f;
     etichettaRiga(1,
                   v.famiglia == Variante::Raee

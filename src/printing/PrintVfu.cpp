@@ -34,6 +34,15 @@ struct SchedaVfu
 
 const SchedaVfu &scheda(qint32 tipo)
 {
+    // The summary rows the three cards share.
+    static const QList<Voce> proprio = {{"Attività svolta in proprio", Fnt2, false, nullptr, false}};
+    static const QList<Voce> reimpiego = {{"Quantità a reimpiego", Fnt1, false, "Proprio", false}};
+    static const QList<Voce> terzi = {{"Attività svolta presso terzi", Fnt2, false, nullptr, false},
+                                      {"Quantità a smaltimento", Fnt1, false, "Smalt", false},
+                                      {"Quantità a recupero di materia", Fnt1, false, "RecMat", false},
+                                      {"Quantità a recupero di enegria", Fnt1, false, "RecEner", true}};
+    static const QList<Voce> giacenza = {{"Rifiuto in giacenza al 31/12", Fnt2, false, nullptr, false},
+                                         {"Quantità", Fnt1, true, "Giac", true}};
     static const SchedaVfu aut{
         1,
         4,
@@ -44,33 +53,16 @@ const SchedaVfu &scheda(qint32 tipo)
         Fnt2,
         9.5f,
         9.5f,
-        {{"Attività svolta in proprio", Fnt2, false, nullptr, false},
-         {"Quantità a reimpiego", Fnt1, false, "Proprio", false},
-         {"Attività svolta presso terzi", Fnt2, false, nullptr, false},
-         {"Quantità a smaltimento", Fnt1, false, "Smalt", false},
-         {"Quantità a recupero di materia", Fnt1, false, "RecMat", false},
-         {"Quantità a recupero di enegria", Fnt1, false, "RecEner", true},
-         {"Rifiuto 160104 in giacenza al 31/12", Fnt1, false, nullptr, false},
-         {"Quantità", Fnt1, true, "104", true},
-         {"Altri rifiuti in giacenza al 31/12", Fnt1, false, nullptr, false},
-         {"Quantità", Fnt1, true, "Giac", true}}};
-    static const SchedaVfu rot{2,
-                               5,
-                               0.45f,
-                               {"Terzi", "Proprio", "Smalt", "RecMat", "RecEner", "Giac"},
-                               "Quantità",
-                               "Attività di recupero o smaltimento svolte nell'Unità Locale",
-                               Fnt2,
-                               9.0f,
-                               9.0f,
-                               {{"Attività svolta in proprio", Fnt2, false, nullptr, false},
-                                {"Quantità a reimpiego", Fnt1, false, "Proprio", false},
-                                {"Attività svolta presso terzi", Fnt2, false, nullptr, false},
-                                {"Quantità a smaltimento", Fnt1, false, "Smalt", false},
-                                {"Quantità a recupero di materia", Fnt1, false, "RecMat", false},
-                                {"Quantità a recupero di enegria", Fnt1, false, "RecEner", true},
-                                {"Rifiuto in giacenza al 31/12", Fnt2, false, nullptr, false},
-                                {"Quantità", Fnt1, true, "Giac", true}}};
+        proprio + reimpiego + terzi +
+            QList<Voce>{{"Rifiuto 160104 in giacenza al 31/12", Fnt1, false, nullptr, false},
+                        {"Quantità", Fnt1, true, "104", true},
+                        {"Altri rifiuti in giacenza al 31/12", Fnt1, false, nullptr, false},
+                        {"Quantità", Fnt1, true, "Giac", true}}};
+    static const SchedaVfu rot{2,          5,
+                               0.45f,      {"Terzi", "Proprio", "Smalt", "RecMat", "RecEner", "Giac"},
+                               "Quantità", "Attività di recupero o smaltimento svolte nell'Unità Locale",
+                               Fnt2,       9.0f,
+                               9.0f,       proprio + reimpiego + terzi + giacenza};
     static const SchedaVfu fra{
         3,
         6,
@@ -81,15 +73,10 @@ const SchedaVfu &scheda(qint32 tipo)
         Fnt1,
         9.0f,
         12.0f,
-        {{"Attività svolta in proprio", Fnt2, false, nullptr, false},
-         {"Quantità a smaltimento", Fnt1, false, "Proprio", false},
-         {"Quantità a recupero di materia", Fnt1, false, "Post80", false},
-         {"Attività svolta presso terzi", Fnt2, false, nullptr, false},
-         {"Quantità a smaltimento", Fnt1, false, "Smalt", false},
-         {"Quantità a recupero di materia", Fnt1, false, "RecMat", false},
-         {"Quantità a recupero di enegria", Fnt1, false, "RecEner", true},
-         {"Rifiuto in giacenza al 31/12", Fnt2, false, nullptr, false},
-         {"Quantità", Fnt1, true, "Giac", true}}};
+        proprio +
+            QList<Voce>{{"Quantità a smaltimento", Fnt1, false, "Proprio", false},
+                        {"Quantità a recupero di materia", Fnt1, false, "Post80", false}} +
+            terzi + giacenza};
     return tipo == 1 ? aut : tipo == 2 ? rot : fra;
 }
 

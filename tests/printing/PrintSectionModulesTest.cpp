@@ -93,6 +93,9 @@ TEST_F(SectionModulesTest, DRQuantitiesOnTheLinesOfTheirCodesAndUnknownCodesLeft
     modulo("ModVfu", 1, 1, 2, QStringLiteral("160117"), QStringLiteral("qtaMod = 3, umiMod = 2"));
     operazione("RecModVfu", 1, 1, QStringLiteral("R1"), 1234.5, 1);
     operazione("RecModVfu", 1, 2, QStringLiteral("D15"), 7, 2);
+    // A list row beyond the room of its list is left out of the table.
+    sql(QStringLiteral("INSERT INTO Codici (codType, codNumb, codAlfa) VALUES (11, 14, 'R14')"));
+    operazione("RecModVfu", 1, 1, QStringLiteral("R14"), 13, 1);
     // A code outside the list, and a disposal code stored as a recovery: no line of the table.
     operazione("RecModVfu", 1, 1, QStringLiteral("R99"), 11, 1);
     operazione("RecModVfu", 1, 1, QStringLiteral("D1"), 12, 1);
@@ -111,6 +114,8 @@ TEST_F(SectionModulesTest, DRQuantitiesOnTheLinesOfTheirCodesAndUnknownCodesLeft
     expectAt(w, QStringLiteral("7,000"), 15.5, 12.0 - 15 * 0.5, true, 2);
     EXPECT_TRUE(find(w, QStringLiteral("11,000")).text.isEmpty());
     EXPECT_TRUE(find(w, QStringLiteral("12,000")).text.isEmpty());
+    EXPECT_TRUE(find(w, QStringLiteral("13,000")).text.isEmpty());
+    EXPECT_TRUE(find(w, QStringLiteral("R14")).text.isEmpty());
     // The 28 captions are drawn on a module without operation rows as well.
     for (const char *code : {"R13", "D1", "D15"})
         EXPECT_FALSE(find(w, QString::fromLatin1(code), 3).text.isEmpty()) << code;
@@ -156,6 +161,18 @@ TEST_F(SectionModulesTest, MGModulesInCodeOrderEachOnItsOwnPages)
     }
     EXPECT_FALSE(find(w, QStringLiteral("4,000"), 4).text.isEmpty());
     EXPECT_TRUE(find(w, QStringLiteral("4,000"), 3).text.isEmpty());
+}
+
+TEST_F(SectionModulesTest, ADatabaseErrorInASectionPrintIsReportedAndLeavesNoFile)
+{
+    veicoli(1, 1);
+    modulo("ModVfu", 1, 1, 2, QStringLiteral("160104"));
+    sql(QStringLiteral("DROP TABLE RecModVfu"));
+    m_boxes.answer(answer::Ok);
+    EXPECT_TRUE(stampa(QStringLiteral("10000100000")).isEmpty());
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_TRUE(m_boxes.last().text.contains(QStringLiteral("il file incompleto è stato eliminato")));
+    EXPECT_TRUE(pdfFiles().isEmpty());
 }
 
 } // namespace

@@ -186,24 +186,19 @@ void prnDich::caricaDichiarazione(qint32 saID)
     presente[2] = esiste("SELECT rifID FROM SezRif WHERE saID = ? LIMIT 1");
     presente[4] = esiste("SELECT intID FROM SezInt WHERE saID = ? LIMIT 1");
     presente[8] = esiste("SELECT siID FROM SezImb WHERE saID = ? LIMIT 1");
-    auto tipi = db->vekRs(QStringLiteral("SELECT DISTINCT vfuTipo FROM SezVfu WHERE saID = ?"),
-                          Recordset::LockType::ReadOnly, {saID});
-    for (; !tipi->eof(); tipi->moveNext()) {
-        const Value t = tipi->field(0);
-        const qint32 k = t.isNumber() ? t.toLong() : 0;
-        if (k >= 1 && k <= 3)
-            presente[4 + k] = true;
-    }
-    tipi->close();
-    tipi = db->vekRs(QStringLiteral("SELECT DISTINCT srTipo FROM SezRaee WHERE saID = ?"),
-                     Recordset::LockType::ReadOnly, {saID});
-    for (; !tipi->eof(); tipi->moveNext()) {
-        const Value t = tipi->field(0);
-        const qint32 k = t.isNumber() ? t.toLong() : 0;
-        if (k >= 1 && k <= 2)
-            presente[8 + k] = true;
-    }
-    tipi->close();
+    // The kinds of card of a section: kind k enables box first + k.
+    auto tipi = [saID, &presente](const char *sql, qint32 kinds, int first) {
+        auto r = db->vekRs(QString::fromLatin1(sql), Recordset::LockType::ReadOnly, {saID});
+        for (; !r->eof(); r->moveNext()) {
+            const Value t = r->field(0);
+            const qint32 k = t.isNumber() ? t.toLong() : 0;
+            if (k >= 1 && k <= kinds)
+                presente[first + k] = true;
+        }
+        r->close();
+    };
+    tipi("SELECT DISTINCT vfuTipo FROM SezVfu WHERE saID = ?", 3, 4);
+    tipi("SELECT DISTINCT srTipo FROM SezRaee WHERE saID = ?", 2, 8);
 
     for (int i = 1; i < kSezioni; ++i) {
         m_chk[i]->setEnabled(presente[i]);
