@@ -38,7 +38,7 @@ QString leggiTesto(const Value &v)
     }
 }
 
-Righe::Righe(CheckState &st, const QString &sql, const QList<Value> &params)
+RigheVerifica::RigheVerifica(CheckState &st, const QString &sql, const QList<Value> &params)
     : m_cnn(st.cnn()), m_stmt(m_cnn.prepare(sql))
 {
     m_cnn.bind(m_stmt, params);
@@ -49,13 +49,13 @@ Righe::Righe(CheckState &st, const QString &sql, const QList<Value> &params)
     next();
 }
 
-Righe::~Righe()
+RigheVerifica::~RigheVerifica()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
-void Righe::next()
+void RigheVerifica::next()
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -68,19 +68,19 @@ void Righe::next()
     Connection::reportStatement(m_stmt);
 }
 
-Value Righe::v(int col) const
+Value RigheVerifica::v(int col) const
 {
     if (m_eof || col < 0 || col >= m_types.size())
         return Value::null();
     return Connection::readColumn(m_stmt, col, m_types[col]);
 }
 
-QString Righe::text(int col) const
+QString RigheVerifica::text(int col) const
 {
     return leggiTesto(v(col));
 }
 
-qint32 Righe::lng(int col) const
+qint32 RigheVerifica::lng(int col) const
 {
     return leggiLong(v(col));
 }

@@ -53,13 +53,13 @@ private:
 
 // Steps through the rows of one query, reading each column only when asked. The statement is the
 // connection's cached one, so the same text is compiled once per run. Throws AppError.
-class Righe
+class RigheVerifica
 {
 public:
-    Righe(CheckState &st, const QString &sql, const QList<Value> &params);
-    ~Righe();
-    Righe(const Righe &) = delete;
-    Righe &operator=(const Righe &) = delete;
+    RigheVerifica(CheckState &st, const QString &sql, const QList<Value> &params);
+    ~RigheVerifica();
+    RigheVerifica(const RigheVerifica &) = delete;
+    RigheVerifica &operator=(const RigheVerifica &) = delete;
 
     bool eof() const { return m_eof; }
     void next();

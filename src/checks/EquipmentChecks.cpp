@@ -41,7 +41,7 @@ bool EquipmentChecks::controllaRaee()
     const QList<Value> sa{Value(m_st.saID())};
     QHash<qint32, QVector<Riga>> righe;
     {
-        Righe rs(
+        RigheVerifica rs(
             m_st,
             QStringLiteral("SELECT RecRaee.srID, RecRaee.rifCod, RecRaee.Posizione, RecRaee.qta, RecRaee.umi "
                            "FROM RecRaee INNER JOIN SezRaee ON RecRaee.srID = SezRaee.srID "
@@ -59,7 +59,7 @@ bool EquipmentChecks::controllaRaee()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        Righe rs(m_st,
+        RigheVerifica rs(m_st,
                  QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "
                                 "ModRaee.qtaMod, ModRaee.umiMod, ModRaee.qtaSmalt, ModRaee.umiSmalt, "
                                 "ModRaee.qtaDep, ModRaee.umiDep, ModRaee.qta191, ModRaee.umi191 "
@@ -72,7 +72,7 @@ bool EquipmentChecks::controllaRaee()
                                             inKg(rs.v(10), rs.v(11))});
     }
 
-    Righe cards(
+    RigheVerifica cards(
         m_st,
         QStringLiteral("SELECT srID, srTipo, srRAEE, srQta, srUmi, qtaGiac, umiGiac, msQta01, msQta02, "
                        "msQta03, msQta04, msQta05, msQta06, msQta07 FROM SezRaee WHERE (saID = ?) "

@@ -15,7 +15,7 @@ bool IntermediationChecks::controllaIntermediazione()
     };
     QHash<qint32, Somme> somme;
     {
-        Righe rs(m_st,
+        RigheVerifica rs(m_st,
                  QStringLiteral("SELECT ModInt.intID, ModInt.tipoMod, ModInt.qtaMod, ModInt.umiMod "
                                 "FROM ModInt INNER JOIN SezInt ON ModInt.intID = SezInt.intID "
                                 "WHERE (SezInt.saID = ?)"),
@@ -25,7 +25,7 @@ bool IntermediationChecks::controllaIntermediazione()
             (rs.lng(1) == 1 ? s.uo : s.ud) += inKg(rs.v(2), rs.v(3));
         }
     }
-    Righe rs(m_st,
+    RigheVerifica rs(m_st,
              QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?) "
                             "ORDER BY rifCod, intID"),
              sa);

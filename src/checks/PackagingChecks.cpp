@@ -24,7 +24,7 @@ struct Slot
 
 bool PackagingChecks::controllaImb()
 {
-    Righe card(
+    RigheVerifica card(
         m_st,
         QStringLiteral("SELECT siID, qtaTerzi, umiTerzi, qtaGiac, umiGiac, msQta01, msQta02, msQta03, "
                        "msQta04, msQta05, msQta06, msQta07 FROM SezImb WHERE (saID = ?) ORDER BY siID"),
@@ -43,7 +43,7 @@ bool PackagingChecks::controllaImb()
     // One slot per waste code of the card's rows and modules, in code order.
     QMap<QString, Slot> tabella;
     {
-        Righe rs(
+        RigheVerifica rs(
             m_st,
             QStringLiteral("SELECT rifCod, Posizione, qta, umi FROM RecImb WHERE (siID = ?) ORDER BY riID"),
             si);
@@ -75,7 +75,7 @@ bool PackagingChecks::controllaImb()
     const Currency zero;
     const QString prefisso = QStringLiteral("Scheda IMB codice rifiuto: ");
     {
-        Righe rs(m_st,
+        RigheVerifica rs(m_st,
                  QStringLiteral(
                      "SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "
                      "qtaDep, umiDep, qta191, umi191 FROM ModImb WHERE (siID = ?) ORDER BY rifCod, mbID"),

@@ -245,7 +245,7 @@ bool VehicleChecks::controllaVfu()
     const QList<Value> sa{Value(m_st.saID())};
     QHash<qint32, QVector<Riga>> righe;
     {
-        Righe rs(
+        RigheVerifica rs(
             m_st,
             QStringLiteral("SELECT RecVfu.vfuID, RecVfu.Posizione, RecVfu.rifCod, RecVfu.qta, RecVfu.umi "
                            "FROM RecVfu INNER JOIN SezVfu ON RecVfu.vfuID = SezVfu.vfuID "
@@ -263,7 +263,7 @@ bool VehicleChecks::controllaVfu()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        Righe rs(
+        RigheVerifica rs(
             m_st,
             QStringLiteral("SELECT ModVfu.vfuID, ModVfu.mvID, ModVfu.tipoMod, ModVfu.rifCod, ModVfu.qtaMod, "
                            "ModVfu.umiMod, ModVfu.qtaSmalt, ModVfu.umiSmalt, ModVfu.qtaDep, ModVfu.umiDep, "
@@ -286,7 +286,7 @@ bool VehicleChecks::controllaVfu()
         }
     }
 
-    Righe cards(
+    RigheVerifica cards(
         m_st,
         QStringLiteral(
             "SELECT vfuID, vfuTipo, qtaPre80, umiPre80, qtaPost80, umiPost80, qtaTerzi, umiTerzi, "

@@ -229,7 +229,7 @@ bool WasteChecks::controllaRifiuti()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        Righe rs(m_st,
+        RigheVerifica rs(m_st,
                  QStringLiteral("SELECT ModRif.rifID, ModRif.mrID, ModRif.tipoMod, ModRif.Privati, "
                                 "ModRif.prvIstat, ModRif.qtaMod, ModRif.umiMod, ModRif.qtaSmalt, "
                                 "ModRif.umiSmalt, ModRif.qtaDep, ModRif.umiDep, ModRif.qta191, ModRif.umi191 "
@@ -253,7 +253,7 @@ bool WasteChecks::controllaRifiuti()
         }
     }
 
-    Righe rs(m_st,
+    RigheVerifica rs(m_st,
              QStringLiteral(
                  "SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, qtaTras, "
                  "umiTras, qtaCons, umiCons, qtaRec, umiRec, qtaSmalt, umiSmalt, qtaGiacRec, umiGiacRec, "
