@@ -1,0 +1,214 @@
+#include "ModuloForm.h"
+
+#include "AppError.h"
+#include "ConsegnaFiglio.h"
+#include "Fonts.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "dbClass.h"
+#include "hNav.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr int kAltezzaTitolo = 420, kAltezzaPiede = 540;
+constexpr int kMargine = 120, kLarghezzaPulsante = 1800, kAltezzaPulsante = 420;
+
+} // namespace
+
+ModuloForm::ModuloForm(const QString &caption, const QString &titolo, int widthTw, int heightTw,
+                       QWidget *parent)
+    : CardForm(0, caption, widthTw, heightTw, parent)
+{
+    // the form takes the size of the room below its card
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSfondo(this, syscolor::ButtonFaceColor);
+
+    m_titolo = new slxLabel(this);
+    m_titolo->setCaption(titolo);
+    m_titolo->setAlignment(2);
+    m_titolo->setAppearance(11);
+    m_titolo->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
+    m_titolo->setGeometry(0, 0, width(), twips::toPxY(kAltezzaTitolo));
+}
+
+ModuloForm::~ModuloForm() = default;
+
+void ModuloForm::costruisciPiede(slxButton **salva, slxButton **nuovo, slxButton **elimina,
+                                 slxButton **chiudi)
+{
+    m_piede = new slxLabel(this);
+    m_piede->setAppearance(10);
+    m_piede->setGeometry(0, height() - twips::toPxY(kAltezzaPiede), width(), twips::toPxY(kAltezzaPiede));
+    auto crea = [this](const char *caption, int picture) {
+        return pulsante(m_piede, QString::fromUtf8(caption), picture, kMargine, 60, kLarghezzaPulsante,
+                        kAltezzaPulsante);
+    };
+    m_salva = *salva = crea("Salva modulo", 6);
+    m_nuovo = *nuovo = crea("Nuovo modulo", 15);
+    m_elimina = *elimina = crea("Elimina modulo", 7);
+    m_chiudi = *chiudi = crea("Chiudi", 2);
+    m_elimina->setToolTip(QStringLiteral("Elimina modulo"));
+    m_salva->setEnabled(false);
+    setPulsanteSalva(m_salva);
+    m_nuovo->setCausesValidation(false);
+    m_elimina->setCausesValidation(false);
+    m_chiudi->setCausesValidation(false);
+    connect(m_salva, &slxButton::Click, this, [this]() { salvaModulo(); });
+    connect(m_nuovo, &slxButton::Click, this, [this]() {
+        if (askSave())
+            nuovoDaCapo();
+    });
+    connect(m_elimina, &slxButton::Click, this, [this]() { eliminaModulo(); });
+    connect(m_chiudi, &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+}
+
+hNav *ModuloForm::navigatore(QWidget *parent, int left, int top, int width, int height)
+{
+    m_nav = new hNav(parent);
+    m_nav->setText(QStringLiteral("Modulo"));
+    m_nav->setGeometry(twips(left, top, width, height));
+    m_nav->setCausesValidation(false);
+    collegaNavigatore(
+        m_nav, [this]() { return m_rsModuli.get(); }, domandaChiusura());
+    return m_nav;
+}
+
+void ModuloForm::resizeEvent(QResizeEvent *event)
+{
+    CardForm::resizeEvent(event);
+    m_titolo->setGeometry(0, 0, width(), m_titolo->height());
+    for (QWidget *w : std::as_const(m_allargate))
+        w->setGeometry(w->x(), w->y(), width() - 2 * w->x(), w->height());
+    if (m_nav && m_nav->parentWidget())
+        m_nav->resize(std::max(0, m_nav->parentWidget()->width() - 4 - m_nav->x()), m_nav->height());
+    if (m_piede) {
+        m_piede->setGeometry(0, height() - m_piede->height(), width(), m_piede->height());
+        // "Chiudi" at the right edge with the margin "Salva modulo" has at the left; the two others
+        // evenly between them
+        const int sinistra = m_salva->x();
+        const int w = m_salva->width();
+        const int gap = std::max(0, (width() - 2 * sinistra - 4 * w) / 3);
+        m_nuovo->move(sinistra + w + gap, m_salva->y());
+        m_elimina->move(sinistra + 2 * (w + gap), m_salva->y());
+        m_chiudi->move(std::max(sinistra + 3 * (w + gap), width() - sinistra - w), m_salva->y());
+    }
+}
+
+void ModuloForm::colloca()
+{
+    ConsegnaFiglio::collocaModulo(this);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        resize(sub->contentsRect().size());
+    dopoCollocazione();
+}
+
+int ModuloForm::altezzaModulo() const
+{
+    return height() * twips::perPixelY();
+}
+
+void ModuloForm::chiudi()
+{
+    m_chiusura = std::make_unique<Caricamento>(this);
+    if (m_rsModuli)
+        m_rsModuli->close();
+    m_rsModuli.reset();
+}
+
+void ModuloForm::dopoChiusura()
+{
+    ConsegnaFiglio::rilasciaModulo(this);
+}
+
+bool ModuloForm::apriModuli(const QString &sql, const QList<Value> &params)
+{
+    try {
+        m_rsModuli = db->vekRs(sql, Recordset::LockType::Optimistic, params);
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+        return false;
+    }
+    return true;
+}
+
+void ModuloForm::primoModulo()
+{
+    Recordset &rs = *m_rsModuli;
+    if (rs.eof()) {
+        nuovoModulo();
+        return;
+    }
+    rs.moveLast();
+    m_nav->setMax(rs.recordCount());
+    m_nav->setValue(m_nav->Max());
+    caricaModulo(false);
+}
+
+void ModuloForm::statoCaricato()
+{
+    m_elimina->setEnabled(true);
+    m_salva->setEnabled(false);
+    m_nuovo->setEnabled(true);
+}
+
+void ModuloForm::statoNuovo()
+{
+    if (m_nav)
+        m_nav->setCaption(QStringLiteral("Nuovo modulo"));
+    idModulo = 0;
+    m_elimina->setEnabled(false);
+    m_salva->setEnabled(false);
+    m_nuovo->setEnabled(false);
+}
+
+bool ModuloForm::askSave()
+{
+    return CardForm::askSave(domandaChiusura());
+}
+
+bool ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
+                              const std::function<void(Recordset &)> &assegna)
+{
+    Recordset &rs = *m_rsModuli;
+    const bool nuovo = idModulo == 0;
+    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        if (nuovo) {
+            rs.addNew();
+            nuovaRiga(rs);
+        }
+        assegna(rs);
+        rs.update();
+    });
+    if (!scritto)
+        return false;
+    if (nuovo) {
+        idModulo = rs.field(chiave).toLong();
+        if (m_nav) {
+            m_nav->setMax(m_nav->Max() + 1);
+            m_nav->setValue(m_nav->Max());
+        }
+    }
+    return true;
+}
+
+void ModuloForm::eliminaModulo()
+{
+    if (!confermaElimina(QStringLiteral("modulo corrente,")))
+        return;
+    Recordset &rs = *m_rsModuli;
+    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
+        return;
+    // the deleted module's unsaved changes go with it
+    pulsanteSalva()->setEnabled(false);
+    if (dopoEliminazione(m_nav, rs))
+        caricaModulo(true);
+    else
+        nuovoDaCapo();
+}
