@@ -21,12 +21,14 @@ namespace {
 
 constexpr int kLarghezza = 11820;
 constexpr int kH = 330;
-constexpr int kBox = 2580;
+constexpr int kBox = 2700; // left of the boxes in the bands
 constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopQuantita = 3360,
               kTopEstero = 4200;
 constexpr int kAltezzaBanda = 1140, kAltezzaQuantita = 780, kAltezzaEstero = 2520;
 // Below this height only one destination band shows at a time.
 constexpr int kAltezzaCompatta = 8025;
+
+constexpr OleColor kSfondo = 0x00D7ECF2;
 
 const QString kRichiestoComune = QStringLiteral("Attenzione, campo comune richiesto.");
 
@@ -34,9 +36,8 @@ const QString kRichiestoComune = QStringLiteral("Attenzione, campo comune richie
 
 DR_SP::DR_SP(QWidget *parent)
     : ModuloForm(QStringLiteral("Modulo DR"), QStringLiteral("Modulo DR - Rifiuti conferiti a terzi"),
-                 kLarghezza, kTopEstero + kAltezzaEstero + 660, parent)
+                 kLarghezza, kTopEstero + kAltezzaEstero + 660, parent, kSfondo)
 {
-    setSfondo(this, 0x00D7ECF2);
     etichetta(this, QStringLiteral("Destinazione del rifiuto:"), 120, kTopRiga + 45, 2400, kH);
     const char *destinazioni[2] = {"Italia", "Estero"};
     for (int i = 0; i < 2; ++i) {
@@ -50,39 +51,38 @@ DR_SP::DR_SP(QWidget *parent)
     }
     navigatore(this, 5100, kTopRiga, 6600, 405);
 
-    m_sll[1] = cornice(this, QStringLiteral("Soggetto destinatario del rifiuto"), 60, kTopControparte,
-                       kLarghezza - 120, kAltezzaBanda);
-    etichetta(m_sll[1], QStringLiteral("Codice fiscale:"), 120, 315, 2400, kH);
+    m_sll[1] = pannello(QStringLiteral("Soggetto destinatario del rifiuto"), kTopControparte, kAltezzaBanda);
+    etichetta(m_sll[1], QStringLiteral("Codice fiscale:"), 120, 315, 2520, kH);
     m_slt[0] = casella(m_sll[1], {kBox, 300, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
                                   "Attenzione, Codice fiscale richiesto."});
-    m_slb[0] = pulsante(m_sll[1], QString(), 4, 4860, 290, 420, 350);
+    m_slb[0] = pulsante(m_sll[1], QString(), 4, 4980, 290, 420, 350);
     m_slb[0]->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
     m_slb[0]->setCausesValidation(false);
     connect(m_slb[0], &slxButton::Click, this, &DR_SP::listaModuli);
-    m_slb[1] = pulsante(m_sll[1], QString(), 3, 5340, 290, 420, 350);
-    etichetta(m_sll[1], QStringLiteral("Nome o ragione sociale:"), 120, 735, 2400, kH);
-    m_slt[1] = casella(m_sll[1], {kBox, 720, 8900, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
+    m_slb[1] = pulsante(m_sll[1], QString(), 3, 5460, 290, 420, 350);
+    etichetta(m_sll[1], QStringLiteral("Nome o ragione sociale:"), 120, 735, 2520, kH);
+    m_slt[1] = casella(m_sll[1], {kBox, 720, 8800, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
                                   "Attenzione, campo nome o ragione sociale richiesto."});
 
-    m_sll[2] = cornice(this, QStringLiteral("Sede impianto di destinazione (se di destinazione nazionale)"),
-                       60, kTopNazionale, kLarghezza - 120, kAltezzaBanda);
-    etichetta(m_sll[2], QStringLiteral("Comune:"), 120, 315, 2400, kH);
+    m_sll[2] = pannello(QStringLiteral("Sede impianto di destinazione (se di destinazione nazionale)"),
+                        kTopNazionale, kAltezzaBanda);
+    etichetta(m_sll[2], QStringLiteral("Comune:"), 120, 315, 2520, kH);
     m_cmbCom = new comboCom(m_sll[2]);
     m_cmbCom->setGeometry(twips(kBox, 300, 4200, kH));
     m_cmbCom->Required = 1;
     m_cmbCom->MsgRequired = kRichiestoComune;
-    etichetta(m_sll[2], QStringLiteral("Provincia:"), 6900, 315, 1100, kH);
+    etichetta(m_sll[2], QStringLiteral("Provincia:"), 7020, 315, 1100, kH);
     m_slt[2] =
-        casella(m_sll[2], {8040, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
+        casella(m_sll[2], {8160, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
     m_slt[2]->setLocked(true);
-    etichetta(m_sll[2], QStringLiteral("Via:"), 120, 735, 2400, kH);
+    etichetta(m_sll[2], QStringLiteral("Via:"), 120, 735, 2520, kH);
     m_slt[3] = casella(m_sll[2], {kBox, 720, 4200, kH, "via", CampoTesto::Testo, 58, 30, false, 0, 1,
                                   "Attenzione, campo via richiesto."});
-    etichetta(m_sll[2], QStringLiteral("N. civico:"), 6900, 735, 1100, kH);
+    etichetta(m_sll[2], QStringLiteral("N. civico:"), 7020, 735, 1100, kH);
     m_slt[4] =
-        casella(m_sll[2], {8040, 720, 900, kH, "civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
-    etichetta(m_sll[2], QStringLiteral("C.A.P.:"), 9120, 735, 800, kH);
-    m_slt[5] = casella(m_sll[2], {9960, 720, 800, kH, "cap", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
+        casella(m_sll[2], {8160, 720, 900, kH, "civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
+    etichetta(m_sll[2], QStringLiteral("C.A.P.:"), 9240, 735, 800, kH);
+    m_slt[5] = casella(m_sll[2], {10080, 720, 800, kH, "cap", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
 
     auto unita = [this](QWidget *band, int i, int left, int top, const char *field) {
         m_kgt[i] = new comboKgt(band);
@@ -94,16 +94,16 @@ DR_SP::DR_SP(QWidget *parent)
                 setModificato();
         });
     };
-    m_sll[5] = cornice(this, QString(), 60, kTopQuantita, kLarghezza - 120, kAltezzaQuantita);
+    m_sll[5] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[5], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
     m_slt[6] = casella(m_sll[5], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 2,
                                   "Attenzione, quantità richiesta."});
     unita(m_sll[5], 0, 5520, 240, "umiMod");
 
     m_sll[3] =
-        cornice(this, QStringLiteral("Nel caso in cui il rifiuto abbia destinazione non nazionale indicare"),
-                60, kTopEstero, kLarghezza - 120, kAltezzaEstero);
-    etichetta(m_sll[3], QStringLiteral("Paese estero:"), 120, 315, 2400, kH);
+        pannello(QStringLiteral("Nel caso in cui il rifiuto abbia destinazione non nazionale indicare"),
+                 kTopEstero, kAltezzaEstero);
+    etichetta(m_sll[3], QStringLiteral("Paese estero:"), 120, 315, 2520, kH);
     m_cmbNaz = new slxCombo(m_sll[3]);
     m_cmbNaz->setGeometry(twips(kBox, 300, 4200, kH));
     m_cmbNaz->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");
@@ -142,7 +142,7 @@ DR_SP::DR_SP(QWidget *parent)
             m_sll[3], {3960, top, 1500, kH, righe[i].qta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
         unita(m_sll[3], 1 + i, 5520, top, righe[i].umi);
     }
-    slxText *fine = tappo(m_sll[3], 0x00D7ECF2, 6420, 2160, 60, kH);
+    slxText *fine = tappo(m_sll[3], kSfondo, 6420, 2160, 60, kH);
 
     for (int i : {1, 3, 4, 5, 6, 7, 8, 9, 10})
         lega(m_slt[i]);
@@ -150,8 +150,6 @@ DR_SP::DR_SP(QWidget *parent)
         controllaAllUscita(m_slt[i]);
     for (int i = 0; i < 11; ++i)
         enterComeTab(m_slt[i]);
-    for (slxLabel *l : {m_sll[1], m_sll[2], m_sll[3], m_sll[5]})
-        allarga(l);
 
     costruisciPiede(&m_slb[4], &m_slb[5], &m_slb[2], &m_slb[6]);
 

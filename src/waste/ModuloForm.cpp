@@ -17,18 +17,18 @@
 namespace {
 
 constexpr int kAltezzaTitolo = 420, kAltezzaPiede = 540;
-constexpr int kMargine = 120, kLarghezzaPulsante = 1800, kAltezzaPulsante = 420;
+constexpr int kMargine = 120, kLarghezzaPulsante = 1980, kAltezzaPulsante = 420;
 
 } // namespace
 
 ModuloForm::ModuloForm(const QString &caption, const QString &titolo, int widthTw, int heightTw,
-                       QWidget *parent)
+                       QWidget *parent, OleColor sfondo)
     : CardForm(0, caption, widthTw, heightTw, parent)
 {
     // the form takes the size of the room below its card
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setSfondo(this, syscolor::ButtonFaceColor);
+    setSfondo(this, sfondo);
 
     m_titolo = new slxLabel(this);
     m_titolo->setCaption(titolo);
@@ -67,6 +67,14 @@ void ModuloForm::costruisciPiede(slxButton **salva, slxButton **nuovo, slxButton
     });
     connect(m_elimina, &slxButton::Click, this, [this]() { eliminaModulo(); });
     connect(m_chiudi, &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+}
+
+slxLabel *ModuloForm::pannello(const QString &caption, int top, int height)
+{
+    slxLabel *l = cornice(this, caption, 60, top, twips::perPixelX() * width() - 120, height);
+    l->setProperty("BackColor", property("BackColor"));
+    allarga(l);
+    return l;
 }
 
 hNav *ModuloForm::navigatore(QWidget *parent, int left, int top, int width, int height)

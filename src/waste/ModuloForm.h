@@ -78,7 +78,8 @@ public:
 protected:
     // `caption`: the window's; `titolo`: the heading band's; sizes in twips (the design size: the
     // form then takes the width of the workspace and the height below the card).
-    ModuloForm(const QString &caption, const QString &titolo, int widthTw, int heightTw, QWidget *parent);
+    ModuloForm(const QString &caption, const QString &titolo, int widthTw, int heightTw, QWidget *parent,
+               OleColor sfondo = syscolor::ButtonFaceColor);
 
     // The heading band (height in twips) and the foot band with the four buttons; the indexes are
     // where the form keeps them in its button array.
@@ -89,6 +90,9 @@ protected:
     hNav *navigatore(QWidget *parent, int left, int top, int width, int height);
     // Bands that take the form's inner width when it is placed.
     void allarga(QWidget *band) { m_allargate << band; }
+    // A framed band across the form (it takes the form's width); what it holds takes the form's
+    // background colour.
+    slxLabel *pannello(const QString &caption, int top, int height);
 
     // Opens `rsModuli` (optimistic lock) on this year's database; on an error shows it and answers
     // false (the form then closes).

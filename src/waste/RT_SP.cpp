@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kLarghezza = 11820;
 constexpr int kH = 330;
-constexpr int kBox = 2580; // left of the boxes in the bands
+constexpr int kBox = 2700; // left of the boxes in the bands
 // Tops of the bands (twips).
 constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopEstero = 3360,
               kTopQuantita = 4560;
@@ -56,46 +56,46 @@ RT_SP::RT_SP(QWidget *parent)
     navigatore(this, 6000, kTopRiga, 5700, 405);
 
     // the counterpart
-    m_sll[1] = cornice(this, QStringLiteral("Impresa o Ente che ha conferito il rifiuto"), 60,
-                       kTopControparte, kLarghezza - 120, kAltezzaBanda);
-    etichetta(m_sll[1], QStringLiteral("Codice fiscale:"), 120, 315, 2400, kH);
+    m_sll[1] = pannello(QStringLiteral("Impresa o Ente che ha conferito il rifiuto"), kTopControparte,
+                        kAltezzaBanda);
+    etichetta(m_sll[1], QStringLiteral("Codice fiscale:"), 120, 315, 2520, kH);
     m_slt[0] = casella(m_sll[1], {kBox, 300, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
                                   "Attenzione, Codice fiscale richiesto."});
-    m_slb[0] = pulsante(m_sll[1], QString(), 4, 4860, 290, 420, 350);
+    m_slb[0] = pulsante(m_sll[1], QString(), 4, 4980, 290, 420, 350);
     m_slb[0]->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
     m_slb[0]->setCausesValidation(false);
     connect(m_slb[0], &slxButton::Click, this, &RT_SP::listaModuli);
-    m_slb[1] = pulsante(m_sll[1], QString(), 3, 5340, 290, 420, 350);
-    etichetta(m_sll[1], QStringLiteral("Nome o ragione sociale:"), 120, 735, 2400, kH);
-    m_slt[1] = casella(m_sll[1], {kBox, 720, 8900, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
+    m_slb[1] = pulsante(m_sll[1], QString(), 3, 5460, 290, 420, 350);
+    etichetta(m_sll[1], QStringLiteral("Nome o ragione sociale:"), 120, 735, 2520, kH);
+    m_slt[1] = casella(m_sll[1], {kBox, 720, 8800, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
                                   "Attenzione, campo nome o ragione sociale richiesto."});
 
     // the Italian seat
-    m_sll[2] = cornice(
-        this, QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale)"),
-        60, kTopNazionale, kLarghezza - 120, kAltezzaBanda);
-    etichetta(m_sll[2], QStringLiteral("Comune:"), 120, 315, 2400, kH);
+    m_sll[2] =
+        pannello(QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale)"),
+                 kTopNazionale, kAltezzaBanda);
+    etichetta(m_sll[2], QStringLiteral("Comune:"), 120, 315, 2520, kH);
     m_cmbCom = new comboCom(m_sll[2]);
     m_cmbCom->setGeometry(twips(kBox, 300, 4200, kH));
     m_cmbCom->Required = 1;
     m_cmbCom->MsgRequired = kRichiestoComune;
-    etichetta(m_sll[2], QStringLiteral("Provincia:"), 6900, 315, 1100, kH);
+    etichetta(m_sll[2], QStringLiteral("Provincia:"), 7020, 315, 1100, kH);
     m_slt[2] =
-        casella(m_sll[2], {8040, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
+        casella(m_sll[2], {8160, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
     m_slt[2]->setLocked(true);
-    etichetta(m_sll[2], QStringLiteral("Via:"), 120, 735, 2400, kH);
+    etichetta(m_sll[2], QStringLiteral("Via:"), 120, 735, 2520, kH);
     m_slt[3] = casella(m_sll[2], {kBox, 720, 4200, kH, "Via", CampoTesto::Testo, 58, 30, false, 0, 1,
                                   "Attenzione, campo via richiesto."});
-    etichetta(m_sll[2], QStringLiteral("N. civico:"), 6900, 735, 1100, kH);
+    etichetta(m_sll[2], QStringLiteral("N. civico:"), 7020, 735, 1100, kH);
     m_slt[4] =
-        casella(m_sll[2], {8040, 720, 900, kH, "Civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
-    etichetta(m_sll[2], QStringLiteral("C.A.P.:"), 9120, 735, 800, kH);
-    m_slt[5] = casella(m_sll[2], {9960, 720, 800, kH, "CAP", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
+        casella(m_sll[2], {8160, 720, 900, kH, "Civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
+    etichetta(m_sll[2], QStringLiteral("C.A.P.:"), 9240, 735, 800, kH);
+    m_slt[5] = casella(m_sll[2], {10080, 720, 800, kH, "CAP", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
 
     // abroad
-    m_sll[3] = cornice(this, QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"),
-                       60, kTopEstero, kLarghezza - 120, kAltezzaBanda);
-    etichetta(m_sll[3], QStringLiteral("Paese estero:"), 120, 315, 2400, kH);
+    m_sll[3] = pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"),
+                        kTopEstero, kAltezzaBanda);
+    etichetta(m_sll[3], QStringLiteral("Paese estero:"), 120, 315, 2520, kH);
     m_cmbNaz = new slxCombo(m_sll[3]);
     m_cmbNaz->setGeometry(twips(kBox, 300, 4200, kH));
     m_cmbNaz->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");
@@ -117,7 +117,7 @@ RT_SP::RT_SP(QWidget *parent)
     m_slb[2] = pulsante(m_sll[3], QString(), 5, 5580, 710, 420, 350);
 
     // the quantity
-    m_sll[4] = cornice(this, QString(), 60, kTopQuantita, kLarghezza - 120, kAltezzaQuantita);
+    m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[4], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kH);
     m_slt[7] = casella(m_sll[4], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
                                   "Attenzione, quantità richiesta."});
@@ -136,8 +136,6 @@ RT_SP::RT_SP(QWidget *parent)
     lega(m_kgt);
     for (int i = 0; i < 8; ++i)
         enterComeTab(m_slt[i]);
-    for (slxLabel *l : {m_sll[1], m_sll[2], m_sll[3], m_sll[4]})
-        allarga(l);
 
     costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[6], &m_slb[5]);
 
