@@ -152,6 +152,7 @@ DR_SP::DR_SP(QWidget *parent)
         enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[4], &m_slb[5], &m_slb[2], &m_slb[6]);
+    m_slb[5]->setCausesValidation(true);
 
     Controparte::Campi campi;
     campi.codFisc = m_slt[0];

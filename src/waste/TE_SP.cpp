@@ -62,16 +62,16 @@ TE_SP::TE_SP(QWidget *parent)
     });
 
     m_pannello = cornice(this, QStringLiteral("Trasportatore"), 0, 0, kLarghezza, kAltezzaPannello);
-    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 375, 2400, kH);
-    m_slt[0] = casella(m_pannello, {2580, 360, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
+    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 375, 2520, kH);
+    m_slt[0] = casella(m_pannello, {2700, 360, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
                                     "Attenzione, Codice fiscale richiesto."});
     connect(m_slt[0], &slxText::Validate, this, &TE_SP::validaCodFisc);
-    m_slb[0] = pulsante(m_pannello, QString(), 3, 4860, 350, 420, 350);
+    m_slb[0] = pulsante(m_pannello, QString(), 3, 4980, 350, 420, 350);
     m_slb[0]->setToolTip(QStringLiteral("Apre lista delle anagrafiche"));
     m_slb[0]->setCausesValidation(false);
     connect(m_slb[0], &slxButton::Click, this, &TE_SP::apriRubrica);
-    etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 795, 2400, kH);
-    m_slt[1] = casella(m_pannello, {2580, 780, 8900, kH, nullptr, CampoTesto::Testo, 58, 60, false, 0, 1,
+    etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 795, 2520, kH);
+    m_slt[1] = casella(m_pannello, {2700, 780, 8700, kH, nullptr, CampoTesto::Testo, 58, 60, false, 0, 1,
                                     "Attenzione, campo nome o ragione sociale richiesto."});
     controllaAllUscita(m_slt[1]);
     slxText *fine = tappo(m_pannello, syscolor::ButtonFaceColor, 11520, 780, 60, kH);
@@ -92,6 +92,11 @@ TE_SP::~TE_SP() = default;
 qint32 TE_SP::ultimoModulo()
 {
     return s_idModulo;
+}
+
+void TE_SP::setUltimoModulo(qint32 id)
+{
+    s_idModulo = id;
 }
 
 void TE_SP::dopoCollocazione()
@@ -257,6 +262,10 @@ bool TE_SP::cercaCodFisc()
     for (int i = 0; i < moduli; ++i) {
         QTreeWidgetItem *item = m_lv->topLevelItem(i);
         if (item->text(0) == codice) {
+            // the transporter is listed: what was typed on the new row is not saved as a second
+            // module for it
+            if (m_chiaveCorrente == kNuovo)
+                pulsanteSalva()->setEnabled(false);
             selezionaRiga(item);
             mostra(item);
             return true;

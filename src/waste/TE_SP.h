@@ -23,6 +23,7 @@ public:
     const QString &chiaveCorrente() const { return m_chiaveCorrente; }
     // The module shown last in this run (the list selects it when opened again).
     static qint32 ultimoModulo();
+    static void setUltimoModulo(qint32 id);
 
     // Shows the list row (a module or "[Nuovo]"), asking first to save the row shown.
     void selezionaRiga(QTreeWidgetItem *riga);
