@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kLarghezza = 11820;
 constexpr int kH = 330;
-constexpr int kBox = 2700; // left of the boxes in the bands
 constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopQuantita = 3360,
               kTopEstero = 4200;
 constexpr int kAltezzaBanda = 1140, kAltezzaQuantita = 780, kAltezzaEstero = 2520;
@@ -29,8 +28,6 @@ constexpr int kAltezzaBanda = 1140, kAltezzaQuantita = 780, kAltezzaEstero = 252
 constexpr int kAltezzaCompatta = 8025;
 
 constexpr OleColor kSfondo = 0x00D7ECF2;
-
-const QString kRichiestoComune = QStringLiteral("Attenzione, campo comune richiesto.");
 
 } // namespace
 
@@ -51,78 +48,33 @@ DR_SP::DR_SP(QWidget *parent)
     }
     navigatore(this, 5100, kTopRiga, 6600, 405);
 
+    Controparte::Campi campi;
     m_sll[1] = pannello(QStringLiteral("Soggetto destinatario del rifiuto"), kTopControparte, kAltezzaBanda);
-    etichetta(m_sll[1], QStringLiteral("Codice fiscale:"), 120, 315, 2520, kH);
-    m_slt[0] = casella(m_sll[1], {kBox, 300, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
-                                  "Attenzione, Codice fiscale richiesto."});
-    m_slb[0] = pulsante(m_sll[1], QString(), 4, 4980, 290, 420, 350);
-    m_slb[0]->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
-    m_slb[0]->setCausesValidation(false);
+    m_slb[0] = righeControparte(m_sll[1], campi);
     connect(m_slb[0], &slxButton::Click, this, &DR_SP::listaModuli);
-    m_slb[1] = pulsante(m_sll[1], QString(), 3, 5460, 290, 420, 350);
-    etichetta(m_sll[1], QStringLiteral("Nome o ragione sociale:"), 120, 735, 2520, kH);
-    m_slt[1] = casella(m_sll[1], {kBox, 720, 8800, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
-                                  "Attenzione, campo nome o ragione sociale richiesto."});
-
     m_sll[2] = pannello(QStringLiteral("Sede impianto di destinazione (se di destinazione nazionale)"),
                         kTopNazionale, kAltezzaBanda);
-    etichetta(m_sll[2], QStringLiteral("Comune:"), 120, 315, 2520, kH);
-    m_cmbCom = new comboCom(m_sll[2]);
-    m_cmbCom->setGeometry(twips(kBox, 300, 4200, kH));
-    m_cmbCom->Required = 1;
-    m_cmbCom->MsgRequired = kRichiestoComune;
-    etichetta(m_sll[2], QStringLiteral("Provincia:"), 7020, 315, 1100, kH);
-    m_slt[2] =
-        casella(m_sll[2], {8160, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
-    m_slt[2]->setLocked(true);
-    etichetta(m_sll[2], QStringLiteral("Via:"), 120, 735, 2520, kH);
-    m_slt[3] = casella(m_sll[2], {kBox, 720, 4200, kH, "via", CampoTesto::Testo, 58, 30, false, 0, 1,
-                                  "Attenzione, campo via richiesto."});
-    etichetta(m_sll[2], QStringLiteral("N. civico:"), 7020, 735, 1100, kH);
-    m_slt[4] =
-        casella(m_sll[2], {8160, 720, 900, kH, "civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
-    etichetta(m_sll[2], QStringLiteral("C.A.P.:"), 9240, 735, 800, kH);
-    m_slt[5] = casella(m_sll[2], {10080, 720, 800, kH, "cap", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
+    righeSede(m_sll[2], campi);
+    m_slt[0] = campi.codFisc;
+    m_slb[1] = campi.rubrica;
+    m_slt[1] = campi.ragSoc;
+    m_cmbCom = campi.comune;
+    m_slt[2] = campi.provincia;
+    m_slt[3] = campi.via;
+    m_slt[4] = campi.civico;
+    m_slt[5] = campi.cap;
 
-    auto unita = [this](QWidget *band, int i, int left, int top, const char *field) {
-        m_kgt[i] = new comboKgt(band);
-        m_kgt[i]->setGeometry(twips(left, top, 840, kH));
-        m_kgt[i]->setField(QString::fromLatin1(field));
-        lega(m_kgt[i]);
-        connect(m_kgt[i], &comboKgt::Validate, this, [this, i](bool &) {
-            if (!inCaricamento() && m_kgt[i]->Changed())
-                setModificato();
-        });
-    };
     m_sll[5] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[5], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
     m_slt[6] = casella(m_sll[5], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 2,
                                   "Attenzione, quantità richiesta."});
-    unita(m_sll[5], 0, 5520, 240, "umiMod");
+    m_kgt[0] = unita(m_sll[5], 5520, 240, "umiMod");
 
     m_sll[3] =
         pannello(QStringLiteral("Nel caso in cui il rifiuto abbia destinazione non nazionale indicare"),
                  kTopEstero, kAltezzaEstero);
-    etichetta(m_sll[3], QStringLiteral("Paese estero:"), 120, 315, 2520, kH);
-    m_cmbNaz = new slxCombo(m_sll[3]);
-    m_cmbNaz->setGeometry(twips(kBox, 300, 4200, kH));
-    m_cmbNaz->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");
-    m_cmbNaz->setMatchEntry(1);
-    m_cmbNaz->Required = 1;
-    m_cmbNaz->MsgRequired = QStringLiteral("Attenzione, Paese estero richiesto.");
-    connect(m_cmbNaz, &slxCombo::Validate, this, [this](bool &cancel) {
-        if (inCaricamento())
-            return;
-        bool cambiato = false;
-        if (!m_cmbNaz->Match(cambiato))
-            cancel = true;
-        else if (cambiato)
-            setModificato();
-    });
-    etichetta(m_sll[3], QStringLiteral("Codice regolamento (CE) 1013/2006:"), 120, 735, 4300, kH);
-    m_slt[7] =
-        casella(m_sll[3], {4500, 720, 1000, kH, "RegCE", CampoTesto::Testo, 10, 6, false, 0, 0, nullptr});
-    m_slb[3] = pulsante(m_sll[3], QString(), 5, 5580, 710, 420, 350);
+    m_cmbNaz = comboNazione(m_sll[3], 300);
+    m_slt[7] = rigaRegCE(m_sll[3], 720, &m_slb[3]);
     slxLabel *attivita =
         etichetta(m_sll[3], QStringLiteral("Indicare l'attività svolta a destinazione"), 120, 1110, 5000, kH);
     QFont sottolineato = font();
@@ -140,11 +92,11 @@ DR_SP::DR_SP(QWidget *parent)
         etichetta(m_sll[3], QString::fromUtf8(righe[i].caption), 120, top + 15, 3700, kH);
         m_slt[8 + i] = casella(
             m_sll[3], {3960, top, 1500, kH, righe[i].qta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
-        unita(m_sll[3], 1 + i, 5520, top, righe[i].umi);
+        m_kgt[1 + i] = unita(m_sll[3], 5520, top, righe[i].umi);
     }
     slxText *fine = tappo(m_sll[3], kSfondo, 6420, 2160, 60, kH);
 
-    for (int i : {1, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (int i : {6, 8, 9, 10})
         lega(m_slt[i]);
     for (int i : {6, 8, 9, 10})
         controllaAllUscita(m_slt[i]);
@@ -154,15 +106,6 @@ DR_SP::DR_SP(QWidget *parent)
     costruisciPiede(&m_slb[4], &m_slb[5], &m_slb[2], &m_slb[6]);
     m_slb[5]->setCausesValidation(true);
 
-    Controparte::Campi campi;
-    campi.codFisc = m_slt[0];
-    campi.rubrica = m_slb[1];
-    campi.ragSoc = m_slt[1];
-    campi.comune = m_cmbCom;
-    campi.provincia = m_slt[2];
-    campi.via = m_slt[3];
-    campi.civico = m_slt[4];
-    campi.cap = m_slt[5];
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return !estero(); };
     m_controparte->collegaRegCE(m_slt[7], m_slb[3]);
@@ -313,13 +256,6 @@ void DR_SP::nuovoDaCapo()
     mettiFuoco(m_slt[0]);
 }
 
-bool DR_SP::rifiuta(QWidget *w, const QString &messaggio)
-{
-    msgInfo(messaggio);
-    mettiFuoco(w);
-    return false;
-}
-
 bool DR_SP::controllaModulo()
 {
     if (!estero()) {
@@ -330,7 +266,7 @@ bool DR_SP::controllaModulo()
         if (m_slt[1]->isEmpty())
             return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
         if (m_cmbCom->Value().toLong() == 0)
-            return rifiuta(m_cmbCom, kRichiestoComune);
+            return rifiuta(m_cmbCom, m_cmbCom->MsgRequired);
         if (m_slt[3]->isEmpty())
             return rifiuta(m_slt[3], m_slt[3]->MsgRequired());
         if (m_slt[6]->isEmpty())
@@ -381,10 +317,5 @@ bool DR_SP::salvaModulo()
 
 void DR_SP::listaModuli()
 {
-    Recordset &rs = *rsModuli();
-    if (modal->showModuli(QStringLiteral("Lista dei moduli DR"), rs, Value(false)) && askSave()) {
-        rs.setBookmark(Recordset::Bookmark(modal->cursorBookMark));
-        nav()->setValue(modal->Key.toLong());
-        caricaModulo(true);
-    }
+    ModuloForm::listaModuli(QStringLiteral("Lista dei moduli DR"), false);
 }

@@ -45,7 +45,6 @@ private:
     void cambiaDestinazione(bool estero);
     void applicaDestinazione(bool estero);
     void azzeraEstero();
-    bool rifiuta(QWidget *w, const QString &messaggio);
 
     slxText *m_slt[11] = {};
     slxButton *m_slb[7] = {};

@@ -8,15 +8,22 @@
 #include "Recordset.h"
 #include "Twips.h"
 #include "dbClass.h"
+#include "comboCom.h"
+#include "comboKgt.h"
 #include "hNav.h"
+#include "modalClass.h"
 #include "slxButton.h"
+#include "slxCombo.h"
 #include "slxLabel.h"
+#include "slxText.h"
 
 #include <QMdiSubWindow>
 
 namespace {
 
 constexpr int kAltezzaTitolo = 420, kAltezzaPiede = 540;
+constexpr int kH = 330;
+constexpr int kEtichetta = 2520, kBox = 2700; // width of the labels, left of the boxes in the bands
 constexpr int kMargine = 120, kLarghezzaPulsante = 1980, kAltezzaPulsante = 420;
 
 } // namespace
@@ -75,6 +82,107 @@ slxLabel *ModuloForm::pannello(const QString &caption, int top, int height)
     l->setProperty("BackColor", property("BackColor"));
     allarga(l);
     return l;
+}
+
+slxButton *ModuloForm::righeControparte(slxLabel *banda, Controparte::Campi &campi)
+{
+    etichetta(banda, QStringLiteral("Codice fiscale:"), 120, 315, kEtichetta, kH);
+    campi.codFisc = casella(banda, {kBox, 300, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
+                                    "Attenzione, Codice fiscale richiesto."});
+    slxButton *lista = pulsante(banda, QString(), 4, kBox + 2280, 290, 420, 350);
+    lista->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
+    lista->setCausesValidation(false);
+    campi.rubrica = pulsante(banda, QString(), 3, kBox + 2760, 290, 420, 350);
+    etichetta(banda, QStringLiteral("Nome o ragione sociale:"), 120, 735, kEtichetta, kH);
+    campi.ragSoc = casella(banda, {kBox, 720, 8800, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
+                                   "Attenzione, campo nome o ragione sociale richiesto."});
+    lega(campi.ragSoc);
+    return lista;
+}
+
+void ModuloForm::righeSede(slxLabel *banda, Controparte::Campi &campi)
+{
+    etichetta(banda, QStringLiteral("Comune:"), 120, 315, kEtichetta, kH);
+    campi.comune = new comboCom(banda);
+    campi.comune->setGeometry(twips(kBox, 300, 4200, kH));
+    campi.comune->Required = 1;
+    campi.comune->MsgRequired = QStringLiteral("Attenzione, campo comune richiesto.");
+    etichetta(banda, QStringLiteral("Provincia:"), 7020, 315, 1100, kH);
+    campi.provincia =
+        casella(banda, {8160, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
+    campi.provincia->setLocked(true);
+    etichetta(banda, QStringLiteral("Via:"), 120, 735, kEtichetta, kH);
+    campi.via = casella(banda, {kBox, 720, 4200, kH, "via", CampoTesto::Testo, 58, 30, false, 0, 1,
+                                "Attenzione, campo via richiesto."});
+    etichetta(banda, QStringLiteral("N. civico:"), 7020, 735, 1100, kH);
+    campi.civico =
+        casella(banda, {8160, 720, 900, kH, "civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
+    etichetta(banda, QStringLiteral("C.A.P.:"), 9240, 735, 800, kH);
+    campi.cap = casella(banda, {10080, 720, 800, kH, "cap", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
+    for (slxText *t : {campi.via, campi.civico, campi.cap})
+        lega(t);
+}
+
+slxCombo *ModuloForm::comboNazione(slxLabel *banda, int top)
+{
+    etichetta(banda, QStringLiteral("Paese estero:"), 120, top + 15, kEtichetta, kH);
+    auto *c = new slxCombo(banda);
+    c->setGeometry(twips(kBox, top, 4200, kH));
+    c->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");
+    c->setMatchEntry(1);
+    c->Required = 1;
+    c->MsgRequired = QStringLiteral("Attenzione, Paese estero richiesto.");
+    connect(c, &slxCombo::Validate, this, [this, c](bool &cancel) {
+        if (inCaricamento())
+            return;
+        bool cambiato = false;
+        if (!c->Match(cambiato))
+            cancel = true;
+        else if (cambiato)
+            setModificato();
+    });
+    return c;
+}
+
+slxText *ModuloForm::rigaRegCE(slxLabel *banda, int top, slxButton **bottone)
+{
+    etichetta(banda, QStringLiteral("Codice regolamento (CE) 1013/2006:"), 120, top + 15, 4300, kH);
+    slxText *box =
+        casella(banda, {4500, top, 1000, kH, "RegCE", CampoTesto::Testo, 10, 6, false, 0, 0, nullptr});
+    lega(box);
+    *bottone = pulsante(banda, QString(), 5, 5580, top - 10, 420, 350);
+    return box;
+}
+
+comboKgt *ModuloForm::unita(QWidget *banda, int left, int top, const char *field)
+{
+    auto *k = new comboKgt(banda);
+    k->setGeometry(twips(left, top, 840, kH));
+    k->setField(QString::fromLatin1(field));
+    lega(k);
+    connect(k, &comboKgt::Validate, this, [this, k](bool &) {
+        if (!inCaricamento() && k->Changed())
+            setModificato();
+    });
+    return k;
+}
+
+bool ModuloForm::rifiuta(QWidget *w, const QString &messaggio)
+{
+    msgInfo(messaggio);
+    mettiFuoco(w);
+    return false;
+}
+
+bool ModuloForm::listaModuli(const QString &intestazione, bool privati)
+{
+    Recordset &rs = *m_rsModuli;
+    if (!modal->showModuli(intestazione, rs, Value(privati)) || !askSave())
+        return false;
+    rs.setBookmark(Recordset::Bookmark(modal->cursorBookMark));
+    m_nav->setValue(modal->Key.toLong());
+    caricaModulo(true);
+    return true;
 }
 
 hNav *ModuloForm::navigatore(QWidget *parent, int left, int top, int width, int height)

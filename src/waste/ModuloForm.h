@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardForm.h"
+#include "Controparte.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,7 @@ class Recordset;
 class Value;
 class hNav;
 class slxButton;
+class slxCombo;
 class slxLabel;
 
 // The base of the module forms of a section card (RT, DR, TE, MG, RE of card RIF; UO/UD of card INT;
@@ -93,6 +95,24 @@ protected:
     // A framed band across the form (it takes the form's width); what it holds takes the form's
     // background colour.
     slxLabel *pannello(const QString &caption, int top, int height);
+
+    // --- controls shared by the module forms ---
+    // The counterpart rows in `banda`: the tax code with the list-of-modules button (answered) and
+    // the registry button, then the name. Fills the tax code, registry button and name of `campi`.
+    slxButton *righeControparte(slxLabel *banda, Controparte::Campi &campi);
+    // The Italian seat in `banda`: municipality, province sign, street, number, CAP.
+    void righeSede(slxLabel *banda, Controparte::Campi &campi);
+    // The country picker at row `top` of `banda`; a changed country marks the module changed.
+    slxCombo *comboNazione(slxLabel *banda, int top);
+    // The EC regulation code row at row `top` of `banda`: the code box (answered) and its picker
+    // button.
+    slxText *rigaRegCE(slxLabel *banda, int top, slxButton **pulsante);
+    // A unit picker bound to `field`; a switch of unit marks the module changed.
+    comboKgt *unita(QWidget *banda, int left, int top, const char *field);
+    // The first refusal of a check: the message, then the focus on the control; answers false.
+    bool rifiuta(QWidget *w, const QString &messaggio);
+    // The list of the card's modules; answers true when another module was chosen and is shown.
+    bool listaModuli(const QString &intestazione, bool privati);
 
     // Opens `rsModuli` (optimistic lock) on this year's database; on an error shows it and answers
     // false (the form then closes).

@@ -21,15 +21,12 @@ namespace {
 
 constexpr int kLarghezza = 11820;
 constexpr int kH = 330;
-constexpr int kBox = 2700; // left of the boxes in the bands
 // Tops of the bands (twips).
 constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopEstero = 3360,
               kTopQuantita = 4560;
 constexpr int kAltezzaBanda = 1140, kAltezzaQuantita = 780;
 // Below this height the foreign band takes the national band's place.
 constexpr int kAltezzaCompatta = 6660;
-
-const QString kRichiestoComune = QStringLiteral("Attenzione, campo comune richiesto.");
 
 } // namespace
 
@@ -56,65 +53,29 @@ RT_SP::RT_SP(QWidget *parent)
     navigatore(this, 6000, kTopRiga, 5700, 405);
 
     // the counterpart
+    Controparte::Campi campi;
     m_sll[1] = pannello(QStringLiteral("Impresa o Ente che ha conferito il rifiuto"), kTopControparte,
                         kAltezzaBanda);
-    etichetta(m_sll[1], QStringLiteral("Codice fiscale:"), 120, 315, 2520, kH);
-    m_slt[0] = casella(m_sll[1], {kBox, 300, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
-                                  "Attenzione, Codice fiscale richiesto."});
-    m_slb[0] = pulsante(m_sll[1], QString(), 4, 4980, 290, 420, 350);
-    m_slb[0]->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
-    m_slb[0]->setCausesValidation(false);
+    m_slb[0] = righeControparte(m_sll[1], campi);
     connect(m_slb[0], &slxButton::Click, this, &RT_SP::listaModuli);
-    m_slb[1] = pulsante(m_sll[1], QString(), 3, 5460, 290, 420, 350);
-    etichetta(m_sll[1], QStringLiteral("Nome o ragione sociale:"), 120, 735, 2520, kH);
-    m_slt[1] = casella(m_sll[1], {kBox, 720, 8800, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
-                                  "Attenzione, campo nome o ragione sociale richiesto."});
-
-    // the Italian seat
     m_sll[2] =
         pannello(QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale)"),
                  kTopNazionale, kAltezzaBanda);
-    etichetta(m_sll[2], QStringLiteral("Comune:"), 120, 315, 2520, kH);
-    m_cmbCom = new comboCom(m_sll[2]);
-    m_cmbCom->setGeometry(twips(kBox, 300, 4200, kH));
-    m_cmbCom->Required = 1;
-    m_cmbCom->MsgRequired = kRichiestoComune;
-    etichetta(m_sll[2], QStringLiteral("Provincia:"), 7020, 315, 1100, kH);
-    m_slt[2] =
-        casella(m_sll[2], {8160, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
-    m_slt[2]->setLocked(true);
-    etichetta(m_sll[2], QStringLiteral("Via:"), 120, 735, 2520, kH);
-    m_slt[3] = casella(m_sll[2], {kBox, 720, 4200, kH, "Via", CampoTesto::Testo, 58, 30, false, 0, 1,
-                                  "Attenzione, campo via richiesto."});
-    etichetta(m_sll[2], QStringLiteral("N. civico:"), 7020, 735, 1100, kH);
-    m_slt[4] =
-        casella(m_sll[2], {8160, 720, 900, kH, "Civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
-    etichetta(m_sll[2], QStringLiteral("C.A.P.:"), 9240, 735, 800, kH);
-    m_slt[5] = casella(m_sll[2], {10080, 720, 800, kH, "CAP", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
+    righeSede(m_sll[2], campi);
+    m_slt[0] = campi.codFisc;
+    m_slb[1] = campi.rubrica;
+    m_slt[1] = campi.ragSoc;
+    m_cmbCom = campi.comune;
+    m_slt[2] = campi.provincia;
+    m_slt[3] = campi.via;
+    m_slt[4] = campi.civico;
+    m_slt[5] = campi.cap;
 
     // abroad
     m_sll[3] = pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"),
                         kTopEstero, kAltezzaBanda);
-    etichetta(m_sll[3], QStringLiteral("Paese estero:"), 120, 315, 2520, kH);
-    m_cmbNaz = new slxCombo(m_sll[3]);
-    m_cmbNaz->setGeometry(twips(kBox, 300, 4200, kH));
-    m_cmbNaz->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");
-    m_cmbNaz->setMatchEntry(1);
-    m_cmbNaz->Required = 1;
-    m_cmbNaz->MsgRequired = QStringLiteral("Attenzione, Paese estero richiesto.");
-    connect(m_cmbNaz, &slxCombo::Validate, this, [this](bool &cancel) {
-        if (inCaricamento())
-            return;
-        bool cambiato = false;
-        if (!m_cmbNaz->Match(cambiato))
-            cancel = true;
-        else if (cambiato)
-            setModificato();
-    });
-    etichetta(m_sll[3], QStringLiteral("Codice regolamento (CE) 1013/2006:"), 120, 735, 4300, kH);
-    m_slt[6] =
-        casella(m_sll[3], {4500, 720, 1000, kH, "RegCE", CampoTesto::Testo, 10, 6, false, 0, 0, nullptr});
-    m_slb[2] = pulsante(m_sll[3], QString(), 5, 5580, 710, 420, 350);
+    m_cmbNaz = comboNazione(m_sll[3], 300);
+    m_slt[6] = rigaRegCE(m_sll[3], 720, &m_slb[2]);
 
     // the quantity
     m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
@@ -122,32 +83,15 @@ RT_SP::RT_SP(QWidget *parent)
     m_slt[7] = casella(m_sll[4], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
                                   "Attenzione, quantità richiesta."});
     controllaAllUscita(m_slt[7]);
-    m_kgt = new comboKgt(m_sll[4]);
-    m_kgt->setGeometry(twips(4800, 240, 840, kH));
-    m_kgt->setField(QStringLiteral("umiMod"));
-    connect(m_kgt, &comboKgt::Validate, this, [this](bool &) {
-        if (!inCaricamento() && m_kgt->Changed())
-            setModificato();
-    });
+    m_kgt = unita(m_sll[4], 4800, 240, "umiMod");
     slxText *fine = tappo(m_sll[4], syscolor::ButtonFaceColor, 5700, 240, 60, kH);
 
-    for (int i : {1, 3, 4, 5, 6, 7})
-        lega(m_slt[i]);
-    lega(m_kgt);
+    lega(m_slt[7]);
     for (int i = 0; i < 8; ++i)
         enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[6], &m_slb[5]);
 
-    Controparte::Campi campi;
-    campi.codFisc = m_slt[0];
-    campi.rubrica = m_slb[1];
-    campi.ragSoc = m_slt[1];
-    campi.comune = m_cmbCom;
-    campi.provincia = m_slt[2];
-    campi.via = m_slt[3];
-    campi.civico = m_slt[4];
-    campi.cap = m_slt[5];
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return origine() == Italia; };
     m_controparte->controlloComune = [this](bool &cancel) { return controlloPrivati(cancel); };
@@ -321,13 +265,6 @@ bool RT_SP::controlloPrivati(bool &cancel)
     return !cancel;
 }
 
-bool RT_SP::rifiuta(QWidget *w, const QString &messaggio)
-{
-    msgInfo(messaggio);
-    mettiFuoco(w);
-    return false;
-}
-
 bool RT_SP::controllaModulo()
 {
     const Origine o = origine();
@@ -340,7 +277,7 @@ bool RT_SP::controllaModulo()
     if (o != Privati && m_slt[1]->isEmpty())
         return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
     if (o != Estero && m_cmbCom->Value().toLong() == 0)
-        return rifiuta(m_cmbCom, kRichiestoComune);
+        return rifiuta(m_cmbCom, m_cmbCom->MsgRequired);
     if (o == Italia && m_slt[3]->isEmpty())
         return rifiuta(m_slt[3], m_slt[3]->MsgRequired());
     if (o == Estero && m_cmbNaz->Value().toLong() == 0)
@@ -394,12 +331,7 @@ bool RT_SP::salvaModulo()
 
 void RT_SP::listaModuli()
 {
-    Recordset &rs = *rsModuli();
-    if (modal->showModuli(QStringLiteral("Lista dei moduli RT"), rs, Value(true)) && askSave()) {
-        rs.setBookmark(Recordset::Bookmark(modal->cursorBookMark));
-        nav()->setValue(modal->Key.toLong());
-        caricaModulo(true);
-    }
+    ModuloForm::listaModuli(QStringLiteral("Lista dei moduli RT"), true);
     if (origine() != Privati) {
         m_slt[0]->SelectAll();
         mettiFuoco(m_slt[0]);

@@ -50,7 +50,6 @@ private:
     void selezionaOrigine(Origine o);
     void applicaOrigine(Origine o);
     bool controlloPrivati(bool &cancel);
-    bool rifiuta(QWidget *w, const QString &messaggio);
 
     slxText *m_slt[8] = {};
     slxButton *m_slb[7] = {};
