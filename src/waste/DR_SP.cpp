@@ -35,18 +35,18 @@ DR_SP::DR_SP(QWidget *parent)
     : ModuloForm(QStringLiteral("Modulo DR"), QStringLiteral("Modulo DR - Rifiuti conferiti a terzi"),
                  kLarghezza, kTopEstero + kAltezzaEstero + 660, parent, kSfondo)
 {
-    etichetta(this, QStringLiteral("Destinazione del rifiuto:"), 120, kTopRiga + 45, 2400, kH);
+    etichetta(this, QStringLiteral("Destinazione del rifiuto:"), 120, kTopRiga + 45, 2580, kH);
     const char *destinazioni[2] = {"Italia", "Estero"};
     for (int i = 0; i < 2; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(destinazioni[i]), this);
-        m_opt[i]->setGeometry(twips(2580 + i * 1200, kTopRiga + 45, 1150, kH));
+        m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRiga + 45, 1150, kH));
         enterComeTab(m_opt[i]);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 cambiaDestinazione(i == 1);
         });
     }
-    navigatore(this, 5100, kTopRiga, 6600, 405);
+    navigatore(this, 5280, kTopRiga, 6420, 405);
 
     Controparte::Campi campi;
     m_sll[1] = pannello(QStringLiteral("Soggetto destinatario del rifiuto"), kTopControparte, kAltezzaBanda);
