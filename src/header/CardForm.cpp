@@ -68,9 +68,11 @@ bool CardForm::askSave(const QString &prompt)
 
 void CardForm::formLoad()
 {
-    finestraCorrente = m_idFinestra;
-    if (frmMain)
-        setWindowIcon(QIcon(frmMain->imgMenu(m_idFinestra)));
+    if (m_idFinestra != 0) {
+        finestraCorrente = m_idFinestra;
+        if (frmMain)
+            setWindowIcon(QIcon(frmMain->imgMenu(m_idFinestra)));
+    }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         // a fixed border without minimise and maximise boxes
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -78,7 +80,8 @@ void CardForm::formLoad()
         sub->adjustSize();
         sub->setFixedSize(sub->size());
     }
-    centraForm(this);
+    if (m_idFinestra != 0)
+        centraForm(this);
     if (!apri())
         unload(unloadmode::FormCode);
 }
@@ -93,7 +96,8 @@ void CardForm::formUnload(bool &cancel)
 {
     Q_UNUSED(cancel);
     chiudi();
-    mostraLogo();
+    if (m_idFinestra != 0)
+        mostraLogo();
 }
 
 // --- design data ---

@@ -86,7 +86,9 @@ protected:
         CardForm *m_card;
     };
 
-    // A fixed-size window of the given inner size in twips.
+    // A fixed-size window of the given inner size in twips. A module window below its card passes
+    // the window id 0: it records no id of its own, is placed by the hand-over and leaves the splash
+    // window alone when it closes.
     CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent);
 
     // The card's own load, after the common steps; false closes the card at once.

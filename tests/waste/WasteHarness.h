@@ -17,9 +17,10 @@ class QWidget;
 class WasteTest : public ::testing::Test
 {
 protected:
-    void start(const QByteArray &vekSection);
-    SezRif *apriRif(const QByteArray &vekSection);
-    SK_INT *apriInt(const QByteArray &vekSection);
+    // `fixture`: the fixture database; "wastemodules" adds module rows to the cards.
+    void start(const QByteArray &vekSection, const QString &fixture = QStringLiteral("waste"));
+    SezRif *apriRif(const QByteArray &vekSection, const QString &fixture = QStringLiteral("waste"));
+    SK_INT *apriInt(const QByteArray &vekSection, const QString &fixture = QStringLiteral("waste"));
 
     // A column of a row as stored, Null when the row is gone.
     static Value campo(const QString &table, const QString &key, qint32 id, const QString &column);
