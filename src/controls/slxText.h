@@ -159,6 +159,7 @@ private:
     void measureLineHeight();
     void computeEdge();
     void relayout();
+    void toTopLine();
     void applyColors(bool focused);
     void applyScrollBars();
 

@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "MG_SP.h"
+#include "RE_SP.h"
 #include "ListBand.h"
 #include "ModuloProvvisorio.h"
 #include "SK_INT.h"
@@ -23,16 +24,14 @@ void registraSchedeRifiuti()
     FormRegistry::set(QStringLiteral("SezRif"), [](QWidget *) { return fissa(new SezRif); });
     FormRegistry::set(QStringLiteral("SK_INT"), [](QWidget *) { return fissa(new SK_INT); });
     FormRegistry::set(QStringLiteral("MG_SP"), [](QWidget *) { return fissa(new MG_SP); });
+    FormRegistry::set(QStringLiteral("RE_SP"), [](QWidget *) { return fissa(new RE_SP); });
     struct Modulo
     {
         const char *name;
         const char *caption;
     };
-    const Modulo moduli[] = {{"RT_SP", "Moduli RT"},
-                             {"DR_SP", "Moduli DR"},
-                             {"TE_SP", "Moduli TE"},
-                             {"RE_SP", "Moduli RE"},
-                             {"UO_UD", "Moduli UO/UD"}};
+    const Modulo moduli[] = {
+        {"RT_SP", "Moduli RT"}, {"DR_SP", "Moduli DR"}, {"TE_SP", "Moduli TE"}, {"UO_UD", "Moduli UO/UD"}};
     for (const Modulo &m : moduli) {
         const QString caption = QString::fromUtf8(m.caption);
         FormRegistry::set(QString::fromLatin1(m.name),
