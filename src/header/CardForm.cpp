@@ -68,11 +68,10 @@ bool CardForm::askSave(const QString &prompt)
 
 void CardForm::formLoad()
 {
-    if (m_idFinestra != 0) {
+    if (m_idFinestra > 0)
         finestraCorrente = m_idFinestra;
-        if (frmMain)
-            setWindowIcon(QIcon(frmMain->imgMenu(m_idFinestra)));
-    }
+    if (frmMain && m_idFinestra > 0)
+        setWindowIcon(QIcon(frmMain->imgMenu(m_idFinestra)));
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         // a fixed border without minimise and maximise boxes
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -80,8 +79,7 @@ void CardForm::formLoad()
         sub->adjustSize();
         sub->setFixedSize(sub->size());
     }
-    if (m_idFinestra != 0)
-        centraForm(this);
+    colloca();
     if (!apri())
         unload(unloadmode::FormCode);
 }
@@ -96,8 +94,17 @@ void CardForm::formUnload(bool &cancel)
 {
     Q_UNUSED(cancel);
     chiudi();
-    if (m_idFinestra != 0)
-        mostraLogo();
+    dopoChiusura();
+}
+
+void CardForm::colloca()
+{
+    centraForm(this);
+}
+
+void CardForm::dopoChiusura()
+{
+    mostraLogo();
 }
 
 // --- design data ---
@@ -244,6 +251,8 @@ void CardForm::lega(comboKgt *box)
 void CardForm::controllaAllUscita(slxText *box)
 {
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
+        if (inCaricamento())
+            return;
         bool cambiato = false;
         if (!box->Match(cambiato))
             cancel = true;

@@ -75,6 +75,9 @@ protected:
     bool apri() override;
     void caricaScheda() override { caricaModulo(true); }
     void chiudi() override;
+    // Placed below the card by the opening itself; leaves the splash window alone when it closes.
+    void colloca() override {}
+    void dopoChiusura() override {}
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -56,6 +56,9 @@ public:
 protected:
     bool apri() override;
     void chiudi() override;
+    // Placed below the card by the opening itself; leaves the splash window alone when it closes.
+    void colloca() override {}
+    void dopoChiusura() override {}
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -4,9 +4,12 @@
 #include "MG_SP.h"
 #include "RE_SP.h"
 #include "ListBand.h"
+#include "DR_SP.h"
 #include "ModuloProvvisorio.h"
+#include "RT_SP.h"
 #include "SK_INT.h"
 #include "SezRif.h"
+#include "TE_SP.h"
 
 namespace {
 
@@ -23,6 +26,9 @@ void registraSchedeRifiuti()
 {
     FormRegistry::set(QStringLiteral("SezRif"), [](QWidget *) { return fissa(new SezRif); });
     FormRegistry::set(QStringLiteral("SK_INT"), [](QWidget *) { return fissa(new SK_INT); });
+    FormRegistry::set(QStringLiteral("RT_SP"), [](QWidget *) { return fissa(new RT_SP); });
+    FormRegistry::set(QStringLiteral("DR_SP"), [](QWidget *) { return fissa(new DR_SP); });
+    FormRegistry::set(QStringLiteral("TE_SP"), [](QWidget *) { return fissa(new TE_SP); });
     FormRegistry::set(QStringLiteral("MG_SP"), [](QWidget *) { return fissa(new MG_SP); });
     FormRegistry::set(QStringLiteral("RE_SP"), [](QWidget *) { return fissa(new RE_SP); });
     struct Modulo
@@ -30,8 +36,7 @@ void registraSchedeRifiuti()
         const char *name;
         const char *caption;
     };
-    const Modulo moduli[] = {
-        {"RT_SP", "Moduli RT"}, {"DR_SP", "Moduli DR"}, {"TE_SP", "Moduli TE"}, {"UO_UD", "Moduli UO/UD"}};
+    const Modulo moduli[] = {{"UO_UD", "Moduli UO/UD"}};
     for (const Modulo &m : moduli) {
         const QString caption = QString::fromUtf8(m.caption);
         FormRegistry::set(QString::fromLatin1(m.name),
