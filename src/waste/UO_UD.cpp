@@ -231,62 +231,28 @@ void UO_UD::nuovoDaCapo()
 
 bool UO_UD::controllaModulo()
 {
-    const QString quantita = QStringLiteral("Attenzione, quantità richiesta.");
-    if (!estero()) {
-        if (m_slt[0]->isEmpty()) {
-            pulsanteSalva()->setEnabled(false);
-            return rifiuta(m_slt[0], m_slt[0]->MsgRequired());
-        }
-        if (m_slt[1]->isEmpty())
-            return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
-        if (m_cmbCom->Value().toLong() == 0)
-            return rifiuta(m_cmbCom, m_cmbCom->MsgRequired);
-        if (m_slt[3]->isEmpty())
-            return rifiuta(m_slt[3], m_slt[3]->MsgRequired());
-        if (m_slt[6]->isEmpty())
-            return rifiuta(m_slt[6], quantita);
-        return true;
-    }
-    if (m_slt[1]->isEmpty())
-        return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
-    if (m_cmbNaz->Value().toLong() == 0)
-        return rifiuta(m_cmbNaz, m_cmbNaz->MsgRequired);
-    if (m_slt[6]->isEmpty())
-        return rifiuta(m_slt[6], quantita);
-    return true;
+    return controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[6]);
 }
 
 bool UO_UD::salvaModulo()
 {
     if (!controllaModulo())
         return true;
-    const bool registra = m_controparte->registrazioneDovuta();
     const bool versoEstero = estero();
-    const bool scritto = scriviModulo(
-        QStringLiteral("miID"),
+    return salvaConControparte(
+        m_controparte, QStringLiteral("miID"),
         [this](Recordset &rs) {
             rs.setField(QStringLiteral("intID"), Value(vek->IntID));
             rs.setField(QStringLiteral("tipoMod"), Value(m_tipoMod));
         },
-        [&](Recordset &rs) {
-            scriviCampi(rs);
-            m_controparte->scrivi(rs);
+        [this, versoEstero](Recordset &rs) {
             rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
             if (versoEstero) {
                 // a unit abroad has no address
                 for (const char *c : {"via", "civico", "cap"})
                     rs.setField(QString::fromLatin1(c), Value::null());
             }
-            if (registra)
-                m_controparte->registra();
         });
-    if (registra)
-        m_controparte->esitoRegistrazione(scritto);
-    if (!scritto)
-        return true;
-    statoCaricato();
-    mettiFuoco(m_slt[0]);
-    return false;
 }
 
 void UO_UD::listaModuli()
