@@ -1,10 +1,12 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraStampe.h"
+#include "RegistraVerifica.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     registraSchedeTestata();
     registraSchedeRifiuti();
     registraStampe();
+    registraDialoghiVerifica();
+    registraEsportazioni();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

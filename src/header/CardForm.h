@@ -72,6 +72,15 @@ public:
 
     static const QString &domandaChiusura(); // "Attenzione, scheda modificata, vuoi salvarla?"
 
+    // Shared with the header's other windows (the registry, the pick lists):
+    // Runs `write` (assignments, updates, deletions) as one transaction on `cnn`. On a database
+    // error: rollback, pending edits of `rs` cancelled, the error shown; answers false.
+    static bool scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write);
+    // `scrivi` on this year's database of the field assignments `assegna` and the update of `rs`.
+    static bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
+    // The find bar searches column `colonna` of `lv`.
+    static void collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna);
+
 protected:
     // While alive, changes made by the card's own code do not mark it changed. Nests.
     class Caricamento
@@ -143,11 +152,6 @@ protected:
     // --- the row and the writes ---
     // The current declaration's row (optimistic lock), or null after the error box when it is gone.
     static std::unique_ptr<Recordset> apriDichiarazione();
-    // Runs `write` (assignments, updates, deletions) as one transaction on `cnn`. On a database
-    // error: rollback, pending edits of `rs` cancelled, the error shown; answers false.
-    static bool scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write);
-    // `scrivi` on this year's database of the field assignments `assegna` and the update of `rs`.
-    static bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
 
     // --- navigator and find bar ---
     // The navigator asks `askSave(prompt)` before it moves `rs`, then `caricaScheda` and `dopo`.
@@ -157,8 +161,6 @@ protected:
     // moves to the row that takes its place, the next one or, when the last was deleted, the one
     // before. Answers false when no row is left (the caller then shows a new, empty record).
     static bool dopoEliminazione(hNav *nav, Recordset &rs);
-    // The find bar searches column `colonna` of `lv`.
-    static void collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the declaration-header cards (SA1, SA-AUT, MAT) in place of their stand-ins.
+// Registers the declaration header's windows (cards SA1, SA-AUT, MAT, the summary, the registry of
+// counterpart firms) in place of their stand-ins.
 void registraSchedeTestata();

@@ -203,47 +203,51 @@ bool Controparte::registrazioneDovuta() const
     return m_modulo->idModulo == 0 && isItaliana() && !m_modulo->dittaInRubrica;
 }
 
+Controparte::Ditta Controparte::dittaHub()
+{
+    return {modal->CodiceFiscale,
+            modal->ragioneSociale,
+            modal->istatProvincia,
+            modal->istatComune,
+            modal->via,
+            modal->civico,
+            modal->cap,
+            modal->prefisso,
+            modal->telefono};
+}
+
+void Controparte::impostaHub(const Ditta &d)
+{
+    modal->CodiceFiscale = d.codFisc;
+    modal->ragioneSociale = d.ragSoc;
+    modal->istatProvincia = d.prv;
+    modal->istatComune = d.com;
+    modal->via = d.via;
+    modal->civico = d.civico;
+    modal->cap = d.cap;
+    modal->prefisso = d.prefisso;
+    modal->telefono = d.telefono;
+}
+
 void Controparte::registra()
 {
-    m_hubPrima = {modal->CodiceFiscale,
-                  modal->ragioneSociale,
-                  modal->istatProvincia,
-                  modal->istatComune,
-                  modal->via,
-                  modal->civico,
-                  modal->cap,
-                  modal->prefisso,
-                  modal->telefono};
+    m_hubPrima = dittaHub();
     const comboCom *c = m_campi.comune;
-    modal->CodiceFiscale = m_campi.codFisc->Value();
-    modal->ragioneSociale = m_campi.ragSoc->Value();
-    modal->istatProvincia = Value(c ? c->istatProvincia() : 0);
-    modal->istatComune = Value(c ? c->istatComune() : 0);
-    modal->via = m_campi.via ? m_campi.via->Value() : Value::null();
-    modal->civico = m_campi.civico ? m_campi.civico->Value() : Value::null();
-    modal->cap = m_campi.cap ? m_campi.cap->Value() : Value::null();
-    modal->prefisso = Value::null();
-    modal->telefono = Value::null();
+    auto valore = [](const slxText *t) { return t ? t->Value() : Value::null(); };
+    impostaHub({m_campi.codFisc->Value(), m_campi.ragSoc->Value(), Value(c ? c->istatProvincia() : 0),
+                Value(c ? c->istatComune() : 0), valore(m_campi.via), valore(m_campi.civico),
+                valore(m_campi.cap), Value::null(), Value::null()});
     modal->salvaDitta(1);
 }
 
 void Controparte::esitoRegistrazione(bool scritto)
 {
-    if (scritto) {
+    if (scritto)
         m_modulo->dittaInRubrica = true;
-        return;
-    }
-    // the hub's firm is also the registry lookup's cache: it must not name a firm that was not
-    // written
-    modal->CodiceFiscale = m_hubPrima.codFisc;
-    modal->ragioneSociale = m_hubPrima.ragSoc;
-    modal->istatProvincia = m_hubPrima.prv;
-    modal->istatComune = m_hubPrima.com;
-    modal->via = m_hubPrima.via;
-    modal->civico = m_hubPrima.civico;
-    modal->cap = m_hubPrima.cap;
-    modal->prefisso = m_hubPrima.prefisso;
-    modal->telefono = m_hubPrima.telefono;
+    else
+        // the hub's firm is also the registry lookup's cache: it must not name a firm that was not
+        // written
+        impostaHub(m_hubPrima);
 }
 
 // --- address checks ---

@@ -94,13 +94,18 @@ private:
     void validaCap(bool &cancel);
     void validaComune(bool &cancel);
     void mostraComune(const Value &prv, const Value &com);
+    struct Ditta;
+    static Ditta dittaHub();
+    static void impostaHub(const Ditta &d);
 
     ModuloForm *m_modulo;
     Campi m_campi;
     qint32 m_comuneIniziale = 0;
     bool m_capRifiutato = false; // the CAP on screen was refused once: leaving it again accepts it
+    // the firm fields of the dialog hub
     struct Ditta
     {
         Value codFisc, ragSoc, prv, com, via, civico, cap, prefisso, telefono;
-    } m_hubPrima;
+    };
+    Ditta m_hubPrima;
 };
