@@ -216,13 +216,7 @@ void DR_SP::applicaDestinazione(bool versoEstero)
 void DR_SP::caricaModulo(bool conFocus)
 {
     Caricamento guard(this);
-    Recordset &rs = *rsModuli();
-    idModulo = rs.field(QStringLiteral("mrID")).toLong();
-    m_controparte->carica(rs);
-    caricaCampi(rs);
-    m_cmbNaz->setValue(rs.field(QStringLiteral("nazID")));
-    const Value com = rs.field(QStringLiteral("comIstat"));
-    const bool versoEstero = !com.isNull() && com.toLong() == 0;
+    const bool versoEstero = caricaUnita(QStringLiteral("mrID"), m_controparte, m_cmbNaz);
     m_opt[versoEstero ? 1 : 0]->setChecked(true);
     applicaDestinazione(versoEstero);
     statoCaricato();

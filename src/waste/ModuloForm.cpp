@@ -199,6 +199,17 @@ bool ModuloForm::controllaUnita(const Controparte::Campi &c, bool estero, slxCom
     return true;
 }
 
+bool ModuloForm::caricaUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione)
+{
+    Recordset &rs = *m_rsModuli;
+    idModulo = rs.field(chiave).toLong();
+    controparte->carica(rs);
+    caricaCampi(rs);
+    nazione->setValue(rs.field(QStringLiteral("nazID")));
+    const Value com = rs.field(QStringLiteral("comIstat"));
+    return !com.isNull() && com.toLong() == 0;
+}
+
 bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &chiave,
                                      const std::function<void(Recordset &)> &nuovaRiga,
                                      const std::function<void(Recordset &)> &assegna)

@@ -189,13 +189,7 @@ void UO_UD::applicaDestinazione(bool versoEstero)
 void UO_UD::caricaModulo(bool conFocus)
 {
     Caricamento guard(this);
-    Recordset &rs = *rsModuli();
-    idModulo = rs.field(QStringLiteral("miID")).toLong();
-    m_controparte->carica(rs);
-    caricaCampi(rs);
-    m_cmbNaz->setValue(rs.field(QStringLiteral("nazID")));
-    const Value com = rs.field(QStringLiteral("comIstat"));
-    const bool versoEstero = !com.isNull() && com.toLong() == 0;
+    const bool versoEstero = caricaUnita(QStringLiteral("miID"), m_controparte, m_cmbNaz);
     m_opt[versoEstero ? 1 : 0]->setChecked(true);
     applicaDestinazione(versoEstero);
     statoCaricato();
