@@ -752,10 +752,20 @@ void slxText::relayout()
         const int offset = m_alignment == 1 ? free : free / 2;
         if (offset >= m_insets.left) {
             m_testo->setGeometry(m_insets.left + offset, m_insets.top, w, innerH);
+            toTopLine();
             return;
         }
     }
     m_testo->setGeometry(m_insets.left, m_insets.top, width() - m_insets.left - m_insets.right, innerH);
+    toTopLine();
+}
+
+void slxText::toTopLine()
+{
+    // a longer text put in while the edit box was narrower wrapped and scrolled to its last line; in
+    // the wider box it is one line again, shown from the top
+    if (m_multiLine == 0)
+        m_testo->verticalScrollBar()->setValue(0);
 }
 
 void slxText::paintEvent(QPaintEvent *)

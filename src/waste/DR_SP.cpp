@@ -216,13 +216,7 @@ void DR_SP::applicaDestinazione(bool versoEstero)
 void DR_SP::caricaModulo(bool conFocus)
 {
     Caricamento guard(this);
-    Recordset &rs = *rsModuli();
-    idModulo = rs.field(QStringLiteral("mrID")).toLong();
-    m_controparte->carica(rs);
-    caricaCampi(rs);
-    m_cmbNaz->setValue(rs.field(QStringLiteral("nazID")));
-    const Value com = rs.field(QStringLiteral("comIstat"));
-    const bool versoEstero = !com.isNull() && com.toLong() == 0;
+    const bool versoEstero = caricaUnita(QStringLiteral("mrID"), m_controparte, m_cmbNaz);
     m_opt[versoEstero ? 1 : 0]->setChecked(true);
     applicaDestinazione(versoEstero);
     statoCaricato();
@@ -258,27 +252,10 @@ void DR_SP::nuovoDaCapo()
 
 bool DR_SP::controllaModulo()
 {
-    if (!estero()) {
-        if (m_slt[0]->isEmpty()) {
-            pulsanteSalva()->setEnabled(false);
-            return rifiuta(m_slt[0], m_slt[0]->MsgRequired());
-        }
-        if (m_slt[1]->isEmpty())
-            return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
-        if (m_cmbCom->Value().toLong() == 0)
-            return rifiuta(m_cmbCom, m_cmbCom->MsgRequired);
-        if (m_slt[3]->isEmpty())
-            return rifiuta(m_slt[3], m_slt[3]->MsgRequired());
-        if (m_slt[6]->isEmpty())
-            return rifiuta(m_slt[6], m_slt[6]->MsgRequired());
+    if (!controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[6]))
+        return false;
+    if (!estero())
         return true;
-    }
-    if (m_slt[1]->isEmpty())
-        return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
-    if (m_cmbNaz->Value().toLong() == 0)
-        return rifiuta(m_cmbNaz, m_cmbNaz->MsgRequired);
-    if (m_slt[6]->isEmpty())
-        return rifiuta(m_slt[6], m_slt[6]->MsgRequired());
     // the three activities as entered, each in its own unit
     Currency attivita;
     for (int i : {8, 9, 10})
@@ -292,27 +269,13 @@ bool DR_SP::salvaModulo()
 {
     if (!controllaModulo())
         return true;
-    const bool registra = m_controparte->registrazioneDovuta();
-    const bool scritto = scriviModulo(
-        QStringLiteral("mrID"),
+    return salvaConControparte(
+        m_controparte, QStringLiteral("mrID"),
         [](Recordset &rs) {
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
             rs.setField(QStringLiteral("tipoMod"), Value(2));
         },
-        [&](Recordset &rs) {
-            scriviCampi(rs);
-            m_controparte->scrivi(rs);
-            rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
-            if (registra)
-                m_controparte->registra();
-        });
-    if (registra)
-        m_controparte->esitoRegistrazione(scritto);
-    if (!scritto)
-        return true;
-    statoCaricato();
-    mettiFuoco(m_slt[0]);
-    return false;
+        [this](Recordset &rs) { rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong())); });
 }
 
 void DR_SP::listaModuli()

@@ -174,6 +174,63 @@ bool ModuloForm::rifiuta(QWidget *w, const QString &messaggio)
     return false;
 }
 
+bool ModuloForm::controllaUnita(const Controparte::Campi &c, bool estero, slxCombo *nazione,
+                                slxText *quantita)
+{
+    if (!estero) {
+        if (c.codFisc->isEmpty()) {
+            pulsanteSalva()->setEnabled(false);
+            return rifiuta(c.codFisc, c.codFisc->MsgRequired());
+        }
+        if (c.ragSoc->isEmpty())
+            return rifiuta(c.ragSoc, c.ragSoc->MsgRequired());
+        if (c.comune->Value().toLong() == 0)
+            return rifiuta(c.comune, c.comune->MsgRequired);
+        if (c.via->isEmpty())
+            return rifiuta(c.via, c.via->MsgRequired());
+    } else {
+        if (c.ragSoc->isEmpty())
+            return rifiuta(c.ragSoc, c.ragSoc->MsgRequired());
+        if (nazione->Value().toLong() == 0)
+            return rifiuta(nazione, nazione->MsgRequired);
+    }
+    if (quantita->isEmpty())
+        return rifiuta(quantita, quantita->MsgRequired());
+    return true;
+}
+
+bool ModuloForm::caricaUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione)
+{
+    Recordset &rs = *m_rsModuli;
+    idModulo = rs.field(chiave).toLong();
+    controparte->carica(rs);
+    caricaCampi(rs);
+    nazione->setValue(rs.field(QStringLiteral("nazID")));
+    const Value com = rs.field(QStringLiteral("comIstat"));
+    return !com.isNull() && com.toLong() == 0;
+}
+
+bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &chiave,
+                                     const std::function<void(Recordset &)> &nuovaRiga,
+                                     const std::function<void(Recordset &)> &assegna)
+{
+    const bool registra = controparte->registrazioneDovuta();
+    const bool scritto = scriviModulo(chiave, nuovaRiga, [&](Recordset &rs) {
+        scriviCampi(rs);
+        controparte->scrivi(rs);
+        assegna(rs);
+        if (registra)
+            controparte->registra();
+    });
+    if (registra)
+        controparte->esitoRegistrazione(scritto);
+    if (!scritto)
+        return true;
+    statoCaricato();
+    mettiFuoco(controparte->campi().codFisc);
+    return false;
+}
+
 bool ModuloForm::listaModuli(const QString &intestazione, bool privati)
 {
     Recordset &rs = *m_rsModuli;

@@ -111,6 +111,22 @@ protected:
     comboKgt *unita(QWidget *banda, int left, int top, const char *field);
     // The first refusal of a check: the message, then the focus on the control; answers false.
     bool rifiuta(QWidget *w, const QString &messaggio);
+    // The checks of a counterpart that is a unit in Italy or abroad, in their order: in Italy the tax
+    // code (its refusal also turns "Salva modulo" off), the name, the municipality and the street;
+    // abroad the name and the country; then the quantity. The first refusal shows the control's
+    // message and puts the focus there; answers false.
+    bool controllaUnita(const Controparte::Campi &c, bool estero, slxCombo *nazione, slxText *quantita);
+    // Shows the current row of `rsModuli` whose counterpart is a unit in Italy or abroad: its key into
+    // `idModulo`, the counterpart, the bound boxes and the country. Answers whether the unit is abroad
+    // (municipality code 0; a code never written counts as Italy).
+    bool caricaUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione);
+    // Saves a module with a counterpart as one transaction: the row (a new one with `nuovaRiga`'s
+    // columns), the bound boxes, the counterpart's columns, `assegna`'s own and, when due, the firm
+    // added to the registry. Then the stored state and the focus on the tax code. Answers true when
+    // nothing was written.
+    bool salvaConControparte(Controparte *controparte, const QString &chiave,
+                             const std::function<void(Recordset &)> &nuovaRiga,
+                             const std::function<void(Recordset &)> &assegna);
     // The list of the card's modules; answers true when another module was chosen and is shown.
     bool listaModuli(const QString &intestazione, bool privati);
 

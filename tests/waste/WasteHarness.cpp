@@ -30,18 +30,18 @@ void WasteTest::start(const QByteArray &vekSection, const QString &fixture)
     flushEvents();
 }
 
-SezRif *WasteTest::apriRif(const QByteArray &vekSection)
+SezRif *WasteTest::apriRif(const QByteArray &vekSection, const QString &fixture)
 {
-    start(vekSection);
+    start(vekSection, fixture);
     EXPECT_TRUE(apriFinestra(4));
     auto *c = dynamic_cast<SezRif *>(mostraFinestra(QStringLiteral("SezRif")));
     flushEvents();
     return c;
 }
 
-SK_INT *WasteTest::apriInt(const QByteArray &vekSection)
+SK_INT *WasteTest::apriInt(const QByteArray &vekSection, const QString &fixture)
 {
-    start(vekSection);
+    start(vekSection, fixture);
     EXPECT_TRUE(apriFinestra(5));
     auto *c = dynamic_cast<SK_INT *>(mostraFinestra(QStringLiteral("SK_INT")));
     flushEvents();

@@ -20,10 +20,10 @@ class QLineEdit;
 class WasteTest : public ::testing::Test
 {
 protected:
-    // `fixture`: the database the program starts on.
+    // `fixture`: the fixture database; "wastemodules" adds module rows to the cards.
     void start(const QByteArray &vekSection, const QString &fixture = QStringLiteral("waste"));
-    SezRif *apriRif(const QByteArray &vekSection);
-    SK_INT *apriInt(const QByteArray &vekSection);
+    SezRif *apriRif(const QByteArray &vekSection, const QString &fixture = QStringLiteral("waste"));
+    SK_INT *apriInt(const QByteArray &vekSection, const QString &fixture = QStringLiteral("waste"));
 
     // Opens card RIF on the declaration's card `rifID` after running `sql` (fixture rows), then the
     // card's module of `codice` (1 RT, 2 DR, 3 TE ...); answers the module form.
