@@ -1,7 +1,6 @@
 #include "MG_SP.h"
 
 #include "AppError.h"
-#include "ConsegnaFiglio.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "GridTable.h"
@@ -62,14 +61,12 @@ const QString kClasseSenzaQuantita =
 
 } // namespace
 
-MG_SP::MG_SP(QWidget *parent) : CardForm(0, QStringLiteral("Modulo MG"), 11820, 7200, parent)
+MG_SP::MG_SP(QWidget *parent)
+    : ModuloForm(QStringLiteral("Modulo MG"),
+                 QStringLiteral("Modulo MG - Operazioni di gestione rifiuti svolte nell'unità locale"), 11820,
+                 7200, parent)
 {
-    setSfondo(this, syscolor::ButtonFaceColor);
-
-    m_sll[0] = CardForm::banda(
-        this, QStringLiteral("Modulo MG - Operazioni di gestione rifiuti svolte nell'unità locale"), 0,
-        kTitolo);
-    m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
+    bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(kTitolo));
 
     etichetta(this, QStringLiteral("Tipologia impianto:"), 120, kRigaImpianto + 45, 2040, kH);
     m_impianto = new QComboBox(this);
@@ -83,11 +80,7 @@ MG_SP::MG_SP(QWidget *parent) : CardForm(0, QStringLiteral("Modulo MG"), 11820, 
     m_slb[4]->setToolTip(QStringLiteral("Apre lista dei moduli MG inseriti"));
     connect(m_slb[4], &slxButton::Click, this, &MG_SP::apriLista);
 
-    m_nav = new hNav(this);
-    m_nav->setText(QStringLiteral("Modulo MG"));
-    m_nav->setGeometry(twips(8400, kRigaImpianto - 30, 3360, 405));
-    collegaNavigatore(
-        m_nav, [this]() { return m_rs.get(); }, domandaChiusura());
+    navigatore(this, 8400, kRigaImpianto - 30, 3360, 405)->setText(QStringLiteral("Modulo MG"));
 
     m_ts = new QTabBar(this);
     for (const char *t : {"Recupero", "Smaltimento", "Smaltimento art. 191", "Giacenza al 31/12"})
@@ -128,34 +121,9 @@ MG_SP::MG_SP(QWidget *parent) : CardForm(0, QStringLiteral("Modulo MG"), 11820, 
     }
     m_tappo = tappo(m_frmGiac, syscolor::ButtonFaceColor, 8880, 780, 60, kH);
 
-    m_sll[1] = new slxLabel(this);
-    m_sll[1]->setAppearance(10);
-    struct P
-    {
-        int indice;
-        const char *caption;
-        int picture;
-        bool valida;
-    };
-    const P pulsanti[4] = {{0, "Salva modulo", 6, true},
-                           {1, "Nuovo modulo", 15, true},
-                           {2, "Elimina modulo", 7, false},
-                           {3, "Chiudi", 2, false}};
-    for (const P &p : pulsanti) {
-        m_slb[p.indice] = pulsante(m_sll[1], QString::fromUtf8(p.caption), p.picture, 120, 60, 2040, 420);
-        m_slb[p.indice]->setCausesValidation(p.valida);
-    }
-    m_slb[0]->setEnabled(false);
-    m_slb[2]->setEnabled(false);
-    setPulsanteSalva(m_slb[0]);
-    connect(m_slb[0], &slxButton::Click, this, [this]() { salvaModulo(); });
-    connect(m_slb[1], &slxButton::Click, this, [this]() {
-        if (askSave())
-            nuovoModulo(true);
-    });
-    connect(m_slb[2], &slxButton::Click, this, &MG_SP::eliminaModulo);
-    connect(m_slb[3], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
-    m_nav->setCausesValidation(false);
+    costruisciPiede(&m_slb[0], &m_slb[1], &m_slb[2], &m_slb[3]);
+    // "Nuovo modulo" checks the box left, as "Salva modulo" does
+    m_slb[1]->setCausesValidation(true);
     m_slb[4]->setCausesValidation(false);
 
     // the list of modules, over the rest of the form while it is open
@@ -246,22 +214,11 @@ void MG_SP::costruisciDiscarica(int i, slxLabel *pannello, QCheckBox **classi)
 
 void MG_SP::resizeEvent(QResizeEvent *event)
 {
-    CardForm::resizeEvent(event);
+    ModuloForm::resizeEvent(event);
     const int w = width();
     const int h = height();
     const int px4 = 4;
-    m_sll[0]->setGeometry(0, 0, w, twips::toPxY(kTitolo));
-    m_nav->resize(std::max(0, w - px4 - m_nav->x()), m_nav->height());
-    const int bandaH = twips::toPxY(kBandaH);
-    m_sll[1]->setGeometry(0, h - bandaH, w, bandaH);
-    const int sinistra = m_slb[0]->x();
-    const int bw = m_slb[0]->width();
-    const int destra = std::max(sinistra + 4 * bw, w - sinistra - bw);
-    const int passo = (destra - sinistra) / 3;
-    m_slb[1]->move(sinistra + passo, m_slb[0]->y());
-    m_slb[2]->move(sinistra + 2 * passo, m_slb[0]->y());
-    m_slb[3]->move(destra, m_slb[0]->y());
-
+    const int bandaH = bandaPiede()->height();
     m_ts->setGeometry(twips::toPxX(60), twips::toPxY(kTabTop), w - 2 * twips::toPxX(60), twips::toPxY(kTabH));
     const int panTop = m_ts->geometry().bottom() + 1;
     const int panH = std::max(0, h - bandaH - panTop);
@@ -284,46 +241,34 @@ void MG_SP::resizeEvent(QResizeEvent *event)
 
 bool MG_SP::apri()
 {
-    ConsegnaFiglio::collocaModulo(this);
     leggiCodici();
     moduloAperto = 4;
     m_tabCorrente = 0;
-    try {
-        m_rs = db->vekRs(
+    if (!apriModuli(
             QStringLiteral("SELECT mrID, rifID, tipoMod, Privati, qtaMod, umiMod, qtaSmalt, umiSmalt, "
                            "qtaDep, umiDep, discDep, qta191, umi191, disc191 FROM ModRif "
                            "WHERE (rifID = ? AND tipoMod = ?) ORDER BY mrID"),
-            Recordset::LockType::Optimistic, {Value(vek->RifID), Value(kTipoMG)});
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
+            {Value(vek->RifID), Value(kTipoMG)}))
         return false;
+    Recordset &rs = *rsModuli();
+    if (!rs.eof()) {
+        int k = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            lists::aggiungiRiga(
+                m_lv, {nomeImpianto(rs.field(QStringLiteral("Privati")).toLong()), QString::number(++k)});
+        adattaColonna(m_lv, 1, 0, false, 0);
+        rs.moveFirst();
     }
-    if (m_rs->eof()) {
-        nuovoModulo(false);
-        return true;
-    }
-    Recordset &rs = *m_rs;
-    int k = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        lists::aggiungiRiga(
-            m_lv, {nomeImpianto(rs.field(QStringLiteral("Privati")).toLong()), QString::number(++k)});
-    adattaColonna(m_lv, 1, 0, false, 0);
-    rs.moveLast();
-    m_nav->setMax(k);
-    m_nav->setValue(k);
-    caricaModulo(false);
+    primoModulo();
     return true;
 }
 
 void MG_SP::chiudi()
 {
-    if (m_rs)
-        m_rs->close();
-    m_rs.reset();
+    ModuloForm::chiudi();
     m_codiciOperazione.clear();
     m_tipiOperazione.clear();
     m_righeOperazione.clear();
-    ConsegnaFiglio::rilasciaModulo(this);
 }
 
 void MG_SP::leggiCodici()
@@ -454,8 +399,8 @@ void MG_SP::caricaModulo(bool focus)
     Caricamento guard(this);
     primaScheda();
     pulisciGriglie();
-    Recordset &rs = *m_rs;
-    m_idModulo = rs.field(QStringLiteral("mrID")).toLong();
+    Recordset &rs = *rsModuli();
+    idModulo = rs.field(QStringLiteral("mrID")).toLong();
     const Value privati = rs.field(QStringLiteral("Privati"));
     selezionaImpianto(privati.isNull() ? 0 : privati.toLong());
     m_slt[0]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaDep")))));
@@ -467,7 +412,7 @@ void MG_SP::caricaModulo(bool focus)
     spuntaClasse(m_chkDisc, rs.field(QStringLiteral("discDep")));
     spuntaClasse(m_chk191, rs.field(QStringLiteral("disc191")));
     if (db->listRsOpen(QStringLiteral("SELECT * FROM RecRif WHERE (mrID = ?) ORDER BY Posizione, Codice"),
-                       {Value(m_idModulo)})) {
+                       {Value(idModulo)})) {
         Recordset &op = db->listRs;
         for (; !op.eof(); op.moveNext()) {
             const Value p = op.field(QStringLiteral("Posizione"));
@@ -492,9 +437,9 @@ void MG_SP::caricaModulo(bool focus)
 void MG_SP::nuovoModulo(bool focus)
 {
     Caricamento guard(this);
-    m_idModulo = 0;
+    idModulo = 0;
     primaScheda();
-    m_nav->setCaption(QStringLiteral("Nuovo modulo MG"));
+    nav()->setCaption(QStringLiteral("Nuovo modulo MG"));
     m_impianto->setCurrentIndex(0);
     pulisciGriglie();
     for (int i = 0; i < 4; ++i)
@@ -547,7 +492,7 @@ bool MG_SP::controllaModulo()
         }
     }
     msgInfo(kPrefisso + QStringLiteral("inserire almeno una quantità") +
-            (m_idModulo != 0 ? QStringLiteral(" o eliminare il modulo") : QString()) + u'.');
+            (idModulo != 0 ? QStringLiteral(" o eliminare il modulo") : QString()) + u'.');
     return false;
 }
 
@@ -590,9 +535,9 @@ bool MG_SP::salvaModulo()
 {
     if (!controllaModulo())
         return true;
-    Recordset &rs = *m_rs;
-    const bool nuovo = m_idModulo == 0;
-    qint32 id = m_idModulo;
+    Recordset &rs = *rsModuli();
+    const bool nuovo = idModulo == 0;
+    qint32 id = idModulo;
     // the module row and its operation rows are written together or not at all
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
         if (nuovo) {
@@ -621,12 +566,12 @@ bool MG_SP::salvaModulo()
     }
     const QString impianto = m_impianto->currentText();
     if (nuovo) {
-        m_idModulo = id;
-        m_nav->setMax(m_nav->Max() + 1);
-        m_nav->setValue(m_nav->Max());
-        lists::aggiungiRiga(m_lv, {impianto, QString::number(m_nav->Max())});
+        idModulo = id;
+        nav()->setMax(nav()->Max() + 1);
+        nav()->setValue(nav()->Max());
+        lists::aggiungiRiga(m_lv, {impianto, QString::number(nav()->Max())});
         m_slb[2]->setEnabled(true);
-    } else if (QTreeWidgetItem *voce = m_lv->topLevelItem(m_nav->Value() - 1)) {
+    } else if (QTreeWidgetItem *voce = m_lv->topLevelItem(nav()->Value() - 1)) {
         voce->setText(0, impianto);
     }
     m_slb[0]->setEnabled(false);
@@ -636,13 +581,13 @@ bool MG_SP::salvaModulo()
 void MG_SP::riallinea()
 {
     // after a rolled-back save the row set holds again what is stored, on the module shown before
-    Recordset &rs = *m_rs;
+    Recordset &rs = *rsModuli();
     try {
         rs.requery();
         if (rs.eof())
             return;
         rs.moveFirst();
-        for (int i = 1; i < m_nav->Value() && !rs.eof(); ++i)
+        for (int i = 1; i < nav()->Value() && !rs.eof(); ++i)
             rs.moveNext();
         if (rs.eof())
             rs.moveLast();
@@ -655,51 +600,46 @@ void MG_SP::eliminaModulo()
 {
     if (!confermaElimina(QStringLiteral("modulo MG")))
         return;
-    Recordset &rs = *m_rs;
+    Recordset &rs = *rsModuli();
     if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
         return;
-    const int pos = m_nav->Value();
+    const int pos = nav()->Value();
     delete m_lv->takeTopLevelItem(pos - 1);
     for (int i = pos - 1; i < m_lv->topLevelItemCount(); ++i)
         m_lv->topLevelItem(i)->setText(1, QString::number(i + 1));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!dopoEliminazione(m_nav, rs)) {
+    if (!dopoEliminazione(nav(), rs)) {
         nuovoModulo(true);
         return;
     }
     caricaModulo(true);
 }
 
-bool MG_SP::askSave()
-{
-    return CardForm::askSave(domandaChiusura());
-}
-
 // --- list of modules ---
 
 void MG_SP::apriLista()
 {
-    if (m_nav->Max() <= 0)
+    if (nav()->Max() <= 0)
         return;
     m_panList->show();
     m_panList->raise();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    lists::rendiCorrente(m_lv, m_lv->topLevelItem(m_nav->Value() - 1));
+    lists::rendiCorrente(m_lv, m_lv->topLevelItem(nav()->Value() - 1));
     m_lv->setFocus();
     for (QWidget *w :
          {static_cast<QWidget *>(m_impianto), static_cast<QWidget *>(m_slb[4]), static_cast<QWidget *>(m_ts),
-          static_cast<QWidget *>(m_pan[m_tabCorrente]), static_cast<QWidget *>(m_sll[1])})
+          static_cast<QWidget *>(m_pan[m_tabCorrente]), static_cast<QWidget *>(bandaPiede())})
         w->setEnabled(false);
-    m_nav->setEnabled(false);
+    nav()->setEnabled(false);
 }
 
 void MG_SP::chiudiLista()
 {
     for (QWidget *w :
          {static_cast<QWidget *>(m_impianto), static_cast<QWidget *>(m_slb[4]), static_cast<QWidget *>(m_ts),
-          static_cast<QWidget *>(m_pan[m_tabCorrente]), static_cast<QWidget *>(m_sll[1])})
+          static_cast<QWidget *>(m_pan[m_tabCorrente]), static_cast<QWidget *>(bandaPiede())})
         w->setEnabled(true);
-    m_nav->setEnabled(true);
+    nav()->setEnabled(true);
     m_panList->hide();
 }
 
@@ -710,18 +650,18 @@ void MG_SP::selezionaDaLista()
     if (!voce)
         return;
     const int i = m_lv->indexOfTopLevelItem(voce) + 1;
-    if (i == m_nav->Value())
+    if (i == nav()->Value())
         return;
     // changes of the module on screen are saved or dropped by the user's choice first
     if (!askSave())
         return;
-    Recordset &rs = *m_rs;
-    for (int pos = m_nav->Value(); pos < i; ++pos)
+    Recordset &rs = *rsModuli();
+    for (int pos = nav()->Value(); pos < i; ++pos)
         rs.moveNext();
-    for (int pos = m_nav->Value(); pos > i; --pos)
+    for (int pos = nav()->Value(); pos > i; --pos)
         rs.movePrevious();
-    m_nav->setValue(i);
-    m_nav->refreshBarra();
+    nav()->setValue(i);
+    nav()->refreshBarra();
     caricaModulo(true);
 }
 
@@ -739,5 +679,5 @@ bool MG_SP::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return CardForm::eventFilter(watched, event);
+    return ModuloForm::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardForm.h"
+#include "ModuloForm.h"
 #include "Value.h"
 
 #include <QStringList>
@@ -26,7 +26,7 @@ class slxText;
 // grids whose rows are the operation codes of `Codici`. The form shows one module of the card at a
 // time, moves with a navigator and a pop-up list, and saves a module with its operation rows in one
 // transaction.
-class MG_SP : public CardForm
+class MG_SP : public ModuloForm
 {
     Q_OBJECT
 public:
@@ -40,26 +40,25 @@ public:
     QCheckBox *chkDisc(int i) const { return m_chkDisc[i]; }
     QCheckBox *chk191(int i) const { return m_chk191[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
-    slxLabel *sll(int i) const { return m_sll[i]; }
+    // 0 the heading band, 1 the foot band.
+    slxLabel *sll(int i) const { return i == 0 ? bandaTitolo() : bandaPiede(); }
     slxLabel *sllPan(int i) const { return m_pan[i]; }
     slxLabel *panList() const { return m_panList; }
     QTreeWidget *lv() const { return m_lv; }
-    hNav *nav() const { return m_nav; }
     QTabBar *ts() const { return m_ts; }
-    qint32 idModulo() const { return m_idModulo; }
     // The grid row of an operation code in the grid of `posizione` (1 recovery, 2 disposal, 3 art.
     // 191); 0 when the code is not in that grid.
     int rigaOperazione(int posizione, const QString &codice) const;
 
-    // The save prompt before leaving a changed module; true when the caller may go on.
-    bool askSave();
-    void caricaModulo(bool focus);
+    void caricaModulo(bool focus) override;
+    // A new module without moving the focus (the opening of a card with no module).
+    void nuovoModulo() override { nuovoModulo(false); }
     void nuovoModulo(bool focus);
-    bool controllaModulo();
+    void nuovoDaCapo() override { nuovoModulo(true); }
+    bool controllaModulo() override;
     // Saves the module and its operation rows; true when the save was refused.
-    bool salvaModulo();
-    bool salvaScheda() override { return salvaModulo(); }
-    void eliminaModulo();
+    bool salvaModulo() override;
+    void eliminaModulo() override;
     void pulisciGriglie();
 
     // The list of modules: open, pick the selected entry, close.
@@ -73,11 +72,7 @@ public:
 
 protected:
     bool apri() override;
-    void caricaScheda() override { caricaModulo(true); }
     void chiudi() override;
-    // Placed below the card by the opening itself; leaves the splash window alone when it closes.
-    void colloca() override {}
-    void dopoChiusura() override {}
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -95,7 +90,6 @@ private:
     void riallinea();
 
     QComboBox *m_impianto = nullptr;
-    hNav *m_nav = nullptr;
     QTabBar *m_ts = nullptr;
     slxGrid *m_slg[3] = {};
     slxText *m_slt[4] = {};
@@ -103,7 +97,6 @@ private:
     QCheckBox *m_chkDisc[3] = {};
     QCheckBox *m_chk191[3] = {};
     slxButton *m_slb[7] = {};
-    slxLabel *m_sll[2] = {};
     slxLabel *m_pan[4] = {};
     slxLabel *m_frmDep[2] = {};
     slxLabel *m_frmGiac = nullptr;
@@ -111,8 +104,6 @@ private:
     QTreeWidget *m_lv = nullptr;
     slxText *m_tappo = nullptr;
 
-    std::unique_ptr<Recordset> m_rs;
-    qint32 m_idModulo = 0;
     int m_tabCorrente = 0;
     Value m_valoreCella;
     // The code list in its order: the code of each entry, its type (1 R, 2 D) and its grid row.

@@ -1,7 +1,6 @@
 #include "RE_SP.h"
 
 #include "AppError.h"
-#include "ConsegnaFiglio.h"
 #include "FocusValidator.h"
 #include "Fonts.h"
 #include "Format.h"
@@ -60,12 +59,11 @@ QString numero(int n)
 
 } // namespace
 
-RE_SP::RE_SP(QWidget *parent) : CardForm(0, QStringLiteral("Modulo RE"), 11820, 6000, parent)
+RE_SP::RE_SP(QWidget *parent)
+    : ModuloForm(QStringLiteral("Modulo RE"),
+                 QStringLiteral("Modulo RE - Rifiuti prodotti fuori dall'unità locale"), 11820, 6000, parent)
 {
-    setSfondo(this, syscolor::ButtonFaceColor);
-    m_titolo = CardForm::banda(this, QStringLiteral("Modulo RE - Rifiuti prodotti fuori dall'unità locale"),
-                               0, kTitolo);
-    m_titolo->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
+    bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(kTitolo));
 
     m_lv = new QTreeWidget(this);
     lists::preparaListView(
@@ -122,19 +120,10 @@ RE_SP::RE_SP(QWidget *parent) : CardForm(0, QStringLiteral("Modulo RE"), 11820, 
     });
     tappo(m_pannello, syscolor::ButtonFaceColor, 7440, 1980, 60, kH);
 
-    m_banda = new slxLabel(this);
-    m_banda->setAppearance(10);
-    const char *captions[4] = {"Salva modulo", "Nuovo modulo", "Elimina modulo", "Chiudi"};
-    const int pictures[4] = {6, 15, 7, 2};
-    for (int i = 0; i < 4; ++i)
-        m_slb[i] = pulsante(m_banda, QString::fromUtf8(captions[i]), pictures[i], 120, 60, 2040, 420);
-    m_slb[0]->setEnabled(false);
-    m_slb[3]->setCausesValidation(false);
-    setPulsanteSalva(m_slb[0]);
-    connect(m_slb[0], &slxButton::Click, this, [this]() { salvaModulo(); });
-    connect(m_slb[1], &slxButton::Click, this, &RE_SP::nuovoModulo);
-    connect(m_slb[2], &slxButton::Click, this, &RE_SP::eliminaModulo);
-    connect(m_slb[3], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    costruisciPiede(&m_slb[0], &m_slb[1], &m_slb[2], &m_slb[3]);
+    // "Nuovo modulo" and "Elimina modulo" check the box left first
+    m_slb[1]->setCausesValidation(true);
+    m_slb[2]->setCausesValidation(true);
 
     for (QWidget *w : {static_cast<QWidget *>(m_pannello), static_cast<QWidget *>(m_frame1)}) {
         for (QWidget *c : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -148,7 +137,7 @@ RE_SP::~RE_SP() = default;
 
 void RE_SP::resizeEvent(QResizeEvent *event)
 {
-    CardForm::resizeEvent(event);
+    ModuloForm::resizeEvent(event);
     disponi();
 }
 
@@ -156,23 +145,14 @@ void RE_SP::disponi()
 {
     const int w = width();
     const int h = height();
-    m_titolo->setGeometry(0, 0, w, twips::toPxY(kTitolo));
     const int bandaH = twips::toPxY(kBandaH);
-    m_banda->setGeometry(0, h - bandaH, w, bandaH);
     const int pannelloH = twips::toPxY(kPannelloH);
     const int pannelloTop = std::max(0, h - bandaH - pannelloH);
     const int margine = twips::toPxX(60);
     m_pannello->setGeometry(margine, pannelloTop, w - 2 * margine, pannelloH);
     m_frame1->resize(m_pannello->width() - 2 * m_frame1->x(), m_frame1->height());
-    const int listaTop = m_titolo->height() + 4;
+    const int listaTop = bandaTitolo()->height() + 4;
     m_lv->setGeometry(margine, listaTop, w - 2 * margine, std::max(0, pannelloTop - listaTop - 4));
-    const int sinistra = m_slb[0]->x();
-    const int bw = m_slb[0]->width();
-    const int destra = std::max(sinistra + 4 * bw, w - sinistra - bw);
-    const int passo = (destra - sinistra) / 3;
-    m_slb[1]->move(sinistra + passo, m_slb[0]->y());
-    m_slb[2]->move(sinistra + 2 * passo, m_slb[0]->y());
-    m_slb[3]->move(destra, m_slb[0]->y());
 }
 
 // --- activities ---
@@ -245,16 +225,16 @@ void RE_SP::selezionaRiga(QTreeWidgetItem *riga)
 
 bool RE_SP::apri()
 {
-    ConsegnaFiglio::collocaModulo(this);
     disponi();
     m_chiaveCorrente.clear();
-    try {
-        m_rs = db->vekRs(
+    if (!apriModuli(
             QStringLiteral("SELECT mrID, rifID, tipoMod, Privati, prvIstat, comIstat, qtaMod, umiMod "
                            "FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = ?) ORDER BY  ModRif.mrID"),
-            Recordset::LockType::Optimistic, {Value(vek->RifID), Value(kTipoRE)});
+            {Value(vek->RifID), Value(kTipoRE)}))
+        return false;
+    try {
         QTreeWidgetItem *ricordata = nullptr;
-        Recordset &rs = *m_rs;
+        Recordset &rs = *rsModuli();
         int n = 0;
         for (; !rs.eof(); rs.moveNext()) {
             const qint32 prv = rs.field(QStringLiteral("prvIstat")).toLong();
@@ -290,10 +270,7 @@ bool RE_SP::apri()
 
 void RE_SP::chiudi()
 {
-    if (m_rs)
-        m_rs->close();
-    m_rs.reset();
-    ConsegnaFiglio::rilasciaModulo(this);
+    ModuloForm::chiudi();
 }
 
 // --- record logic ---
@@ -307,39 +284,50 @@ void RE_SP::cliccaRiga(QTreeWidgetItem *riga)
         selezionaRiga(rigaDi(m_chiaveCorrente));
         return;
     }
-    Caricamento guard(this);
-    if (chiave != kNuovo) {
-        Recordset &rs = *m_rs;
-        rs.setBookmark(riga->data(0, kSegnalibro).toInt());
-        s_idModulo = rs.field(QStringLiteral("mrID")).toLong();
-        m_cmbComune->letValue(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
-        m_slt[0]->setValue(strToVar(m_cmbComune->Provincia()));
-        const Value privati = rs.field(QStringLiteral("Privati"));
-        const qint32 attivita = privati.isNull() ? 0 : privati.toLong();
-        for (int i = 0; i < 4; ++i)
-            m_chk[i]->setChecked(kAttivita[i].codice == attivita);
-        m_slt[1]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaMod")))));
-        m_kgt->setValue(rs.field(QStringLiteral("umiMod")));
-        m_slb[1]->setEnabled(true);
-        m_slb[2]->setEnabled(true);
-    } else {
-        s_idModulo = 0;
-        m_cmbComune->setValue(Value(0));
-        m_slt[0]->setValue(Value::null());
-        for (QCheckBox *c : m_chk)
-            c->setChecked(false);
-        m_slt[1]->setValue(Value(0));
-        m_kgt->setValue(Value(1));
-        m_slb[1]->setEnabled(false);
-        m_slb[2]->setEnabled(false);
-    }
-    m_chiaveCorrente = chiave;
-    m_slb[0]->setEnabled(false);
+    mostraRiga(riga);
 }
 
-bool RE_SP::askSave()
+void RE_SP::mostraRiga(QTreeWidgetItem *riga)
 {
-    return CardForm::askSave(domandaChiusura());
+    const QString chiave = riga->data(0, kChiave).toString();
+    if (chiave != kNuovo) {
+        rsModuli()->setBookmark(riga->data(0, kSegnalibro).toInt());
+        caricaModulo(false);
+    } else {
+        nuovoModulo();
+    }
+    m_chiaveCorrente = chiave;
+}
+
+void RE_SP::caricaModulo(bool conFocus)
+{
+    Caricamento guard(this);
+    Recordset &rs = *rsModuli();
+    ricorda(rs.field(QStringLiteral("mrID")).toLong());
+    m_cmbComune->letValue(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
+    m_slt[0]->setValue(strToVar(m_cmbComune->Provincia()));
+    const Value privati = rs.field(QStringLiteral("Privati"));
+    const qint32 attivita = privati.isNull() ? 0 : privati.toLong();
+    for (int i = 0; i < 4; ++i)
+        m_chk[i]->setChecked(kAttivita[i].codice == attivita);
+    m_slt[1]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaMod")))));
+    m_kgt->setValue(rs.field(QStringLiteral("umiMod")));
+    statoCaricato();
+    if (conFocus)
+        mettiFuoco(m_cmbComune);
+}
+
+void RE_SP::nuovoModulo()
+{
+    Caricamento guard(this);
+    ricorda(0);
+    m_cmbComune->setValue(Value(0));
+    m_slt[0]->setValue(Value::null());
+    for (QCheckBox *c : m_chk)
+        c->setChecked(false);
+    m_slt[1]->setValue(Value(0));
+    m_kgt->setValue(Value(1));
+    statoNuovo();
 }
 
 bool RE_SP::controllaModulo()
@@ -374,7 +362,7 @@ bool RE_SP::salvaModulo()
     if (!riga)
         return true;
     const bool nuovo = m_chiaveCorrente == kNuovo;
-    Recordset &rs = *m_rs;
+    Recordset &rs = *rsModuli();
     if (!nuovo)
         rs.setBookmark(riga->data(0, kSegnalibro).toInt());
     const qint32 attivita = codiceAttivita();
@@ -394,7 +382,7 @@ bool RE_SP::salvaModulo()
     if (!scritto)
         return true;
     if (nuovo) {
-        s_idModulo = rs.field(QStringLiteral("mrID")).toLong();
+        ricorda(rs.field(QStringLiteral("mrID")).toLong());
         m_chiaveCorrente = chiaveDi(rs.bookmark());
         riga->setData(0, kChiave, m_chiaveCorrente);
         riga->setData(0, kSegnalibro, rs.bookmark());
@@ -406,21 +394,18 @@ bool RE_SP::salvaModulo()
     riga->setText(Comune, m_cmbComune->Text());
     riga->setText(Provincia, m_cmbComune->Provincia());
     riga->setText(Attivita, nomeAttivita(attivita));
-    m_slb[0]->setEnabled(false);
-    m_slb[1]->setEnabled(true);
-    m_slb[2]->setEnabled(true);
+    statoCaricato();
     return false;
 }
 
-void RE_SP::nuovoModulo()
+void RE_SP::nuovoDaCapo()
 {
     if (m_chiaveCorrente == kNuovo)
         return;
     QTreeWidgetItem *nuovo = rigaDi(kNuovo);
     selezionaRiga(nuovo);
-    cliccaRiga(nuovo);
-    if (m_chiaveCorrente == kNuovo)
-        mettiFuoco(m_cmbComune);
+    mostraRiga(nuovo);
+    mettiFuoco(m_cmbComune);
 }
 
 void RE_SP::eliminaModulo()
@@ -430,7 +415,7 @@ void RE_SP::eliminaModulo()
     QTreeWidgetItem *riga = rigaDi(m_chiaveCorrente);
     if (!riga || m_chiaveCorrente == kNuovo)
         return;
-    Recordset &rs = *m_rs;
+    Recordset &rs = *rsModuli();
     rs.setBookmark(riga->data(0, kSegnalibro).toInt());
     if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardForm.h"
+#include "ModuloForm.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ class slxText;
 // Module RE of a waste card: the waste produced outside the local unit, one `ModRif` row of kind 5
 // per municipality of origin and activity, with its quantity. All modules of the card stand in a
 // list with a last "[Nuovo]" row for a new one; the panel below the list edits the selected row.
-class RE_SP : public CardForm
+class RE_SP : public ModuloForm
 {
     Q_OBJECT
 public:
@@ -32,7 +32,6 @@ public:
     QCheckBox *chk(int i) const { return m_chk[i]; }
     comboKgt *kgt() const { return m_kgt; }
     slxButton *slb(int i) const { return m_slb[i]; }
-    qint32 idModulo() const { return s_idModulo; }
     // Forgets the module last shown (a new run of the program).
     static void dimenticaModulo() { s_idModulo = 0; }
     const QString &chiaveCorrente() const { return m_chiaveCorrente; }
@@ -44,21 +43,20 @@ public:
     // Loads the row into the panel, after the save prompt; the row of `chiaveCorrente` stays
     // selected when the prompt answers Cancel or the save is refused.
     void cliccaRiga(QTreeWidgetItem *riga);
-    bool askSave();
-    bool controllaModulo();
+    // Shows the current row of the module set in the panel.
+    void caricaModulo(bool conFocus) override;
+    // Empties the panel for a new module.
+    void nuovoModulo() override;
+    // "Nuovo modulo" after its save question: the "[Nuovo]" row.
+    void nuovoDaCapo() override;
+    bool controllaModulo() override;
     // Saves the module of the row shown; true when the save was refused.
-    bool salvaModulo();
-    bool salvaScheda() override { return salvaModulo(); }
-    void eliminaModulo();
-    // "Nuovo modulo": the "[Nuovo]" row.
-    void nuovoModulo();
+    bool salvaModulo() override;
+    void eliminaModulo() override;
 
 protected:
     bool apri() override;
     void chiudi() override;
-    // Placed below the card by the opening itself; leaves the splash window alone when it closes.
-    void colloca() override {}
-    void dopoChiusura() override {}
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -67,21 +65,22 @@ private:
     QTreeWidgetItem *rigaDi(const QString &chiave) const;
     QTreeWidgetItem *aggiungiNuovo();
     void selezionaRiga(QTreeWidgetItem *riga);
+    // Shows the row in the panel without the save prompt.
+    void mostraRiga(QTreeWidgetItem *riga);
+    // The module shown, also kept for the next opening.
+    void ricorda(qint32 id) { idModulo = s_idModulo = id; }
     void spuntaAttivita(int indice, bool spuntata);
     static QString chiaveDi(qint32 bookmark);
 
     QTreeWidget *m_lv = nullptr;
-    slxLabel *m_titolo = nullptr;
     slxLabel *m_pannello = nullptr;
     slxLabel *m_frame1 = nullptr;
-    slxLabel *m_banda = nullptr;
     comboCom *m_cmbComune = nullptr;
     slxText *m_slt[2] = {};
     QCheckBox *m_chk[4] = {};
     comboKgt *m_kgt = nullptr;
     slxButton *m_slb[4] = {};
 
-    std::unique_ptr<Recordset> m_rs;
     QString m_chiaveCorrente;
     qint32 m_righeVisibili = 0;
     bool m_selezioneDaCodice = false;

@@ -96,7 +96,7 @@ TEST_F(MG_SPTest, OpensOnTheNewestModuleWithWhatTheGridsCanShow)
     EXPECT_EQ(finestraCorrente, 4); // the card's
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Modulo MG"));
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 3 di 3"));
-    EXPECT_EQ(m->idModulo(), 3);
+    EXPECT_EQ(m->idModulo, 3);
     EXPECT_EQ(lista(m), (QStringList{"1 Discarica (D1,D5,D12)",
                                      "2 Recupero di materia (R2,R3,R4,R5,R6,R7,R8,R9,R13)", "3 "}));
     // the grids hold the code list: R codes in the first, D codes in the other two
@@ -143,7 +143,7 @@ TEST_F(MG_SPTest, ACardWithoutModulesOpensOnANewOneAndNeedsAQuantity)
     MG_SP *m = apriMG(2);
     ASSERT_TRUE(m);
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo MG"));
-    EXPECT_EQ(m->idModulo(), 0);
+    EXPECT_EQ(m->idModulo, 0);
     EXPECT_FALSE(m->slb(2)->Enabled());
     m->slb(4)->Click(); // no module stored: the list does not open
     EXPECT_FALSE(m->panList()->isVisible());
@@ -159,7 +159,7 @@ TEST_F(MG_SPTest, ACardWithoutModulesOpensOnANewOneAndNeedsAQuantity)
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("4,25")));
     EXPECT_TRUE(m->slb(0)->Enabled());
     EXPECT_FALSE(m->salvaModulo());
-    const qint32 id = m->idModulo();
+    const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(modulo(id, "rifID").toLong(), 2);
     EXPECT_EQ(modulo(id, "tipoMod").toLong(), 4);
@@ -243,9 +243,9 @@ TEST_F(MG_SPTest, ClassBoxesAreExclusiveAndSavedAsTheirCode)
     EXPECT_FALSE(m->chk191(1)->isChecked());
     m->slt(0)->setValue(Value(7.5));
     EXPECT_FALSE(m->salvaModulo());
-    EXPECT_EQ(modulo(m->idModulo(), "discDep").toLong(), 8);
-    EXPECT_EQ(modulo(m->idModulo(), "disc191").toLong(), 0);
-    EXPECT_EQ(modulo(m->idModulo(), "qtaDep").toDouble(), 7.5);
+    EXPECT_EQ(modulo(m->idModulo, "discDep").toLong(), 8);
+    EXPECT_EQ(modulo(m->idModulo, "disc191").toLong(), 0);
+    EXPECT_EQ(modulo(m->idModulo, "qtaDep").toDouble(), 7.5);
     apriFinestra(100);
 }
 
@@ -258,7 +258,7 @@ TEST_F(MG_SPTest, OperationRowsAreRewrittenOnSave)
     metti(m, 0, "R1", 3.0);
     metti(m, 1, "D1", 2.0, 2);
     EXPECT_FALSE(m->salvaModulo());
-    const qint32 id = m->idModulo();
+    const qint32 id = m->idModulo;
     const QStringList prima = operazioni(id);
     ASSERT_EQ(prima.size(), 2);
     EXPECT_TRUE(prima[0].endsWith(QStringLiteral(" 1 R1 3 1")));
@@ -330,13 +330,13 @@ TEST_F(MG_SPTest, DeletingMovesToTheModuleThatTakesItsPlace)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE mrID = 3")), 0);
     EXPECT_TRUE(operazioni(3).isEmpty());
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 2 di 2"));
-    EXPECT_EQ(m->idModulo(), 2);
+    EXPECT_EQ(m->idModulo, 2);
     // the first of two: the former second shows at 1 of 1 and the list closes up
     m->nav()->tbn(0)->Click();
     m_app.boxes.answer(answer::Yes);
     m->slb(2)->Click();
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 1 di 1"));
-    EXPECT_EQ(m->idModulo(), 2);
+    EXPECT_EQ(m->idModulo, 2);
     EXPECT_EQ(lista(m), QStringList{"1 Recupero di materia (R2,R3,R4,R5,R6,R7,R8,R9,R13)"});
     // No changes nothing
     m_app.boxes.answer(answer::No);
@@ -346,7 +346,7 @@ TEST_F(MG_SPTest, DeletingMovesToTheModuleThatTakesItsPlace)
     m_app.boxes.answer(answer::Yes);
     m->slb(2)->Click();
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo MG"));
-    EXPECT_EQ(m->idModulo(), 0);
+    EXPECT_EQ(m->idModulo, 0);
     EXPECT_FALSE(m->slb(2)->Enabled());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = 4")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = 5")), 4);
@@ -368,7 +368,7 @@ TEST_F(MG_SPTest, PickingFromTheListAsksToSaveChangesFirst)
     EXPECT_FALSE(m->panList()->isVisible());
     EXPECT_TRUE(m->sll(1)->isEnabled());
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 2 di 3"));
-    EXPECT_EQ(m->idModulo(), 2);
+    EXPECT_EQ(m->idModulo, 2);
 
     // a change, then another module: Cancel keeps the module and its change
     m->slt(2)->setValue(Value(9.0));
@@ -380,7 +380,7 @@ TEST_F(MG_SPTest, PickingFromTheListAsksToSaveChangesFirst)
     m_app.boxes.answer(answer::Cancel);
     m->selezionaDaLista();
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
-    EXPECT_EQ(m->idModulo(), 2);
+    EXPECT_EQ(m->idModulo, 2);
     EXPECT_TRUE(m->slb(0)->Enabled());
     // Yes saves it, then the picked module shows; the list shows the new plant type
     m->slb(4)->Click();
@@ -391,7 +391,7 @@ TEST_F(MG_SPTest, PickingFromTheListAsksToSaveChangesFirst)
     EXPECT_EQ(modulo(2, "Privati").toLong(), 5);
     EXPECT_EQ(lista(m)[1], QStringLiteral("2 Impianto di coincenerimento (R1)"));
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 1 di 3"));
-    EXPECT_EQ(m->idModulo(), 1);
+    EXPECT_EQ(m->idModulo, 1);
 
     // a new module on position 1: the list stands on entry 1, and picking it keeps the new module
     m->slb(1)->Click();
@@ -399,7 +399,7 @@ TEST_F(MG_SPTest, PickingFromTheListAsksToSaveChangesFirst)
     m->slb(4)->Click();
     EXPECT_EQ(m->lv()->indexOfTopLevelItem(m->lv()->currentItem()), 0);
     m->selezionaDaLista();
-    EXPECT_EQ(m->idModulo(), 0);
+    EXPECT_EQ(m->idModulo, 0);
     apriFinestra(100);
 }
 
@@ -453,13 +453,13 @@ TEST_F(MG_SPTest, AFailedSaveWritesNeitherTheModuleNorItsRows)
     EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Il valore viola una regola")));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 2")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecRif")), 5);
-    EXPECT_EQ(m->idModulo(), 0);
+    EXPECT_EQ(m->idModulo, 0);
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo MG"));
     // once the fault is gone the same module saves once
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
     EXPECT_FALSE(m->salvaModulo());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 2")), 1);
-    EXPECT_EQ(operazioni(m->idModulo()).size(), 2);
+    EXPECT_EQ(operazioni(m->idModulo).size(), 2);
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 1 di 1"));
     apriFinestra(100);
 }

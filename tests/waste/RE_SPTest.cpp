@@ -89,7 +89,7 @@ TEST_F(RE_SPTest, ListsTheModulesWhoseMunicipalityIsKnownAndOpensOnTheNewRow)
     EXPECT_FALSE(m->slb(2)->Enabled());
 
     scegli(m, 0);
-    EXPECT_EQ(m->idModulo(), 10);
+    EXPECT_EQ(m->idModulo, 10);
     EXPECT_EQ(m->cmbComune()->Text(), QStringLiteral("Milano"));
     EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("Milano"));
     EXPECT_TRUE(m->chk(0)->isChecked());
@@ -148,7 +148,7 @@ TEST_F(RE_SPTest, ChecksMunicipalityPairAndQuantity)
     m->slt(1)->setValue(Value(2.5));
     m->kgt()->setValue(Value(2));
     EXPECT_FALSE(m->salvaModulo());
-    const qint32 id = m->idModulo();
+    const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(id, "rifID").toLong(), 1);
     EXPECT_EQ(modulo(id, "tipoMod").toLong(), 5);
     EXPECT_EQ(modulo(id, "prvIstat").toLong(), 58);
@@ -195,11 +195,11 @@ TEST_F(RE_SPTest, ChoosingAnotherRowAsksToSave)
     scegli(m, 0);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
     EXPECT_EQ(corrente(m), 1);
-    EXPECT_EQ(m->idModulo(), 11);
+    EXPECT_EQ(m->idModulo, 11);
     m_app.boxes.answer(answer::Yes);
     scegli(m, 0);
     EXPECT_EQ(modulo(11, "qtaMod").toDouble(), 7.0);
-    EXPECT_EQ(m->idModulo(), 10);
+    EXPECT_EQ(m->idModulo, 10);
     // "Nuovo modulo" asks the same way; No drops the change
     m->chk(1)->click();
     m_app.boxes.answer(answer::No);
@@ -222,13 +222,13 @@ TEST_F(RE_SPTest, DeletingRenumbersAndReopeningShowsTheLastModule)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE mrID = 10")), 0);
     EXPECT_EQ(righe(m),
               (QStringList{"1 Roma / Roma /  ", "2 Abbiategrasso / Milano /  ", "* [Nuovo] /   /  "}));
-    EXPECT_EQ(m->idModulo(), 11);
+    EXPECT_EQ(m->idModulo, 11);
     // the last module row: the "[Nuovo]" row follows
     scegli(m, 1);
     m_app.boxes.answer(answer::Yes);
     m->slb(2)->Click();
     EXPECT_EQ(corrente(m), 1);
-    EXPECT_EQ(m->idModulo(), 0);
+    EXPECT_EQ(m->idModulo, 0);
     EXPECT_FALSE(m->slb(2)->Enabled());
 
     // closed on a module, opened again: that module is shown
@@ -241,7 +241,7 @@ TEST_F(RE_SPTest, DeletingRenumbersAndReopeningShowsTheLastModule)
     m = riapri(c);
     ASSERT_TRUE(m);
     EXPECT_EQ(corrente(m), 0);
-    EXPECT_EQ(m->idModulo(), 11);
+    EXPECT_EQ(m->idModulo, 11);
     EXPECT_EQ(m->cmbComune()->Text(), QStringLiteral("Roma"));
     apriFinestra(100);
 }
