@@ -215,15 +215,7 @@ void DR_SP::applicaDestinazione(bool versoEstero)
 
 void DR_SP::caricaModulo(bool conFocus)
 {
-    Caricamento guard(this);
-    const bool versoEstero = caricaUnita(QStringLiteral("mrID"), m_controparte, m_cmbNaz);
-    m_opt[versoEstero ? 1 : 0]->setChecked(true);
-    applicaDestinazione(versoEstero);
-    statoCaricato();
-    if (conFocus) {
-        m_slt[0]->SelectAll();
-        mettiFuoco(m_slt[0]);
-    }
+    caricaModuloUnita(QStringLiteral("mrID"), m_controparte, m_cmbNaz, m_opt, conFocus);
 }
 
 void DR_SP::nuovoModulo()
@@ -239,15 +231,7 @@ void DR_SP::nuovoModulo()
 
 void DR_SP::nuovoDaCapo()
 {
-    {
-        Caricamento guard(this);
-        m_slt[0]->setValue(Value::null());
-        dittaInRubrica = false;
-        m_opt[0]->setChecked(true);
-        applicaDestinazione(false);
-    }
-    nuovoModulo();
-    mettiFuoco(m_slt[0]);
+    daCapoUnita(m_controparte, m_opt);
 }
 
 bool DR_SP::controllaModulo()

@@ -43,7 +43,7 @@ protected:
 
 private:
     void cambiaDestinazione(bool estero);
-    void applicaDestinazione(bool estero);
+    void applicaDestinazione(bool estero) override;
     void azzeraEstero();
 
     slxText *m_slt[11] = {};

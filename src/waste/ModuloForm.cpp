@@ -18,6 +18,7 @@
 #include "slxText.h"
 
 #include <QMdiSubWindow>
+#include <QRadioButton>
 
 namespace {
 
@@ -208,6 +209,35 @@ bool ModuloForm::caricaUnita(const QString &chiave, Controparte *controparte, sl
     nazione->setValue(rs.field(QStringLiteral("nazID")));
     const Value com = rs.field(QStringLiteral("comIstat"));
     return !com.isNull() && com.toLong() == 0;
+}
+
+void ModuloForm::caricaModuloUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione,
+                                   QRadioButton *const *destinazione, bool conFocus)
+{
+    Caricamento guard(this);
+    const bool estero = caricaUnita(chiave, controparte, nazione);
+    destinazione[estero ? 1 : 0]->setChecked(true);
+    applicaDestinazione(estero);
+    statoCaricato();
+    if (conFocus) {
+        slxText *codFisc = controparte->campi().codFisc;
+        codFisc->SelectAll();
+        mettiFuoco(codFisc);
+    }
+}
+
+void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione)
+{
+    slxText *codFisc = controparte->campi().codFisc;
+    {
+        Caricamento guard(this);
+        codFisc->setValue(Value::null());
+        dittaInRubrica = false;
+        destinazione[0]->setChecked(true);
+        applicaDestinazione(false);
+    }
+    nuovoModulo();
+    mettiFuoco(codFisc);
 }
 
 bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &chiave,

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Recordset;
+class QRadioButton;
 class Value;
 class hNav;
 class slxButton;
@@ -120,6 +121,16 @@ protected:
     // `idModulo`, the counterpart, the bound boxes and the country. Answers whether the unit is abroad
     // (municipality code 0; a code never written counts as Italy).
     bool caricaUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione);
+    // The forms whose counterpart is a unit in Italy or abroad chosen by two options `destinazione`
+    // (0 Italy, 1 abroad): what the form shows for the chosen side.
+    virtual void applicaDestinazione(bool estero) { Q_UNUSED(estero); }
+    // `caricaModulo` of such a form: the unit shown, its side chosen, the stored state; `conFocus`
+    // selects the tax code and puts the focus there.
+    void caricaModuloUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione,
+                           QRadioButton *const *destinazione, bool conFocus);
+    // `nuovoDaCapo` of such a form: an empty tax code, no registry firm, Italy, then a new module
+    // with the focus on the tax code.
+    void daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione);
     // Saves a module with a counterpart as one transaction: the row (a new one with `nuovaRiga`'s
     // columns), the bound boxes, the counterpart's columns, `assegna`'s own and, when due, the firm
     // added to the registry. Then the stored state and the focus on the tax code. Answers true when

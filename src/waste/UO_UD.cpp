@@ -188,15 +188,7 @@ void UO_UD::applicaDestinazione(bool versoEstero)
 
 void UO_UD::caricaModulo(bool conFocus)
 {
-    Caricamento guard(this);
-    const bool versoEstero = caricaUnita(QStringLiteral("miID"), m_controparte, m_cmbNaz);
-    m_opt[versoEstero ? 1 : 0]->setChecked(true);
-    applicaDestinazione(versoEstero);
-    statoCaricato();
-    if (conFocus) {
-        m_slt[0]->SelectAll();
-        mettiFuoco(m_slt[0]);
-    }
+    caricaModuloUnita(QStringLiteral("miID"), m_controparte, m_cmbNaz, m_opt, conFocus);
 }
 
 void UO_UD::nuovoModulo()
@@ -212,15 +204,7 @@ void UO_UD::nuovoModulo()
 
 void UO_UD::nuovoDaCapo()
 {
-    {
-        Caricamento guard(this);
-        m_slt[0]->setValue(Value::null());
-        dittaInRubrica = false;
-        m_opt[0]->setChecked(true);
-        applicaDestinazione(false);
-    }
-    nuovoModulo();
-    mettiFuoco(m_slt[0]);
+    daCapoUnita(m_controparte, m_opt);
 }
 
 bool UO_UD::controllaModulo()

@@ -48,7 +48,7 @@ protected:
 
 private:
     void cambiaDestinazione(bool estero);
-    void applicaDestinazione(bool estero);
+    void applicaDestinazione(bool estero) override;
 
     qint32 m_tipoMod = 1;
     QString m_titoloLista;
