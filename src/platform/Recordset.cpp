@@ -445,8 +445,7 @@ void Recordset::setField(const QString &name, const Value &v)
 void Recordset::addNew()
 {
     requireOpen();
-    if (m_lock != LockType::Optimistic || m_visible == 0 || col(0).table.isEmpty() ||
-        col(0).rowidCol < 0)
+    if (m_lock != LockType::Optimistic || m_visible == 0 || col(0).table.isEmpty() || col(0).rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
     implicitUpdate();
@@ -566,9 +565,9 @@ void Recordset::update()
                 continue;
             }
             if (col(i).tableNo != table)
-                throw AppError(
-                    AppError::DbNotUpdatable,
-                    QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(col(i).name), kSource);
+                throw AppError(AppError::DbNotUpdatable,
+                               QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(col(i).name),
+                               kSource);
             written[i] = '1';
         }
         QString &sql = m_layout->insertSql[mask];

@@ -87,8 +87,7 @@ const char *valueTypeName(Value::Type t);
 
 // Hands `use` the text as UTF-8 (pointer and byte count). A short ASCII text, most of the
 // program's data, is written into a buffer on the stack instead of a new byte array.
-template <typename F>
-void withUtf8(const QString &s, F &&use)
+template <typename F> void withUtf8(const QString &s, F &&use)
 {
     constexpr qsizetype kShort = 256;
     const qsizetype n = s.size();
