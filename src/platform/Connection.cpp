@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ColumnDecoder.h"
+#include "Utf8.h"
 #include "SqlText.h"
 
 #include <QFile>

@@ -138,8 +138,6 @@ private:
 
     std::shared_ptr<Layout> m_layout;
     QVector<Column> m_cols; // the layout's columns
-    // Read-only access: a write to a column would copy the whole layout's columns.
-    const Column &col(int i) const { return m_cols[i]; }
     int m_visible = 0;
     RowStore m_rows;
     std::vector<bool> m_deleted;

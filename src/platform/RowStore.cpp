@@ -1,6 +1,7 @@
 #include "RowStore.h"
 
 #include "ColumnDecoder.h"
+#include "Utf8.h"
 
 #include <QString>
 
