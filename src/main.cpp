@@ -2,6 +2,7 @@
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
 #include "RegistraListe.h"
+#include "RegistraRaee.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraStampe.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     registraListe();
     registraSchedeTestata();
     registraSchedeRifiuti();
+    registraSchedeRaee();
     registraStampe();
     if (!Main(QCoreApplication::arguments()))
         return 0;
