@@ -29,6 +29,7 @@
 #include <QEventLoop>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -692,6 +693,16 @@ void SchedaRaee::confermaModifica(int g, bool &cancel, Value &valore)
     if (codice.isEmpty()) {
         valore = m_valorePrima.isNull() ? Value(kNuovoTesto) : m_valorePrima;
         m_sllMess[size_t(g)]->setCaption(kMsgInserisci);
+        // the cursor stays on the insertion row's code, whatever cell the grid moves on to
+        const qint32 r = grid->Row();
+        QTimer::singleShot(0, this, [this, g, r]() {
+            slxGrid *gr = m_slg[size_t(g)];
+            if (r <= gr->Rows() && !gr->Editing()) {
+                gr->setRow(r);
+                gr->setCol(1);
+                aggiornaMessaggio(g);
+            }
+        });
         return;
     }
     if (!accettaCodice(g, grid->Row(), codice)) {
