@@ -366,10 +366,10 @@ void SchedaRaee::costruisciRiepilogo(QWidget *p)
     for (int i = 0; i < 11; ++i) {
         slxLabel *frame = i < 4 ? frame0 : frame1;
         const int riga = i < 4 ? i : i - 4;
-        coppia(frame, i + 2, QString::fromUtf8(kRiepilogo[i].caption), 180, 4425, 360 + riga * 360,
+        coppia(frame, i + 2, QString::fromUtf8(kRiepilogo[i].caption), 180, 4900, 360 + riga * 360,
                kRiepilogo[i].qta, kRiepilogo[i].umi);
     }
-    tappo(frame1, kSfondo, 180 + 4425 + 1755 + 795, 360 + 6 * 360 + 15, 135, 300);
+    tappo(frame1, kSfondo, 180 + 4900 + 1755 + 795, 360 + 6 * 360 + 15, 135, 300);
     for (slxLabel *b : {frame0, frame1}) {
         for (QWidget *w : b->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             w->setFont(font());
