@@ -1,11 +1,14 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
+#include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
 #include "RegistraRaee.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
+#include "RegistraSchedeVfu.h"
 #include "RegistraStampe.h"
+#include "RegistraVerifica.h"
 #include "StandIns.h"
 #include "Startup.h"
 #include "VekApplication.h"
@@ -19,8 +22,11 @@ int main(int argc, char *argv[])
     registraListe();
     registraSchedeTestata();
     registraSchedeRifiuti();
+    registraSchedeVfu();
     registraSchedeRaee();
     registraStampe();
+    registraDialoghiVerifica();
+    registraEsportazioni();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodiciRifiuto.h"
 #include "Value.h"
 
 #include <QString>
@@ -16,6 +17,3 @@ qint32 checkProvincia(const Value &sign, QString &compSigla, QString &compDesc);
 QPair<qint32, qint32> convertiComune(const Value &oldPrv, const Value &oldCom);
 bool hasAutorizzazioni(const Recordset &rs);
 bool hasMateriali(const Recordset &rs);
-bool isImballaggio(const QString &code);
-bool compatibileImballaggi(const QString &code);
-bool isRaee(const QString &code);

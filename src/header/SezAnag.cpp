@@ -555,15 +555,7 @@ void SezAnag::eliminaScheda()
     Recordset &rs = *m_rsAnag;
     if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
         return;
-    m_nav->setMax(m_nav->Max() - 1);
-    if (m_nav->Max() > 0) {
-        if (m_nav->Max() < m_nav->Value()) {
-            rs.movePrevious();
-            m_nav->setValue(m_nav->Max());
-        } else {
-            rs.moveNext();
-            m_nav->refreshBarra();
-        }
+    if (dopoEliminazione(m_nav, rs)) {
         caricaScheda();
     } else {
         m_nav->setValue(0);

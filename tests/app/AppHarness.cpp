@@ -9,6 +9,7 @@
 #include "vekClass.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -32,6 +33,16 @@ void flushEvents()
     }
 }
 
+void salvaSchermata(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEK_SHOTS");
+    if (dir.isEmpty() || !frmMain)
+        return;
+    QDir().mkpath(dir);
+    flushEvents();
+    frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
 AppHarness::AppHarness()
 {
     FocusValidator::install();
@@ -45,6 +56,9 @@ AppHarness::AppHarness()
     fake(QStringLiteral("Registra"));
     fake(QStringLiteral("importAnag"));
     finestraCorrente = 0;
+    moduloAperto = 0;
+    idScheda = 0;
+    codTypeScheda = 0;
     chiusuraInCorso = 0;
     livelloFiltroRifiuto = 0;
     modoSviluppo = false;

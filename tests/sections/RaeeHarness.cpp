@@ -11,7 +11,6 @@
 #include "mainForm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTest>
 
 SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
@@ -43,13 +42,6 @@ SchedaRaee *RaeeTest::apriCr(qint32 saID)
     return apri(saID, 10, "raee_CR");
 }
 
-int RaeeTest::conta(const QString &sql)
-{
-    Recordset rs;
-    rs.open(sql, db->vekCnn);
-    return rs.field(0).toLong();
-}
-
 QStringList RaeeTest::righe(qint32 srID)
 {
     Recordset rs;
@@ -74,14 +66,4 @@ QStringList RaeeTest::moduli(qint32 srID)
     for (; !rs.eof(); rs.moveNext())
         out << rs.field(0).toString();
     return out;
-}
-
-void RaeeTest::shot(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VEK_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    flushEvents();
-    frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
 }

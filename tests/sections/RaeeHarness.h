@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppHarness.h"
+#include "CardTestSupport.h"
 #include "Value.h"
 
 #include <QString>
@@ -12,21 +12,17 @@ class SchedaRaee;
 // The program started on a copy of the electrical-equipment fixture with the cards and the
 // waste-code tree registered. Declaration 20 holds TRA-RAEE cards of categories 3 and 7 and
 // CR-RAEE cards of categories 4 and 6; declaration 21 holds none.
-class RaeeTest : public ::testing::Test
+class RaeeTest : public CardTest
 {
 protected:
     SchedaRaee *apriTra(qint32 saID = 20);
     SchedaRaee *apriCr(qint32 saID = 20);
 
-    static int conta(const QString &sql);
     // The stored waste rows of a card as "position:code:quantity:unit", in key order.
     static QStringList righe(qint32 srID);
     // The codes of a card's modules, in key order.
     static QStringList moduli(qint32 srID);
-    // Saves the workspace to $VEK_SHOTS/<name>.png when that variable is set.
-    static void shot(const QString &name);
-
-    AppHarness m_app;
+    static void shot(const QString &name) { salvaSchermata(name); }
 
 private:
     SchedaRaee *apri(qint32 saID, qint32 id, const char *name);

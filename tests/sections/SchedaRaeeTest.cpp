@@ -436,6 +436,22 @@ TEST_F(RaeeTest, AFailedSaveWritesNothing)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1")), 1);
     c->cambiaCategoria(2);
     EXPECT_EQ(c->idScheda(), 2);
+
+    // a stored card: its row keeps its values, and the next save updates that same row
+    c->cambiaPagina(2);
+    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("77")));
+    digitaCella(c->slg(0), 2, 3, QStringLiteral("11"));
+    db->vekCnn.execute(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON RecRaee "
+                                      "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(conta(QStringLiteral("SELECT srQta * 10 FROM SezRaee WHERE srID = 2")), 125);
+    EXPECT_EQ(righe(2).first(), QStringLiteral("1:200123:10:1"));
+    db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
+    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(conta(QStringLiteral("SELECT srQta FROM SezRaee WHERE srID = 2")), 77);
+    EXPECT_EQ(righe(2).first(), QStringLiteral("1:200123:11:1"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srTipo = 1 AND srRAEE = 3")), 1);
     c->unload(1);
 }
 

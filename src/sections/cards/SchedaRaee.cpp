@@ -5,6 +5,7 @@
 #include "FocusValidator.h"
 #include "Fonts.h"
 #include "FormRegistry.h"
+#include "GrigliaRifiuti.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "Lookups.h"
@@ -207,43 +208,13 @@ QWidget *SchedaRaee::pagina(const QString &caption)
 
 void SchedaRaee::costruisciGriglia(int g, QWidget *pagina)
 {
-    auto *grid = new slxGrid(pagina);
-    grid->setRows(0);
-    grid->delColumn(1);
-    struct Colonna
-    {
-        const char *caption;
-        int width, type;
-        bool editable;
-        int align, len, dec;
-    };
-    const Colonna colonne[4] = {{"Cod. CER", 1200, 0, true, 4, 6, 0},
-                                {"Descrizione", 3000, 0, false, 1, 0, 0},
-                                {"Quantità", 1500, 3, true, 7, 7, 3},
-                                {"Umi", 750, 5, true, 4, 0, 0}};
-    for (const Colonna &c : colonne) {
-        auto col = grid->AddColumn(QString::fromUtf8(c.caption), c.width, true);
-        col->FieldType = c.type;
-        col->Editable = c.editable;
-        col->FieldAlign = c.align;
-        col->CaptionAlign = 4;
-        col->FieldLen = c.len;
-        col->FieldDec = c.dec;
-        if (c.type == 3)
-            col->FieldFormat = QStringLiteral("#,##0.000");
-    }
-    grid->setFixedWidth(0);
-    grid->setFixedHeight(540);
-    grid->setExpandedCol(2);
-    grid->setAllowDelete(true);
-    grid->setWordWrap(true);
+    slxGrid *grid = nuovaGrigliaRifiuti(pagina, 1200, true);
     grid->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
     grid->setFontFixed(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     grid->setBackColor(kSfondo);
     grid->setBackColorFixed(kTestata);
     grid->setForeColorFixed(kBianco);
     grid->setForeColor(kTestoGriglia);
-    grid->Refresh();
     grid->setHelpContext(Value(m_imp.idFinestra == 9 ? 90 : 91));
     m_slg.push_back(grid);
 
@@ -283,15 +254,7 @@ void SchedaRaee::coppia(QWidget *parent, int indice, const QString &caption, int
         casella(parent, {left, top, 1695, 330, colonnaQta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     m_slt[size_t(indice)] = box;
     lega(box);
-    connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
-        if (inCaricamento())
-            return;
-        bool cambiato = false;
-        if (!box->Match(cambiato))
-            cancel = true;
-        else if (cambiato)
-            setModificato();
-    });
+    controllaAllUscita(box);
     // typing is a change already: the category switch and "Chiudi" do not validate the box
     connect(box, &slxText::KeyPress, this, [this](int &key) {
         if (key == 8 || key >= 32)
@@ -302,10 +265,7 @@ void SchedaRaee::coppia(QWidget *parent, int indice, const QString &caption, int
     unita->setGeometry(twips(left + 1755, top - 15, 735, 360));
     unita->setField(QString::fromLatin1(colonnaUmi));
     lega(unita);
-    connect(unita, &comboKgt::Validate, this, [this, unita](bool &) {
-        if (!inCaricamento() && unita->Changed())
-            setModificato();
-    });
+    controllaAllUscita(unita);
     m_kgt[size_t(indice)] = unita;
 }
 
@@ -838,14 +798,10 @@ bool SchedaRaee::salvaScheda()
         eliminaModuliRifiuti(elenco, id);
     });
     if (!scritto) {
-        // the card's rows as stored: a new row that was rolled back must not stay in the row set
-        apriSchede();
-        if (m_idScheda > 0) {
-            for (rs.moveFirst(); !m_rs->eof(); m_rs->moveNext()) {
-                if (m_rs->field(QStringLiteral("srID")).toLong() == m_idScheda)
-                    break;
-            }
-        }
+        // the card's rows as stored: a new row that was rolled back must not stay in the row set, and
+        // the card on display stands on its row again
+        if (apriSchede() && m_idScheda > 0)
+            m_rs->setBookmark(m_cmbCat->itemData(cat - 1).toString().toInt());
         return true;
     }
     m_posti = posti;

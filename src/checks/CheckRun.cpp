@@ -1,0 +1,178 @@
+#include "CheckRun.h"
+
+#include "CheckReport.h"
+#include "CheckState.h"
+#include "Connection.h"
+#include "EquipmentChecks.h"
+#include "IntermediationChecks.h"
+#include "PackagingChecks.h"
+#include "Recordset.h"
+#include "RegistryChecks.h"
+#include "VehicleChecks.h"
+#include "WasteChecks.h"
+
+namespace {
+
+// One read transaction over the rows of a declaration: the file is locked once, not once a query.
+class LetturaDichiarazione
+{
+public:
+    explicit LetturaDichiarazione(Connection &cnn) : m_cnn(cnn), m_propria(!cnn.inTransaction())
+    {
+        if (m_propria)
+            m_cnn.execute(QStringLiteral("BEGIN"));
+    }
+    ~LetturaDichiarazione()
+    {
+        if (m_propria && m_cnn.inTransaction()) {
+            try {
+                m_cnn.execute(QStringLiteral("COMMIT"));
+            } catch (const AppError &) {
+                // nothing was written: the read lock goes with the connection's next statement
+            }
+        }
+    }
+
+private:
+    Connection &m_cnn;
+    bool m_propria;
+};
+
+} // namespace
+
+const QString CheckRun::kCodiceSviluppo = QStringLiteral("KZXQWV00A00Z000K");
+
+CheckRun::CheckRun(Connection &cnn, Recordset &lista, CheckReport &report, CheckObserver *observer)
+    : m_cnn(cnn), m_lista(lista), m_report(report), m_observer(observer)
+{}
+
+bool CheckRun::esegui(const QString &sql, const QList<Value> &params)
+{
+    try {
+        m_cnn.execute(sql, params);
+        return true;
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+        return false;
+    }
+}
+
+CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
+{
+    m_conteggi = ConteggiVerifica();
+    m_erroreSegnalato = false;
+    // A marking run that cannot clear the flags stops here, so that no flag of an earlier run
+    // survives to be exported.
+    if (sel.marcatura && !esegui(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {}))
+        return Esito::NonCompletata;
+
+    QString sql = QStringLiteral(
+        "SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc FROM (SezAnag INNER JOIN Comuni "
+        "ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = Comuni.prvIstat)) INNER JOIN "
+        "Province "
+        "ON SezAnag.prvIstat = Province.prvIstat ");
+    const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
+    QList<Value> params;
+    switch (sel.modo) {
+    case SelezioneVerifica::Provincia:
+        sql += QStringLiteral("WHERE (Comuni.comCCIAA = ?") + esportate;
+        params << Value(sel.codice);
+        break;
+    case SelezioneVerifica::Dichiarazione:
+        sql += QStringLiteral("WHERE (SezAnag.saID = ?") + esportate;
+        params << Value(sel.codice);
+        break;
+    default:
+        if (!sel.esportate)
+            sql += QStringLiteral("WHERE (SezAnag.ExpID = 0)");
+        break;
+    }
+    sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
+    try {
+        m_lista.close();
+        m_lista.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+        m_lista.close();
+        return Esito::NonCompletata;
+    }
+    m_conteggi.totale = m_lista.recordCount();
+    if (m_observer)
+        m_observer->selezioneAperta(m_conteggi.totale);
+
+    Esito esito = Esito::Completata;
+    const int cSaID = m_lista.fieldIndex(QStringLiteral("saID"));
+    for (; !m_lista.eof(); m_lista.moveNext()) {
+        ++m_conteggi.elaborate;
+        const int gravita = controllaDichiarazione(sel.marcatura, sel.modoSviluppo);
+        if (sel.marcatura && gravita < 2)
+            esegui(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE (saID = ?)"),
+                   {m_lista.field(cSaID)});
+        if (gravita == 0)
+            ++m_conteggi.corrette;
+        else if (gravita == 1)
+            ++m_conteggi.daControllare;
+        else
+            ++m_conteggi.errate;
+        if (m_observer && m_observer->dichiarazioneFatta(m_conteggi)) {
+            esito = Esito::Annullata;
+            break;
+        }
+    }
+    m_lista.close();
+    m_report.chiudi();
+    return esito;
+}
+
+int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
+{
+    auto testo = [this](const char *name) { return leggiTesto(m_lista.field(QLatin1String(name))); };
+    DatiDichiarazione dati;
+    dati.saID = leggiLong(m_lista.field(QStringLiteral("saID")));
+    dati.codFisc = testo("CodFisc");
+    dati.ragSoc = testo("RagSoc");
+    dati.comDesc = testo("comDesc");
+    dati.prvDesc = testo("prvDesc");
+    dati.via = testo("Via");
+    dati.civico = testo("Civico");
+    const Value rea = m_lista.field(QStringLiteral("REA"));
+    dati.rea = rea.isNull() ? QString() : QString::number(leggiLong(rea));
+    m_report.iniziaDichiarazione(dati);
+
+    CheckState st(m_cnn, m_report);
+    st.nuovaDichiarazione(dati.saID, &m_lista);
+    try {
+        LetturaDichiarazione lettura(m_cnn);
+        const bool rifiuti = WasteChecks(st).controllaRifiuti();
+        RegistryChecks anagrafica(st);
+        anagrafica.controllaMateriali();
+        const bool intermediazione = IntermediationChecks(st).controllaIntermediazione();
+        const bool imballaggi = PackagingChecks(st).controllaImb();
+        const bool vfu = VehicleChecks(st).controllaVfu();
+        const bool raee = EquipmentChecks(st).controllaRaee();
+        if (rifiuti || intermediazione || imballaggi || vfu || raee) {
+            anagrafica.controllaAutorizzazioni(vfu, st.traRaee);
+        } else {
+            m_report.scriviErrore(QStringLiteral("La dichiarazione contiene solo la sezione anagrafica."));
+            m_report.scriviRiga(
+                QStringLiteral("Dev'essere almeno valorizzata una scheda delle sezioni Rifiuto"));
+            m_report.scriviRiga(QStringLiteral("o Intermediazione o V.F.U. o Imballaggi o R.A.E.E."));
+            m_report.scriviRiga(QString());
+        }
+    } catch (const AppError &e) {
+        // The declaration could not be read whole: it is wrong, never exportable, and the run goes on.
+        // The error box is shown once per run; the report names the declaration each time.
+        if (m_observer && !m_erroreSegnalato)
+            m_observer->erroreArchivio(e);
+        m_erroreSegnalato = true;
+        m_report.scriviErrore(QStringLiteral("Errore nella lettura della dichiarazione"));
+        m_report.scriviRiga(e.description());
+        m_report.scriviRiga(QString());
+        return 2;
+    }
+    if (marcatura && modoSviluppo && dati.codFisc == kCodiceSviluppo)
+        m_report.setGravita(0);
+    return m_report.gravita();
+}

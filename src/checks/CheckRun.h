@@ -1,0 +1,72 @@
+#pragma once
+
+#include "AppError.h"
+#include "Value.h"
+
+#include <QString>
+
+class CheckReport;
+class Connection;
+class Recordset;
+
+// The selection of a check run.
+struct SelezioneVerifica
+{
+    enum Modo : qint32 { Tutte = 0, Provincia = 1, Dichiarazione = 2 };
+    qint32 modo = Tutte;
+    qint32 codice = 0;      // Provincia: ISTAT code of the competent chamber; Dichiarazione: saID
+    bool esportate = false; // also the declarations already exported
+    bool marcatura = false; // clear every exportable flag first and set it on each declaration without errors
+    bool modoSviluppo = false; // development mode: the development tax code always passes a marking run
+};
+
+// The counters of a run.
+struct ConteggiVerifica
+{
+    qint32 elaborate = 0;
+    qint32 corrette = 0;
+    qint32 daControllare = 0;
+    qint32 errate = 0;
+    qint32 totale = 0; // declarations selected
+};
+
+// What the run tells whoever shows it; every call comes from the run's own thread.
+class CheckObserver
+{
+public:
+    virtual ~CheckObserver() = default;
+    // The selection is open and holds `righe` declarations.
+    virtual void selezioneAperta(int righe) { Q_UNUSED(righe); }
+    // After each declaration; answers true when the user asked to stop.
+    virtual bool dichiarazioneFatta(const ConteggiVerifica &conteggi) = 0;
+    // A database error: an action query that failed, or a section check that could not read its rows.
+    virtual void erroreArchivio(const AppError &error) = 0;
+};
+
+// The check run over a selection of declarations: every section check of each declaration in a fixed
+// order, the findings written to the report, the severity counted, and in a marking run the
+// exportable flag set on each declaration without errors.
+class CheckRun
+{
+public:
+    // `lista` is the recordset that holds the selection while the run goes; it is closed at the end.
+    CheckRun(Connection &cnn, Recordset &lista, CheckReport &report, CheckObserver *observer = nullptr);
+
+    enum class Esito { Completata, Annullata, NonCompletata };
+
+    Esito eseguiVerifica(const SelezioneVerifica &sel);
+    const ConteggiVerifica &conteggi() const { return m_conteggi; }
+
+    static const QString kCodiceSviluppo;
+
+private:
+    bool esegui(const QString &sql, const QList<Value> &params);
+    int controllaDichiarazione(bool marcatura, bool modoSviluppo);
+
+    Connection &m_cnn;
+    Recordset &m_lista;
+    CheckReport &m_report;
+    CheckObserver *m_observer;
+    ConteggiVerifica m_conteggi;
+    bool m_erroreSegnalato = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Connection.h"
+#include "Recordset.h"
+
+#include <QVarLengthArray>
+#include "Value.h"
+
+class CheckReport;
+struct sqlite3_stmt;
+
+// What the section checks of one declaration share: this year's connection, the report, the
+// current declaration row (never moved by a check) and the run flags that the MG checks set and
+// the authorisation check reads. The run clears the flags before each declaration.
+class CheckState
+{
+public:
+    CheckState(Connection &cnn, CheckReport &report) : m_cnn(cnn), m_report(report) {}
+
+    Connection &cnn() const { return m_cnn; }
+    CheckReport &report() const { return m_report; }
+
+    void nuovaDichiarazione(qint32 saID, const Recordset *riga)
+    {
+        m_saID = saID;
+        m_riga = riga;
+        attivitaR1D10 = false;
+        attivitaRecupero = false;
+        attivitaDiscarica = false;
+        traRaee = false;
+    }
+    qint32 saID() const { return m_saID; }
+    // A column of the current declaration row; Null when the row has no such column.
+    Value campo(const QString &name) const
+    {
+        if (!m_riga)
+            return Value::null();
+        const int i = m_riga->fieldIndex(name);
+        return i < 0 ? Value::null() : m_riga->field(i);
+    }
+
+    bool attivitaR1D10 = false;     // an MG module holds a quantity on R1 or D10
+    bool attivitaRecupero = false;  // a waste MG module holds a recovery other than R1 and R10
+    bool attivitaDiscarica = false; // an MG module holds a landfill quantity
+    bool traRaee = false;           // the declaration has a TRA-RAEE card
+
+private:
+    Connection &m_cnn;
+    CheckReport &m_report;
+    qint32 m_saID = 0;
+    const Recordset *m_riga = nullptr;
+};
+
+// Steps through the rows of one query, reading each column only when asked. The statement is the
+// connection's cached one, so the same text is compiled once per run. Throws AppError.
+class RigheVerifica
+{
+public:
+    RigheVerifica(CheckState &st, const QString &sql, const QList<Value> &params);
+    ~RigheVerifica();
+    RigheVerifica(const RigheVerifica &) = delete;
+    RigheVerifica &operator=(const RigheVerifica &) = delete;
+
+    bool eof() const { return m_eof; }
+    void next();
+    Value v(int col) const;
+    QString text(int col) const;
+    qint32 lng(int col) const;
+
+private:
+    Connection &m_cnn;
+    sqlite3_stmt *m_stmt;
+    QVarLengthArray<FieldType, 32> m_types;
+    bool m_eof = false;
+};
+
+// A whole number stored in a column; Null, text and values out of range count as 0.
+qint32 leggiLong(const Value &v);
+QString leggiTesto(const Value &v);

@@ -1,0 +1,47 @@
+#include "IntermediationChecks.h"
+
+#include "CheckReport.h"
+#include "CheckState.h"
+#include "Quantita.h"
+
+#include <QHash>
+
+bool IntermediationChecks::controllaIntermediazione()
+{
+    const QList<Value> sa{Value(m_st.saID())};
+    struct Somme
+    {
+        Currency uo, ud;
+    };
+    QHash<qint32, Somme> somme;
+    {
+        RigheVerifica rs(m_st,
+                 QStringLiteral("SELECT ModInt.intID, ModInt.tipoMod, ModInt.qtaMod, ModInt.umiMod "
+                                "FROM ModInt INNER JOIN SezInt ON ModInt.intID = SezInt.intID "
+                                "WHERE (SezInt.saID = ?)"),
+                 sa);
+        for (; !rs.eof(); rs.next()) {
+            Somme &s = somme[rs.lng(0)];
+            (rs.lng(1) == 1 ? s.uo : s.ud) += inKg(rs.v(2), rs.v(3));
+        }
+    }
+    RigheVerifica rs(m_st,
+             QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?) "
+                            "ORDER BY rifCod, intID"),
+             sa);
+    const bool presente = !rs.eof();
+    CheckReport &r = m_st.report();
+    for (; !rs.eof(); rs.next()) {
+        const Currency qta = inKg(rs.v(2), rs.v(3));
+        const Somme s = somme.value(rs.lng(0));
+        if (valoriDiversi(qta, s.uo) || valoriDiversi(qta, s.ud)) {
+            r.scriviErrore(QStringLiteral("Scheda INT codice: ") + rs.text(1));
+            r.scriviRiga(QStringLiteral("La quantità complessivamente intermediata deve essere uguale"));
+            r.scriviRiga(QStringLiteral("alla somma delle quantità riportate nei moduli UO e"));
+            r.scriviRiga(QStringLiteral("alla somma delle quantità riportate nei moduli UD."));
+            r.scriviConfronto(QStringLiteral("q.ta commerc."), qta, QStringLiteral("Somma UO"), s.uo,
+                              QStringLiteral("Somma UD"), s.ud);
+        }
+    }
+    return presente;
+}

@@ -1,0 +1,55 @@
+#include "ModuloMG.h"
+
+#include "CheckReport.h"
+#include "CheckState.h"
+#include "Quantita.h"
+
+QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave)
+{
+    QHash<qint32, QVector<OperazioneMG>> out;
+    for (RigheVerifica rs(st, sql, {Value(chiave)}); !rs.eof(); rs.next())
+        out[rs.lng(0)].append(OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
+    return out;
+}
+
+SommeMG sommaOperazioniMG(CheckState &st, const QVector<OperazioneMG> &righe, Currency discarica)
+{
+    SommeMG s;
+    s.altriD = discarica;
+    for (const OperazioneMG &o : righe) {
+        if (!(o.qta > Currency()))
+            continue;
+        s.presenti = true;
+        s.operazioni += o.qta;
+        if (o.posizione == 1) {
+            if (o.codice == QLatin1String("R1"))
+                st.attivitaR1D10 = true;
+            (o.codice == QLatin1String("R13") ? s.r13 : s.altriR) += o.qta;
+        } else {
+            if (o.codice == QLatin1String("D10"))
+                st.attivitaR1D10 = true;
+            (o.codice == QLatin1String("D15") ? s.d15 : s.altriD) += o.qta;
+        }
+    }
+    return s;
+}
+
+void avvisiMG(CheckReport &r, const QString &titolo, Currency giacRecupero, Currency giacSmaltimento,
+              const SommeMG &s)
+{
+    const Currency zero;
+    if (giacRecupero > zero && giacRecupero == giacSmaltimento)
+        r.avvisoGiacenzeMG(titolo);
+    if (s.r13 > zero && s.r13 == s.altriR)
+        r.avvisoR13(titolo);
+    if (s.d15 > zero && s.d15 == s.altriD)
+        r.avvisoD15(titolo);
+}
+
+void avvisoRipartizioneDR(CheckReport &r, const QString &titolo, Currency conferita, Currency somma)
+{
+    r.scriviAttenzione(titolo);
+    r.scriviRiga(QStringLiteral("la quantità conferita nell'anno dev'essere uguale alla somma"));
+    r.scriviRiga(QStringLiteral("delle quantità conferite ripartite per destinazione del rifiuto."));
+    r.scriviConfronto(QStringLiteral("q.ta conferita"), conferita, QStringLiteral("Somma q.ta"), somma);
+}

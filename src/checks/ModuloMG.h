@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Currency.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+class CheckReport;
+class CheckState;
+
+// One operation row of a management module: its position (1 recovery, any other disposal), code and
+// quantity in kilograms.
+struct OperazioneMG
+{
+    qint32 posizione = 0;
+    QString codice;
+    Currency qta;
+    Currency grezza; // as stored, without the unit
+};
+
+// The operations of one management module of the packaging, vehicle and electrical-equipment
+// sections, rows of a positive quantity only: their sum, R13 against the other recoveries, D15
+// against the other disposals (which start at the module's landfill quantity).
+struct SommeMG
+{
+    Currency operazioni, r13, altriR, d15, altriD;
+    bool presenti = false; // some row holds a positive quantity
+};
+
+// The operation rows of a query whose columns are the module's id, the position, the code, the
+// quantity and its unit, by module; `chiave` is bound to the query's one mark.
+QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave);
+
+// Sums the rows and sets the run flag of R1 and D10 operations.
+SommeMG sommaOperazioniMG(CheckState &st, const QVector<OperazioneMG> &righe, Currency discarica);
+
+// The three fixed warnings of a management module: equal stocks, R13 equal to the other recoveries,
+// D15 equal to the other disposals.
+void avvisiMG(CheckReport &r, const QString &titolo, Currency giacRecupero, Currency giacSmaltimento,
+              const SommeMG &s);
+
+// A delivery module whose quantity differs from the sum of its operation rows (vehicle and
+// electrical-equipment sections).
+void avvisoRipartizioneDR(CheckReport &r, const QString &titolo, Currency conferita, Currency somma);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CheckRun.h"
+#include "VekForm.h"
+
+class QCheckBox;
+class QProgressBar;
+class QRadioButton;
+class QTimer;
+class slxButton;
+class slxLabel;
+class slxText;
+
+// "Verifica delle dichiarazioni inserite": runs the congruence checks over the declarations the user
+// chooses (from the menu, marking nothing) or over the selection the export asks for (a marking run
+// that starts 250 ms after the window opens), shows the counters while it goes, lets the user stop it
+// and open the report file, and hands the results back through the dialog hub.
+class Verifica : public VekDialog, private CheckObserver
+{
+    Q_OBJECT
+public:
+    explicit Verifica(QWidget *parent = nullptr);
+    ~Verifica() override;
+
+    slxLabel *sll(int i) const { return m_sll[i]; }
+    slxText *slt(int i) const { return m_slt[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    QRadioButton *optVer(int i) const { return m_optVer[i]; }
+    QCheckBox *chkExp() const { return m_chkExp; }
+    QProgressBar *pb() const { return m_pb; }
+    QTimer *timer1() const { return m_timer; }
+    bool verificaInCorso() const { return m_inCorso; }
+
+    // The path of the report file: the program's folder, "Vek", the processing year, "Err.txt".
+    static QString fileErrori();
+
+    void avviaVerifica();
+    void preparaVerifica();
+    void eseguiVerifica(qint32 modo, qint32 codice, bool esportate, bool marcatura);
+
+protected:
+    void formLoad() override;
+    void formUnload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void selezioneAperta(int righe) override;
+    bool dichiarazioneFatta(const ConteggiVerifica &conteggi) override;
+    void erroreArchivio(const AppError &error) override;
+    void primoPulsante();
+    void secondoPulsante();
+    void mostraConteggi(const ConteggiVerifica &c);
+    void avvisoFileErrori();
+
+    slxLabel *m_sll[3];
+    slxText *m_slt[5];
+    slxButton *m_slb[2];
+    QRadioButton *m_optVer[3];
+    QCheckBox *m_chkExp;
+    QProgressBar *m_pb;
+    QTimer *m_timer;
+    bool m_annullaRichiesto = false;
+    bool m_inCorso = false;
+    QString m_erroreFile; // why the report file of the run could not be written
+};

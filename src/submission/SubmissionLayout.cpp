@@ -1,0 +1,246 @@
+#include "SubmissionLayout.h"
+
+#include <array>
+
+namespace submission {
+
+const char *const CounterTypes[CounterCount] = {"AA", "AB", "BA", "BB", "BC", "BD", "BE", "DA", "DB", "RA",
+                                                "RB", "RC", "RD", "RE", "RF", "VC", "VD", "VE", "VF", "VG",
+                                                "VH", "IA", "IB", "IC", "ID", "IE", "IF", "MA"};
+
+namespace {
+
+// Appends fields one after the other: each starts one character after the previous one's ";".
+class Builder
+{
+public:
+    explicit Builder(RecordLayout &r) : m_r(r) {}
+
+    Builder &keyPrefix()
+    {
+        fixed("tipoRecord", "", 2);
+        number("anno", 4);
+        text("codFisc", 16);
+        return fixed("timbro", "", 15);
+    }
+    Builder &fixed(const char *name, const char *constant, int width)
+    {
+        return add({name, 0, width, FieldKind::Fixed, Padding::None, constant});
+    }
+    Builder &text(const char *name, int width)
+    {
+        return add({name, 0, width, FieldKind::Text, Padding::BlanksRight, nullptr});
+    }
+    Builder &number(const char *name, int width)
+    {
+        return add({name, 0, width, FieldKind::Number, Padding::ZerosLeft, nullptr});
+    }
+    Builder &flag(const char *name) { return add({name, 0, 1, FieldKind::Flag, Padding::None, nullptr}); }
+    Builder &date(const char *name)
+    {
+        return add({name, 0, 8, FieldKind::Date, Padding::BlanksRight, nullptr});
+    }
+    Builder &quantity(const char *name)
+    {
+        return add({name, 0, 11, FieldKind::Quantity, Padding::ZerosLeft, nullptr});
+    }
+    // A quantity with its unit cell.
+    Builder &pair(const char *name)
+    {
+        quantity(name);
+        return add({name, 0, 1, FieldKind::Unit, Padding::None, nullptr});
+    }
+    Builder &pairs(const char *name, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            pair(name);
+        return *this;
+    }
+
+    // The counterpart block of the module records; `withFlag` adds the flag after the tax code.
+    Builder &controparte(bool withFlag)
+    {
+        text("codFisc", 16);
+        if (withFlag)
+            flag("mbFlag");
+        text("ragSoc", 60);
+        number("prvIstat", 3);
+        number("comIstat", 3);
+        text("via", 30);
+        text("civico", 6);
+        text("cap", 5);
+        pair("qtaMod");
+        text("nazDesc", 20);
+        return text("regCE", 6);
+    }
+    // The operation cells of a DR module: 13 cells with a type cell, then D14 and D15.
+    Builder &operazioni()
+    {
+        for (int n = 1; n <= 13; ++n) {
+            pair("operazione");
+            text("tipoOperazione", 1);
+        }
+        return pairs("operazione", 2);
+    }
+    Builder &smaltimentoMG()
+    {
+        flag("art191");
+        number("classeDiscarica", 1);
+        quantity("qtaDiscarica");
+        return pairs("operazioneD", 12);
+    }
+    Builder &recuperoMG()
+    {
+        pairs("operazioneR", 13);
+        pair("qtaMod");
+        return pair("qtaSmalt");
+    }
+
+private:
+    Builder &add(FieldSpec f)
+    {
+        f.start = m_next;
+        m_next += f.width + 1;
+        m_r.fields.append(f);
+        return *this;
+    }
+
+    RecordLayout &m_r;
+    int m_next = 1;
+};
+
+QVector<RecordLayout> build()
+{
+    // Record lengths of every type; the field lists of the types not yet written stay empty.
+    QVector<RecordLayout> all = {
+        {"XX", -1, 482, {}}, {"AA", 0, 338, {}},  {"AB", 1, 257, {}},  {"BA", 2, 217, {}},
+        {"BB", 3, 278, {}},  {"BC", 4, 83, {}},   {"BD", 5, 245, {}},  {"BE", 6, 268, {}},
+        {"DA", 7, 93, {}},   {"DB", 8, 221, {}},  {"RA", 9, 160, {}},  {"RB", 10, 72, {}},
+        {"RC", 11, 238, {}}, {"RD", 12, 469, {}}, {"RE", 13, 245, {}}, {"RF", 14, 271, {}},
+        {"VC", 15, 225, {}}, {"VD", 16, 69, {}},  {"VE", 17, 235, {}}, {"VF", 18, 466, {}},
+        {"VG", 19, 242, {}}, {"VH", 20, 268, {}}, {"IA", 21, 123, {}}, {"IB", 22, 65, {}},
+        {"IC", 23, 231, {}}, {"ID", 24, 464, {}}, {"IE", 25, 238, {}}, {"IF", 26, 264, {}},
+        {"MA", 27, 342, {}}};
+    auto of = [&all](const char *type) -> RecordLayout & {
+        for (RecordLayout &r : all)
+            if (r.type == type)
+                return r;
+        return all.front();
+    };
+
+    {
+        Builder b(of("XX"));
+        b.fixed("tipoRecord", "XX", 2).fixed("formato", "6.00/14", 7).fixed("identificativo", "01", 2);
+        b.number("data", 8).number("ora", 6).number("totaleRecord", 8);
+        for (int k = 0; k < CounterCount; ++k)
+            b.number(CounterTypes[k], 5);
+        b.fixed("riempitivo", "00000", 5);
+        b.text("codFisc", 16).text("ragSoc", 60).text("via", 30).text("civico", 10).text("cap", 5);
+        b.text("comDesc", 30).text("prvSigla", 2).text("prefTel", 5).text("telefono", 10).text("email", 60);
+        b.text("controllo", 30);
+    }
+    {
+        Builder b(of("AA"));
+        b.keyPrefix().text("attIstat", 6).number("REA", 9).number("Addetti", 5).text("ragSoc", 60);
+        b.number("prvIstat", 3).number("comIstat", 3).text("via", 30).text("civico", 6).text("cap", 5);
+        b.text("prefTel", 5).text("telefono", 10).number("slPrvIstat", 3).number("slComIstat", 3);
+        b.text("slVia", 30).text("slCivico", 6).text("slCap", 5).text("slPrefTel", 5).text("slTelefono", 10);
+        b.text("saCognome", 25).text("saNome", 25).date("saDataComp").number("Mesi", 2).flag("saAnnulla");
+        b.date("saDataPrec");
+    }
+    {
+        Builder b(of("AB"));
+        b.keyPrefix().number("schedeRIF", 6).number("schedeINT", 6).number("schedeAUT", 1);
+        b.number("schedeROT", 1).number("schedeFRA", 1).number("schedeTRA", 2).number("schedeCR", 2);
+        b.number("schedeIMB", 1).date("vfuAut208").date("vfuAut216").date("raeeAut208").date("raeeAut216");
+        b.date("emasData").text("emasNumb", 9).date("iso14000");
+        b.flag("Incenerimento").number("incQta", 9).number("incRifP", 9).number("incRifNP", 9);
+        b.flag("Coincenerimento").number("conQta", 9).number("conRifP", 9).number("conRifNP", 9);
+        const char *classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
+        const char *qta[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
+        for (int i = 0; i < 5; ++i)
+            b.number(classi[i], 1).number(qta[i], 9);
+    }
+    {
+        Builder b(of("BA"));
+        b.keyPrefix().number("scheda", 4).text("rifCod", 6);
+        b.flag("sfSolidoP").flag("sfSolidoNP").flag("sfFangoso").flag("sfLiquido").flag("sfAeriforme");
+        b.flag("sfVischioso").flag("sfAltro");
+        b.pair("qtaProd").pair("qtaTerzi").number("moduliRT", 5).pair("qtaFuori").number("moduliRE", 5);
+        b.pair("qtaTras").number("moduliTE", 5).pair("qtaCons").number("moduliDR", 5);
+        b.pair("qtaGiacRec").pair("qtaGiacSmalt").pair("qtaRec").pair("qtaSmalt");
+    }
+    {
+        Builder b(of("BB"));
+        b.keyPrefix().number("scheda", 4).text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.controparte(false).flag("Privati").pair("qtaSmalt").pair("qtaDep").pair("qta191");
+    }
+    {
+        Builder b(of("BC"));
+        b.keyPrefix().number("scheda", 4).text("rifCod", 6).number("modulo", 5).number("prvIstat", 3);
+        b.number("comIstat", 3).number("Privati", 1).pair("qtaMod");
+    }
+    {
+        Builder b(of("BD"));
+        b.keyPrefix().number("scheda", 4).text("rifCod", 6).number("moduloMG", 4).number("Privati", 2);
+        b.smaltimentoMG();
+    }
+    {
+        Builder b(of("BE"));
+        b.keyPrefix().number("scheda", 4).text("rifCod", 6).number("moduloMG", 4).recuperoMG();
+    }
+    {
+        Builder b(of("DA"));
+        b.keyPrefix().number("scheda", 4).text("rifCod", 6);
+        b.flag("sfSolidoP").flag("sfSolidoNP").flag("sfFangoso").flag("sfLiquido").flag("sfAeriforme");
+        b.flag("sfVischioso").flag("sfAltro");
+        b.pair("intQta").number("moduliUO", 5).number("moduliUD", 5);
+    }
+    {
+        Builder b(of("DB"));
+        b.keyPrefix().number("scheda", 4).text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.text("codFisc", 16).text("ragSoc", 60).number("prvIstat", 3).number("comIstat", 3);
+        b.text("via", 30).text("civico", 6).text("nazDesc", 20).pair("qtaMod");
+    }
+    {
+        Builder b(of("MA"));
+        b.keyPrefix().text("sezione", 3).text("numero", 2).pairs("materiale", 21);
+    }
+    return all;
+}
+
+} // namespace
+
+const QVector<RecordLayout> &recordLayouts()
+{
+    static const QVector<RecordLayout> all = build();
+    return all;
+}
+
+const RecordLayout *recordLayout(const QByteArray &type)
+{
+    // two capital letters index a table of 26 x 26 entries
+    static const std::array<const RecordLayout *, 26 * 26> byType = [] {
+        std::array<const RecordLayout *, 26 * 26> t{};
+        for (const RecordLayout &r : recordLayouts())
+            t[size_t((r.type[0] - 'A') * 26 + (r.type[1] - 'A'))] = &r;
+        return t;
+    }();
+    if (type.size() != 2 || type[0] < 'A' || type[0] > 'Z' || type[1] < 'A' || type[1] > 'Z')
+        return nullptr;
+    return byType[size_t((type[0] - 'A') * 26 + (type[1] - 'A'))];
+}
+
+int codiceControllo(const QByteArray &lead, qint64 totale)
+{
+    // This system's own checksum: a polynomial hash (base 31) over the bytes of the lead followed by
+    // the total written as eight digits, reduced modulo 9973 (a prime below 10,000), so the code
+    // always has four decimal digits and changes with any single changed character.
+    const QByteArray text = lead + QByteArray::number(totale).rightJustified(8, '0');
+    qint64 code = 0;
+    for (const char c : text)
+        code = (code * 31 + static_cast<unsigned char>(c)) % 9973;
+    return int(code);
+}
+
+} // namespace submission

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+// The layout of the ".000" submission file: one table of record types, each with its fields in
+// file order (start position, width, kind, padding). The writer fills the fields in this order and
+// checks every value against its field; the reader finds the fields by the same table.
+namespace submission {
+
+enum class FieldKind : quint8 {
+    Fixed,    // a constant written unchanged
+    Text,     // padded on the right with blanks, cut to the width
+    Number,   // an integer with leading zeros
+    Flag,     // "1" or "0"
+    Date,     // "yyyymmdd", blanks when missing
+    Quantity, // "0000000,000": seven integer digits, a decimal comma, three decimals
+    Unit      // the unit cell of the quantity before it: "0", "1" (Kg) or "2" (t)
+};
+
+enum class Padding : quint8 { None, BlanksRight, ZerosLeft };
+
+struct FieldSpec
+{
+    const char *name; // the column or meaning of the field
+    int start;        // 1-based position of its first character
+    int width;        // characters, without the ";" that follows every field
+    FieldKind kind;
+    Padding padding;
+    const char *fixed; // the constant of a fixed field, else null
+};
+
+struct RecordLayout
+{
+    QByteArray type;
+    int counter;               // index of the record counter (0-27); -1 for the header
+    int length;                // characters before CR LF
+    QVector<FieldSpec> fields; // empty while the record type is not laid out yet
+};
+
+// Every record type of the file, the header first, then in counter order.
+const QVector<RecordLayout> &recordLayouts();
+// The layout of a type, or null when the type is unknown.
+const RecordLayout *recordLayout(const QByteArray &type);
+
+// The 41 characters that start every record but the header: type, year, tax code, stamp.
+constexpr int KeyPrefixLength = 41;
+constexpr int KeyPrefixFields = 4;
+constexpr int CounterCount = 28;
+constexpr int HeaderLength = 482;
+constexpr int HeaderLeadLength = 30;
+
+// The record type of each counter, in counter order (the order of the counts in the header).
+extern const char *const CounterTypes[CounterCount];
+
+// The four-digit control code of the header, from its lead (first 30 characters) and the total
+// record count. Writer and reader call this one function.
+int codiceControllo(const QByteArray &lead, qint64 totale);
+
+} // namespace submission

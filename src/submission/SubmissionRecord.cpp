@@ -1,0 +1,281 @@
+#include "SubmissionRecord.h"
+
+#include "AppError.h"
+#include "Cp1252.h"
+
+#include <cmath>
+#include <optional>
+
+namespace submission {
+
+namespace {
+
+// The value of a number field: Null counts as 0; fractions are rounded as the platform rounds.
+std::optional<qint64> intero(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Empty:
+    case Value::Type::Null:
+        return 0;
+    case Value::Type::Long:
+        return v.longValue();
+    case Value::Type::Boolean:
+        return v.boolValue() ? 1 : 0;
+    case Value::Type::Currency: {
+        const qint64 raw = v.currencyValue().raw();
+        const qint64 whole = raw / Currency::Scale;
+        const qint64 rest = raw % Currency::Scale;
+        return whole + (2 * std::abs(rest) >= Currency::Scale ? (raw < 0 ? -1 : 1) : 0);
+    }
+    default:
+        try {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) > 1e15)
+                return std::nullopt;
+            return qint64(std::llround(d));
+        } catch (const AppError &) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<Currency> valoreQuantita(const Value &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return Currency();
+    try {
+        return v.toCurrency();
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+qint64 potenza10(int w)
+{
+    qint64 p = 1;
+    for (int i = 0; i < w; ++i)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+QString testoDi(const Value &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return QString();
+    try {
+        return v.toString();
+    } catch (const AppError &) {
+        return QString();
+    }
+}
+
+qint64 millesimi(Currency qta)
+{
+    const qint64 raw = qta.raw();
+    const qint64 q = raw / 10, r = raw % 10;
+    return q + (std::abs(r) >= 5 ? (raw < 0 ? -1 : 1) : 0);
+}
+
+namespace {
+
+// Appends the text field: CR and LF dropped, the code page's bytes, cut or padded with blanks to the width.
+void aggiungiTesto(QByteArray &out, const Value &v, int width)
+{
+    const QString s = v.type() == Value::Type::Text ? v.textValue() : testoDi(v);
+    int n = 0;
+    for (const QChar c : s) {
+        if (n == width)
+            break;
+        // a character beyond the basic plane is one replacement, as the codec makes it
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isLowSurrogate())
+            continue;
+        const int b = cp1252::byteOf(c);
+        out += b < 0 ? '?' : char(b);
+        ++n;
+    }
+    out.append(width - n, ' ');
+}
+
+} // namespace
+
+QByteArray formattaTesto(const Value &v, int width)
+{
+    QByteArray out;
+    out.reserve(width);
+    aggiungiTesto(out, v, width);
+    return out;
+}
+
+QByteArray formattaQuantita(Currency qta)
+{
+    // seven integer digits, a decimal comma and three decimals, for a quantity that fits
+    qint64 m = millesimi(qta);
+    char text[11];
+    for (int i = 10; i >= 0; --i) {
+        if (i == 7) {
+            text[i] = ',';
+            continue;
+        }
+        text[i] = char('0' + m % 10);
+        m /= 10;
+    }
+    return QByteArray(text, 11);
+}
+
+SubmissionRecord::SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix)
+    : m_layout(recordLayout(type))
+{
+    inizia(type, keySuffix);
+}
+
+SubmissionRecord::SubmissionRecord(const RecordLayout &layout, const QByteArray &keySuffix)
+    : m_layout(&layout)
+{
+    inizia(layout.type, keySuffix);
+}
+
+void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffix)
+{
+    if (!m_layout || m_layout->fields.isEmpty())
+        throw FieldError{type, QByteArray("tipoRecord"), QString::fromLatin1(type)};
+    m_line.reserve(m_layout->length);
+    if (!keySuffix.isEmpty()) {
+        if (keySuffix.size() != KeyPrefixLength - 2)
+            throw FieldError{type, QByteArray("timbro"), QString::fromLatin1(keySuffix)};
+        m_line = type + keySuffix;
+        m_field = KeyPrefixFields;
+    }
+}
+
+const FieldSpec &SubmissionRecord::next(FieldKind kind)
+{
+    if (m_field >= m_layout->fields.size())
+        throw FieldError{m_layout->type, QByteArray("(oltre la fine del record)"), QString()};
+    const FieldSpec &f = m_layout->fields[m_field];
+    if (f.kind != kind)
+        throw FieldError{m_layout->type, QByteArray(f.name), QString()};
+    ++m_field;
+    return f;
+}
+
+void SubmissionRecord::put(const FieldSpec &f, const QByteArray &content)
+{
+    Q_UNUSED(f);
+    m_line += content;
+    m_line += ';';
+}
+
+void SubmissionRecord::fail(const FieldSpec &f, const QString &value) const
+{
+    throw FieldError{m_layout->type, QByteArray(f.name), value};
+}
+
+SubmissionRecord &SubmissionRecord::testo(const Value &v)
+{
+    const FieldSpec &f = next(FieldKind::Text);
+    aggiungiTesto(m_line, v, f.width);
+    m_line += ';';
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::numero(const Value &v)
+{
+    const FieldSpec &f = next(FieldKind::Number);
+    const std::optional<qint64> n = intero(v);
+    if (!n || *n < 0 || *n >= potenza10(f.width))
+        fail(f, testoDi(v));
+    char digits[20];
+    qint64 rest = *n;
+    for (int i = f.width - 1; i >= 0; --i) {
+        digits[i] = char('0' + rest % 10);
+        rest /= 10;
+    }
+    m_line.append(digits, f.width);
+    m_line += ';';
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::flag(const Value &v)
+{
+    const FieldSpec &f = next(FieldKind::Flag);
+    const std::optional<qint64> n =
+        v.type() == Value::Type::Boolean ? std::optional<qint64>(v.boolValue()) : intero(v);
+    put(f, n && *n != 0 ? "1" : "0");
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::data(const Value &v)
+{
+    const FieldSpec &f = next(FieldKind::Date);
+    if (v.isNull() || v.isEmpty()) {
+        put(f, QByteArray(8, ' '));
+        return *this;
+    }
+    QDate d;
+    try {
+        d = v.toDate().date();
+    } catch (const AppError &) {
+        fail(f, testoDi(v));
+    }
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        fail(f, testoDi(v));
+    put(f, d.toString(QStringLiteral("yyyyMMdd")).toLatin1());
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::quantita(const Value &qta)
+{
+    const FieldSpec &f = next(FieldKind::Quantity);
+    const std::optional<Currency> q = valoreQuantita(qta);
+    if (!q || *q < Currency() || millesimi(*q) >= 10000000000LL)
+        fail(f, testoDi(qta));
+    put(f, formattaQuantita(*q));
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::quantita(const Value &qta, const Value &unita)
+{
+    quantita(qta);
+    const FieldSpec &f = next(FieldKind::Unit);
+    const std::optional<Currency> q = valoreQuantita(qta);
+    if (millesimi(*q) == 0) {
+        put(f, "0");
+        return *this;
+    }
+    // A quantity stored without a unit counts as kilograms, as everywhere in the program.
+    const std::optional<qint64> u = intero(unita);
+    if (!u || *u < 0 || *u > 2)
+        fail(f, testoDi(unita));
+    put(f, *u == 2 ? "2" : "1");
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::stringa(const QByteArray &text)
+{
+    int covered = 0;
+    while (covered < text.size()) {
+        if (m_field >= m_layout->fields.size())
+            throw FieldError{m_layout->type, QByteArray("(oltre la fine del record)"),
+                             QString::fromLatin1(text)};
+        covered += m_layout->fields[m_field++].width + 1;
+    }
+    if (covered != text.size())
+        throw FieldError{m_layout->type, QByteArray(m_layout->fields[m_field - 1].name),
+                         QString::fromLatin1(text)};
+    m_line += text;
+    return *this;
+}
+
+const QByteArray &SubmissionRecord::line()
+{
+    if (m_field != m_layout->fields.size() || m_line.size() != m_layout->length)
+        throw FieldError{m_layout->type,
+                         m_field < m_layout->fields.size() ? QByteArray(m_layout->fields[m_field].name)
+                                                           : QByteArray("(lunghezza del record)"),
+                         QString()};
+    return m_line;
+}
+
+} // namespace submission

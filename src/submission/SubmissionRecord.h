@@ -1,0 +1,63 @@
+#pragma once
+
+#include "SubmissionLayout.h"
+#include "Value.h"
+
+#include <QByteArray>
+
+namespace submission {
+
+// A value that its field cannot hold (a negative number, a quantity of ten million or more, an
+// integer with more digits than the width), or a record written against its layout.
+struct FieldError
+{
+    QByteArray type;
+    QByteArray field;
+    QString value;
+};
+
+// One record being written: the fields are given in the order of the record's layout, each checked
+// against its field's kind and width, and formatted as the layout says.
+class SubmissionRecord
+{
+public:
+    // Starts a record of `type`; `keySuffix` is the 39 characters after the type (empty for the header).
+    SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix);
+    // The same with a layout of the caller's (it must outlive the record).
+    SubmissionRecord(const RecordLayout &layout, const QByteArray &keySuffix);
+
+    SubmissionRecord &testo(const Value &v);
+    SubmissionRecord &numero(const Value &v);
+    SubmissionRecord &flag(const Value &v);
+    SubmissionRecord &data(const Value &v);
+    // A quantity field; with `unita` also its unit cell.
+    SubmissionRecord &quantita(const Value &qta);
+    SubmissionRecord &quantita(const Value &qta, const Value &unita);
+    // Constant text over one or more whole fields, separators included ("0000000,000;0;").
+    SubmissionRecord &stringa(const QByteArray &text);
+
+    // The finished line without CR LF; throws FieldError when fields are missing.
+    const QByteArray &line();
+    const RecordLayout &layout() const { return *m_layout; }
+
+private:
+    void inizia(const QByteArray &type, const QByteArray &keySuffix);
+    const FieldSpec &next(FieldKind kind);
+    void put(const FieldSpec &f, const QByteArray &content);
+    [[noreturn]] void fail(const FieldSpec &f, const QString &value) const;
+
+    const RecordLayout *m_layout;
+    int m_field = 0;
+    QByteArray m_line;
+};
+
+// A value as text: empty for Null and for a value that has no text form.
+QString testoDi(const Value &v);
+
+// The field kinds' write rules, for a value that fits (the record checks the fit first).
+QByteArray formattaTesto(const Value &v, int width);
+QByteArray formattaQuantita(Currency qta);
+// The quantity rounded to three decimals, half away from zero, in thousandths.
+qint64 millesimi(Currency qta);
+
+} // namespace submission

@@ -1,0 +1,351 @@
+#include "expClass.h"
+
+#include "AppError.h"
+#include "Connection.h"
+#include "Recordset.h"
+#include "Righe.h"
+#include "SubmissionRecord.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+using submission::FieldError;
+using submission::SubmissionRecord;
+
+namespace {
+
+// A device that refused a write: the export stops there.
+struct WriteError
+{};
+
+} // namespace
+
+const expClass::MappaMateriali expClass::MappaRIF = {1,  2,  3,  4,  5,  7,  8,  6, 9,  10, 11,
+                                                     12, 13, 14, 16, 17, 18, 19, 0, 15, 20};
+const expClass::MappaMateriali expClass::MappaIMB = {0, 0, 0, 0, 0, 2, 1, 3, 0, 4, 5,
+                                                     0, 0, 0, 0, 0, 0, 0, 6, 0, 7};
+const expClass::MappaMateriali expClass::MappaTRA = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5,
+                                                     0, 0, 0, 0, 0, 0, 0, 0, 6, 7};
+const expClass::MappaMateriali expClass::MappaVFU = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5,
+                                                     0, 0, 7, 0, 0, 0, 0, 0, 6, 8};
+
+expClass::expClass(Connection &cnn, qint32 annoDichiarazione, std::function<QDateTime()> clock)
+    : m_cnn(cnn), m_anno(annoDichiarazione), m_clock(std::move(clock))
+{}
+
+expClass::~expClass()
+{
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+QDateTime expClass::adesso() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+qint64 expClass::totaleRecord() const
+{
+    qint64 total = 0;
+    for (qint32 c : m_contatori)
+        total += c;
+    return total;
+}
+
+bool expClass::leggiMittente()
+{
+    Righe rs(
+        m_cnn, m_catalogo,
+        QStringLiteral("SELECT Setup.*, Province.prvSigla, Comuni.comDesc FROM (Setup INNER JOIN Province "
+                       "ON Setup.prvIstat = Province.prvIstat) INNER JOIN Comuni ON (Setup.comIstat = "
+                       "Comuni.comIstat) AND (Province.prvIstat = Comuni.prvIstat)"));
+    if (rs.eof() || submission::testoDi(rs.field("codFisc")).trimmed().isEmpty()) {
+        m_lastError =
+            QStringLiteral("Esportazione non eseguita: mancano i dati dell'utente che invia il file "
+                           "(codice fiscale, provincia e comune della registrazione dati utente).");
+        return false;
+    }
+    const char *names[11] = {"codFisc",  "ragSoc",  "via",      "civico", "cap",  "comDesc",
+                             "prvSigla", "prefTel", "telefono", "email",  nullptr};
+    for (int i = 0; names[i]; ++i)
+        m_mittente[size_t(i)] = rs.field(QString::fromLatin1(names[i]));
+    return true;
+}
+
+bool expClass::mittentePronto()
+{
+    try {
+        return leggiMittente();
+    } catch (const AppError &e) {
+        m_lastError = e.description();
+        return false;
+    }
+}
+
+bool expClass::startExport(const QString &pFileName)
+{
+    m_path = pFileName;
+    if (!mittentePronto())
+        return false;
+    m_file = std::make_unique<QSaveFile>(pFileName);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_lastError = QStringLiteral("Errore apertura file di esportazione: ") +
+                      QDir::toNativeSeparators(pFileName) + QStringLiteral("\r\n") + m_file->errorString();
+        m_file.reset();
+        return false;
+    }
+    return apriSu(m_file.get());
+}
+
+bool expClass::startExport(QIODevice *device)
+{
+    return mittentePronto() && apriSu(device);
+}
+
+bool expClass::apriSu(QIODevice *device)
+{
+    m_dev = device;
+    try {
+        riservaRiga("XX");
+    } catch (const WriteError &) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+void expClass::erroreScrittura(const QString &descrizione)
+{
+    m_lastError = QStringLiteral("Errore di scrittura del file di esportazione: ") +
+                  QDir::toNativeSeparators(m_path) + QStringLiteral("\r\n") + descrizione;
+}
+
+void expClass::scrivi(const QByteArray &bytes)
+{
+    if (m_dev->write(bytes) != bytes.size()) {
+        erroreScrittura(m_dev->errorString());
+        throw WriteError();
+    }
+}
+
+void expClass::fineFile()
+{
+    if (!m_dev->seek(m_dev->size())) {
+        erroreScrittura(m_dev->errorString());
+        throw WriteError();
+    }
+}
+
+SubmissionRecord expClass::iniziaRecord(const QByteArray &type)
+{
+    SubmissionRecord r(type, m_suffisso);
+    if (r.layout().counter >= 0)
+        ++m_contatori[size_t(r.layout().counter)];
+    return r;
+}
+
+void expClass::fineRecord(SubmissionRecord &r)
+{
+    scrivi(r.line() + "\r\n");
+}
+
+qint64 expClass::riservaRiga(const QByteArray &type)
+{
+    const qint64 pos = m_dev->pos();
+    scrivi(QByteArray(submission::recordLayout(type)->length, ' ') + "\r\n");
+    return pos;
+}
+
+void expClass::scriviSuRiga(qint64 pos, SubmissionRecord &r)
+{
+    const QByteArray &line = r.line();
+    if (!m_dev->seek(pos)) {
+        erroreScrittura(m_dev->errorString());
+        throw WriteError();
+    }
+    scrivi(line);
+    fineFile();
+}
+
+QByteArray expClass::timbro(qint32 saID) const
+{
+    const QByteArray stamp =
+        QByteArray::number(saID) + adesso().toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+    return stamp.size() < 15 ? stamp.rightJustified(15, '0') : stamp.left(15);
+}
+
+bool expClass::addDichiarazione(qint32 idDichiarazione)
+{
+    if (!m_dev || m_failed)
+        return false;
+    QString chi = QString::number(idDichiarazione);
+    try {
+        Righe sa(m_cnn, m_catalogo, QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
+                 {Value(idDichiarazione)});
+        m_schede.fill(0);
+        if (sa.eof())
+            return true;
+        chi = submission::testoDi(sa.field("ragSoc")).trimmed() + QStringLiteral(" (codice fiscale ") +
+              submission::testoDi(sa.field("codFisc")).trimmed() + QLatin1Char(')');
+        // the records of these sections are not written yet: a file without them would be incomplete
+        Righe altre(
+            m_cnn, m_catalogo,
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM SezImb WHERE saID = ?1) + (SELECT COUNT(*) FROM "
+                           "SezRaee WHERE saID = ?1) + (SELECT COUNT(*) FROM SezVfu WHERE saID = ?1)"),
+            {Value(idDichiarazione)});
+        if (altre.field(0).toLong() > 0) {
+            m_lastError =
+                QStringLiteral("Esportazione interrotta: la dichiarazione di %1 contiene schede imballaggi, "
+                               "RAEE o veicoli, che questa versione del programma non esporta ancora.")
+                    .arg(chi);
+            m_failed = true;
+            return false;
+        }
+        m_suffisso = ';' + QByteArray::number(m_anno).rightJustified(4, '0').right(4) + ';' +
+                     submission::formattaTesto(sa.field("codFisc"), 16) + ';' + timbro(idDichiarazione) + ';';
+        addRecordAA(sa);
+        const qint64 posAB = riservaRiga("AB");
+        addSchedeRif(idDichiarazione);
+        scriviMateriali(sa, "RIF;00;", MappaRIF);
+        addSchedeInt(idDichiarazione);
+        addRecordAB(posAB, sa);
+        return true;
+    } catch (const FieldError &e) {
+        m_lastError =
+            QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore "
+                           "\"%3\" che non può essere scritto nel campo %4.")
+                .arg(chi, e.type.isEmpty() ? QStringLiteral("dei moduli") : QString::fromLatin1(e.type),
+                     e.value, QString::fromLatin1(e.field));
+    } catch (const AppError &e) {
+        m_lastError = QStringLiteral("Esportazione interrotta alla dichiarazione n. %1: %2")
+                          .arg(idDichiarazione)
+                          .arg(e.description());
+    } catch (const WriteError &) {
+        // the message is already set
+    }
+    m_failed = true;
+    return false;
+}
+
+void expClass::addRecordAA(Righe &sa)
+{
+    auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
+    SubmissionRecord r = iniziaRecord("AA");
+    r.testo(f("attIstat")).numero(f("REA")).numero(f("Addetti")).testo(f("ragSoc"));
+    r.numero(f("prvIstat")).numero(f("comIstat")).testo(f("via")).testo(f("civico")).testo(f("cap"));
+    r.testo(f("prefTel")).testo(f("telefono")).numero(f("slPrvIstat")).numero(f("slComIstat"));
+    r.testo(f("slVia")).testo(f("slCivico")).testo(f("slCap")).testo(f("slPrefTel")).testo(f("slTelefono"));
+    r.testo(f("saCognome")).testo(f("saNome")).data(f("saDataComp")).numero(f("Mesi")).flag(f("saAnnulla"));
+    r.data(f("saDataPrec"));
+    fineRecord(r);
+}
+
+void expClass::addRecordAB(qint64 pos, Righe &sa)
+{
+    auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
+    SubmissionRecord r = iniziaRecord("AB");
+    for (qint32 n : m_schede)
+        r.numero(Value(n));
+    r.data(f("vfuAut208"))
+        .data(f("vfuAut216"))
+        .data(f("raeeAut208"))
+        .data(f("raeeAut216"))
+        .data(f("emasData"));
+    // the registration number is kept in a whole-number column whose default 0 means "none"
+    const Value emas = f("emasNumb");
+    r.testo(emas.isNumber() && emas.toLong() == 0 ? Value::null() : emas).data(f("iso14000"));
+    r.flag(f("Incenerimento")).numero(f("incQta")).numero(f("incRifP")).numero(f("incRifNP"));
+    r.flag(f("Coincenerimento")).numero(f("conQta")).numero(f("conRifP")).numero(f("conRifNP"));
+    static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
+    static const char *const quantita[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
+    for (int i = 1; i <= 5; ++i)
+        r.numero(sa.field(classi[i - 1])).numero(sa.field(quantita[i - 1]));
+    scriviSuRiga(pos, r);
+}
+
+void expClass::scriviMateriali(Righe &row, const QByteArray &sezione, const MappaMateriali &mappa)
+{
+    static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
+                                        "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",
+                                        "msQta12", "msQta13", "msQta14", "msQta15", "msQta16", "msQta17",
+                                        "msQta18", "msQta19", "msQta20"};
+    static const char *const umi[21] = {"",        "msUmi01", "msUmi02", "msUmi03", "msUmi04", "msUmi05",
+                                        "msUmi06", "msUmi07", "msUmi08", "msUmi09", "msUmi10", "msUmi11",
+                                        "msUmi12", "msUmi13", "msUmi14", "msUmi15", "msUmi16", "msUmi17",
+                                        "msUmi18", "msUmi19", "msUmi20"};
+    bool any = false;
+    for (int slot = 0; slot < 21 && !any; ++slot) {
+        const int col = mappa[size_t(slot)];
+        if (col == 0)
+            continue;
+        const Value q = row.field(qta[col]);
+        any = !q.isNull() && !q.isEmpty() && q.toCurrency().raw() != 0;
+    }
+    if (!any)
+        return;
+    SubmissionRecord r = iniziaRecord("MA");
+    r.stringa(sezione);
+    for (int slot = 0; slot < 21; ++slot) {
+        const int col = mappa[size_t(slot)];
+        if (col == 0)
+            r.stringa("0000000,000;0;");
+        else
+            r.quantita(row.field(qta[col]), row.field(umi[col]));
+    }
+    fineRecord(r);
+}
+
+bool expClass::endExport(bool flagAbort)
+{
+    if (flagAbort || m_failed || !m_dev) {
+        if (m_file) {
+            m_file->cancelWriting();
+            m_file.reset();
+        }
+        m_dev = nullptr;
+        return flagAbort;
+    }
+    try {
+        const QDateTime now = adesso();
+        const QByteArray lead = "XX;6.00/14;01;" + now.toString(QStringLiteral("yyyyMMdd")).toLatin1() + ';' +
+                                now.toString(QStringLiteral("HHmmss")).toLatin1() + ';';
+        const qint64 total = totaleRecord();
+        SubmissionRecord r("XX", QByteArray());
+        r.stringa(lead).numero(Value(total));
+        for (qint32 c : m_contatori)
+            r.numero(Value(c));
+        r.stringa("00000;");
+        for (int i = 0; i < 10; ++i)
+            r.testo(m_mittente[size_t(i)]);
+        const int code = submission::codiceControllo(lead, total);
+        r.testo(Value(QStringLiteral("0000") + QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))));
+        scriviSuRiga(0, r);
+        return true;
+    } catch (const FieldError &e) {
+        m_lastError =
+            QStringLiteral("Esportazione interrotta: il valore \"%1\" non può essere scritto nel campo %2 "
+                           "dell'intestazione del file.")
+                .arg(e.value, QString::fromLatin1(e.field));
+    } catch (const WriteError &) {
+    }
+    m_failed = true;
+    return false;
+}
+
+bool expClass::chiudiFile()
+{
+    m_dev = nullptr;
+    if (!m_file)
+        return !m_failed;
+    if (m_failed) {
+        m_file->cancelWriting();
+        m_file.reset();
+        return false;
+    }
+    const bool ok = m_file->commit();
+    if (!ok)
+        erroreScrittura(m_file->errorString());
+    m_file.reset();
+    m_failed = !ok;
+    return ok;
+}

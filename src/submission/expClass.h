@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Currency.h"
+#include "Righe.h"
+#include "SubmissionLayout.h"
+#include "Value.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class Connection;
+class QIODevice;
+class QSaveFile;
+
+namespace submission {
+class SubmissionRecord;
+}
+
+// Writes one submission file: a reserved header line, then the records of each declaration section
+// by section, and at the end the header with the record counts. Records whose content depends on what
+// follows (the header, AB and the card records) are reserved as blank lines and filled by moving back.
+// One object serves one file. Every failure leaves the object failed with `lastError` set; a file
+// opened by path is only put in place by `chiudiFile`, so a failed export leaves no file.
+class expClass
+{
+public:
+    // `annoDichiarazione`: the reference year of the key prefix. `clock`: the moment of the stamps and
+    // of the header (the system clock when empty).
+    expClass(Connection &cnn, qint32 annoDichiarazione, std::function<QDateTime()> clock = {});
+    ~expClass();
+    expClass(const expClass &) = delete;
+    expClass &operator=(const expClass &) = delete;
+
+    // Reads the sender and opens the file (written aside until `chiudiFile`); False with `lastError`
+    // when the sender is missing or the file cannot be opened.
+    bool startExport(const QString &pFileName);
+    // The same on a device open for writing with random access; the caller owns it.
+    bool startExport(QIODevice *device);
+    // Appends every record of the declaration; False with `lastError` (naming the declaration) when a
+    // value does not fit its field or the database or the device fails.
+    bool addDichiarazione(qint32 idDichiarazione);
+    // flagAbort False: writes the header over its reserved line; True: drops the file.
+    bool endExport(bool flagAbort);
+    // Puts the finished file in place (after `endExport(false)`); False with `lastError` on failure.
+    bool chiudiFile();
+    const QString &lastError() const { return m_lastError; }
+
+    qint32 contatore(int k) const { return m_contatori[size_t(k)]; }
+    qint64 totaleRecord() const;
+
+    // Slot-to-column maps of the materials record (0 = the section has no column for the slot).
+    using MappaMateriali = std::array<int, 21>;
+    static const MappaMateriali MappaRIF, MappaIMB, MappaTRA, MappaVFU;
+
+    // The MG operation matrix of the module last loaded: rows 0..14 by column (0 recovery,
+    // 1 disposal, 2 disposal art. 191).
+    struct MatriceMG
+    {
+        Currency qta[15][3];
+        Value umi[15][3];
+        Currency qtaSmalt;
+        Value umiSmalt;
+    };
+    const MatriceMG &matriceMG() const { return m_mg; }
+
+    // The operation cells of a DR module, cells 0..15 by column (0 R, 1 D).
+    struct Operazioni
+    {
+        Currency qta[16][2];
+        Value umi[16][2];
+    };
+
+    // Building blocks of the module records, shared by the section writers.
+    void addControparte(submission::SubmissionRecord &r, Righe &rs, int variante);
+    void caricaOperazioni(const QString &sql, const QList<Value> &params, Operazioni &op);
+    // Writes the 15 cells; True when a continuation record is needed for the D quantities left.
+    bool addOperazioni(submission::SubmissionRecord &r, Operazioni &op);
+    bool caricaMatriceMG(Righe &rs, const QString &chiave);
+    bool apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave);
+    void addSmaltimentoMG(submission::SubmissionRecord &r, int colonna, const Value &classe);
+    void addRecuperoMG(submission::SubmissionRecord &r);
+    void scriviMateriali(Righe &row, const QByteArray &sezione, const MappaMateriali &mappa);
+
+    // Record writing at the current position (the end of the file).
+    submission::SubmissionRecord iniziaRecord(const QByteArray &type);
+    void fineRecord(submission::SubmissionRecord &r);
+    qint64 riservaRiga(const QByteArray &type);
+    void scriviSuRiga(qint64 pos, submission::SubmissionRecord &r);
+
+    // Card counters of the declaration being written, in the order of the AB record.
+    enum Scheda { RIF, INT, AUT, ROT, FRA, TRA, CR, IMB };
+    qint32 &schede(Scheda s) { return m_schede[size_t(s)]; }
+
+private:
+    bool mittentePronto();
+    bool apriSu(QIODevice *device);
+    void erroreScrittura(const QString &descrizione);
+    bool leggiMittente();
+    void scrivi(const QByteArray &bytes);
+    void fineFile();
+    QByteArray timbro(qint32 saID) const;
+    void addRecordAA(Righe &sa);
+    void addRecordAB(qint64 pos, Righe &sa);
+    void addSchedeRif(qint32 saID);
+    void addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod);
+    void addSchedeInt(qint32 saID);
+    void addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod);
+    QDateTime adesso() const;
+
+    Connection &m_cnn;
+    qint32 m_anno;
+    std::function<QDateTime()> m_clock;
+    std::unique_ptr<QSaveFile> m_file;
+    QIODevice *m_dev = nullptr;
+    QString m_path;
+    bool m_failed = false;
+    QString m_lastError;
+    QByteArray m_suffisso;
+    std::array<qint32, submission::CounterCount> m_contatori{};
+    std::array<qint32, 8> m_schede{};
+    std::array<Value, 11> m_mittente;
+    MatriceMG m_mg;
+    Righe::Catalogo m_catalogo;
+    std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
+    std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card
+};

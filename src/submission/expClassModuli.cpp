@@ -1,0 +1,167 @@
+// The blocks shared by the module records: counterpart, operation cells, MG operation matrix.
+#include "expClass.h"
+
+#include "Righe.h"
+#include "SubmissionRecord.h"
+
+using submission::SubmissionRecord;
+
+namespace {
+
+Currency valuta(const Value &v)
+{
+    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
+}
+
+qint32 intero(const Value &v)
+{
+    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
+}
+
+// Cells of the MG matrix: R1..R13 by number; the D list D2, D3, D4, D6 .. D11, D13, D14, D15.
+int rigaR(const QString &codice)
+{
+    if (codice.size() < 2 || codice.size() > 3 || codice[0] != QLatin1Char('R'))
+        return 0;
+    bool ok = false;
+    const int n = codice.mid(1).toInt(&ok);
+    return ok && n >= 1 && n <= 13 && QString::number(n) == codice.mid(1) ? n : 0;
+}
+
+int rigaD(const QString &codice)
+{
+    static const char *const lista[13] = {"",   "D2",  "D3",  "D4",  "D6",  "D7", "D8",
+                                          "D9", "D10", "D11", "D13", "D14", "D15"};
+    for (int i = 1; i <= 12; ++i)
+        if (codice == QLatin1String(lista[i]))
+            return i;
+    return 0;
+}
+
+} // namespace
+
+void expClass::addControparte(SubmissionRecord &r, Righe &rs, int variante)
+{
+    auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+    r.testo(f("codFisc"));
+    if (variante == 1)
+        r.flag(f("mbFlag"));
+    if (variante == 2) {
+        const Value privati = f("Privati");
+        r.testo(!privati.isNull() && !privati.isEmpty() && intero(privati) == 0 ? f("ragSoc")
+                                                                                : Value::null());
+    } else {
+        r.testo(f("ragSoc"));
+    }
+    r.numero(f("prvIstat")).numero(f("comIstat")).testo(f("via")).testo(f("civico")).testo(f("cap"));
+    r.quantita(f("qtaMod"), f("umiMod")).testo(f("nazDesc")).testo(f("regCE"));
+}
+
+void expClass::caricaOperazioni(const QString &sql, const QList<Value> &params, Operazioni &op)
+{
+    for (auto &cell : op.qta)
+        cell[0] = cell[1] = Currency();
+    Righe rs(m_cnn, m_catalogo, sql, params);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString codice = rs.field("Codice").isNull() ? QString() : rs.field("Codice").toString();
+        bool ok = false;
+        const int n = codice.mid(1).toInt(&ok);
+        // the cells hold R1..R13 and D1..D15: an operation number outside them has no place in the file
+        if (!ok || n < 1 || n > 15 || (codice.startsWith(QLatin1Char('R')) && n > 13))
+            throw submission::FieldError{"", "Codice", codice};
+        const int col = codice.startsWith(QLatin1Char('R')) ? 0 : 1;
+        op.qta[n][col] = valuta(rs.field("qta"));
+        op.umi[n][col] = rs.field("Umi");
+    }
+}
+
+bool expClass::addOperazioni(SubmissionRecord &r, Operazioni &op)
+{
+    bool seguito = false;
+    for (int n = 1; n <= 15; ++n) {
+        if (!op.qta[n][0].isZero()) {
+            r.quantita(Value(op.qta[n][0]), op.umi[n][0]).testo(Value(QStringLiteral("R")));
+            op.qta[n][0] = Currency();
+            if (op.qta[n][1] > Currency())
+                seguito = true;
+        } else if (!op.qta[n][1].isZero()) {
+            r.quantita(Value(op.qta[n][1]), op.umi[n][1]);
+            if (n <= 13)
+                r.testo(Value(QStringLiteral("D")));
+            op.qta[n][1] = Currency();
+        } else {
+            r.stringa(n <= 13 ? "0000000,000;0; ;" : "0000000,000;0;");
+        }
+    }
+    fineRecord(r);
+    return seguito;
+}
+
+bool expClass::caricaMatriceMG(Righe &rs, const QString &chiave)
+{
+    const Value key = rs.field(chiave);
+    for (int row = 0; row < 15; ++row)
+        for (int col = 0; col < 3; ++col) {
+            m_mg.qta[row][col] = Currency();
+            m_mg.umi[row][col] = Value(0);
+        }
+    m_mg.qta[0][0] = valuta(rs.field("qtaMod"));
+    m_mg.umi[0][0] = rs.field("umiMod");
+    m_mg.qta[0][1] = valuta(rs.field("qtaDep"));
+    m_mg.qta[0][2] = valuta(rs.field("qta191"));
+    m_mg.qtaSmalt = valuta(rs.field("qtaSmalt"));
+    m_mg.umiSmalt = rs.field("umiSmalt");
+    m_mg.qta[14][0] = m_mg.qta[0][0] + m_mg.qtaSmalt;
+    m_mg.qta[14][1] = m_mg.qta[0][1];
+    m_mg.qta[14][2] = m_mg.qta[0][2];
+    const int iPos = rs.fieldIndex(QStringLiteral("Posizione"));
+    const int iCod = rs.fieldIndex(QStringLiteral("Codice"));
+    const int iQta = rs.fieldIndex(QStringLiteral("qta"));
+    const int iUmi = rs.fieldIndex(QStringLiteral("Umi"));
+    const int iKey = rs.fieldIndex(chiave);
+    for (; !rs.eof() && rs.field(iKey) == key; rs.moveNext()) {
+        const Value pos = rs.field(iPos);
+        const Value cod = rs.field(iCod);
+        if (pos.isNull() || cod.isNull())
+            continue;
+        const int col = intero(pos) - 1;
+        if (col < 0 || col > 2)
+            continue; // a stored position outside 1..3 belongs to no column
+        const QString codice = cod.toString();
+        const int row = col == 0 ? rigaR(codice) : rigaD(codice);
+        const Currency q = valuta(rs.field(iQta));
+        if (row > 0) {
+            m_mg.qta[row][col] = q;
+            m_mg.umi[row][col] = rs.field(iUmi);
+        }
+        m_mg.qta[14][col] += q;
+    }
+    return (m_mg.qta[14][0] + m_mg.qta[14][1] + m_mg.qta[14][2]) > Currency();
+}
+
+bool expClass::apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave)
+{
+    Righe rs(m_cnn, m_catalogo, sql, params);
+    return !rs.eof() && caricaMatriceMG(rs, chiave);
+}
+
+void expClass::addSmaltimentoMG(SubmissionRecord &r, int colonna, const Value &classe)
+{
+    r.flag(Value(colonna == 2));
+    if (m_mg.qta[0][colonna] > Currency())
+        r.numero(classe).quantita(Value(m_mg.qta[0][colonna]));
+    else
+        r.stringa("0;0000000,000;");
+    for (int row = 1; row <= 12; ++row)
+        r.quantita(Value(m_mg.qta[row][colonna]), m_mg.umi[row][colonna]);
+    fineRecord(r);
+}
+
+void expClass::addRecuperoMG(SubmissionRecord &r)
+{
+    for (int row = 1; row <= 13; ++row)
+        r.quantita(Value(m_mg.qta[row][0]), m_mg.umi[row][0]);
+    r.quantita(Value(m_mg.qta[0][0]), m_mg.umi[0][0]);
+    r.quantita(Value(m_mg.qtaSmalt), m_mg.umiSmalt);
+    fineRecord(r);
+}

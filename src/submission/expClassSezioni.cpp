@@ -1,0 +1,167 @@
+// The records of the waste (BA to BE) and intermediation (DA, DB) sections.
+#include "expClass.h"
+
+#include "Righe.h"
+#include "SubmissionRecord.h"
+
+using submission::SubmissionRecord;
+
+namespace {
+
+qint32 intero(const Value &v)
+{
+    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
+}
+
+void flagsStato(SubmissionRecord &r, Righe &rs)
+{
+    for (const char *name :
+         {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
+        r.flag(rs.field(name));
+}
+
+} // namespace
+
+void expClass::addSchedeRif(qint32 saID)
+{
+    Righe rs(m_cnn, m_catalogo,
+             QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"), {Value(saID)});
+    for (; !rs.eof(); rs.moveNext()) {
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        const qint32 scheda = ++schede(RIF);
+        const qint64 pos = riservaRiga("BA");
+        m_moduliRif = {};
+        addModuliRif(intero(f("rifID")), scheda, f("rifCod"));
+        const std::array<qint32, 4> moduli = m_moduliRif;
+        SubmissionRecord r = iniziaRecord("BA");
+        r.numero(Value(scheda)).testo(f("rifCod"));
+        flagsStato(r, rs);
+        r.quantita(f("qtaProd"), f("umiProd"))
+            .quantita(f("qtaTerzi"), f("umiTerzi"))
+            .numero(Value(moduli[0]));
+        r.quantita(f("qtaFuori"), f("umiFuori")).numero(Value(moduli[1]));
+        r.quantita(f("qtaTras"), f("umiTras")).numero(Value(moduli[2]));
+        r.quantita(f("qtaCons"), f("umiCons")).numero(Value(moduli[3]));
+        r.quantita(f("qtaGiacRec"), f("umiGiacRec")).quantita(f("qtaGiacSmalt"), f("umiGiacSmalt"));
+        r.quantita(f("qtaRec"), f("umiRec")).quantita(f("qtaSmalt"), f("umiSmalt"));
+        scriviSuRiga(pos, r);
+    }
+}
+
+void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
+{
+    // counters: 0 RT, 1 RE, 2 TE, 3 DR
+    {
+        Righe rs(
+            m_cnn, m_catalogo,
+            QStringLiteral("SELECT ModRif.*, Nazioni.NazDesc FROM ModRif LEFT JOIN Nazioni ON ModRif.nazID = "
+                           "Nazioni.nazID WHERE (ModRif.rifID = ? AND ModRif.tipoMod < 4) "
+                           "ORDER BY ModRif.tipoMod, ModRif.Privati, ModRif.mrID"),
+            {Value(rifID)});
+        for (; !rs.eof(); rs.moveNext()) {
+            auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+            const qint32 tipo = intero(f("tipoMod"));
+            const int k = tipo == 1 ? 0 : tipo == 2 ? 3 : 2;
+            const qint32 numero = ++m_moduliRif[size_t(k)];
+            SubmissionRecord r = iniziaRecord("BB");
+            r.numero(Value(scheda)).testo(rifCod);
+            r.testo(Value(QString::fromLatin1(tipo == 1   ? "RT"
+                                              : tipo == 2 ? "DR"
+                                                          : "TE")))
+                .numero(Value(numero));
+            addControparte(r, rs, 2);
+            r.flag(tipo == 1 ? f("Privati") : Value(0));
+            r.quantita(f("qtaSmalt"), f("umiSmalt")).quantita(f("qtaDep"), f("umiDep"));
+            r.quantita(f("qta191"), f("umi191"));
+            fineRecord(r);
+        }
+    }
+    {
+        Righe rs(
+            m_cnn, m_catalogo,
+            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = 5) ORDER BY mrID"),
+            {Value(rifID)});
+        for (; !rs.eof(); rs.moveNext()) {
+            auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+            SubmissionRecord r = iniziaRecord("BC");
+            r.numero(Value(scheda)).testo(rifCod).numero(Value(++m_moduliRif[1]));
+            r.numero(f("prvIstat"))
+                .numero(f("comIstat"))
+                .numero(f("Privati"))
+                .quantita(f("qtaMod"), f("umiMod"));
+            fineRecord(r);
+        }
+    }
+    Righe rs(
+        m_cnn, m_catalogo,
+        QStringLiteral("SELECT ModRif.*, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.umi FROM ModRif "
+                       "LEFT JOIN RecRif ON ModRif.mrID = RecRif.mrID WHERE (ModRif.rifID = ? AND "
+                       "ModRif.tipoMod = 4) ORDER BY ModRif.mrID, RecRif.Posizione, RecRif.Codice"),
+        {Value(rifID)});
+    qint32 numeroMG = 0;
+    while (!rs.eof()) {
+        ++numeroMG;
+        const Value discDep = rs.field("discDep");
+        const Value disc191 = rs.field("disc191");
+        const Value impianto = rs.field("Privati");
+        if (!caricaMatriceMG(rs, QStringLiteral("mrID")))
+            continue;
+        auto testa = [&](const QByteArray &type) {
+            SubmissionRecord r = iniziaRecord(type);
+            r.numero(Value(scheda)).testo(rifCod).numero(Value(numeroMG));
+            return r;
+        };
+        const MatriceMG &mg = m_mg;
+        if (mg.qta[14][1] > Currency() || mg.qta[14][2].isZero()) {
+            SubmissionRecord r = testa("BD");
+            r.numero(impianto);
+            addSmaltimentoMG(r, 1, discDep);
+        }
+        if (mg.qta[14][2] > Currency()) {
+            SubmissionRecord r = testa("BD");
+            r.numero(impianto);
+            addSmaltimentoMG(r, 2, disc191);
+        }
+        if (mg.qta[14][0] > Currency()) {
+            SubmissionRecord r = testa("BE");
+            addRecuperoMG(r);
+        }
+    }
+}
+
+void expClass::addSchedeInt(qint32 saID)
+{
+    Righe rs(m_cnn, m_catalogo,
+             QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod, intID"), {Value(saID)});
+    for (; !rs.eof(); rs.moveNext()) {
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        const qint32 scheda = ++schede(INT);
+        const qint64 pos = riservaRiga("DA");
+        m_moduliInt = {};
+        addModuliInt(intero(f("intID")), scheda, f("rifCod"));
+        SubmissionRecord r = iniziaRecord("DA");
+        r.numero(Value(scheda)).testo(f("rifCod"));
+        flagsStato(r, rs);
+        r.quantita(f("intQta"), f("intUmi")).numero(Value(m_moduliInt[0])).numero(Value(m_moduliInt[1]));
+        scriviSuRiga(pos, r);
+    }
+}
+
+void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
+{
+    Righe rs(
+        m_cnn, m_catalogo,
+        QStringLiteral("SELECT ModInt.*, Nazioni.nazDesc FROM ModInt LEFT JOIN Nazioni ON ModInt.nazID = "
+                       "Nazioni.nazID WHERE (ModInt.intID = ?) ORDER BY ModInt.tipoMod, ModInt.miID"),
+        {Value(intID)});
+    for (; !rs.eof(); rs.moveNext()) {
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        const bool uo = intero(f("tipoMod")) == 1;
+        SubmissionRecord r = iniziaRecord("DB");
+        r.numero(Value(scheda)).testo(rifCod).testo(Value(QString::fromLatin1(uo ? "UO" : "UD")));
+        r.numero(Value(++m_moduliInt[uo ? 0 : 1]));
+        r.testo(f("codFisc")).testo(f("ragSoc")).numero(f("prvIstat")).numero(f("comIstat"));
+        r.testo(f("via")).testo(f("civico")).testo(f("nazDesc")).quantita(f("qtaMod"), f("umiMod"));
+        fineRecord(r);
+    }
+}

@@ -1,0 +1,11 @@
+#include "RegistraEsportazioni.h"
+
+#include "FormRegistry.h"
+#include "expForm.h"
+#include "expList.h"
+
+void registraEsportazioni()
+{
+    FormRegistry::set(QStringLiteral("expForm"), [](QWidget *p) { return new expForm(p); });
+    FormRegistry::set(QStringLiteral("expList"), [](QWidget *p) { return new expList(p); });
+}

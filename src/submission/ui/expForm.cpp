@@ -1,0 +1,399 @@
+#include "expForm.h"
+
+#include "FileDialogs.h"
+#include "Fonts.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Lookups.h"
+#include "Recordset.h"
+#include "SystemServices.h"
+#include "dbClass.h"
+#include "expClass.h"
+#include "mainForm.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+
+namespace {
+constexpr int kWidth = 560;
+constexpr int kPanelTop = 0;
+} // namespace
+
+expForm::expForm(QWidget *parent) : VekDialog(parent)
+{
+    fixedDialog(QStringLiteral("Estrazione delle dichiarazioni"), kWidth, 400, false);
+    setFont(windowsFont(QStringLiteral("Verdana"), 9.75, false));
+
+    const char *titoli[2] = {"Passo 1 di 2: Selezione e verifica delle dichiarazioni",
+                             "Passo 2 di 2: Estrazione delle dichiarazioni da inviare"};
+    QWidget *panel[2];
+    for (int i = 0; i < 2; ++i) {
+        panel[i] = new QWidget(this);
+        panel[i]->setGeometry(0, kPanelTop, kWidth, 400);
+        m_slFrame[i] = new slxLabel(panel[i]);
+        m_slFrame[i]->setCaption(QString::fromUtf8(titoli[i]));
+        m_slFrame[i]->setAlignment(2);
+        m_slFrame[i]->setAppearance(11);
+        m_slFrame[i]->setGeometry(0, 0, kWidth, 36);
+    }
+
+    // step 1
+    m_frame1[0] = new QGroupBox(QStringLiteral("Selezione"), panel[0]);
+    m_frame1[0]->setGeometry(8, 44, kWidth - 16, 170);
+    m_optExp[0] = new QRadioButton(
+        QStringLiteral("Singola dichiarazione da selezionare tramite il bottone 'Lista'"), m_frame1[0]);
+    m_optExp[0]->setGeometry(10, 24, kWidth - 40, 22);
+    m_slt[0] = new slxText(m_frame1[0]);
+    m_slt[0]->setLocked(true);
+    m_slt[0]->setGeometry(30, 50, kWidth - 180, 26);
+    m_slb[2] = new slxButton(m_frame1[0]);
+    m_slb[2]->setCaption(QStringLiteral("Lista"));
+    m_slb[2]->setGeometry(kWidth - 140, 48, 110, 30);
+    m_optExp[1] = new QRadioButton(
+        QStringLiteral("Multipla: tutte le dichiarazioni destinate alla CCIAA di competenza"), m_frame1[0]);
+    m_optExp[1]->setGeometry(10, 90, kWidth - 40, 22);
+    m_label2 = new QLabel(QStringLiteral("Sigla provincia:"), m_frame1[0]);
+    m_label2->setGeometry(30, 122, 120, 26);
+    m_slt[1] = new slxText(m_frame1[0]);
+    m_slt[1]->setMaxLength(2);
+    m_slt[1]->setAlignment(2);
+    m_slt[1]->setCharacters(34);
+    m_slt[1]->setGeometry(150, 122, 44, 26);
+    m_slt[2] = new slxText(m_frame1[0]);
+    m_slt[2]->setLocked(true);
+    m_slt[2]->setGeometry(204, 122, kWidth - 244, 26);
+
+    m_frame1[1] = new QGroupBox(QStringLiteral("Includere nel file da inviare alla CCIAA"), panel[0]);
+    m_frame1[1]->setGeometry(8, 222, kWidth - 16, 84);
+    m_optInc[0] = new QRadioButton(QStringLiteral("solo le dichiarazioni non ancora esportate"), m_frame1[1]);
+    m_optInc[0]->setGeometry(10, 24, kWidth - 40, 22);
+    m_optInc[1] =
+        new QRadioButton(QStringLiteral("anche le dichiarazioni già esportate in precedenza"), m_frame1[1]);
+    m_optInc[1]->setGeometry(10, 50, kWidth - 40, 22);
+
+    m_slb[0] = new slxButton(panel[0]);
+    m_slb[0]->setCaption(QStringLiteral("Procedi"));
+    m_slb[0]->setGeometry(kWidth - 264, 356, 124, 32);
+    m_slb[1] = new slxButton(panel[0]);
+    m_slb[1]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[1]->setGeometry(kWidth - 134, 356, 124, 32);
+
+    // step 2
+    m_frame1[2] = new QGroupBox(QStringLiteral("Stato della verifica"), panel[1]);
+    m_frame1[2]->setGeometry(8, 44, kWidth - 16, 90);
+    const char *conteggi[2] = {"dichiarazioni esportabili", "dichiarazioni non esportabili"};
+    for (int i = 0; i < 2; ++i) {
+        m_labDic[i] = new QLabel(QString::fromUtf8(conteggi[i]), m_frame1[2]);
+        m_labDic[i]->setGeometry(14, 26 + i * 28, kWidth - 50, 24);
+    }
+    m_frame1[3] = new QGroupBox(QStringLiteral("Stato dell'esportazione"), panel[1]);
+    m_frame1[3]->setGeometry(8, 142, kWidth - 16, 200);
+    m_pb = new QProgressBar(m_frame1[3]);
+    m_pb->setGeometry(14, 28, kWidth - 44, 20);
+    m_pb->setTextVisible(false);
+    m_labStatus = new QLabel(m_frame1[3]);
+    m_labStatus->setGeometry(14, 58, kWidth - 44, 128);
+    m_labStatus->setWordWrap(true);
+    m_labStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labStatus->setFrameShape(QFrame::Box);
+    m_labStatus->setAutoFillBackground(true);
+    QPalette pal = m_labStatus->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    m_labStatus->setPalette(pal);
+    m_labStatus->setMargin(4);
+    const char *bottoni[3] = {"Torna a selezione", "Estrai", "Chiudi"};
+    for (int i = 0; i < 3; ++i) {
+        m_slb[3 + i] = new slxButton(panel[1]);
+        m_slb[3 + i]->setCaption(QString::fromUtf8(bottoni[i]));
+        m_slb[3 + i]->setGeometry(kWidth - 394 + i * 130, 356, 124, 32);
+    }
+    panel[1]->hide();
+
+    connect(m_optExp[0], &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            sceltaOpzione();
+    });
+    connect(m_optExp[1], &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            sceltaOpzione();
+    });
+    connect(m_slb[2], &slxButton::Click, this, &expForm::lista);
+    connect(m_slt[1], &slxText::Validate, this, &expForm::validaProvincia);
+    connect(m_slb[0], &slxButton::Click, this, &expForm::verificaDichiarazioni);
+    connect(m_slb[1], &slxButton::Click, this, &expForm::chiudi);
+    connect(m_slb[3], &slxButton::Click, this, &expForm::tornaASelezione);
+    connect(m_slb[4], &slxButton::Click, this, &expForm::estrai);
+    connect(m_slb[5], &slxButton::Click, this, &expForm::chiudi);
+    setCancelButton(nullptr);
+}
+
+void expForm::formLoad()
+{
+    m_saID = 0;
+    m_codFisc.clear();
+    m_cciaa = 0;
+    m_optExp[0]->setChecked(true);
+    m_optInc[0]->setChecked(true);
+    m_slt[1]->setEnabled(false);
+    m_slb[4]->setEnabled(false);
+    m_cartella = vek->Path() + QStringLiteral("Esportazioni");
+    QDir().mkpath(m_cartella); // a folder that cannot be made shows in the save dialog
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+}
+
+void expForm::formQueryUnload(bool &cancel, int reason)
+{
+    Q_UNUSED(reason);
+    // the window stays while the declarations are written: closing it asks the writing to stop
+    if (m_running) {
+        m_cancel = true;
+        cancel = true;
+    }
+}
+
+void expForm::sceltaOpzione()
+{
+    if (m_optExp[1]->isChecked()) {
+        m_slt[0]->setValue(Value::null());
+        m_slt[1]->setEnabled(true);
+        m_slb[2]->setEnabled(false);
+        m_saID = 0;
+        m_codFisc.clear();
+    } else {
+        m_slt[1]->setValue(Value::null());
+        m_slt[1]->oldValue = Value::null();
+        m_slt[2]->setValue(Value::null());
+        m_slt[1]->setEnabled(false);
+        m_slb[2]->setEnabled(true);
+        m_cciaa = 0;
+    }
+}
+
+void expForm::lista()
+{
+    if (!modal->showDichiarazioni(m_saID ? m_saID : vek->Sa1ID, m_codFisc))
+        return;
+    m_saID = modal->Key.isNull() || modal->Key.isEmpty() ? 0 : modal->Key.toLong();
+    m_codFisc = nvlStr(modal->Codice);
+    m_slt[0]->setValue(modal->ragioneSociale);
+}
+
+void expForm::validaProvincia(bool &cancel)
+{
+    bool modificato = false;
+    if (!m_slt[1]->Match(modificato)) {
+        cancel = true;
+        return;
+    }
+    if (!m_optExp[1]->isChecked())
+        return;
+    if (m_slt[1]->isEmpty()) {
+        msgInfo(QStringLiteral("Attenzione, sigla provincia richiesta"));
+        cancel = true;
+        return;
+    }
+    if (!modificato)
+        return;
+    QString sigla, nome;
+    m_cciaa = checkProvincia(m_slt[1]->Value(), sigla, nome);
+    if (m_cciaa != 0) {
+        m_slt[1]->setValue(Value(sigla));
+        m_slt[1]->oldValue = Value(sigla);
+        m_slt[2]->setValue(Value(nome));
+    } else {
+        m_slt[2]->setValue(Value::null());
+        m_slt[1]->oldValue = Value::null();
+        cancel = true;
+    }
+}
+
+void expForm::verificaDichiarazioni()
+{
+    const bool singola = m_optExp[0]->isChecked();
+    const qint32 codice = singola ? m_saID : m_cciaa;
+    if (codice == 0) {
+        if (singola) {
+            msgInfo(QStringLiteral("Attenzione, selezionare una dichiarazione tramite il bottone 'Lista'"));
+            m_slt[0]->setFocus();
+        } else {
+            msgInfo(QStringLiteral("Attenzione, inserire sigla della provincia"));
+            m_slt[1]->setFocus();
+        }
+        return;
+    }
+    modal->showVerifica(singola ? 2 : 1, codice, m_optInc[1]->isChecked());
+    if (!modal->Status) {
+        msgInfo(QStringLiteral("Operazione annullata dall'utente."));
+        return;
+    }
+    const qint32 ok = modal->checkOk, ko = modal->checkKo;
+    m_labDic[0]->setText(ok <= 0   ? QStringLiteral("Nessuna dichiarazione esportabile")
+                         : ok == 1 ? QStringLiteral("Una dichiarazione esportabile")
+                                   : QString::number(ok) + QStringLiteral(" dichiarazioni esportabili"));
+    m_slb[4]->setEnabled(ok > 0);
+    m_labDic[1]->setText(ko <= 0   ? QStringLiteral("Nessuna dichiarazione non esportabile")
+                         : ko == 1 ? QStringLiteral("Una dichiarazione non esportabile perchè errata")
+                                   : QString::number(ko) +
+                                         QStringLiteral(" dichiarazioni non esportabili perchè errate"));
+    m_labStatus->clear();
+    m_pb->setRange(0, qMax(ok, 1));
+    m_pb->setValue(0);
+    m_slFrame[1]->parentWidget()->show();
+    m_slFrame[0]->parentWidget()->hide();
+}
+
+void expForm::tornaASelezione()
+{
+    if (m_running)
+        return;
+    m_slFrame[0]->parentWidget()->show();
+    m_slFrame[1]->parentWidget()->hide();
+    m_slb[0]->setFocus();
+}
+
+void expForm::estrai()
+{
+    if (chiediNomeFile())
+        eseguiEsportazione();
+}
+
+void expForm::chiudi()
+{
+    if (m_running)
+        m_cancel = true;
+    else
+        unload(unloadmode::FormCode);
+}
+
+bool expForm::chiediNomeFile()
+{
+    const QString nome =
+        QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione()) + QStringLiteral(".000");
+    FileDialogRequest req;
+    req.save = true;
+    req.title = QStringLiteral("Salva file esportazione dichiarazioni Vek");
+    req.initialDir = m_cartella;
+    req.fileName = nome;
+    req.filter = QStringLiteral("Esportazione VEK (") + nome + QStringLiteral(")|") + nome +
+                 QStringLiteral("|Tutti i files .000 (*.000)|*.000|Tutti i files (*.*)|*.*");
+    req.filterIndex = 2;
+    req.defaultExt = QStringLiteral("000");
+    req.overwritePrompt = true;
+    const QString path = FileDialogs::run(req, this);
+    if (path.isEmpty())
+        return false;
+    m_path = path;
+    return true;
+}
+
+void expForm::eseguiEsportazione()
+{
+    // running before the hourglass lets window events in: from now on "Annulla" only sets the flag
+    m_cancel = false;
+    m_running = true;
+    m_slb[5]->setCaption(QStringLiteral("Annulla"));
+    m_slb[3]->setEnabled(false);
+    m_slb[4]->setEnabled(false);
+    m_pb->setRange(0, qMax(modal->checkOk, 1));
+    m_pb->setValue(0);
+    m_labStatus->clear();
+    const bool clessidra = setClessidra(true);
+    m_slb[5]->setFocus();
+
+    QString esito;
+    {
+        expClass writer(db->vekCnn, vek->AnnoDichiarazione(), &SystemServices::now);
+        qint32 conteggio = 0;
+        bool ok = writer.startExport(m_path);
+        if (ok) {
+            try {
+                Recordset rs;
+                rs.open(
+                    QStringLiteral("SELECT saID FROM SezAnag WHERE (saExp = True) ORDER BY CodFisc, saID"),
+                    db->vekCnn);
+                for (; ok && !rs.eof(); rs.moveNext()) {
+                    ++conteggio;
+                    m_pb->setValue(qMin(conteggio, m_pb->maximum()));
+                    ok = writer.addDichiarazione(rs.field(0).toLong());
+                    QCoreApplication::processEvents();
+                    if (m_cancel)
+                        break;
+                }
+            } catch (const AppError &e) {
+                ok = false;
+                esito = e.description();
+            }
+        }
+        if (m_cancel && ok) {
+            writer.endExport(true);
+            esito = QStringLiteral("Esportazione annullata dall'utente");
+        } else if (ok && writer.endExport(false) && registraEsportazione(conteggio, writer, esito)) {
+            esito =
+                QStringLiteral("Esportazione terminata. Le dichiarazioni sono state esportate nel file:\n") +
+                QDir::toNativeSeparators(m_path);
+        } else {
+            writer.endExport(true);
+            if (esito.isEmpty())
+                esito = writer.lastError();
+            esito = QStringLiteral("Esportazione non eseguita.\n") + esito;
+        }
+    }
+    m_labStatus->setText(esito);
+    m_running = false;
+    m_slb[5]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[3]->setEnabled(true);
+    setClessidra(clessidra);
+}
+
+bool expForm::registraEsportazione(qint32 conteggio, expClass &writer, QString &errore)
+{
+    Connection &cnn = db->vekCnn;
+    // the history row, the stamps and the file stand or fall together
+    try {
+        cnn.beginTrans();
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM expTab WHERE (expID = 0)"), cnn,
+                Recordset::LockType::Optimistic);
+        rs.addNew();
+        rs[QStringLiteral("expData")] = Value(SystemServices::now());
+        if (m_optExp[0]->isChecked())
+            rs[QStringLiteral("expSaID")] = Value(m_saID);
+        else
+            rs[QStringLiteral("expProv")] = Value(m_cciaa);
+        rs[QStringLiteral("expDic")] = Value(conteggio);
+        rs.update();
+        const qint32 expID = rs.field(QStringLiteral("expID")).toLong();
+        cnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saExp = True)"), {Value(expID)});
+    } catch (const AppError &e) {
+        if (cnn.inTransaction())
+            cnn.rollbackTrans();
+        errore = e.description();
+        return false;
+    }
+    if (!writer.chiudiFile()) {
+        cnn.rollbackTrans();
+        errore = writer.lastError();
+        return false;
+    }
+    try {
+        cnn.commitTrans();
+    } catch (const AppError &e) {
+        if (cnn.inTransaction())
+            cnn.rollbackTrans();
+        QFile::remove(m_path);
+        errore = e.description();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "VekForm.h"
+
+#include <QString>
+
+class QGroupBox;
+class expClass;
+class QLabel;
+class QProgressBar;
+class QRadioButton;
+class slxButton;
+class slxLabel;
+class slxText;
+
+// "Estrazione delle dichiarazioni": step 1 chooses one declaration, or all those due to the chamber
+// of commerce of a province, and runs the checks on them; step 2 writes the declarations that passed
+// into a submission file, records the export and stamps the declarations with its id.
+class expForm : public VekDialog
+{
+    Q_OBJECT
+public:
+    explicit expForm(QWidget *parent = nullptr);
+
+    slxLabel *slFrame(int i) const { return m_slFrame[i]; }
+    QRadioButton *optExp(int i) const { return m_optExp[i]; }
+    QRadioButton *optInc(int i) const { return m_optInc[i]; }
+    slxText *slt(int i) const { return m_slt[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    QLabel *labDic(int i) const { return m_labDic[i]; }
+    QLabel *labStatus() const { return m_labStatus; }
+    QProgressBar *pb() const { return m_pb; }
+    bool inCorso() const { return m_running; }
+    const QString &cartella() const { return m_cartella; }
+
+    // "Procedi": runs the checks on the chosen declarations.
+    void verificaDichiarazioni();
+    // Save dialog; True with the path kept when a file was chosen.
+    bool chiediNomeFile();
+    // Writes, records and stamps the export.
+    void eseguiEsportazione();
+
+protected:
+    void formLoad() override;
+    void formQueryUnload(bool &cancel, int reason) override;
+
+private:
+    void sceltaOpzione();
+    void lista();
+    void validaProvincia(bool &cancel);
+    void estrai();
+    void tornaASelezione();
+    void chiudi();
+    bool registraEsportazione(qint32 conteggio, expClass &writer, QString &errore);
+
+    slxLabel *m_slFrame[2];
+    QGroupBox *m_frame1[4];
+    QRadioButton *m_optExp[2];
+    QRadioButton *m_optInc[2];
+    QLabel *m_label2;
+    slxText *m_slt[3];
+    slxButton *m_slb[6];
+    QLabel *m_labDic[2];
+    QProgressBar *m_pb;
+    QLabel *m_labStatus;
+
+    qint32 m_saID = 0;
+    QString m_codFisc;
+    qint32 m_cciaa = 0;
+    QString m_path;
+    QString m_cartella;
+    bool m_cancel = false;
+    bool m_running = false;
+};

@@ -1,0 +1,50 @@
+#include "SectionCase.h"
+
+namespace {
+
+const std::string T = "Scheda INT codice: 170101";
+const char *kRiga = "La quantità complessivamente intermediata deve essere uguale";
+
+// A card with its quantity (and unit) and modules of origin (1) and destination (2).
+std::function<void(CheckDb &, qint32)> scheda(double qta, int umi,
+                                              std::vector<std::tuple<int, double, int>> moduli)
+{
+    return [=](CheckDb &db, qint32 sa) {
+        const qint32 i =
+            db.add("SezInt", {{"saID", sa}, {"rifCod", "170101"}, {"intQta", qta}, {"intUmi", umi}});
+        for (const auto &[tipo, q, u] : moduli)
+            db.add("ModInt", {{"intID", i}, {"tipoMod", tipo}, {"qtaMod", q}, {"umiMod", u}});
+    };
+}
+
+using IntermediationChecksTest = SectionTest;
+
+TEST_P(IntermediationChecksTest, WritesItsFindings)
+{
+    verifica();
+}
+
+const Caso kCasi[] = {
+    {"TonnellateEChili", scheda(10, 2, {{1, 4, 2}, {1, 6, 2}, {2, 10000, 1}}), {}},
+    {"EntroIlCinquePerCento", scheda(1000, 1, {{1, 1040, 1}, {2, 1000, 1}}), {}},
+    {"OltreIlCinquePerCento", scheda(1000, 1, {{1, 1060, 1}, {2, 1000, 1}}), {f('E', T, kRiga)}},
+    {"QuantitaSenzaModuli", scheda(500, 1, {}), {f('E', T, kRiga)}},
+    {"ZeroSenzaModuli", scheda(0, 1, {}), {}},
+    {"ZeroConModulo", scheda(0, 1, {{2, 5, 1}}), {f('E', T, kRiga)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Catalogo, IntermediationChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
+
+TEST(IntermediationChecks, ComparisonShowsAllThreeValues)
+{
+    CheckDb db;
+    scheda(1000, 1, {{1, 1060, 1}, {2, 1000, 1}})(db, db.dichiarazione());
+    CheckReport report(db.reportPath());
+    Recordset lista;
+    CheckRun(db.cnn(), lista, report).eseguiVerifica({});
+    ASSERT_EQ(report.findings().size(), 1);
+    EXPECT_EQ(report.findings()[0].righe.value(3),
+              QStringLiteral("q.ta commerc.: 1.000 Kg - Somma UO: 1.060 Kg - Somma UD: 1.000 Kg"));
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "CheckFixture.h"
+#include "Cp1252.h"
+
+#include <QFile>
+
+namespace {
+
+QStringList righeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    QStringList out = cp1252::decode(bytes).split(QStringLiteral("\r\n"));
+    out.removeLast();
+    return out;
+}
+
+Currency kg(double v)
+{
+    return Currency::fromDouble(v);
+}
+
+TEST(CheckReport, WritesBannerHeadingFindingsAndComparisons)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vek2015Err.txt"));
+    {
+        CheckReport r(path);
+        DatiDichiarazione d;
+        d.saID = 7;
+        d.codFisc = QStringLiteral("RSSMRA80A01F205X");
+        d.ragSoc = QStringLiteral("ROSSI & FIGLI SRL");
+        d.comDesc = QStringLiteral("Milano");
+        d.prvDesc = QStringLiteral("Milano");
+        d.via = QStringLiteral("VIA ROMA");
+        d.rea = QStringLiteral("123456");
+        r.iniziaDichiarazione(d);
+        r.scriviAttenzione(QStringLiteral("Scheda SA-AUT"));
+        EXPECT_EQ(r.gravita(), 1);
+        r.scriviRiga(QStringLiteral("prima riga"));
+        r.scriviRiga(QString());
+        r.scriviErrore(QStringLiteral("Scheda RIF codice: 170101"));
+        r.scriviConfronto(QStringLiteral("A"), kg(1000), QStringLiteral("B"), kg(999));
+        r.scriviAttenzione(QStringLiteral("dopo"));
+        EXPECT_EQ(r.gravita(), 2);
+        r.scriviConfronto(QStringLiteral("A"), kg(2000), QStringLiteral("B"), kg(0));
+        r.scriviConfronto(QStringLiteral("A"), kg(5000), QStringLiteral("B"), kg(12000), QStringLiteral("C"),
+                          kg(3500));
+        r.scriviConfronto(QStringLiteral("A"), kg(1500.5), QStringLiteral("B"), kg(1500));
+        r.scriviConfronto(QStringLiteral("A"), kg(0), QStringLiteral("B"), kg(500));
+        d.saID = 8;
+        d.ragSoc = QStringLiteral("VERDI");
+        d.via.clear();
+        d.rea.clear();
+        r.iniziaDichiarazione(d);
+        EXPECT_EQ(r.gravita(), 0);
+        r.scriviErrore(QStringLiteral("seconda"));
+        EXPECT_TRUE(r.chiudi());
+    }
+    const QString m = QString(11, u' ');
+    const QStringList attese = {
+        QStringLiteral("******************* ATTENZIONE *******************"),
+        QStringLiteral("Si ricorda che il programma non segnala errori se"),
+        QStringLiteral("il controllo evidenzia differenze inferiori al 5%."),
+        QString(50, u'*'),
+        QString(),
+        QString(),
+        QStringLiteral("------------ CONTROLLO DI CONGRUENZA ------------"),
+        QStringLiteral("Nome o Ragione sociale: ROSSI & FIGLI SRL"),
+        QStringLiteral("Codice fiscale: RSSMRA80A01F205X"),
+        QStringLiteral("Unità locale sita in:"),
+        QStringLiteral("Comune: Milano"),
+        QStringLiteral("Provincia: Milano"),
+        QStringLiteral("Via: VIA ROMA Civico: "),
+        QStringLiteral("REA: 123456"),
+        QStringLiteral("------------ ELENCO ERRORI RILEVATI ------------"),
+        QString(),
+        QStringLiteral("ATTENZIONE Il dato va verificato al fine di essere sicuri della sua correttezza!"),
+        QStringLiteral("---------> Scheda SA-AUT"),
+        m + QStringLiteral("prima riga"),
+        m,
+        QStringLiteral("**ERRORE** Se non corretto, impedisce l'esportazione della dichiarazione!"),
+        QStringLiteral("---------> Scheda RIF codice: 170101"),
+        m + QStringLiteral("A: 1.000 Kg - B: 999 Kg"),
+        QString(),
+        QStringLiteral("ATTENZIONE Il dato va verificato al fine di essere sicuri della sua correttezza!"),
+        QStringLiteral("---------> dopo"),
+        m + QStringLiteral("A: 2 t - B: 0 t"),
+        QString(),
+        m + QStringLiteral("A: 5.000 Kg - B: 12.000 Kg - C: 3.500 Kg"),
+        QString(),
+        m + QStringLiteral("A: 1.500,500 Kg - B: 1.500 Kg"),
+        QString(),
+        m + QStringLiteral("A: 0 Kg - B: 500 Kg"),
+        QString(),
+        QString(),
+        QStringLiteral("------------ CONTROLLO DI CONGRUENZA ------------"),
+        QStringLiteral("Nome o Ragione sociale: VERDI"),
+        QStringLiteral("Codice fiscale: RSSMRA80A01F205X"),
+        QStringLiteral("Unità locale sita in:"),
+        QStringLiteral("Comune: Milano"),
+        QStringLiteral("Provincia: Milano"),
+        QStringLiteral("Via:  Civico: "),
+        QStringLiteral("REA: "),
+        QStringLiteral("------------ ELENCO ERRORI RILEVATI ------------"),
+        QString(),
+        QStringLiteral("**ERRORE** Se non corretto, impedisce l'esportazione della dichiarazione!"),
+        QStringLiteral("---------> seconda"),
+    };
+    EXPECT_EQ(righeFile(path), attese);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Unit\xe0 locale")); // the ANSI code page, not UTF-8
+}
+
+TEST(CheckReport, WholeTonnesTakeTheTonneUnit)
+{
+    QTemporaryDir dir;
+    CheckReport r(dir.filePath(QStringLiteral("r.txt")));
+    r.iniziaDichiarazione({});
+    r.scriviErrore(QStringLiteral("t"));
+    r.scriviConfronto(QStringLiteral("A"), kg(5000), QStringLiteral("B"), kg(12000));
+    r.scriviConfronto(QStringLiteral("A"), kg(0), QStringLiteral("B"), kg(3000));
+    r.scriviConfronto(QStringLiteral("A"), kg(5000), QStringLiteral("B"), kg(2500));
+    EXPECT_EQ(r.findings()[0].righe,
+              (QStringList{QStringLiteral("A: 5 t - B: 12 t"), QStringLiteral("A: 0 t - B: 3 t"),
+                           QStringLiteral("A: 5.000 Kg - B: 2.500 Kg")}));
+}
+
+TEST(CheckReport, RunWithoutFindingsLeavesTheEarlierFile)
+{
+    CheckDb db;
+    db.sezioneSana(db.dichiarazione());
+    QFile old(db.reportPath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier run\r\n");
+    old.close();
+    CheckReport report(db.reportPath());
+    Recordset lista;
+    CheckRun run(db.cnn(), lista, report);
+    EXPECT_EQ(run.eseguiVerifica({}), CheckRun::Esito::Completata);
+    EXPECT_FALSE(report.scritto());
+    EXPECT_EQ(righeFile(db.reportPath()), QStringList{QStringLiteral("earlier run")});
+}
+
+TEST(CheckReport, UnwritableFileIsReportedAndTheRunStillCountsAndMarks)
+{
+    CheckDb db;
+    const qint32 a = db.dichiarazione();                     // only the registry part: wrong
+    const qint32 b = db.dichiarazione({{"codFisc", "ZZZ"}}); // clean
+    db.sezioneSana(b);
+    QFile blocker(db.dir().filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CheckReport report(db.dir().filePath(QStringLiteral("file/Vek2015Err.txt")));
+    Recordset lista;
+    CheckRun run(db.cnn(), lista, report);
+    SelezioneVerifica sel;
+    sel.marcatura = true;
+    EXPECT_EQ(run.eseguiVerifica(sel), CheckRun::Esito::Completata);
+    EXPECT_FALSE(report.erroreFile().isEmpty());
+    EXPECT_TRUE(report.scritto());
+    EXPECT_EQ(run.conteggi().errate, 1);
+    EXPECT_EQ(run.conteggi().corrette, 1);
+    EXPECT_FALSE(db.saExp(a));
+    EXPECT_TRUE(db.saExp(b));
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "CheckFixture.h"
+
+namespace {
+
+class Osservatore : public CheckObserver
+{
+public:
+    bool dichiarazioneFatta(const ConteggiVerifica &c) override
+    {
+        ++chiamate;
+        return annullaDopo > 0 && c.elaborate >= annullaDopo;
+    }
+    void erroreArchivio(const AppError &e) override { errori << e.description(); }
+
+    int annullaDopo = 0;
+    int chiamate = 0;
+    QStringList errori;
+};
+
+struct Esito
+{
+    CheckRun::Esito esito;
+    ConteggiVerifica conteggi;
+    std::vector<std::string> findings;
+};
+
+Esito esegui(CheckDb &db, SelezioneVerifica sel, Osservatore *oss = nullptr)
+{
+    CheckReport report(db.reportPath());
+    Recordset lista;
+    CheckRun run(db.cnn(), lista, report, oss);
+    const CheckRun::Esito e = run.eseguiVerifica(sel);
+    EXPECT_FALSE(lista.isOpen());
+    EXPECT_FALSE(report.aperto());
+    std::vector<std::string> titoli;
+    for (const Finding &f : report.findings())
+        titoli.push_back(QString::number(f.saID).toStdString() + " " + f.titolo.toStdString());
+    return {e, run.conteggi(), titoli};
+}
+
+SelezioneVerifica marcatura()
+{
+    SelezioneVerifica s;
+    s.marcatura = true;
+    return s;
+}
+
+// A declaration with only a warning: a waste card whose origin exceeds its destination by 10%.
+qint32 conAvviso(CheckDb &db, const char *codFisc)
+{
+    const qint32 sa = db.dichiarazione({{"codFisc", codFisc}});
+    const qint32 r =
+        db.add("SezRif", {{"saID", sa}, {"rifCod", "170101"}, {"qtaProd", 100.0}, {"qtaCons", 90.0}});
+    db.add("ModRif", {{"rifID", r}, {"tipoMod", 2}, {"qtaMod", 90.0}, {"prvIstat", 15}});
+    return sa;
+}
+
+TEST(CheckRun, CountsAndMarksEachDeclarationBySeverity)
+{
+    CheckDb db;
+    const qint32 giusta = db.dichiarazione({{"codFisc", "A"}});
+    db.sezioneSana(giusta);
+    const qint32 avviso = conAvviso(db, "B");
+    const qint32 errata = db.dichiarazione({{"codFisc", "C"}});
+    const qint32 altra = db.dichiarazione({{"codFisc", "D"}, {"saExp", -1}, {"ExpID", 4}}); // exported before
+    db.sezioneSana(altra);
+    const Esito e = esegui(db, marcatura());
+    EXPECT_EQ(e.esito, CheckRun::Esito::Completata);
+    EXPECT_EQ(e.conteggi.elaborate, 3);
+    EXPECT_EQ(e.conteggi.corrette, 1);
+    EXPECT_EQ(e.conteggi.daControllare, 1);
+    EXPECT_EQ(e.conteggi.errate, 1);
+    EXPECT_TRUE(db.saExp(giusta));
+    EXPECT_TRUE(db.saExp(avviso));
+    EXPECT_FALSE(db.saExp(errata));
+    EXPECT_FALSE(db.saExp(altra)); // cleared, though not selected
+    EXPECT_EQ(e.findings,
+              (std::vector<std::string>{std::to_string(avviso) + " Scheda RIF codice: 170101",
+                                        std::to_string(errata) +
+                                            " La dichiarazione contiene solo la sezione anagrafica."}));
+}
+
+TEST(CheckRun, RunFromTheMenuMarksNothing)
+{
+    CheckDb db;
+    const qint32 a = db.dichiarazione({{"saExp", -1}});
+    const Esito e = esegui(db, {});
+    EXPECT_EQ(e.conteggi.errate, 1);
+    EXPECT_TRUE(db.saExp(a));
+}
+
+TEST(CheckRun, SelectsByChamberDeclarationAndExport)
+{
+    CheckDb db;
+    // Milan (chamber 15), Rome (58), Olbia (chamber of Sassari, 90), and a municipality not in the list
+    const qint32 milano = db.dichiarazione({{"codFisc", "A"}});
+    const qint32 roma = db.dichiarazione({{"codFisc", "B"}, {"prvIstat", 58}, {"comIstat", 91}});
+    const qint32 olbia =
+        db.dichiarazione({{"codFisc", "C"}, {"prvIstat", 104}, {"comIstat", 12}, {"ExpID", 3}});
+    db.dichiarazione({{"codFisc", "D"}, {"comIstat", 999}});
+    struct Caso
+    {
+        SelezioneVerifica sel;
+        std::vector<qint32> attese;
+    };
+    const Caso casi[] = {
+        {{SelezioneVerifica::Tutte, 0, false, false, false}, {milano, roma}},
+        {{SelezioneVerifica::Tutte, 0, true, false, false}, {milano, roma, olbia}},
+        {{SelezioneVerifica::Provincia, 90, true, false, false}, {olbia}},
+        {{SelezioneVerifica::Provincia, 90, false, false, false}, {}},
+        {{SelezioneVerifica::Provincia, 15, false, false, false}, {milano}},
+        {{SelezioneVerifica::Dichiarazione, roma, false, false, false}, {roma}},
+        {{SelezioneVerifica::Dichiarazione, olbia, true, false, false}, {olbia}},
+    };
+    for (const Caso &c : casi) {
+        const Esito e = esegui(db, c.sel);
+        std::vector<qint32> viste;
+        for (const std::string &f : e.findings)
+            viste.push_back(std::stoi(f));
+        EXPECT_EQ(viste, c.attese) << c.sel.modo << " " << c.sel.codice;
+        EXPECT_EQ(e.conteggi.elaborate, int(c.attese.size()));
+    }
+}
+
+TEST(CheckRun, CancelledMarkingRunKeepsTheMarksOfTheExaminedDeclarations)
+{
+    CheckDb db;
+    std::vector<qint32> ids;
+    for (int i = 0; i < 10; ++i) {
+        const qint32 sa = db.dichiarazione({{"codFisc", QStringLiteral("CF%1").arg(i)}, {"saExp", -1}});
+        if (i != 1)
+            db.sezioneSana(sa);
+        ids.push_back(sa);
+    }
+    Osservatore oss;
+    oss.annullaDopo = 3;
+    const Esito e = esegui(db, marcatura(), &oss);
+    EXPECT_EQ(e.esito, CheckRun::Esito::Annullata);
+    EXPECT_EQ(e.conteggi.elaborate, 3);
+    EXPECT_EQ(oss.chiamate, 3);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(db.saExp(ids[i]), i == 0 || i == 2) << i;
+}
+
+TEST(CheckRun, MarkingRunThatSelectsNothingStillClearsEveryMark)
+{
+    CheckDb db;
+    const qint32 a = db.dichiarazione({{"saExp", -1}, {"ExpID", 2}});
+    const Esito e = esegui(db, marcatura());
+    EXPECT_EQ(e.esito, CheckRun::Esito::Completata);
+    EXPECT_EQ(e.conteggi.elaborate, 0);
+    EXPECT_FALSE(db.saExp(a));
+}
+
+TEST(CheckRun, DevelopmentTaxCodePassesOnlyAMarkingRunInDevelopmentMode)
+{
+    CheckDb db;
+    const qint32 a = db.dichiarazione({{"codFisc", "KZXQWV00A00Z000K"}});
+    struct Caso
+    {
+        bool marcatura, sviluppo;
+        int errate;
+    };
+    for (const Caso &c : {Caso{true, true, 0}, Caso{true, false, 1}, Caso{false, true, 1}}) {
+        SelezioneVerifica sel;
+        sel.marcatura = c.marcatura;
+        sel.modoSviluppo = c.sviluppo;
+        const Esito e = esegui(db, sel);
+        EXPECT_EQ(e.conteggi.errate, c.errate);
+        EXPECT_EQ(e.findings.size(), 1u); // the finding stays in the report
+        if (c.marcatura) {
+            EXPECT_EQ(db.saExp(a), c.errate == 0);
+        }
+    }
+}
+
+TEST(CheckRun, FailingClearOfTheMarksEndsTheRunNotCompleted)
+{
+    CheckDb db;
+    const qint32 a = db.dichiarazione({{"saExp", -1}});
+    db.sezioneSana(a);
+    db.cnn().execute(QStringLiteral("CREATE TRIGGER blocca BEFORE UPDATE OF saExp ON SezAnag "
+                                    "BEGIN SELECT RAISE(ABORT, 'bloccato'); END"));
+    Osservatore oss;
+    const Esito e = esegui(db, marcatura(), &oss);
+    EXPECT_EQ(e.esito, CheckRun::Esito::NonCompletata);
+    EXPECT_EQ(e.conteggi.elaborate, 0);
+    EXPECT_EQ(oss.errori.size(), 1);
+    EXPECT_TRUE(db.saExp(a)); // as it was: nothing is marked by this run
+}
+
+TEST(CheckRun, DatabaseErrorInASectionIsReportedOnceAndNeverMarks)
+{
+    CheckDb db;
+    const qint32 a = db.dichiarazione({{"codFisc", "A"}});
+    db.sezioneSana(a);
+    const qint32 b = db.dichiarazione({{"codFisc", "B"}});
+    db.sezioneSana(b);
+    db.cnn().execute(QStringLiteral("DROP TABLE RecModRaee"));
+    Osservatore oss;
+    const Esito e = esegui(db, marcatura(), &oss);
+    EXPECT_EQ(e.esito, CheckRun::Esito::Completata);
+    EXPECT_EQ(oss.errori.size(), 1);
+    EXPECT_EQ(e.conteggi.errate, 2);
+    EXPECT_FALSE(db.saExp(a));
+    EXPECT_FALSE(db.saExp(b));
+    EXPECT_EQ(e.findings,
+              (std::vector<std::string>{std::to_string(a) + " Errore nella lettura della dichiarazione",
+                                        std::to_string(b) + " Errore nella lettura della dichiarazione"}));
+}
+
+TEST(CheckRun, StoredValuesOutOfRangeNeverStopTheRun)
+{
+    CheckDb db;
+    // values no form lets a user type, written past the data layer's own checks
+    const qint32 sa = db.dichiarazione({{"REA", Value::null()}});
+    const qint32 r = db.add("SezRif", {{"saID", sa}, {"rifCod", Value::null()}, {"umiProd", 9}});
+    const qint32 m = db.add("ModRif", {{"rifID", r}, {"tipoMod", 4}, {"Privati", -40}, {"qtaMod", -5.0}});
+    db.add("RecRif", {{"mrID", m}, {"Posizione", Value::null()}, {"Codice", Value::null()}});
+    db.cnn().execute(QStringLiteral("UPDATE SezAnag SET Incenerimento = 7, msQta20 = 'x'"));
+    db.cnn().execute(QStringLiteral("UPDATE SezRif SET qtaProd = 1e300"));
+    db.cnn().execute(QStringLiteral("UPDATE RecRif SET qta = 'abc'"));
+    db.add("SezRaee", {{"saID", sa}, {"srTipo", 99}, {"srRAEE", -3}});
+    db.add("SezVfu", {{"saID", sa}, {"vfuTipo", 0}});
+    const Esito e = esegui(db, {});
+    EXPECT_EQ(e.esito, CheckRun::Esito::Completata);
+    EXPECT_EQ(e.conteggi.elaborate, 1);
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+#include "ListsHarness.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "ModalDriver.h"
+#include "Recordset.h"
+#include "RegistraEsportazioni.h"
+#include "SubmissionLayout.h"
+#include "dbClass.h"
+#include "expForm.h"
+#include "mainForm.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "slxTextEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// The program started on a fixture database with a registered user and declarations 5, 6 and 7;
+// the checks and the pick list of declarations are replaced by fakes.
+class ExportDialogTest : public ListsTest
+{
+protected:
+    void SetUp() override
+    {
+        registraEsportazioni();
+        start(QStringLiteral("registered"));
+    }
+
+    // The checks mark the given declarations exportable and answer the counts.
+    void verifica(const QList<qint32> &esportabili, qint32 errate = 0, bool completata = true)
+    {
+        m_app.fake(QStringLiteral("Verifica"), [=]() {
+            m_verifiche << QStringLiteral("%1 %2 %3")
+                               .arg(modal->checkMode)
+                               .arg(modal->checkCode)
+                               .arg(modal->checkExp);
+            db->vekCnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = False"));
+            for (qint32 id : esportabili)
+                db->vekCnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID = ?"),
+                                   {Value(id)});
+            modal->Status = completata;
+            modal->checkOk = qint32(esportabili.size());
+            modal->checkKo = errate;
+        });
+    }
+    void scegli(qint32 saID)
+    {
+        m_app.fake(QStringLiteral("listDic"), [saID]() {
+            modal->Status = true;
+            modal->Key = Value(saID);
+            modal->Codice = Value(QStringLiteral("RSSMRA80A01H501U"));
+            modal->ragioneSociale = Value(QStringLiteral("ROSSI & FIGLI SRL"));
+        });
+    }
+    // Runs the export dialog with `azione`, which closes it.
+    void dialogo(const std::function<void(expForm *)> &azione)
+    {
+        m_driver.on(QStringLiteral("expForm"), [azione](QWidget *d) {
+            auto *f = static_cast<expForm *>(d);
+            azione(f);
+            if (f->isLoaded())
+                f->unload(1);
+        });
+        modal->showExport();
+        EXPECT_FALSE(m_driver.pending());
+    }
+    static void click(slxButton *b) { emit b->Click(); }
+    // "Multipla" with the province sign typed and the box left; answers whether the box let go.
+    static bool multiplaMilano(expForm *f)
+    {
+        f->optExp(1)->setChecked(true);
+        QTest::keyClicks(f->slt(1)->Testo(), QStringLiteral("mi"));
+        bool cancel = false;
+        emit f->slt(1)->Validate(cancel);
+        return !cancel;
+    }
+    // The one history row: declaration, province, count and its id.
+    QList<qint32> rigaExpTab()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT expSaID, expProv, expDic, expID FROM expTab"), db->vekCnn);
+        EXPECT_EQ(rs.recordCount(), 1);
+        QList<qint32> out;
+        for (int i = 0; i < 4 && !rs.eof(); ++i)
+            out << rs.field(i).toLong();
+        return out;
+    }
+    int righeExpTab()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT COUNT(*) FROM expTab"), db->vekCnn);
+        return rs.field(0).toLong();
+    }
+    QList<qint32> expID()
+    {
+        QList<qint32> out;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT ExpID FROM SezAnag ORDER BY saID"), db->vekCnn);
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toLong();
+        return out;
+    }
+    ScriptedFileDialogs m_files;
+    QStringList m_verifiche;
+};
+
+TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
+{
+    scegli(5);
+    verifica({5});
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(QString()); // the first save dialog is cancelled
+    m_files.answer(path);
+    dialogo([&](expForm *f) {
+        EXPECT_TRUE(QDir(f->cartella()).exists());
+        shot(f, QStringLiteral("expForm-passo1"));
+        click(f->slb(2));
+        EXPECT_EQ(f->slt(0)->Value().toString(), QStringLiteral("ROSSI & FIGLI SRL"));
+        click(f->slb(0));
+        EXPECT_EQ(f->labDic(0)->text(), QStringLiteral("Una dichiarazione esportabile"));
+        EXPECT_EQ(f->labDic(1)->text(), QStringLiteral("Nessuna dichiarazione non esportabile"));
+        EXPECT_TRUE(f->slb(4)->Enabled());
+        click(f->slb(4));
+        EXPECT_TRUE(f->slb(4)->Enabled());
+        EXPECT_TRUE(f->labStatus()->text().isEmpty());
+        EXPECT_TRUE(QDir(f->cartella()).entryList(QDir::Files).isEmpty());
+        click(f->slb(4));
+        EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
+            << f->labStatus()->text().toStdString();
+        EXPECT_FALSE(f->slb(4)->Enabled());
+        EXPECT_EQ(f->slb(5)->Caption(), QStringLiteral("Chiudi"));
+        shot(f, QStringLiteral("expForm-passo2"));
+    });
+    EXPECT_EQ(m_verifiche, QStringList{QStringLiteral("2 5 0")});
+    ASSERT_EQ(m_files.requests().size(), 2);
+    const FileDialogRequest &req = m_files.requests().first();
+    EXPECT_EQ(req.title, QStringLiteral("Salva file esportazione dichiarazioni Vek"));
+    EXPECT_EQ(req.fileName, QStringLiteral("Vek2014.000"));
+    EXPECT_EQ(req.initialDir, m_app.folder() + QStringLiteral("Esportazioni"));
+    EXPECT_EQ(req.filterIndex, 2);
+    EXPECT_TRUE(req.overwritePrompt);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_EQ(lines.size(), 4); // header, AA, AB and the empty text after the last CR LF
+    EXPECT_TRUE(lines[1].startsWith("AA;2014;RSSMRA80A01H501U;005"));
+    const QList<qint32> riga = rigaExpTab();
+    ASSERT_EQ(riga.size(), 4);
+    EXPECT_EQ(riga.mid(0, 3), (QList<qint32>{5, 0, 1}));
+    EXPECT_EQ(expID(), (QList<qint32>{riga[3], 0, 0}));
+}
+
+TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
+{
+    verifica({5, 6, 7}, 1);
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(path);
+    dialogo([&](expForm *f) {
+        f->optInc(1)->setChecked(true);
+        EXPECT_TRUE(multiplaMilano(f));
+        EXPECT_EQ(f->slt(2)->Value().toString(), QStringLiteral("Milano"));
+        click(f->slb(0));
+        EXPECT_EQ(f->labDic(0)->text(), QStringLiteral("3 dichiarazioni esportabili"));
+        EXPECT_EQ(f->labDic(1)->text(), QStringLiteral("Una dichiarazione non esportabile perchè errata"));
+        click(f->slb(4));
+    });
+    EXPECT_EQ(m_verifiche, QStringList{QStringLiteral("1 15 1")});
+    const QList<qint32> riga = rigaExpTab();
+    ASSERT_EQ(riga.size(), 4);
+    EXPECT_EQ(riga.mid(0, 3), (QList<qint32>{0, 15, 3}));
+    EXPECT_EQ(expID(), (QList<qint32>{riga[3], riga[3], riga[3]}));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(ExportDialogTest, StepOneRefusesWhatIsMissing)
+{
+    struct Case
+    {
+        bool multipla;
+        bool completata;
+        const char *message;
+    };
+    const Case cases[] = {
+        {false, true, "Attenzione, selezionare una dichiarazione tramite il bottone 'Lista'"},
+        {true, true, "Attenzione, inserire sigla della provincia"},
+        {false, false, "Operazione annullata dall'utente."}};
+    for (const Case &c : cases) {
+        scegli(5);
+        verifica({5}, 0, c.completata);
+        m_app.boxes.clear();
+        m_app.boxes.answer(1);
+        dialogo([&](expForm *f) {
+            if (c.multipla)
+                f->optExp(1)->setChecked(true);
+            else if (!c.completata)
+                click(f->slb(2));
+            click(f->slb(0));
+            EXPECT_TRUE(f->slFrame(0)->isVisibleTo(f));
+            EXPECT_FALSE(f->slFrame(1)->isVisibleTo(f));
+        });
+        ASSERT_EQ(m_app.boxes.count(), 1);
+        EXPECT_EQ(m_app.boxes.boxes().first().text, QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(ExportDialogTest, AFailedExportLeavesNoFileNoHistoryAndNoStamp)
+{
+    struct Case
+    {
+        const char *what;
+        const char *sql;
+        const char *file;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"folder that does not exist", "", "manca/Vek2014.000", "Errore apertura file di esportazione: "},
+        {"value that does not fit", "UPDATE SezAnag SET Addetti = 123456 WHERE saID = 7",
+         "Esportazioni/Vek2014.000", "VERDI SPA"},
+        {"sender missing", "DELETE FROM Setup", "Esportazioni/Vek2014.000", "dati dell'utente"}};
+    for (const Case &c : cases) {
+        if (*c.sql)
+            db->vekCnn.execute(QString::fromLatin1(c.sql));
+        verifica({5, 6, 7});
+        const QString path = m_app.folder() + QString::fromLatin1(c.file);
+        m_files.answer(path);
+        dialogo([&](expForm *f) {
+            multiplaMilano(f);
+            click(f->slb(0));
+            click(f->slb(4));
+            EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione non eseguita.")))
+                << c.what;
+            shot(f, QStringLiteral("expForm-errore-%1").arg(int(&c - cases)));
+            EXPECT_TRUE(f->labStatus()->text().contains(QString::fromUtf8(c.message)))
+                << c.what << ": " << f->labStatus()->text().toStdString();
+        });
+        EXPECT_FALSE(QFile::exists(path)) << c.what;
+        EXPECT_EQ(righeExpTab(), 0) << c.what;
+        EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0})) << c.what;
+        EXPECT_TRUE(QDir(m_app.folder() + QStringLiteral("Esportazioni")).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(ExportDialogTest, CancelDuringTheWritingLeavesNothing)
+{
+    verifica({5, 6, 7});
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(path);
+    dialogo([&](expForm *f) {
+        multiplaMilano(f);
+        click(f->slb(0));
+        // "Annulla" is seen after the first declaration
+        QTimer::singleShot(0, f, [f]() {
+            EXPECT_TRUE(f->inCorso());
+            EXPECT_EQ(f->slb(5)->Caption(), QStringLiteral("Annulla"));
+            click(f->slb(5));
+        });
+        click(f->slb(4));
+        EXPECT_EQ(f->labStatus()->text(), QStringLiteral("Esportazione annullata dall'utente"));
+        EXPECT_EQ(f->pb()->value(), 1);
+        EXPECT_TRUE(f->isLoaded());
+    });
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(righeExpTab(), 0);
+    EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0}));
+}
+
+TEST_F(ExportDialogTest, ProvinceSignIsRequiredAndCheckedWhenLeft)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {{"", "Attenzione, sigla provincia richiesta"},
+                          {"zz", "Attenzione, sigla provincia digitata errata!"}};
+    for (const Case &c : cases) {
+        m_app.boxes.clear();
+        m_app.boxes.answer(1);
+        dialogo([&](expForm *f) {
+            f->optExp(1)->setChecked(true);
+            QTest::keyClicks(f->slt(1)->Testo(), QString::fromLatin1(c.typed));
+            bool cancel = false;
+            emit f->slt(1)->Validate(cancel);
+            EXPECT_TRUE(cancel) << c.typed;
+            EXPECT_TRUE(f->slt(2)->isEmpty());
+        });
+        ASSERT_EQ(m_app.boxes.count(), 1);
+        EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(c.message));
+    }
+}

@@ -1,0 +1,155 @@
+#include "SubmissionLayout.h"
+#include "SubmissionRecord.h"
+
+#include <gtest/gtest.h>
+
+using namespace submission;
+
+// The record lengths of the file's layout; every laid-out type must add up to its length.
+TEST(SubmissionLayout, EveryTypeHasItsLengthAndItsFieldsAddUpToIt)
+{
+    const std::pair<const char *, int> lengths[] = {
+        {"XX", 482}, {"AA", 338}, {"AB", 257}, {"BA", 217}, {"BB", 278}, {"BC", 83},
+        {"BD", 245}, {"BE", 268}, {"DA", 93},  {"DB", 221}, {"RA", 160}, {"RB", 72},
+        {"RC", 238}, {"RD", 469}, {"RE", 245}, {"RF", 271}, {"VC", 225}, {"VD", 69},
+        {"VE", 235}, {"VF", 466}, {"VG", 242}, {"VH", 268}, {"IA", 123}, {"IB", 65},
+        {"IC", 231}, {"ID", 464}, {"IE", 238}, {"IF", 264}, {"MA", 342}};
+    ASSERT_EQ(recordLayouts().size(), 29);
+    for (const auto &[type, length] : lengths) {
+        const RecordLayout *r = recordLayout(type);
+        ASSERT_NE(r, nullptr) << type;
+        EXPECT_EQ(r->length, length) << type;
+        if (r->fields.isEmpty())
+            continue;
+        int next = 1;
+        for (const FieldSpec &f : r->fields) {
+            EXPECT_EQ(f.start, next) << type << " " << f.name;
+            next += f.width + 1;
+        }
+        EXPECT_EQ(next - 1, length) << type;
+    }
+    for (int k = 0; k < CounterCount; ++k)
+        EXPECT_EQ(recordLayout(CounterTypes[k])->counter, k);
+}
+
+TEST(SubmissionLayout, PositionsOfTheLayoutTables)
+{
+    // a few fields whose positions the layout gives explicitly
+    struct Case
+    {
+        const char *type;
+        int index;
+        int start;
+        int width;
+    };
+    const Case cases[] = {{"XX", 5, 31, 8},    {"XX", 6, 40, 5},   {"XX", 33, 202, 5}, {"XX", 35, 214, 16},
+                          {"XX", 45, 452, 30}, {"AA", 4, 42, 6},   {"AA", 27, 330, 8}, {"AB", 12, 70, 8},
+                          {"AB", 19, 134, 1},  {"AB", 36, 248, 9}, {"MA", 6, 49, 11},  {"MA", 46, 329, 11}};
+    for (const Case &c : cases) {
+        const FieldSpec &f = recordLayout(c.type)->fields.at(c.index);
+        EXPECT_EQ(f.start, c.start) << c.type << " " << c.index << " " << f.name;
+        EXPECT_EQ(f.width, c.width) << c.type << " " << c.index << " " << f.name;
+    }
+}
+
+TEST(SubmissionLayout, ControlCodeHasFourDigitsAndFollowsBothInputs)
+{
+    const QByteArray lead = "XX;6.00/14;01;20150207;140309;";
+    const int code = codiceControllo(lead, 12);
+    EXPECT_GE(code, 0);
+    EXPECT_LT(code, 10000);
+    EXPECT_EQ(code, codiceControllo(lead, 12));
+    EXPECT_NE(code, codiceControllo(lead, 13));
+    EXPECT_NE(code, codiceControllo("XX;6.00/14;01;20150207;140310;", 12));
+}
+
+// The write rules of the field kinds, through a record of type DB (texts, numbers, quantity and unit).
+TEST(SubmissionRecord, FieldKindsAreWrittenByTheirRules)
+{
+    struct Case
+    {
+        const char *what;
+        Value value;
+        QByteArray expected;
+    };
+    const Case texts[] = {{"null text", Value::null(), "      ;"},
+                          {"cut", Value(QStringLiteral("ABCDEFGH")), "ABCDEF;"},
+                          {"CR LF removed", Value(QStringLiteral("A\r\nB")), "AB    ;"},
+                          {"code page", Value(QStringLiteral("CAFFÈ")), "CAFF\xC8 ;"}};
+    for (const Case &c : texts)
+        EXPECT_EQ(formattaTesto(c.value, 6) + ';', c.expected) << c.what;
+    EXPECT_EQ(formattaQuantita(Currency::fromDouble(1234.5)), "0001234,500");
+    EXPECT_EQ(formattaQuantita(Currency::fromDouble(12.3456)), "0000012,346");
+    EXPECT_EQ(formattaQuantita(Currency()), "0000000,000");
+    EXPECT_EQ(formattaQuantita(Currency::fromDouble(9999999.9994)), "9999999,999");
+}
+
+TEST(SubmissionRecord, QuantityAndUnitCells)
+{
+    struct Case
+    {
+        Value qta;
+        Value umi;
+        QByteArray expected;
+    };
+    const Case cases[] = {{Value(Currency()), Value(2), "0000000,000;0;"},
+                          {Value::null(), Value(1), "0000000,000;0;"},
+                          {Value(Currency::fromDouble(1234.5)), Value(1), "0001234,500;1;"},
+                          {Value(Currency::fromDouble(0.5)), Value(2), "0000000,500;2;"},
+                          // a quantity stored without a unit is in kilograms
+                          {Value(Currency::fromDouble(3)), Value::null(), "0000003,000;1;"},
+                          {Value(Currency::fromDouble(3)), Value(0), "0000003,000;1;"}};
+    for (const Case &c : cases) {
+        SubmissionRecord r("BC", QByteArray(39, ' '));
+        r.numero(Value(1)).testo(Value(QStringLiteral("150101"))).numero(Value(1)).numero(Value(15));
+        r.numero(Value(146)).numero(Value(2)).quantita(c.qta, c.umi);
+        EXPECT_EQ(r.line().right(14), c.expected);
+    }
+}
+
+TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(SubmissionRecord &)> write;
+        const char *field;
+    };
+    // the fields of a BC record before its quantity
+    const auto testa = [](SubmissionRecord &r) {
+        r.numero(Value(1)).testo(Value()).numero(Value(1)).numero(Value(1)).numero(Value(1)).numero(Value(0));
+    };
+    const Case cases[] = {
+        {"negative number", [](SubmissionRecord &r) { r.numero(Value(-1)); }, "scheda"},
+        {"too many digits", [](SubmissionRecord &r) { r.numero(Value(10000)); }, "scheda"},
+        {"quantity of ten million",
+         [testa](SubmissionRecord &r) {
+             testa(r);
+             r.quantita(Value(Currency::fromInt(10000000)), Value(1));
+         },
+         "qtaMod"},
+        {"negative quantity",
+         [testa](SubmissionRecord &r) {
+             testa(r);
+             r.quantita(Value(Currency::fromInt(-1)), Value(1));
+         },
+         "qtaMod"},
+        {"unknown unit",
+         [testa](SubmissionRecord &r) {
+             testa(r);
+             r.quantita(Value(Currency::fromInt(1)), Value(7));
+         },
+         "qtaMod"},
+        {"wrong kind", [](SubmissionRecord &r) { r.testo(Value(1)); }, "scheda"},
+        {"fields missing", [](SubmissionRecord &r) { r.numero(Value(1)).line(); }, "rifCod"}};
+    for (const Case &c : cases) {
+        SubmissionRecord r("BC", QByteArray(39, ' '));
+        try {
+            c.write(r);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const FieldError &e) {
+            EXPECT_EQ(e.type, "BC") << c.what;
+            EXPECT_EQ(e.field, c.field) << c.what;
+        }
+    }
+}

@@ -1,0 +1,276 @@
+#include "SubmissionFixture.h"
+
+#include "Recordset.h"
+#include "SubmissionLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class FailingDevice : public QBuffer
+{
+public:
+    explicit FailingDevice(qint64 limit) : m_limit(limit) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (pos() + len > m_limit) {
+            setErrorString(QStringLiteral("Spazio esaurito sul dispositivo"));
+            return -1;
+        }
+        return QBuffer::writeData(data, len);
+    }
+
+private:
+    qint64 m_limit;
+};
+
+} // namespace
+
+class WriterTest : public SubmissionFixture
+{
+protected:
+    // Declaration 5 with every record type of the waste, intermediation and materials sections.
+    void riempiDichiarazione()
+    {
+        exec(QStringLiteral(
+            "UPDATE SezAnag SET ragSoc = 'CAFFÈ ROSSI & FIGLI SRL', attIstat = '381100', REA = 123456, "
+            "Addetti = 12, civico = NULL, cap = '20100', prefTel = '02', telefono = '1234567', slPrvIstat = "
+            "58, "
+            "slComIstat = 91, slVia = 'VIA APPIA', slCivico = '12/A', saCognome = 'ROSSI', saNome = 'MARIO', "
+            "saDataComp = '2015-02-05 00:00:00', Mesi = 12, emasData = '2014-03-05 00:00:00', emasNumb = "
+            "1234, "
+            "Incenerimento = -1, incQta = 1500, incRifP = 500, incRifNP = 1000, crClass1 = 7, crQta1 = 2500, "
+            "msQta20 = 7, msUmi20 = 2 WHERE saID = 5"));
+        // the card of the higher waste code is entered first: the file lists cards by code
+        exec(QStringLiteral(
+            "INSERT INTO SezRif (saID, rifCod, sfSolidoNP, qtaProd, umiProd, qtaTerzi, umiTerzi, "
+            "qtaCons, umiCons) VALUES (5, '150101', -1, 1234.5, 1, 12.3456, 2, 100, 0)"));
+        const qint64 rif = lastId();
+        exec(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (5, '020101')"));
+        auto modulo = [&](const QString &cols, const QString &values) {
+            exec(QStringLiteral("INSERT INTO ModRif (rifID, %1) VALUES (%2, %3)")
+                     .arg(cols)
+                     .arg(rif)
+                     .arg(values));
+            return lastId();
+        };
+        modulo(QStringLiteral("tipoMod, Privati, codFisc, ragSoc, via, civico, nazID, regCE, qtaMod, umiMod, "
+                              "qtaSmalt, umiSmalt, qtaDep, umiDep"),
+               QStringLiteral(
+                   "2, 0, 'FRDUPONT', 'DUPONT SA', 'RUE DE LA PAIX', '1', 250, 'GC010', 40, 2, 10, 2, "
+                   "30, 2"));
+        modulo(
+            QStringLiteral("tipoMod, Privati, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, qtaMod, "
+                           "umiMod"),
+            QStringLiteral("1, 0, '01234567897', 'VERDI SPA', 58, 91, 'VIA APPIA', '12', '00100', 500, 1"));
+        modulo(QStringLiteral("tipoMod, Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod"),
+               QStringLiteral("1, -1, 'PRIVATI', 15, 146, 200, 1"));
+        modulo(QStringLiteral("tipoMod, Privati, codFisc, ragSoc"),
+               QStringLiteral("3, 0, 'TRSPRT', 'TRASPORTI SRL'"));
+        modulo(QStringLiteral("tipoMod, Privati, prvIstat, comIstat, qtaMod, umiMod"),
+               QStringLiteral("5, 2, 15, 2, 5, 2"));
+        const qint64 g1 =
+            modulo(QStringLiteral("tipoMod, Privati, qtaMod, umiMod"), QStringLiteral("4, 3, 2, 2"));
+        exec(QStringLiteral(
+                 "INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R13', 5, 2), "
+                 "(%1, 1, 'R3', 1.5, 2)")
+                 .arg(g1));
+        modulo(QStringLiteral("tipoMod, Privati"), QStringLiteral("4, 5"));
+        const qint64 g3 = modulo(QStringLiteral("tipoMod, Privati, qtaDep, discDep, disc191"),
+                                 QStringLiteral("4, 11, 10, 7, 6"));
+        exec(QStringLiteral(
+                 "INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (%1, 3, 'D15', 3, 2), "
+                 "(%1, 2, 'D1', 1, 1)")
+                 .arg(g3));
+
+        exec(QStringLiteral("INSERT INTO SezInt (saID, rifCod, sfSolidoNP, intQta, intUmi) "
+                            "VALUES (5, '170405', -1, 3, 2)"));
+        const qint64 intID = lastId();
+        exec(QStringLiteral(
+                 "INSERT INTO ModInt (intID, tipoMod, codFisc, ragSoc, prvIstat, comIstat, via, civico, "
+                 "nazID, cap, qtaMod, umiMod) VALUES "
+                 "(%1, 2, 'IT02', 'ROTTAMI SRL', 15, 146, 'VIA MILANO', '5', 0, NULL, 1, 2), "
+                 "(%1, 2, 'DE123', 'SCHROTT GMBH', 0, 0, 'HAUPTSTRASSE', '9', 276, NULL, 1.5, 2), "
+                 "(%1, 1, 'IT03', 'RACCOLTA SRL', 15, 2, 'VIA PO', NULL, 0, '20081', 0.5, 2)")
+                 .arg(intID));
+    }
+};
+
+TEST_F(WriterTest, GoldenFileOfTwoDeclarations)
+{
+    riempiDichiarazione();
+    const QByteArray written = esporta({5, 7});
+    QFile golden(fixtureFile(QStringLiteral("submission/due-dichiarazioni.000")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QByteArray expected = golden.readAll();
+    const QList<QByteArray> got = righe(written), want = righe(expected);
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(WriterTest, EveryLineHasTheLengthOfItsTypeAndEndsWithCrLf)
+{
+    riempiDichiarazione();
+    const QByteArray written = esporta({5, 6, 7});
+    ASSERT_TRUE(written.endsWith("\r\n"));
+    EXPECT_EQ(written.count("\r\n"), written.count('\n'));
+    const QList<QByteArray> lines = righe(written);
+    for (const QByteArray &line : lines) {
+        const submission::RecordLayout *r = submission::recordLayout(line.left(2));
+        ASSERT_NE(r, nullptr) << line.constData();
+        EXPECT_EQ(line.size(), r->length) << line.left(2).constData();
+    }
+    // the header counts every line after it
+    EXPECT_EQ(lines.first().mid(30, 8).toInt(), lines.size() - 1);
+}
+
+TEST_F(WriterTest, AnEmptyExportIsAHeaderWithZeroCounts)
+{
+    const QList<QByteArray> lines = righe(esporta({}));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].mid(30, 9), "00000000;");
+    EXPECT_EQ(lines[0].mid(39, 168), QByteArray("00000;").repeated(28));
+    EXPECT_EQ(lines[0].mid(213, 17), "BNCLRA70A41F205X;");
+}
+
+TEST_F(WriterTest, AbortedExportLeavesTheHeaderBlank)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+    ASSERT_TRUE(exp.startExport(&buffer));
+    EXPECT_TRUE(exp.addDichiarazione(5));
+    EXPECT_TRUE(exp.addDichiarazione(7));
+    exp.endExport(true);
+    EXPECT_EQ(buffer.data().left(484), QByteArray(482, ' ') + "\r\n");
+}
+
+TEST_F(WriterTest, StampsOfLongAndShortIds)
+{
+    exec(QStringLiteral(
+        "INSERT INTO SezAnag (saID, codFisc, ragSoc) VALUES (12, 'AAA', 'A'), (1234, 'BBB', 'B')"));
+    const QList<QByteArray> lines = righe(esporta({12, 1234}));
+    EXPECT_EQ(lines[1].mid(25, 15), "012150207140309");
+    EXPECT_EQ(lines[3].mid(25, 15), "123415020714030");
+    EXPECT_EQ(lines[1].left(25), "AA;2014;AAA             ;");
+}
+
+TEST_F(WriterTest, AValueThatDoesNotFitRefusesTheExportNamingTheDeclaration)
+{
+    struct Case
+    {
+        const char *what;
+        const char *sql;
+        const char *field;
+    };
+    const Case cases[] = {
+        {"negative employees", "UPDATE SezAnag SET Addetti = -3 WHERE saID = 5", "Addetti"},
+        {"ten-digit REA", "UPDATE SezAnag SET REA = 1234567890 WHERE saID = 5", "REA"},
+        {"quantity of ten million",
+         "INSERT INTO SezRif (saID, rifCod, qtaProd, umiProd) VALUES (5, '150101', 10000000, 2)", "qtaProd"},
+        {"plant type of three digits",
+         "INSERT INTO ModRif (rifID, tipoMod, Privati, qtaDep) SELECT rifID, 4, 100, 1 FROM SezRif WHERE "
+         "saID = 5",
+         "Privati"}};
+    for (const Case &c : cases) {
+        m_cnn.close();
+        SetUp();
+        exec(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (5, '020101')"));
+        exec(QString::fromUtf8(c.sql));
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+        ASSERT_TRUE(exp.startExport(&buffer));
+        EXPECT_TRUE(exp.addDichiarazione(7));
+        EXPECT_FALSE(exp.addDichiarazione(5)) << c.what;
+        EXPECT_TRUE(exp.lastError().contains(QStringLiteral("ROSSI & FIGLI SRL"))) << c.what;
+        EXPECT_TRUE(exp.lastError().contains(QString::fromLatin1(c.field))) << exp.lastError().toStdString();
+        // a failed writer writes nothing more
+        EXPECT_FALSE(exp.addDichiarazione(7));
+        EXPECT_FALSE(exp.endExport(false));
+    }
+}
+
+TEST_F(WriterTest, AMissingSenderRefusesTheExportBeforeAnythingIsWritten)
+{
+    for (const char *sql : {"DELETE FROM Setup", "UPDATE Setup SET comIstat = 999"}) {
+        m_cnn.close();
+        SetUp();
+        exec(QString::fromLatin1(sql));
+        const QString path = m_dir.filePath(QStringLiteral("Vek2014.000"));
+        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+        EXPECT_FALSE(exp.startExport(path)) << sql;
+        EXPECT_TRUE(exp.lastError().contains(QStringLiteral("dati dell'utente")));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+TEST_F(WriterTest, FileIsInPlaceOnlyAfterItIsClosed)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Vek2014.000"));
+    {
+        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+        ASSERT_TRUE(exp.startExport(path));
+        EXPECT_TRUE(exp.addDichiarazione(5));
+        EXPECT_TRUE(exp.endExport(false));
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(exp.chiudiFile()) << exp.lastError().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 484 + 340 + 259);
+    {
+        // a writer released or aborted midway leaves the earlier file untouched
+        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+        ASSERT_TRUE(exp.startExport(path));
+        EXPECT_TRUE(exp.addDichiarazione(7));
+        EXPECT_TRUE(exp.endExport(true));
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 484 + 340 + 259);
+}
+
+TEST_F(WriterTest, OpeningFailsInAFolderThatDoesNotExist)
+{
+    const QString path = m_dir.filePath(QStringLiteral("manca/Vek2014.000"));
+    expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+    EXPECT_FALSE(exp.startExport(path));
+    EXPECT_TRUE(exp.lastError().startsWith(QStringLiteral("Errore apertura file di esportazione: ") +
+                                           QDir::toNativeSeparators(path) + QStringLiteral("\r\n")));
+    EXPECT_FALSE(exp.endExport(false));
+}
+
+TEST_F(WriterTest, AFailingDeviceIsReportedAndNeverSuccess)
+{
+    riempiDichiarazione();
+    for (const qint64 limit : {100, 2000}) {
+        FailingDevice device(limit);
+        device.open(QIODevice::ReadWrite);
+        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+        const bool started = exp.startExport(&device);
+        const bool added = started && exp.addDichiarazione(5);
+        EXPECT_FALSE(started && added && exp.endExport(false)) << limit;
+        EXPECT_TRUE(exp.lastError().contains(QStringLiteral("Spazio esaurito")))
+            << exp.lastError().toStdString();
+    }
+}
+
+TEST_F(WriterTest, SectionsNotWrittenYetRefuseTheDeclarationInsteadOfLeavingThemOut)
+{
+    for (const char *tabella : {"SezImb", "SezRaee", "SezVfu"}) {
+        m_cnn.close();
+        SetUp();
+        exec(QStringLiteral("INSERT INTO %1 (saID) VALUES (5)").arg(QString::fromLatin1(tabella)));
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+        ASSERT_TRUE(exp.startExport(&buffer));
+        EXPECT_TRUE(exp.addDichiarazione(7));
+        EXPECT_FALSE(exp.addDichiarazione(5)) << tabella;
+        EXPECT_TRUE(exp.lastError().contains(QStringLiteral("ROSSI & FIGLI SRL")))
+            << exp.lastError().toStdString();
+        EXPECT_FALSE(exp.endExport(false));
+    }
+}
