@@ -454,11 +454,16 @@ QString slxText::Text() const
 
 void slxText::setValue(const ::Value &value)
 {
+    ::Value v = coerce(value);
+    // The same value over its own display form (a counter that did not move) costs nothing more.
+    const bool shown = m_displayShown && !m_hasFocus && v.type() == m_value.type() && v == m_value;
     m_settingValue = true;
-    m_value = coerce(value);
-    showDisplay();
-    if (m_alignment != 0 && !m_hasFocus)
-        relayout();
+    m_value = std::move(v);
+    if (!shown) {
+        showDisplay();
+        if (m_alignment != 0 && !m_hasFocus)
+            relayout();
+    }
     oldValue = m_value;
     m_requiredWarned = false;
     m_settingValue = false;
@@ -670,11 +675,13 @@ QString slxText::editText() const
 void slxText::showDisplay()
 {
     setEditText(displayText());
+    m_displayShown = true;
 }
 
 void slxText::setEditText(const QString &text)
 {
-    if (m_testo->toPlainText() == text)
+    // m_lastText follows every change of the edit box's text
+    if (m_lastText == text)
         return;
     m_testo->setPlainText(text);
 }
@@ -834,6 +841,7 @@ bool slxText::Match(bool &Modificato)
         break;
     }
     m_value = v;
+    m_displayShown = false;
     Modificato = (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
     if (Modificato)
         oldValue = v;
@@ -1013,6 +1021,7 @@ void slxText::onTextChanged()
     if (text == m_lastText)
         return; // a change of format only
     m_lastText = text;
+    m_displayShown = false;
     if (m_controlType == 0 && m_autoTab && m_editLimit > 0 && m_testo->textCursor().position() == m_editLimit)
         KeyQueue::sendTab();
     if (!m_settingValue)

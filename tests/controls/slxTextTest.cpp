@@ -458,6 +458,31 @@ TEST_F(TextTest, ChangeComesFromTheEditBoxNotFromAssigningValue)
     EXPECT_EQ(spy.count(), 3);
 }
 
+TEST_F(TextTest, SameValueAgainKeepsTheBoxUpToDate)
+{
+    m_field->setControlType(2);
+    m_field->setValue(Value(12));
+    QSignalSpy spy(m_field->Testo(), &QPlainTextEdit::textChanged);
+    m_field->setValue(Value(12));
+    EXPECT_EQ(spy.count(), 0); // nothing to redo
+    // the same value over a text put in the box some other way shows its display form again
+    m_field->Testo()->setPlainText(QStringLiteral("99"));
+    m_field->setValue(Value(12));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12"));
+    // and after a property that changes how it shows
+    m_field->setControlType(0);
+    m_field->setValue(Value(QStringLiteral("381200")));
+    m_field->setDisplayMask(QStringLiteral("!@@.@@.@@"));
+    m_field->setValue(Value(QStringLiteral("381200")));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("38.12.00"));
+    m_field->setControlType(4);
+    m_field->setValue(Value(Currency::fromRaw(15000)));
+    m_field->setCurrencyChar(QStringLiteral(" EUR"));
+    m_field->setCurrencyPos(2);
+    m_field->setValue(Value(Currency::fromRaw(15000)));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1,50 EUR"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout
 
