@@ -406,7 +406,8 @@ void SchedaRaee::segnaMarcatori()
     }
     Recordset &rs = *m_rs;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const int n = rs.field(QStringLiteral("srRAEE")).toLong();
+        const Value categoria = rs.field(QStringLiteral("srRAEE"));
+        const int n = categoria.isNull() ? 0 : categoria.toLong();
         if (n < 1 || n > 10 || !m_cmbCat->itemData(n - 1).toString().isEmpty())
             continue;
         m_cmbCat->setItemData(n - 1, QString::number(rs.bookmark()));
@@ -501,7 +502,8 @@ void SchedaRaee::caricaScheda()
                        {Value(m_idScheda)});
         Recordset &lr = db->listRs;
         for (; lr.isOpen() && !lr.eof(); lr.moveNext()) {
-            const qint32 posizione = lr.field(QStringLiteral("Posizione")).toLong();
+            const Value pos = lr.field(QStringLiteral("Posizione"));
+            const qint32 posizione = pos.isNull() ? 0 : pos.toLong();
             const QString codice = nvlStr(lr.field(QStringLiteral("rifCod")));
             const int g = grigliaDi(posizione);
             slxGrid *grid = m_slg[size_t(g)];
@@ -833,7 +835,8 @@ QString SchedaRaee::salvaRigheRifiuti(int g, qint32 id, QSet<qint32> &posti)
     QString elenco;
     for (; !rs->eof(); rs->moveNext()) {
         const qint32 rsrID = rs->field(QStringLiteral("rsrID")).toLong();
-        const qint32 posizione = rs->field(QStringLiteral("Posizione")).toLong();
+        const Value pos = rs->field(QStringLiteral("Posizione"));
+        const qint32 posizione = pos.isNull() ? 0 : pos.toLong();
         const QString codice = nvlStr(rs->field(QStringLiteral("rifCod")));
         const qint32 r = trovaRigaRifiuto(g, posizione, codice, gestite);
         if (r == 0) {
@@ -848,8 +851,8 @@ QString SchedaRaee::salvaRigheRifiuti(int g, qint32 id, QSet<qint32> &posti)
         const Currency q = grid->TextMatrix(r, 3).toCurrency();
         const qint32 u = grid->TextMatrix(r, 4).toLong();
         if (grid->rowID(r) % 100 == kRigaUtente || q != Currency()) {
-            if (rs->field(QStringLiteral("qta")).toCurrency() != q ||
-                rs->field(QStringLiteral("Umi")).toLong() != u) {
+            const Value umi = rs->field(QStringLiteral("Umi"));
+            if (nvlCur(rs->field(QStringLiteral("qta"))) != q || umi.isNull() || umi.toLong() != u) {
                 rs->setField(QStringLiteral("qta"), Value(q));
                 rs->setField(QStringLiteral("Umi"), Value(u));
                 rs->update();
