@@ -460,9 +460,16 @@ void slxText::setValue(const ::Value &value)
     m_settingValue = true;
     m_value = std::move(v);
     if (!shown) {
-        showDisplay();
-        if (m_alignment != 0 && !m_hasFocus)
-            relayout();
+        if (m_hasFocus || m_leavePending) {
+            // A value given while the box is being edited shows in its edit form, the form that
+            // Match reads back when the box is left (a grouped display form such as "12.345" would
+            // read as twelve point three).
+            showEditText();
+        } else {
+            showDisplay();
+            if (m_alignment != 0)
+                relayout();
+        }
     }
     oldValue = m_value;
     m_requiredWarned = false;
@@ -883,6 +890,12 @@ void slxText::focusEntry()
         applyColors(true);
         update();
     }
+    showEditText();
+    m_selectOnMouseUp = true;
+}
+
+void slxText::showEditText()
+{
     int limit = 0;
     if (m_controlType == 1)
         limit = 10;
@@ -890,10 +903,11 @@ void slxText::focusEntry()
         limit = m_editLength;
     else
         limit = m_maxLength;
+    m_editLimit = 0; // no automatic Tab while the text is put in
     setEditText(editText());
+    m_displayShown = false;
     setSelection(0, 0); // putting the text in places the caret at its start
     m_editLimit = limit;
-    m_selectOnMouseUp = true;
     if (m_multiLine == 0)
         SelectAll();
 }

@@ -157,6 +157,8 @@ private:
     void showDisplay();
     QString displayText() const;
     QString editText() const;
+    // The edit form in the box, selected, as when the box is entered.
+    void showEditText();
     void setEditText(const QString &text);
 
     // look and layout

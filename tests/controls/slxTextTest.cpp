@@ -362,6 +362,26 @@ TEST_F(TextTest, FocusMovedByCodeMatchesWhatWasTyped)
     EXPECT_TRUE(m_field->Value().isNull());
 }
 
+// A form that fills a box while it has the focus (after a look-up, say) shows the edit form, which
+// Match reads back: the grouped display form "12.345,5" would otherwise come back as 12,345.
+TEST_F(TextTest, ValueGivenWhileFocusedReadsBackUnchanged)
+{
+    QObject::connect(m_field, &slxText::Validate, m_field, [this](bool &cancel) {
+        bool mod = false;
+        cancel = !m_field->Match(mod);
+    });
+    m_field->setControlType(3);
+    m_field->setDecDigits(1);
+    m_field->setShowThouSep(true);
+    showForm();
+    focusOn(m_field);
+    m_field->setValue(Value(12345.5));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12345,5"));
+    focusOn(m_next);
+    EXPECT_EQ(m_field->Value(), Value(12345.5));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12.345,5"));
+}
+
 TEST_F(TextTest, TypedTextIsDroppedWhenTheFieldIsLeftWithoutMatch)
 {
     m_field->setValue(Value(QStringLiteral("ROMA")));
