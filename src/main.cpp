@@ -3,6 +3,7 @@
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
+#include "RegistraRaee.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraSchedeVfu.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     registraSchedeTestata();
     registraSchedeRifiuti();
     registraSchedeVfu();
+    registraSchedeRaee();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();
