@@ -6,6 +6,7 @@
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraSchedeVfu.h"
+#include "RegistraSezImb.h"
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     registraSchedeTestata();
     registraSchedeRifiuti();
     registraSchedeVfu();
+    registraSezImb();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();
