@@ -2,6 +2,7 @@
 // waste rows brought into line with the grids, the AUT rows kept in the card's own row, deleting
 // with the modules, the fixed grid rows, and the hand-over to a module and back.
 #include "CardTestSupport.h"
+#include "WasteHarness.h"
 
 #include "AppHarness.h"
 #include "ConsegnaFiglio.h"
@@ -56,20 +57,14 @@ const Carta kAut{1,
 const Carta kRot{2, 7, "Scheda ROT", "Scheda ROT - Rottamatore", {"160106", "160117"}, {"160117", "160119"}};
 const Carta kFra{3, 8, "Scheda FRA", "Scheda FRA - Frantumatore", {"160106", "160117"}, {"191001", "191004"}};
 
-class SchedaVfuTest : public ::testing::Test
+class SchedaVfuTest : public WasteTest
 {
 protected:
     SchedaVfu *apri(qint32 tipo, qint32 saID)
     {
         if (!m_avviato) {
-            m_app.linkDatabases(m_app.copyDb(QStringLiteral("vfu")), QString(),
-                                QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n");
-            EXPECT_TRUE(m_app.start());
+            start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
-            frmMain->resize(1100, 800);
-            QApplication::setActiveWindow(frmMain);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain));
-            flushEvents();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));
@@ -144,26 +139,8 @@ protected:
                        .arg(rs.field(QStringLiteral("Umi")).toLong());
         return out;
     }
-    static int conta(const QString &sql)
-    {
-        Recordset rs;
-        rs.open(sql, db->vekCnn);
-        return rs.field(0).toLong();
-    }
-    static QMdiSubWindow *finestra(QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
     static int area() { return frmMain->mdiArea()->viewport()->height(); }
-    // Saves the workspace to $VEK_SHOTS/<name>.png when that variable is set.
-    static void shot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VEK_SHOTS");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        flushEvents();
-        frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
-    }
 
-    AppHarness m_app;
     bool m_avviato = false;
 };
 
