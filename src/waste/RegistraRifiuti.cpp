@@ -28,9 +28,6 @@ void registraSchedeRifiuti()
     };
     const Modulo moduli[] = {{"RT_SP", "Moduli RT"}, {"DR_SP", "Moduli DR"}, {"TE_SP", "Moduli TE"},
                              {"MG_SP", "Modulo MG"}, {"RE_SP", "Moduli RE"}, {"UO_UD", "Moduli UO/UD"}};
-    for (const Modulo &m : moduli) {
-        const QString caption = QString::fromUtf8(m.caption);
-        FormRegistry::set(QString::fromLatin1(m.name),
-                          [caption](QWidget *) { return fissa(new ModuloProvvisorio(caption)); });
-    }
+    for (const Modulo &m : moduli)
+        ModuloProvvisorio::registra(m.name, m.caption);
 }

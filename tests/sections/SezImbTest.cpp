@@ -4,7 +4,8 @@
 // the hand-over to the modules and to the waste-code tree.
 #include "CardTestSupport.h"
 
-#include "AppHarness.h"
+#include "GrigliaSezione.h"
+#include "WasteHarness.h"
 #include "ConsegnaFiglio.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
@@ -12,7 +13,6 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
-#include "RegistraListe.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
 #include "WindowSwitching.h"
@@ -47,9 +47,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 const QString kInserisci = QStringLiteral("Inserire codice rifiuto o tasto <INS> per lista rifiuti");
 const QString kElimina = QStringLiteral("Premere il tasto <CANC> per eliminare il rifiuto");
-const QString kPresente = QStringLiteral("Attenzione, codice rifiuto già presente nella sezione.");
 
-class SezImbTest : public ::testing::Test
+class SezImbTest : public WasteTest
 {
 protected:
     // Starts the program on the fixture with declaration `saID` current; `prima` runs on the open
@@ -57,15 +56,8 @@ protected:
     SezImb *apri(qint32 saID, const std::function<void()> &prima = {})
     {
         if (!m_avviato) {
-            m_app.linkDatabases(m_app.copyDb(QStringLiteral("imb")), QString(),
-                                QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n");
-            EXPECT_TRUE(m_app.start());
-            registraListe();
+            start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
-            frmMain->resize(1100, 800);
-            QApplication::setActiveWindow(frmMain);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain));
-            flushEvents();
             m_avviato = true;
         }
         if (prima)
@@ -84,46 +76,15 @@ protected:
         return apri(0);
     }
 
-    static QString cella(slxGrid *g, int r, int c) { return g->hfg()->TextMatrix(r, c); }
-    static QStringList codici(slxGrid *g)
-    {
-        QStringList out;
-        for (int r = 1; r <= g->Rows(); ++r)
-            out << cella(g, r, SezImb::ColCodice);
-        return out;
-    }
     // Quantity and unit of a grid row as shown, "5,000 Kg".
     static QString riga(slxGrid *g, int r)
     {
         return cella(g, r, SezImb::ColQuantita) + u' ' + cella(g, r, SezImb::ColUmi);
     }
-    static void quantita(slxGrid *g, int r, double qta, int umi)
-    {
-        g->setTextMatrix(r, SezImb::ColQuantita, Value(qta));
-        g->setTextMatrix(r, SezImb::ColUmi, Value(umi));
-    }
-    static void vaiA(slxGrid *g, int r, int c)
-    {
-        g->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        g->setRow(r);
-        g->setCol(c);
-        QApplication::processEvents();
-    }
     static void tasto(Qt::Key k)
     {
         QTest::keyClick(QApplication::focusWidget(), k);
         QApplication::processEvents();
-    }
-    // Types `testo` into a grid cell as the user does and confirms it with Enter.
-    static void digitaCella(slxGrid *g, int r, int c, const QString &testo)
-    {
-        vaiA(g, r, c);
-        for (QChar ch : testo) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-            QApplication::processEvents();
-        }
-        tasto(Qt::Key_Return);
     }
     // Types into the quantity box `i` on its page, and leaves it.
     static bool digitaCasella(SezImb *c, int i, const QString &testo)
@@ -135,10 +96,7 @@ protected:
     static void digitaCodice(slxGrid *g, int r, const QString &codice)
     {
         vaiA(g, r, SezImb::ColCodice);
-        for (QChar ch : codice) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-            QApplication::processEvents();
-        }
+        digitaTasti(codice);
     }
     static int rigaDi(slxGrid *g, const QString &codice, int da = 1)
     {
@@ -170,26 +128,8 @@ protected:
                        .arg(rs.field(QStringLiteral("Umi")).toLong());
         return out;
     }
-    static int conta(const QString &sql)
-    {
-        Recordset rs;
-        rs.open(sql, db->vekCnn);
-        return rs.field(0).toLong();
-    }
-    static QMdiSubWindow *finestra(QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
     static int area() { return frmMain->mdiArea()->viewport()->height(); }
-    // Saves the workspace to $VEK_SHOTS/<name>.png when that variable is set.
-    static void shot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VEK_SHOTS");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        flushEvents();
-        frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
-    }
 
-    AppHarness m_app;
     bool m_avviato = false;
 };
 

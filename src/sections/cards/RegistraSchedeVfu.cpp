@@ -24,12 +24,6 @@ void registraSchedeVfu()
                              {"DR_VEIC", "Moduli DR-VEIC"},
                              {"TE_VEIC", "Moduli TE-VEIC"},
                              {"MG_VEIC", "Moduli MG-VEIC"}};
-    for (const Modulo &m : moduli) {
-        const QString caption = QString::fromUtf8(m.caption);
-        FormRegistry::set(QString::fromLatin1(m.name), [caption](QWidget *) {
-            auto *modulo = new ModuloProvvisorio(caption);
-            lists::finestraFissa(modulo);
-            return modulo;
-        });
-    }
+    for (const Modulo &m : moduli)
+        ModuloProvvisorio::registra(m.name, m.caption);
 }

@@ -13,21 +13,8 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    struct Modulo
-    {
-        const char *name;
-        const char *caption;
-    };
-    const Modulo moduli[] = {{"RT_IMB", "Moduli RT-IMB"},
-                             {"DR_IMB", "Moduli DR-IMB"},
-                             {"TE_IMB", "Moduli TE-IMB"},
-                             {"MG_IMB", "Moduli MG-IMB"}};
-    for (const Modulo &m : moduli) {
-        const QString caption = QString::fromUtf8(m.caption);
-        FormRegistry::set(QString::fromLatin1(m.name), [caption](QWidget *) {
-            auto *modulo = new ModuloProvvisorio(caption);
-            lists::finestraFissa(modulo);
-            return modulo;
-        });
-    }
+    ModuloProvvisorio::registra("RT_IMB", "Moduli RT-IMB");
+    ModuloProvvisorio::registra("DR_IMB", "Moduli DR-IMB");
+    ModuloProvvisorio::registra("TE_IMB", "Moduli TE-IMB");
+    ModuloProvvisorio::registra("MG_IMB", "Moduli MG-IMB");
 }

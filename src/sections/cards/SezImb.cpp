@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "FormRegistry.h"
 #include "Globals.h"
+#include "GrigliaRifiuti.h"
 #include "Helpers.h"
 #include "KeyCodes.h"
 #include "Lookups.h"
@@ -14,7 +15,6 @@
 #include "Twips.h"
 #include "comboKgt.h"
 #include "dbClass.h"
-#include "gridColumn.h"
 #include "modalClass.h"
 #include "rifTree.h"
 #include "slxButton.h"
@@ -199,33 +199,9 @@ void SezImb::costruisciGriglia(int g)
 {
     auto *grid = new slxGrid(m_pan[size_t(g)]);
     m_slg[size_t(g)] = grid;
-    grid->setRows(0);
-    grid->delColumn(1);
-    struct Col
-    {
-        const char *caption;
-        int width, type, align, len, dec;
-        bool editable;
-    };
     // the code column is editable on insertion rows only, and quantities and units on code rows:
-    // RequestEdit decides per row
-    const Col cols[4] = {{"Cod. CER", 1500, 0, 4, 6, 0, true},
-                         {"Descrizione", 1500, 0, 1, 0, 0, false},
-                         {"Quantità", 1500, 3, 7, 7, 3, true},
-                         {"Umi", 750, 5, 4, 0, 0, true}};
-    for (const Col &c : cols) {
-        auto col = grid->AddColumn(u8(c.caption), c.width, true);
-        col->CaptionAlign = 4;
-        col->FieldType = c.type;
-        col->FieldAlign = c.align;
-        col->FieldLen = c.len;
-        col->FieldDec = c.dec;
-        col->Editable = c.editable;
-        if (c.type == 3)
-            col->FieldFormat = QStringLiteral("#,##0.000");
-    }
-    grid->setFixedWidth(0);
-    grid->setFixedHeight(540);
+    // RequestEdit decides row by row
+    preparaGrigliaRifiuti(grid, true);
     grid->setBackColor(kSfondo);
     grid->setBackColorBkg(kSfondo);
     grid->setBackColorUnsel(kSfondo);
@@ -233,14 +209,6 @@ void SezImb::costruisciGriglia(int g)
     grid->setForeColorFixed(kTestoTitoli);
     grid->setForeColor(kTestoCella);
     grid->setForeColorUnsel(kTestoFuoriSelezione);
-    QFont bold = grid->FontFixed();
-    bold.setBold(true);
-    grid->setFontFixed(bold);
-    grid->setWordWrap(true);
-    grid->setExpandedCol(ColDescrizione);
-    grid->setAllowDelete(true);
-    grid->setAllowInsert(false);
-    grid->Refresh();
 
     connect(grid, &slxGrid::RowColChange, this, [this, g]() { aggiornaSuggerimento(g); });
     connect(grid, &slxGrid::RequestEdit, this,
