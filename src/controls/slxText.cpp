@@ -471,6 +471,10 @@ void slxText::setValue(const ::Value &value)
                 relayout();
         }
     }
+    // a one-line box shows its value from the top: its line may be a little taller than the room,
+    // and a scroll left by an earlier value would hide the new one
+    if (m_multiLine == 0)
+        m_testo->verticalScrollBar()->setValue(0);
     oldValue = m_value;
     m_requiredWarned = false;
     m_settingValue = false;

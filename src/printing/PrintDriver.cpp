@@ -18,10 +18,14 @@
 
 namespace {
 
+// The print of each position of the selection (position 0 is not used).
+constexpr std::array<SectionPrint, 12> kSectionPrints = {nullptr,  printSA1, printSAAUT, printRIF,
+                                                         printMAT, printINT, printAUT,   printROT,
+                                                         printFRA, printIMB, printTRA,   printCR};
+
 std::array<SectionPrint, 12> &sectionPrints()
 {
-    static std::array<SectionPrint, 12> prints = {nullptr, printSA1, printSAAUT, printRIF, printMAT, printINT,
-                                                  nullptr, nullptr,  nullptr,    nullptr,  nullptr,  nullptr};
+    static std::array<SectionPrint, 12> prints = kSectionPrints;
     return prints;
 }
 
@@ -71,7 +75,7 @@ void definisciTestate()
 void setSectionPrint(int position, SectionPrint print)
 {
     if (position >= 6 && position <= 11)
-        sectionPrints()[std::size_t(position)] = print;
+        sectionPrints()[std::size_t(position)] = print ? print : kSectionPrints[std::size_t(position)];
 }
 
 QString nomeFilePdf(const QString &kind)

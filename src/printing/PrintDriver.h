@@ -16,8 +16,8 @@ void closePdf();
 // Drops an unfinished print: the writer is released, its partial file removed, and the user told.
 void abbandonaPdf(const QString &reason);
 
-// What a print of another section does where it has no data of its own (the section prints that
-// are not part of this library). The driver calls it for the positions 6 to 11 of the selection.
+// Replaces the print of a section of the selection (positions 6 to 11), for tests; nullptr puts
+// the section's own print back.
 using SectionPrint = void (*)();
 void setSectionPrint(int position, SectionPrint print);
 

@@ -223,3 +223,55 @@ void stampaOperazioni(TabellaOperazioni &table, qint32 position, qint32 &rowCoun
         ++rowCounter;
     }
 }
+
+void etichettaRiga(qint32 row, const char *text, float x, const QString &font, float step)
+{
+    scriviRiga(QString::fromUtf8(text), x, font, 8.0f, row, step);
+}
+
+void valoreRiga(const Recordset &r, qint32 row, const char *column, float x, float step)
+{
+    scriviRiga(r.field(QString::fromLatin1(column)), x, Fnt0, 10.0f, row, step);
+}
+
+void bloccoIndirizzo(const Recordset &r, qint32 first)
+{
+    etichettaRiga(first, "Provincia");
+    valoreRiga(r, first, "prvDesc", 4.5f);
+    etichettaRiga(first + 1, "Comune");
+    valoreRiga(r, first + 1, "comDesc", 4.5f);
+    etichettaRiga(first + 2, "Via");
+    etichettaRiga(first + 2, "N. Civico", 16.0f);
+    valoreRiga(r, first + 3, "Via", 1.6f);
+    valoreRiga(r, first + 3, "Civico", 16.0f);
+    etichettaRiga(first + 4, "C.A.P.");
+    valoreRiga(r, first + 4, "CAP", 3.5f);
+}
+
+void bloccoEstero(const Recordset &r, const char *heading, float xHeading, const QString &headingFont,
+                  const char *countryLabel, const QString &countryFont)
+{
+    etichettaRiga(1, heading, xHeading, headingFont, 0.6f);
+    etichettaRiga(2, countryLabel, 2.2f, countryFont, 0.6f);
+    valoreRiga(r, 2, "nazDesc", 8.0f, 0.6f);
+    etichettaRiga(3, "Codice Regolamento (CE) 1013/2006", 2.2f, Fnt1, 0.6f);
+    valoreRiga(r, 3, "RegCE", 8.0f, 0.6f);
+}
+
+void righeNumeroModulo(qint32 row, float step, const QString &shortName, qint32 number, const Value &code,
+                       float xCode)
+{
+    scriviRiga(QStringLiteral("n° progressivo Modulo ") + shortName, 1.6f, Fnt1, 8.0f, row, step);
+    scriviRiga(testoNumero(number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, row, step);
+    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, row, step);
+    scriviRiga(code, xCode, Fnt0, 10.0f, row, step);
+}
+
+void righeVettore(const Recordset &r)
+{
+    etichettaRiga(1, "Trasportatore:", 1.6f, Fnt2);
+    scriviRiga(QStringLiteral("Cod. Fiscale"), 1.6f, Fnt1, 7.0f, 2, 0.5f);
+    valoreRiga(r, 2, "CodFisc", 4.5f);
+    scriviRiga(QStringLiteral("Nome o rag. sociale"), 1.6f, Fnt1, 7.0f, 3, 0.5f);
+    valoreRiga(r, 3, "RagSoc", 4.5f);
+}

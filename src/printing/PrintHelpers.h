@@ -69,6 +69,25 @@ void etichetta(const QString &text, float y, float x, float size = 8.0f, const Q
                qint32 align = 0);
 void valore(const Value &value, float y, float x, qint32 align = 0, float size = 10.0f,
             const QString &font = Fnt0);
+// A label on a row of the current block (default "Fnt1" 8 at x 1.6, rows 0.5 apart).
+void etichettaRiga(qint32 row, const char *text, float x = 1.6f, const QString &font = Fnt1,
+                   float step = 0.5f);
+// A column of the current row of a recordset as a value ("Fnt0" 10) on a row of the current block.
+void valoreRiga(const Recordset &r, qint32 row, const char *column, float x, float step = 0.5f);
+// A counterpart's unit from row `first`: province, municipality, the captions of street and number
+// with their values on the next row, and the postcode.
+void bloccoIndirizzo(const Recordset &r, qint32 first);
+// The rows of a foreign counterpart (rows 0.6 apart): the heading, the country, the EC code.
+void bloccoEstero(const Recordset &r, const char *heading, float xHeading, const QString &headingFont,
+                  const char *countryLabel, const QString &countryFont);
+// The first three rows of a transporter's block: the heading, its tax code and its name.
+void righeVettore(const Recordset &r);
+// A module's number and waste code of a section card: the caption "n° progressivo Modulo " + the
+// module's short name at x 1.6 with its number ("00000") at 6.5, "Codice rifiuto" at 12.5 with the
+// code at xCode, on a row of the current block.
+void righeNumeroModulo(qint32 row, float step, const QString &shortName, qint32 number, const Value &code,
+                       float xCode);
+
 // A date with the picture "dd / mm / yyyy"; Null gives an empty text.
 QString testoData(const Value &date, const QString &picture = QStringLiteral("dd / mm / yyyy"));
 // A whole number with a picture of zeros ("0000"); Null gives an empty text.

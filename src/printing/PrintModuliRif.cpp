@@ -19,49 +19,12 @@ struct ModuloRif
     void (*body)(const Recordset &);
 };
 
-void etichettaRiga(qint32 row, const char *text, float x = 1.6f, const QString &font = Fnt1,
-                   float step = 0.5f)
-{
-    scriviRiga(QString::fromUtf8(text), x, font, 8.0f, row, step);
-}
-
-void valoreRiga(const Recordset &r, qint32 row, const char *column, float x, float step = 0.5f)
-{
-    scriviRiga(r.field(QString::fromLatin1(column)), x, Fnt0, 10.0f, row, step);
-}
-
 void quantita(const Recordset &r, const char *amount, const char *unit, qint32 row, float xAmount,
               float xUnit, qint32 align = 0)
 {
     scriviRiga(formatoQuantita(r.field(QString::fromLatin1(amount)), QStringLiteral(".000")), xAmount, Fnt0,
                10.0f, row, 0.5f, align);
     scriviRiga(testoUnita(r.field(QString::fromLatin1(unit))), xUnit, Fnt0, 10.0f, row, 0.5f);
-}
-
-// Province, municipality, street, number and postcode of a counterpart's unit, from row `first`.
-void indirizzo(const Recordset &r, qint32 first)
-{
-    etichettaRiga(first, "Provincia");
-    valoreRiga(r, first, "prvDesc", 4.5f);
-    etichettaRiga(first + 1, "Comune");
-    valoreRiga(r, first + 1, "comDesc", 4.5f);
-    etichettaRiga(first + 2, "Via");
-    etichettaRiga(first + 2, "N. Civico", 16.0f);
-    valoreRiga(r, first + 3, "Via", 1.6f);
-    valoreRiga(r, first + 3, "Civico", 16.0f);
-    etichettaRiga(first + 4, "C.A.P.");
-    valoreRiga(r, first + 4, "CAP", 3.5f);
-}
-
-// The rows of a foreign counterpart (rows 0.6 apart): the heading, the country, the EC code.
-void estero(const Recordset &r, const char *heading, float xHeading, const QString &headingFont,
-            const char *countryLabel, const QString &countryFont)
-{
-    etichettaRiga(1, heading, xHeading, headingFont, 0.6f);
-    etichettaRiga(2, countryLabel, 2.2f, countryFont, 0.6f);
-    valoreRiga(r, 2, "nazDesc", 8.0f, 0.6f);
-    etichettaRiga(3, "Codice Regolamento (CE) 1013/2006", 2.2f, Fnt1, 0.6f);
-    valoreRiga(r, 3, "RegCE", 8.0f, 0.6f);
 }
 
 void corpoRT(const Recordset &r)
@@ -81,10 +44,10 @@ void corpoRT(const Recordset &r)
     scriviRiga(privato ? Value(QString()) : r.field(QStringLiteral("RagSoc")), 4.5f, Fnt0, 10.0f, 3, 0.5f);
     rigaBase = 18.5f;
     etichettaRiga(1, "Sede unità locale di provenienza del rifiuto (se di provenienza nazionale):");
-    indirizzo(r, 2);
+    bloccoIndirizzo(r, 2);
     rigaBase = 14.5f;
-    estero(r, "Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:", 1.8f, Fnt1,
-           "Paese estero (di provenienza)", Fnt1);
+    bloccoEstero(r, "Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:", 1.8f, Fnt1,
+                 "Paese estero (di provenienza)", Fnt1);
     disegnaBox(11.7f, 9.0f, 18.0f, 1.5f);
     rigaBase = 11.0f;
     etichettaRiga(1, "Quantità ricevuta nell'anno:");
@@ -106,13 +69,13 @@ void corpoDR(const Recordset &r)
     valoreRiga(r, 3, "RagSoc", 4.5f);
     rigaBase = 20.0f;
     etichettaRiga(1, "Sede impianto di destinazione (se di destinazione nazionale):", 1.6f, Fnt2);
-    indirizzo(r, 2);
+    bloccoIndirizzo(r, 2);
     etichettaRiga(7, "Quantità conferita nell'anno", 1.6f, Fnt2);
     quantita(r, "qtaMod", "umiMod", 8, 2.0f, 6.0f);
     disegnaBox(15.8f, 6.4f, 18.0f, 1.5f);
     rigaBase = 15.5f;
-    estero(r, "Nel caso in cui il rifiuto abbia destinazione non nazionale indicare:", 1.6f, Fnt2,
-           "Paese estero (di destinazione)", Fnt2);
+    bloccoEstero(r, "Nel caso in cui il rifiuto abbia destinazione non nazionale indicare:", 1.6f, Fnt2,
+                 "Paese estero (di destinazione)", Fnt2);
     rigaBase = 13.5f;
     etichettaRiga(1, "Indicare l'attività svolta a destinazione", 1.6f, Fnt2);
     etichettaRiga(2, "Quantità a smaltimento");
@@ -218,11 +181,7 @@ void stampaModuli(const ModuloRif &m, qint32 rifID, qint32 cardNumber, const QSt
 
 void bloccoVettore(const Recordset &r)
 {
-    etichettaRiga(1, "Trasportatore:", 1.6f, Fnt2);
-    scriviRiga(QStringLiteral("Cod. Fiscale"), 1.6f, Fnt1, 7.0f, 2, 0.5f);
-    valoreRiga(r, 2, "CodFisc", 4.5f);
-    scriviRiga(QStringLiteral("Nome o rag. sociale"), 1.6f, Fnt1, 7.0f, 3, 0.5f);
-    valoreRiga(r, 3, "RagSoc", 4.5f);
+    righeVettore(r);
     disegnaBox(rigaBase - 1.7f, 1.5f, 18.0f, 1.5f);
 }
 

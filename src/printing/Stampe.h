@@ -38,6 +38,31 @@ void printINT();
 void printUO(qint32 intID, qint32 cardNumber, const QString &wasteCode);
 void printUD(qint32 intID, qint32 cardNumber, const QString &wasteCode);
 
+// Modules of the section cards, each after its card: card kind 1 AUT, 2 ROT, 3 FRA, 100 or more
+// the packaging card; for the electrical equipment cards the card type (1 TRA-RAEE, 2 CR-RAEE) and
+// the category. Modules are numbered from 1 within each card (each category).
+void printModuliRT(qint32 kind);
+void printModuliRTRaee(qint32 srTipo, qint32 srRAEE);
+void printModuliDR(qint32 kind);
+void printModuliDRRaee(qint32 srTipo, qint32 srRAEE);
+void printModuliTE(qint32 kind);
+void printModuliTERaee(qint32 srTipo, qint32 srRAEE);
+void printModuliMG(qint32 kind);
+void printModuliMGRaee(qint32 srTipo, qint32 srRAEE);
+
+// End-of-life vehicle cards, each followed by its modules.
+void printAUT();
+void printROT();
+void printFRA();
+// Packaging card and its modules.
+void printIMB();
+// Electrical equipment cards: every category of a kind, or one category; each card followed by its
+// modules.
+void printTRA();
+void printCR();
+void printSchedaTRA(qint32 srRAEE);
+void printSchedaCR(qint32 srRAEE);
+
 // The list of declarations, all (0) or those of one chamber-of-commerce province.
 void printElenco(qint32 province);
 void printPaginaElenco();

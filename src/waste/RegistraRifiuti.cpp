@@ -2,9 +2,12 @@
 
 #include "FormRegistry.h"
 #include "ListBand.h"
+#include "DR_SP.h"
 #include "ModuloProvvisorio.h"
+#include "RT_SP.h"
 #include "SK_INT.h"
 #include "SezRif.h"
+#include "TE_SP.h"
 
 namespace {
 
@@ -21,13 +24,15 @@ void registraSchedeRifiuti()
 {
     FormRegistry::set(QStringLiteral("SezRif"), [](QWidget *) { return fissa(new SezRif); });
     FormRegistry::set(QStringLiteral("SK_INT"), [](QWidget *) { return fissa(new SK_INT); });
+    FormRegistry::set(QStringLiteral("RT_SP"), [](QWidget *) { return fissa(new RT_SP); });
+    FormRegistry::set(QStringLiteral("DR_SP"), [](QWidget *) { return fissa(new DR_SP); });
+    FormRegistry::set(QStringLiteral("TE_SP"), [](QWidget *) { return fissa(new TE_SP); });
     struct Modulo
     {
         const char *name;
         const char *caption;
     };
-    const Modulo moduli[] = {{"RT_SP", "Moduli RT"}, {"DR_SP", "Moduli DR"}, {"TE_SP", "Moduli TE"},
-                             {"MG_SP", "Modulo MG"}, {"RE_SP", "Moduli RE"}, {"UO_UD", "Moduli UO/UD"}};
+    const Modulo moduli[] = {{"MG_SP", "Modulo MG"}, {"RE_SP", "Moduli RE"}, {"UO_UD", "Moduli UO/UD"}};
     for (const Modulo &m : moduli)
         ModuloProvvisorio::registra(m.name, m.caption);
 }

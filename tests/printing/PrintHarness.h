@@ -8,6 +8,7 @@
 #include "dbClass.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -204,6 +205,31 @@ protected:
         pdf.reset();
         expectQpdfClean(path);
         return words(path);
+    }
+
+    // A copy of a print in the folder that VEK_KEEP_PDF_DIR names, when it is set, to look at its
+    // pages (pdftoppm) after the run.
+    static void conserva(const QString &path, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VEK_KEEP_PDF_DIR");
+        if (!dir.isEmpty()) {
+            QFile::remove(dir + u'/' + name);
+            QFile::copy(path, dir + u'/' + name);
+        }
+    }
+
+    // The footer label of every page, in page order.
+    static QStringList footers(const QList<Word> &list, int pages)
+    {
+        QStringList out;
+        for (int p = 1; p <= pages; ++p) {
+            QStringList parts;
+            for (const Word &w : list)
+                if (w.page == p && w.y < 1.6 && w.y > 0.8)
+                    parts << w.text;
+            out << parts.join(u' ');
+        }
+        return out;
     }
 
     QStringList m_opened;

@@ -48,19 +48,6 @@ protected:
         for (int n = 2; n <= 14; ++n)
             sql(QStringLiteral("INSERT INTO Codici VALUES (2, %1, 'D%1', 'Smaltimento %1')").arg(n));
     }
-    // The footer of every page, in page order.
-    static QStringList footers(const QList<Word> &list, int pages)
-    {
-        QStringList out;
-        for (int p = 1; p <= pages; ++p) {
-            QStringList parts;
-            for (const Word &w : list)
-                if (w.page == p && w.y < 1.6 && w.y > 0.8)
-                    parts << w.text;
-            out << parts.join(u' ');
-        }
-        return out;
-    }
 };
 
 TEST_F(WasteTest, CardsPrintInCodeOrderEachFollowedByItsModules)

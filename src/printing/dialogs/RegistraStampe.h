@@ -1,4 +1,9 @@
 #pragma once
 
-// Registers the print dialogs in place of their stand-ins.
+struct DatiRiepilogo;
+
+// Registers the print dialogs in place of their stand-ins, and the summary sheet behind the print
+// button of the summary window.
 void registraStampe();
+// The summary sheet's data: the fields of the open card SA1 and the lines of the open summary window.
+DatiRiepilogo datiRiepilogo();
