@@ -7,6 +7,7 @@
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraSchedeVfu.h"
+#include "RegistraSezImb.h"
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     registraSchedeRifiuti();
     registraSchedeVfu();
     registraSchedeRaee();
+    registraSezImb();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

@@ -1,7 +1,5 @@
 #include "GrigliaRifiuti.h"
 
-#include "FormRegistry.h"
-#include "ListBand.h"
 #include "ModuloProvvisorio.h"
 #include "slxGrid.h"
 
@@ -46,12 +44,6 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
 
 void registraModuliProvvisori(std::initializer_list<ModuloDaRegistrare> moduli)
 {
-    for (const ModuloDaRegistrare &m : moduli) {
-        const QString caption = QString::fromUtf8(m.caption);
-        FormRegistry::set(QString::fromLatin1(m.nome), [caption](QWidget *) {
-            auto *modulo = new ModuloProvvisorio(caption);
-            lists::finestraFissa(modulo);
-            return modulo;
-        });
-    }
+    for (const ModuloDaRegistrare &m : moduli)
+        ModuloProvvisorio::registra(m.nome, m.caption);
 }
