@@ -31,6 +31,9 @@ Connection &database()
         sqlite3_close(db);
         auto *c = new Connection;
         c->open(path, Connection::Mode::ReadWrite);
+        // a scratch database: no waiting for the disk on every commit
+        sqlite3_exec(c->handle(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                     nullptr);
         return c;
     }();
     return *cnn;
