@@ -77,6 +77,7 @@ TEST_F(ImportDialogTest, VerifiesAndImportsTheNewDeclaration)
         EXPECT_EQ(valore(f->slt(1)), 2);
         EXPECT_TRUE(f->slb(1)->Enabled());
         shot(f, QStringLiteral("Importa-verifica"));
+        scrivi("XX"); // the file changed after its verification: the verified bytes are imported
         click(f->slb(1));
         EXPECT_EQ(valore(f->slt(2)), 1);
         EXPECT_EQ(valore(f->slt(3)), 1);
