@@ -219,15 +219,22 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     return id;
 }
 
-void ImportaFile::leggiBA(const QByteArray &riga)
+QVector<QPair<const char *, Value>> ImportaFile::testaScheda(CampiRecord &c) const
 {
-    CampiRecord c(riga, *recordLayout("BA"));
+    // the card number is not stored: the waste code and the seven physical states are
     c.salta();
     QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
                                             {"rifCod", c.testoNull()}};
     for (const char *n :
          {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
         col.append({n, Value(c.flag())});
+    return col;
+}
+
+void ImportaFile::leggiBA(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("BA"));
+    QVector<QPair<const char *, Value>> col = testaScheda(c);
     auto coppia = [&](const char *q, const char *u) {
         col.append({q, Value(c.quantita())});
         col.append({u, Value(c.unita())});
@@ -394,12 +401,7 @@ void ImportaFile::leggiBE(const QByteArray &riga)
 void ImportaFile::leggiDA(const QByteArray &riga)
 {
     CampiRecord c(riga, *recordLayout("DA"));
-    c.salta();
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
-                                            {"rifCod", c.testoNull()}};
-    for (const char *n :
-         {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
-        col.append({n, Value(c.flag())});
+    QVector<QPair<const char *, Value>> col = testaScheda(c);
     col.append({"intQta", Value(c.quantita())});
     col.append({"intUmi", Value(c.unita())});
     m_stato.scheda = inserisci("SezInt", col);

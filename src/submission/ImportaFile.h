@@ -89,6 +89,8 @@ private:
     qint64 leggiAA(const QByteArray &riga, RigheFile &file, bool &fine);
     bool duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc, const QString &via,
                    const Value &civico);
+    // The head of a waste or intermediation card: declaration, waste code, physical states.
+    QVector<QPair<const char *, Value>> testaScheda(CampiRecord &c) const;
     void leggiBA(const QByteArray &riga);
     void leggiBB(const QByteArray &riga);
     void leggiBC(const QByteArray &riga);

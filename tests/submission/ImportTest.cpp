@@ -118,18 +118,6 @@ protected:
         return out;
     }
 
-    QByteArray esportaDa(Connection &cnn, const QList<qint32> &ids)
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        expClass exp(cnn, 2014, &SubmissionFixture::clock);
-        EXPECT_TRUE(exp.startExport(&buffer)) << exp.lastError().toStdString();
-        for (qint32 id : ids)
-            EXPECT_TRUE(exp.addDichiarazione(id)) << exp.lastError().toStdString();
-        EXPECT_TRUE(exp.endExport(false)) << exp.lastError().toStdString();
-        return buffer.data();
-    }
-
     qint64 conta(const char *tabella)
     {
         Recordset rs;
@@ -165,7 +153,7 @@ TEST_F(ImportTest, RoundTripGivesTheSameRowsAndTheSameBytes)
     EXPECT_EQ(m_scartate, 0);
     EXPECT_EQ(righeDi(m_b).join(QLatin1Char('\n')).toStdString(),
               righeDi(m_cnn).join(QLatin1Char('\n')).toStdString());
-    EXPECT_EQ(esportaDa(m_b, {5, 6, 7}), file);
+    EXPECT_EQ(esporta(m_b, {5, 6, 7}), file);
 }
 
 TEST_F(ImportTest, ImportingTheSameFileTwiceSkipsEveryDeclaration)

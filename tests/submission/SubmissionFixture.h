@@ -33,11 +33,13 @@ protected:
     }
 
     // Writes the declarations into a buffer; answers the bytes, or fails the test.
-    QByteArray esporta(const QList<qint32> &ids)
+    QByteArray esporta(const QList<qint32> &ids) { return esporta(m_cnn, ids); }
+    // The same from another database.
+    static QByteArray esporta(Connection &cnn, const QList<qint32> &ids)
     {
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
-        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+        expClass exp(cnn, 2014, &SubmissionFixture::clock);
         EXPECT_TRUE(exp.startExport(&buffer)) << exp.lastError().toStdString();
         for (qint32 id : ids)
             EXPECT_TRUE(exp.addDichiarazione(id)) << exp.lastError().toStdString();
