@@ -1,5 +1,10 @@
 // Start-up to the idle main window on the full delivered database, with a registered firm and a
-// current declaration to restore.
+// current declaration to restore, against a bare Qt main window:
+// - First: the whole process, from spawning it to its end when its event loop first goes idle with
+//   the main window shown (the probes quit there and end as a program does).
+// - Warm: start-up run again inside a process that has started before (Qt, fonts and the database
+//   file warm), to the idle main window; the peer shows a new bare main window.
+#include "BenchSupport.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "StandIns.h"
@@ -9,12 +14,46 @@
 #include "vekClass.h"
 
 #include <QFile>
+#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
+
+// A program folder with the delivered database, a registered firm and a current declaration. The
+// whole-process runs and the warm runs have one each: a program folder has one running copy.
+QTemporaryDir &programFolder(int which)
+{
+    static QTemporaryDir dirs[2];
+    static bool made[2] = {false, false};
+    QTemporaryDir &dir = dirs[which];
+    if (!made[which]) {
+        made[which] = true;
+        const QString db = dir.filePath(QStringLiteral("Vek2015.db"));
+        QFile::copy(QStringLiteral(VEK_BUILT_DB), db);
+        QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3 *h = nullptr;
+        sqlite3_open(db.toUtf8().constData(), &h);
+        sqlite3_exec(h,
+                     "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat) VALUES ('BNCLRA70A41F205E', "
+                     "'STUDIO', 15, 146);"
+                     "INSERT INTO SezAnag (saID, saAnno, codFisc, ragSoc, prvIstat, comIstat, via, civico) "
+                     "VALUES (5, 2014, '01234567897', 'ROSSI', 15, 146, 'VIA ROMA', '1');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        QFile ini(dir.filePath(QStringLiteral("vek2015.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[PATH]\r\nVek2014=" + db.toUtf8() + "\r\n[Vek]\r\nSa1ID=5\r\n");
+        ini.close();
+    }
+    return dir;
+}
 
 void flush()
 {
@@ -24,27 +63,44 @@ void flush()
     }
 }
 
-void BM_StartupToIdle(benchmark::State &state)
+// Spawns a probe next to this executable and waits for it; false when it failed.
+bool runProbe(const char *name, const QString &arg)
 {
-    QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("Vek2015.db"));
-    QFile::copy(QStringLiteral(VEK_BUILT_DB), db);
-    QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    sqlite3 *h = nullptr;
-    sqlite3_open(db.toUtf8().constData(), &h);
-    sqlite3_exec(h,
-                 "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat) VALUES ('BNCLRA70A41F205E', "
-                 "'STUDIO', 15, 146);"
-                 "INSERT INTO SezAnag (saID, saAnno, codFisc, ragSoc, prvIstat, comIstat, via, civico) "
-                 "VALUES (5, 2014, '01234567897', 'ROSSI', 15, 146, 'VIA ROMA', '1');",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(h);
-    QFile ini(dir.filePath(QStringLiteral("vek2015.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[PATH]\r\nVek2014=" + db.toUtf8() + "\r\n[Vek]\r\nSa1ID=5\r\n");
-    ini.close();
-    vekClass::setProgramFolderForTests(dir.path());
-    registraFinestreBase();
+    const QByteArray exe =
+        (QCoreApplication::applicationDirPath() + u'/' + QLatin1String(name)).toLocal8Bit();
+    const QByteArray a = arg.toLocal8Bit();
+    char *argv[] = {const_cast<char *>(exe.constData()), const_cast<char *>(a.constData()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.constData(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_StartupFirst_Program(benchmark::State &state)
+{
+    const QString folder = programFolder(0).path();
+    for (auto _ : state)
+        if (!runProbe("startup_probe", folder))
+            state.SkipWithError("the start-up probe failed");
+}
+
+void BM_StartupFirst_BareWindow(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!runProbe("bare_window_probe", QString()))
+            state.SkipWithError("the bare window probe failed");
+}
+
+void BM_StartupWarm_Program(benchmark::State &state)
+{
+    vekClass::setProgramFolderForTests(programFolder(1).path());
+    static const bool registered = [] {
+        registraFinestreBase();
+        return true;
+    }();
+    Q_UNUSED(registered);
     for (auto _ : state) {
         Main({QStringLiteral("Vek2015")});
         flush();
@@ -57,7 +113,29 @@ void BM_StartupToIdle(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_StartupToIdle)->Unit(benchmark::kMillisecond);
+void BM_StartupWarm_BareWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto *w = new QMainWindow;
+        w->setWindowTitle(QStringLiteral("Finestra"));
+        w->showMaximized();
+        flush();
+        state.PauseTiming();
+        delete w;
+        flush();
+        state.ResumeTiming();
+    }
+}
+
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b);
+}
+
+BENCHMARK(BM_StartupFirst_Program)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupFirst_BareWindow)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupWarm_Program)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupWarm_BareWindow)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -65,8 +143,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VekApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "RegistraListe.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
+#include "RegistraSchedeVfu.h"
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     registraListe();
     registraSchedeTestata();
     registraSchedeRifiuti();
+    registraSchedeVfu();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

@@ -12,6 +12,8 @@ qint32 livelloFiltroRifiuto = 0;
 qint32 finestraCorrente = 0;
 qint16 chiusuraInCorso = 0;
 qint32 moduloAperto = 0;
+qint32 idScheda = 0;
+qint32 codTypeScheda = 0;
 
 namespace {
 std::function<void(int)> g_end;

@@ -22,6 +22,10 @@ extern qint16 chiusuraInCorso;      // 2 while apriFinestra closes windows, else
 // Code of the child window that the card in the workspace has open (a module, its list of cards,
 // the waste-code tree), 0 when none.
 extern qint32 moduloAperto;
+// The card row a module opened by the card belongs to (a vehicle card's vfuID), and the code-list
+// type the card is laid out from, which the module's lists of codes follow.
+extern qint32 idScheda;
+extern qint32 codTypeScheda;
 
 // Ends the program at once, without the shutdown steps (missing database library). Tests
 // replace it so that the end can be observed.

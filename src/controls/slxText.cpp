@@ -454,11 +454,23 @@ QString slxText::Text() const
 
 void slxText::setValue(const ::Value &value)
 {
+    ::Value v = coerce(value);
+    // The same value over its own display form (a counter that did not move) costs nothing more.
+    const bool shown = m_displayShown && !m_hasFocus && v.type() == m_value.type() && v == m_value;
     m_settingValue = true;
-    m_value = coerce(value);
-    showDisplay();
-    if (m_alignment != 0 && !m_hasFocus)
-        relayout();
+    m_value = std::move(v);
+    if (!shown) {
+        if (m_hasFocus || m_leavePending) {
+            // A value given while the box is being edited shows in its edit form, the form that
+            // Match reads back when the box is left (a grouped display form such as "12.345" would
+            // read as twelve point three).
+            showEditText();
+        } else {
+            showDisplay();
+            if (m_alignment != 0)
+                relayout();
+        }
+    }
     oldValue = m_value;
     m_requiredWarned = false;
     m_settingValue = false;
@@ -670,11 +682,13 @@ QString slxText::editText() const
 void slxText::showDisplay()
 {
     setEditText(displayText());
+    m_displayShown = true;
 }
 
 void slxText::setEditText(const QString &text)
 {
-    if (m_testo->toPlainText() == text)
+    // m_lastText follows every change of the edit box's text
+    if (m_lastText == text)
         return;
     m_testo->setPlainText(text);
 }
@@ -834,6 +848,7 @@ bool slxText::Match(bool &Modificato)
         break;
     }
     m_value = v;
+    m_displayShown = false;
     Modificato = (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
     if (Modificato)
         oldValue = v;
@@ -875,6 +890,12 @@ void slxText::focusEntry()
         applyColors(true);
         update();
     }
+    showEditText();
+    m_selectOnMouseUp = true;
+}
+
+void slxText::showEditText()
+{
     int limit = 0;
     if (m_controlType == 1)
         limit = 10;
@@ -882,10 +903,11 @@ void slxText::focusEntry()
         limit = m_editLength;
     else
         limit = m_maxLength;
+    m_editLimit = 0; // no automatic Tab while the text is put in
     setEditText(editText());
+    m_displayShown = false;
     setSelection(0, 0); // putting the text in places the caret at its start
     m_editLimit = limit;
-    m_selectOnMouseUp = true;
     if (m_multiLine == 0)
         SelectAll();
 }
@@ -1013,6 +1035,7 @@ void slxText::onTextChanged()
     if (text == m_lastText)
         return; // a change of format only
     m_lastText = text;
+    m_displayShown = false;
     if (m_controlType == 0 && m_autoTab && m_editLimit > 0 && m_testo->textCursor().position() == m_editLimit)
         KeyQueue::sendTab();
     if (!m_settingValue)

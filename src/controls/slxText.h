@@ -142,7 +142,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
+    void notify(const char *name)
+    {
+        m_displayShown = false; // a property may change how the value shows
+        emit propertyChanged(QString::fromLatin1(name));
+    }
     bool isNumberType() const { return m_controlType >= 2 && m_controlType <= 4; }
 
     // value and forms
@@ -153,6 +157,8 @@ private:
     void showDisplay();
     QString displayText() const;
     QString editText() const;
+    // The edit form in the box, selected, as when the box is entered.
+    void showEditText();
     void setEditText(const QString &text);
 
     // look and layout
@@ -233,6 +239,7 @@ private:
     bool m_selectOnMouseUp = false;
     bool m_requiredWarned = false;
     bool m_settingValue = false;
-    bool m_forwarding = false; // a key the control hands on to the edit box itself
-    QString m_lastText;
+    bool m_forwarding = false;   // a key the control hands on to the edit box itself
+    QString m_lastText;          // the edit box's text as last changed
+    bool m_displayShown = false; // the edit box shows the display form of m_value, as last set
 };

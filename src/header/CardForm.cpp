@@ -248,6 +248,14 @@ void CardForm::controllaAllUscita(slxText *box)
     });
 }
 
+void CardForm::controllaAllUscita(comboKgt *box)
+{
+    connect(box, &comboKgt::Validate, this, [this, box](bool &) {
+        if (box->Changed())
+            setModificato();
+    });
+}
+
 void CardForm::caricaCampi(const Recordset &rs)
 {
     for (slxText *t : std::as_const(m_testi))

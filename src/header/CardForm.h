@@ -141,6 +141,8 @@ protected:
     // The plain check of a box when it is left: what was typed must parse (the kit's Match), and a
     // change marks the card changed.
     void controllaAllUscita(slxText *box);
+    // A unit picker left with another unit marks the card changed.
+    void controllaAllUscita(comboKgt *box);
     void caricaCampi(const Recordset &rs);
     void scriviCampi(Recordset &rs) const;
 

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "AppError.h"
+#include "ColumnDecoder.h"
 #include "SqlText.h"
 
 #include <QFile>
@@ -92,8 +93,22 @@ qint32 numberOf(int rc, const QString &msg)
     return AppError::DbUnspecified;
 }
 
-// Fast parse of "YYYY-MM-DD[ HH:MM:SS]".
-bool parseSqlDate(const char *s, int len, QDateTime *out)
+// Makes Values for the column decoder.
+struct ValueSink
+{
+    Value v;
+    void null() { v = Value::null(); }
+    void integer(qint64 i) { v = Value(i); }
+    void real(double d) { v = Value(d); }
+    void currency(qint64 raw) { v = Value(Currency::fromRaw(raw)); }
+    void boolean(bool b) { v = Value(b); }
+    void date(qint64 ms) { v = Value::fromDateMSecs(ms); }
+    void text(const char *s, int bytes) { v = Value(QString::fromUtf8(s, bytes)); }
+};
+
+} // namespace
+
+bool columndecoder::sqlDateToMSecs(const char *s, int len, qint64 *ms)
 {
     auto num = [&](int pos, int n, int *v) {
         if (pos + n > len)
@@ -117,11 +132,10 @@ bool parseSqlDate(const char *s, int len, QDateTime *out)
     const QTime time(hh, mm, ss);
     if (!date.isValid() || !time.isValid())
         return false;
-    *out = QDateTime(date, time, Qt::UTC);
+    constexpr qint64 kEpochJulianDay = 2440588; // 1 January 1970
+    *ms = (date.toJulianDay() - kEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay();
     return true;
 }
-
-} // namespace
 
 FieldTypeInfo fieldTypeFromDecl(const char *declType)
 {
@@ -285,6 +299,8 @@ void Connection::finalizeAll()
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
+    m_derivedSql.clear();
+    m_statementData.clear();
     m_columnTypes.clear();
     m_paramRules.clear();
 }
@@ -306,46 +322,65 @@ void Connection::throwError(int rc, const QString &context) const
     throw AppError(numberOf(rc, msg), describe(rc, msg, m_path), kSource);
 }
 
+// Compiles one statement; null when it does not compile (rc tells why) or when the text holds more
+// than one statement (`several`).
+sqlite3_stmt *Connection::compile(const QString &sql, int *rc, bool *several)
+{
+    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    *several = false;
+    *rc =
+        sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (*rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (stmt && !sqltext::isBlankTail(tail)) {
+        sqlite3_finalize(stmt);
+        *several = true;
+        return nullptr;
+    }
+    return stmt;
+}
+
 sqlite3_stmt *Connection::prepare(const QString &sql)
 {
     if (!m_db)
         throw AppError(AppError::DbObjectClosed,
                        QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kSource);
     auto it = m_cache.constFind(sql);
-    if (it != m_cache.constEnd())
+    if (it != m_cache.constEnd() && it.value())
         return it.value();
-    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    const int rc =
-        sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
+    int rc = SQLITE_OK;
+    bool several = false;
+    sqlite3_stmt *stmt = compile(sql, &rc, &several);
+    if (rc != SQLITE_OK)
         throwError(rc);
-    }
-    if (!stmt)
-        throw AppError(AppError::DbSyntax, QStringLiteral("Istruzione SQL vuota."), kSource);
-    if (!sqltext::isBlankTail(tail)) {
+    if (several)
         // Running the first statement alone and reporting success would hide the rest.
-        sqlite3_finalize(stmt);
         throw AppError(AppError::DbSyntax,
                        QStringLiteral("Il testo contiene più di un'istruzione SQL: ne è ammessa una sola."),
                        kSource);
-    }
+    if (!stmt)
+        throw AppError(AppError::DbSyntax, QStringLiteral("Istruzione SQL vuota."), kSource);
     m_cache.insert(sql, stmt);
     return stmt;
 }
 
 sqlite3_stmt *Connection::tryPrepare(const QString &sql)
 {
-    const QByteArray text = sqltext::rewriteBooleans(sql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK ||
-        !sqltext::isBlankTail(tail)) {
-        sqlite3_finalize(stmt);
+    if (!m_db)
         return nullptr;
-    }
+    auto it = m_cache.constFind(sql);
+    if (it != m_cache.constEnd())
+        return it.value();
+    int rc = SQLITE_OK;
+    bool several = false;
+    sqlite3_stmt *stmt = compile(sql, &rc, &several);
+    // a text that does not compile is remembered; a passing failure (a busy schema) is not
+    if (stmt || several || rc == SQLITE_ERROR)
+        m_cache.insert(sql, stmt);
     return stmt;
 }
 
@@ -397,47 +432,9 @@ void Connection::bind(sqlite3_stmt *stmt, const QList<Value> &params)
 
 Value Connection::readColumn(sqlite3_stmt *stmt, int col, FieldType type)
 {
-    const int storage = sqlite3_column_type(stmt, col);
-    if (storage == SQLITE_NULL)
-        return Value::null();
-    switch (type) {
-    case FieldType::Long:
-        if (storage == SQLITE_INTEGER)
-            return Value(qint64(sqlite3_column_int64(stmt, col)));
-        break;
-    case FieldType::Currency:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(Currency::fromRaw(std::llround(sqlite3_column_double(stmt, col) * 10000.0)));
-        break;
-    case FieldType::Boolean:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(sqlite3_column_double(stmt, col) != 0);
-        break;
-    case FieldType::Date:
-        if (storage == SQLITE_TEXT) {
-            QDateTime d;
-            const char *s = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-            if (parseSqlDate(s, sqlite3_column_bytes(stmt, col), &d))
-                return Value(d);
-        }
-        break;
-    case FieldType::Double:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(sqlite3_column_double(stmt, col));
-        break;
-    default:
-        break;
-    }
-    switch (storage) {
-    case SQLITE_INTEGER:
-        return Value(qint64(sqlite3_column_int64(stmt, col)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(stmt, col));
-    default: {
-        const char *s = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-        return Value(QString::fromUtf8(s, sqlite3_column_bytes(stmt, col)));
-    }
-    }
+    ValueSink sink;
+    columndecoder::decode(stmt, col, type, sink);
+    return std::move(sink.v);
 }
 
 Value Connection::applyColumnRules(const FieldTypeInfo &type, const QString &column, const Value &v)

@@ -69,8 +69,14 @@ public:
     sqlite3 *handle() const { return m_db; }
     // A prepared statement for the text, kept for reuse; the caller resets it after use.
     sqlite3_stmt *prepare(const QString &sql);
-    // Prepares without keeping the statement; null when the text does not compile.
+    // As prepare, but null when the text does not compile (remembered too).
     sqlite3_stmt *tryPrepare(const QString &sql);
+    // Texts worked out once from a query text and kept as long as the statements (the updatable
+    // form of a recordset's query).
+    QHash<QString, QString> &derivedSql() { return m_derivedSql; }
+    // What a caller worked out once about a prepared statement (a recordset's column layout); it
+    // goes with the statement.
+    std::shared_ptr<void> &statementData(sqlite3_stmt *stmt) { return m_statementData[stmt]; }
     void bind(sqlite3_stmt *stmt, const QList<Value> &params);
     [[noreturn]] void throwError(int rc, const QString &context = QString()) const;
     FieldTypeInfo columnType(const QString &table, const QString &column);
@@ -90,7 +96,11 @@ private:
     sqlite3 *m_db = nullptr;
     Mode m_mode = Mode::ReadWrite;
     QString m_path;
-    QHash<QString, sqlite3_stmt *> m_cache;
+    sqlite3_stmt *compile(const QString &sql, int *rc, bool *several);
+
+    QHash<QString, sqlite3_stmt *> m_cache; // null for a text that does not compile
+    QHash<QString, QString> m_derivedSql;
+    QHash<sqlite3_stmt *, std::shared_ptr<void>> m_statementData;
     QHash<QString, FieldTypeInfo> m_columnTypes;
     struct ParamRule
     {

@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace {
@@ -41,6 +43,35 @@ bool startsWithSelect(const QString &sql, int *afterSelect)
 
 } // namespace
 
+// Rows are written back by rowid: the text of the query with a hidden rowid column for every base
+// table, or the text as it stands when that does not compile (the query stays read-only).
+QString Recordset::withRowids(const QString &sql, Connection &cnn)
+{
+    sqlite3_stmt *probe = cnn.prepare(sql);
+    QStringList tables;
+    for (int j = 0; j < sqlite3_column_count(probe); ++j) {
+        const char *t = sqlite3_column_table_name(probe, j);
+        if (t && !tables.contains(QString::fromUtf8(t)))
+            tables.append(QString::fromUtf8(t));
+    }
+    int after = 0;
+    if (tables.isEmpty() || !startsWithSelect(sql, &after))
+        return sql;
+    QStringList hidden;
+    for (int k = 0; k < tables.size(); ++k)
+        hidden << QStringLiteral("%1.rowid AS __rowid_%2").arg(quoted(tables[k])).arg(k);
+    QString candidate = sql.left(after) + u' ' + hidden.join(QStringLiteral(", ")) + u',' + sql.mid(after);
+    if (cnn.tryPrepare(candidate))
+        return candidate;
+    if (tables.size() == 1) {
+        // the table carries an alias in the query: the bare rowid names it
+        candidate = sql.left(after) + QStringLiteral(" rowid AS __rowid_0,") + sql.mid(after);
+        if (cnn.tryPrepare(candidate))
+            return candidate;
+    }
+    return sql;
+}
+
 Recordset::~Recordset()
 {
     close();
@@ -56,97 +87,114 @@ void Recordset::open(const QString &sql, Connection &cnn, LockType lock, const Q
     m_execSql = sql;
 
     if (lock == LockType::Optimistic) {
-        // Rows are written back by rowid: add a hidden rowid column for every base table.
-        sqlite3_stmt *probe = cnn.prepare(sql);
-        QStringList tables;
-        for (int j = 0; j < sqlite3_column_count(probe); ++j) {
-            const char *t = sqlite3_column_table_name(probe, j);
-            if (t && !tables.contains(QString::fromUtf8(t)))
-                tables.append(QString::fromUtf8(t));
-        }
-        int after = 0;
-        if (!tables.isEmpty() && startsWithSelect(sql, &after)) {
-            QStringList hidden;
-            for (int k = 0; k < tables.size(); ++k)
-                hidden << QStringLiteral("%1.rowid AS __rowid_%2").arg(quoted(tables[k])).arg(k);
-            QString candidate =
-                sql.left(after) + u' ' + hidden.join(QStringLiteral(", ")) + u',' + sql.mid(after);
-            sqlite3_stmt *test = cnn.tryPrepare(candidate);
-            if (!test && tables.size() == 1) {
-                // the table carries an alias in the query: the bare rowid names it
-                candidate = sql.left(after) + QStringLiteral(" rowid AS __rowid_0,") + sql.mid(after);
-                test = cnn.tryPrepare(candidate);
-            }
-            if (test) {
-                sqlite3_finalize(test);
-                m_execSql = candidate;
-            }
+        // The updatable form of a query text is worked out once per connection.
+        QHash<QString, QString> &updatable = cnn.derivedSql();
+        const auto it = updatable.constFind(sql);
+        if (it != updatable.constEnd()) {
+            m_execSql = it.value();
+        } else {
+            m_execSql = withRowids(sql, cnn);
+            updatable.insert(sql, m_execSql);
         }
     }
     load();
     m_open = true;
 }
 
-void Recordset::load()
+std::shared_ptr<Recordset::Layout> Recordset::Layout::of(sqlite3_stmt *stmt)
 {
-    sqlite3_stmt *stmt = m_cnn->prepare(m_execSql);
-    m_cnn->bind(stmt, m_params);
+    auto layout = std::make_shared<Layout>();
     const int ncol = sqlite3_column_count(stmt);
     int nHidden = 0;
     while (nHidden < ncol && qstrncmp(sqlite3_column_name(stmt, nHidden), "__rowid_", 8) == 0)
         ++nHidden;
-
-    m_cols.clear();
-    m_index.clear();
-    m_exact.clear();
-    m_insertSql.clear();
-    m_rereadSql.clear();
-    m_visible = ncol - nHidden;
-    m_cols.resize(ncol);
-    QVector<int> srcOf(ncol); // column of m_cols -> column of the statement
+    const int visible = ncol - nHidden;
+    layout->visible = visible;
+    QVector<Column> &cols = layout->cols;
+    cols.resize(ncol);
+    layout->source.resize(ncol);
+    layout->types.resize(ncol);
+    layout->reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
     for (int j = nHidden; j < ncol; ++j) {
-        Column &c = m_cols[j - nHidden];
+        Column &c = cols[j - nHidden];
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, j));
         const char *t = sqlite3_column_table_name(stmt, j);
         const char *o = sqlite3_column_origin_name(stmt, j);
         c.table = t ? QString::fromUtf8(t) : QString();
         c.origin = o ? QString::fromUtf8(o) : QString();
         c.type = fieldTypeFromDecl(sqlite3_column_decltype(stmt, j));
-        srcOf[j - nHidden] = j;
+        layout->source[j - nHidden] = j;
     }
     for (int k = 0; k < nHidden; ++k) {
-        Column &c = m_cols[m_visible + k];
+        Column &c = cols[visible + k];
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, k));
         const char *t = sqlite3_column_table_name(stmt, k);
         c.table = t ? QString::fromUtf8(t) : QString();
         c.origin = QStringLiteral("rowid");
         c.type.type = FieldType::Long;
-        srcOf[m_visible + k] = k;
+        layout->source[visible + k] = k;
     }
-    for (int i = 0; i < m_visible; ++i) {
-        Column &c = m_cols[i];
-        for (int k = m_visible; k < ncol; ++k)
-            if (!c.table.isEmpty() && m_cols[k].table.compare(c.table, Qt::CaseInsensitive) == 0)
+    // the base tables, numbered, so that columns compare their tables by number
+    QStringList tables;
+    for (Column &c : cols) {
+        if (c.table.isEmpty())
+            continue;
+        c.tableNo = int(tables.size());
+        for (int t = 0; t < tables.size(); ++t)
+            if (tables[t].compare(c.table, Qt::CaseInsensitive) == 0)
+                c.tableNo = t;
+        if (c.tableNo == tables.size())
+            tables << c.table;
+    }
+    for (int i = 0; i < visible; ++i) {
+        Column &c = cols[i];
+        for (int k = visible; k < ncol; ++k)
+            if (c.tableNo >= 0 && cols[k].tableNo == c.tableNo)
                 c.rowidCol = k;
         const QString lower = c.name.toLower();
-        if (!m_index.contains(lower))
-            m_index.insert(lower, i);
+        if (!layout->index.contains(lower))
+            layout->index.insert(lower, i);
         if (!c.table.isEmpty()) {
             const QString q = c.table.toLower() + u'.' + c.origin.toLower();
-            if (!m_index.contains(q))
-                m_index.insert(q, i);
+            if (!layout->index.contains(q))
+                layout->index.insert(q, i);
         }
     }
+    for (int i = 0; i < ncol; ++i)
+        layout->types[i] = cols[i].type.type;
+    return layout;
+}
 
-    m_values.clear();
+// A statement compiled anew by SQLite (after a change of the schema) may have other columns.
+bool Recordset::Layout::fits(sqlite3_stmt *stmt) const
+{
+    return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) == reprepared &&
+           sqlite3_column_count(stmt) == cols.size();
+}
+
+void Recordset::load()
+{
+    sqlite3_stmt *stmt = m_cnn->prepare(m_execSql);
+    m_cnn->bind(stmt, m_params);
+    std::shared_ptr<void> &cached = m_cnn->statementData(stmt);
+    auto layout = std::static_pointer_cast<Layout>(cached);
+    if (!layout || !layout->fits(stmt)) {
+        layout = Layout::of(stmt);
+        cached = layout;
+    }
+    m_layout = layout;
+    m_cols = layout->cols;
+    m_visible = layout->visible;
+    const int ncol = int(m_cols.size());
+
+    m_rows.reset(ncol);
     m_deleted.clear();
     m_deletedCount = 0;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int i = 0; i < ncol; ++i)
-            m_values.push_back(Connection::readColumn(stmt, srcOf[i], m_cols[i].type.type));
-        m_deleted.append(false);
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        m_rows.appendFromStatement(stmt, m_layout->source.constData(), m_layout->types.constData());
+    m_rows.trim();
+    m_deleted.assign(size_t(m_rows.rows()), false);
     Connection::reportStatement(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
@@ -159,10 +207,11 @@ void Recordset::close()
 {
     m_open = false;
     m_edit = EditMode::None;
-    m_values.clear();
+    m_rows.reset(0);
     m_deleted.clear();
+    m_deleted.shrink_to_fit();
     m_cols.clear();
-    m_index.clear();
+    m_layout.reset();
     m_buffer.clear();
     m_dirty.clear();
     m_visible = 0;
@@ -321,12 +370,14 @@ QString Recordset::fieldName(int index) const
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    const auto it = m_exact.constFind(name);
-    if (it != m_exact.constEnd())
+    if (!m_layout)
+        return -1;
+    const auto it = m_layout->exact.constFind(name);
+    if (it != m_layout->exact.constEnd())
         return it.value();
-    const int i = m_index.value(name.toLower(), -1);
+    const int i = m_layout->index.value(name.toLower(), -1);
     if (i >= 0)
-        const_cast<Recordset *>(this)->m_exact.insert(name, i);
+        m_layout->exact.insert(name, i);
     return i;
 }
 
@@ -350,7 +401,7 @@ Value Recordset::field(int index) const
         fieldName(index); // throws
     if (m_edit != EditMode::None)
         return m_buffer[index];
-    return rowPtr(m_pos)[index];
+    return m_rows.value(m_pos, index);
 }
 
 Value Recordset::field(const QString &name) const
@@ -375,9 +426,9 @@ void Recordset::setField(int index, const Value &v)
                        kSource);
     const Value coerced = coerce(c, v);
     if (m_edit == EditMode::None) {
-        const Value *row = rowPtr(m_pos);
         m_buffer.resize(m_cols.size());
-        std::copy(row, row + m_cols.size(), m_buffer.begin());
+        for (int i = 0; i < m_cols.size(); ++i)
+            m_buffer[i] = m_rows.value(m_pos, i);
         m_dirty.fill(false, m_cols.size());
         m_edit = EditMode::InProgress;
     }
@@ -399,44 +450,99 @@ void Recordset::addNew()
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
     implicitUpdate();
     m_posBeforeAdd = m_pos;
-    m_values.resize(m_values.size() + size_t(m_cols.size()), Value::null());
-    m_deleted.append(false);
+    m_rows.appendRow();
+    m_deleted.push_back(false);
     m_pos = rowCount() - 1;
     m_buffer.fill(Value::null(), m_cols.size());
     m_dirty.fill(false, m_cols.size());
     m_edit = EditMode::Add;
 }
 
-void Recordset::reread(int row, const QString &table, qint64 rowid)
+// Reads the columns `cols` (all of one base table) of the row with that rowid back into a row.
+void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
 {
-    QVector<int> cols;
-    for (int i = 0; i < m_visible; ++i)
-        if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
-            cols << i;
-    Value *r = rowPtr(row);
-    for (int k = m_visible; k < m_cols.size(); ++k)
-        if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
-            r[k] = Value(rowid);
-    if (cols.isEmpty())
-        return;
-    QString &sql = m_rereadSql[table];
+    QByteArray key(m_visible, '0');
+    for (int i : cols)
+        key[i] = '1';
+    QString &sql = m_layout->rereadSql[key];
     if (sql.isEmpty()) {
         QStringList names;
-        for (int i : std::as_const(cols))
+        for (int i : cols)
             names << quoted(m_cols[i].origin);
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                  .arg(names.join(QStringLiteral(", ")), quoted(table));
+                  .arg(names.join(QStringLiteral(", ")), quoted(m_cols[cols[0]].table));
     }
     sqlite3_stmt *stmt = m_cnn->prepare(sql);
     m_cnn->bind(stmt, {Value(rowid)});
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         for (int j = 0; j < cols.size(); ++j)
-            r[cols[j]] = Connection::readColumn(stmt, j, m_cols[cols[j]].type.type);
+            m_rows.set(row, cols[j], Connection::readColumn(stmt, j, m_cols[cols[j]].type.type));
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         m_cnn->throwError(rc);
+}
+
+// When every column an insert left out takes a constant default (or is the table's key, which is
+// its rowid) and no trigger may change the row, what the first read-back found is what every later
+// insert with the same columns gets: those values are kept, the key as Empty.
+void Recordset::rememberDefaults(const QByteArray &mask, const QVector<int> &back)
+{
+    const QString table = m_cols[back[0]].table;
+    sqlite3_stmt *triggers = m_cnn->prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' UNION ALL "
+        "SELECT tbl_name FROM sqlite_temp_master WHERE type = 'trigger') WHERE tbl_name = ? COLLATE NOCASE"));
+    m_cnn->bind(triggers, {Value(table)});
+    const bool hasTriggers = sqlite3_step(triggers) != SQLITE_ROW || sqlite3_column_int(triggers, 0) != 0;
+    sqlite3_reset(triggers);
+    if (hasTriggers)
+        return;
+    sqlite3_stmt *info =
+        m_cnn->prepare(QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(?)"));
+    m_cnn->bind(info, {Value(table)});
+    struct Info
+    {
+        QString type;
+        QString dflt;
+        bool hasDefault = false;
+        int pk = 0;
+    };
+    QHash<QString, Info> columns; // lower-case name -> what the schema says
+    int keys = 0;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        Info i;
+        i.type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1)));
+        i.hasDefault = sqlite3_column_type(info, 2) != SQLITE_NULL;
+        i.dflt = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2)));
+        i.pk = sqlite3_column_int(info, 3);
+        keys += i.pk > 0 ? 1 : 0;
+        columns.insert(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0))).toLower(), i);
+    }
+    sqlite3_reset(info);
+    static const QRegularExpression literal(QStringLiteral("^(NULL|[-+]?[0-9]+(\\.[0-9]+)?|'([^']|'')*')$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QVector<Value> values;
+    for (int i : back) {
+        const auto c = columns.constFind(m_cols[i].origin.toLower());
+        if (c == columns.constEnd())
+            return;
+        if (c->pk == 1 && keys == 1 && c->type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            values << Value(); // the key: the new rowid
+        else if (!c->hasDefault || literal.match(c->dflt.trimmed()).hasMatch())
+            values << m_rows.value(m_pos, i);
+        else
+            return; // a default worked out at each insert
+    }
+    m_layout->defaults.insert(mask, values);
+}
+
+void Recordset::setRowid(int row, int tableNo, qint64 rowid)
+{
+    for (int k = m_visible; k < m_cols.size(); ++k)
+        if (m_cols[k].tableNo == tableNo)
+            m_rows.set(row, k, Value(rowid));
 }
 
 void Recordset::update()
@@ -446,85 +552,89 @@ void Recordset::update()
         return;
     sqlite3 *db = m_cnn->handle();
     if (m_edit == EditMode::Add) {
-        const QString table = m_cols[0].table;
+        const int table = m_cols[0].tableNo;
         QByteArray mask(m_visible, '0');
         QList<Value> values;
+        QVector<int> back; // the columns not written: their defaults are read back
+        values.reserve(m_visible);
+        back.reserve(m_visible);
         for (int i = 0; i < m_visible; ++i) {
-            if (!m_dirty[i])
+            if (!m_dirty[i]) {
+                if (m_cols[i].tableNo == table)
+                    back << i;
                 continue;
-            if (m_cols[i].table.compare(table, Qt::CaseInsensitive) != 0)
+            }
+            if (m_cols[i].tableNo != table)
                 throw AppError(
                     AppError::DbNotUpdatable,
                     QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(m_cols[i].name), kSource);
             mask[i] = '1';
             values << m_buffer[i];
         }
-        // The insert hands back, in the same step, the new key and the columns not written (their
-        // defaults); the written ones keep the values just bound.
-        QVector<int> back;
-        for (int i = 0; i < m_visible; ++i)
-            if (mask[i] == '0' && m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
-                back << i;
-        QString &sql = m_insertSql[mask];
+        QString &sql = m_layout->insertSql[mask];
         if (sql.isEmpty()) {
-            QStringList names, marks, returning;
+            QStringList names, marks;
             for (int i = 0; i < m_visible; ++i) {
                 if (mask[i] == '1') {
                     names << quoted(m_cols[i].origin);
                     marks << QStringLiteral("?");
                 }
             }
-            returning << QStringLiteral("rowid");
-            for (int i : std::as_const(back))
-                returning << quoted(m_cols[i].origin);
-            sql = (names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
-                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(quoted(table), names.join(QStringLiteral(", ")),
-                                              marks.join(QStringLiteral(", ")))) +
-                  QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+            const QString name = quoted(m_cols[0].table);
+            sql = names.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name)
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         sqlite3_stmt *stmt = m_cnn->prepare(sql);
         m_cnn->bind(stmt, values);
-        int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(stmt);
-            m_cnn->throwError(rc);
-        }
-        Value *r = rowPtr(m_pos);
-        for (int i = 0; i < m_visible; ++i)
-            r[i] = m_buffer[i];
-        const qint64 rowid = sqlite3_column_int64(stmt, 0);
-        for (int j = 0; j < back.size(); ++j)
-            r[back[j]] = Connection::readColumn(stmt, j + 1, m_cols[back[j]].type.type);
-        for (int k = m_visible; k < m_cols.size(); ++k)
-            if (m_cols[k].table.compare(table, Qt::CaseInsensitive) == 0)
-                r[k] = Value(rowid);
-        rc = sqlite3_step(stmt);
+        const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE)
             m_cnn->throwError(rc);
+        const qint64 rowid = sqlite3_last_insert_rowid(db);
+        // the written columns keep the values just bound
+        for (int i = 0; i < m_visible; ++i)
+            if (mask[i] == '1')
+                m_rows.set(m_pos, i, m_buffer[i]);
+        setRowid(m_pos, table, rowid);
         m_edit = EditMode::None;
+        if (!back.isEmpty()) {
+            const auto known = m_layout->defaults.constFind(mask);
+            if (known != m_layout->defaults.constEnd()) {
+                for (int j = 0; j < back.size(); ++j)
+                    m_rows.set(m_pos, back[j], known->at(j).isEmpty() ? Value(rowid) : known->at(j));
+            } else {
+                readBack(m_pos, back, rowid);
+                rememberDefaults(mask, back);
+            }
+        }
     } else {
-        Value *r = rowPtr(m_pos);
         // one UPDATE per base table touched
-        QStringList done;
+        QVector<int> done;
         for (int i = 0; i < m_visible; ++i) {
-            if (!m_dirty[i] || done.contains(m_cols[i].table, Qt::CaseInsensitive))
+            const int table = m_cols[i].tableNo;
+            if (!m_dirty[i] || done.contains(table))
                 continue;
-            const QString table = m_cols[i].table;
             done << table;
-            QStringList sets;
+            QByteArray mask(m_visible, '0');
             QList<Value> values;
             for (int j = i; j < m_visible; ++j) {
-                if (m_dirty[j] && m_cols[j].table.compare(table, Qt::CaseInsensitive) == 0) {
-                    sets << quoted(m_cols[j].origin) + QStringLiteral(" = ?");
+                if (m_dirty[j] && m_cols[j].tableNo == table) {
+                    mask[j] = '1';
                     values << m_buffer[j];
                 }
             }
-            const Value rowid = r[m_cols[i].rowidCol];
-            values << rowid;
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                    .arg(quoted(table), sets.join(QStringLiteral(", ")));
+            values << m_rows.value(m_pos, m_cols[i].rowidCol);
+            QString &sql = m_layout->updateSql[mask];
+            if (sql.isEmpty()) {
+                QStringList sets;
+                for (int j = i; j < m_visible; ++j)
+                    if (mask[j] == '1')
+                        sets << quoted(m_cols[j].origin) + QStringLiteral(" = ?");
+                sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                          .arg(quoted(m_cols[i].table), sets.join(QStringLiteral(", ")));
+            }
             sqlite3_stmt *stmt = m_cnn->prepare(sql);
             m_cnn->bind(stmt, values);
             const int rc = sqlite3_step(stmt);
@@ -540,15 +650,20 @@ void Recordset::update()
         }
         for (int i = 0; i < m_visible; ++i)
             if (m_dirty[i])
-                r[i] = m_buffer[i];
+                m_rows.set(m_pos, i, m_buffer[i]);
         m_edit = EditMode::None;
-        for (const QString &table : std::as_const(done)) {
+        // every column of each table written is read again (what the database made of the values)
+        for (int table : std::as_const(done)) {
+            QVector<int> cols;
             int rid = -1;
-            for (int i = 0; i < m_visible; ++i)
-                if (m_cols[i].table.compare(table, Qt::CaseInsensitive) == 0)
+            for (int i = 0; i < m_visible; ++i) {
+                if (m_cols[i].tableNo == table) {
+                    cols << i;
                     rid = m_cols[i].rowidCol;
+                }
+            }
             if (rid >= 0)
-                reread(m_pos, table, qint64(r[rid].toDouble()));
+                readBack(m_pos, cols, qint64(m_rows.value(m_pos, rid).toDouble()));
         }
     }
 }
@@ -557,8 +672,8 @@ void Recordset::cancelUpdate()
 {
     requireOpen();
     if (m_edit == EditMode::Add) {
-        m_values.resize(m_values.size() - size_t(m_cols.size()));
-        m_deleted.removeLast();
+        m_rows.removeLastRow();
+        m_deleted.pop_back();
         m_pos = m_posBeforeAdd;
     }
     m_edit = EditMode::None;
@@ -580,7 +695,7 @@ void Recordset::del()
     m_buffer.clear();
     m_dirty.clear();
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_cols[0].table));
-    m_cnn->execute(sql, {rowPtr(m_pos)[m_cols[0].rowidCol]});
-    m_deleted[m_pos] = true;
+    m_cnn->execute(sql, {m_rows.value(m_pos, m_cols[0].rowidCol)});
+    m_deleted[size_t(m_pos)] = true;
     ++m_deletedCount;
 }

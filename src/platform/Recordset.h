@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "RowStore.h"
 #include "Value.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // A static, client-side recordset: every row of the query is fetched when it opens. With an
@@ -90,20 +92,42 @@ private:
         QString table;  // base table, empty for expressions
         QString origin; // base column
         FieldTypeInfo type;
+        int tableNo = -1;  // number of its base table in the query, -1 for expressions
         int rowidCol = -1; // index of the hidden rowid column of its table
     };
 
+    // What a query's statement says of its columns, worked out once per prepared statement and
+    // shared by every recordset opened on it, with the texts of the statements that write its rows.
+    struct Layout
+    {
+        QVector<Column> cols; // visible columns first, then the hidden rowid columns
+        int visible = 0;
+        QVector<int> source; // column of cols -> column of the statement
+        QVector<FieldType> types;
+        int reprepared = 0;        // times SQLite had compiled the statement anew when this was made
+        QHash<QString, int> index; // lower-case name -> column
+        QHash<QString, int> exact; // name as asked for -> column (spares the lower-casing)
+        QHash<QByteArray, QString> insertSql;       // written columns -> INSERT text
+        QHash<QByteArray, QString> updateSql;       // written columns -> UPDATE text
+        QHash<QByteArray, QString> rereadSql;       // columns read back -> SELECT text
+        QHash<QByteArray, QVector<Value>> defaults; // written columns -> what the others take
+
+        static std::shared_ptr<Layout> of(sqlite3_stmt *stmt);
+        bool fits(sqlite3_stmt *stmt) const;
+    };
+
+    static QString withRowids(const QString &sql, Connection &cnn);
     int checkedIndex(const QString &name) const;
     void load();
     void requireCurrent() const;
     void requireOpen() const;
-    bool isDeleted(int row) const { return m_deleted[row]; }
-    Value *rowPtr(int row) { return m_values.data() + qsizetype(row) * m_cols.size(); }
-    const Value *rowPtr(int row) const { return m_values.data() + qsizetype(row) * m_cols.size(); }
+    bool isDeleted(int row) const { return m_deleted[size_t(row)]; }
     int rowCount() const { return int(m_deleted.size()); }
     void implicitUpdate();
     Value coerce(const Column &c, const Value &v) const;
-    void reread(int row, const QString &table, qint64 rowid);
+    void readBack(int row, const QVector<int> &cols, qint64 rowid);
+    void setRowid(int row, int tableNo, qint64 rowid);
+    void rememberDefaults(const QByteArray &mask, const QVector<int> &back);
 
     Connection *m_cnn = nullptr;
     QString m_sql;
@@ -112,14 +136,11 @@ private:
     LockType m_lock = LockType::ReadOnly;
     bool m_open = false;
 
-    QVector<Column> m_cols; // visible columns first, then the hidden rowid columns
+    std::shared_ptr<Layout> m_layout;
+    QVector<Column> m_cols; // the layout's columns
     int m_visible = 0;
-    QHash<QString, int> m_index;            // lower-case name -> column
-    QHash<QString, int> m_exact;            // name as last asked for -> column (spares the lower-casing)
-    QHash<QByteArray, QString> m_insertSql; // written columns -> INSERT text
-    QHash<QString, QString> m_rereadSql;    // table -> SELECT text of its columns
-    std::vector<Value> m_values;            // row-major
-    QVector<bool> m_deleted;
+    RowStore m_rows;
+    std::vector<bool> m_deleted;
     int m_deletedCount = 0;
     int m_pos = -1; // row index; -1 = BOF, rowCount() = EOF
 

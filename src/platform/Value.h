@@ -31,6 +31,14 @@ public:
         v.m_type = Type::Null;
         return v;
     }
+    // A date from its milliseconds since 1970, read as a naive date and time.
+    static Value fromDateMSecs(qint64 ms)
+    {
+        Value v;
+        v.m_type = Type::Date;
+        v.m_u.ms = ms;
+        return v;
+    }
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }
@@ -47,6 +55,7 @@ public:
     ::Currency currencyValue() const { return ::Currency::fromRaw(m_u.c); }
     bool boolValue() const { return m_u.b; }
     QDateTime dateValue() const { return QDateTime::fromMSecsSinceEpoch(m_u.ms, Qt::UTC); }
+    qint64 dateMSecs() const { return m_u.ms; }
     const QString &textValue() const { return m_text; }
 
     // Conversions with the platform's rules (Italian formats); they throw AppError on Null

@@ -45,6 +45,9 @@ AppHarness::AppHarness()
     fake(QStringLiteral("Registra"));
     fake(QStringLiteral("importAnag"));
     finestraCorrente = 0;
+    moduloAperto = 0;
+    idScheda = 0;
+    codTypeScheda = 0;
     chiusuraInCorso = 0;
     livelloFiltroRifiuto = 0;
     modoSviluppo = false;

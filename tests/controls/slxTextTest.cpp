@@ -362,6 +362,26 @@ TEST_F(TextTest, FocusMovedByCodeMatchesWhatWasTyped)
     EXPECT_TRUE(m_field->Value().isNull());
 }
 
+// A form that fills a box while it has the focus (after a look-up, say) shows the edit form, which
+// Match reads back: the grouped display form "12.345,5" would otherwise come back as 12,345.
+TEST_F(TextTest, ValueGivenWhileFocusedReadsBackUnchanged)
+{
+    QObject::connect(m_field, &slxText::Validate, m_field, [this](bool &cancel) {
+        bool mod = false;
+        cancel = !m_field->Match(mod);
+    });
+    m_field->setControlType(3);
+    m_field->setDecDigits(1);
+    m_field->setShowThouSep(true);
+    showForm();
+    focusOn(m_field);
+    m_field->setValue(Value(12345.5));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12345,5"));
+    focusOn(m_next);
+    EXPECT_EQ(m_field->Value(), Value(12345.5));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12.345,5"));
+}
+
 TEST_F(TextTest, TypedTextIsDroppedWhenTheFieldIsLeftWithoutMatch)
 {
     m_field->setValue(Value(QStringLiteral("ROMA")));
@@ -456,6 +476,31 @@ TEST_F(TextTest, ChangeComesFromTheEditBoxNotFromAssigningValue)
     EXPECT_EQ(spy.count(), 2);
     focusOn(m_next);
     EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(TextTest, SameValueAgainKeepsTheBoxUpToDate)
+{
+    m_field->setControlType(2);
+    m_field->setValue(Value(12));
+    QSignalSpy spy(m_field->Testo(), &QPlainTextEdit::textChanged);
+    m_field->setValue(Value(12));
+    EXPECT_EQ(spy.count(), 0); // nothing to redo
+    // the same value over a text put in the box some other way shows its display form again
+    m_field->Testo()->setPlainText(QStringLiteral("99"));
+    m_field->setValue(Value(12));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12"));
+    // and after a property that changes how it shows
+    m_field->setControlType(0);
+    m_field->setValue(Value(QStringLiteral("381200")));
+    m_field->setDisplayMask(QStringLiteral("!@@.@@.@@"));
+    m_field->setValue(Value(QStringLiteral("381200")));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("38.12.00"));
+    m_field->setControlType(4);
+    m_field->setValue(Value(Currency::fromRaw(15000)));
+    m_field->setCurrencyChar(QStringLiteral(" EUR"));
+    m_field->setCurrencyPos(2);
+    m_field->setValue(Value(Currency::fromRaw(15000)));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1,50 EUR"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -191,6 +192,183 @@ TEST_F(DataLayerTest, CurrencyAndDatesRoundTrip)
     EXPECT_EQ(back.field(0).currencyValue().raw(), 12345671235LL);
     EXPECT_EQ(back.field(1).dateValue().date(), QDate(2014, 12, 31));
     EXPECT_EQ(back.field(2), Value(12));
+}
+
+// Every kind of value a recordset holds, read as loaded, as written through it and as read again:
+// texts on both sides of the length kept inside a cell (counted in UTF-8 bytes), numbers that
+// leave the Long range, Null.
+struct CellCase
+{
+    const char *name;
+    const char *column;
+    Value value;
+};
+
+class CellTest : public DataLayerTest, public ::testing::WithParamInterface<CellCase>
+{
+protected:
+    void SetUp() override
+    {
+        DataLayerTest::SetUp();
+        m_cnn.execute(QStringLiteral("CREATE TEMP TABLE Celle (id INTEGER PRIMARY KEY, t TEXT(40), "
+                                     "n INTEGER, c CURRENCY REAL, b BOOLEAN, d DATETIME, r REAL, x)"));
+    }
+};
+
+bool sameValue(const Value &a, const Value &b)
+{
+    return a.type() == b.type() && a == b;
+}
+
+TEST_P(CellTest, ValueComesBackWithItsType)
+{
+    const CellCase &c = GetParam();
+    const QString column = QString::fromLatin1(c.column);
+    // loaded from the database
+    m_cnn.execute(QStringLiteral("INSERT INTO Celle (id, %1) VALUES (1, ?)").arg(column), {c.value});
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Celle ORDER BY id"), m_cnn, Lock::Optimistic);
+    EXPECT_PRED2(sameValue, rs.field(column), c.value)
+        << "loaded, " << valueTypeName(rs.field(column).type());
+    // written through the recordset over a value of the other length, and on an added row
+    rs[column] = c.value.type() == Value::Type::Text ? Value(QString(30, u'x')) : Value(7);
+    rs.update();
+    rs[column] = c.value;
+    rs.update();
+    rs.addNew();
+    rs[QStringLiteral("id")] = 2;
+    rs[column] = c.value;
+    rs.update();
+    rs.moveFirst();
+    EXPECT_PRED2(sameValue, rs.field(column), c.value) << "written";
+    rs.moveLast();
+    EXPECT_PRED2(sameValue, rs.field(column), c.value) << "added";
+    rs.requery();
+    rs.moveLast();
+    EXPECT_PRED2(sameValue, rs.field(column), c.value) << "read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellTest,
+    ::testing::Values(
+        CellCase{"TextShort", "t", Value("150101")},
+        CellCase{"TextFourteenBytes", "t", Value("ABCDEFGHIJKLMN")},
+        CellCase{"TextFifteenBytes", "t", Value("ABCDEFGHIJKLMNO")},
+        CellCase{"TextAccentsPastFourteenBytes", "t", Value(QStringLiteral("CITTÀ PIÙ BELLÈ"))},
+        CellCase{"TextLong", "t", Value(QStringLiteral("DITTA DI PROVA CON UN NOME LUNGO S.R.L."))},
+        CellCase{"Null", "t", Value::null()}, CellCase{"LongNegative", "n", Value(-2147483647 - 1)},
+        CellCase{"NumberPastLong", "x", Value(qint64(1) << 40)},
+        CellCase{"Currency", "c", Value(Currency::fromRaw(-12345678901LL))},
+        CellCase{"BooleanTrue", "b", Value(true)}, CellCase{"BooleanFalse", "b", Value(false)},
+        CellCase{"Date", "d", Value(QDateTime(QDate(2014, 12, 31), QTime(23, 59, 58), Qt::UTC))},
+        CellCase{"DateBefore1970", "d", Value(QDate(1899, 12, 30))}, CellCase{"Double", "r", Value(-0.125)},
+        CellCase{"UntypedText", "x", Value("testo senza tipo dichiarato")}),
+    [](const ::testing::TestParamInfo<CellCase> &i) { return std::string(i.param.name); });
+
+TEST_F(DataLayerTest, AddedRowsLeaveTheLoadedOnesIntact)
+{
+    m_cnn.execute(QStringLiteral("DELETE FROM Ditte"));
+    m_cnn.beginTrans();
+    for (int i = 0; i < 50; ++i)
+        m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, ?)"),
+                      {Value(QStringLiteral("C%1").arg(i, 3, 10, QChar(u'0'))),
+                       Value(QStringLiteral("DITTA CARICATA NUMERO %1").arg(i))});
+    m_cnn.commitTrans();
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT CodFisc, RagSoc, prvIstat FROM Ditte ORDER BY CodFisc"), m_cnn,
+            Lock::Optimistic);
+    for (int i = 0; i < 500; ++i) {
+        rs.addNew();
+        rs[QStringLiteral("CodFisc")] = QStringLiteral("N%1").arg(i, 3, 10, QChar(u'0'));
+        rs[QStringLiteral("RagSoc")] = QStringLiteral("DITTA AGGIUNTA NUMERO %1").arg(i);
+        rs.update();
+    }
+    rs.addNew(); // given up: the row goes
+    rs[QStringLiteral("CodFisc")] = QStringLiteral("X");
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.recordCount(), 550);
+    rs.moveFirst();
+    for (int i = 0; i < 50; ++i, rs.moveNext())
+        ASSERT_EQ(rs.field(1), Value(QStringLiteral("DITTA CARICATA NUMERO %1").arg(i))) << i;
+    for (int i = 0; i < 500; ++i, rs.moveNext()) {
+        ASSERT_EQ(rs.field(1), Value(QStringLiteral("DITTA AGGIUNTA NUMERO %1").arg(i))) << i;
+        ASSERT_EQ(rs.field(2), Value(0)) << i; // the default read back
+    }
+    EXPECT_TRUE(rs.eof());
+}
+
+// An added row holds what the database made of it: its key, its defaults, what a trigger wrote,
+// on every insert and not only the first of its kind.
+TEST_F(DataLayerTest, AddedRowsHoldTheirKeyDefaultsAndTriggeredValues)
+{
+    m_cnn.execute(
+        QStringLiteral("CREATE TEMP TABLE Fissi (k INTEGER PRIMARY KEY AUTOINCREMENT, n TEXT(10), "
+                       "a INTEGER DEFAULT 5, b TEXT(5) DEFAULT 'x''y', c INTEGER DEFAULT (random()))"));
+    m_cnn.execute(QStringLiteral("CREATE TEMP TABLE Scatti (k INTEGER PRIMARY KEY AUTOINCREMENT, n TEXT(10), "
+                                 "a INTEGER DEFAULT 5)"));
+    m_cnn.execute(QStringLiteral("CREATE TEMP TRIGGER Dieci AFTER INSERT ON Scatti BEGIN "
+                                 "UPDATE Scatti SET a = NEW.k * 10 WHERE k = NEW.k; END"));
+    for (const QString &table : {QStringLiteral("Fissi"), QStringLiteral("Scatti")}) {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM %1 WHERE (k = 0)").arg(table), m_cnn, Lock::Optimistic);
+        for (int i = 0; i < 4; ++i) {
+            rs.addNew();
+            rs[QStringLiteral("n")] = QStringLiteral("riga %1").arg(i);
+            rs.update();
+        }
+        Recordset db;
+        db.open(QStringLiteral("SELECT * FROM %1 ORDER BY k").arg(table), m_cnn);
+        ASSERT_EQ(db.recordCount(), 4);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), db.moveNext())
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                EXPECT_PRED2(sameValue, rs.field(f), db.field(f))
+                    << table.toStdString() << " row " << db.absolutePosition() << " "
+                    << rs.fieldName(f).toStdString();
+    }
+}
+
+// SQLite asks the authorizer while it compiles a statement: the calls count the compiling.
+int countCompiling(void *calls, int, const char *, const char *, const char *, const char *)
+{
+    ++*static_cast<int *>(calls);
+    return SQLITE_OK;
+}
+
+TEST_F(DataLayerTest, UpdatableOpenCompilesItsStatementsOnce)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
+    const QString aliased = QStringLiteral("SELECT d.* FROM Ditte AS d WHERE (d.CodFisc = ?)");
+    m_cnn.execute(QStringLiteral("DELETE FROM Ditte"));
+    int compiling = 0;
+    sqlite3_set_authorizer(m_cnn.handle(), countCompiling, &compiling);
+    for (int round = 0; round < 3; ++round) {
+        compiling = 0;
+        for (const QString &text : {sql, aliased}) {
+            const QString key =
+                (text == sql ? QStringLiteral("K") : QStringLiteral("A")) + QString::number(round);
+            Recordset rs;
+            rs.open(text, m_cnn, Lock::Optimistic, {Value(key)});
+            ASSERT_TRUE(rs.eof());
+            rs.addNew(); // both forms stay updatable
+            rs[QStringLiteral("CodFisc")] = key;
+            rs.update();
+        }
+        if (round == 0)
+            EXPECT_GT(compiling, 0);
+        else
+            EXPECT_EQ(compiling, 0) << "round " << round;
+    }
+    sqlite3_set_authorizer(m_cnn.handle(), nullptr, nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ditte")), 6);
+
+    // a connection opened anew works its texts out anew
+    m_cnn.close();
+    m_cnn.open(m_path, Connection::Mode::ReadWrite);
+    Recordset rs;
+    rs.open(aliased, m_cnn, Lock::Optimistic, {Value(QStringLiteral("A0"))});
+    rs[QStringLiteral("RagSoc")] = QStringLiteral("RIAPERTA");
+    rs.update();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE RagSoc = 'RIAPERTA'")), 1);
 }
 
 TEST_F(DataLayerTest, NavigationBookmarksAndDeletedRows)

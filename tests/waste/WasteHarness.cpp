@@ -17,9 +17,9 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-void WasteTest::start(const QByteArray &vekSection)
+void WasteTest::start(const QByteArray &vekSection, const QString &fixture)
 {
-    m_app.linkDatabases(m_app.copyDb(QStringLiteral("waste")), QString(), vekSection);
+    m_app.linkDatabases(m_app.copyDb(fixture), QString(), vekSection);
     ASSERT_TRUE(m_app.start());
     registraListe();
     registraSchedeRifiuti();

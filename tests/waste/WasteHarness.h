@@ -17,7 +17,8 @@ class QWidget;
 class WasteTest : public ::testing::Test
 {
 protected:
-    void start(const QByteArray &vekSection);
+    // `fixture`: the database the program starts on.
+    void start(const QByteArray &vekSection, const QString &fixture = QStringLiteral("waste"));
     SezRif *apriRif(const QByteArray &vekSection);
     SK_INT *apriInt(const QByteArray &vekSection);
 

@@ -14,6 +14,7 @@
 #include "vekClass.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QSet>
 
@@ -149,6 +150,17 @@ void importAnag::importa()
             m_slt[1]->setValue(Value(importati));
             m_slt[2]->setValue(Value(letti - importati));
         };
+        // The three counters are redrawn at most every 40 ms, and whenever the copy pauses or ends:
+        // each change of a text box lays out its text again, which costs more than copying a firm,
+        // and no eye follows them faster. The progress bar follows every firm.
+        QElapsedTimer ultimaVista;
+        ultimaVista.start();
+        auto mostraOgniTanto = [&]() {
+            if (ultimaVista.elapsed() < 40)
+                return;
+            mostra();
+            ultimaVista.restart();
+        };
         try {
             while (!old.eof()) {
                 if (!cnn.inTransaction())
@@ -172,10 +184,11 @@ void importAnag::importa()
                 if (inBatch >= batchSize)
                     conferma();
                 m_pb->setValue(letti);
-                mostra();
+                mostraOgniTanto();
                 QCoreApplication::processEvents();
                 if (m_cancel) {
                     conferma();
+                    mostra();
                     MessageBoxes::beep();
                     if (showMsg(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"), 292) ==
                         answer::Yes)
@@ -185,6 +198,7 @@ void importAnag::importa()
                 old.moveNext();
             }
             conferma();
+            mostra();
         } catch (const AppError &e) {
             // A firm that cannot be written stops the copy; the firms written before it stay. When
             // the engine has already undone the batch (a full disk) or cannot commit it, the counts

@@ -1,0 +1,152 @@
+#include "RowStore.h"
+
+#include "ColumnDecoder.h"
+
+#include <QString>
+
+#include <limits>
+
+// Writes what the column decoder reads into a cell.
+struct RowStore::CellSink
+{
+    RowStore &store;
+    Cell &c;
+
+    void null() { c.type = quint8(Value::Type::Null); }
+    void integer(qint64 i)
+    {
+        // as Value(qint64): a Long when it fits, a Double otherwise
+        if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max())
+            setPayload(c, Value::Type::Long, i);
+        else
+            real(double(i));
+    }
+    void real(double d)
+    {
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        setPayload(c, Value::Type::Double, bits);
+    }
+    void currency(qint64 raw) { setPayload(c, Value::Type::Currency, raw); }
+    void boolean(bool b) { setPayload(c, Value::Type::Boolean, b ? 1 : 0); }
+    void date(qint64 ms) { setPayload(c, Value::Type::Date, ms); }
+    void text(const char *s, int bytes) { store.setText(c, s, bytes); }
+};
+
+void RowStore::reset(int columns)
+{
+    m_columns = columns;
+    m_cells.clear();
+    m_cells.shrink_to_fit();
+    m_text.clear();
+    m_text.shrink_to_fit();
+}
+
+void RowStore::appendRow()
+{
+    Cell null{};
+    null.type = quint8(Value::Type::Null);
+    m_cells.insert(m_cells.end(), size_t(m_columns), null);
+}
+
+void RowStore::removeLastRow()
+{
+    m_cells.resize(m_cells.size() - size_t(m_columns));
+}
+
+void RowStore::appendFromStatement(sqlite3_stmt *stmt, const int *source, const FieldType *types)
+{
+    const size_t first = m_cells.size();
+    m_cells.resize(first + size_t(m_columns));
+    for (int i = 0; i < m_columns; ++i)
+        columndecoder::decode(stmt, source[i], types[i], CellSink{*this, m_cells[first + size_t(i)]});
+}
+
+void RowStore::trim()
+{
+    m_cells.shrink_to_fit();
+    m_text.shrink_to_fit();
+}
+
+void RowStore::setText(Cell &c, const char *s, int bytes)
+{
+    if (bytes <= kInline) {
+        c.type = quint8(Value::Type::Text);
+        c.len = quint8(bytes);
+        std::memcpy(c.bytes, s, size_t(bytes));
+        return;
+    }
+    // A text replaced by an edit leaves its old bytes behind until the store is reset.
+    const qint64 offset = qint64(m_text.size());
+    m_text.insert(m_text.end(), s, s + bytes);
+    const quint32 len = quint32(bytes);
+    std::memcpy(c.bytes + 2, &len, sizeof len);
+    setPayload(c, Value::Type::Text, offset);
+    c.type = kLongText;
+}
+
+Value RowStore::value(int row, int col) const
+{
+    const Cell &c = at(row, col);
+    switch (c.type) {
+    case quint8(Value::Type::Empty):
+        return Value();
+    case quint8(Value::Type::Null):
+        return Value::null();
+    case quint8(Value::Type::Long):
+        return Value(qint32(payload(c)));
+    case quint8(Value::Type::Double): {
+        const qint64 bits = payload(c);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return Value(d);
+    }
+    case quint8(Value::Type::Currency):
+        return Value(Currency::fromRaw(payload(c)));
+    case quint8(Value::Type::Boolean):
+        return Value(payload(c) != 0);
+    case quint8(Value::Type::Date):
+        return Value::fromDateMSecs(payload(c));
+    case quint8(Value::Type::Text):
+        return Value(QString::fromUtf8(c.bytes, c.len));
+    default: {
+        quint32 len;
+        std::memcpy(&len, c.bytes + 2, sizeof len);
+        return Value(QString::fromUtf8(m_text.data() + payload(c), qsizetype(len)));
+    }
+    }
+}
+
+void RowStore::set(int row, int col, const Value &v)
+{
+    Cell &c = at(row, col);
+    CellSink sink{*this, c};
+    switch (v.type()) {
+    case Value::Type::Empty:
+        c.type = quint8(Value::Type::Empty);
+        break;
+    case Value::Type::Null:
+        sink.null();
+        break;
+    case Value::Type::Long:
+        sink.integer(v.longValue());
+        break;
+    case Value::Type::Double:
+        sink.real(v.doubleValue());
+        break;
+    case Value::Type::Currency:
+        sink.currency(v.currencyValue().raw());
+        break;
+    case Value::Type::Boolean:
+        sink.boolean(v.boolValue());
+        break;
+    case Value::Type::Date:
+        sink.date(v.dateMSecs());
+        break;
+    case Value::Type::Text: {
+        const QByteArray utf8 = v.textValue().toUtf8();
+        setText(c, utf8.constData(), int(utf8.size()));
+        break;
+    }
+    }
+}

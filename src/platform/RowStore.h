@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Connection.h"
+#include "Value.h"
+
+#include <cstring>
+#include <vector>
+
+// The rows of a static recordset, row-major, in 16-byte cells: a number, date or boolean in the
+// cell itself, a text of up to 14 UTF-8 bytes inline, a longer one in a shared text buffer. Values
+// are made on reading, so the store holds no string objects and grows with plain copies.
+class RowStore
+{
+public:
+    void reset(int columns);
+    int columns() const { return m_columns; }
+    int rows() const { return m_columns == 0 ? 0 : int(m_cells.size() / size_t(m_columns)); }
+
+    // Appends a row of Nulls.
+    void appendRow();
+    void removeLastRow();
+    // Appends a row read from the current row of the statement: cell i from column source[i].
+    void appendFromStatement(sqlite3_stmt *stmt, const int *source, const FieldType *types);
+    // Gives back the room reserved for growth (after a load).
+    void trim();
+
+    Value value(int row, int col) const;
+    void set(int row, int col, const Value &v);
+
+    // Heap bytes held by the cells and the text buffer.
+    size_t capacityBytes() const { return m_cells.capacity() * sizeof(Cell) + m_text.capacity(); }
+
+private:
+    static constexpr int kInline = 14;
+    static constexpr quint8 kLongText = 0xFF;
+
+    // type: a Value::Type, or kLongText. For an inline text `len` and `bytes` hold it; otherwise the
+    // payload (bytes 8..15) holds the number, or the text's offset in m_text with its length in 4..7.
+    struct Cell
+    {
+        quint8 type;
+        quint8 len;
+        char bytes[kInline];
+    };
+    static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
+
+    struct CellSink;
+
+    Cell &at(int row, int col) { return m_cells[size_t(row) * size_t(m_columns) + size_t(col)]; }
+    const Cell &at(int row, int col) const { return m_cells[size_t(row) * size_t(m_columns) + size_t(col)]; }
+
+    static void setPayload(Cell &c, Value::Type type, qint64 bits)
+    {
+        c.type = quint8(type);
+        std::memcpy(c.bytes + 6, &bits, sizeof bits);
+    }
+    static qint64 payload(const Cell &c)
+    {
+        qint64 bits;
+        std::memcpy(&bits, c.bytes + 6, sizeof bits);
+        return bits;
+    }
+    void setText(Cell &c, const char *s, int bytes);
+
+    int m_columns = 0;
+    std::vector<Cell> m_cells;
+    std::vector<char> m_text;
+};

@@ -1,0 +1,679 @@
+#include "SchedaVfu.h"
+
+#include "AppError.h"
+#include "ConsegnaFiglio.h"
+#include "Fonts.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "gridColumn.h"
+#include "slxButton.h"
+#include "slxGrid.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QTabBar>
+
+#include <algorithm>
+
+// A quantity of a frame of the summary page: its label and its `SezVfu` columns.
+struct RigaVfu
+{
+    const char *etichetta;
+    const char *qta;
+    const char *umi;
+};
+
+// A frame of the left column of the summary page (twips).
+struct CorniceVfu
+{
+    const char *caption;
+    int top, height;
+    const RigaVfu *righe;
+    int numeroRighe;
+};
+
+// What sets one vehicle card apart from the others.
+struct ImpostazioniVfu
+{
+    const char *finestra;
+    qint32 idFinestra;
+    const char *caption;
+    const char *titolo;
+    qint32 vfuTipo;
+    qint32 codType;
+    bool righeAnnoProduzione; // received rows 102 and 103 show qtaPre80 and qtaPost80 (AUT)
+    int altezzaBandaRT;       // the band under the received grid
+    bool bandaProdotto;       // an empty band under the produced grid, as high as that band (FRA)
+    CorniceVfu cornici[4];    // the left column of the summary page; a null caption ends it
+    int altezzaMateriali, primaRigaMateriali;
+};
+
+namespace {
+
+template <int N> constexpr CorniceVfu cornice(const char *caption, int top, int height, const RigaVfu (&r)[N])
+{
+    return {caption, top, height, r, N};
+}
+
+const RigaVfu kReimpiego[] = {{"Quantità a reimpiego", "qtaProprio", "umiProprio"}};
+const RigaVfu kProprioFra[] = {{"Quantità a smaltimento", "qtaProprio", "umiProprio"},
+                               {"Quantità a recupero di materia", "qtaPost80", "umiPost80"}};
+const RigaVfu kPressoTerzi[] = {{"Quantità a smaltimento", "qtaSmalt", "umiSmalt"},
+                                {"Quantità a recupero di materia", "qtaRecMat", "umiRecMat"},
+                                {"Quantità a recupero di energia", "qtaRecEner", "umiRecEner"}};
+const RigaVfu kGiacenza104[] = {{"Quantità", "qta104", "umi104"}};
+const RigaVfu kGiacenza[] = {{"Quantità", "qtaGiac", "umiGiac"}};
+
+const char *const kProprio = "Attività svolta in proprio";
+const char *const kTerzi = "Attività svolta presso terzi";
+const char *const kInGiacenza = "Rifiuto in giacenza al 31/12";
+
+const ImpostazioniVfu kSchedeVfu[3] = {
+    {"vfu_AUT",
+     6,
+     "Scheda AUT",
+     "Scheda AUT - Autodemolitore",
+     1,
+     4,
+     true,
+     435,
+     false,
+     {cornice(kProprio, 120, 915, kReimpiego), cornice(kTerzi, 1140, 1755, kPressoTerzi),
+      cornice("Rifiuto 160104 in giacenza al 31/12", 3000, 915, kGiacenza104),
+      cornice("Altri rifiuti in giacenza al 31/12", 4020, 915, kGiacenza)},
+     4815,
+     1035},
+    {"vfu_ROT",
+     7,
+     "Scheda ROT",
+     "Scheda ROT - Rottamatore",
+     2,
+     5,
+     false,
+     435,
+     false,
+     {cornice(kProprio, 120, 915, kReimpiego),
+      cornice(kTerzi, 1260, 1755, kPressoTerzi),
+      cornice(kInGiacenza, 3240, 915, kGiacenza),
+      {}},
+     4035,
+     615},
+    {"vfu_FRA",
+     8,
+     "Scheda FRA",
+     "Scheda FRA - Frantumatore",
+     3,
+     6,
+     false,
+     495,
+     true,
+     {cornice(kProprio, 120, 1335, kProprioFra),
+      cornice(kTerzi, 1560, 1755, kPressoTerzi),
+      cornice(kInGiacenza, 3420, 915, kGiacenza),
+      {}},
+     4215,
+     855},
+};
+
+const char *const kMateriali[8] = {"Rottami di ferro e acciaio",
+                                   "Rottami di alluminio",
+                                   "Rottami di vetro",
+                                   "Rottami di rame",
+                                   "Plastica",
+                                   "Gomma",
+                                   "Tessile",
+                                   "Altro"};
+
+// The modules of the buttons 3 to 6, and their open-child codes 21 to 24.
+const char *const kModuli[4] = {"RT_VEIC", "DR_VEIC", "TE_VEIC", "MG_VEIC"};
+const char *const kCaptionModuli[4] = {"Moduli RT-VEIC", "Moduli DR-VEIC", "Moduli TE-VEIC",
+                                       "Moduli MG-VEIC"};
+constexpr qint32 kCodiceModuli = 20;
+
+// Design sizes in twips.
+constexpr int kLarghezza = 11820;
+constexpr int kAltezzaMinima = 6600; // the tallest summary page, the tab strip and the bands
+constexpr int kAltezzaBande = 495;
+constexpr int kTopTab = 540, kAltezzaTab = 420;
+constexpr int kLarghezzaPulsante = 2295, kAltezzaPulsante = 375, kMargine = 60;
+constexpr int kH = 330;
+// Codici rows of the received grid of card AUT split by year of production.
+constexpr qint32 kCodPre80 = 102, kCodPost80 = 103;
+
+const ImpostazioniVfu &impostazioni(qint32 vfuTipo)
+{
+    return kSchedeVfu[std::clamp(vfuTipo, 1, 3) - 1];
+}
+
+} // namespace
+
+SchedaVfu::SchedaVfu(qint32 vfuTipo, QWidget *parent)
+    : CardForm(impostazioni(vfuTipo).idFinestra, QString::fromUtf8(impostazioni(vfuTipo).caption), kLarghezza,
+               kAltezzaMinima, parent),
+      m_imp(impostazioni(vfuTipo))
+{
+    setSfondo(this, syscolor::ButtonFaceColor);
+    costruisci();
+}
+
+SchedaVfu::~SchedaVfu() = default;
+
+QString SchedaVfu::nomeFinestra(qint32 vfuTipo)
+{
+    return vfuTipo >= 1 && vfuTipo <= 3 ? QString::fromLatin1(kSchedeVfu[vfuTipo - 1].finestra) : QString();
+}
+
+qint32 SchedaVfu::vfuTipo() const
+{
+    return m_imp.vfuTipo;
+}
+
+qint32 SchedaVfu::codType() const
+{
+    return m_imp.codType;
+}
+
+// --- design ---
+
+void SchedaVfu::costruisci()
+{
+    m_sll[0] = banda(this, QString::fromUtf8(m_imp.titolo), 0, kAltezzaBande);
+    m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
+
+    m_ts = new QTabBar(this);
+    for (const char *t :
+         {"Rifiuto ricevuto", "Rifiuto prodotto", "Destinazione del rifiuto", "Riepilogo attività"})
+        m_ts->addTab(QString::fromUtf8(t));
+    m_ts->setExpanding(false);
+    m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
+    connect(m_ts, &QTabBar::currentChanged, this, &SchedaVfu::mostraPagina);
+
+    for (int i = 0; i < 4; ++i) {
+        m_pan[size_t(i)] = new slxLabel(this);
+        setSfondo(m_pan[size_t(i)], syscolor::ButtonFaceColor);
+        m_pan[size_t(i)]->setVisible(i == 0);
+    }
+
+    // received waste, with the RT button in the band below
+    costruisciGriglia(0, m_pan[0]);
+    m_sllRT = new slxLabel(m_pan[0]);
+    m_sllRT->resize(0, twips::toPxY(m_imp.altezzaBandaRT));
+    pulsanteModulo(m_sllRT, 3, QString::fromUtf8(kCaptionModuli[0]), 0,
+                   (m_imp.altezzaBandaRT - kAltezzaPulsante) / 2);
+
+    // produced waste
+    costruisciGriglia(1, m_pan[1]);
+    if (m_imp.bandaProdotto) {
+        m_sllRot = new slxLabel(m_pan[1]);
+        m_sllRot->resize(0, twips::toPxY(m_imp.altezzaBandaRT));
+    }
+
+    // destination
+    {
+        QWidget *p = m_pan[2];
+        slxLabel *terzi = cornice(p, QStringLiteral("Rifiuto consegnato a terzi"), 120, 120, 8295, 915);
+        rigaQuantita(terzi, QStringLiteral("Quantità consegnata a terzi"), 120, 3180, 435,
+                     QStringLiteral("qtaTerzi"), QStringLiteral("umiTerzi"));
+        pulsanteModulo(terzi, 4, QString::fromUtf8(kCaptionModuli[1]), 5820, 420);
+        slxLabel *vettori =
+            cornice(p, QStringLiteral("Vettori che hanno trasportato il rifiuto"), 120, 1260, 8295, 915);
+        pulsanteModulo(vettori, 5, QString::fromUtf8(kCaptionModuli[2]), 5820, 420);
+        slxLabel *attivita =
+            cornice(p, QStringLiteral("Attività di recupero o smaltimento svolte nell'unità locale"), 120,
+                    2460, 8295, 915);
+        pulsanteModulo(attivita, 6, QString::fromUtf8(kCaptionModuli[3]), 5820, 420);
+    }
+
+    // summary
+    {
+        QWidget *p = m_pan[3];
+        for (const CorniceVfu &c : m_imp.cornici) {
+            if (!c.caption)
+                break;
+            slxLabel *f = cornice(p, QString::fromUtf8(c.caption), 60, c.top, 6075, c.height);
+            for (int r = 0; r < c.numeroRighe; ++r)
+                rigaQuantita(f, QString::fromUtf8(c.righe[r].etichetta), 120, 3480, 420 + r * 420,
+                             QString::fromLatin1(c.righe[r].qta), QString::fromLatin1(c.righe[r].umi));
+        }
+        slxLabel *m =
+            cornice(p, QStringLiteral("Materiali secondari "), 6180, 120, 5475, m_imp.altezzaMateriali);
+        slxLabel *nota = etichetta(m, QStringLiteral("ai sensi dell'Art. 184-TER del D.L.GS. N. 152/2006"),
+                                   120, 240, 5235, kH);
+        nota->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
+        int top = m_imp.primaRigaMateriali;
+        for (int i = 0; i < 8; ++i, top += 420)
+            rigaQuantita(m, QString::fromUtf8(kMateriali[i]), 120, 2880, top,
+                         QStringLiteral("msQta%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("msUmi%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        // Enter on the last stop of the page moves on to the button band; the stop stands just
+        // right of the frame, in the colour of the page
+        tappo(p, syscolor::ButtonFaceColor, 6180 + 5475 + 15, 120 + top - 420, 165, kH);
+    }
+
+    // button band
+    m_sll[1] = new slxLabel(this);
+    m_sll[1]->setAppearance(10);
+    m_sll[1]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
+    const struct
+    {
+        const char *caption;
+        int picture;
+    } pulsanti[3] = {{"Salva scheda", 6}, {"Elimina scheda", 7}, {"Chiudi", 2}};
+    for (int i = 0; i < 3; ++i)
+        m_slb[size_t(i)] =
+            pulsante(m_sll[1], QString::fromUtf8(pulsanti[i].caption), pulsanti[i].picture, kMargine,
+                     (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
+    m_slb[0]->setEnabled(false);
+    m_slb[1]->setEnabled(false);
+    m_slb[2]->setCausesValidation(false);
+    setPulsanteSalva(m_slb[0]);
+    connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
+    connect(m_slb[1], &slxButton::Click, this, &SchedaVfu::eliminaScheda);
+    connect(m_slb[2], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+
+    // the card stands on its title band while a module is open; it has no header controls to lock
+    m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[1], [](bool) {});
+    connect(m_consegna, &ConsegnaFiglio::riattivata, this, [this]() {
+        if (chiusuraInCorso == 0 && isLoaded())
+            m_consegna->ripristina();
+    });
+}
+
+void SchedaVfu::costruisciGriglia(int indice, QWidget *pagina)
+{
+    auto *g = new slxGrid(pagina);
+    m_slg[size_t(indice)] = g;
+    g->setRows(0);
+    g->delColumn(1);
+    struct Col
+    {
+        const char *caption;
+        int width, type, align, len, dec;
+        bool editable;
+    };
+    const Col cols[4] = {{"Cod. CER", 1500, 0, 4, 6, 0, false},
+                         {"Descrizione", 1500, 0, 1, 0, 0, false},
+                         {"Quantità", 1500, 3, 7, 7, 3, true},
+                         {"Umi", 750, 5, 4, 0, 0, true}};
+    for (const Col &c : cols) {
+        auto col = g->AddColumn(QString::fromUtf8(c.caption), c.width, true);
+        col->CaptionAlign = 4;
+        col->FieldType = c.type;
+        col->FieldAlign = c.align;
+        col->FieldLen = c.len;
+        col->FieldDec = c.dec;
+        col->Editable = c.editable;
+        if (c.type == 3)
+            col->FieldFormat = QStringLiteral("#,##0.000");
+    }
+    g->setFixedWidth(0);
+    g->setFixedHeight(540);
+    QFont bold = g->FontFixed();
+    bold.setBold(true);
+    g->setFontFixed(bold);
+    g->setWordWrap(true);
+    g->setExpandedCol(ColDescrizione);
+    g->setAllowDelete(true);
+    g->setAllowInsert(false);
+    g->Refresh();
+
+    connect(g, &slxGrid::RequestEdit, this,
+            [this](bool &, int &, ::Value &valore) { m_valorePrima = valore; });
+    connect(g, &slxGrid::ValidateEdit, this, [this](bool &, ::Value &valore) {
+        if (!(valore == m_valorePrima))
+            setModificato();
+    });
+    // the rows are the fixed layout of the code list (and in card AUT rows bound to the card's own
+    // columns): the Delete key removes none of them
+    connect(g, &slxGrid::RequestDelete, this, [](bool &cancel) { cancel = true; });
+}
+
+void SchedaVfu::rigaQuantita(QWidget *parent, const QString &testo, int testoLeft, int qtaLeft, int top,
+                             const QString &colonnaQta, const QString &colonnaUmi)
+{
+    // a frame's caption is bold, what it holds is not
+    etichetta(parent, testo, testoLeft, top + 15, qtaLeft - testoLeft - 60, kH)->setFont(font());
+    slxText *box =
+        casella(parent, {qtaLeft, top, 1695, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    box->setFont(font());
+    box->setField(colonnaQta);
+    lega(box);
+    controllaAllUscita(box);
+    auto *unita = new comboKgt(parent);
+    unita->setFont(font());
+    unita->setGeometry(twips(qtaLeft + 1740, top, 735, 360));
+    unita->setField(colonnaUmi);
+    lega(unita);
+    controllaAllUscita(unita);
+    m_quantita.push_back(qMakePair(box, unita));
+}
+
+slxButton *SchedaVfu::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top)
+{
+    slxButton *b = pulsante(parent, caption, 0, left, top, kLarghezzaPulsante, kAltezzaPulsante);
+    b->setFont(font());
+    b->setEnabled(false);
+    m_slb[size_t(indice)] = b;
+    connect(b, &slxButton::Click, this, [this, indice]() { apriModulo(indice); });
+    return b;
+}
+
+slxText *SchedaVfu::quantita(const QString &colonna) const
+{
+    for (const auto &q : m_quantita)
+        if (q.first->Field().compare(colonna, Qt::CaseInsensitive) == 0)
+            return q.first;
+    return nullptr;
+}
+
+comboKgt *SchedaVfu::unita(const QString &colonna) const
+{
+    for (const auto &q : m_quantita)
+        if (q.second->Field().compare(colonna, Qt::CaseInsensitive) == 0)
+            return q.second;
+    return nullptr;
+}
+
+int SchedaVfu::altezzaRidotta() const
+{
+    return m_consegna->altezzaRidotta();
+}
+
+void SchedaVfu::resizeEvent(QResizeEvent *event)
+{
+    CardForm::resizeEvent(event);
+    disponi();
+}
+
+// The title band and the tab strip across the width, the pages between the tab strip and the
+// button band, the grids filling their pages above their bands, the right-hand buttons right-aligned
+// with the margin of "Salva scheda".
+void SchedaVfu::disponi()
+{
+    if (!m_sll[1])
+        return;
+    const int w = width();
+    const int t = twips::toPxY(kTopTab + kAltezzaTab);
+    const int bottone = m_sll[1]->height();
+    const int p = std::max(0, height() - t - bottone);
+    const int margine = m_slb[0]->x();
+    m_sll[0]->resize(w, m_sll[0]->height());
+    m_ts->resize(w, m_ts->height());
+    for (slxLabel *pan : m_pan)
+        pan->setGeometry(0, t, w, p);
+
+    const int bandaRT = m_sllRT->height();
+    m_sllRT->setGeometry(0, p - bandaRT, w, bandaRT);
+    m_slg[0]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
+    m_slb[3]->move(w - m_slb[3]->width() - margine, m_slb[3]->y());
+    if (m_sllRot) {
+        m_sllRot->setGeometry(0, p - bandaRT, w, bandaRT);
+        m_slg[1]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
+    } else {
+        m_slg[1]->setGeometry(0, 0, w, p);
+    }
+
+    m_sll[1]->setGeometry(0, height() - bottone, w, bottone);
+    m_slb[2]->move(w - m_slb[2]->width() - margine, m_slb[0]->y());
+    m_slb[1]->move((w - m_slb[1]->width()) / 2, m_slb[0]->y());
+}
+
+void SchedaVfu::mostraPagina(int indice)
+{
+    if (indice < 0 || indice > 3 || indice == m_pagina)
+        return;
+    m_pan[size_t(m_pagina)]->hide();
+    m_pan[size_t(indice)]->show();
+    m_pagina = indice;
+}
+
+void SchedaVfu::abilitaPulsantiScheda(bool on)
+{
+    for (int i = 3; i <= 6; ++i)
+        m_slb[size_t(i)]->setEnabled(on);
+    m_slb[1]->setEnabled(on);
+}
+
+// --- loading ---
+
+bool SchedaVfu::apri()
+{
+    moduloAperto = 0;
+    m_consegna->riempiArea(kAltezzaMinima);
+    try {
+        riempiGriglie();
+        caricaRecord();
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+        return false;
+    }
+    return true;
+}
+
+void SchedaVfu::chiudi()
+{
+    if (m_rs)
+        m_rs->close();
+    m_rs.reset();
+}
+
+void SchedaVfu::riempiGriglie()
+{
+    Caricamento guard(this);
+    if (db->listRsOpen(QStringLiteral("SELECT codNumb, codAlfa, codDesc FROM Codici WHERE (codType = ?) "
+                                      "ORDER BY codNumb"),
+                       {::Value(m_imp.codType)})) {
+        Recordset &rs = db->listRs;
+        for (; !rs.eof(); rs.moveNext()) {
+            const qint32 numero = rs.field(QStringLiteral("codNumb")).toLong();
+            const int g = numero / 100 - 1;
+            if (g < 0 || g > 1) // a row of no grid
+                continue;
+            const qint32 riga =
+                m_slg[size_t(g)]->addRow(0, {rs.field(QStringLiteral("codAlfa")),
+                                             rs.field(QStringLiteral("codDesc")), ::Value(0), ::Value(1)});
+            m_slg[size_t(g)]->setRowID(riga, numero);
+        }
+    }
+    db->listRs.close();
+}
+
+std::vector<SchedaVfu::RigaLegata> SchedaVfu::righeLegate() const
+{
+    std::vector<RigaLegata> out;
+    if (!m_imp.righeAnnoProduzione)
+        return out;
+    const slxGrid *g = m_slg[0];
+    for (qint32 r = 1; r <= g->Rows(); ++r) {
+        if (g->rowID(r) == kCodPre80)
+            out.push_back({r, "qtaPre80", "umiPre80"});
+        else if (g->rowID(r) == kCodPost80)
+            out.push_back({r, "qtaPost80", "umiPost80"});
+    }
+    return out;
+}
+
+qint32 SchedaVfu::trovaRiga(int g, const QString &codice, const std::vector<bool> &prese) const
+{
+    const slxGrid *grid = m_slg[size_t(g)];
+    const std::vector<RigaLegata> legate = g == 0 ? righeLegate() : std::vector<RigaLegata>();
+    for (qint32 r = 1; r <= grid->Rows(); ++r) {
+        if (size_t(r) < prese.size() && prese[size_t(r)])
+            continue;
+        if (std::any_of(legate.begin(), legate.end(), [r](const RigaLegata &l) { return l.riga == r; }))
+            continue;
+        if (nvlStr(grid->TextMatrix(r, ColCodice)).compare(codice, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return 0;
+}
+
+void SchedaVfu::caricaRecord()
+{
+    Caricamento guard(this);
+    m_vfuID = 0;
+    m_rs = db->vekRs(QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) AND (vfuTipo = ?)"),
+                     Recordset::LockType::Optimistic, {::Value(vek->Sa1ID), ::Value(m_imp.vfuTipo)});
+    if (m_rs->eof()) {
+        abilitaPulsantiScheda(false);
+        m_slb[0]->setEnabled(false);
+        return;
+    }
+    Recordset &rs = *m_rs;
+    m_vfuID = rs.field(QStringLiteral("vfuID")).toLong();
+    caricaCampi(rs);
+    for (const RigaLegata &l : righeLegate()) {
+        m_slg[0]->setTextMatrix(l.riga, ColQuantita, rs.field(QString::fromLatin1(l.qta)));
+        m_slg[0]->setTextMatrix(l.riga, ColUmi, rs.field(QString::fromLatin1(l.umi)));
+    }
+    std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[0]->Rows()) + 1),
+                                  std::vector<bool>(size_t(m_slg[1]->Rows()) + 1)};
+    if (db->listRsOpen(
+            QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod, rvID"),
+            {::Value(m_vfuID)})) {
+        Recordset &rv = db->listRs;
+        for (; !rv.eof(); rv.moveNext()) {
+            const int g = rv.field(QStringLiteral("Posizione")).toLong() - 1;
+            if (g < 0 || g > 1)
+                continue;
+            const qint32 r = trovaRiga(g, nvlStr(rv.field(QStringLiteral("rifCod"))), prese[g]);
+            if (r == 0) // a code the grid does not show: the next save deletes it
+                continue;
+            prese[g][size_t(r)] = true;
+            m_slg[size_t(g)]->setTextMatrix(r, ColQuantita, rv.field(QStringLiteral("qta")));
+            m_slg[size_t(g)]->setTextMatrix(r, ColUmi, rv.field(QStringLiteral("Umi")));
+        }
+    }
+    db->listRs.close();
+    abilitaPulsantiScheda(true);
+    m_slb[0]->setEnabled(false);
+}
+
+// --- saving and deleting ---
+
+bool SchedaVfu::salvaScheda()
+{
+    Recordset &rs = *m_rs;
+    const bool nuova = m_vfuID == 0;
+    qint32 id = m_vfuID;
+    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        if (nuova) {
+            rs.addNew();
+            rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID));
+            rs.setField(QStringLiteral("vfuTipo"), ::Value(m_imp.vfuTipo));
+        }
+        scriviCampi(rs);
+        for (const RigaLegata &l : righeLegate()) {
+            rs.setField(QString::fromLatin1(l.qta),
+                        ::Value(m_slg[0]->TextMatrix(l.riga, ColQuantita).toCurrency()));
+            rs.setField(QString::fromLatin1(l.umi), ::Value(m_slg[0]->TextMatrix(l.riga, ColUmi).toLong()));
+        }
+        rs.update();
+        if (nuova)
+            id = rs.field(QStringLiteral("vfuID")).toLong();
+        salvaRighe(id);
+    });
+    if (!scritto) {
+        // the transaction was rolled back: the row set reads the stored row again (none for a new
+        // card), the screen keeps what the user entered
+        try {
+            rs.requery();
+        } catch (const AppError &) {
+            // the error that stopped the save has been shown
+        }
+        return true;
+    }
+    if (nuova) {
+        m_vfuID = id;
+        abilitaPulsantiScheda(true);
+    }
+    mettiFuoco(m_slb[2]);
+    m_slb[0]->setEnabled(false);
+    return false;
+}
+
+// Brings the stored waste rows of the card into line with its grids: a stored row takes the first
+// grid row of its position showing its code (rows bound to the card's own columns excluded); a row
+// with no such grid row or with quantity 0 is deleted; grid rows with a quantity and no stored row
+// are inserted.
+void SchedaVfu::salvaRighe(qint32 id)
+{
+    std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[0]->Rows()) + 1),
+                                  std::vector<bool>(size_t(m_slg[1]->Rows()) + 1)};
+    for (const RigaLegata &l : righeLegate())
+        prese[0][size_t(l.riga)] = true;
+    Recordset rv;
+    rv.open(QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod, rvID"),
+            db->vekCnn, Recordset::LockType::Optimistic, {::Value(id)});
+    for (; !rv.eof(); rv.moveNext()) {
+        const int g = rv.field(QStringLiteral("Posizione")).toLong() - 1;
+        const qint32 r =
+            g == 0 || g == 1 ? trovaRiga(g, nvlStr(rv.field(QStringLiteral("rifCod"))), prese[g]) : 0;
+        if (r == 0) {
+            rv.del();
+            continue;
+        }
+        prese[g][size_t(r)] = true;
+        const slxGrid *grid = m_slg[size_t(g)];
+        const Currency qta = grid->TextMatrix(r, ColQuantita).toCurrency();
+        const qint32 umi = grid->TextMatrix(r, ColUmi).toLong();
+        if (qta.isZero()) {
+            rv.del();
+        } else if (rv.field(QStringLiteral("qta")).toCurrency() != qta ||
+                   rv.field(QStringLiteral("Umi")).toLong() != umi) {
+            rv.setField(QStringLiteral("qta"), ::Value(qta));
+            rv.setField(QStringLiteral("Umi"), ::Value(umi));
+            rv.update();
+        }
+    }
+    for (int g = 0; g < 2; ++g) {
+        const slxGrid *grid = m_slg[size_t(g)];
+        for (qint32 r = 1; r <= grid->Rows(); ++r) {
+            if (prese[g][size_t(r)])
+                continue;
+            const Currency qta = grid->TextMatrix(r, ColQuantita).toCurrency();
+            if (qta <= Currency())
+                continue;
+            rv.addNew();
+            rv.setField(QStringLiteral("vfuID"), ::Value(id));
+            rv.setField(QStringLiteral("Posizione"), ::Value(g + 1));
+            rv.setField(QStringLiteral("rifCod"), grid->TextMatrix(r, ColCodice));
+            rv.setField(QStringLiteral("qta"), ::Value(qta));
+            rv.setField(QStringLiteral("Umi"), ::Value(grid->TextMatrix(r, ColUmi).toLong()));
+            rv.update();
+        }
+    }
+    rv.close();
+}
+
+void SchedaVfu::eliminaScheda()
+{
+    if (m_vfuID == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
+        return;
+    Recordset &rs = *m_rs;
+    // the waste rows and the modules of the card go with its row (cascading relations)
+    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
+        return;
+    m_vfuID = 0;
+    m_slb[0]->setEnabled(false);
+    unload(unloadmode::FormCode);
+}
+
+// --- modules ---
+
+void SchedaVfu::apriModulo(int index)
+{
+    if (m_vfuID == 0)
+        return;
+    const int k = index >= 3 && index <= 5 ? index - 3 : 3;
+    idScheda = m_vfuID;
+    codTypeScheda = m_imp.codType;
+    m_consegna->affida(kCodiceModuli + k + 1,
+                       [k]() { return mostraFinestra(QString::fromLatin1(kModuli[k])); });
+}
