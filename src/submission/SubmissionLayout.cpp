@@ -203,6 +203,32 @@ QVector<RecordLayout> build()
         b.text("via", 30).text("civico", 6).text("nazDesc", 20).pair("qtaMod");
     }
     {
+        Builder b(of("IA"));
+        b.keyPrefix().pair("qtaTerzi").number("moduliRT", 5).number("moduliDR", 5).number("moduliTE", 5);
+        b.number("moduliMG", 5).fixed("fisso", "0", 1).pair("qtaGiac").pair("qtaAll").pair("qtaAcc");
+    }
+    {
+        Builder b(of("IB"));
+        b.keyPrefix().text("rifCod", 6).text("Posizione", 2).pair("qta");
+    }
+    {
+        Builder b(of("IC"));
+        b.keyPrefix().text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.controparte(false).number("mbFlag", 1);
+    }
+    {
+        Builder b(of("ID"));
+        b.keyPrefix().text("rifCod", 6).number("modulo", 5).controparte(true).operazioni();
+    }
+    {
+        Builder b(of("IE"));
+        b.keyPrefix().text("rifCod", 6).number("moduloMG", 5).smaltimentoMG();
+    }
+    {
+        Builder b(of("IF"));
+        b.keyPrefix().text("rifCod", 6).number("moduloMG", 5).recuperoMG();
+    }
+    {
         Builder b(of("MA"));
         b.keyPrefix().text("sezione", 3).text("numero", 2).pairs("materiale", 21);
     }

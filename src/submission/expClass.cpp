@@ -190,13 +190,13 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         // the records of these sections are not written yet: a file without them would be incomplete
         Righe altre(
             m_cnn, m_catalogo,
-            QStringLiteral("SELECT (SELECT COUNT(*) FROM SezImb WHERE saID = ?1) + (SELECT COUNT(*) FROM "
-                           "SezRaee WHERE saID = ?1) + (SELECT COUNT(*) FROM SezVfu WHERE saID = ?1)"),
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM SezRaee WHERE saID = ?1) + (SELECT COUNT(*) FROM "
+                           "SezVfu WHERE saID = ?1)"),
             {Value(idDichiarazione)});
         if (altre.field(0).toLong() > 0) {
             m_lastError =
-                QStringLiteral("Esportazione interrotta: la dichiarazione di %1 contiene schede imballaggi, "
-                               "RAEE o veicoli, che questa versione del programma non esporta ancora.")
+                QStringLiteral("Esportazione interrotta: la dichiarazione di %1 contiene schede RAEE o "
+                               "veicoli, che questa versione del programma non esporta ancora.")
                     .arg(chi);
             m_failed = true;
             return false;
@@ -208,6 +208,7 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         addSchedeRif(idDichiarazione);
         scriviMateriali(sa, "RIF;00;", MappaRIF);
         addSchedeInt(idDichiarazione);
+        addSezioneImb(idDichiarazione);
         addRecordAB(posAB, sa);
         return true;
     } catch (const FieldError &e) {

@@ -110,6 +110,11 @@ private:
     void addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod);
     void addSchedeInt(qint32 saID);
     void addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod);
+    void addSezioneImb(qint32 saID);
+    void addRigheImb(qint32 siID);
+    QByteArray addIB(Righe &righe, int &posizione);
+    void addIBZero(const QByteArray &codice, int gruppo);
+    QByteArray addModuliImb(Righe &moduli, int &gruppo, int &tipoModulo);
     QDateTime adesso() const;
 
     Connection &m_cnn;
@@ -128,4 +133,5 @@ private:
     Righe::Catalogo m_catalogo;
     std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
     std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card
+    std::array<qint32, 4> m_moduliImb{}; // RT, DR, TE, MG of the packaging card
 };

@@ -259,7 +259,7 @@ TEST_F(WriterTest, AFailingDeviceIsReportedAndNeverSuccess)
 
 TEST_F(WriterTest, SectionsNotWrittenYetRefuseTheDeclarationInsteadOfLeavingThemOut)
 {
-    for (const char *tabella : {"SezImb", "SezRaee", "SezVfu"}) {
+    for (const char *tabella : {"SezRaee", "SezVfu"}) {
         m_cnn.close();
         SetUp();
         exec(QStringLiteral("INSERT INTO %1 (saID) VALUES (5)").arg(QString::fromLatin1(tabella)));
