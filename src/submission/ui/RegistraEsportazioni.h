@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the export dialog and the list of exports over their stand-ins.
+// Registers the export dialog, the list of exports and the import dialog over their stand-ins.
 void registraEsportazioni();

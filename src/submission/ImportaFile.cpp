@@ -1,0 +1,510 @@
+#include "ImportaFile.h"
+
+#include "AppError.h"
+#include "Connection.h"
+#include "Recordset.h"
+#include "SubmissionLayout.h"
+#include "expClass.h"
+
+#include <QIODevice>
+
+#include <sqlite3.h>
+
+namespace submission {
+
+namespace {
+
+// The D list of the MG disposal cells, in file order.
+const char *const ListaD[12] = {"D2", "D3", "D4", "D6", "D7", "D8", "D9", "D10", "D11", "D13", "D14", "D15"};
+
+} // namespace
+
+ImportaFile::ImportaFile(Connection &cnn, qint32 annoDichiarazione) : m_cnn(cnn), m_anno(annoDichiarazione)
+{
+    m_gestori["BA"] = [this](const QByteArray &r) { leggiBA(r); };
+    m_gestori["BB"] = [this](const QByteArray &r) { leggiBB(r); };
+    m_gestori["BC"] = [this](const QByteArray &r) { leggiBC(r); };
+    m_gestori["BD"] = [this](const QByteArray &r) { leggiBD(r); };
+    m_gestori["BE"] = [this](const QByteArray &r) { leggiBE(r); };
+    m_gestori["DA"] = [this](const QByteArray &r) { leggiDA(r); };
+    m_gestori["DB"] = [this](const QByteArray &r) { leggiDB(r); };
+    m_gestori["MA"] = [this](const QByteArray &r) { importaMateriali(r); };
+    registraImballaggi();
+    m_materiali["RIF"] = [this](const QByteArray &r) {
+        leggiMateriali(r, "SezAnag", "saID", m_stato.dichiarazione, expClass::MappaRIF);
+    };
+}
+
+bool ImportaFile::avanza()
+{
+    ++m_righe;
+    return !m_avanzamento || m_avanzamento(m_righe);
+}
+
+bool ImportaFile::importa(QIODevice &device)
+{
+    m_stato = Stato();
+    m_importate = m_scartate = 0;
+    m_annullata = false;
+    m_errore.clear();
+    m_righe = 0;
+    RigheFile file(device);
+    QByteArray riga;
+    file.leggi(riga); // the header
+    bool fine = false;
+    // the declaration in progress is committed when the next one starts or the file ends
+    bool inCorso = false;
+    auto chiudiDichiarazione = [&]() {
+        if (inCorso)
+            m_cnn.commitTrans();
+        inCorso = false;
+    };
+    auto annullaDichiarazione = [&]() {
+        m_cnn.rollbackTrans();
+        if (inCorso)
+            --m_importate;
+        inCorso = false;
+    };
+    try {
+        while (!fine && file.leggi(riga)) {
+            const QByteArray tipo = RigheFile::tipo(riga);
+            if (tipo.isEmpty())
+                break;
+            const RecordLayout *layout = recordLayout(tipo);
+            QByteArray gestito = tipo;
+            if (tipo == "AA" && layout) {
+                chiudiDichiarazione();
+                m_stato.dichiarazione = leggiAA(riga, file, fine);
+                if (m_stato.dichiarazione != 0) {
+                    ++m_importate;
+                    inCorso = true;
+                    gestito = "AB";
+                }
+            } else if (m_stato.dichiarazione != 0 && layout && riga.size() >= layout->length) {
+                // a line shorter than its layout cannot come from a verified file: it is passed over
+                const auto g = m_gestori.constFind(tipo);
+                if (g != m_gestori.constEnd())
+                    (*g)(riga);
+            }
+            m_stato.tipoPrecedente = gestito;
+            if (!avanza()) {
+                m_annullata = true;
+                break;
+            }
+        }
+        if (m_annullata || fine) {
+            // the declaration in progress is dropped; those completed before stay
+            annullaDichiarazione();
+            m_annullata = true;
+        } else {
+            chiudiDichiarazione();
+        }
+    } catch (const AppError &e) {
+        annullaDichiarazione();
+        m_errore =
+            QStringLiteral("Importazione interrotta alla riga n. %1: %2. La dichiarazione in corso non è "
+                           "stata importata.")
+                .arg(m_righe + 2)
+                .arg(e.description());
+        return false;
+    }
+    return !m_annullata;
+}
+
+qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne)
+{
+    QString nomi, segni;
+    QList<Value> valori;
+    valori.reserve(colonne.size());
+    for (const auto &c : colonne) {
+        if (!nomi.isEmpty()) {
+            nomi += QLatin1String(", ");
+            segni += QLatin1String(", ");
+        }
+        nomi += QLatin1String(c.first);
+        segni += QLatin1Char('?');
+        valori << c.second;
+    }
+    m_cnn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni),
+                  valori);
+    return sqlite3_last_insert_rowid(m_cnn.handle());
+}
+
+bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc,
+                            const QString &via, const Value &civico)
+{
+    // a blank text is stored as Null, so it is compared as Null
+    QString sql = QStringLiteral("SELECT saID FROM SezAnag WHERE (prvIstat = ? AND comIstat = ?");
+    QList<Value> valori{Value(prv), Value(com)};
+    auto testo = [&](const char *colonna, const QString &v) {
+        if (v.isEmpty()) {
+            sql += QStringLiteral(" AND %1 IS NULL").arg(QLatin1String(colonna));
+        } else {
+            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(colonna));
+            valori << Value(v);
+        }
+    };
+    testo("CodFisc", codFisc);
+    testo("RagSoc", ragSoc);
+    testo("Via", via);
+    testo("Civico", civico.isNull() ? QString() : civico.textValue());
+    sql += QLatin1Char(')');
+    Recordset rs;
+    rs.open(sql, m_cnn, Recordset::LockType::ReadOnly, valori);
+    return !rs.eof();
+}
+
+qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
+{
+    CampiRecord c(riga, *recordLayout("AA"));
+    const QString codFisc = c.codiceFiscale();
+    const Value attIstat = c.testoNull();
+    const qint32 rea = c.numero();
+    const qint32 addetti = c.numero();
+    const QString ragSoc = c.testo();
+    const qint32 prv = c.numero();
+    const qint32 com = c.numero();
+    const QString via = c.testo();
+    const Value civico = c.testoNull();
+    if (duplicata(codFisc, prv, com, ragSoc, via, civico)) {
+        ++m_scartate;
+        return 0;
+    }
+    QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)},
+                                            {"ragSoc", Value(ragSoc)}, {"REA", Value(rea)},
+                                            {"prvIstat", Value(prv)},  {"comIstat", Value(com)},
+                                            {"via", Value(via)},       {"civico", civico},
+                                            {"attIstat", attIstat},    {"Addetti", Value(addetti)}};
+    for (const char *n : {"cap", "prefTel", "telefono"})
+        col.append({n, c.testoNull()});
+    col.append({"slPrvIstat", Value(c.numero())});
+    col.append({"slComIstat", Value(c.numero())});
+    for (const char *n : {"slVia", "slCivico", "slCap", "slPrefTel", "slTelefono", "saCognome", "saNome"})
+        col.append({n, c.testoNull()});
+    col.append({"saDataComp", c.data()});
+    col.append({"Mesi", Value(c.numero())});
+    col.append({"saAnnulla", Value(c.flag())});
+    col.append({"saDataPrec", c.data()});
+
+    // the AB record follows its AA; without it the declaration is dropped and the run ends
+    QByteArray ab;
+    const bool letta = file.leggi(ab);
+    if (!avanza() || !letta || RigheFile::tipo(ab) != "AB" || ab.size() < recordLayout("AB")->length) {
+        fine = true;
+        return 0;
+    }
+    CampiRecord b(ab, *recordLayout("AB"));
+    b.salta(8);
+    for (const char *n : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData"})
+        col.append({n, b.data()});
+    col.append({"emasNumb", b.testoNull()});
+    col.append({"iso14000", b.data()});
+    for (const char *n : {"Incenerimento", "Coincenerimento"}) {
+        col.append({n, Value(b.flag())});
+        const QByteArray base = n[0] == 'I' ? "inc" : "con";
+        static const char *const inc[3] = {"incQta", "incRifP", "incRifNP"};
+        static const char *const con[3] = {"conQta", "conRifP", "conRifNP"};
+        for (int i = 0; i < 3; ++i)
+            col.append({base == "inc" ? inc[i] : con[i], Value(b.valuta())});
+    }
+    static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
+    static const char *const qta[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
+    for (int i = 0; i < 5; ++i) {
+        const qint32 classe = b.numero();
+        col.append({classi[i], Value(classe >= 6 && classe <= 8 ? classe : 0)});
+        col.append({qta[i], Value(b.valuta())});
+    }
+    m_cnn.beginTrans();
+    const qint64 id = inserisci("SezAnag", col);
+    m_stato.scheda = 0;
+    return id;
+}
+
+QVector<QPair<const char *, Value>> ImportaFile::testaScheda(CampiRecord &c) const
+{
+    // the card number is not stored: the waste code and the seven physical states are
+    c.salta();
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
+                                            {"rifCod", c.testoNull()}};
+    for (const char *n :
+         {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
+        col.append({n, Value(c.flag())});
+    return col;
+}
+
+void ImportaFile::leggiBA(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("BA"));
+    QVector<QPair<const char *, Value>> col = testaScheda(c);
+    auto coppia = [&](const char *q, const char *u) {
+        col.append({q, Value(c.quantita())});
+        col.append({u, Value(c.unita())});
+    };
+    coppia("qtaProd", "umiProd");
+    coppia("qtaTerzi", "umiTerzi");
+    c.salta();
+    coppia("qtaFuori", "umiFuori");
+    c.salta();
+    coppia("qtaTras", "umiTras");
+    c.salta();
+    coppia("qtaCons", "umiCons");
+    c.salta();
+    coppia("qtaGiacRec", "umiGiacRec");
+    coppia("qtaGiacSmalt", "umiGiacSmalt");
+    coppia("qtaRec", "umiRec");
+    coppia("qtaSmalt", "umiSmalt");
+    m_stato.scheda = inserisci("SezRif", col);
+    m_ultimoMG = 0;
+    m_moduloMG = 0;
+}
+
+void ImportaFile::leggiBB(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("BB"));
+    c.salta(2);
+    const QString tipo = c.testo();
+    c.salta();
+    Controparte d;
+    d.codFisc = c.testoNull();
+    d.ragSoc = c.testoNull();
+    QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
+    qint32 tipoMod = 3;
+    if (tipo != QLatin1String("TE")) {
+        d.prvIstat = Value(c.numero());
+        d.comIstat = Value(c.numero());
+        d.via = c.testoNull();
+        d.civico = c.testoNull();
+        d.cap = c.testoNull();
+        col.append({"prvIstat", d.prvIstat});
+        col.append({"comIstat", d.comIstat});
+        col.append({"via", d.via});
+        col.append({"civico", d.civico});
+        col.append({"cap", d.cap});
+        col.append({"qtaMod", Value(c.quantita())});
+        col.append({"umiMod", Value(c.unita())});
+        col.append({"nazID", Value(nazione(c.testo()))});
+        col.append({"regCE", c.testoNull()});
+        if (tipo == QLatin1String("RT")) {
+            tipoMod = 1;
+            if (c.flag()) {
+                // modules of private persons are named after their municipality; an unknown one
+                // keeps the import going under a generic name
+                col.append({"Privati", Value(-1)});
+                const std::optional<QString> nome =
+                    m_comune ? m_comune(d.prvIstat.toLong(), d.comIstat.toLong()) : std::nullopt;
+                d.ragSoc = Value(nome ? *nome : QStringLiteral("PRIVATI"));
+            }
+        } else {
+            tipoMod = 2;
+            c.salta();
+            for (const auto &[q, u] : {std::pair{"qtaSmalt", "umiSmalt"}, std::pair{"qtaDep", "umiDep"},
+                                       std::pair{"qta191", "umi191"}}) {
+                col.append({q, Value(c.quantita())});
+                col.append({u, Value(c.unita())});
+            }
+        }
+    }
+    col.append({"tipoMod", Value(tipoMod)});
+    col.append({"codFisc", d.codFisc});
+    col.append({"ragSoc", d.ragSoc});
+    inserisci("ModRif", col);
+    registraDitta(d, tipoMod);
+}
+
+void ImportaFile::leggiBC(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("BC"));
+    c.salta(3);
+    const qint32 prv = c.numero();
+    const qint32 com = c.numero();
+    const qint32 privati = c.numero();
+    const Currency qta = c.quantita();
+    const qint32 umi = c.unita();
+    inserisci("ModRif",
+              {{"rifID", Value(m_stato.scheda)},
+               {"tipoMod", Value(5)},
+               {"prvIstat", Value(prv)},
+               {"comIstat", Value(com)},
+               {"Privati", Value(privati == 2 || privati == 4 || privati == 5 || privati == 6 ? privati : 0)},
+               {"qtaMod", Value(qta)},
+               {"umiMod", Value(umi)}});
+}
+
+qint64 ImportaFile::trovaModuloMG(CampiRecord &c)
+{
+    c.salta(2);
+    const qint32 numero = c.numero();
+    if (numero != m_ultimoMG || m_moduloMG == 0) {
+        m_ultimoMG = numero;
+        m_moduloMG = inserisci("ModRif", {{"rifID", Value(m_stato.scheda)}, {"tipoMod", Value(4)}});
+    }
+    return m_moduloMG;
+}
+
+void ImportaFile::aggiungiOperazione(qint64 mrID, qint32 posizione, const QString &codice, Currency qta,
+                                     qint32 umi)
+{
+    inserisci("RecRif", {{"mrID", Value(mrID)},
+                         {"Posizione", Value(posizione)},
+                         {"Codice", Value(codice)},
+                         {"qta", Value(qta)},
+                         {"Umi", Value(umi)}});
+}
+
+void ImportaFile::leggiBD(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("BD"));
+    const qint64 mr = trovaModuloMG(c);
+    const qint32 impianto = c.numero();
+    const bool art191 = c.flag();
+    const qint32 classe = c.numero();
+    const Currency discarica = c.quantita();
+    const Value cl(classe >= 6 && classe <= 8 ? classe : 0);
+    if (art191)
+        m_cnn.execute(
+            QStringLiteral(
+                "UPDATE ModRif SET Privati = ?, qta191 = ?, umi191 = 2, disc191 = ? WHERE mrID = ?"),
+            {Value(impianto), Value(discarica), cl, Value(mr)});
+    else
+        m_cnn.execute(
+            QStringLiteral(
+                "UPDATE ModRif SET Privati = ?, qtaDep = ?, umiDep = 2, discDep = ? WHERE mrID = ?"),
+            {Value(impianto), Value(discarica), cl, Value(mr)});
+    for (const char *codice : ListaD) {
+        const Currency q = c.quantita();
+        const qint32 u = c.unita();
+        if (q.raw() > 0)
+            aggiungiOperazione(mr, art191 ? 3 : 2, QString::fromLatin1(codice), q, u);
+    }
+}
+
+void ImportaFile::leggiBE(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("BE"));
+    const qint64 mr = trovaModuloMG(c);
+    for (int n = 1; n <= 13; ++n) {
+        const Currency q = c.quantita();
+        const qint32 u = c.unita();
+        if (q.raw() > 0)
+            aggiungiOperazione(mr, 1, QStringLiteral("R%1").arg(n), q, u);
+    }
+    const Currency qtaMod = c.quantita();
+    const qint32 umiMod = c.unita();
+    const Currency qtaSmalt = c.quantita();
+    const qint32 umiSmalt = c.unita();
+    if ((qtaMod + qtaSmalt).raw() > 0)
+        m_cnn.execute(
+            QStringLiteral(
+                "UPDATE ModRif SET qtaMod = ?, umiMod = ?, qtaSmalt = ?, umiSmalt = ? WHERE mrID = ?"),
+            {Value(qtaMod), Value(umiMod), Value(qtaSmalt), Value(umiSmalt), Value(mr)});
+}
+
+void ImportaFile::leggiDA(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("DA"));
+    QVector<QPair<const char *, Value>> col = testaScheda(c);
+    col.append({"intQta", Value(c.quantita())});
+    col.append({"intUmi", Value(c.unita())});
+    m_stato.scheda = inserisci("SezInt", col);
+}
+
+void ImportaFile::leggiDB(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("DB"));
+    c.salta(2);
+    const qint32 tipoMod = c.testo() == QLatin1String("UO") ? 1 : 2;
+    c.salta();
+    Controparte d;
+    d.codFisc = c.testoNull();
+    d.ragSoc = c.testoNull();
+    d.prvIstat = Value(c.numero());
+    d.comIstat = Value(c.numero());
+    d.via = c.testoNull();
+    d.civico = c.testoNull();
+    d.cap = Value::null();
+    const qint32 naz = nazione(c.testo());
+    const Currency qta = c.quantita();
+    const qint32 umi = c.unita();
+    inserisci("ModInt", {{"intID", Value(m_stato.scheda)},
+                         {"tipoMod", Value(tipoMod)},
+                         {"codFisc", d.codFisc},
+                         {"ragSoc", d.ragSoc},
+                         {"prvIstat", d.prvIstat},
+                         {"comIstat", d.comIstat},
+                         {"via", d.via},
+                         {"civico", d.civico},
+                         {"cap", d.cap},
+                         {"nazID", Value(naz)},
+                         {"qtaMod", Value(qta)},
+                         {"umiMod", Value(umi)}});
+    registraDitta(d, 1);
+}
+
+void ImportaFile::importaMateriali(const QByteArray &riga)
+{
+    const QByteArray sezione = riga.mid(41, 3);
+    const auto g = m_materiali.constFind(sezione);
+    if (g != m_materiali.constEnd())
+        (*g)(riga);
+}
+
+void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, const char *chiave, qint64 id,
+                                 const std::array<int, 21> &mappa)
+{
+    CampiRecord c(riga, *recordLayout("MA"));
+    c.salta(2);
+    QString sql;
+    QList<Value> valori;
+    for (int slot = 0; slot < 21; ++slot) {
+        const Currency q = c.quantita();
+        const qint32 u = c.unita();
+        const int colonna = mappa[size_t(slot)];
+        if (colonna == 0)
+            continue;
+        if (!sql.isEmpty())
+            sql += QLatin1String(", ");
+        sql += QStringLiteral("msQta%1 = ?, msUmi%1 = ?").arg(colonna, 2, 10, QLatin1Char('0'));
+        valori << Value(q) << Value(u);
+    }
+    valori << Value(id);
+    m_cnn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(QLatin1String(tabella), sql, QLatin1String(chiave)),
+                  valori);
+}
+
+qint32 ImportaFile::nazione(const QString &testo)
+{
+    const QString t = testo.trimmed().toUpper();
+    if (t.isEmpty() || t == QLatin1String("ITALIA"))
+        return 0;
+    if (!m_nazioniCaricate) {
+        m_nazioniCaricate = true;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc"), m_cnn);
+        for (; !rs.eof(); rs.moveNext())
+            m_nazioni.append({rs.field(0).isNull() ? 0 : rs.field(0).toLong(),
+                              rs.field(1).isNull() ? QString() : rs.field(1).toString().toUpper()});
+    }
+    // the field holds 20 characters: a longer name arrives cut (and trimmed) and is matched on its
+    // first 20 characters
+    for (const auto &n : m_nazioni)
+        if (n.second.left(20).trimmed() == t)
+            return n.first;
+    return 0;
+}
+
+void ImportaFile::registraDitta(const Controparte &c, qint32 tipoMod)
+{
+    if (!m_salvaDitta || c.codFisc.isNull() || c.ragSoc.isNull())
+        return;
+    if (tipoMod == 3) {
+        m_salvaDitta(c, 0);
+        return;
+    }
+    const qint32 prv = c.prvIstat.isNull() ? 0 : c.prvIstat.toLong();
+    const qint32 com = c.comIstat.isNull() ? 0 : c.comIstat.toLong();
+    if (prv > 0 && com > 0)
+        m_salvaDitta(c, 1);
+}
+
+} // namespace submission

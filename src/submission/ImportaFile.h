@@ -1,0 +1,144 @@
+#pragma once
+
+#include "LetturaRecord.h"
+#include "Value.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class Connection;
+class QIODevice;
+
+namespace submission {
+
+// A counterpart read from a module record, as the registry stores it.
+struct Controparte
+{
+    Value codFisc, ragSoc, prvIstat, comIstat, via, civico, cap;
+};
+
+// Loads the declarations of a verified submission file into the database. Each record goes to the
+// handler of its type; a record finds its parents by position (the last declaration, the last card).
+// A declaration already present is passed over with all its records. Each declaration is stored in
+// one transaction: a database error rolls back the one in progress and stops the run with a message,
+// and a cancelled run keeps the declarations completed before.
+class ImportaFile
+{
+public:
+    // The state the handlers share.
+    struct Stato
+    {
+        qint64 dichiarazione = 0; // saID of the declaration being imported, 0 while one is skipped
+        qint64 scheda = 0;        // id of the last card record
+        qint32 tipoScheda = 0;    // kind of the last card, for the sections that have kinds
+        QByteArray tipoPrecedente;
+        QString moduloRifiuto; // the module a record spanning several lines continues
+        qint32 moduloNumero = 0;
+    };
+    // A handler reads its record from the fields of the current line.
+    using Gestore = std::function<void(const QByteArray &riga)>;
+
+    ImportaFile(Connection &cnn, qint32 annoDichiarazione);
+
+    // Registers the counterpart in the firm registry: `livello` 0 tax code and name only, 1 the
+    // address too. Unset, counterparts are not registered.
+    void setSalvaDitta(std::function<void(const Controparte &, qint32 livello)> f)
+    {
+        m_salvaDitta = std::move(f);
+    }
+    // The municipality name and the province sign of two ISTAT codes, for modules of private persons.
+    void setComune(std::function<std::optional<QString>(qint32 prv, qint32 com)> f)
+    {
+        m_comune = std::move(f);
+    }
+    // Called after every line with the lines read; answering False cancels the run.
+    void setAvanzamento(std::function<bool(qint64 righe)> f) { m_avanzamento = std::move(f); }
+
+    // The handler of a record type (replaces any earlier one), and of the materials record of a section.
+    void setGestore(const QByteArray &tipo, Gestore g) { m_gestori[tipo] = std::move(g); }
+    void setGestoreMateriali(const QByteArray &sezione, Gestore g) { m_materiali[sezione] = std::move(g); }
+
+    // Runs the import; False when it stopped on an error (`errore` says why) or was cancelled.
+    bool importa(QIODevice &device);
+
+    qint32 importate() const { return m_importate; }
+    qint32 scartate() const { return m_scartate; }
+    bool annullata() const { return m_annullata; }
+    const QString &errore() const { return m_errore; }
+    Stato &stato() { return m_stato; }
+    Connection &connessione() { return m_cnn; }
+
+    // Shared by the handlers: an insert of the given columns, answering the new key.
+    qint64 inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne);
+    // The nation id of a nation field's text: 0 for blank or "ITALIA", else the nation whose name
+    // starts with the text (a name longer than the field arrives cut), 0 when none.
+    qint32 nazione(const QString &testo);
+    // Enters the counterpart of a module of kind `tipoMod` in the firm registry when it is complete.
+    void registraDitta(const Controparte &c, qint32 tipoMod);
+    // Reads the 21 material slots of an MA record into the row of `tabella` with key `chiave`.
+    void leggiMateriali(const QByteArray &riga, const char *tabella, const char *chiave, qint64 id,
+                        const std::array<int, 21> &mappa);
+
+private:
+    qint64 leggiAA(const QByteArray &riga, RigheFile &file, bool &fine);
+    bool duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc, const QString &via,
+                   const Value &civico);
+    // The head of a waste or intermediation card: declaration, waste code, physical states.
+    QVector<QPair<const char *, Value>> testaScheda(CampiRecord &c) const;
+    void leggiBA(const QByteArray &riga);
+    void leggiBB(const QByteArray &riga);
+    void leggiBC(const QByteArray &riga);
+    void leggiBD(const QByteArray &riga);
+    void leggiBE(const QByteArray &riga);
+    void leggiDA(const QByteArray &riga);
+    void leggiDB(const QByteArray &riga);
+    void importaMateriali(const QByteArray &riga);
+    qint64 trovaModuloMG(CampiRecord &c);
+    void aggiungiOperazione(qint64 mrID, qint32 posizione, const QString &codice, Currency qta, qint32 umi);
+    bool avanza();
+    void registraImballaggi();
+    void leggiIA(const QByteArray &riga);
+    void leggiIB(const QByteArray &riga);
+    void leggiIC(const QByteArray &riga);
+    void leggiID(const QByteArray &riga);
+    void leggiIE(const QByteArray &riga);
+    void leggiIF(const QByteArray &riga);
+    qint64 trovaModuloMGImb(CampiRecord &c);
+    void operazioneImb(qint64 mbID, qint32 posizione, const QString &codice, Currency qta, qint32 umi);
+    // The counterpart block of a module record; `conFlag` reads the flag after the tax code.
+    QVector<QPair<const char *, Value>> leggiControparte(CampiRecord &c, Controparte &d, bool conFlag);
+
+    Connection &m_cnn;
+    qint32 m_anno;
+    Stato m_stato;
+    QHash<QByteArray, Gestore> m_gestori;
+    QHash<QByteArray, Gestore> m_materiali;
+    std::function<void(const Controparte &, qint32)> m_salvaDitta;
+    std::function<std::optional<QString>(qint32, qint32)> m_comune;
+    std::function<bool(qint64)> m_avanzamento;
+    qint64 m_righe = 0;
+    qint32 m_importate = 0;
+    qint32 m_scartate = 0;
+    bool m_annullata = false;
+    QString m_errore;
+    // the nation list, loaded at the first lookup
+    bool m_nazioniCaricate = false;
+    QVector<QPair<qint32, QString>> m_nazioni;
+    // the MG module of the current waste card
+    qint32 m_ultimoMG = 0;
+    qint64 m_moduloMG = 0;
+    // the packaging card, its last DR module and its MG module being read
+    qint64 m_schedaImb = 0;
+    qint64 m_moduloImbDR = 0;
+    qint64 m_moduloImbMG = 0;
+    QString m_codiceImbMG;
+    qint32 m_numeroImbMG = 0;
+};
+
+} // namespace submission

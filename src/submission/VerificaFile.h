@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+
+class QIODevice;
+
+namespace submission {
+
+// The verification of a submission file, line by line against the table of record layouts: the
+// header, then every record's type, length, remaining count, year and key against the line before.
+// Nothing is written anywhere.
+class VerificaFile
+{
+public:
+    struct Esito
+    {
+        bool accettato = false;
+        // The refusal code: 1-3 header, 4 type, 5 length, 6 count, 7 year, 8 key, 9 counts left,
+        // 0 records missing or beyond the total.
+        int codice = 0;
+        qint64 riga = 1;               // the line of the file the code is about (the header is line 1)
+        qint32 dichiarazioni = 0;      // declarations of the reference year counted so far
+        qint64 totale = 0;             // the header's record total
+        bool controlloDiverso = false; // the header's control code does not match
+    };
+
+    explicit VerificaFile(qint32 annoDichiarazione) : m_anno(annoDichiarazione) {}
+
+    // Called after every record read with the records read so far and the declarations counted.
+    void setAvanzamento(std::function<void(qint64 righe, qint32 dichiarazioni)> f)
+    {
+        m_avanzamento = std::move(f);
+    }
+    // Called once the header is read, with the record total.
+    void setTotale(std::function<void(qint64)> f) { m_totale = std::move(f); }
+
+    Esito verifica(QIODevice &device) const;
+
+private:
+    qint32 m_anno;
+    std::function<void(qint64, qint32)> m_avanzamento;
+    std::function<void(qint64)> m_totale;
+};
+
+} // namespace submission

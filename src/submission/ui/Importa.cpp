@@ -1,0 +1,301 @@
+#include "Importa.h"
+
+#include "AppError.h"
+#include "FileDialogs.h"
+#include "Fonts.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "ImportaFile.h"
+#include "VerificaFile.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kWidth = 520;
+
+void colore(QLabel *l, const QColor &c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+QString defaultName()
+{
+    return QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione()) + QStringLiteral(".000");
+}
+
+} // namespace
+
+Importa::Importa(QWidget *parent) : VekDialog(parent)
+{
+    fixedDialog(QStringLiteral("Importazione dati"), kWidth, 440, false);
+    setFont(windowsFont(QStringLiteral("Verdana"), 9.75, false));
+
+    m_sll = new slxLabel(this);
+    m_sll->setCaption(
+        QString::fromUtf8("Questa funzionalità consente di caricare nella banca dati locale, "
+                          "dichiarazioni VEK esportate in precedenza, anche da altre stazioni di "
+                          "lavoro."));
+    m_sll->setMultiLine(true);
+    m_sll->setAlignment(2);
+    m_sll->setAppearance(11);
+    m_sll->setGeometry(0, 0, kWidth, 52);
+    m_label1[0] = nullptr;
+
+    m_frame1[0] = new QGroupBox(QStringLiteral("Selezione del file da importare"), this);
+    m_frame1[0]->setGeometry(8, 60, kWidth - 16, 62);
+    m_slt[0] = new slxText(m_frame1[0]);
+    m_slt[0]->setLocked(true);
+    m_slt[0]->setGeometry(10, 24, kWidth - 80, 26);
+    m_slb[0] = new slxButton(m_frame1[0]);
+    m_slb[0]->setToolTip(QStringLiteral("Sfoglia"));
+    m_slb[0]->setGeometry(kWidth - 64, 18, 38, 38);
+    if (frmMain)
+        m_slb[0]->setPicture(frmMain->img32(1));
+
+    m_frame1[3] = new QGroupBox(QStringLiteral("Verifica del file selezionato"), this);
+    m_frame1[3]->setGeometry(8, 128, kWidth - 16, 76);
+    m_labVer = new QLabel(m_frame1[3]);
+    m_labVer->setGeometry(10, 22, kWidth - 36, 24);
+    m_labVer->setWordWrap(true);
+    m_labCheck = new QLabel(
+        QString::fromUtf8("Attenzione, il file NON è stato generato da questa procedura."), m_frame1[3]);
+    m_labCheck->setGeometry(10, 46, kWidth - 36, 24);
+    QFont grassetto = m_labCheck->font();
+    grassetto.setBold(true);
+    m_labCheck->setFont(grassetto);
+    colore(m_labCheck, Qt::red);
+    m_labCheck->hide();
+
+    m_frame1[1] = new QGroupBox(QStringLiteral("Elaborazione"), this);
+    m_frame1[1]->setGeometry(8, 210, kWidth - 16, 170);
+    const char *etichette[3] = {"Dichiarazioni contenute nel file da importare:", "Dichiarazioni importate:",
+                                "Dichiarazioni scartate perchè già presenti:"};
+    for (int i = 1; i <= 3; ++i) {
+        m_label1[i] = new QLabel(QString::fromUtf8(etichette[i - 1]), m_frame1[1]);
+        m_label1[i]->setGeometry(10, 24 + (i - 1) * 32, 380, 26);
+        m_slt[i] = new slxText(m_frame1[1]);
+        m_slt[i]->setControlType(2);
+        m_slt[i]->setIntDigits(6);
+        m_slt[i]->setLocked(true);
+        m_slt[i]->setAlignment(1);
+        m_slt[i]->setShowZero(true);
+        m_slt[i]->setGeometry(kWidth - 126, 24 + (i - 1) * 32, 100, 26);
+        m_slt[i]->setValue(Value(0));
+    }
+    m_pb = new QProgressBar(m_frame1[1]);
+    m_pb->setGeometry(10, 122, kWidth - 36, 18);
+    m_pb->setTextVisible(false);
+    m_pb->setRange(0, 1);
+    m_pb->setValue(0);
+    m_labFine = new QLabel(QStringLiteral("Operazione terminata"), m_frame1[1]);
+    m_labFine->setGeometry(10, 144, kWidth - 36, 22);
+    m_labFine->setFont(grassetto);
+    colore(m_labFine, QColor(128, 0, 0));
+    m_labFine->hide();
+
+    m_slb[1] = new slxButton(this);
+    m_slb[1]->setCaption(QStringLiteral("Avvia importazione"));
+    m_slb[1]->setGeometry(kWidth - 324, 394, 180, 32);
+    m_slb[1]->setEnabled(false);
+    m_slb[2] = new slxButton(this);
+    m_slb[2]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[2]->setGeometry(kWidth - 136, 394, 124, 32);
+
+    connect(m_slb[0], &slxButton::Click, this, &Importa::sfoglia);
+    connect(m_slb[1], &slxButton::Click, this, &Importa::importaFile);
+    connect(m_slb[2], &slxButton::Click, this, &Importa::secondoPulsante);
+    setCancelButton(nullptr);
+}
+
+void Importa::formLoad()
+{
+    m_frame1[0]->setTitle(QStringLiteral("Selezione del file da importare (Vek") +
+                          QString::number(vek->AnnoDichiarazione()) + QStringLiteral(".000)"));
+    m_cartella = vek->Path() + QStringLiteral("Esportazioni");
+    QDir().mkpath(m_cartella); // a folder that cannot be made shows in the open dialog
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void Importa::formQueryUnload(bool &cancel, int reason)
+{
+    Q_UNUSED(reason);
+    // closing the window during an import acts as "Annulla": the run stops and the window stays
+    if (m_running) {
+        m_cancel = true;
+        cancel = true;
+    }
+}
+
+void Importa::secondoPulsante()
+{
+    if (m_running)
+        m_cancel = true;
+    else
+        unload(unloadmode::FormCode);
+}
+
+void Importa::sfoglia()
+{
+    if (m_running)
+        return;
+    if (scegliFile())
+        verificaFile();
+}
+
+bool Importa::scegliFile()
+{
+    const QString nome = defaultName();
+    FileDialogRequest req;
+    req.title = QStringLiteral("Apri file dichiarazioni Vek esportate");
+    req.initialDir = m_cartella;
+    req.fileName = m_fileName.isEmpty() ? nome : m_fileName;
+    req.filter = QStringLiteral("Esportazione VEK (") + nome + QStringLiteral(")|") + nome +
+                 QStringLiteral("|Tutti i files .000 (*.000)|*.000|Tutti i files (*.*)|*.*");
+    req.filterIndex = 2;
+    req.defaultExt = QStringLiteral("000");
+    req.mustExist = true;
+    const QString path = FileDialogs::run(req, this);
+    if (path.isEmpty())
+        return false;
+    m_fileName = path;
+    return true;
+}
+
+void Importa::verificaFile()
+{
+    const bool clessidra = setClessidra(true);
+    m_labCheck->hide();
+    m_pb->setValue(0);
+    m_slb[1]->setEnabled(false);
+    m_verificato.clear();
+    m_slt[0]->setValue(Value(QDir::toNativeSeparators(m_fileName)));
+    for (int i = 1; i <= 3; ++i)
+        m_slt[i]->setValue(Value(0));
+    colore(m_labVer, Qt::red);
+    m_labVer->setText(QStringLiteral("Verifica del file in corso...."));
+    m_labVer->repaint();
+
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_labVer->setText(QStringLiteral("Errore apertura file."));
+        setClessidra(clessidra);
+        return;
+    }
+    // the bytes verified are the bytes imported: a file changed afterwards does not matter
+    QByteArray contenuto = file.readAll();
+    file.close();
+    QBuffer buffer(&contenuto);
+    buffer.open(QIODevice::ReadOnly);
+    submission::VerificaFile verifica(vek->AnnoDichiarazione());
+    verifica.setTotale(
+        [this](qint64 totale) { m_pb->setRange(0, int(std::clamp<qint64>(totale, 1, INT_MAX))); });
+    qint32 mostrate = 0;
+    verifica.setAvanzamento([this, &mostrate](qint64 righe, qint32 dichiarazioni) {
+        m_pb->setValue(int(qMin<qint64>(righe, m_pb->maximum())));
+        if (dichiarazioni != mostrate) {
+            mostrate = dichiarazioni;
+            m_slt[1]->setValue(Value(dichiarazioni));
+            m_slt[1]->repaint();
+        }
+    });
+    const submission::VerificaFile::Esito esito = verifica.verifica(buffer);
+    m_slt[1]->setValue(Value(esito.dichiarazioni));
+    m_totale = esito.totale;
+    if (esito.accettato) {
+        colore(m_labVer, QColor(0, 0, 64));
+        m_labVer->setText(QString::fromUtf8("Il file selezionato è un'esportazione VEK."));
+        m_labCheck->setVisible(esito.controlloDiverso);
+        m_verificato = contenuto;
+        m_slb[1]->setEnabled(true);
+    } else {
+        m_labVer->setText(
+            QString::fromUtf8("Il file selezionato NON è un'esportazione VEK (riga n. %1 codice %2)")
+                .arg(esito.riga)
+                .arg(esito.codice));
+    }
+    m_pb->setValue(0);
+    setClessidra(clessidra);
+}
+
+void Importa::importaFile()
+{
+    if (m_running || m_verificato.isEmpty())
+        return;
+    m_cancel = false;
+    m_running = true;
+    m_slb[2]->setCaption(QStringLiteral("Annulla"));
+    m_slb[1]->setEnabled(false);
+    m_slb[0]->setEnabled(false);
+    m_slt[2]->setValue(Value(0));
+    m_slt[3]->setValue(Value(0));
+    m_pb->setRange(0, int(std::clamp<qint64>(m_totale, 1, INT_MAX)));
+    m_pb->setValue(0);
+    m_slb[2]->setFocus();
+
+    QByteArray contenuto = m_verificato;
+    m_verificato.clear(); // a new import needs a new verification
+    QBuffer buffer(&contenuto);
+    buffer.open(QIODevice::ReadOnly);
+    submission::ImportaFile lettore(db->vekCnn, vek->AnnoDichiarazione());
+    lettore.setSalvaDitta([](const submission::Controparte &c, qint32 livello) {
+        modal->CodiceFiscale = c.codFisc;
+        modal->ragioneSociale = c.ragSoc;
+        modal->istatProvincia = c.prvIstat;
+        modal->istatComune = c.comIstat;
+        modal->via = c.via;
+        modal->civico = c.civico;
+        modal->cap = c.cap;
+        modal->salvaDitta(livello);
+    });
+    lettore.setComune([](qint32 prv, qint32 com) -> std::optional<QString> {
+        const std::optional<QStringList> c = db->comuneDaIstat(Value(prv), Value(com));
+        if (!c)
+            return std::nullopt;
+        return c->at(0) + QStringLiteral(" (") + c->at(3) + QLatin1Char(')');
+    });
+    qint32 importate = 0, scartate = 0;
+    lettore.setAvanzamento([&](qint64 righe) {
+        m_pb->setValue(int(qMin<qint64>(righe, m_pb->maximum())));
+        if (lettore.importate() != importate) {
+            importate = lettore.importate();
+            m_slt[2]->setValue(Value(importate));
+        }
+        if (lettore.scartate() != scartate) {
+            scartate = lettore.scartate();
+            m_slt[3]->setValue(Value(scartate));
+        }
+        QCoreApplication::processEvents();
+        return !m_cancel;
+    });
+    const bool ok = lettore.importa(buffer);
+    m_slt[2]->setValue(Value(lettore.importate()));
+    m_slt[3]->setValue(Value(lettore.scartate()));
+    m_running = false;
+    m_slb[2]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[0]->setEnabled(true);
+    m_labFine->show();
+    if (!ok && !lettore.errore().isEmpty())
+        msgInfo(lettore.errore());
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "VekForm.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class slxButton;
+class slxLabel;
+class slxText;
+
+// "Importazione dati": chooses a submission file, verifies it line by line and, once it is accepted,
+// loads its declarations into this year's database. The import reads the bytes that were verified.
+class Importa : public VekDialog
+{
+    Q_OBJECT
+public:
+    explicit Importa(QWidget *parent = nullptr);
+
+    QGroupBox *frame1(int i) const { return m_frame1[i]; }
+    slxText *slt(int i) const { return m_slt[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    QLabel *labVer() const { return m_labVer; }
+    QLabel *labCheck() const { return m_labCheck; }
+    QLabel *labFine() const { return m_labFine; }
+    QProgressBar *pb() const { return m_pb; }
+    bool inCorso() const { return m_running; }
+    const QString &cartella() const { return m_cartella; }
+
+    // The open dialog; True with the path kept when a file was chosen.
+    bool scegliFile();
+    // Verifies the chosen file; an accepted file enables "Avvia importazione".
+    void verificaFile();
+    // Imports the verified file.
+    void importaFile();
+
+protected:
+    void formLoad() override;
+    void formQueryUnload(bool &cancel, int reason) override;
+
+private:
+    void sfoglia();
+    void secondoPulsante();
+
+    slxLabel *m_sll;
+    QLabel *m_label1[4];
+    QGroupBox *m_frame1[4];
+    slxText *m_slt[4];
+    slxButton *m_slb[3];
+    QLabel *m_labVer;
+    QLabel *m_labCheck;
+    QLabel *m_labFine;
+    QProgressBar *m_pb;
+
+    QString m_cartella;
+    QString m_fileName;
+    QByteArray m_verificato; // the bytes of the last accepted file
+    qint64 m_totale = 0;
+    bool m_running = false;
+    bool m_cancel = false;
+};

@@ -1,0 +1,166 @@
+#include "ListsHarness.h"
+#include "Globals.h"
+#include "Importa.h"
+#include "ModalDriver.h"
+#include "Recordset.h"
+#include "RegistraEsportazioni.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxText.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// The program started on a fixture database with declarations 5, 6 and 7; the submission file
+// holds a fuller declaration 5 (another name, so a new local unit) and declaration 7, already present.
+class ImportDialogTest : public ListsTest
+{
+protected:
+    void SetUp() override
+    {
+        registraEsportazioni();
+        start(QStringLiteral("registered"));
+        QFile golden(fixtureFile(QStringLiteral("submission/due-dichiarazioni.000")));
+        EXPECT_TRUE(golden.open(QIODevice::ReadOnly));
+        m_file = golden.readAll();
+    }
+
+    QString scrivi(const QByteArray &bytes, const QString &nome = QStringLiteral("Vek2014.000"))
+    {
+        const QString path = m_app.folder() + nome;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+
+    void dialogo(const std::function<void(Importa *)> &azione)
+    {
+        m_driver.on(QStringLiteral("Importa"), [azione](QWidget *d) {
+            auto *f = static_cast<Importa *>(d);
+            azione(f);
+            if (f->isLoaded())
+                f->unload(1);
+        });
+        frmMain->item(QStringLiteral("smI0"))->trigger();
+        EXPECT_FALSE(m_driver.pending());
+    }
+    static void click(slxButton *b) { emit b->Click(); }
+    static qint32 valore(slxText *t) { return t->Value().toLong(); }
+
+    qint64 conta(const QString &sql)
+    {
+        Recordset rs;
+        rs.open(sql, db->vekCnn);
+        return rs.field(0).toLong();
+    }
+
+    QByteArray m_file;
+    ScriptedFileDialogs m_files;
+};
+
+TEST_F(ImportDialogTest, VerifiesAndImportsTheNewDeclaration)
+{
+    m_files.answer(scrivi(m_file));
+    dialogo([&](Importa *f) {
+        EXPECT_EQ(f->frame1(0)->title(), QStringLiteral("Selezione del file da importare (Vek2014.000)"));
+        EXPECT_FALSE(f->slb(1)->Enabled());
+        click(f->slb(0));
+        EXPECT_EQ(f->labVer()->text(), QString::fromUtf8("Il file selezionato è un'esportazione VEK."));
+        EXPECT_FALSE(f->labCheck()->isVisible());
+        EXPECT_EQ(valore(f->slt(1)), 2);
+        EXPECT_TRUE(f->slb(1)->Enabled());
+        shot(f, QStringLiteral("Importa-verifica"));
+        scrivi("XX"); // the file changed after its verification: the verified bytes are imported
+        click(f->slb(1));
+        EXPECT_EQ(valore(f->slt(2)), 1);
+        EXPECT_EQ(valore(f->slt(3)), 1);
+        EXPECT_TRUE(f->labFine()->isVisible());
+        EXPECT_FALSE(f->slb(1)->Enabled()); // a second import needs a new verification
+        EXPECT_EQ(f->slb(2)->Caption(), QStringLiteral("Chiudi"));
+        shot(f, QStringLiteral("Importa-importazione"));
+    });
+    const FileDialogRequest &req = m_files.requests().first();
+    EXPECT_EQ(req.title, QStringLiteral("Apri file dichiarazioni Vek esportate"));
+    EXPECT_EQ(req.fileName, QStringLiteral("Vek2014.000"));
+    EXPECT_EQ(req.initialDir, m_app.folder() + QStringLiteral("Esportazioni"));
+    EXPECT_EQ(req.filterIndex, 2);
+    EXPECT_TRUE(req.mustExist);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE ragSoc = 'CAFFÈ ROSSI & FIGLI SRL'")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 2);
+    // the private-persons module is named after its municipality
+    EXPECT_EQ(
+        conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE Privati = -1 AND ragSoc = 'Milano (MI)'")),
+        1);
+    // registry: the transporter by name only, Italian firms with their address, foreign firms not
+    // at all, a firm already present unchanged
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT codFisc, ragSoc, prvIstat, comIstat FROM Ditte ORDER BY codFisc"),
+            db->vekCnn);
+    QStringList ditte;
+    for (; !rs.eof(); rs.moveNext())
+        ditte << QStringLiteral("%1|%2|%3|%4")
+                     .arg(rs.field(0).toString(), rs.field(1).toString(), rs.field(2).toString(),
+                          rs.field(3).toString());
+    EXPECT_EQ(ditte.join(QLatin1Char(' ')).toStdString(),
+              "01234567897|L'ACQUA D'ORO SRL|15|146 IT02|ROTTAMI SRL|15|146 IT03|RACCOLTA SRL|15|2 "
+              "TRSPRT|TRASPORTI SRL|0|0");
+}
+
+TEST_F(ImportDialogTest, ARefusedFileKeepsTheImportDisabled)
+{
+    QByteArray rotto = m_file;
+    rotto[484 + 8] = 'X'; // the tax code of the first AA: the AB after it has another key
+    QByteArray diverso = m_file;
+    diverso[29] = diverso[29] == '9' ? '8' : '9';
+    m_files.answer(scrivi(rotto));
+    m_files.answer(QString()); // cancelled: the result stays
+    m_files.answer(scrivi(diverso, QStringLiteral("altro.000")));
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        const QString rifiuto =
+            QString::fromUtf8("Il file selezionato NON è un'esportazione VEK (riga n. 3 codice 8)");
+        EXPECT_EQ(f->labVer()->text(), rifiuto);
+        EXPECT_FALSE(f->slb(1)->Enabled());
+        EXPECT_EQ(valore(f->slt(1)), 1);
+        shot(f, QStringLiteral("Importa-rifiuto"));
+        click(f->slb(0));
+        EXPECT_EQ(f->labVer()->text(), rifiuto);
+        click(f->slb(0));
+        EXPECT_TRUE(f->labCheck()->isVisible());
+        EXPECT_TRUE(f->slb(1)->Enabled());
+        shot(f, QStringLiteral("Importa-controllo"));
+    });
+    EXPECT_EQ(m_files.requests()[1].fileName, m_app.folder() + QStringLiteral("Vek2014.000"));
+}
+
+TEST_F(ImportDialogTest, ClosingDuringTheRunActsAsAnnulla)
+{
+    m_files.answer(scrivi(m_file));
+    const qint64 prima = conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag"));
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        bool bloccato = false;
+        QTimer::singleShot(0, f, [f, &bloccato]() {
+            bloccato =
+                f->inCorso() && !f->slb(0)->Enabled() && f->slb(2)->Caption() == QStringLiteral("Annulla");
+            f->close();
+        });
+        click(f->slb(1));
+        EXPECT_TRUE(bloccato);
+        EXPECT_TRUE(f->isLoaded());
+        EXPECT_FALSE(f->inCorso());
+        EXPECT_TRUE(f->labFine()->isVisible());
+        EXPECT_EQ(valore(f->slt(2)), 0);
+    });
+    // the declaration in progress was rolled back
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 0);
+}

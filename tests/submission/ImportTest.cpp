@@ -1,0 +1,379 @@
+#include "SubmissionFixture.h"
+
+#include "ImportaFile.h"
+#include "VerificaFile.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+
+using submission::Controparte;
+using submission::ImportaFile;
+
+namespace {
+
+// A registration call the reader made.
+struct Registrata
+{
+    QString codFisc;
+    qint32 livello;
+};
+
+} // namespace
+
+class ImportTest : public SubmissionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SubmissionFixture::SetUp();
+        // the database imported into: the fixture without declarations, its keys starting where
+        // the exported ones did, so that the stamps written again are the same
+        m_pathB = copyFixtureDb(m_dir, QStringLiteral("registered"), QStringLiteral("vuoto.db"));
+        m_b.open(m_pathB, Connection::Mode::ReadWrite);
+        m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
+        m_b.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 4 WHERE name = 'SezAnag'"));
+    }
+
+    void preparaImporta(ImportaFile &imp)
+    {
+        imp.setSalvaDitta([this](const Controparte &c, qint32 livello) {
+            m_registrate.append({c.codFisc.toString(), livello});
+        });
+        imp.setComune([this](qint32 prv, qint32 com) -> std::optional<QString> {
+            Recordset rs;
+            rs.open(
+                QStringLiteral("SELECT c.ComDesc, p.PrvSigla FROM Comuni c JOIN Province p ON c.PrvIstat = "
+                               "p.PrvIstat WHERE c.PrvIstat = ? AND c.ComIstat = ?"),
+                m_b, Recordset::LockType::ReadOnly, {Value(prv), Value(com)});
+            if (rs.eof())
+                return std::nullopt;
+            return rs.field(0).toString() + QStringLiteral(" (") + rs.field(1).toString() + QLatin1Char(')');
+        });
+    }
+
+    bool importa(QByteArray bytes, ImportaFile &imp)
+    {
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        return imp.importa(b);
+    }
+
+    bool importa(const QByteArray &bytes)
+    {
+        ImportaFile imp(m_b, 2014);
+        preparaImporta(imp);
+        const bool ok = importa(bytes, imp);
+        m_importate = imp.importate();
+        m_scartate = imp.scartate();
+        return ok;
+    }
+
+    // Every row of the declarations' tables, without their own keys and with each child under the
+    // natural key of its parent; a unit beside a zero quantity is left out (it is not written).
+    static QStringList righeDi(Connection &cnn)
+    {
+        const char *const query[] = {
+            "SELECT 'SezAnag' AS t, * FROM SezAnag",
+            "SELECT 'SezRif' AS t, * FROM SezRif",
+            "SELECT 'ModRif' AS t, r.saID AS pSa, r.rifCod AS pCod, m.* FROM ModRif m JOIN SezRif r USING "
+            "(rifID)",
+            "SELECT 'RecRif' AS t, r.saID AS pSa, r.rifCod AS pCod, m.Privati AS pImpianto, m.qtaDep AS "
+            "pDep, "
+            "m.qta191 AS p191, x.* FROM RecRif x JOIN ModRif m USING (mrID) JOIN SezRif r USING (rifID)",
+            "SELECT 'SezInt' AS t, * FROM SezInt",
+            "SELECT 'ModInt' AS t, i.saID AS pSa, i.rifCod AS pCod, m.* FROM ModInt m JOIN SezInt i USING "
+            "(intID)"};
+        const QStringList chiavi = {QStringLiteral("rifid"), QStringLiteral("mrid"), QStringLiteral("rrid"),
+                                    QStringLiteral("intid"), QStringLiteral("miid"), QStringLiteral("saexp"),
+                                    QStringLiteral("expid")};
+        QStringList out;
+        for (const char *q : query) {
+            Recordset rs;
+            rs.open(QString::fromLatin1(q), cnn);
+            for (; !rs.eof(); rs.moveNext()) {
+                QHash<QString, QString> valori;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    valori[rs.fieldName(i).toLower()] =
+                        rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString();
+                QStringList riga;
+                for (int i = 0; i < rs.fieldCount(); ++i) {
+                    const QString nome = rs.fieldName(i).toLower();
+                    if (chiavi.contains(nome))
+                        continue;
+                    QString v = valori[nome];
+                    const int u = nome.indexOf(QLatin1String("umi"));
+                    if (u >= 0) {
+                        const QString qta = nome.left(u) + QStringLiteral("qta") + nome.mid(u + 3);
+                        const QString quantita = valori.value(qta, QStringLiteral("?"));
+                        if (quantita == QLatin1String("0") || quantita == QLatin1String("Null"))
+                            v = QStringLiteral("-");
+                    }
+                    riga << nome + QLatin1Char('=') + v;
+                }
+                out << riga.join(QLatin1Char(' '));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    qint64 conta(const char *tabella)
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabella), m_b);
+        return rs.field(0).toLong();
+    }
+
+    QString m_pathB;
+    Connection m_b;
+    QList<Registrata> m_registrate;
+    qint32 m_importate = 0;
+    qint32 m_scartate = 0;
+};
+
+TEST_F(ImportTest, RoundTripGivesTheSameRowsAndTheSameBytes)
+{
+    riempiDichiarazione();
+    // the writer's fixture also holds what the file cannot carry; it is brought to what the file
+    // says: the name of a private-persons module is rebuilt from its municipality, an
+    // intermediation module has no postal code, quantities have three decimals and a unit of 1 or
+    // 2 (landfill in tonnes), an MG module without quantities and an operation outside the D list
+    // are not written, a landfill class without its quantity is not either
+    exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
+    exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
+    exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
+    exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = 4 AND Privati = 11"));
+    exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = 4 AND Privati = 5"));
+    exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
+    exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
+    const QByteArray file = esporta({5, 6, 7});
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 3);
+    EXPECT_EQ(m_scartate, 0);
+    EXPECT_EQ(righeDi(m_b).join(QLatin1Char('\n')).toStdString(),
+              righeDi(m_cnn).join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(esporta(m_b, {5, 6, 7}), file);
+}
+
+TEST_F(ImportTest, ImportingTheSameFileTwiceSkipsEveryDeclaration)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({5, 7});
+    ASSERT_TRUE(importa(file));
+    const QStringList prima = righeDi(m_b);
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 0);
+    EXPECT_EQ(m_scartate, 2);
+    EXPECT_EQ(righeDi(m_b), prima);
+}
+
+TEST_F(ImportTest, ADeclarationAlreadyPresentIsSkippedWithItsRecords)
+{
+    riempiDichiarazione();
+    // declaration 5 is present (its house number blank on both sides, a quote in its name)
+    exec(QStringLiteral("UPDATE SezAnag SET ragSoc = 'L''ACQUA D''ORO' WHERE saID = 5"));
+    const QByteArray conApostrofo = esporta({5, 7});
+    m_b.execute(
+        QStringLiteral("INSERT INTO SezAnag (saAnno, codFisc, ragSoc, prvIstat, comIstat, via) VALUES "
+                       "(2014, 'RSSMRA80A01H501U', 'L''ACQUA D''ORO', 15, 146, 'VIA ROMA')"));
+    ASSERT_TRUE(importa(conApostrofo));
+    EXPECT_EQ(m_importate, 1);
+    EXPECT_EQ(m_scartate, 1);
+    EXPECT_EQ(conta("SezRif"), 0); // the waste cards were declaration 5's
+    // a stored house number makes the local unit another one
+    m_b.execute(QStringLiteral("UPDATE SezAnag SET civico = '1' WHERE ragSoc = 'L''ACQUA D''ORO'"));
+    ASSERT_TRUE(importa(conApostrofo));
+    EXPECT_EQ(m_importate, 1);
+    EXPECT_EQ(conta("SezRif"), 2);
+}
+
+TEST_F(ImportTest, CancellingKeepsTheDeclarationsCompletedBefore)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({7, 5});
+    // the second declaration starts on line 4 of the records (AA, AB of 7, then AA of 5)
+    ImportaFile imp(m_b, 2014);
+    preparaImporta(imp);
+    imp.setAvanzamento([](qint64 righe) { return righe < 6; });
+    EXPECT_FALSE(importa(file, imp));
+    EXPECT_TRUE(imp.annullata());
+    EXPECT_EQ(imp.importate(), 1);
+    EXPECT_EQ(conta("SezAnag"), 1);
+    EXPECT_EQ(conta("SezRif"), 0);
+    // the declaration cut off is imported whole by a later run
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 1);
+    EXPECT_EQ(m_scartate, 1);
+    EXPECT_EQ(conta("SezRif"), 2);
+}
+
+TEST_F(ImportTest, ADatabaseErrorRollsBackTheDeclarationInProgressAndStops)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({7, 5, 6});
+    // the waste modules cannot be stored: declaration 5 fails, 7 stays, 6 is not reached
+    m_b.execute(QStringLiteral("CREATE TRIGGER nessunModulo BEFORE INSERT ON ModRif BEGIN "
+                               "SELECT RAISE(ABORT, 'modulo rifiutato'); END"));
+    ImportaFile imp(m_b, 2014);
+    preparaImporta(imp);
+    EXPECT_FALSE(importa(file, imp));
+    EXPECT_FALSE(imp.errore().isEmpty());
+    EXPECT_TRUE(imp.errore().startsWith(QStringLiteral("Importazione interrotta alla riga n. 8")))
+        << imp.errore().toStdString();
+    EXPECT_EQ(imp.importate(), 1);
+    EXPECT_EQ(conta("SezAnag"), 1);
+    EXPECT_EQ(conta("SezRif"), 0);
+    EXPECT_FALSE(m_b.inTransaction());
+}
+
+TEST_F(ImportTest, AnAaWithoutItsAbEndsTheRunAndDropsTheDeclaration)
+{
+    QList<QByteArray> lines = righe(esporta({7, 5}));
+    lines.removeAt(2); // the AB of declaration 7
+    QByteArray bytes;
+    for (const QByteArray &l : lines)
+        bytes += l + "\r\n";
+    ImportaFile imp(m_b, 2014);
+    EXPECT_FALSE(importa(bytes, imp));
+    EXPECT_EQ(imp.importate(), 0);
+    EXPECT_EQ(imp.scartate(), 0);
+    EXPECT_EQ(conta("SezAnag"), 0);
+}
+
+TEST_F(ImportTest, CounterpartsAreRegisteredByKind)
+{
+    riempiDichiarazione();
+    ASSERT_TRUE(importa(esporta({5})));
+    QStringList got;
+    for (const Registrata &r : m_registrate)
+        got << r.codFisc + QLatin1Char(':') + QString::number(r.livello);
+    // the Italian RT firm and UD/UO firms with their address, the transporter with its name only;
+    // foreign firms and private persons are not registered
+    EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), "01234567897:1 TRSPRT:0 IT03:1 IT02:1");
+}
+
+TEST_F(ImportTest, NationsAndPrivatePersonsModules)
+{
+    exec(QStringLiteral("INSERT INTO Nazioni (nazID, nazDesc) VALUES (826, 'REGNO UNITO DI GRAN BRETAGNA')"));
+    m_b.execute(
+        QStringLiteral("INSERT INTO Nazioni (nazID, nazDesc) VALUES (826, 'REGNO UNITO DI GRAN BRETAGNA')"));
+    exec(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (5, '150101')"));
+    const qint64 rif = lastId();
+    exec(QStringLiteral(
+             "INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, nazID, qtaMod, umiMod) VALUES "
+             "(%1, 2, 0, 'GB1', 'UK LTD', 826, 1, 2), (%1, 2, 0, 'CH1', 'SWISS AG', 756, 1, 2)")
+             .arg(rif));
+    exec(QStringLiteral(
+             "INSERT INTO ModRif (rifID, tipoMod, Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod) "
+             "VALUES (%1, 1, -1, 'PRIVATI', 99, 999, 1, 1)")
+             .arg(rif));
+    ASSERT_TRUE(importa(esporta({5})));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT ragSoc, nazID FROM ModRif ORDER BY mrID"), m_b);
+    QStringList got;
+    for (; !rs.eof(); rs.moveNext())
+        got << rs.field(0).toString() + QLatin1Char(':') + rs.field(1).toString();
+    // a name longer than its field arrives cut and is still found; an unknown municipality of a
+    // private-persons module gives a generic name and the import goes on
+    EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), "PRIVATI:0 UK LTD:826 SWISS AG:756");
+}
+
+// The packaging card goes out and comes back with its rows, its module groups and the operations of
+// its DR and MG modules; two MG modules of one code stay two.
+TEST_F(ImportTest, PackagingCardRoundTrip)
+{
+    exec(QStringLiteral(
+        "INSERT INTO SezImb (saID, qtaTerzi, umiTerzi, qtaGiac, umiGiac, qtaAll, umiAll, qtaAcc, "
+        "umiAcc, msQta02, msUmi02) VALUES (5, 12.5, 2, 100, 1, 2, 2, 500, 1, 3, 2)"));
+    const qint64 si = lastId();
+    exec(QStringLiteral(
+             "INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150104', 3, 2500, 1), "
+             "(%1, '150101', 3, 20, 2), (%1, '150102', 2, 4, 1), (%1, '150101', 1, 10, 2)")
+             .arg(si));
+    exec(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, "
+                        "comIstat, via, civico, "
+                        "cap, qtaMod, umiMod) VALUES (%1, '150101', 1, 1, 'IT01', 'CONAI UNO', 15, 146, 'VIA "
+                        "PO', '1', '20100', "
+                        "10, 2), (%1, '150101', 1, 2, 'IT02', 'ALTRO SRL', 0, 0, NULL, NULL, NULL, 1, 2), "
+                        "(%1, '150101', 3, 0, 'IT04', 'TRASPORTI SRL', 0, 0, NULL, NULL, NULL, 0, 0), "
+                        "(%1, '150106', 3, 0, 'IT05', 'VETRI SRL', 0, 0, NULL, NULL, NULL, 0, 0)")
+             .arg(si));
+    exec(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, qtaMod, umiMod) VALUES "
+             "(%1, '150101', 2, 1, 'IT03', 'RECUPERI SRL', 5, 2)")
+             .arg(si));
+    const qint64 dr = lastId();
+    exec(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod, qtaDep, umiDep, discDep) VALUES "
+             "(%1, '150101', 4, 0.5, 2, 1, 2, 7)")
+             .arg(si));
+    const qint64 mg1 = lastId();
+    exec(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qta191, umi191, disc191) VALUES "
+                        "(%1, '150101', 4, 2, 2, 8)")
+             .arg(si));
+    const qint64 mg2 = lastId();
+    exec(QStringLiteral(
+             "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 3, 2), "
+             "(%1, 2, 'D3', 2, 2), (%2, 2, 'D15', 1, 2), (%2, 1, 'R13', 4, 2), (%3, 3, 'D10', 1, 1)")
+             .arg(dr)
+             .arg(mg1)
+             .arg(mg2));
+
+    const QByteArray file = esporta({5});
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 1);
+    // a unit beside a zero quantity is not written: it is left out of the comparison
+    auto righe = [](Connection &cnn) {
+        const char *const query[] = {
+            "SELECT qtaTerzi, umiTerzi, qtaGiac, umiGiac, qtaAll, umiAll, qtaAcc, umiAcc, msQta02, msUmi02 "
+            "FROM SezImb",
+            "SELECT rifCod, Posizione, qta, Umi FROM RecImb",
+            "SELECT rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, nazID, "
+            "regCE, qtaMod, CASE WHEN qtaMod = 0 THEN '-' ELSE umiMod END, qtaSmalt, CASE WHEN qtaSmalt = 0 "
+            "THEN '-' ELSE umiSmalt END, qtaDep, CASE WHEN qtaDep = 0 THEN '-' ELSE umiDep END, discDep, "
+            "qta191, "
+            "CASE WHEN qta191 = 0 THEN '-' ELSE umi191 END, disc191 FROM ModImb",
+            "SELECT m.rifCod, m.tipoMod, m.qtaDep, m.qta191, x.Posizione, x.Codice, x.qta, x.Umi FROM "
+            "RecModImb x "
+            "JOIN ModImb m USING (mbID)"};
+        QStringList out;
+        for (const char *q : query) {
+            Recordset rs;
+            rs.open(QString::fromLatin1(q), cnn);
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList r;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    r << (rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
+                out << r.join(QLatin1Char(' '));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(righe(m_b), righe(m_cnn));
+    EXPECT_EQ(esporta(m_b, {5}), file);
+}
+
+TEST_F(ImportTest, PackagingFigure150104ComesFromTheCardLine)
+{
+    struct Caso
+    {
+        const char *valori; // qtaAll, umiAll, qtaAcc, umiAcc
+        const char *atteso; // qta and Umi of the produced 150104 row
+    };
+    const Caso casi[] = {{"2, 2, 500, 1", "2500 1"}, {"1, 2, 1, 2", "2000 1"}, {"0, 0, 3, 2", "3 2"}};
+    for (const Caso &c : casi) {
+        m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
+        exec(QStringLiteral("DELETE FROM SezImb"));
+        exec(QStringLiteral("INSERT INTO SezImb (saID, qtaAll, umiAll, qtaAcc, umiAcc) VALUES (5, %1)")
+                 .arg(QLatin1String(c.valori)));
+        ASSERT_TRUE(importa(esporta({5})));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT CAST(qta AS INTEGER) || ' ' || Umi FROM RecImb WHERE rifCod = "
+                               "'150104' AND Posizione = 3"),
+                m_b);
+        ASSERT_FALSE(rs.eof()) << c.valori;
+        EXPECT_EQ(rs.field(0).toString(), QLatin1String(c.atteso)) << c.valori;
+    }
+}

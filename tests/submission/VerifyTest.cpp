@@ -1,0 +1,217 @@
+#include "SubmissionLayout.h"
+#include "TestSupport.h"
+#include "VerificaFile.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using submission::VerificaFile;
+
+namespace {
+
+QList<QByteArray> righeGolden()
+{
+    QFile f(fixtureFile(QStringLiteral("submission/due-dichiarazioni.000")));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    lines.removeLast();
+    for (QByteArray &l : lines)
+        l.chop(1);
+    return lines;
+}
+
+// Writes the counts and the total of the records after the header into the header, with its
+// control code, so that a changed file is refused only for what the case changed.
+void rifaiTestata(QList<QByteArray> &lines)
+{
+    QByteArray &h = lines[0];
+    int conteggi[submission::CounterCount] = {};
+    for (int i = 1; i < lines.size(); ++i)
+        if (const submission::RecordLayout *r = submission::recordLayout(lines[i].left(2));
+            r && r->counter >= 0)
+            ++conteggi[r->counter];
+    h.replace(30, 8, QByteArray::number(lines.size() - 1).rightJustified(8, '0'));
+    for (int k = 0; k < submission::CounterCount; ++k)
+        h.replace(39 + 6 * k, 5, QByteArray::number(conteggi[k]).rightJustified(5, '0'));
+    const int codice = submission::codiceControllo(h.left(30), lines.size() - 1);
+    h.replace(459, 4, QByteArray::number(codice).rightJustified(4, '0'));
+}
+
+QByteArray unisci(const QList<QByteArray> &lines)
+{
+    QByteArray out;
+    for (const QByteArray &l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+VerificaFile::Esito verifica(QByteArray bytes, qint32 anno = 2014)
+{
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    return VerificaFile(anno).verifica(b);
+}
+
+// A record of `type` with the key of `chiave` (its first 41 characters after the type) and blanks.
+QByteArray record(const char *type, const QByteArray &chiave, const QByteArray &resto = "IMB;00;")
+{
+    QByteArray r = QByteArray(type) + chiave.mid(2, 39);
+    r += resto;
+    r.append(submission::recordLayout(type)->length - r.size(), ' ');
+    return r;
+}
+
+} // namespace
+
+TEST(VerifyTest, AFileOfTheWriterIsAcceptedWithItsDeclarations)
+{
+    QList<QByteArray> lines = righeGolden();
+    const VerificaFile::Esito e = verifica(unisci(lines));
+    EXPECT_TRUE(e.accettato) << e.codice << " " << e.riga;
+    EXPECT_EQ(e.dichiarazioni, 2);
+    EXPECT_EQ(e.totale, lines.size() - 1);
+    EXPECT_FALSE(e.controlloDiverso);
+}
+
+TEST(VerifyTest, AControlCodeThatDoesNotMatchOnlyWarns)
+{
+    QList<QByteArray> lines = righeGolden();
+    lines[0][29] = lines[0][29] == '9' ? '8' : '9'; // a second of the export time
+    const VerificaFile::Esito e = verifica(unisci(lines));
+    EXPECT_TRUE(e.accettato);
+    EXPECT_TRUE(e.controlloDiverso);
+}
+
+TEST(VerifyTest, EachMalformedFileGivesItsCodeAndLine)
+{
+    const QList<QByteArray> golden = righeGolden();
+    const int ultima = golden.size(); // the line number of the last record
+    // line indexes of the golden file: 1 AA, 2 AB, 3 and 4 BA, 5-8 BB, 9 BC, 10-13 BD and BE, 14 MA,
+    // 15 DA, 16-18 DB, 19 AA, 20 AB
+    int primoDA = 0;
+    for (int i = 0; i < golden.size(); ++i)
+        if (golden[i].startsWith("DA")) {
+            primoDA = i;
+            break;
+        }
+    struct Case
+    {
+        const char *what;
+        std::function<void(QList<QByteArray> &)> cambia;
+        bool rifai; // the header counts follow the change
+        int codice;
+        qint64 riga;
+    };
+    const Case cases[] = {
+        {"empty file",
+         [](QList<QByteArray> &l) {
+             l.clear();
+             l << QByteArray();
+         },
+         false, 1, 1},
+        {"header one character short", [](QList<QByteArray> &l) { l[0].chop(1); }, false, 1, 1},
+        {"header of another format", [](QList<QByteArray> &l) { l[0].replace(3, 7, "6.00/15"); }, false, 2,
+         1},
+        {"header of another kind", [](QList<QByteArray> &l) { l[0].replace(11, 2, "02"); }, false, 3, 1},
+        {"unknown record type", [](QList<QByteArray> &l) { l[3].replace(0, 2, "ZZ"); }, false, 4, 4},
+        {"header type among the records", [](QList<QByteArray> &l) { l[3].replace(0, 2, "XX"); }, false, 4,
+         4},
+        {"record one character long", [](QList<QByteArray> &l) { l[4].append(' '); }, false, 5, 5},
+        {"more records of a type than counted",
+         [](QList<QByteArray> &l) {
+             l.insert(5, l[4]);
+             l[0].replace(30, 8, QByteArray::number(l.size() - 1).rightJustified(8, '0'));
+         },
+         false, 6, 6},
+        {"declaration of another year", [](QList<QByteArray> &l) { l[1].replace(3, 4, "2013"); }, false, 7,
+         2},
+        {"module under another tax code", [](QList<QByteArray> &l) { l[5].replace(8, 1, "X"); }, false, 8, 6},
+        {"first record is not AA", [](QList<QByteArray> &l) { l.removeAt(1); }, true, 8, 2},
+        {"waste module after an intermediation card of the same number and code",
+         [primoDA](QList<QByteArray> &l) {
+             QByteArray bb = l[5];
+             bb.replace(41, 11, l[primoDA].mid(41, 11));
+             l.insert(primoDA + 1, bb);
+         },
+         true, 8, primoDA + 2},
+        {"wrong key on the very last line",
+         [ultima](QList<QByteArray> &l) { l[ultima - 1].replace(8, 1, "X"); }, false, 8, ultima},
+        {"wrong length on the very last line", [ultima](QList<QByteArray> &l) { l[ultima - 1].chop(1); },
+         false, 5, ultima},
+        {"count of a type not used up", [](QList<QByteArray> &l) { l[0].replace(39 + 6 * 15, 5, "00001"); },
+         false, 9, ultima},
+        {"records end one line early", [](QList<QByteArray> &l) { l.removeLast(); }, false, 0, ultima - 1},
+        {"a record beyond the total", [](QList<QByteArray> &l) { l.append(l.last()); }, false, 0, ultima + 1},
+        {"a header that counts no record",
+         [](QList<QByteArray> &l) {
+             l = l.mid(0, 1);
+             l[0].replace(30, 8, "00000000");
+             l[0].replace(39, 6 * 28, QByteArray("00000;").repeated(28));
+         },
+         false, 0, 1},
+        {"second packaging card in a declaration",
+         [](QList<QByteArray> &l) {
+             l.insert(3, record("IA", l[1]));
+             l.insert(4, record("IA", l[1], "IMB;01;"));
+         },
+         true, 8, 5},
+        {"packaging module without its card", [](QList<QByteArray> &l) { l.insert(3, record("IB", l[1])); },
+         true, 8, 4},
+    };
+    for (const Case &c : cases) {
+        QList<QByteArray> lines = golden;
+        c.cambia(lines);
+        if (c.rifai)
+            rifaiTestata(lines);
+        QByteArray bytes = unisci(lines);
+        if (lines.size() == 1 && lines[0].isEmpty())
+            bytes.clear();
+        const VerificaFile::Esito e = verifica(bytes);
+        EXPECT_FALSE(e.accettato) << c.what;
+        EXPECT_EQ(e.codice, c.codice) << c.what;
+        EXPECT_EQ(e.riga, c.riga) << c.what;
+    }
+}
+
+TEST(VerifyTest, PackagingRecordsAfterTheirCardPass)
+{
+    QList<QByteArray> lines = righeGolden();
+    // a packaging card with a module and its materials record in the first declaration
+    lines.insert(3, record("IA", lines[1]));
+    lines.insert(4, record("IB", lines[1]));
+    lines.insert(5, record("MA", lines[1]));
+    rifaiTestata(lines);
+    const VerificaFile::Esito e = verifica(unisci(lines));
+    EXPECT_TRUE(e.accettato) << e.codice << " " << e.riga;
+}
+
+TEST(VerifyTest, ABlankLineEndsTheScan)
+{
+    QByteArray bytes = unisci(righeGolden()) + "\r\nZZ garbage after the records\r\n";
+    EXPECT_TRUE(verifica(bytes).accettato);
+    // a file whose last line has no line end is read the same
+    bytes = unisci(righeGolden());
+    bytes.chop(2);
+    EXPECT_TRUE(verifica(bytes).accettato);
+}
+
+TEST(VerifyTest, ProgressCountsRecordsAndDeclarations)
+{
+    QByteArray bytes = unisci(righeGolden());
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    VerificaFile v(2014);
+    qint64 totale = 0, ultima = 0;
+    qint32 dichiarazioni = 0;
+    v.setTotale([&](qint64 t) { totale = t; });
+    v.setAvanzamento([&](qint64 righe, qint32 d) {
+        ultima = righe;
+        dichiarazioni = d;
+    });
+    ASSERT_TRUE(v.verifica(b).accettato);
+    EXPECT_EQ(totale, 20);
+    EXPECT_EQ(ultima, 20);
+    EXPECT_EQ(dichiarazioni, 2);
+}
