@@ -377,3 +377,45 @@ TEST_F(ImportTest, PackagingFigure150104ComesFromTheCardLine)
         EXPECT_EQ(rs.field(0).toString(), QLatin1String(c.atteso)) << c.valori;
     }
 }
+
+// Electrical-equipment and vehicle cards come back with their rows and modules: the same rows (zero
+// lines of layout codes add none) and, exported again, the same bytes.
+TEST_F(ImportTest, ElectricalEquipmentAndVehicleCardsRoundTrip)
+{
+    riempiRaeeVeicoli();
+    codiciSezioni(m_b);
+    // brought to what the file carries: a transport module has no private-persons flag, an MG module
+    // without quantities is not written, nor are the materials of a collection card
+    exec(QStringLiteral("UPDATE ModVfu SET Privati = 0 WHERE tipoMod = 3"));
+    exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
+    exec(QStringLiteral("UPDATE SezRaee SET msQta01 = 0, msUmi01 = 0 WHERE srTipo = 2"));
+    const QByteArray file = esporta({5});
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 1);
+    auto righe = [](Connection &cnn) {
+        const char *const query[] = {
+            "SELECT srTipo, srRAEE, qtaGiac, qtaSmalt, qtaRecMat, qtaAppInt, msQta01, msQta03 FROM SezRaee",
+            "SELECT rifCod, Posizione, qta, Umi FROM RecRaee",
+            "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qta191, disc191 FROM ModRaee",
+            "SELECT Posizione, Codice, qta, Umi FROM RecModRaee",
+            "SELECT vfuTipo, qtaProprio, qtaPost80, qtaPre80, qta104, qtaGiac, msQta07 FROM SezVfu",
+            "SELECT rifCod, Posizione, qta, Umi FROM RecVfu",
+            "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qtaDep, discDep FROM ModVfu",
+            "SELECT Posizione, Codice, qta, Umi FROM RecModVfu"};
+        QStringList out;
+        for (const char *q : query) {
+            Recordset rs;
+            rs.open(QString::fromLatin1(q), cnn);
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList r{QString::fromLatin1(q).section(QLatin1Char(' '), -1)};
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    r << (rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
+                out << r.join(QLatin1Char(' '));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(righe(m_b), righe(m_cnn));
+    EXPECT_EQ(esporta(m_b, {5}), file);
+}
