@@ -113,9 +113,10 @@ private:
         const char *scheda;
         const char *operazioni;
         const char *tipi[4];
-        bool privatiPrima; // a card kind of 3 characters and the private-persons flag before the counterpart
+        int testa;            // fields before the waste code: section text or card kind
+        bool flagControparte; // the counterpart block of the DR record has its flag cell
     };
-    static const TabelleSezione TabelleRaee, TabelleVfu;
+    static const TabelleSezione TabelleImb, TabelleRaee, TabelleVfu;
     void registraSezioni();
     bool codiceFissoScheda(const QString &codice);
     void nuovaScheda(qint64 id);
@@ -133,11 +134,6 @@ private:
     void leggiIA(const QByteArray &riga);
     void leggiIB(const QByteArray &riga);
     void leggiIC(const QByteArray &riga);
-    void leggiID(const QByteArray &riga);
-    void leggiIE(const QByteArray &riga);
-    void leggiIF(const QByteArray &riga);
-    qint64 trovaModuloMGImb(CampiRecord &c);
-    void operazioneImb(qint64 mbID, qint32 posizione, const QString &codice, Currency qta, qint32 umi);
     // The counterpart block of a module record; `conFlag` reads the flag after the tax code.
     QVector<QPair<const char *, Value>> leggiControparte(CampiRecord &c, Controparte &d, bool conFlag);
 
@@ -160,13 +156,7 @@ private:
     // the MG module of the current waste card
     qint32 m_ultimoMG = 0;
     qint64 m_moduloMG = 0;
-    // the packaging card, its last DR module and its MG module being read
-    qint64 m_schedaImb = 0;
-    qint64 m_moduloImbDR = 0;
-    qint64 m_moduloImbMG = 0;
-    QString m_codiceImbMG;
-    qint32 m_numeroImbMG = 0;
-    // the last DR and MG modules of the electrical-equipment or vehicle card being read
+    // the last DR and MG modules of the section card being read
     qint64 m_moduloSezDR = 0;
     qint64 m_moduloSezMG = 0;
     QString m_codiceSezMG;

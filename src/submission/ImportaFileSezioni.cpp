@@ -16,10 +16,12 @@ const char *const ListaDSez[12] = {"D2", "D3",  "D4",  "D6",  "D7",  "D8",
 
 } // namespace
 
+const ImportaFile::TabelleSezione ImportaFile::TabelleImb = {
+    "ModImb", "mbID", "siID", "RecModImb", {"IC", "ID", "IE", "IF"}, 0, true};
 const ImportaFile::TabelleSezione ImportaFile::TabelleRaee = {
-    "ModRaee", "msrID", "srID", "RecModRaee", {"RC", "RD", "RE", "RF"}, false};
+    "ModRaee", "msrID", "srID", "RecModRaee", {"RC", "RD", "RE", "RF"}, 2, false};
 const ImportaFile::TabelleSezione ImportaFile::TabelleVfu = {
-    "ModVfu", "mvID", "vfuID", "RecModVfu", {"VE", "VF", "VG", "VH"}, true};
+    "ModVfu", "mvID", "vfuID", "RecModVfu", {"VE", "VF", "VG", "VH"}, 1, false};
 
 void ImportaFile::registraSezioni()
 {
@@ -164,14 +166,14 @@ void ImportaFile::leggiVD(const QByteArray &riga)
 void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, *recordLayout(t.tipi[0]));
-    c.salta(t.privatiPrima ? 1 : 2);
+    c.salta(t.testa);
     const QString codice = c.testo();
     const qint32 tipoMod = c.testo() == QLatin1String("RT") ? 1 : 3;
     c.salta();
-    bool privati = t.privatiPrima && c.flag();
+    bool privati = t.testa == 1 && c.flag();
     Controparte d;
     QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);
-    if (!t.privatiPrima)
+    if (t.testa != 1)
         privati = c.flag();
     col.append({t.scheda, Value(m_stato.scheda)});
     col.append({"rifCod", Value(codice)});
@@ -186,11 +188,11 @@ void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezio
 void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, *recordLayout(t.tipi[1]));
-    c.salta(t.privatiPrima ? 1 : 2);
+    c.salta(t.testa);
     const QString codice = c.testo();
     const qint32 numero = c.numero();
     Controparte d;
-    QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);
+    QVector<QPair<const char *, Value>> col = leggiControparte(c, d, t.flagControparte);
     const bool seguito = m_stato.tipoPrecedente == t.tipi[1] && !m_stato.moduloRifiuto.isNull() &&
                          m_stato.moduloRifiuto == codice && m_stato.moduloNumero == numero;
     if (!seguito) {
@@ -225,7 +227,7 @@ void ImportaFile::operazioneSez(const TabelleSezione &t, qint64 id, qint32 posiz
 
 qint64 ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t)
 {
-    c.salta(t.privatiPrima ? 1 : 2);
+    c.salta(t.testa);
     const QString codice = c.testo();
     const qint32 numero = c.numero();
     // the module number tells apart two MG modules of one code on the card

@@ -419,3 +419,46 @@ TEST_F(ImportTest, ElectricalEquipmentAndVehicleCardsRoundTrip)
     EXPECT_EQ(righe(m_b), righe(m_cnn));
     EXPECT_EQ(esporta(m_b, {5}), file);
 }
+
+// A declaration with every section: the file is accepted by the verification, imported, and exported
+// again to the same bytes.
+TEST_F(ImportTest, WholeDeclarationWithEverySectionIsVerifiedImportedAndWrittenAgain)
+{
+    riempiDichiarazione();
+    riempiRaeeVeicoli();
+    codiciSezioni(m_b);
+    exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
+    exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
+    exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
+    exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = 4 AND Privati = 11"));
+    exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = 4 AND Privati = 5"));
+    exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
+    exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
+    // an MG module without quantities is not written
+    exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
+    exec(
+        QStringLiteral("INSERT INTO SezImb (saID, qtaAcc, umiAcc, msQta04, msUmi04) VALUES (5, 3, 2, 1, 2)"));
+    const qint64 si = lastId();
+    exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150101', 1, 4, "
+                        "2), (%1, '150104', 3, 3, 2)")
+             .arg(si));
+    exec(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
+             "(%1, '150101', 1, 1, 'IT01', 'CONAI UNO'), (%1, '150102', 2, 0, 'IT02', 'RICICLO SRL')")
+             .arg(si));
+    const QByteArray file = esporta({5, 6, 7});
+    for (const char *tipo :
+         {"IA", "IB", "IC", "ID", "RA", "RB", "RC", "RD", "RE", "VC", "VD", "VE", "VF", "VG", "VH"})
+        EXPECT_TRUE(file.contains("\r\n" + QByteArray(tipo) + ';')) << tipo;
+    QByteArray copia = file;
+    QBuffer b(&copia);
+    b.open(QIODevice::ReadOnly);
+    const submission::VerificaFile::Esito esito = submission::VerificaFile(2014).verifica(b);
+    EXPECT_TRUE(esito.accettato) << esito.codice << " at line " << esito.riga;
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 3);
+    const QList<QByteArray> ancora = righe(esporta(m_b, {5, 6, 7})), prima = righe(file);
+    ASSERT_EQ(ancora.size(), prima.size());
+    for (int i = 0; i < prima.size(); ++i)
+        EXPECT_EQ(ancora[i], prima[i]) << "line " << i + 1;
+}
