@@ -3,6 +3,7 @@
 // 1,000 declarations (two waste cards with RT, DR, RE and MG modules, an intermediation card with two
 // modules, secondary materials) in a copy of the fixture database, shared by the submission-file
 // benchmarks.
+#include "BenchSupport.h"
 #include "Connection.h"
 
 #include <QFile>
@@ -22,9 +23,7 @@ struct Archive
 
     Archive()
     {
-        path = dir.filePath(QStringLiteral("bench.db"));
-        QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/registered.db"), path);
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        path = bench::fixtureCopy(dir, "registered", QStringLiteral("bench.db"));
         Connection cnn;
         cnn.open(path, Connection::Mode::ReadWrite);
         cnn.beginTrans();

@@ -14,7 +14,6 @@ namespace {
 
 struct Destinazione
 {
-    QTemporaryDir dir;
     QString path;
     QByteArray file;
 
@@ -32,9 +31,7 @@ struct Destinazione
                 exp.addDichiarazione(id);
             exp.endExport(false);
         }
-        path = dir.filePath(QStringLiteral("vuoto.db"));
-        QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/registered.db"), path);
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        path = bench::fixtureCopy(bench::tempDir(), "registered", QStringLiteral("vuoto.db"));
         Connection cnn;
         cnn.open(path, Connection::Mode::ReadWrite);
         cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
@@ -180,8 +177,17 @@ void BM_RawInserts(benchmark::State &state)
         sqlite3_finalize(s);
 }
 
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(BM_ImportDeclarations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_ImportDeclarations)->Apply(spread);
+BENCHMARK(BM_RawInserts)->Apply(spread);
+
+int main(int argc, char **argv)
+{
+    return bench::runAll(argc, argv);
+}

@@ -3,9 +3,11 @@
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
+#include "RegistraRaee.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
 #include "RegistraSchedeVfu.h"
+#include "RegistraSezImb.h"
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     registraSchedeTestata();
     registraSchedeRifiuti();
     registraSchedeVfu();
+    registraSchedeRaee();
+    registraSezImb();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

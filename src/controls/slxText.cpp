@@ -471,6 +471,10 @@ void slxText::setValue(const ::Value &value)
                 relayout();
         }
     }
+    // a one-line box shows its value from the top: its line may be a little taller than the room,
+    // and a scroll left by an earlier value would hide the new one
+    if (m_multiLine == 0)
+        m_testo->verticalScrollBar()->setValue(0);
     oldValue = m_value;
     m_requiredWarned = false;
     m_settingValue = false;
@@ -748,10 +752,20 @@ void slxText::relayout()
         const int offset = m_alignment == 1 ? free : free / 2;
         if (offset >= m_insets.left) {
             m_testo->setGeometry(m_insets.left + offset, m_insets.top, w, innerH);
+            toTopLine();
             return;
         }
     }
     m_testo->setGeometry(m_insets.left, m_insets.top, width() - m_insets.left - m_insets.right, innerH);
+    toTopLine();
+}
+
+void slxText::toTopLine()
+{
+    // a longer text put in while the edit box was narrower wrapped and scrolled to its last line; in
+    // the wider box it is one line again, shown from the top
+    if (m_multiLine == 0)
+        m_testo->verticalScrollBar()->setValue(0);
 }
 
 void slxText::paintEvent(QPaintEvent *)

@@ -165,6 +165,7 @@ private:
     void measureLineHeight();
     void computeEdge();
     void relayout();
+    void toTopLine();
     void applyColors(bool focused);
     void applyScrollBars();
 

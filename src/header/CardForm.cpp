@@ -68,8 +68,9 @@ bool CardForm::askSave(const QString &prompt)
 
 void CardForm::formLoad()
 {
-    finestraCorrente = m_idFinestra;
-    if (frmMain)
+    if (m_idFinestra > 0)
+        finestraCorrente = m_idFinestra;
+    if (frmMain && m_idFinestra > 0)
         setWindowIcon(QIcon(frmMain->imgMenu(m_idFinestra)));
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         // a fixed border without minimise and maximise boxes
@@ -78,7 +79,7 @@ void CardForm::formLoad()
         sub->adjustSize();
         sub->setFixedSize(sub->size());
     }
-    centraForm(this);
+    colloca();
     if (!apri())
         unload(unloadmode::FormCode);
 }
@@ -93,6 +94,16 @@ void CardForm::formUnload(bool &cancel)
 {
     Q_UNUSED(cancel);
     chiudi();
+    dopoChiusura();
+}
+
+void CardForm::colloca()
+{
+    centraForm(this);
+}
+
+void CardForm::dopoChiusura()
+{
     mostraLogo();
 }
 
@@ -240,6 +251,8 @@ void CardForm::lega(comboKgt *box)
 void CardForm::controllaAllUscita(slxText *box)
 {
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
+        if (inCaricamento())
+            return;
         bool cambiato = false;
         if (!box->Match(cambiato))
             cancel = true;

@@ -95,7 +95,8 @@ protected:
         CardForm *m_card;
     };
 
-    // A fixed-size window of the given inner size in twips.
+    // A fixed-size window of the given inner size in twips. `idFinestra` 0: a window that does not
+    // fill the workspace (a module below its card) and leaves the current window's id alone.
     CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent);
 
     // The card's own load, after the common steps; false closes the card at once.
@@ -104,6 +105,10 @@ protected:
     virtual void caricaScheda() {}
     // The card's own unload, before the splash window comes back.
     virtual void chiudi() {}
+    // Places the window at load: cards stand in the middle of the workspace.
+    virtual void colloca();
+    // After the card's own unload: the splash window comes back.
+    virtual void dopoChiusura();
 
     void setPulsanteSalva(slxButton *button) { m_salva = button; }
     // Moves the focus as the card's own step (after it filled its controls): the box left is not

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ColumnDecoder.h"
+#include "Utf8.h"
 #include "SqlText.h"
 
 #include <QFile>
@@ -408,17 +409,17 @@ void Connection::bindValue(sqlite3_stmt *stmt, int index, const Value &v)
         sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         break;
     }
-    case Value::Type::Text: {
-        const QByteArray t = v.textValue().toUtf8();
-        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    case Value::Type::Text:
+        withUtf8(v.textValue(), [&](const char *bytes, int n) {
+            sqlite3_bind_text(stmt, index, bytes, n, SQLITE_TRANSIENT);
+        });
         break;
-    }
     }
 }
 
 void Connection::bind(sqlite3_stmt *stmt, const QList<Value> &params)
 {
-    sqlite3_clear_bindings(stmt);
+    // every mark gets a value below, so the previous ones need no clearing
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
         throw AppError(AppError::DbSyntax,

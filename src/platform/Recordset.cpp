@@ -210,7 +210,8 @@ void Recordset::close()
     m_rows.reset(0);
     m_deleted.clear();
     m_deleted.shrink_to_fit();
-    m_cols.clear();
+    // the columns are shared with the layout: dropping them spares clear()'s fresh empty copy
+    m_cols = QVector<Column>();
     m_layout.reset();
     m_buffer.clear();
     m_dirty.clear();
@@ -365,7 +366,7 @@ QString Recordset::fieldName(int index) const
                        QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al "
                                       "nome o al numero richiesto."),
                        kSource);
-    return m_cols[index].name;
+    return std::as_const(m_cols)[index].name;
 }
 
 int Recordset::fieldIndex(const QString &name) const
@@ -419,7 +420,7 @@ void Recordset::setField(int index, const Value &v)
     requireCurrent();
     if (index < 0 || index >= m_visible)
         fieldName(index); // throws
-    const Column &c = m_cols[index];
+    const Column &c = std::as_const(m_cols)[index];
     if (m_lock != LockType::Optimistic || c.table.isEmpty() || c.rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento (%1).").arg(c.name),
@@ -444,8 +445,8 @@ void Recordset::setField(const QString &name, const Value &v)
 void Recordset::addNew()
 {
     requireOpen();
-    if (m_lock != LockType::Optimistic || m_visible == 0 || m_cols[0].table.isEmpty() ||
-        m_cols[0].rowidCol < 0)
+    if (m_lock != LockType::Optimistic || m_visible == 0 || std::as_const(m_cols)[0].table.isEmpty() ||
+        std::as_const(m_cols)[0].rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
     implicitUpdate();
@@ -468,16 +469,17 @@ void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
     if (sql.isEmpty()) {
         QStringList names;
         for (int i : cols)
-            names << quoted(m_cols[i].origin);
+            names << quoted(std::as_const(m_cols)[i].origin);
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                  .arg(names.join(QStringLiteral(", ")), quoted(m_cols[cols[0]].table));
+                  .arg(names.join(QStringLiteral(", ")), quoted(std::as_const(m_cols)[cols[0]].table));
     }
     sqlite3_stmt *stmt = m_cnn->prepare(sql);
     m_cnn->bind(stmt, {Value(rowid)});
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         for (int j = 0; j < cols.size(); ++j)
-            m_rows.set(row, cols[j], Connection::readColumn(stmt, j, m_cols[cols[j]].type.type));
+            m_rows.set(row, cols[j],
+                       Connection::readColumn(stmt, j, std::as_const(m_cols)[cols[j]].type.type));
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -489,7 +491,7 @@ void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
 // insert with the same columns gets: those values are kept, the key as Empty.
 void Recordset::rememberDefaults(const QByteArray &mask, const QVector<int> &back)
 {
-    const QString table = m_cols[back[0]].table;
+    const QString table = std::as_const(m_cols)[back[0]].table;
     sqlite3_stmt *triggers = m_cnn->prepare(QStringLiteral(
         "SELECT COUNT(*) FROM (SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' UNION ALL "
         "SELECT tbl_name FROM sqlite_temp_master WHERE type = 'trigger') WHERE tbl_name = ? COLLATE NOCASE"));
@@ -525,7 +527,7 @@ void Recordset::rememberDefaults(const QByteArray &mask, const QVector<int> &bac
                                             QRegularExpression::CaseInsensitiveOption);
     QVector<Value> values;
     for (int i : back) {
-        const auto c = columns.constFind(m_cols[i].origin.toLower());
+        const auto c = columns.constFind(std::as_const(m_cols)[i].origin.toLower());
         if (c == columns.constEnd())
             return;
         if (c->pk == 1 && keys == 1 && c->type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
@@ -541,7 +543,7 @@ void Recordset::rememberDefaults(const QByteArray &mask, const QVector<int> &bac
 void Recordset::setRowid(int row, int tableNo, qint64 rowid)
 {
     for (int k = m_visible; k < m_cols.size(); ++k)
-        if (m_cols[k].tableNo == tableNo)
+        if (std::as_const(m_cols)[k].tableNo == tableNo)
             m_rows.set(row, k, Value(rowid));
 }
 
@@ -552,42 +554,47 @@ void Recordset::update()
         return;
     sqlite3 *db = m_cnn->handle();
     if (m_edit == EditMode::Add) {
-        const int table = m_cols[0].tableNo;
+        const int table = std::as_const(m_cols)[0].tableNo;
+        const QVector<bool> &dirty = m_dirty;
+        const QVector<Value> &buffer = m_buffer;
         QByteArray mask(m_visible, '0');
-        QList<Value> values;
+        char *written = mask.data();
         QVector<int> back; // the columns not written: their defaults are read back
-        values.reserve(m_visible);
-        back.reserve(m_visible);
         for (int i = 0; i < m_visible; ++i) {
-            if (!m_dirty[i]) {
-                if (m_cols[i].tableNo == table)
+            if (!dirty[i]) {
+                if (std::as_const(m_cols)[i].tableNo == table)
                     back << i;
                 continue;
             }
-            if (m_cols[i].tableNo != table)
-                throw AppError(
-                    AppError::DbNotUpdatable,
-                    QStringLiteral("Impossibile inserire in più tabelle (%1).").arg(m_cols[i].name), kSource);
-            mask[i] = '1';
-            values << m_buffer[i];
+            if (std::as_const(m_cols)[i].tableNo != table)
+                throw AppError(AppError::DbNotUpdatable,
+                               QStringLiteral("Impossibile inserire in più tabelle (%1).")
+                                   .arg(std::as_const(m_cols)[i].name),
+                               kSource);
+            written[i] = '1';
         }
         QString &sql = m_layout->insertSql[mask];
         if (sql.isEmpty()) {
             QStringList names, marks;
             for (int i = 0; i < m_visible; ++i) {
-                if (mask[i] == '1') {
-                    names << quoted(m_cols[i].origin);
+                if (written[i] == '1') {
+                    names << quoted(std::as_const(m_cols)[i].origin);
                     marks << QStringLiteral("?");
                 }
             }
-            const QString name = quoted(m_cols[0].table);
+            const QString name = quoted(std::as_const(m_cols)[0].table);
             sql = names.isEmpty()
                       ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name)
                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         sqlite3_stmt *stmt = m_cnn->prepare(sql);
-        m_cnn->bind(stmt, values);
+        // the text has one mark per written column, in their order: each is bound straight from the
+        // edit buffer
+        int mark = 0;
+        for (int i = 0; i < m_visible; ++i)
+            if (written[i] == '1')
+                Connection::bindValue(stmt, ++mark, buffer[i]);
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE)
@@ -595,8 +602,8 @@ void Recordset::update()
         const qint64 rowid = sqlite3_last_insert_rowid(db);
         // the written columns keep the values just bound
         for (int i = 0; i < m_visible; ++i)
-            if (mask[i] == '1')
-                m_rows.set(m_pos, i, m_buffer[i]);
+            if (written[i] == '1')
+                m_rows.set(m_pos, i, buffer[i]);
         setRowid(m_pos, table, rowid);
         m_edit = EditMode::None;
         if (!back.isEmpty()) {
@@ -613,27 +620,27 @@ void Recordset::update()
         // one UPDATE per base table touched
         QVector<int> done;
         for (int i = 0; i < m_visible; ++i) {
-            const int table = m_cols[i].tableNo;
+            const int table = std::as_const(m_cols)[i].tableNo;
             if (!m_dirty[i] || done.contains(table))
                 continue;
             done << table;
             QByteArray mask(m_visible, '0');
             QList<Value> values;
             for (int j = i; j < m_visible; ++j) {
-                if (m_dirty[j] && m_cols[j].tableNo == table) {
+                if (m_dirty[j] && std::as_const(m_cols)[j].tableNo == table) {
                     mask[j] = '1';
                     values << m_buffer[j];
                 }
             }
-            values << m_rows.value(m_pos, m_cols[i].rowidCol);
+            values << m_rows.value(m_pos, std::as_const(m_cols)[i].rowidCol);
             QString &sql = m_layout->updateSql[mask];
             if (sql.isEmpty()) {
                 QStringList sets;
                 for (int j = i; j < m_visible; ++j)
                     if (mask[j] == '1')
-                        sets << quoted(m_cols[j].origin) + QStringLiteral(" = ?");
+                        sets << quoted(std::as_const(m_cols)[j].origin) + QStringLiteral(" = ?");
                 sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                          .arg(quoted(m_cols[i].table), sets.join(QStringLiteral(", ")));
+                          .arg(quoted(std::as_const(m_cols)[i].table), sets.join(QStringLiteral(", ")));
             }
             sqlite3_stmt *stmt = m_cnn->prepare(sql);
             m_cnn->bind(stmt, values);
@@ -657,9 +664,9 @@ void Recordset::update()
             QVector<int> cols;
             int rid = -1;
             for (int i = 0; i < m_visible; ++i) {
-                if (m_cols[i].tableNo == table) {
+                if (std::as_const(m_cols)[i].tableNo == table) {
                     cols << i;
-                    rid = m_cols[i].rowidCol;
+                    rid = std::as_const(m_cols)[i].rowidCol;
                 }
             }
             if (rid >= 0)
@@ -684,7 +691,7 @@ void Recordset::cancelUpdate()
 void Recordset::del()
 {
     requireCurrent();
-    if (m_lock != LockType::Optimistic || m_visible == 0 || m_cols[0].rowidCol < 0)
+    if (m_lock != LockType::Optimistic || m_visible == 0 || std::as_const(m_cols)[0].rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
     if (m_edit == EditMode::Add) {
@@ -694,8 +701,9 @@ void Recordset::del()
     m_edit = EditMode::None;
     m_buffer.clear();
     m_dirty.clear();
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_cols[0].table));
-    m_cnn->execute(sql, {m_rows.value(m_pos, m_cols[0].rowidCol)});
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(std::as_const(m_cols)[0].table));
+    m_cnn->execute(sql, {m_rows.value(m_pos, std::as_const(m_cols)[0].rowidCol)});
     m_deleted[size_t(m_pos)] = true;
     ++m_deletedCount;
 }

@@ -1,6 +1,7 @@
 #include "RowStore.h"
 
 #include "ColumnDecoder.h"
+#include "Utf8.h"
 
 #include <QString>
 
@@ -143,10 +144,8 @@ void RowStore::set(int row, int col, const Value &v)
     case Value::Type::Date:
         sink.date(v.dateMSecs());
         break;
-    case Value::Type::Text: {
-        const QByteArray utf8 = v.textValue().toUtf8();
-        setText(c, utf8.constData(), int(utf8.size()));
+    case Value::Type::Text:
+        withUtf8(v.textValue(), [&](const char *bytes, int n) { setText(c, bytes, n); });
         break;
-    }
     }
 }

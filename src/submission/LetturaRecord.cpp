@@ -11,15 +11,22 @@ namespace submission {
 
 bool RigheFile::leggi(QByteArray &riga)
 {
-    if (m_dev.atEnd()) {
+    if (!m_letto) {
+        m_dati = m_dev.readAll();
+        m_letto = true;
+    }
+    if (m_pos >= m_dati.size()) {
         riga.clear();
         return false;
     }
-    riga = m_dev.readLine();
-    if (riga.endsWith('\n'))
-        riga.chop(1);
-    if (riga.endsWith('\r'))
-        riga.chop(1);
+    qsizetype fine = m_dati.indexOf('\n', m_pos);
+    const qsizetype dopo = fine < 0 ? m_dati.size() : fine + 1;
+    if (fine < 0)
+        fine = m_dati.size();
+    if (fine > m_pos && m_dati[fine - 1] == '\r')
+        --fine;
+    riga = m_dati.mid(m_pos, fine - m_pos);
+    m_pos = dopo;
     return true;
 }
 

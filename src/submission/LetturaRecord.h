@@ -11,7 +11,9 @@ class QIODevice;
 
 namespace submission {
 
-// Reads a submission file line by line: each line without its CR LF (or LF).
+// Reads a submission file line by line: each line without its CR LF (or LF). The device is read
+// whole at the first line (a file of a thousand declarations is a few megabytes), which spares the
+// device's own line reading on every record.
 class RigheFile
 {
 public:
@@ -24,6 +26,9 @@ public:
 
 private:
     QIODevice &m_dev;
+    QByteArray m_dati;
+    qsizetype m_pos = 0;
+    bool m_letto = false;
 };
 
 // Reads the fields of one record in the order of its layout, each at its start and width: the

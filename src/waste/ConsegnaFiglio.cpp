@@ -123,6 +123,13 @@ bool ConsegnaFiglio::ripristina()
 void ConsegnaFiglio::collocaModulo(FormBase *modulo)
 {
     lists::collocaSottoChiamante(modulo);
+    // the form fills its window
+    QWidget *w = modulo->widget();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        const QMargins m = sub->contentsMargins();
+        w->setFixedSize(std::max(0, sub->width() - m.left() - m.right()),
+                        std::max(0, sub->height() - m.top() - m.bottom()));
+    }
 }
 
 void ConsegnaFiglio::rilasciaModulo(FormBase *modulo)

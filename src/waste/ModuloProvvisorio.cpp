@@ -1,6 +1,8 @@
 #include "ModuloProvvisorio.h"
 
 #include "ConsegnaFiglio.h"
+#include "FormRegistry.h"
+#include "ListBand.h"
 #include "StandIns.h"
 
 #include <QVBoxLayout>
@@ -22,4 +24,14 @@ void ModuloProvvisorio::formUnload(bool &cancel)
 {
     Q_UNUSED(cancel);
     ConsegnaFiglio::rilasciaModulo(this);
+}
+
+void ModuloProvvisorio::registra(const char *name, const char *caption)
+{
+    const QString titolo = QString::fromUtf8(caption);
+    FormRegistry::set(QString::fromLatin1(name), [titolo](QWidget *) {
+        auto *modulo = new ModuloProvvisorio(titolo);
+        lists::finestraFissa(modulo);
+        return modulo;
+    });
 }

@@ -10,6 +10,10 @@ class ModuloProvvisorio : public VekForm
 public:
     ModuloProvvisorio(const QString &caption, QWidget *parent = nullptr);
 
+    // Registers the form `name` as such a placeholder, a workspace child that the user can neither
+    // move nor resize, titled `caption`.
+    static void registra(const char *name, const char *caption);
+
 protected:
     void formLoad() override;
     void formUnload(bool &cancel) override;

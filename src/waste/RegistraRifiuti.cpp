@@ -1,10 +1,15 @@
 #include "RegistraRifiuti.h"
 
 #include "FormRegistry.h"
+#include "MG_SP.h"
+#include "RE_SP.h"
 #include "ListBand.h"
-#include "ModuloProvvisorio.h"
+#include "DR_SP.h"
+#include "RT_SP.h"
 #include "SK_INT.h"
 #include "SezRif.h"
+#include "TE_SP.h"
+#include "UO_UD.h"
 
 namespace {
 
@@ -21,16 +26,10 @@ void registraSchedeRifiuti()
 {
     FormRegistry::set(QStringLiteral("SezRif"), [](QWidget *) { return fissa(new SezRif); });
     FormRegistry::set(QStringLiteral("SK_INT"), [](QWidget *) { return fissa(new SK_INT); });
-    struct Modulo
-    {
-        const char *name;
-        const char *caption;
-    };
-    const Modulo moduli[] = {{"RT_SP", "Moduli RT"}, {"DR_SP", "Moduli DR"}, {"TE_SP", "Moduli TE"},
-                             {"MG_SP", "Modulo MG"}, {"RE_SP", "Moduli RE"}, {"UO_UD", "Moduli UO/UD"}};
-    for (const Modulo &m : moduli) {
-        const QString caption = QString::fromUtf8(m.caption);
-        FormRegistry::set(QString::fromLatin1(m.name),
-                          [caption](QWidget *) { return fissa(new ModuloProvvisorio(caption)); });
-    }
+    FormRegistry::set(QStringLiteral("RT_SP"), [](QWidget *) { return fissa(new RT_SP); });
+    FormRegistry::set(QStringLiteral("DR_SP"), [](QWidget *) { return fissa(new DR_SP); });
+    FormRegistry::set(QStringLiteral("TE_SP"), [](QWidget *) { return fissa(new TE_SP); });
+    FormRegistry::set(QStringLiteral("MG_SP"), [](QWidget *) { return fissa(new MG_SP); });
+    FormRegistry::set(QStringLiteral("RE_SP"), [](QWidget *) { return fissa(new RE_SP); });
+    FormRegistry::set(QStringLiteral("UO_UD"), [](QWidget *) { return fissa(new UO_UD); });
 }

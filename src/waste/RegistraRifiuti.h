@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the waste cards RIF and INT, and placeholders for the module forms they open.
+// Registers the waste cards RIF and INT and the module forms they open.
 void registraSchedeRifiuti();

@@ -9,6 +9,7 @@
 #include "vekClass.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -30,6 +31,16 @@ void flushEvents()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+void salvaSchermata(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEK_SHOTS");
+    if (dir.isEmpty() || !frmMain)
+        return;
+    QDir().mkpath(dir);
+    flushEvents();
+    frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
 }
 
 AppHarness::AppHarness()

@@ -61,3 +61,5 @@ private:
 
 // Runs the events posted so far, deferred deletions included.
 void flushEvents();
+// Saves the main window to $VEK_SHOTS/<name>.png when that variable names a folder (to look at forms).
+void salvaSchermata(const QString &name);

@@ -2,11 +2,13 @@
 // the focus does to the text.
 #include "ControlsTestSupport.h"
 #include "FocusValidator.h"
+#include "Fonts.h"
 #include "MessageBoxes.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace {
@@ -527,6 +529,22 @@ TEST_F(TextTest, RightAlignedTextSitsAgainstTheRightInset)
 
     m_field->setAlignment(2);
     EXPECT_EQ(m_field->Testo()->geometry().left(), 3 + (194 - 90) / 2);
+}
+
+// A one-line box shows the value it is given, whatever an earlier value left scrolled.
+TEST_F(TextTest, AOneLineBoxShowsItsLineFromTheTop)
+{
+    m_field->setAppearance(5);
+    m_field->setAlignment(1);
+    m_field->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
+    m_field->resize(100, 22);
+    showForm();
+    m_field->setValue(Value(QStringLiteral("5,000")));
+    QScrollBar *bar = m_field->Testo()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->maximum(), 0); // the line is taller than the room
+    m_field->setValue(Value(QStringLiteral("10,000")));
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(TextTest, EditingHappensOverTheWholeWidth)

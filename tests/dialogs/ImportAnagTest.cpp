@@ -182,12 +182,16 @@ TEST_F(ImportAnagTest, AnImportInterruptedAfterSeveralBatchesKeepsEveryFirmImpor
     QTemporaryDir other;
     startWith(manyFirms(other, 700));
     importAnag *dlg = open();
-    QObject::connect(dlg->pb(), &QProgressBar::valueChanged, dlg, [dlg](int value) {
-        if (value == 420)
+    // "Interrompi" while the 420th firm is looked up in this year's registry (the bar is redrawn
+    // only every few milliseconds, so it cannot tell when that firm comes)
+    int lookups = 0;
+    Connection::setStatementObserver([&](const QString &sql, int) {
+        if (sql.contains(QStringLiteral("WHERE (CodFisc = ?)")) && ++lookups == 420)
             dlg->slb(1)->Click();
     });
     m_app.boxes.answer(6);
     dlg->importa();
+    Connection::setStatementObserver({});
     EXPECT_EQ(counters(dlg), (QList<qint32>{420, 420, 0}));
     EXPECT_FALSE(db->vekCnn.inTransaction());
     EXPECT_EQ(committedFirms(), 420);

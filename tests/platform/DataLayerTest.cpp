@@ -262,7 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"BooleanTrue", "b", Value(true)}, CellCase{"BooleanFalse", "b", Value(false)},
         CellCase{"Date", "d", Value(QDateTime(QDate(2014, 12, 31), QTime(23, 59, 58), Qt::UTC))},
         CellCase{"DateBefore1970", "d", Value(QDate(1899, 12, 30))}, CellCase{"Double", "r", Value(-0.125)},
-        CellCase{"UntypedText", "x", Value("testo senza tipo dichiarato")}),
+        CellCase{"UntypedText", "x", Value("testo senza tipo dichiarato")},
+        // texts around the length converted without a byte array, and one whose accent comes
+        // after a long plain run
+        CellCase{"TextOf256Chars", "x", Value(QString(256, u'A'))},
+        CellCase{"TextOf257Chars", "x", Value(QString(257, u'B'))},
+        CellCase{"TextAccentAfterPlainRun", "x", Value(QString(200, u'C') + QStringLiteral("È FINE"))}),
     [](const ::testing::TestParamInfo<CellCase> &i) { return std::string(i.param.name); });
 
 TEST_F(DataLayerTest, AddedRowsLeaveTheLoadedOnesIntact)

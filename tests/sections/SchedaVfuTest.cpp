@@ -5,6 +5,7 @@
 #include "WasteHarness.h"
 
 #include "AppHarness.h"
+#include "GrigliaSezione.h"
 #include "ConsegnaFiglio.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
@@ -90,33 +91,6 @@ protected:
         return digita(box, testo);
     }
 
-    static QString cella(slxGrid *g, int r, int c) { return g->hfg()->TextMatrix(r, c); }
-    static QStringList codici(slxGrid *g)
-    {
-        QStringList out;
-        for (int r = 1; r <= g->Rows(); ++r)
-            out << cella(g, r, SchedaVfu::ColCodice);
-        return out;
-    }
-    static void quantita(slxGrid *g, int r, double qta, int umi)
-    {
-        g->setTextMatrix(r, SchedaVfu::ColQuantita, Value(qta));
-        g->setTextMatrix(r, SchedaVfu::ColUmi, Value(umi));
-    }
-    // Types `testo` into a grid cell as the user does and confirms it with Enter.
-    static void digitaCella(slxGrid *g, int r, int c, const QString &testo)
-    {
-        g->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        g->setRow(r);
-        g->setCol(c);
-        for (QChar ch : testo) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-            QApplication::processEvents();
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static Value sezVfu(qint32 saID, qint32 tipo, const char *colonna)
     {
         Recordset rs;

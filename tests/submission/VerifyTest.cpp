@@ -36,7 +36,7 @@ void rifaiTestata(QList<QByteArray> &lines)
     for (int k = 0; k < submission::CounterCount; ++k)
         h.replace(39 + 6 * k, 5, QByteArray::number(conteggi[k]).rightJustified(5, '0'));
     const int codice = submission::codiceControllo(h.left(30), lines.size() - 1);
-    h.replace(459, 4, QByteArray::number(codice).rightJustified(4, '0'));
+    h.replace(455, 4, QByteArray::number(codice).rightJustified(4, '0'));
 }
 
 QByteArray unisci(const QList<QByteArray> &lines)
@@ -185,6 +185,7 @@ TEST(VerifyTest, PackagingRecordsAfterTheirCardPass)
     rifaiTestata(lines);
     const VerificaFile::Esito e = verifica(unisci(lines));
     EXPECT_TRUE(e.accettato) << e.codice << " " << e.riga;
+    EXPECT_FALSE(e.controlloDiverso);
 }
 
 TEST(VerifyTest, ABlankLineEndsTheScan)

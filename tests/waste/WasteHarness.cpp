@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -29,22 +30,52 @@ void WasteTest::start(const QByteArray &vekSection, const QString &fixture)
     flushEvents();
 }
 
-SezRif *WasteTest::apriRif(const QByteArray &vekSection)
+SezRif *WasteTest::apriRif(const QByteArray &vekSection, const QString &fixture)
 {
-    start(vekSection);
+    start(vekSection, fixture);
     EXPECT_TRUE(apriFinestra(4));
     auto *c = dynamic_cast<SezRif *>(mostraFinestra(QStringLiteral("SezRif")));
     flushEvents();
     return c;
 }
 
-SK_INT *WasteTest::apriInt(const QByteArray &vekSection)
+SK_INT *WasteTest::apriInt(const QByteArray &vekSection, const QString &fixture)
 {
-    start(vekSection);
+    start(vekSection, fixture);
     EXPECT_TRUE(apriFinestra(5));
     auto *c = dynamic_cast<SK_INT *>(mostraFinestra(QStringLiteral("SK_INT")));
     flushEvents();
     return c;
+}
+
+FormBase *WasteTest::apriFiglio(qint32 rifID, qint32 codice, const QStringList &sql)
+{
+    SezRif *c = apriRif(QStringLiteral("Sa1ID=10\r\nRifID=%1\r\n").arg(rifID).toLatin1());
+    if (!c)
+        return nullptr;
+    for (const QString &s : sql)
+        esegui(s);
+    c->apriModulo(codice);
+    flushEvents();
+    const QList<FormBase *> loaded = FormBase::loadedForms();
+    return loaded.size() >= 3 ? loaded.last() : nullptr;
+}
+
+void WasteTest::esegui(const QString &sql)
+{
+    ASSERT_TRUE(db->Execute(sql)) << sql.toStdString();
+}
+
+bool WasteTest::scegli(QWidget *picker, QLineEdit *edit, const QString &text)
+{
+    picker->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    return !picker->hasFocus() && !edit->hasFocus();
 }
 
 Value WasteTest::campo(const QString &table, const QString &key, qint32 id, const QString &column)

@@ -128,11 +128,18 @@ void importAnag::importa()
             for (int i = 0; i < probe.fieldCount(); ++i)
                 thisYear << probe.fieldName(i);
         }
-        QStringList common;
+        // Each common column is looked up once: its number in last year's query and in this year's.
+        struct Common
+        {
+            int from;
+            int to;
+        };
+        QVector<Common> common;
         for (int i = 0; i < old.fieldCount(); ++i)
-            for (const QString &name : std::as_const(thisYear))
-                if (name.compare(old.fieldName(i), Qt::CaseInsensitive) == 0)
-                    common << name;
+            for (int j = 0; j < thisYear.size(); ++j)
+                if (thisYear[j].compare(old.fieldName(i), Qt::CaseInsensitive) == 0)
+                    common.append({i, j});
+        const int codFiscCol = old.fieldIndex(QStringLiteral("CodFisc"));
         // The firms are written in batches, each one transaction: a commit per firm would make a
         // long import wait on the disk. A batch is committed before the user is asked whether to
         // stop and when the copy ends in any way, so an interrupted import keeps what it imported.
@@ -146,34 +153,37 @@ void importAnag::importa()
             inBatch = 0;
         };
         auto mostra = [&]() {
+            m_pb->setValue(letti);
             m_slt[0]->setValue(Value(letti));
             m_slt[1]->setValue(Value(importati));
             m_slt[2]->setValue(Value(letti - importati));
         };
-        // The three counters are redrawn at most every 40 ms, and whenever the copy pauses or ends:
-        // each change of a text box lays out its text again, which costs more than copying a firm,
-        // and no eye follows them faster. The progress bar follows every firm.
-        QElapsedTimer ultimaVista;
+        // The counters and the progress bar are redrawn at most every 40 ms, and whenever the copy
+        // pauses or ends: each change of a text box lays out its text again and the bar asks the
+        // style how far it moved, which costs more than copying a firm, and no eye follows them
+        // faster. Pending events (the "Interrompi" button) are handled every few milliseconds.
+        QElapsedTimer ultimaVista, ultimiEventi;
         ultimaVista.start();
+        ultimiEventi.start();
         auto mostraOgniTanto = [&]() {
             if (ultimaVista.elapsed() < 40)
                 return;
             mostra();
             ultimaVista.restart();
         };
+        const QString selectDitta = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
         try {
             while (!old.eof()) {
                 if (!cnn.inTransaction())
                     cnn.beginTrans();
-                const QString codFisc = nvlStr(old.field(QStringLiteral("CodFisc")));
+                const QString codFisc = nvlStr(old.field(codFiscCol));
                 if (!codFisc.isEmpty()) {
                     Recordset rs;
-                    rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), cnn,
-                            Recordset::LockType::Optimistic, {Value(codFisc)});
+                    rs.open(selectDitta, cnn, Recordset::LockType::Optimistic, {Value(codFisc)});
                     if (rs.eof()) {
                         rs.addNew();
-                        for (const QString &name : std::as_const(common))
-                            rs[name] = old.field(name);
+                        for (const Common &c : std::as_const(common))
+                            rs.setField(c.to, old.field(c.from));
                         rs.update();
                         ++importati;
                         ++inBatch;
@@ -183,9 +193,11 @@ void importAnag::importa()
                 ++letti;
                 if (inBatch >= batchSize)
                     conferma();
-                m_pb->setValue(letti);
                 mostraOgniTanto();
-                QCoreApplication::processEvents();
+                if (ultimiEventi.elapsed() >= 5) {
+                    QCoreApplication::processEvents();
+                    ultimiEventi.restart();
+                }
                 if (m_cancel) {
                     conferma();
                     mostra();

@@ -2,7 +2,7 @@
 
 #include "FormRegistry.h"
 #include "ListBand.h"
-#include "ModuloProvvisorio.h"
+#include "GrigliaRifiuti.h"
 #include "SchedaVfu.h"
 
 void registraSchedeVfu()
@@ -15,21 +15,8 @@ void registraSchedeVfu()
             return card;
         });
     }
-    struct Modulo
-    {
-        const char *name;
-        const char *caption;
-    };
-    const Modulo moduli[] = {{"RT_VEIC", "Moduli RT-VEIC"},
-                             {"DR_VEIC", "Moduli DR-VEIC"},
-                             {"TE_VEIC", "Moduli TE-VEIC"},
-                             {"MG_VEIC", "Moduli MG-VEIC"}};
-    for (const Modulo &m : moduli) {
-        const QString caption = QString::fromUtf8(m.caption);
-        FormRegistry::set(QString::fromLatin1(m.name), [caption](QWidget *) {
-            auto *modulo = new ModuloProvvisorio(caption);
-            lists::finestraFissa(modulo);
-            return modulo;
-        });
-    }
+    registraModuliProvvisori({{"RT_VEIC", "Moduli RT-VEIC"},
+                              {"DR_VEIC", "Moduli DR-VEIC"},
+                              {"TE_VEIC", "Moduli TE-VEIC"},
+                              {"MG_VEIC", "Moduli MG-VEIC"}});
 }

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ConsegnaFiglio.h"
+#include "GrigliaRifiuti.h"
 #include "Fonts.h"
 #include "FormRegistry.h"
 #include "Globals.h"
@@ -287,41 +288,8 @@ void SchedaVfu::costruisci()
 
 void SchedaVfu::costruisciGriglia(int indice, QWidget *pagina)
 {
-    auto *g = new slxGrid(pagina);
+    auto *g = nuovaGrigliaRifiuti(pagina, 1500, false);
     m_slg[size_t(indice)] = g;
-    g->setRows(0);
-    g->delColumn(1);
-    struct Col
-    {
-        const char *caption;
-        int width, type, align, len, dec;
-        bool editable;
-    };
-    const Col cols[4] = {{"Cod. CER", 1500, 0, 4, 6, 0, false},
-                         {"Descrizione", 1500, 0, 1, 0, 0, false},
-                         {"Quantità", 1500, 3, 7, 7, 3, true},
-                         {"Umi", 750, 5, 4, 0, 0, true}};
-    for (const Col &c : cols) {
-        auto col = g->AddColumn(QString::fromUtf8(c.caption), c.width, true);
-        col->CaptionAlign = 4;
-        col->FieldType = c.type;
-        col->FieldAlign = c.align;
-        col->FieldLen = c.len;
-        col->FieldDec = c.dec;
-        col->Editable = c.editable;
-        if (c.type == 3)
-            col->FieldFormat = QStringLiteral("#,##0.000");
-    }
-    g->setFixedWidth(0);
-    g->setFixedHeight(540);
-    QFont bold = g->FontFixed();
-    bold.setBold(true);
-    g->setFontFixed(bold);
-    g->setWordWrap(true);
-    g->setExpandedCol(ColDescrizione);
-    g->setAllowDelete(true);
-    g->setAllowInsert(false);
-    g->Refresh();
 
     connect(g, &slxGrid::RequestEdit, this,
             [this](bool &, int &, ::Value &valore) { m_valorePrima = valore; });

@@ -1,0 +1,49 @@
+#include "GrigliaRifiuti.h"
+
+#include "ModuloProvvisorio.h"
+#include "slxGrid.h"
+
+slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceModificabile)
+{
+    auto *g = new slxGrid(parent);
+    g->setRows(0);
+    g->delColumn(1);
+    struct Col
+    {
+        const char *caption;
+        int width, type, align, len, dec;
+        bool editable;
+    };
+    const Col cols[4] = {{"Cod. CER", larghezzaCodice, 0, 4, 6, 0, codiceModificabile},
+                         {"Descrizione", 1500, 0, 1, 0, 0, false},
+                         {"Quantità", 1500, 3, 7, 7, 3, true},
+                         {"Umi", 750, 5, 4, 0, 0, true}};
+    for (const Col &c : cols) {
+        auto col = g->AddColumn(QString::fromUtf8(c.caption), c.width, true);
+        col->CaptionAlign = 4;
+        col->FieldType = c.type;
+        col->FieldAlign = c.align;
+        col->FieldLen = c.len;
+        col->FieldDec = c.dec;
+        col->Editable = c.editable;
+        if (c.type == 3)
+            col->FieldFormat = QStringLiteral("#,##0.000");
+    }
+    g->setFixedWidth(0);
+    g->setFixedHeight(540);
+    QFont bold = g->FontFixed();
+    bold.setBold(true);
+    g->setFontFixed(bold);
+    g->setWordWrap(true);
+    g->setExpandedCol(2);
+    g->setAllowDelete(true);
+    g->setAllowInsert(false);
+    g->Refresh();
+    return g;
+}
+
+void registraModuliProvvisori(std::initializer_list<ModuloDaRegistrare> moduli)
+{
+    for (const ModuloDaRegistrare &m : moduli)
+        ModuloProvvisorio::registra(m.nome, m.caption);
+}

@@ -1,0 +1,776 @@
+#include "SezImb.h"
+
+#include "AppError.h"
+#include "CodiciRifiuto.h"
+#include "ConsegnaFiglio.h"
+#include "Fonts.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "GrigliaRifiuti.h"
+#include "Helpers.h"
+#include "KeyCodes.h"
+#include "Lookups.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "modalClass.h"
+#include "rifTree.h"
+#include "slxButton.h"
+#include "slxGrid.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "slxTextEdit.h"
+#include "vekClass.h"
+
+#include <QTabBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint32 kIdFinestra = 11;
+constexpr qint32 kAlbero = 90; // open-child code of the waste-code tree
+
+// The modules of the buttons 3 to 6, and their open-child codes 41 to 44.
+const char *const kModuli[4] = {"RT_IMB", "DR_IMB", "TE_IMB", "MG_IMB"};
+constexpr qint32 kCodiceModuli = 41;
+
+// Block of a waste row (`Posizione`).
+constexpr qint32 kConai = 1, kExtraConai = 2, kProdotto = 3;
+
+const char *const kCodice150104 = "150104";
+const char *const kAlluminio = "150104-A";
+const char *const kAcciaio = "150104-C";
+
+const char *const kSuggInserisci = "Inserire codice rifiuto o tasto <INS> per lista rifiuti";
+const char *const kSuggElimina = "Premere il tasto <CANC> per eliminare il rifiuto";
+
+// Colours (blue * 65536 + green * 256 + red).
+constexpr OleColor kSfondo = 12648447;
+constexpr OleColor kSfondoNuovo = 8454143;
+constexpr OleColor kTitoli = 9234160;
+constexpr OleColor kTestoTitoli = 128;
+constexpr OleColor kTestoCella = 2105376;
+constexpr OleColor kTestoFuoriSelezione = 4194304;
+constexpr OleColor kTestoIntestazione = 16512;
+
+// Design sizes in twips.
+constexpr int kLarghezza = 11820;
+constexpr int kAltezzaMinima = 6600;
+constexpr int kAltezzaBande = 495;
+constexpr int kAltezzaSuggerimento = 435;
+constexpr int kTopTab = 540, kAltezzaTab = 420;
+constexpr int kLarghezzaPulsante = 2295, kAltezzaPulsante = 375, kMargine = 60;
+constexpr int kH = 330;
+
+const char *const kMateriali[7] = {"Rottami di ferro e acciaio",
+                                   "Rottami in vetro",
+                                   "Rottami in alluminio",
+                                   "Carta e cartone",
+                                   "Plastica",
+                                   "Legno",
+                                   "Altro"};
+
+QString u8(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+Currency qtaCella(const slxGrid *g, qint32 r)
+{
+    return g->TextMatrix(r, SezImb::ColQuantita).toCurrency();
+}
+
+} // namespace
+
+const QString &SezImb::testoNuovo()
+{
+    static const QString t = QStringLiteral("[nuovo]");
+    return t;
+}
+
+SezImb::SezImb(QWidget *parent)
+    : CardForm(kIdFinestra, QStringLiteral("Scheda IMB"), kLarghezza, kAltezzaMinima, parent)
+{
+    setSfondo(this, kSfondo);
+    costruisci();
+}
+
+SezImb::~SezImb() = default;
+
+// --- design ---
+
+void SezImb::costruisci()
+{
+    m_sll[0] = banda(this, QStringLiteral("Scheda IMB - Gestione rifiuti da imballaggio"), 0, kAltezzaBande);
+    m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 11.25, true));
+
+    m_ts = new QTabBar(this);
+    for (const char *t :
+         {"Rifiuto ricevuto", "Rifiuto prodotto", "Destinazione del rifiuto", "Riepilogo attività"})
+        m_ts->addTab(u8(t));
+    m_ts->setExpanding(false);
+    m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
+    connect(m_ts, &QTabBar::currentChanged, this, &SezImb::mostraPagina);
+
+    for (int i = 0; i < 4; ++i) {
+        m_pan[size_t(i)] = new slxLabel(this);
+        setSfondo(m_pan[size_t(i)], kSfondo);
+        m_pan[size_t(i)]->setVisible(i == 0);
+    }
+    costruisciGriglia(0);
+    costruisciGriglia(1);
+
+    // destination
+    {
+        QWidget *p = m_pan[2];
+        slxLabel *terzi = cornice(p, QStringLiteral("Rifiuto consegnato a terzi"), 120, 120, 8295, 915);
+        rigaQuantita(terzi, 0, QStringLiteral("Quantità consegnata a terzi"), 435, "qtaTerzi", "umiTerzi");
+        pulsanteModulo(terzi, 4, QStringLiteral("Moduli DR-IMB"), 5820, 420);
+        slxLabel *vettori =
+            cornice(p, QStringLiteral("Vettori che hanno trasportato il rifiuto"), 120, 1260, 8295, 915);
+        pulsanteModulo(vettori, 5, QStringLiteral("Moduli TE-IMB"), 5820, 420);
+        slxLabel *attivita =
+            cornice(p, QStringLiteral("Attività di recupero o smaltimento svolte nell'unità locale"), 120,
+                    2460, 8295, 915);
+        pulsanteModulo(attivita, 6, QStringLiteral("Moduli MG-IMB"), 5820, 420);
+    }
+
+    // summary: stock, then the secondary materials
+    {
+        QWidget *p = m_pan[3];
+        slxLabel *giacenza = cornice(p, QStringLiteral("Rifiuti in giacenza al 31/12"), 120, 120, 6075, 915);
+        rigaQuantita(giacenza, 1, QStringLiteral("Quantità"), 435, "qtaGiac", "umiGiac");
+        const int altezza = 615 + 7 * 420 + 120;
+        slxLabel *m = cornice(p, QStringLiteral("Materiali secondari "), 120, 1140, 6075, altezza);
+        slxLabel *nota = etichetta(m, QStringLiteral("ai sensi dell'Art. 184-TER del D.L.GS. N. 152/2006"),
+                                   120, 240, 5835, kH);
+        nota->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
+        int top = 615;
+        for (int i = 0; i < 7; ++i, top += 420) {
+            const QByteArray qta = QByteArray("msQta0") + char('1' + i);
+            const QByteArray umi = QByteArray("msUmi0") + char('1' + i);
+            rigaQuantita(m, 2 + i, u8(kMateriali[i]), top, qta.constData(), umi.constData());
+        }
+        // Enter on the last box moves on to the stop, and from there to the button band
+        tappo(m, kSfondo, 5400, top - 420, 165, kH);
+    }
+
+    // hint bar under the pages, with the RT button on its right
+    m_sllRT = new slxLabel(this);
+    m_sllRT->setBackColor(kTitoli);
+    m_sllRT->setForeColor(64);
+    m_sllRT->setMarginX(6);
+    m_sllRT->setMarginY(4);
+    m_sllRT->setAlignment(0);
+    m_sllRT->resize(0, twips::toPxY(kAltezzaSuggerimento));
+    pulsanteModulo(m_sllRT, 3, QStringLiteral("Moduli RT-IMB"), 0,
+                   (kAltezzaSuggerimento - kAltezzaPulsante) / 2);
+
+    // button band
+    m_sll[1] = new slxLabel(this);
+    m_sll[1]->setAppearance(10);
+    m_sll[1]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
+    const struct
+    {
+        const char *caption;
+        int picture;
+    } pulsanti[3] = {{"Salva scheda", 6}, {"Elimina scheda", 7}, {"Chiudi", 2}};
+    for (int i = 0; i < 3; ++i)
+        m_slb[size_t(i)] =
+            pulsante(m_sll[1], u8(pulsanti[i].caption), pulsanti[i].picture, kMargine,
+                     (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
+    m_slb[0]->setEnabled(false);
+    m_slb[1]->setEnabled(false);
+    m_slb[2]->setCausesValidation(false);
+    setPulsanteSalva(m_slb[0]);
+    connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
+    connect(m_slb[1], &slxButton::Click, this, &SezImb::eliminaScheda);
+    connect(m_slb[2], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+
+    // the card stands on its title band while a child is open
+    m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[1], [](bool) {});
+    connect(m_consegna, &ConsegnaFiglio::riattivata, this, &SezImb::ritornoDaFiglio);
+}
+
+void SezImb::costruisciGriglia(int g)
+{
+    // the code column is editable on insertion rows only, and quantities and units on code rows:
+    // RequestEdit decides row by row
+    slxGrid *grid = nuovaGrigliaRifiuti(m_pan[size_t(g)], 1500, true);
+    m_slg[size_t(g)] = grid;
+    grid->setBackColor(kSfondo);
+    grid->setBackColorBkg(kSfondo);
+    grid->setBackColorUnsel(kSfondo);
+    grid->setBackColorFixed(kTitoli);
+    grid->setForeColorFixed(kTestoTitoli);
+    grid->setForeColor(kTestoCella);
+    grid->setForeColorUnsel(kTestoFuoriSelezione);
+
+    connect(grid, &slxGrid::RowColChange, this, [this, g]() { aggiornaSuggerimento(g); });
+    connect(grid, &slxGrid::RequestEdit, this,
+            [this, g](bool &cancel, int &, ::Value &valore) { richiestaModifica(g, cancel, valore); });
+    connect(grid, &slxGrid::ValidateEdit, this,
+            [this, g](bool &cancel, ::Value &valore) { fineModifica(g, cancel, valore); });
+    connect(grid, &slxGrid::RequestDelete, this, &SezImb::richiestaEliminazione);
+    connect(grid, &slxGrid::KeyUp, this, [this](int &key, int &) {
+        if (key == keycode::Insert && m_sllRT->Caption().contains(QStringLiteral("INS")))
+            apriModulo(0);
+    });
+    connect(grid, &slxGrid::KeyPress, this, [this, grid](int &key) {
+        // Esc drops what was typed on an insertion row: the emptied editor gives "[nuovo]" back
+        // when the grid ends the edit
+        if (key == keycode::Escape && grid->Col() == ColCodice && grid->Editing()) {
+            grid->slt()->Testo()->clear();
+            m_sllRT->setCaption(u8(kSuggInserisci));
+        }
+    });
+}
+
+void SezImb::rigaQuantita(QWidget *parent, int indice, const QString &testo, int top, const char *colonnaQta,
+                          const char *colonnaUmi)
+{
+    etichetta(parent, testo, 120, top + 15, 3000, kH)->setFont(font());
+    slxText *box =
+        casella(parent, {3180, top, 1695, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    box->setFont(font());
+    box->setField(QString::fromLatin1(colonnaQta));
+    lega(box);
+    controllaAllUscita(box);
+    auto *unita = new comboKgt(parent);
+    unita->setFont(font());
+    unita->setGeometry(twips(3180 + 1740, top, 735, 360));
+    unita->setField(QString::fromLatin1(colonnaUmi));
+    lega(unita);
+    controllaAllUscita(unita);
+    m_slt[size_t(indice)] = box;
+    m_kgt[size_t(indice)] = unita;
+}
+
+slxButton *SezImb::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top)
+{
+    slxButton *b = pulsante(parent, caption, 0, left, top, kLarghezzaPulsante, kAltezzaPulsante);
+    b->setFont(font());
+    b->setEnabled(false);
+    m_slb[size_t(indice)] = b;
+    connect(b, &slxButton::Click, this, [this, indice]() { apriModulo(indice); });
+    return b;
+}
+
+int SezImb::altezzaRidotta() const
+{
+    return m_consegna->altezzaRidotta();
+}
+
+void SezImb::resizeEvent(QResizeEvent *event)
+{
+    CardForm::resizeEvent(event);
+    disponi();
+}
+
+// The title band and the tab strip across the width; the pages and grids between the tab strip and
+// the hint bar, which stands on the button band; the right-hand buttons right-aligned with the
+// margin of "Salva scheda", "Elimina scheda" centred.
+void SezImb::disponi()
+{
+    if (!m_sll[1])
+        return;
+    const int w = width();
+    const int t = twips::toPxY(kTopTab + kAltezzaTab);
+    const int bottone = m_sll[1]->height();
+    const int suggerimento = m_sllRT->height();
+    const int p = std::max(0, height() - t - bottone - suggerimento);
+    const int margine = m_slb[0]->x();
+    m_sll[0]->resize(w, m_sll[0]->height());
+    m_ts->resize(w, m_ts->height());
+    for (slxLabel *pan : m_pan)
+        pan->setGeometry(0, t, w, p);
+    for (slxGrid *g : m_slg)
+        g->setGeometry(0, 0, w, p);
+    m_sllRT->setGeometry(0, t + p, w, suggerimento);
+    m_slb[3]->move(w - m_slb[3]->width() - margine, m_slb[3]->y());
+    m_sll[1]->setGeometry(0, height() - bottone, w, bottone);
+    m_slb[2]->move(w - m_slb[2]->width() - margine, m_slb[0]->y());
+    m_slb[1]->move((w - m_slb[1]->width()) / 2, m_slb[0]->y());
+}
+
+void SezImb::mostraPagina(int t)
+{
+    if (t < 0 || t > 3 || t == m_tabCorrente)
+        return;
+    m_pan[size_t(m_tabCorrente)]->hide();
+    m_tabCorrente = t;
+    m_pan[size_t(t)]->show();
+    m_slb[3]->setVisible(t == 0);
+    if (t <= 1) {
+        if (isVisible())
+            m_slg[size_t(t)]->setFocus();
+        aggiornaSuggerimento(t);
+    } else {
+        if (isVisible())
+            m_slt[t == 2 ? 0 : 1]->setFocus();
+        m_sllRT->setCaption(QString());
+    }
+}
+
+void SezImb::abilitaPulsantiScheda(bool on)
+{
+    for (int i = 3; i <= 6; ++i)
+        m_slb[size_t(i)]->setEnabled(on);
+    m_slb[1]->setEnabled(on);
+}
+
+// --- loading ---
+
+bool SezImb::apri()
+{
+    moduloAperto = 0;
+    m_consegna->riempiArea(kAltezzaMinima);
+    try {
+        riempiGriglie();
+        caricaRecord();
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+        return false;
+    }
+    aggiornaSuggerimento(0);
+    return true;
+}
+
+void SezImb::chiudi()
+{
+    if (m_rs)
+        m_rs->close();
+    m_rs.reset();
+}
+
+qint32 SezImb::aggiungiNuovo(int g, qint32 riga, qint32 posizione)
+{
+    slxGrid *grid = m_slg[size_t(g)];
+    const qint32 r = grid->addRow(riga, {::Value(testoNuovo())});
+    grid->setRowID(r, posizione);
+    grid->setRow(r);
+    grid->setCol(ColCodice);
+    grid->setCellBackColor(kSfondoNuovo);
+    return r;
+}
+
+void SezImb::riempiGriglie()
+{
+    Caricamento guard(this);
+    slxGrid *ricevuto = m_slg[0];
+    slxGrid *prodotto = m_slg[1];
+    const auto intestazione = [ricevuto](const QString &titolo) {
+        const qint32 r = ricevuto->addRow(0, {::Value(), ::Value(titolo)});
+        ricevuto->setRow(r);
+        ricevuto->setCol(ColDescrizione);
+        ricevuto->setCellFontBold(true);
+        ricevuto->setCellForeColor(kTestoIntestazione);
+        return r;
+    };
+    m_rigaAlluminio = 0;
+    m_rigaAcciaio = 0;
+    db->listRsOpen(
+        QStringLiteral("SELECT codNumb, codAlfa, codDesc FROM Codici WHERE (codType = 31) ORDER BY codNumb"));
+    Recordset &rs = db->listRs;
+    const auto riga = [&rs](slxGrid *g, qint32 posizione) {
+        const qint32 r = g->addRow(0, {rs.field(QStringLiteral("codAlfa")),
+                                       rs.field(QStringLiteral("codDesc")), ::Value(0), ::Value(1)});
+        g->setRowID(r, posizione);
+    };
+    const auto numero = [&rs]() { return rs.field(QStringLiteral("codNumb")).toLong(); };
+
+    intestazione(QStringLiteral("Rifiuto ricevuto da CIRCUITO CONAI"));
+    for (; rs.isOpen() && !rs.eof() && numero() < 200; rs.moveNext())
+        riga(ricevuto, kConai);
+    m_rigaExtraConai = intestazione(QStringLiteral("Rifiuto ricevuto da circuito extra CONAI"));
+    for (; rs.isOpen() && !rs.eof() && numero() < 300; rs.moveNext())
+        riga(ricevuto, kExtraConai);
+    for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+        if (nvlStr(rs.field(QStringLiteral("codAlfa"))) == QLatin1String(kCodice150104)) {
+            m_rigaAlluminio = prodotto->addRow(
+                0, {::Value(QString::fromLatin1(kAlluminio)),
+                    ::Value(QStringLiteral("imballaggi metallici in alluminio")), ::Value(0), ::Value(1)});
+            m_rigaAcciaio = prodotto->addRow(0, {::Value(QString::fromLatin1(kAcciaio)),
+                                                 ::Value(QStringLiteral("imballaggi metallici in acciaio")),
+                                                 ::Value(0), ::Value(1)});
+            prodotto->setRowID(m_rigaAcciaio, kProdotto);
+        } else {
+            riga(prodotto, kProdotto);
+        }
+    }
+    db->listRs.close();
+    for (slxGrid *g : m_slg)
+        g->setHelpContext(::Value(kIdFinestra));
+}
+
+void SezImb::caricaRecord()
+{
+    Caricamento guard(this);
+    m_idSezione = 0;
+    m_rs = db->vekRs(QStringLiteral("SELECT * FROM SezImb WHERE (saID = ?)"), Recordset::LockType::Optimistic,
+                     {::Value(vek->Sa1ID)});
+    slxGrid *ricevuto = m_slg[0];
+    slxGrid *prodotto = m_slg[1];
+    if (!m_rs->eof()) {
+        Recordset &rs = *m_rs;
+        m_idSezione = rs.field(QStringLiteral("siID")).toLong();
+        caricaCampi(rs);
+        // a code list without 150104 has no aluminium and steel rows to show the card's parts in
+        if (m_rigaAlluminio > 0) {
+            prodotto->setTextMatrix(m_rigaAlluminio, ColQuantita, rs.field(QStringLiteral("qtaAll")));
+            prodotto->setTextMatrix(m_rigaAlluminio, ColUmi, rs.field(QStringLiteral("umiAll")));
+            prodotto->setTextMatrix(m_rigaAcciaio, ColQuantita, rs.field(QStringLiteral("qtaAcc")));
+            prodotto->setTextMatrix(m_rigaAcciaio, ColUmi, rs.field(QStringLiteral("umiAcc")));
+        }
+        db->listRsOpen(QStringLiteral("SELECT RecImb.*, Rifiuti.rifDesc FROM RecImb INNER JOIN Rifiuti ON "
+                                      "RecImb.rifCod = Rifiuti.rifCod WHERE (RecImb.siID = ?) "
+                                      "ORDER BY RecImb.Posizione, RecImb.riID"),
+                       {::Value(m_idSezione)});
+        Recordset &rr = db->listRs;
+        for (; rr.isOpen() && !rr.eof(); rr.moveNext()) {
+            const qint32 posizione = rr.field(QStringLiteral("Posizione")).toLong();
+            const QString codice = nvlStr(rr.field(QStringLiteral("rifCod")));
+            slxGrid *grid = posizione == kProdotto ? prodotto : ricevuto;
+            if (posizione == kProdotto && codice == QLatin1String(kCodice150104))
+                continue; // stands in the card's own row as its aluminium and steel parts
+            qint32 da = 1, a = grid->Rows();
+            if (posizione == kConai) {
+                a = m_rigaExtraConai - 1;
+            } else if (posizione != kProdotto) {
+                da = m_rigaExtraConai + 1;
+            }
+            qint32 trovata = 0;
+            for (qint32 r = da; r <= a && trovata == 0; ++r)
+                if (nvlStr(grid->TextMatrix(r, ColCodice)) == codice)
+                    trovata = r;
+            if (trovata == 0) {
+                const qint32 dove = posizione == kConai ? m_rigaExtraConai : 0;
+                trovata = grid->addRow(dove, {::Value(codice), rr.field(QStringLiteral("rifDesc"))});
+                grid->setRowID(trovata, posizione);
+                grid->setTextMatrix(trovata, ColMarcatore, ::Value(QStringLiteral("1")));
+                if (posizione == kConai)
+                    ++m_rigaExtraConai;
+            }
+            grid->setTextMatrix(trovata, ColQuantita, rr.field(QStringLiteral("qta")));
+            grid->setTextMatrix(trovata, ColUmi, rr.field(QStringLiteral("Umi")));
+        }
+        db->listRs.close();
+        abilitaPulsantiScheda(true);
+    } else {
+        abilitaPulsantiScheda(false);
+    }
+    aggiungiNuovo(0, m_rigaExtraConai, kConai);
+    ++m_rigaExtraConai;
+    aggiungiNuovo(0, 0, kExtraConai);
+    aggiungiNuovo(1, 0, kProdotto);
+    ricevuto->setRow(2);
+    ricevuto->setCol(ColQuantita);
+    prodotto->setRow(1);
+    prodotto->setCol(ColQuantita);
+    m_slb[0]->setEnabled(false);
+}
+
+// --- editing ---
+
+void SezImb::aggiornaSuggerimento(int g)
+{
+    if (g != m_tabCorrente)
+        return;
+    const slxGrid *grid = m_slg[size_t(g)];
+    QString testo;
+    const qint32 r = grid->Row();
+    if (grid->Col() == ColCodice && r >= 1 && r <= grid->Rows()) {
+        if (nvlStr(grid->TextMatrix(r, ColCodice)) == testoNuovo())
+            testo = u8(kSuggInserisci);
+        else if (nvlStr(grid->TextMatrix(r, ColMarcatore)) == QLatin1String("1"))
+            testo = u8(kSuggElimina);
+    }
+    m_sllRT->setCaption(testo);
+}
+
+void SezImb::richiestaModifica(int g, bool &cancel, ::Value &valore)
+{
+    cancel = true;
+    const slxGrid *grid = m_slg[size_t(g)];
+    const QString codice = nvlStr(grid->TextMatrix(grid->Row(), ColCodice));
+    if (codice.isEmpty()) // a block heading
+        return;
+    const int col = grid->Col();
+    if (codice == testoNuovo()) {
+        if (col != ColCodice)
+            return;
+        m_valoreCella = valore;
+        valore = ::Value(QString());
+        m_sllRT->setCaption(QString());
+        cancel = false;
+        return;
+    }
+    if (col == ColQuantita || col == ColUmi) {
+        m_valoreCella = valore;
+        cancel = false;
+    }
+}
+
+void SezImb::fineModifica(int g, bool &cancel, ::Value &valore)
+{
+    const slxGrid *grid = m_slg[size_t(g)];
+    if (grid->Col() != ColCodice) {
+        if (!(valore == m_valoreCella))
+            setModificato();
+        return;
+    }
+    const QString codice = nvlStr(valore).trimmed();
+    if (codice.isEmpty()) {
+        valore = m_valoreCella;
+        m_sllRT->setCaption(u8(kSuggInserisci));
+        return;
+    }
+    cancel = controllaCodice(g, codice);
+    if (!cancel)
+        valore = ::Value(modal->codiceRifiuto);
+}
+
+// Checks a code typed on an insertion row; an accepted code turns the row into a user row with a
+// new insertion row below it. Answers true when the code is refused.
+bool SezImb::controllaCodice(int g, const QString &codice)
+{
+    slxGrid *grid = m_slg[size_t(g)];
+    if (!modal->getRifiuto(::Value(codice))) {
+        msgInfo(QStringLiteral("Attenzione, codice rifiuto errato."));
+        return true;
+    }
+    const QString code = modal->codiceRifiuto;
+    if (!rifiutoSelezionabile(code, false))
+        return true;
+    // the insertion row ends its block: the rows above it up to a heading are the block
+    const qint32 r = grid->Row();
+    bool presente = code == QLatin1String(kCodice150104);
+    for (qint32 k = r - 1; k >= 1 && !presente; --k) {
+        const QString c = nvlStr(grid->TextMatrix(k, ColCodice));
+        if (c.isEmpty())
+            break;
+        presente = c == code;
+    }
+    if (presente) {
+        msgInfo(QStringLiteral("Attenzione, codice rifiuto già presente nella sezione."));
+        return true;
+    }
+    if (!compatibileImballaggi(code)) {
+        const QString domanda =
+            g == 0 ? QStringLiteral(
+                         "Attenzione, è stato indicato un codice rifiuto ricevuto non compatibile con "
+                         "gli imballaggi.\r\rConfermi codice digitato?")
+                   : QStringLiteral(
+                         "Attenzione, è stato indicato un rifiuto prodotto con codice non compatibile\r"
+                         "con i rifiuti derivanti dalla gestione degli imballaggi.\r\r"
+                         "Confermi codice digitato?");
+        if (showMsg(domanda, mbstyle::YesNo | mbstyle::Question | mbstyle::DefaultButton2) != answer::Yes)
+            return true;
+    }
+    const qint32 posizione = grid->rowID(r);
+    grid->setCellBackColor(grid->BackColor());
+    grid->setTextMatrix(r, ColMarcatore, ::Value(QStringLiteral("1")));
+    grid->setTextMatrix(r, ColDescrizione, ::Value(modal->descRifiuto));
+    grid->setTextMatrix(r, ColQuantita, ::Value(0));
+    grid->setTextMatrix(r, ColUmi, ::Value(1));
+    aggiungiNuovo(g, r + 1, posizione);
+    if (g == 0 && r < m_rigaExtraConai)
+        ++m_rigaExtraConai;
+    grid->setRow(r);
+    grid->setCol(ColQuantita);
+    setModificato();
+    return false;
+}
+
+void SezImb::richiestaEliminazione(bool &cancel)
+{
+    cancel = true;
+    if (!m_sllRT->Caption().contains(QStringLiteral("CANC")))
+        return;
+    if (!confermaElimina(QStringLiteral("rifiuto selezionato ed i relativi moduli,")))
+        return;
+    cancel = false;
+    if (m_tabCorrente == 0 && m_slg[0]->Row() < m_rigaExtraConai)
+        --m_rigaExtraConai;
+    setModificato();
+}
+
+// --- saving and deleting ---
+
+SezImb::Quantita SezImb::combina150104(Quantita a, Quantita c)
+{
+    // a unit left empty or 0 counts as kilograms
+    if (a.umi != 2)
+        a.umi = 1;
+    if (c.umi != 2)
+        c.umi = 1;
+    if (a.qta <= Currency())
+        return c;
+    if (c.qta <= Currency())
+        return a;
+    if (a.umi == c.umi)
+        return {a.qta + c.qta, a.umi};
+    if (a.umi == 2)
+        return {a.qta * 1000 + c.qta, 1};
+    return {a.qta + c.qta * 1000, 1};
+}
+
+bool SezImb::salvaScheda()
+{
+    Recordset &rs = *m_rs;
+    const bool nuova = m_idSezione == 0;
+    qint32 id = m_idSezione;
+    const slxGrid *prodotto = m_slg[1];
+    Quantita q150104;
+    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        if (nuova) {
+            rs.addNew();
+            rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID));
+        }
+        scriviCampi(rs);
+        // without 150104 in the code list the stored parts stay as they are
+        if (m_rigaAlluminio > 0) {
+            const Quantita a{qtaCella(prodotto, m_rigaAlluminio),
+                             prodotto->TextMatrix(m_rigaAlluminio, ColUmi).toLong()};
+            const Quantita c{qtaCella(prodotto, m_rigaAcciaio),
+                             prodotto->TextMatrix(m_rigaAcciaio, ColUmi).toLong()};
+            rs.setField(QStringLiteral("qtaAll"), ::Value(a.qta));
+            rs.setField(QStringLiteral("umiAll"), ::Value(a.umi));
+            rs.setField(QStringLiteral("qtaAcc"), ::Value(c.qta));
+            rs.setField(QStringLiteral("umiAcc"), ::Value(c.umi));
+            q150104 = combina150104(a, c);
+        }
+        rs.update();
+        if (nuova)
+            id = rs.field(QStringLiteral("siID")).toLong();
+        salvaRighe(id, q150104);
+    });
+    if (!scritto) {
+        // the transaction was rolled back: the row set reads the stored row again (none for a new
+        // card), the screen keeps what the user entered
+        try {
+            rs.requery();
+        } catch (const AppError &) {
+            // the error that stopped the save has been shown
+        }
+        return true;
+    }
+    if (nuova) {
+        m_idSezione = id;
+        abilitaPulsantiScheda(true);
+    }
+    mettiFuoco(m_slb[2]);
+    m_slb[0]->setEnabled(false);
+    return false;
+}
+
+// Rewrites the stored waste rows in place: the k-th stored row, in (Posizione, riID) order, takes
+// the k-th grid row with a quantity, in grid order (CONAI block, extra-CONAI block, produced grid);
+// a stored row already equal to its grid row is left alone, missing rows are appended and surplus
+// rows deleted.
+void SezImb::salvaRighe(qint32 id, const Quantita &q150104)
+{
+    Recordset rr;
+    rr.open(QStringLiteral("SELECT * FROM RecImb WHERE (siID = ?) ORDER BY Posizione, riID"), db->vekCnn,
+            Recordset::LockType::Optimistic, {::Value(id)});
+    bool inCoda = rr.eof();
+    for (const slxGrid *grid : m_slg) {
+        for (qint32 r = 1; r <= grid->Rows(); ++r) {
+            const QString codice = nvlStr(grid->TextMatrix(r, ColCodice));
+            if (codice.isEmpty() || codice == testoNuovo() || codice == QLatin1String(kAlluminio))
+                continue;
+            QString rifCod = codice;
+            Quantita q{qtaCella(grid, r), grid->TextMatrix(r, ColUmi).toLong()};
+            if (codice == QLatin1String(kAcciaio)) {
+                rifCod = QString::fromLatin1(kCodice150104);
+                q = q150104;
+            }
+            if (q.qta <= Currency())
+                continue;
+            const qint32 posizione = grid->rowID(r);
+            if (inCoda) {
+                rr.addNew();
+                rr.setField(QStringLiteral("siID"), ::Value(id));
+            } else if (nvlStr(rr.field(QStringLiteral("rifCod"))) == rifCod &&
+                       rr.field(QStringLiteral("Posizione")).toLong() == posizione &&
+                       rr.field(QStringLiteral("qta")).toCurrency() == q.qta &&
+                       rr.field(QStringLiteral("Umi")).toLong() == q.umi) {
+                rr.moveNext();
+                inCoda = rr.eof();
+                continue;
+            }
+            rr.setField(QStringLiteral("rifCod"), ::Value(rifCod));
+            rr.setField(QStringLiteral("Posizione"), ::Value(posizione));
+            rr.setField(QStringLiteral("qta"), ::Value(q.qta));
+            rr.setField(QStringLiteral("Umi"), ::Value(q.umi));
+            rr.update();
+            if (!inCoda) {
+                rr.moveNext();
+                inCoda = rr.eof();
+            }
+        }
+    }
+    // the surplus stored rows; the row set is at its end once its last row is deleted
+    while (!inCoda && !rr.eof()) {
+        rr.del();
+        if (!rr.eof())
+            rr.moveNext();
+    }
+    rr.close();
+}
+
+void SezImb::eliminaScheda()
+{
+    if (m_idSezione == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
+        return;
+    Recordset &rs = *m_rs;
+    // the waste rows and the modules of the card go with its row (cascading relations)
+    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
+        return;
+    m_idSezione = 0;
+    m_slb[0]->setEnabled(false);
+    unload(unloadmode::FormCode);
+}
+
+// --- children ---
+
+void SezImb::apriModulo(int index)
+{
+    if (index >= 3 && index <= 6) {
+        if (m_idSezione == 0)
+            return;
+        ::idScheda = m_idSezione;
+        const int k = index - 3;
+        m_consegna->affida(kCodiceModuli + k,
+                           [k]() { return mostraFinestra(QString::fromLatin1(kModuli[k])); });
+        return;
+    }
+    ::idScheda = m_idSezione;
+    m_consegna->affida(kAlbero, []() -> FormBase * {
+        auto *albero = dynamic_cast<rifTree *>(FormRegistry::create(QStringLiteral("rifTree"), nullptr));
+        if (albero)
+            albero->Visualizza(QString());
+        return albero;
+    });
+}
+
+// The card is active again after its child closed: it takes back its full height and, after the
+// waste-code tree, the chosen code enters the insertion row's editor as if typed there.
+void SezImb::ritornoDaFiglio()
+{
+    if (chiusuraInCorso != 0 || !isLoaded() || !m_consegna->ripristina())
+        return;
+    if (moduloAperto == kAlbero) {
+        slxGrid *grid = m_slg[size_t(std::min(m_tabCorrente, 1))];
+        grid->setFocus();
+        if (modal->Status) {
+            grid->setEditing(true);
+            if (grid->Editing())
+                grid->slt()->Testo()->setPlainText(modal->codiceRifiuto);
+        }
+    }
+    moduloAperto = 0;
+}

@@ -1,0 +1,284 @@
+#include "DR_SP.h"
+
+#include "Controparte.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboCom.h"
+#include "comboKgt.h"
+#include "hNav.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxCombo.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kLarghezza = 11820;
+constexpr int kH = 330;
+constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopQuantita = 3360,
+              kTopEstero = 4200;
+constexpr int kAltezzaBanda = 1140, kAltezzaQuantita = 780, kAltezzaEstero = 2520;
+// Below this height only one destination band shows at a time.
+constexpr int kAltezzaCompatta = 8025;
+
+constexpr OleColor kSfondo = 0x00D7ECF2;
+
+} // namespace
+
+DR_SP::DR_SP(QWidget *parent)
+    : ModuloForm(QStringLiteral("Modulo DR"), QStringLiteral("Modulo DR - Rifiuti conferiti a terzi"),
+                 kLarghezza, kTopEstero + kAltezzaEstero + 660, parent, kSfondo)
+{
+    etichetta(this, QStringLiteral("Destinazione del rifiuto:"), 120, kTopRiga + 45, 2580, kH);
+    const char *destinazioni[2] = {"Italia", "Estero"};
+    for (int i = 0; i < 2; ++i) {
+        m_opt[i] = new QRadioButton(QString::fromUtf8(destinazioni[i]), this);
+        m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRiga + 45, 1150, kH));
+        enterComeTab(m_opt[i]);
+        connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                cambiaDestinazione(i == 1);
+        });
+    }
+    navigatore(this, 5280, kTopRiga, 6420, 405);
+
+    Controparte::Campi campi;
+    m_sll[1] = pannello(QStringLiteral("Soggetto destinatario del rifiuto"), kTopControparte, kAltezzaBanda);
+    m_slb[0] = righeControparte(m_sll[1], campi);
+    connect(m_slb[0], &slxButton::Click, this, &DR_SP::listaModuli);
+    m_sll[2] = pannello(QStringLiteral("Sede impianto di destinazione (se di destinazione nazionale)"),
+                        kTopNazionale, kAltezzaBanda);
+    righeSede(m_sll[2], campi);
+    m_slt[0] = campi.codFisc;
+    m_slb[1] = campi.rubrica;
+    m_slt[1] = campi.ragSoc;
+    m_cmbCom = campi.comune;
+    m_slt[2] = campi.provincia;
+    m_slt[3] = campi.via;
+    m_slt[4] = campi.civico;
+    m_slt[5] = campi.cap;
+
+    m_sll[5] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
+    etichetta(m_sll[5], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
+    m_slt[6] = casella(m_sll[5], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 2,
+                                  "Attenzione, quantità richiesta."});
+    m_kgt[0] = unita(m_sll[5], 5520, 240, "umiMod");
+
+    m_sll[3] =
+        pannello(QStringLiteral("Nel caso in cui il rifiuto abbia destinazione non nazionale indicare"),
+                 kTopEstero, kAltezzaEstero);
+    m_cmbNaz = comboNazione(m_sll[3], 300);
+    m_slt[7] = rigaRegCE(m_sll[3], 720, &m_slb[3]);
+    slxLabel *attivita =
+        etichetta(m_sll[3], QStringLiteral("Indicare l'attività svolta a destinazione"), 120, 1110, 5000, kH);
+    QFont sottolineato = font();
+    sottolineato.setUnderline(true);
+    attivita->setFont(sottolineato);
+    struct Attivita
+    {
+        const char *caption, *qta, *umi;
+    };
+    const Attivita righe[3] = {{"Quantità a smaltimento:", "qtaSmalt", "umiSmalt"},
+                               {"Quantità a recupero di materia:", "qtaDep", "umiDep"},
+                               {"Quantità a recupero di energia:", "qta191", "umi191"}};
+    for (int i = 0; i < 3; ++i) {
+        const int top = 1440 + i * 360;
+        etichetta(m_sll[3], QString::fromUtf8(righe[i].caption), 120, top + 15, 3700, kH);
+        m_slt[8 + i] = casella(
+            m_sll[3], {3960, top, 1500, kH, righe[i].qta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+        m_kgt[1 + i] = unita(m_sll[3], 5520, top, righe[i].umi);
+    }
+    slxText *fine = tappo(m_sll[3], kSfondo, 6420, 2160, 60, kH);
+
+    for (int i : {6, 8, 9, 10})
+        lega(m_slt[i]);
+    for (int i : {6, 8, 9, 10})
+        controllaAllUscita(m_slt[i]);
+    for (int i = 0; i < 11; ++i)
+        enterComeTab(m_slt[i]);
+
+    costruisciPiede(&m_slb[4], &m_slb[5], &m_slb[2], &m_slb[6]);
+    m_slb[5]->setCausesValidation(true);
+
+    m_controparte = new Controparte(this, campi);
+    m_controparte->italiana = [this]() { return !estero(); };
+    m_controparte->collegaRegCE(m_slt[7], m_slb[3]);
+
+    for (slxLabel *l : {m_sll[1], m_sll[2], m_sll[3], m_sll[5]}) {
+        for (QWidget *w : l->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w != attivita)
+                w->setFont(font());
+        }
+    }
+
+    QWidget *ordine[] = {m_opt[0], m_opt[1], m_slt[0],  m_slt[1], m_cmbCom, m_slt[3], m_slt[4],
+                         m_slt[5], m_slt[6], m_kgt[0],  m_cmbNaz, m_slt[7], m_slt[8], m_kgt[1],
+                         m_slt[9], m_kgt[2], m_slt[10], m_kgt[3], fine};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    Caricamento guard(this);
+    m_opt[0]->setChecked(true);
+    applicaDestinazione(false);
+}
+
+DR_SP::~DR_SP() = default;
+
+bool DR_SP::estero() const
+{
+    return m_opt[1]->isChecked();
+}
+
+bool DR_SP::apri()
+{
+    dittaInRubrica = false;
+    m_cmbNaz->Refresh();
+    if (!apriModuli(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = 2) ORDER BY mrID"),
+                    {Value(vek->RifID)}))
+        return false;
+    primoModulo();
+    return true;
+}
+
+void DR_SP::dopoCollocazione()
+{
+    m_compatto = altezzaModulo() < kAltezzaCompatta;
+    applicaDestinazione(estero());
+}
+
+void DR_SP::azzeraEstero()
+{
+    m_cmbNaz->setValue(Value(0));
+    m_slt[7]->setValue(Value::null());
+    for (int i = 0; i < 3; ++i) {
+        m_slt[8 + i]->setValue(Value(0));
+        m_kgt[1 + i]->setValue(Value(1));
+    }
+}
+
+void DR_SP::cambiaDestinazione(bool versoEstero)
+{
+    if (!inCaricamento()) {
+        Caricamento guard(this);
+        if (versoEstero) {
+            m_cmbCom->setValue(Value(0));
+            for (int i : {2, 3, 4, 5})
+                m_slt[i]->setValue(Value::null());
+        } else {
+            azzeraEstero();
+            if (idModulo < 1)
+                m_slt[0]->setValue(Value::null());
+        }
+    }
+    if (!versoEstero && !inCaricamento() && idModulo >= 1)
+        setModificato();
+    applicaDestinazione(versoEstero);
+}
+
+void DR_SP::applicaDestinazione(bool versoEstero)
+{
+    m_slt[0]->setRequired(versoEstero ? 0 : 2);
+    m_cmbCom->setEnabled(!versoEstero);
+    for (int i : {2, 3, 4, 5})
+        m_slt[i]->setEnabled(!versoEstero);
+    m_slb[1]->setEnabled(!versoEstero);
+    m_cmbNaz->setEnabled(versoEstero);
+    for (int i : {7, 8, 9, 10})
+        m_slt[i]->setEnabled(versoEstero);
+    m_slb[3]->setEnabled(versoEstero);
+    for (int i = 1; i < 4; ++i)
+        m_kgt[i]->setEnabled(versoEstero);
+    if (!m_compatto) {
+        m_sll[2]->move(m_sll[2]->x(), twips::toPxY(kTopNazionale));
+        m_sll[5]->move(m_sll[5]->x(), twips::toPxY(kTopQuantita));
+        m_sll[3]->move(m_sll[3]->x(), twips::toPxY(kTopEstero));
+        m_sll[2]->show();
+        m_sll[3]->show();
+        return;
+    }
+    const int top = twips::toPxY(kTopNazionale);
+    m_sll[2]->setVisible(!versoEstero);
+    m_sll[3]->setVisible(versoEstero);
+    if (versoEstero) {
+        m_sll[5]->move(m_sll[5]->x(), top);
+        m_sll[3]->move(m_sll[3]->x(), top + m_sll[5]->height());
+    } else {
+        m_sll[5]->move(m_sll[5]->x(), top + m_sll[2]->height());
+    }
+}
+
+void DR_SP::caricaModulo(bool conFocus)
+{
+    Caricamento guard(this);
+    const bool versoEstero = caricaUnita(QStringLiteral("mrID"), m_controparte, m_cmbNaz);
+    m_opt[versoEstero ? 1 : 0]->setChecked(true);
+    applicaDestinazione(versoEstero);
+    statoCaricato();
+    if (conFocus) {
+        m_slt[0]->SelectAll();
+        mettiFuoco(m_slt[0]);
+    }
+}
+
+void DR_SP::nuovoModulo()
+{
+    Caricamento guard(this);
+    statoNuovo();
+    codFiscModulo = m_slt[0]->Text().trimmed();
+    m_controparte->riempi();
+    m_slt[6]->setValue(Value(0));
+    m_kgt[0]->setValue(Value(1));
+    azzeraEstero();
+}
+
+void DR_SP::nuovoDaCapo()
+{
+    {
+        Caricamento guard(this);
+        m_slt[0]->setValue(Value::null());
+        dittaInRubrica = false;
+        m_opt[0]->setChecked(true);
+        applicaDestinazione(false);
+    }
+    nuovoModulo();
+    mettiFuoco(m_slt[0]);
+}
+
+bool DR_SP::controllaModulo()
+{
+    if (!controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[6]))
+        return false;
+    if (!estero())
+        return true;
+    // the three activities as entered, each in its own unit
+    Currency attivita;
+    for (int i : {8, 9, 10})
+        attivita += nvlCur(m_slt[i]->Value());
+    if (attivita.isZero())
+        return rifiuta(m_slt[8], QStringLiteral("Attenzione, indicare l'attività svolta a destinazione."));
+    return true;
+}
+
+bool DR_SP::salvaModulo()
+{
+    if (!controllaModulo())
+        return true;
+    return salvaConControparte(
+        m_controparte, QStringLiteral("mrID"),
+        [](Recordset &rs) {
+            rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
+            rs.setField(QStringLiteral("tipoMod"), Value(2));
+        },
+        [this](Recordset &rs) { rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong())); });
+}
+
+void DR_SP::listaModuli()
+{
+    ModuloForm::listaModuli(QStringLiteral("Lista dei moduli DR"), false);
+}

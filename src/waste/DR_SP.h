@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ModuloForm.h"
+
+class Controparte;
+class QRadioButton;
+class comboCom;
+class comboKgt;
+class slxCombo;
+class slxText;
+
+// Module DR: for the waste card RIF on screen, the third parties to whom the waste was delivered,
+// with the quantity delivered. A ModRif row with tipoMod 2. The recipient's plant is in Italy
+// (municipality and address) or abroad (country, EC regulation code and the activity at the
+// destination: disposal, recovery of matter, recovery of energy).
+class DR_SP : public ModuloForm
+{
+    Q_OBJECT
+public:
+    explicit DR_SP(QWidget *parent = nullptr);
+    ~DR_SP() override;
+
+    slxText *slt(int i) const { return m_slt[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    QRadioButton *opt(int i) const { return m_opt[i]; }
+    comboCom *cmbCom() const { return m_cmbCom; }
+    slxCombo *cmbNaz() const { return m_cmbNaz; }
+    comboKgt *kgt(int i) const { return m_kgt[i]; }
+    slxLabel *sll(int i) const { return m_sll[i]; }
+    Controparte *controparte() const { return m_controparte; }
+    bool estero() const;
+
+    void caricaModulo(bool conFocus) override;
+    void nuovoModulo() override;
+    void nuovoDaCapo() override;
+    bool controllaModulo() override;
+    bool salvaModulo() override;
+    void listaModuli();
+
+protected:
+    bool apri() override;
+    void dopoCollocazione() override;
+
+private:
+    void cambiaDestinazione(bool estero);
+    void applicaDestinazione(bool estero);
+    void azzeraEstero();
+
+    slxText *m_slt[11] = {};
+    slxButton *m_slb[7] = {};
+    QRadioButton *m_opt[2] = {};
+    slxLabel *m_sll[6] = {};
+    comboCom *m_cmbCom = nullptr;
+    slxCombo *m_cmbNaz = nullptr;
+    comboKgt *m_kgt[4] = {};
+    Controparte *m_controparte = nullptr;
+    bool m_compatto = false;
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "CardForm.h"
+#include "Value.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QTabBar;
+class QTreeWidget;
+class Recordset;
+class comboKgt;
+class hNav;
+class slxButton;
+class slxGrid;
+class slxLabel;
+class slxText;
+
+// Module MG of a waste card: the management operations carried out in the local unit for the card's
+// waste. One module is a `ModRif` row of kind 4 with its plant type, landfill quantities and classes
+// and the stock at year end; its recovery and disposal operations are `RecRif` rows, entered in three
+// grids whose rows are the operation codes of `Codici`. The form shows one module of the card at a
+// time, moves with a navigator and a pop-up list, and saves a module with its operation rows in one
+// transaction.
+class MG_SP : public CardForm
+{
+    Q_OBJECT
+public:
+    explicit MG_SP(QWidget *parent = nullptr);
+    ~MG_SP() override;
+
+    QComboBox *Impianto() const { return m_impianto; }
+    slxGrid *slg(int i) const { return m_slg[i]; }
+    slxText *slt(int i) const { return m_slt[i]; }
+    comboKgt *kgt(int i) const { return m_kgt[i]; } // 2 and 3
+    QCheckBox *chkDisc(int i) const { return m_chkDisc[i]; }
+    QCheckBox *chk191(int i) const { return m_chk191[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    slxLabel *sll(int i) const { return m_sll[i]; }
+    slxLabel *sllPan(int i) const { return m_pan[i]; }
+    slxLabel *panList() const { return m_panList; }
+    QTreeWidget *lv() const { return m_lv; }
+    hNav *nav() const { return m_nav; }
+    QTabBar *ts() const { return m_ts; }
+    qint32 idModulo() const { return m_idModulo; }
+    // The grid row of an operation code in the grid of `posizione` (1 recovery, 2 disposal, 3 art.
+    // 191); 0 when the code is not in that grid.
+    int rigaOperazione(int posizione, const QString &codice) const;
+
+    // The save prompt before leaving a changed module; true when the caller may go on.
+    bool askSave();
+    void caricaModulo(bool focus);
+    void nuovoModulo(bool focus);
+    bool controllaModulo();
+    // Saves the module and its operation rows; true when the save was refused.
+    bool salvaModulo();
+    bool salvaScheda() override { return salvaModulo(); }
+    void eliminaModulo();
+    void pulisciGriglie();
+
+    // The list of modules: open, pick the selected entry, close.
+    void apriLista();
+    void selezionaDaLista();
+    void chiudiLista();
+
+    qint32 codiceImpianto() const;
+    void selezionaImpianto(qint32 codice);
+    QString nomeImpianto(qint32 codice) const;
+
+protected:
+    bool apri() override;
+    void caricaScheda() override { caricaModulo(true); }
+    void chiudi() override;
+    // Placed below the card by the opening itself; leaves the splash window alone when it closes.
+    void colloca() override {}
+    void dopoChiusura() override {}
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void costruisciGriglia(int i, slxLabel *pannello, const QString &titolo);
+    void costruisciDiscarica(int i, slxLabel *pannello, QCheckBox **classi);
+    void leggiCodici();
+    void mostraPannello(int indice);
+    void primaScheda();
+    void classeCliccata(QCheckBox **gruppo, int indice, bool spuntata);
+    static qint32 classe(QCheckBox *const *gruppo);
+    static void spuntaClasse(QCheckBox **gruppo, const Value &codice);
+    bool rifiutaDiscarica(int tab, slxText *qta, QCheckBox *const *gruppo, const QString &senzaClasse);
+    void scriviOperazioni(qint32 mrID);
+    void riallinea();
+
+    QComboBox *m_impianto = nullptr;
+    hNav *m_nav = nullptr;
+    QTabBar *m_ts = nullptr;
+    slxGrid *m_slg[3] = {};
+    slxText *m_slt[4] = {};
+    comboKgt *m_kgt[4] = {};
+    QCheckBox *m_chkDisc[3] = {};
+    QCheckBox *m_chk191[3] = {};
+    slxButton *m_slb[7] = {};
+    slxLabel *m_sll[2] = {};
+    slxLabel *m_pan[4] = {};
+    slxLabel *m_frmDep[2] = {};
+    slxLabel *m_frmGiac = nullptr;
+    slxLabel *m_panList = nullptr;
+    QTreeWidget *m_lv = nullptr;
+    slxText *m_tappo = nullptr;
+
+    std::unique_ptr<Recordset> m_rs;
+    qint32 m_idModulo = 0;
+    int m_tabCorrente = 0;
+    Value m_valoreCella;
+    // The code list in its order: the code of each entry, its type (1 R, 2 D) and its grid row.
+    QStringList m_codiciOperazione;
+    QVector<int> m_tipiOperazione;
+    QVector<int> m_righeOperazione;
+};

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "CardForm.h"
+#include "Controparte.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class Recordset;
+class Value;
+class hNav;
+class slxButton;
+class slxCombo;
+class slxLabel;
+
+// The base of the module forms of a section card (RT, DR, TE, MG, RE of card RIF; UO/UD of card INT;
+// the modules of the later sections). A module form is a workspace child below its collapsed card;
+// it shows one module (a row of the card's module table) at a time and writes straight to that
+// table through its own updatable row set `rsModuli`, open from load to unload.
+//
+// What the base does for every module form:
+//  - Placement below the card and release of the card on unload (the hand-over: the card is
+//    enabled again and the open-child code cleared). The closing question is the card base's.
+//  - The frame: the heading band at the top and the foot band with "Salva modulo", "Nuovo modulo",
+//    "Elimina modulo" and "Chiudi", spread evenly over the width; the bands stretch with the form.
+//  - The record state: `idModulo` (key of the module shown, 0 while a new one is entered),
+//    `codFiscModulo` (the committed counterpart tax code), `dittaInRubrica` (the counterpart came
+//    from, or was added to, the firm registry), the navigator `nav` over `rsModuli`.
+//  - The record vocabulary: `askSave` (true when the caller may go on), `controllaModulo` (true when
+//    the data may be saved), `salvaModulo` (true when the save was refused), `caricaModulo`,
+//    `nuovoModulo`, `eliminaModulo` (confirmation, delete of the module's own row, then the module
+//    that takes its place or a new one). Navigation asks `askSave` before it moves.
+//  - A save is one transaction (`scrivi` of the card base): the module row and whatever goes with it
+//    (a counterpart added to the registry) are written together or not at all.
+// A derived form builds its controls, opens `rsModuli` in `apri` (through `apriModuli`) and
+// implements the record methods.
+class ModuloForm : public CardForm
+{
+    Q_OBJECT
+public:
+    ~ModuloForm() override;
+
+    // Shows the current row of `rsModuli`; `conFocus` moves the focus as the form's rules say.
+    virtual void caricaModulo(bool conFocus) = 0;
+    // Starts a new module: "Nuovo modulo" in the navigator, `idModulo` 0, `codFiscModulo` from the
+    // tax-code box; counterpart prefill from the registry when `dittaInRubrica`.
+    virtual void nuovoModulo() = 0;
+    // The "Nuovo modulo" button after its save question (also after deleting the only module).
+    virtual void nuovoDaCapo() = 0;
+    virtual bool controllaModulo() = 0;
+    virtual bool salvaModulo() = 0;
+    // Deletes the module shown after the question "Elimino modulo corrente, sei sicuro?".
+    virtual void eliminaModulo();
+    bool askSave();
+    bool salvaScheda() final { return salvaModulo(); }
+
+    Recordset *rsModuli() const { return m_rsModuli.get(); }
+    hNav *nav() const { return m_nav; }
+    slxButton *pulsanteNuovo() const { return m_nuovo; }
+    slxButton *pulsanteElimina() const { return m_elimina; }
+    slxButton *pulsanteChiudi() const { return m_chiudi; }
+
+    qint32 idModulo = 0;
+    QString codFiscModulo;
+    bool dittaInRubrica = false;
+
+    // A stored module was just shown: "Elimina modulo" and "Nuovo modulo" on, "Salva modulo" off.
+    void statoCaricato();
+    // A new module was just started: the three buttons off, the navigator's caption.
+    void statoNuovo();
+    // Height the form got below the card, in twips.
+    int altezzaModulo() const;
+
+    // The form's own step of the focus (the box left is not checked).
+    using CardForm::mettiFuoco;
+    using CardForm::setModificato;
+
+protected:
+    // `caption`: the window's; `titolo`: the heading band's; sizes in twips (the design size: the
+    // form then takes the width of the workspace and the height below the card).
+    ModuloForm(const QString &caption, const QString &titolo, int widthTw, int heightTw, QWidget *parent,
+               OleColor sfondo = syscolor::ButtonFaceColor);
+
+    // The heading band (height in twips) and the foot band with the four buttons; the indexes are
+    // where the form keeps them in its button array.
+    slxLabel *bandaTitolo() const { return m_titolo; }
+    slxLabel *bandaPiede() const { return m_piede; }
+    void costruisciPiede(slxButton **salva, slxButton **nuovo, slxButton **elimina, slxButton **chiudi);
+    // The record navigator (text "Modulo") on `parent`; its moves ask `askSave` first.
+    hNav *navigatore(QWidget *parent, int left, int top, int width, int height);
+    // Bands that take the form's inner width when it is placed.
+    void allarga(QWidget *band) { m_allargate << band; }
+    // A framed band across the form (it takes the form's width); what it holds takes the form's
+    // background colour.
+    slxLabel *pannello(const QString &caption, int top, int height);
+
+    // --- controls shared by the module forms ---
+    // The counterpart rows in `banda`: the tax code with the list-of-modules button (answered) and
+    // the registry button, then the name. Fills the tax code, registry button and name of `campi`.
+    slxButton *righeControparte(slxLabel *banda, Controparte::Campi &campi);
+    // The Italian seat in `banda`: municipality, province sign, street, number, CAP.
+    void righeSede(slxLabel *banda, Controparte::Campi &campi);
+    // The country picker at row `top` of `banda`; a changed country marks the module changed.
+    slxCombo *comboNazione(slxLabel *banda, int top);
+    // The EC regulation code row at row `top` of `banda`: the code box (answered) and its picker
+    // button.
+    slxText *rigaRegCE(slxLabel *banda, int top, slxButton **pulsante);
+    // A unit picker bound to `field`; a switch of unit marks the module changed.
+    comboKgt *unita(QWidget *banda, int left, int top, const char *field);
+    // The first refusal of a check: the message, then the focus on the control; answers false.
+    bool rifiuta(QWidget *w, const QString &messaggio);
+    // The checks of a counterpart that is a unit in Italy or abroad, in their order: in Italy the tax
+    // code (its refusal also turns "Salva modulo" off), the name, the municipality and the street;
+    // abroad the name and the country; then the quantity. The first refusal shows the control's
+    // message and puts the focus there; answers false.
+    bool controllaUnita(const Controparte::Campi &c, bool estero, slxCombo *nazione, slxText *quantita);
+    // Shows the current row of `rsModuli` whose counterpart is a unit in Italy or abroad: its key into
+    // `idModulo`, the counterpart, the bound boxes and the country. Answers whether the unit is abroad
+    // (municipality code 0; a code never written counts as Italy).
+    bool caricaUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione);
+    // Saves a module with a counterpart as one transaction: the row (a new one with `nuovaRiga`'s
+    // columns), the bound boxes, the counterpart's columns, `assegna`'s own and, when due, the firm
+    // added to the registry. Then the stored state and the focus on the tax code. Answers true when
+    // nothing was written.
+    bool salvaConControparte(Controparte *controparte, const QString &chiave,
+                             const std::function<void(Recordset &)> &nuovaRiga,
+                             const std::function<void(Recordset &)> &assegna);
+    // The list of the card's modules; answers true when another module was chosen and is shown.
+    bool listaModuli(const QString &intestazione, bool privati);
+
+    // Opens `rsModuli` (optimistic lock) on this year's database; on an error shows it and answers
+    // false (the form then closes).
+    bool apriModuli(const QString &sql, const QList<Value> &params);
+    // After the opening: a new module when the card has none, else the last module, without focus.
+    void primoModulo();
+
+    // Writes the row: `assegna` runs inside the transaction before the update. A new row (`idModulo`
+    // 0) is added first with `nuovaRiga`'s columns. After the commit a new row's key is read into
+    // `idModulo` and the navigator counts it at the end. Answers false when nothing was written
+    // (the error was shown).
+    bool scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
+                      const std::function<void(Recordset &)> &assegna);
+
+    void caricaScheda() final { caricaModulo(true); }
+    void colloca() override;
+    void dopoChiusura() override;
+    void chiudi() override;
+    void resizeEvent(QResizeEvent *event) override;
+    // After the form took its size below the card (compact layouts).
+    virtual void dopoCollocazione() {}
+
+private:
+    std::unique_ptr<Recordset> m_rsModuli;
+    hNav *m_nav = nullptr;
+    slxLabel *m_titolo = nullptr;
+    slxLabel *m_piede = nullptr;
+    slxButton *m_salva = nullptr;
+    slxButton *m_nuovo = nullptr;
+    slxButton *m_elimina = nullptr;
+    slxButton *m_chiudi = nullptr;
+    QList<QWidget *> m_allargate;
+    // From the unload on, the form's controls check nothing: the focus leaving them for the card
+    // is no exit the user made.
+    std::unique_ptr<Caricamento> m_chiusura;
+};

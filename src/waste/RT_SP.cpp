@@ -1,0 +1,339 @@
+#include "RT_SP.h"
+
+#include "Controparte.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
+#include "comboCom.h"
+#include "comboKgt.h"
+#include "hNav.h"
+#include "modalClass.h"
+#include "slxButton.h"
+#include "slxCombo.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kLarghezza = 11820;
+constexpr int kH = 330;
+// Tops of the bands (twips).
+constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopEstero = 3360,
+              kTopQuantita = 4560;
+constexpr int kAltezzaBanda = 1140, kAltezzaQuantita = 780;
+// Below this height the foreign band takes the national band's place.
+constexpr int kAltezzaCompatta = 6660;
+
+} // namespace
+
+RT_SP::RT_SP(QWidget *parent)
+    : ModuloForm(QStringLiteral("Modulo RT"), QStringLiteral("Modulo RT - Rifiuti ricevuti da terzi"),
+                 kLarghezza, kTopQuantita + kAltezzaQuantita + 660, parent)
+{
+    etichetta(this, QStringLiteral("Origine del rifiuto:"), 120, kTopRiga + 45, 2100, kH);
+    const char *origini[3] = {"Privati", "Italia", "Estero"};
+    for (int i = 0; i < 3; ++i) {
+        m_opt[i] = new QRadioButton(QString::fromUtf8(origini[i]), this);
+        m_opt[i]->setGeometry(twips(2280 + i * 1200, kTopRiga + 45, 1150, kH));
+        enterComeTab(m_opt[i]);
+        connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            applicaOrigine(Origine(i));
+            if (!inCaricamento()) {
+                Caricamento guard(this);
+                pulisciModulo();
+            }
+        });
+    }
+    navigatore(this, 6000, kTopRiga, 5700, 405);
+
+    // the counterpart
+    Controparte::Campi campi;
+    m_sll[1] = pannello(QStringLiteral("Impresa o Ente che ha conferito il rifiuto"), kTopControparte,
+                        kAltezzaBanda);
+    m_slb[0] = righeControparte(m_sll[1], campi);
+    connect(m_slb[0], &slxButton::Click, this, &RT_SP::listaModuli);
+    m_sll[2] =
+        pannello(QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale)"),
+                 kTopNazionale, kAltezzaBanda);
+    righeSede(m_sll[2], campi);
+    m_slt[0] = campi.codFisc;
+    m_slb[1] = campi.rubrica;
+    m_slt[1] = campi.ragSoc;
+    m_cmbCom = campi.comune;
+    m_slt[2] = campi.provincia;
+    m_slt[3] = campi.via;
+    m_slt[4] = campi.civico;
+    m_slt[5] = campi.cap;
+
+    // abroad
+    m_sll[3] = pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"),
+                        kTopEstero, kAltezzaBanda);
+    m_cmbNaz = comboNazione(m_sll[3], 300);
+    m_slt[6] = rigaRegCE(m_sll[3], 720, &m_slb[2]);
+
+    // the quantity
+    m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
+    etichetta(m_sll[4], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kH);
+    m_slt[7] = casella(m_sll[4], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
+                                  "Attenzione, quantità richiesta."});
+    controllaAllUscita(m_slt[7]);
+    m_kgt = unita(m_sll[4], 4800, 240, "umiMod");
+    slxText *fine = tappo(m_sll[4], syscolor::ButtonFaceColor, 5700, 240, 60, kH);
+
+    lega(m_slt[7]);
+    for (int i = 0; i < 8; ++i)
+        enterComeTab(m_slt[i]);
+
+    costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[6], &m_slb[5]);
+
+    m_controparte = new Controparte(this, campi);
+    m_controparte->italiana = [this]() { return origine() == Italia; };
+    m_controparte->controlloComune = [this](bool &cancel) { return controlloPrivati(cancel); };
+    m_controparte->collegaRegCE(m_slt[6], m_slb[2]);
+
+    // the bands' captions are bold, what they hold is not
+    for (slxLabel *l : {m_sll[1], m_sll[2], m_sll[3], m_sll[4]}) {
+        for (QWidget *w : l->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->setFont(font());
+    }
+
+    QWidget *ordine[] = {m_opt[0], m_opt[1], m_opt[2], m_slt[0], m_slt[1], m_cmbCom, m_slt[3],
+                         m_slt[4], m_slt[5], m_cmbNaz, m_slt[6], m_slt[7], m_kgt,    fine};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    Caricamento guard(this);
+    selezionaOrigine(Italia);
+}
+
+RT_SP::~RT_SP() = default;
+
+RT_SP::Origine RT_SP::origine() const
+{
+    if (m_opt[Privati]->isChecked())
+        return Privati;
+    return m_opt[Estero]->isChecked() ? Estero : Italia;
+}
+
+bool RT_SP::apri()
+{
+    dittaInRubrica = false;
+    m_cmbNaz->Refresh();
+    if (!apriModuli(
+            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = 1) ORDER BY Privati, mrID"),
+            {Value(vek->RifID)}))
+        return false;
+    primoModulo();
+    return true;
+}
+
+void RT_SP::dopoCollocazione()
+{
+    if (!m_compatto && altezzaModulo() < kAltezzaCompatta) {
+        // the quantity band moves up to the foreign band; the foreign band takes the national
+        // band's place and shows only for a foreign origin
+        m_compatto = true;
+        m_sll[4]->move(m_sll[4]->x(), m_sll[3]->y());
+        m_sll[3]->move(m_sll[3]->x(), m_sll[2]->y());
+        applicaOrigine(origine());
+    }
+}
+
+void RT_SP::selezionaOrigine(Origine o)
+{
+    m_opt[o]->setChecked(true);
+    applicaOrigine(o);
+}
+
+void RT_SP::applicaOrigine(Origine o)
+{
+    const bool privati = o == Privati, italia = o == Italia, estero = o == Estero;
+    m_slt[0]->setEnabled(!privati);
+    m_slt[1]->setEnabled(!privati);
+    m_cmbCom->setEnabled(!estero);
+    for (int i : {2, 3, 4, 5})
+        m_slt[i]->setEnabled(italia);
+    m_cmbNaz->setEnabled(estero);
+    m_slt[6]->setEnabled(estero);
+    m_slb[2]->setEnabled(estero);
+    m_slb[1]->setEnabled(italia);
+    m_slt[0]->setRequired(italia ? 2 : 0);
+    if (privati)
+        dittaInRubrica = false;
+    if (m_compatto) {
+        m_sll[2]->setVisible(!estero);
+        m_sll[3]->setVisible(estero);
+    }
+}
+
+void RT_SP::pulisciModulo()
+{
+    m_controparte->svuota();
+    m_cmbNaz->setValue(Value(0));
+    m_slt[6]->setValue(Value::null());
+    m_slt[7]->setValue(Value(0));
+    m_kgt->setValue(Value(1));
+}
+
+void RT_SP::caricaModulo(bool conFocus)
+{
+    Caricamento guard(this);
+    Recordset &rs = *rsModuli();
+    const bool privati = rs.field(QStringLiteral("Privati")).toLong() != 0;
+    const Origine o = privati                                              ? Privati
+                      : rs.field(QStringLiteral("comIstat")).toLong() != 0 ? Italia
+                                                                           : Estero;
+    idModulo = rs.field(QStringLiteral("mrID")).toLong();
+    m_controparte->carica(rs);
+    caricaCampi(rs);
+    if (privati)
+        m_slt[1]->setValue(Value::null());
+    m_cmbNaz->setValue(rs.field(QStringLiteral("nazID")));
+    for (int i = 0; i < 3; ++i)
+        m_opt[i]->setEnabled(i == o);
+    selezionaOrigine(o);
+    statoCaricato();
+    if (conFocus) {
+        slxText *box = privati ? m_slt[7] : m_slt[0];
+        mettiFuoco(box);
+        box->SelectAll();
+    }
+}
+
+void RT_SP::nuovoModulo()
+{
+    Caricamento guard(this);
+    statoNuovo();
+    codFiscModulo = m_slt[0]->Text().trimmed();
+    m_controparte->riempi();
+    m_cmbNaz->setValue(Value(0));
+    m_slt[6]->setValue(Value::null());
+    m_slt[7]->setValue(Value(0));
+    m_kgt->setValue(Value(1));
+}
+
+void RT_SP::nuovoDaCapo()
+{
+    {
+        Caricamento guard(this);
+        m_slt[0]->setValue(Value::null());
+        dittaInRubrica = false;
+        for (QRadioButton *o : m_opt)
+            o->setEnabled(true);
+        selezionaOrigine(Italia);
+    }
+    nuovoModulo();
+    mettiFuoco(m_slt[0]);
+}
+
+bool RT_SP::controlloPrivati(bool &cancel)
+{
+    if (origine() != Privati || nav()->Max() <= 0)
+        return true;
+    Recordset &rs = *rsModuli();
+    const Recordset::Bookmark prima = rs.bookmark();
+    const int corrente = idModulo != 0 ? nav()->Value() : 0;
+    const qint32 prv = m_cmbCom->istatProvincia(), com = m_cmbCom->istatComune();
+    rs.moveFirst();
+    for (int pos = 1; pos <= nav()->Max() && !rs.eof(); ++pos, rs.moveNext()) {
+        if (pos == corrente || rs.field(QStringLiteral("Privati")).toLong() == 0 ||
+            rs.field(QStringLiteral("prvIstat")).toLong() != prv ||
+            rs.field(QStringLiteral("comIstat")).toLong() != com)
+            continue;
+        if (showMsg(QStringLiteral("Attenzione, esiste già un modulo \"Privati\" per il comune selezionato.\r"
+                                   "Vuoi modificarlo?"),
+                    mbstyle::YesNo + mbstyle::Question + mbstyle::DefaultButton2) == answer::Yes) {
+            // the module found is shown; what was on screen is dropped
+            nav()->setValue(pos);
+            caricaModulo(true);
+            return false;
+        }
+        {
+            Caricamento guard(this);
+            m_cmbCom->setValue(Value(m_controparte->comuneIniziale()));
+        }
+        cancel = true;
+        break;
+    }
+    rs.setBookmark(prima);
+    return !cancel;
+}
+
+bool RT_SP::controllaModulo()
+{
+    const Origine o = origine();
+    if (o == Italia) {
+        if (m_slt[0]->isEmpty()) {
+            pulsanteSalva()->setEnabled(false);
+            return rifiuta(m_slt[0], m_slt[0]->MsgRequired());
+        }
+    }
+    if (o != Privati && m_slt[1]->isEmpty())
+        return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
+    if (o != Estero && m_cmbCom->Value().toLong() == 0)
+        return rifiuta(m_cmbCom, m_cmbCom->MsgRequired);
+    if (o == Italia && m_slt[3]->isEmpty())
+        return rifiuta(m_slt[3], m_slt[3]->MsgRequired());
+    if (o == Estero && m_cmbNaz->Value().toLong() == 0)
+        return rifiuta(m_cmbNaz, m_cmbNaz->MsgRequired);
+    if (m_slt[7]->isEmpty())
+        return rifiuta(m_slt[7], m_slt[7]->MsgRequired());
+    return true;
+}
+
+bool RT_SP::salvaModulo()
+{
+    if (!controllaModulo())
+        return true;
+    const bool privati = origine() == Privati;
+    const bool primo = idModulo == 0;
+    const bool registra = m_controparte->registrazioneDovuta();
+    const bool scritto = scriviModulo(
+        QStringLiteral("mrID"),
+        [](Recordset &rs) {
+            rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
+            rs.setField(QStringLiteral("tipoMod"), Value(1));
+        },
+        [&](Recordset &rs) {
+            scriviCampi(rs);
+            m_controparte->scrivi(rs);
+            if (privati) {
+                // private persons: the municipality names them, and they have no address
+                rs.setField(QStringLiteral("ragSoc"),
+                            Value(m_cmbCom->Text() + QStringLiteral(" (") + m_cmbCom->Sigla() + u')'));
+                for (const char *c : {"Via", "Civico", "CAP", "RegCE"})
+                    rs.setField(QString::fromLatin1(c), Value::null());
+            }
+            rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
+            rs.setField(QStringLiteral("Privati"), Value(privati ? -1 : 0));
+            if (registra)
+                m_controparte->registra();
+        });
+    if (registra)
+        m_controparte->esitoRegistrazione(scritto);
+    if (!scritto)
+        return true;
+    if (primo) {
+        // the module's origin stays as saved
+        for (int i = 0; i < 3; ++i)
+            m_opt[i]->setEnabled(i == origine());
+    }
+    statoCaricato();
+    mettiFuoco(privati ? m_slt[7] : m_slt[0]);
+    return false;
+}
+
+void RT_SP::listaModuli()
+{
+    ModuloForm::listaModuli(QStringLiteral("Lista dei moduli RT"), true);
+    if (origine() != Privati) {
+        m_slt[0]->SelectAll();
+        mettiFuoco(m_slt[0]);
+    }
+}

@@ -1,0 +1,255 @@
+#include "UO_UD.h"
+
+#include "Controparte.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboCom.h"
+#include "comboKgt.h"
+#include "slxButton.h"
+#include "slxCombo.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kLarghezza = 11820;
+constexpr int kH = 330;
+constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopEstero = 3360,
+              kTopQuantita = 4200;
+constexpr int kAltezzaBanda = 1140, kAltezzaEstero = 780, kAltezzaQuantita = 780;
+// Below this height the country panel takes the address panel's place.
+constexpr int kAltezzaCompatta = 6060;
+
+// What the mode sets: UO (tipoMod 1) and UD (tipoMod 2).
+struct Modo
+{
+    const char *caption, *titolo, *etichetta, *controparte, *sede, *estero, *quantita, *lista;
+};
+const Modo kModi[2] = {
+    {"Modulo UO", "Modulo UO - Elenco Unità Locali di origine del rifiuto",
+     "Origine del rifiuto:", "Unità locale di origine", "Indirizzo (se di origine nazionale)",
+     "Paese estero (se di origine non nazionale)", "Quantità acquisita nell'anno:", "Lista dei moduli UO"},
+    {"Modulo UD", "Modulo UD - Elenco unità locali di destinazione del rifiuto",
+     "Destinazione del rifiuto:", "Unità locale di destinazione", "Indirizzo (se di destinazione nazionale)",
+     "Paese estero (se di destinazione non nazionale)", "Quantità ceduta nell'anno:", "Lista dei moduli UD"},
+};
+
+// The mode of the form being opened: the card's open-child code.
+const Modo &modoAperto()
+{
+    return kModi[moduloAperto == 12 ? 1 : 0];
+}
+
+} // namespace
+
+UO_UD::UO_UD(QWidget *parent)
+    : ModuloForm(QString::fromUtf8(modoAperto().caption), QString::fromUtf8(modoAperto().titolo), kLarghezza,
+                 kTopQuantita + kAltezzaQuantita + 660, parent),
+      m_tipoMod(moduloAperto == 12 ? 2 : 1)
+{
+    const Modo &modo = kModi[m_tipoMod - 1];
+    m_sll[0] = bandaTitolo();
+    m_titoloLista = QString::fromUtf8(modo.lista);
+    m_labMod = etichetta(this, QString::fromUtf8(modo.etichetta), 120, kTopRiga + 45, 2580, kH);
+    const char *origini[2] = {"Italia", "Estero"};
+    for (int i = 0; i < 2; ++i) {
+        m_opt[i] = new QRadioButton(QString::fromUtf8(origini[i]), this);
+        m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRiga + 45, 1150, kH));
+        enterComeTab(m_opt[i]);
+        connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                cambiaDestinazione(i == 1);
+        });
+    }
+    navigatore(this, 5280, kTopRiga, 6420, 405);
+
+    Controparte::Campi campi;
+    m_sll[1] = pannello(QString::fromUtf8(modo.controparte), kTopControparte, kAltezzaBanda);
+    m_slb[0] = righeControparte(m_sll[1], campi);
+    connect(m_slb[0], &slxButton::Click, this, &UO_UD::listaModuli);
+    m_sll[2] = pannello(QString::fromUtf8(modo.sede), kTopNazionale, kAltezzaBanda);
+    righeSede(m_sll[2], campi);
+    m_slt[0] = campi.codFisc;
+    m_slb[1] = campi.rubrica;
+    m_slt[1] = campi.ragSoc;
+    m_cmbCom = campi.comune;
+    m_slt[2] = campi.provincia;
+    m_slt[3] = campi.via;
+    m_slt[4] = campi.civico;
+    m_slt[5] = campi.cap;
+    // the CAP comes from the municipality, the registry or the stored row: it is never typed
+    m_slt[5]->setEnabled(false);
+
+    m_sll[3] = pannello(QString::fromUtf8(modo.estero), kTopEstero, kAltezzaEstero);
+    m_cmbNaz = comboNazione(m_sll[3], 300);
+
+    m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
+    etichetta(m_sll[4], QString::fromUtf8(modo.quantita), 120, 255, 3800, kH);
+    m_slt[6] = casella(m_sll[4], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 0,
+                                  "Attenzione, quantità richiesta."});
+    m_kgt = unita(m_sll[4], 5520, 240, "umiMod");
+    slxText *fine = tappo(m_sll[4], syscolor::ButtonFaceColor, 6420, 240, 60, kH);
+
+    lega(m_slt[6]);
+    controllaAllUscita(m_slt[6]);
+    for (int i = 0; i < 7; ++i)
+        enterComeTab(m_slt[i]);
+
+    costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[2], &m_slb[5]);
+
+    m_controparte = new Controparte(this, campi);
+    m_controparte->italiana = [this]() { return !estero(); };
+
+    for (slxLabel *l : {m_sll[1], m_sll[2], m_sll[3], m_sll[4]}) {
+        for (QWidget *w : l->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->setFont(font());
+    }
+
+    QWidget *ordine[] = {m_opt[0], m_opt[1], m_slt[0], m_slt[1], m_cmbCom, m_slt[3],
+                         m_slt[4], m_cmbNaz, m_slt[6], m_kgt,    fine};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    Caricamento guard(this);
+    m_opt[0]->setChecked(true);
+    applicaDestinazione(false);
+}
+
+UO_UD::~UO_UD() = default;
+
+bool UO_UD::estero() const
+{
+    return m_opt[1]->isChecked();
+}
+
+bool UO_UD::apri()
+{
+    dittaInRubrica = false;
+    codFiscModulo.clear();
+    m_cmbNaz->Refresh();
+    if (!apriModuli(QStringLiteral("SELECT * FROM ModInt WHERE (intID = ? AND tipoMod = ?) ORDER BY miID"),
+                    {Value(vek->IntID), Value(m_tipoMod)}))
+        return false;
+    primoModulo();
+    return true;
+}
+
+void UO_UD::dopoCollocazione()
+{
+    m_compatto = altezzaModulo() < kAltezzaCompatta;
+    if (m_compatto) {
+        m_sll[4]->move(m_sll[4]->x(), m_sll[3]->y());
+        m_sll[3]->setGeometry(m_sll[3]->x(), m_sll[2]->y(), m_sll[3]->width(), m_sll[2]->height());
+        m_sll[3]->hide();
+    }
+    applicaDestinazione(estero());
+}
+
+void UO_UD::cambiaDestinazione(bool versoEstero)
+{
+    if (!inCaricamento()) {
+        {
+            Caricamento guard(this);
+            if (versoEstero) {
+                m_cmbCom->setValue(Value(0));
+                for (int i : {2, 3, 4, 5})
+                    m_slt[i]->setValue(Value::null());
+            } else {
+                m_cmbNaz->setValue(Value(0));
+                if (idModulo < 1)
+                    m_slt[0]->setValue(Value::null());
+            }
+        }
+        // a saved module switched to either side is changed
+        if (idModulo >= 1)
+            setModificato();
+    }
+    applicaDestinazione(versoEstero);
+}
+
+void UO_UD::applicaDestinazione(bool versoEstero)
+{
+    m_slt[0]->setRequired(versoEstero ? 0 : 2);
+    m_cmbCom->setEnabled(!versoEstero);
+    for (int i : {2, 3, 4})
+        m_slt[i]->setEnabled(!versoEstero);
+    m_slb[1]->setEnabled(!versoEstero);
+    m_cmbNaz->setEnabled(versoEstero);
+    if (m_compatto) {
+        m_sll[2]->setVisible(!versoEstero);
+        m_sll[3]->setVisible(versoEstero);
+    }
+}
+
+void UO_UD::caricaModulo(bool conFocus)
+{
+    Caricamento guard(this);
+    const bool versoEstero = caricaUnita(QStringLiteral("miID"), m_controparte, m_cmbNaz);
+    m_opt[versoEstero ? 1 : 0]->setChecked(true);
+    applicaDestinazione(versoEstero);
+    statoCaricato();
+    if (conFocus) {
+        m_slt[0]->SelectAll();
+        mettiFuoco(m_slt[0]);
+    }
+}
+
+void UO_UD::nuovoModulo()
+{
+    Caricamento guard(this);
+    statoNuovo();
+    codFiscModulo = m_slt[0]->Text().trimmed();
+    m_controparte->riempi();
+    m_cmbNaz->setValue(Value(0));
+    m_slt[6]->setValue(Value(0));
+    m_kgt->setValue(Value(1));
+}
+
+void UO_UD::nuovoDaCapo()
+{
+    {
+        Caricamento guard(this);
+        m_slt[0]->setValue(Value::null());
+        dittaInRubrica = false;
+        m_opt[0]->setChecked(true);
+        applicaDestinazione(false);
+    }
+    nuovoModulo();
+    mettiFuoco(m_slt[0]);
+}
+
+bool UO_UD::controllaModulo()
+{
+    return controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[6]);
+}
+
+bool UO_UD::salvaModulo()
+{
+    if (!controllaModulo())
+        return true;
+    const bool versoEstero = estero();
+    return salvaConControparte(
+        m_controparte, QStringLiteral("miID"),
+        [this](Recordset &rs) {
+            rs.setField(QStringLiteral("intID"), Value(vek->IntID));
+            rs.setField(QStringLiteral("tipoMod"), Value(m_tipoMod));
+        },
+        [this, versoEstero](Recordset &rs) {
+            rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
+            if (versoEstero) {
+                // a unit abroad has no address
+                for (const char *c : {"via", "civico", "cap"})
+                    rs.setField(QString::fromLatin1(c), Value::null());
+            }
+        });
+}
+
+void UO_UD::listaModuli()
+{
+    ModuloForm::listaModuli(m_titoloLista, false);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ModuloForm.h"
+
+class Controparte;
+class QRadioButton;
+class comboCom;
+class comboKgt;
+class slxCombo;
+class slxText;
+
+// Modules UO and UD of the intermediation card INT on screen: the local units the intermediated
+// waste came from (UO) or went to (UD), each with the quantity acquired or ceded in the year. A ModInt
+// row with tipoMod 1 (UO) or 2 (UD). A unit is in Italy (municipality and address) or abroad
+// (country). The card's open-child code at opening chooses the mode (12 UD, any other UO); the mode
+// changes the texts and the rows, nothing else.
+class UO_UD : public ModuloForm
+{
+    Q_OBJECT
+public:
+    explicit UO_UD(QWidget *parent = nullptr);
+    ~UO_UD() override;
+
+    qint32 tipoMod() const { return m_tipoMod; }
+    const QString &titoloLista() const { return m_titoloLista; }
+    slxText *slt(int i) const { return m_slt[i]; }
+    slxButton *slb(int i) const { return m_slb[i]; }
+    QRadioButton *opt(int i) const { return m_opt[i]; }
+    slxLabel *sll(int i) const { return m_sll[i]; }
+    slxLabel *labMod() const { return m_labMod; }
+    comboCom *cmbCom() const { return m_cmbCom; }
+    slxCombo *cmbNaz() const { return m_cmbNaz; }
+    comboKgt *kgt() const { return m_kgt; }
+    Controparte *controparte() const { return m_controparte; }
+    bool estero() const;
+    bool compatto() const { return m_compatto; }
+
+    void caricaModulo(bool conFocus) override;
+    void nuovoModulo() override;
+    void nuovoDaCapo() override;
+    bool controllaModulo() override;
+    bool salvaModulo() override;
+    void listaModuli();
+
+protected:
+    bool apri() override;
+    void dopoCollocazione() override;
+
+private:
+    void cambiaDestinazione(bool estero);
+    void applicaDestinazione(bool estero);
+
+    qint32 m_tipoMod = 1;
+    QString m_titoloLista;
+    slxText *m_slt[7] = {};
+    slxButton *m_slb[6] = {};
+    QRadioButton *m_opt[2] = {};
+    slxLabel *m_sll[6] = {};
+    slxLabel *m_labMod = nullptr;
+    comboCom *m_cmbCom = nullptr;
+    slxCombo *m_cmbNaz = nullptr;
+    comboKgt *m_kgt = nullptr;
+    Controparte *m_controparte = nullptr;
+    bool m_compatto = false;
+};

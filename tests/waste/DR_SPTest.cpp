@@ -1,0 +1,309 @@
+// Module DR: opening, the destination in Italy or abroad and its switch, the activity at a foreign
+// destination, the counterpart chain, the committed tax code, the save checks, deleting and the
+// compact layout.
+#include "CardTestSupport.h"
+#include "WasteHarness.h"
+
+#include "CodFisc.h"
+#include "FormBase.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "MessageBoxes.h"
+#include "DR_SP.h"
+#include "SchedaRifiuto.h"
+#include "WindowSwitching.h"
+#include "comboCom.h"
+#include "comboKgt.h"
+#include "hNav.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxCombo.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "tbButton.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+// Card 2 of declaration 10: an Italian recipient (mrID 1), a German one (2), and a row whose
+// municipality was never written (3).
+const QStringList kModuli = {
+    QStringLiteral(
+        "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP, "
+        "nazID, qtaMod, umiMod) VALUES (2, 2, '01234567897', 'L''ACQUA D''ORO SRL', 15, 146, "
+        "'VIA DANTE', '7', '20121', 0, 10, 1)"),
+    QStringLiteral(
+        "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, RegCE, qtaMod, "
+        "umiMod, qtaSmalt, umiSmalt, qtaDep, umiDep, qta191, umi191) VALUES (2, 2, 'DE999', "
+        "'MUELLER GMBH', 0, 0, 276, 'B1010', 5, 2, 2, 2, 0, 1, 0, 1)"),
+    QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, RagSoc, prvIstat, comIstat, qtaMod, umiMod) "
+                   "VALUES (2, 2, 'SENZA COMUNE', NULL, NULL, 1, 1)"),
+};
+
+class DR_SPTest : public WasteTest
+{
+protected:
+    DR_SP *apri(const QStringList &sql = kModuli) { return apriModulo<DR_SP>(2, 2, sql); }
+    static Value modulo(qint32 id, const char *column)
+    {
+        return campo(QStringLiteral("ModRif"), QStringLiteral("mrID"), id, QString::fromLatin1(column));
+    }
+    static int moduli() { return conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE tipoMod = 2")); }
+    static int ditte() { return conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")); }
+    static bool nazione(DR_SP *m, const QString &nome)
+    {
+        return scegli(m->cmbNaz(), m->cmbNaz()->findChild<QLineEdit *>(), nome);
+    }
+    static QString caption(DR_SP *m) { return m->nav()->slNav()->Caption(); }
+};
+
+TEST_F(DR_SPTest, OpensOnTheLastModuleAndTellsTheDestinationFromTheMunicipality)
+{
+    DR_SP *m = apri();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(moduloAperto, 2);
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo 3 di 3"));
+    EXPECT_EQ(m->idModulo, 3);
+    EXPECT_FALSE(m->estero()); // a municipality never written counts as Italy
+    m->nav()->tbn(1)->Click();
+    EXPECT_EQ(m->idModulo, 2);
+    EXPECT_TRUE(m->estero());
+    EXPECT_FALSE(m->cmbCom()->Enabled());
+    EXPECT_TRUE(m->cmbNaz()->Enabled());
+    EXPECT_EQ(m->slt(0)->Required(), 0);
+    EXPECT_EQ(m->cmbNaz()->Value().toLong(), 276);
+    EXPECT_EQ(m->slt(7)->Text(), QStringLiteral("B1010"));
+    EXPECT_EQ(m->kgt(1)->Value(), 2);
+    EXPECT_TRUE(haFuoco(m->slt(0)));
+    shot(QStringLiteral("modulo-dr-estero"));
+    m->nav()->tbn(0)->Click();
+    EXPECT_EQ(m->idModulo, 1);
+    EXPECT_FALSE(m->estero());
+    EXPECT_EQ(m->slt(0)->Required(), 2);
+    EXPECT_EQ(m->slt(6)->Text(), QStringLiteral("10,000"));
+    EXPECT_EQ(m->slt(4)->Text(), QStringLiteral("7"));
+    shot(QStringLiteral("modulo-dr-italia"));
+    apriFinestra(100);
+}
+
+TEST_F(DR_SPTest, AnEmptyCardOpensOnANewItalianModule)
+{
+    DR_SP *m = apri({});
+    ASSERT_TRUE(m);
+    EXPECT_EQ(caption(m), QStringLiteral("Nuovo modulo"));
+    EXPECT_TRUE(m->opt(0)->isChecked());
+    EXPECT_TRUE(m->slt(6)->isEmpty());
+    EXPECT_EQ(m->kgt(0)->Value(), 1);
+    for (slxButton *b : {m->pulsanteSalva(), m->pulsanteNuovo(), m->pulsanteElimina()})
+        EXPECT_FALSE(b->Enabled());
+    apriFinestra(100);
+}
+
+TEST_F(DR_SPTest, AForeignDestinationNeedsAnActivity)
+{
+    DR_SP *m = apri({});
+    ASSERT_TRUE(m);
+    m->opt(1)->click();
+    const int prima = ditte();
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("MUELLER GMBH")));
+    EXPECT_TRUE(digita(m->slt(6), QStringLiteral("5")));
+    EXPECT_TRUE(nazione(m, QStringLiteral("GERMANIA")));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, indicare l'attività svolta a destinazione."));
+    EXPECT_TRUE(haFuoco(m->slt(8)));
+    EXPECT_EQ(moduli(), 0);
+    // any amount in any unit will do
+    EXPECT_TRUE(digita(m->slt(10), QStringLiteral("0,001")));
+    m->kgt(3)->setValue(Value(2));
+    EXPECT_FALSE(m->salvaModulo());
+    const qint32 id = m->idModulo;
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(modulo(id, "CodFisc").isNull()); // no tax code was typed
+    EXPECT_EQ(modulo(id, "comIstat").toLong(), 0);
+    EXPECT_EQ(modulo(id, "nazID").toLong(), 276);
+    EXPECT_EQ(nvlCur(modulo(id, "qta191")), Currency::fromRaw(10));
+    EXPECT_EQ(modulo(id, "umi191").toLong(), 2);
+    EXPECT_EQ(ditte(), prima); // a foreign recipient is not registered
+    apriFinestra(100);
+}
+
+TEST_F(DR_SPTest, ANewItalianRecipientIsRegisteredWithItsAddress)
+{
+    DR_SP *m = apri({});
+    ASSERT_TRUE(m);
+    const QString base = QStringLiteral("0765432109");
+    const QString cf = base + codFiscCheckChar(base);
+    EXPECT_TRUE(digita(m->slt(0), cf));
+    EXPECT_FALSE(m->dittaInRubrica);
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("DISCARICA SUD SRL")));
+    EXPECT_TRUE(scegli(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Foggia")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("VIA LUCERA")));
+    EXPECT_TRUE(digita(m->slt(4), QStringLiteral("12/A")));
+    EXPECT_TRUE(digita(m->slt(6), QStringLiteral("30")));
+    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(conta(QStringLiteral(
+                        "SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = 'DISCARICA SUD SRL' "
+                        "AND prvIstat = 71 AND comIstat = 24 AND Via = 'VIA LUCERA' AND Civico = '12/A' "
+                        "AND CAP = '71100' AND prefTel IS NULL")
+                        .arg(cf)),
+              1);
+    EXPECT_EQ(modulo(m->idModulo, "CodFisc").toString(), cf);
+    // the next module with the same code is offered as a duplicate and prefilled from the registry
+    m->pulsanteNuovo()->Click();
+    m_app.boxes.answer(answer::Yes);
+    EXPECT_TRUE(digita(m->slt(0), cf));
+    EXPECT_TRUE(m->dittaInRubrica);
+    EXPECT_EQ(m->slt(3)->Text(), QStringLiteral("VIA LUCERA"));
+    apriFinestra(100);
+}
+
+TEST_F(DR_SPTest, SwitchingTheDestination)
+{
+    DR_SP *m = apri();
+    ASSERT_TRUE(m);
+    m->nav()->tbn(0)->Click(); // the Italian module
+    // a saved Italian module sent abroad: the address goes, the module is not yet changed
+    m->opt(1)->click();
+    EXPECT_EQ(m->cmbCom()->Value().toLong(), 0);
+    EXPECT_TRUE(m->slt(3)->isEmpty());
+    EXPECT_TRUE(m->slt(5)->isEmpty());
+    EXPECT_FALSE(m->pulsanteSalva()->Enabled());
+    EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("01234567897"));
+    EXPECT_TRUE(nazione(m, QStringLiteral("FRANCIA")));
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled());
+    // back to Italy on a saved module: the foreign data go and the module counts as changed
+    m->pulsanteSalva()->setEnabled(false);
+    m->opt(0)->click();
+    EXPECT_EQ(m->cmbNaz()->Value().toLong(), 0);
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled());
+    EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("01234567897"));
+
+    // on a new module, back to Italy empties the tax code
+    m_app.boxes.answer(answer::No);
+    m->pulsanteNuovo()->Click();
+    m->opt(1)->click();
+    EXPECT_TRUE(digita(m->slt(0), QStringLiteral("XY1")));
+    m->slt(8)->setValue(Value(4));
+    m->opt(0)->click();
+    EXPECT_TRUE(m->slt(0)->isEmpty());
+    EXPECT_TRUE(m->slt(8)->isEmpty());
+    EXPECT_EQ(m->slt(0)->Required(), 2);
+    apriFinestra(100);
+}
+
+TEST_F(DR_SPTest, AnEmptiedTaxCodeKeepsTheCommittedOne)
+{
+    DR_SP *m = apri();
+    ASSERT_TRUE(m);
+    m->nav()->tbn(1)->Click(); // the German module
+    ASSERT_TRUE(m->estero());
+    EXPECT_TRUE(digita(m->slt(0), QString()));
+    EXPECT_EQ(m->codFiscModulo, QStringLiteral("DE999"));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("MUELLER AG")));
+    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(modulo(2, "CodFisc").toString(), QStringLiteral("DE999"));
+    EXPECT_EQ(modulo(2, "RagSoc").toString(), QStringLiteral("MUELLER AG"));
+    apriFinestra(100);
+}
+
+struct Controllo
+{
+    bool estero;
+    const char *codFisc, *nome;
+    int comune;
+    const char *via;
+    int qta;
+    qint32 nazione;
+    const char *messaggio;
+    int fuoco; // the box that gets the focus, -1 for a picker
+};
+
+class DR_SPControlli : public DR_SPTest, public ::testing::WithParamInterface<Controllo>
+{};
+
+TEST_P(DR_SPControlli, NamesTheFirstMissingItem)
+{
+    const Controllo &k = GetParam();
+    DR_SP *m = apri({});
+    ASSERT_TRUE(m);
+    m->opt(k.estero ? 1 : 0)->click();
+    m->slt(0)->setValue(strToVar(QString::fromLatin1(k.codFisc)));
+    m->slt(1)->setValue(strToVar(QString::fromLatin1(k.nome)));
+    m->cmbCom()->setValue(Value(k.comune));
+    m->slt(3)->setValue(strToVar(QString::fromLatin1(k.via)));
+    m->slt(6)->setValue(Value(k.qta));
+    m->cmbNaz()->setValue(Value(k.nazione));
+    m->setModificato();
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.messaggio));
+    if (k.fuoco >= 0) {
+        EXPECT_TRUE(haFuoco(m->slt(k.fuoco)));
+    }
+    EXPECT_EQ(moduli(), 0);
+    apriFinestra(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, DR_SPControlli,
+    ::testing::Values(
+        Controllo{false, "", "X", 15146, "V", 1, 0, "Attenzione, Codice fiscale richiesto.", 0},
+        Controllo{false, "01234567897", "", 15146, "V", 1, 0,
+                  "Attenzione, campo nome o ragione sociale richiesto.", 1},
+        Controllo{false, "01234567897", "X", 0, "V", 1, 0, "Attenzione, campo comune richiesto.", -1},
+        Controllo{false, "01234567897", "X", 15146, "", 1, 0, "Attenzione, campo via richiesto.", 3},
+        Controllo{false, "01234567897", "X", 15146, "V", 0, 0, "Attenzione, quantità richiesta.", 6},
+        Controllo{true, "", "", 0, "", 1, 250, "Attenzione, campo nome o ragione sociale richiesto.", 1},
+        Controllo{true, "", "X", 0, "", 1, 0, "Attenzione, Paese estero richiesto.", -1},
+        Controllo{true, "", "X", 0, "", 0, 250, "Attenzione, quantità richiesta.", 6}));
+
+TEST_F(DR_SPTest, DeletingTheLastModuleLeavesANewOne)
+{
+    DR_SP *m = apri({kModuli[0]});
+    ASSERT_TRUE(m);
+    m_app.boxes.answer(answer::Yes);
+    m->pulsanteElimina()->Click();
+    EXPECT_EQ(moduli(), 0);
+    EXPECT_EQ(m->nav()->Max(), 0);
+    EXPECT_EQ(caption(m), QStringLiteral("Nuovo modulo"));
+    EXPECT_TRUE(m->slt(0)->isEmpty());
+    EXPECT_FALSE(m->pulsanteElimina()->Enabled());
+    apriFinestra(100);
+}
+
+// Below its full height the form shows one destination band at a time.
+TEST_F(DR_SPTest, TheCompactLayoutShowsOneDestinationBand)
+{
+    start("Sa1ID=10\r\nRifID=2\r\n");
+    frmMain->resize(1100, 620);
+    flushEvents();
+    EXPECT_TRUE(apriFinestra(4));
+    auto *c = mostraFinestra(QStringLiteral("SezRif"));
+    ASSERT_TRUE(c);
+    flushEvents();
+    esegui(kModuli[1]);
+    static_cast<SchedaRifiuto *>(c->widget())->apriModulo(2);
+    flushEvents();
+    auto *m = dynamic_cast<DR_SP *>(FormBase::loadedForms().last());
+    ASSERT_TRUE(m);
+    ASSERT_LT(m->altezzaModulo(), 8025);
+    EXPECT_TRUE(m->estero());
+    EXPECT_FALSE(m->sll(2)->isVisible());
+    EXPECT_TRUE(m->sll(3)->isVisible());
+    EXPECT_EQ(m->sll(5)->y(), m->sll(2)->y());
+    EXPECT_EQ(m->sll(3)->y(), m->sll(5)->y() + m->sll(5)->height());
+    shot(QStringLiteral("modulo-dr-compatto-estero"));
+    m->opt(0)->click();
+    EXPECT_TRUE(m->sll(2)->isVisible());
+    EXPECT_FALSE(m->sll(3)->isVisible());
+    EXPECT_EQ(m->sll(5)->y(), m->sll(2)->y() + m->sll(2)->height());
+    apriFinestra(100);
+}
+
+} // namespace
