@@ -29,6 +29,8 @@ ImportaFile::ImportaFile(Connection &cnn, qint32 annoDichiarazione) : m_cnn(cnn)
     m_gestori["DA"] = [this](const QByteArray &r) { leggiDA(r); };
     m_gestori["DB"] = [this](const QByteArray &r) { leggiDB(r); };
     m_gestori["MA"] = [this](const QByteArray &r) { importaMateriali(r); };
+    registraImballaggi();
+    registraSezioni();
     m_materiali["RIF"] = [this](const QByteArray &r) {
         leggiMateriali(r, "SezAnag", "saID", m_stato.dichiarazione, expClass::MappaRIF);
     };

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -102,6 +103,39 @@ private:
     qint64 trovaModuloMG(CampiRecord &c);
     void aggiungiOperazione(qint64 mrID, qint32 posizione, const QString &codice, Currency qta, qint32 umi);
     bool avanza();
+    void registraImballaggi();
+    // Where the modules of the electrical-equipment and vehicle cards go, and their record types
+    // (RT and TE, DR, MG disposal, MG recovery).
+    struct TabelleSezione
+    {
+        const char *moduli;
+        const char *chiave;
+        const char *scheda;
+        const char *operazioni;
+        const char *tipi[4];
+        int testa;            // fields before the waste code: section text or card kind
+        bool flagControparte; // the counterpart block of the DR record has its flag cell
+    };
+    static const TabelleSezione TabelleImb, TabelleRaee, TabelleVfu;
+    void registraSezioni();
+    bool codiceFissoScheda(const QString &codice);
+    void nuovaScheda(qint64 id);
+    void leggiRA(const QByteArray &riga);
+    void leggiRB(const QByteArray &riga);
+    void leggiVC(const QByteArray &riga);
+    void leggiVD(const QByteArray &riga);
+    void leggiModuloRicevuto(const QByteArray &riga, const TabelleSezione &t);
+    void leggiModuloDR(const QByteArray &riga, const TabelleSezione &t);
+    void leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezione &t);
+    void leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t);
+    qint64 trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t);
+    void operazioneSez(const TabelleSezione &t, qint64 id, qint32 posizione, const QString &codice,
+                       Currency qta, qint32 umi);
+    void leggiIA(const QByteArray &riga);
+    void leggiIB(const QByteArray &riga);
+    void leggiIC(const QByteArray &riga);
+    // The counterpart block of a module record; `conFlag` reads the flag after the tax code.
+    QVector<QPair<const char *, Value>> leggiControparte(CampiRecord &c, Controparte &d, bool conFlag);
 
     Connection &m_cnn;
     qint32 m_anno;
@@ -122,6 +156,14 @@ private:
     // the MG module of the current waste card
     qint32 m_ultimoMG = 0;
     qint64 m_moduloMG = 0;
+    // the last DR and MG modules of the section card being read
+    qint64 m_moduloSezDR = 0;
+    qint64 m_moduloSezMG = 0;
+    QString m_codiceSezMG;
+    qint32 m_numeroSezMG = 0;
+    // the layout codes of the electrical-equipment cards, by code type, loaded at the first lookup
+    QHash<qint32, QSet<QString>> m_codiciFissi;
+    QSet<qint32> m_codiciFissiCaricati;
 };
 
 } // namespace submission

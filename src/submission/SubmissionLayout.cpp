@@ -203,6 +203,96 @@ QVector<RecordLayout> build()
         b.text("via", 30).text("civico", 6).text("nazDesc", 20).pair("qtaMod");
     }
     {
+        Builder b(of("RA"));
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).flag("srStima").number("moduliRT", 5);
+        b.pair("srQta").number("moduliDR", 5).number("moduliTE", 5).flag("srUL").number("moduliMG", 5);
+        b.pair("qtaGiac").pair("qtaSmalt").pair("qtaRecMat").pair("qtaRecEner").pair("qtaAppInt");
+    }
+    {
+        Builder b(of("RB"));
+        b.keyPrefix()
+            .text("sezione", 3)
+            .number("srRAEE", 2)
+            .text("rifCod", 6)
+            .text("Posizione", 2)
+            .pair("qta");
+    }
+    {
+        Builder b(of("RC"));
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).text("tipoModulo", 2);
+        b.number("modulo", 5).controparte(false).flag("Privati");
+    }
+    {
+        Builder b(of("RD"));
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).number("modulo", 5);
+        b.controparte(false).operazioni();
+    }
+    {
+        Builder b(of("RE"));
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).number("moduloMG", 5);
+        b.smaltimentoMG();
+    }
+    {
+        Builder b(of("RF"));
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).number("moduloMG", 5);
+        b.recuperoMG();
+    }
+    {
+        Builder b(of("VC"));
+        b.keyPrefix().text("tipoScheda", 3).pair("qtaTerzi").number("moduliRT", 5).number("moduliDR", 5);
+        b.number("moduliTE", 5).number("moduliMG", 5).fixed("fisso", "0", 1).pair("qtaProprioFRA");
+        b.pair("qtaPost80FRA").pair("qtaProprio").pair("qtaSmalt").pair("qtaRecMat").pair("qtaRecEner");
+        b.pair("qtaGiac").pair("qtaPre80").pair("qtaPost80").pair("qta104");
+    }
+    {
+        Builder b(of("VD"));
+        b.keyPrefix().text("tipoScheda", 3).text("Posizione", 2).text("rifCod", 6).pair("qta");
+    }
+    {
+        Builder b(of("VE"));
+        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.flag("Privati").controparte(false);
+    }
+    {
+        Builder b(of("VF"));
+        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).number("modulo", 5).controparte(false);
+        b.operazioni();
+    }
+    {
+        Builder b(of("VG"));
+        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).number("moduloMG", 5).smaltimentoMG();
+    }
+    {
+        Builder b(of("VH"));
+        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).number("moduloMG", 5).recuperoMG();
+    }
+    {
+        Builder b(of("IA"));
+        b.keyPrefix().pair("qtaTerzi").number("moduliRT", 5).number("moduliDR", 5).number("moduliTE", 5);
+        b.number("moduliMG", 5).fixed("fisso", "0", 1).pair("qtaGiac").pair("qtaAll").pair("qtaAcc");
+    }
+    {
+        Builder b(of("IB"));
+        b.keyPrefix().text("rifCod", 6).text("Posizione", 2).pair("qta");
+    }
+    {
+        Builder b(of("IC"));
+        b.keyPrefix().text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.controparte(false).number("mbFlag", 1);
+    }
+    {
+        Builder b(of("ID"));
+        b.keyPrefix().text("rifCod", 6).number("modulo", 5).controparte(true).operazioni();
+    }
+    {
+        Builder b(of("IE"));
+        b.keyPrefix().text("rifCod", 6).number("moduloMG", 5).smaltimentoMG();
+    }
+    {
+        Builder b(of("IF"));
+        b.keyPrefix().text("rifCod", 6).number("moduloMG", 5).recuperoMG();
+    }
+    {
         Builder b(of("MA"));
         b.keyPrefix().text("sezione", 3).text("numero", 2).pairs("materiale", 21);
     }

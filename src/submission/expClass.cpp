@@ -187,20 +187,6 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
             return true;
         chi = submission::testoDi(sa.field("ragSoc")).trimmed() + QStringLiteral(" (codice fiscale ") +
               submission::testoDi(sa.field("codFisc")).trimmed() + QLatin1Char(')');
-        // the records of these sections are not written yet: a file without them would be incomplete
-        Righe altre(
-            m_cnn, m_catalogo,
-            QStringLiteral("SELECT (SELECT COUNT(*) FROM SezImb WHERE saID = ?1) + (SELECT COUNT(*) FROM "
-                           "SezRaee WHERE saID = ?1) + (SELECT COUNT(*) FROM SezVfu WHERE saID = ?1)"),
-            {Value(idDichiarazione)});
-        if (altre.field(0).toLong() > 0) {
-            m_lastError =
-                QStringLiteral("Esportazione interrotta: la dichiarazione di %1 contiene schede imballaggi, "
-                               "RAEE o veicoli, che questa versione del programma non esporta ancora.")
-                    .arg(chi);
-            m_failed = true;
-            return false;
-        }
         m_suffisso = ';' + QByteArray::number(m_anno).rightJustified(4, '0').right(4) + ';' +
                      submission::formattaTesto(sa.field("codFisc"), 16) + ';' + timbro(idDichiarazione) + ';';
         addRecordAA(sa);
@@ -208,6 +194,9 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         addSchedeRif(idDichiarazione);
         scriviMateriali(sa, "RIF;00;", MappaRIF);
         addSchedeInt(idDichiarazione);
+        addSezioneImb(idDichiarazione);
+        addSezioneRaee(idDichiarazione);
+        addSchedeVfu(idDichiarazione);
         addRecordAB(posAB, sa);
         return true;
     } catch (const FieldError &e) {

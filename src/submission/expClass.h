@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -110,6 +111,30 @@ private:
     void addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod);
     void addSchedeInt(qint32 saID);
     void addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod);
+    void addSezioneImb(qint32 saID);
+    void addRigheImb(qint32 siID);
+    QByteArray addIB(Righe &righe, int &posizione);
+    void addIBZero(const QByteArray &codice, int gruppo);
+    QByteArray addModuliImb(Righe &moduli, int &gruppo, int &tipoModulo);
+
+    // Where the modules of the electrical-equipment and vehicle cards are kept and which records carry
+    // them (RT and TE, DR, MG disposal, MG recovery).
+    struct SezioneModuli
+    {
+        const char *moduli;
+        const char *chiave;
+        const char *operazioni;
+        const char *tipi[4];
+        bool privatiPrima; // the RT and TE line has the private-persons flag before the counterpart
+    };
+    static const SezioneModuli ModuliRaee, ModuliVfu;
+    void caricaCodiciSezioni();
+    void addSezioneRaee(qint32 saID);
+    void addSchedeVfu(qint32 saID);
+    void addRigheSezione(Righe &righe, Righe &moduli, const SezioneModuli &s, const QByteArray &prefisso,
+                         const std::function<void(Righe &)> &riga,
+                         const std::function<void(const QByteArray &)> &zero);
+    QByteArray addModuliSezione(Righe &moduli, const SezioneModuli &s, const QByteArray &prefisso);
     QDateTime adesso() const;
 
     Connection &m_cnn;
@@ -128,4 +153,10 @@ private:
     Righe::Catalogo m_catalogo;
     std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
     std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card
+    std::array<qint32, 4> m_moduliImb{}; // RT, DR, TE, MG of the packaging card
+    std::array<qint32, 4> m_moduliSez{}; // RT, DR, TE, MG of the electrical-equipment or vehicle card
+    // Row kind of each code of the layouts: treatment cards, and the vehicle cards AUT, ROT, FRA.
+    bool m_codiciPronti = false;
+    QHash<QByteArray, QByteArray> m_codiciRaee;
+    std::array<QHash<QByteArray, QByteArray>, 3> m_codiciVfu;
 };

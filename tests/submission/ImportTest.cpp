@@ -278,3 +278,187 @@ TEST_F(ImportTest, NationsAndPrivatePersonsModules)
     // private-persons module gives a generic name and the import goes on
     EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), "PRIVATI:0 UK LTD:826 SWISS AG:756");
 }
+
+// The packaging card goes out and comes back with its rows, its module groups and the operations of
+// its DR and MG modules; two MG modules of one code stay two.
+TEST_F(ImportTest, PackagingCardRoundTrip)
+{
+    exec(QStringLiteral(
+        "INSERT INTO SezImb (saID, qtaTerzi, umiTerzi, qtaGiac, umiGiac, qtaAll, umiAll, qtaAcc, "
+        "umiAcc, msQta02, msUmi02) VALUES (5, 12.5, 2, 100, 1, 2, 2, 500, 1, 3, 2)"));
+    const qint64 si = lastId();
+    exec(QStringLiteral(
+             "INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150104', 3, 2500, 1), "
+             "(%1, '150101', 3, 20, 2), (%1, '150102', 2, 4, 1), (%1, '150101', 1, 10, 2)")
+             .arg(si));
+    exec(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, "
+                        "comIstat, via, civico, "
+                        "cap, qtaMod, umiMod) VALUES (%1, '150101', 1, 1, 'IT01', 'CONAI UNO', 15, 146, 'VIA "
+                        "PO', '1', '20100', "
+                        "10, 2), (%1, '150101', 1, 2, 'IT02', 'ALTRO SRL', 0, 0, NULL, NULL, NULL, 1, 2), "
+                        "(%1, '150101', 3, 0, 'IT04', 'TRASPORTI SRL', 0, 0, NULL, NULL, NULL, 0, 0), "
+                        "(%1, '150106', 3, 0, 'IT05', 'VETRI SRL', 0, 0, NULL, NULL, NULL, 0, 0)")
+             .arg(si));
+    exec(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, qtaMod, umiMod) VALUES "
+             "(%1, '150101', 2, 1, 'IT03', 'RECUPERI SRL', 5, 2)")
+             .arg(si));
+    const qint64 dr = lastId();
+    exec(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod, qtaDep, umiDep, discDep) VALUES "
+             "(%1, '150101', 4, 0.5, 2, 1, 2, 7)")
+             .arg(si));
+    const qint64 mg1 = lastId();
+    exec(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qta191, umi191, disc191) VALUES "
+                        "(%1, '150101', 4, 2, 2, 8)")
+             .arg(si));
+    const qint64 mg2 = lastId();
+    exec(QStringLiteral(
+             "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 3, 2), "
+             "(%1, 2, 'D3', 2, 2), (%2, 2, 'D15', 1, 2), (%2, 1, 'R13', 4, 2), (%3, 3, 'D10', 1, 1)")
+             .arg(dr)
+             .arg(mg1)
+             .arg(mg2));
+
+    const QByteArray file = esporta({5});
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 1);
+    // a unit beside a zero quantity is not written: it is left out of the comparison
+    auto righe = [](Connection &cnn) {
+        const char *const query[] = {
+            "SELECT qtaTerzi, umiTerzi, qtaGiac, umiGiac, qtaAll, umiAll, qtaAcc, umiAcc, msQta02, msUmi02 "
+            "FROM SezImb",
+            "SELECT rifCod, Posizione, qta, Umi FROM RecImb",
+            "SELECT rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, nazID, "
+            "regCE, qtaMod, CASE WHEN qtaMod = 0 THEN '-' ELSE umiMod END, qtaSmalt, CASE WHEN qtaSmalt = 0 "
+            "THEN '-' ELSE umiSmalt END, qtaDep, CASE WHEN qtaDep = 0 THEN '-' ELSE umiDep END, discDep, "
+            "qta191, "
+            "CASE WHEN qta191 = 0 THEN '-' ELSE umi191 END, disc191 FROM ModImb",
+            "SELECT m.rifCod, m.tipoMod, m.qtaDep, m.qta191, x.Posizione, x.Codice, x.qta, x.Umi FROM "
+            "RecModImb x "
+            "JOIN ModImb m USING (mbID)"};
+        QStringList out;
+        for (const char *q : query) {
+            Recordset rs;
+            rs.open(QString::fromLatin1(q), cnn);
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList r;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    r << (rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
+                out << r.join(QLatin1Char(' '));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(righe(m_b), righe(m_cnn));
+    EXPECT_EQ(esporta(m_b, {5}), file);
+}
+
+TEST_F(ImportTest, PackagingFigure150104ComesFromTheCardLine)
+{
+    struct Caso
+    {
+        const char *valori; // qtaAll, umiAll, qtaAcc, umiAcc
+        const char *atteso; // qta and Umi of the produced 150104 row
+    };
+    const Caso casi[] = {{"2, 2, 500, 1", "2500 1"}, {"1, 2, 1, 2", "2000 1"}, {"0, 0, 3, 2", "3 2"}};
+    for (const Caso &c : casi) {
+        m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
+        exec(QStringLiteral("DELETE FROM SezImb"));
+        exec(QStringLiteral("INSERT INTO SezImb (saID, qtaAll, umiAll, qtaAcc, umiAcc) VALUES (5, %1)")
+                 .arg(QLatin1String(c.valori)));
+        ASSERT_TRUE(importa(esporta({5})));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT CAST(qta AS INTEGER) || ' ' || Umi FROM RecImb WHERE rifCod = "
+                               "'150104' AND Posizione = 3"),
+                m_b);
+        ASSERT_FALSE(rs.eof()) << c.valori;
+        EXPECT_EQ(rs.field(0).toString(), QLatin1String(c.atteso)) << c.valori;
+    }
+}
+
+// Electrical-equipment and vehicle cards come back with their rows and modules: the same rows (zero
+// lines of layout codes add none) and, exported again, the same bytes.
+TEST_F(ImportTest, ElectricalEquipmentAndVehicleCardsRoundTrip)
+{
+    riempiRaeeVeicoli();
+    codiciSezioni(m_b);
+    // brought to what the file carries: a transport module has no private-persons flag, an MG module
+    // without quantities is not written, nor are the materials of a collection card
+    exec(QStringLiteral("UPDATE ModVfu SET Privati = 0 WHERE tipoMod = 3"));
+    exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
+    exec(QStringLiteral("UPDATE SezRaee SET msQta01 = 0, msUmi01 = 0 WHERE srTipo = 2"));
+    const QByteArray file = esporta({5});
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 1);
+    auto righe = [](Connection &cnn) {
+        const char *const query[] = {
+            "SELECT srTipo, srRAEE, qtaGiac, qtaSmalt, qtaRecMat, qtaAppInt, msQta01, msQta03 FROM SezRaee",
+            "SELECT rifCod, Posizione, qta, Umi FROM RecRaee",
+            "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qta191, disc191 FROM ModRaee",
+            "SELECT Posizione, Codice, qta, Umi FROM RecModRaee",
+            "SELECT vfuTipo, qtaProprio, qtaPost80, qtaPre80, qta104, qtaGiac, msQta07 FROM SezVfu",
+            "SELECT rifCod, Posizione, qta, Umi FROM RecVfu",
+            "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qtaDep, discDep FROM ModVfu",
+            "SELECT Posizione, Codice, qta, Umi FROM RecModVfu"};
+        QStringList out;
+        for (const char *q : query) {
+            Recordset rs;
+            rs.open(QString::fromLatin1(q), cnn);
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList r{QString::fromLatin1(q).section(QLatin1Char(' '), -1)};
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    r << (rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
+                out << r.join(QLatin1Char(' '));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(righe(m_b), righe(m_cnn));
+    EXPECT_EQ(esporta(m_b, {5}), file);
+}
+
+// A declaration with every section: the file is accepted by the verification, imported, and exported
+// again to the same bytes.
+TEST_F(ImportTest, WholeDeclarationWithEverySectionIsVerifiedImportedAndWrittenAgain)
+{
+    riempiDichiarazione();
+    riempiRaeeVeicoli();
+    codiciSezioni(m_b);
+    exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
+    exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
+    exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
+    exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = 4 AND Privati = 11"));
+    exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = 4 AND Privati = 5"));
+    exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
+    exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
+    // an MG module without quantities is not written
+    exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
+    exec(
+        QStringLiteral("INSERT INTO SezImb (saID, qtaAcc, umiAcc, msQta04, msUmi04) VALUES (5, 3, 2, 1, 2)"));
+    const qint64 si = lastId();
+    exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150101', 1, 4, "
+                        "2), (%1, '150104', 3, 3, 2)")
+             .arg(si));
+    exec(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
+             "(%1, '150101', 1, 1, 'IT01', 'CONAI UNO'), (%1, '150102', 2, 0, 'IT02', 'RICICLO SRL')")
+             .arg(si));
+    const QByteArray file = esporta({5, 6, 7});
+    for (const char *tipo :
+         {"IA", "IB", "IC", "ID", "RA", "RB", "RC", "RD", "RE", "VC", "VD", "VE", "VF", "VG", "VH"})
+        EXPECT_TRUE(file.contains("\r\n" + QByteArray(tipo) + ';')) << tipo;
+    QByteArray copia = file;
+    QBuffer b(&copia);
+    b.open(QIODevice::ReadOnly);
+    const submission::VerificaFile::Esito esito = submission::VerificaFile(2014).verifica(b);
+    EXPECT_TRUE(esito.accettato) << esito.codice << " at line " << esito.riga;
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 3);
+    const QList<QByteArray> ancora = righe(esporta(m_b, {5, 6, 7})), prima = righe(file);
+    ASSERT_EQ(ancora.size(), prima.size());
+    for (int i = 0; i < prima.size(); ++i)
+        EXPECT_EQ(ancora[i], prima[i]) << "line " << i + 1;
+}

@@ -188,21 +188,3 @@ TEST_F(WriterTest, AFailingDeviceIsReportedAndNeverSuccess)
             << exp.lastError().toStdString();
     }
 }
-
-TEST_F(WriterTest, SectionsNotWrittenYetRefuseTheDeclarationInsteadOfLeavingThemOut)
-{
-    for (const char *tabella : {"SezImb", "SezRaee", "SezVfu"}) {
-        m_cnn.close();
-        SetUp();
-        exec(QStringLiteral("INSERT INTO %1 (saID) VALUES (5)").arg(QString::fromLatin1(tabella)));
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
-        ASSERT_TRUE(exp.startExport(&buffer));
-        EXPECT_TRUE(exp.addDichiarazione(7));
-        EXPECT_FALSE(exp.addDichiarazione(5)) << tabella;
-        EXPECT_TRUE(exp.lastError().contains(QStringLiteral("ROSSI & FIGLI SRL")))
-            << exp.lastError().toStdString();
-        EXPECT_FALSE(exp.endExport(false));
-    }
-}

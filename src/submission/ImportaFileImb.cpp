@@ -1,0 +1,132 @@
+// The packaging records (IA to IF) read back into the card, its rows and its modules.
+#include "ImportaFile.h"
+
+#include "Connection.h"
+#include "expClass.h"
+
+namespace submission {
+
+namespace {
+
+const char *const ListaDImb[12] = {"D2", "D3",  "D4",  "D6",  "D7",  "D8",
+                                   "D9", "D10", "D11", "D13", "D14", "D15"};
+
+Currency chili(Currency qta, qint32 umi)
+{
+    return umi == 2 ? qta * 1000 : qta;
+}
+
+} // namespace
+
+void ImportaFile::registraImballaggi()
+{
+    m_gestori["IA"] = [this](const QByteArray &r) { leggiIA(r); };
+    m_gestori["IB"] = [this](const QByteArray &r) { leggiIB(r); };
+    m_gestori["IC"] = [this](const QByteArray &r) { leggiIC(r); };
+    m_gestori["ID"] = [this](const QByteArray &r) { leggiModuloDR(r, TabelleImb); };
+    m_gestori["IE"] = [this](const QByteArray &r) { leggiSmaltimentoMG(r, TabelleImb); };
+    m_gestori["IF"] = [this](const QByteArray &r) { leggiRecuperoMG(r, TabelleImb); };
+    m_materiali["IMB"] = [this](const QByteArray &r) {
+        leggiMateriali(r, "SezImb", "siID", m_stato.scheda, expClass::MappaIMB);
+    };
+}
+
+void ImportaFile::leggiIA(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("IA"));
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
+    col.append({"qtaTerzi", Value(c.quantita())});
+    col.append({"umiTerzi", Value(c.unita())});
+    c.salta(5);
+    for (const auto &[q, u] :
+         {std::pair{"qtaGiac", "umiGiac"}, std::pair{"qtaAll", "umiAll"}, std::pair{"qtaAcc", "umiAcc"}}) {
+        col.append({q, Value(c.quantita())});
+        col.append({u, Value(c.unita())});
+    }
+    nuovaScheda(inserisci("SezImb", col));
+    // the produced 150104 row is the sum of its aluminium and steel parts
+    const Currency all = col[5].second.toCurrency(), acc = col[7].second.toCurrency();
+    const qint32 umiAll = col[6].second.toLong(), umiAcc = col[8].second.toLong();
+    if (all.raw() > 0 || acc.raw() > 0) {
+        Currency qta;
+        qint32 umi = 1;
+        if (acc.raw() <= 0) {
+            qta = all;
+            umi = umiAll;
+        } else if (all.raw() <= 0) {
+            qta = acc;
+            umi = umiAcc;
+        } else {
+            qta = chili(all, umiAll) + chili(acc, umiAcc);
+        }
+        inserisci("RecImb", {{"siID", Value(m_stato.scheda)},
+                             {"rifCod", Value(QStringLiteral("150104"))},
+                             {"Posizione", Value(3)},
+                             {"qta", Value(qta)},
+                             {"Umi", Value(umi)}});
+    }
+}
+
+void ImportaFile::leggiIB(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("IB"));
+    const QString codice = c.testo();
+    const QString tipo = c.testo();
+    const Currency qta = c.quantita();
+    const qint32 umi = c.unita();
+    m_stato.moduloRifiuto.clear();
+    // zero lines open module groups; the produced 150104 row comes from the card line
+    if (qta.raw() <= 0 || (codice == QLatin1String("150104") && tipo == QLatin1String("PP")))
+        return;
+    const qint32 posizione = tipo == QLatin1String("RC") ? 1 : tipo == QLatin1String("RX") ? 2 : 3;
+    inserisci("RecImb", {{"siID", Value(m_stato.scheda)},
+                         {"rifCod", Value(codice)},
+                         {"Posizione", Value(posizione)},
+                         {"qta", Value(qta)},
+                         {"Umi", Value(umi)}});
+}
+
+QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(CampiRecord &c, Controparte &d,
+                                                                  bool conFlag)
+{
+    QVector<QPair<const char *, Value>> col;
+    d.codFisc = c.testoNull();
+    if (conFlag)
+        col.append({"mbFlag", Value(c.flag() ? 1 : 0)});
+    d.ragSoc = c.testoNull();
+    d.prvIstat = Value(c.numero());
+    d.comIstat = Value(c.numero());
+    d.via = c.testoNull();
+    d.civico = c.testoNull();
+    d.cap = c.testoNull();
+    col.append({"codFisc", d.codFisc});
+    col.append({"ragSoc", d.ragSoc});
+    col.append({"prvIstat", d.prvIstat});
+    col.append({"comIstat", d.comIstat});
+    col.append({"via", d.via});
+    col.append({"civico", d.civico});
+    col.append({"cap", d.cap});
+    col.append({"qtaMod", Value(c.quantita())});
+    col.append({"umiMod", Value(c.unita())});
+    col.append({"nazID", Value(nazione(c.testo()))});
+    col.append({"regCE", c.testoNull()});
+    return col;
+}
+
+void ImportaFile::leggiIC(const QByteArray &riga)
+{
+    CampiRecord c(riga, *recordLayout("IC"));
+    const QString codice = c.testo();
+    const qint32 tipoMod = c.testo() == QLatin1String("RT") ? 1 : 3;
+    c.salta();
+    Controparte d;
+    QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);
+    col.append({"siID", Value(m_stato.scheda)});
+    col.append({"rifCod", Value(codice)});
+    col.append({"tipoMod", Value(tipoMod)});
+    col.append({"mbFlag", Value(c.numero())});
+    inserisci("ModImb", col);
+    registraDitta(d, tipoMod);
+}
+
+} // namespace submission

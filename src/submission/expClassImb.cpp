@@ -1,0 +1,230 @@
+// The records of the packaging section (IA to IF): the card, its rows merged with its module groups
+// in code order, and the module records.
+#include "expClass.h"
+
+#include "Righe.h"
+#include "SubmissionRecord.h"
+
+using submission::SubmissionRecord;
+
+namespace {
+
+qint32 intero(const Value &v)
+{
+    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
+}
+
+// Codes compare by their character codes; the end of a list sorts after every code.
+const QByteArray FineCodici = "ZZZZZZ";
+
+QByteArray codiceDi(const Value &v)
+{
+    return submission::testoDi(v).toLatin1();
+}
+
+// The row kind of a card row or a module group: 1 "RC", 2 "RX", anything else 3 "PP".
+int tipoRiga(qint32 posizione)
+{
+    return posizione == 1 || posizione == 2 ? posizione : 3;
+}
+
+const char *siglaRiga(int tipo)
+{
+    return tipo == 1 ? "RC" : tipo == 2 ? "RX" : "PP";
+}
+
+} // namespace
+
+void expClass::addSezioneImb(qint32 saID)
+{
+    Righe rs(m_cnn, m_catalogo, QStringLiteral("SELECT * FROM SezImb WHERE (saID = ?) ORDER BY siID"),
+             {Value(saID)});
+    if (rs.eof())
+        return;
+    auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+    ++schede(IMB);
+    const qint64 pos = riservaRiga("IA");
+    m_moduliImb = {};
+    addRigheImb(intero(f("siID")));
+    scriviMateriali(rs, "IMB;00;", MappaIMB);
+    SubmissionRecord r = iniziaRecord("IA");
+    r.quantita(f("qtaTerzi"), f("umiTerzi"));
+    for (qint32 n : m_moduliImb)
+        r.numero(Value(n));
+    r.stringa("0;").quantita(f("qtaGiac"), f("umiGiac")).quantita(f("qtaAll"), f("umiAll"));
+    r.quantita(f("qtaAcc"), f("umiAcc"));
+    scriviSuRiga(pos, r);
+}
+
+void expClass::addRigheImb(qint32 siID)
+{
+    Righe righe(m_cnn, m_catalogo,
+                QStringLiteral("SELECT * FROM RecImb WHERE (siID = ?) ORDER BY rifCod, Posizione"),
+                {Value(siID)});
+    Righe moduli(
+        m_cnn, m_catalogo,
+        QStringLiteral("SELECT ModImb.*, Nazioni.nazDesc FROM ModImb LEFT JOIN Nazioni ON "
+                       "ModImb.nazID = Nazioni.nazID WHERE (ModImb.siID = ?) ORDER BY ModImb.rifCod, "
+                       "ModImb.tipoMod, ModImb.mbFlag, ModImb.mbID"),
+        {Value(siID)});
+    int posRiga = 9;
+    QByteArray codRiga = FineCodici;
+    if (!righe.eof()) {
+        codRiga = codiceDi(righe.field("rifCod"));
+        posRiga = tipoRiga(intero(righe.field("Posizione")));
+    }
+    int gruppo = 9;
+    int tipo = 9;
+    QByteArray codModulo = FineCodici;
+    if (!moduli.eof()) {
+        codModulo = codiceDi(moduli.field("rifCod"));
+        tipo = intero(moduli.field("tipoMod"));
+        gruppo = tipo == 1 ? tipoRiga(intero(moduli.field("mbFlag"))) : 3;
+    }
+    auto fine = [&] { return righe.eof() && moduli.eof(); };
+    while (!fine()) {
+        if (!righe.eof() && !moduli.eof() && codRiga == codModulo) {
+            const QByteArray codice = codRiga;
+            bool scritta = false;
+            for (int k = 1; k <= 3; ++k) {
+                if (!righe.eof() && codRiga == codice && posRiga == k) {
+                    codRiga = addIB(righe, posRiga);
+                    scritta = true;
+                } else if (!moduli.eof() && codModulo == codice && gruppo == k) {
+                    if (k != 3 || !scritta)
+                        addIBZero(codice, k);
+                    scritta = true;
+                } else {
+                    continue;
+                }
+                if (!moduli.eof() && codModulo == codice && gruppo == k)
+                    codModulo = addModuliImb(moduli, gruppo, tipo);
+            }
+        } else if (moduli.eof() || (!righe.eof() && codRiga < codModulo)) {
+            codRiga = addIB(righe, posRiga);
+        } else {
+            const QByteArray codice = codModulo;
+            if (tipo == 1) {
+                addIBZero(codice, gruppo);
+                codModulo = addModuliImb(moduli, gruppo, tipo);
+                if (!moduli.eof() && codModulo == codice && tipo == 1) {
+                    addIBZero(codice, gruppo);
+                    codModulo = addModuliImb(moduli, gruppo, tipo);
+                }
+                if (!moduli.eof() && codModulo == codice)
+                    codModulo = addModuliImb(moduli, gruppo, tipo);
+            } else {
+                addIBZero(codice, 3);
+                codModulo = addModuliImb(moduli, gruppo, tipo);
+            }
+        }
+    }
+}
+
+QByteArray expClass::addIB(Righe &righe, int &posizione)
+{
+    SubmissionRecord r = iniziaRecord("IB");
+    r.testo(righe.field("rifCod")).testo(Value(QString::fromLatin1(siglaRiga(posizione))));
+    r.quantita(righe.field("qta"), righe.field("Umi"));
+    fineRecord(r);
+    righe.moveNext();
+    if (righe.eof()) {
+        posizione = 9;
+        return FineCodici;
+    }
+    posizione = tipoRiga(intero(righe.field("Posizione")));
+    return codiceDi(righe.field("rifCod"));
+}
+
+void expClass::addIBZero(const QByteArray &codice, int gruppo)
+{
+    SubmissionRecord r = iniziaRecord("IB");
+    r.testo(Value(QString::fromLatin1(codice))).testo(Value(QString::fromLatin1(siglaRiga(gruppo))));
+    r.stringa("0000000,000;0;");
+    fineRecord(r);
+}
+
+QByteArray expClass::addModuliImb(Righe &moduli, int &gruppo, int &tipoModulo)
+{
+    const QByteArray codice = codiceDi(moduli.field("rifCod"));
+    const bool rt = intero(moduli.field("tipoMod")) == 1;
+    const Value circuito = moduli.field("mbFlag");
+    auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
+    // a group of RT modules is one circuit; any other group takes every remaining module of the code
+    auto nelGruppo = [&] {
+        if (moduli.eof() || codiceDi(f("rifCod")) != codice)
+            return false;
+        return !rt || (intero(f("tipoMod")) == 1 && intero(f("mbFlag")) == intero(circuito));
+    };
+    for (; nelGruppo(); moduli.moveNext()) {
+        const Value id = f("mbID");
+        switch (intero(f("tipoMod"))) {
+        case 1:
+        case 3: {
+            const bool ricevuto = intero(f("tipoMod")) == 1;
+            const qint32 numero = ++m_moduliImb[ricevuto ? 0 : 2];
+            SubmissionRecord r = iniziaRecord("IC");
+            r.testo(f("rifCod"))
+                .testo(Value(QString::fromLatin1(ricevuto ? "RT" : "TE")))
+                .numero(Value(numero));
+            addControparte(r, moduli, 0);
+            r.numero(ricevuto ? f("mbFlag") : Value(0));
+            fineRecord(r);
+            break;
+        }
+        case 2: {
+            const qint32 numero = ++m_moduliImb[1];
+            Operazioni op;
+            caricaOperazioni(QStringLiteral("SELECT * FROM RecModImb WHERE (mbID = ?)"), {id}, op);
+            auto riga = [&] {
+                SubmissionRecord r = iniziaRecord("ID");
+                r.testo(f("rifCod")).numero(Value(numero));
+                addControparte(r, moduli, 1);
+                return addOperazioni(r, op);
+            };
+            if (riga())
+                riga();
+            break;
+        }
+        case 4: {
+            const bool qualcosa = apriMatriceMG(
+                QStringLiteral("SELECT ModImb.mbID, ModImb.qtaMod, ModImb.umiMod, ModImb.qtaSmalt, "
+                               "ModImb.umiSmalt, ModImb.qtaDep, ModImb.qta191, RecModImb.Posizione, "
+                               "RecModImb.Codice, RecModImb.qta, RecModImb.Umi FROM ModImb LEFT JOIN "
+                               "RecModImb ON ModImb.mbID = RecModImb.mbID WHERE (ModImb.mbID = ?) "
+                               "ORDER BY RecModImb.Posizione, RecModImb.Codice"),
+                {id}, QStringLiteral("mbID"));
+            if (!qualcosa)
+                break;
+            const qint32 numero = ++m_moduliImb[3];
+            auto testa = [&](const QByteArray &type) {
+                SubmissionRecord r = iniziaRecord(type);
+                r.testo(f("rifCod")).numero(Value(numero));
+                return r;
+            };
+            if (m_mg.qta[14][1] > Currency()) {
+                SubmissionRecord r = testa("IE");
+                addSmaltimentoMG(r, 1, f("discDep"));
+            }
+            if (m_mg.qta[14][2] > Currency()) {
+                SubmissionRecord r = testa("IE");
+                addSmaltimentoMG(r, 2, f("disc191"));
+            }
+            if (m_mg.qta[14][0] > Currency()) {
+                SubmissionRecord r = testa("IF");
+                addRecuperoMG(r);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (moduli.eof()) {
+        gruppo = tipoModulo = 9;
+        return FineCodici;
+    }
+    tipoModulo = intero(f("tipoMod"));
+    gruppo = tipoModulo == 1 ? tipoRiga(intero(f("mbFlag"))) : 3;
+    return codiceDi(f("rifCod"));
+}

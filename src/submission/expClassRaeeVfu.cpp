@@ -1,0 +1,285 @@
+// The records of the electrical-equipment (RA to RF) and vehicle (VC to VH) sections: one card line
+// reserved first, the card rows merged with the modules by code, then the card's materials line.
+#include "expClass.h"
+
+#include "Righe.h"
+#include "SubmissionRecord.h"
+
+using submission::SubmissionRecord;
+
+namespace {
+
+qint32 intero(const Value &v)
+{
+    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
+}
+
+// Codes compare by their character codes; the end of a list sorts after every code.
+const QByteArray FineCodici = "ZZZZZZ";
+
+QByteArray codiceDi(const Value &v)
+{
+    return submission::testoDi(v).toLatin1();
+}
+
+Value testo(const char *s)
+{
+    return Value(QString::fromLatin1(s));
+}
+
+} // namespace
+
+const expClass::SezioneModuli expClass::ModuliRaee = {
+    "ModRaee", "msrID", "RecModRaee", {"RC", "RD", "RE", "RF"}, false};
+const expClass::SezioneModuli expClass::ModuliVfu = {
+    "ModVfu", "mvID", "RecModVfu", {"VE", "VF", "VG", "VH"}, true};
+
+void expClass::caricaCodiciSezioni()
+{
+    if (m_codiciPronti)
+        return;
+    // the row kind of each code of the layouts, from the code's lowest layout row
+    Righe raee(
+        m_cnn, m_catalogo,
+        QStringLiteral("SELECT codType, codAlfa, codNumb FROM Codici WHERE ((codType = 21 OR codType = 22) "
+                       "AND NOT codAlfa IS NULL) ORDER BY codType, codAlfa, codNumb"));
+    for (; !raee.eof(); raee.moveNext()) {
+        if (intero(raee.field("codType")) != 21)
+            continue;
+        const QByteArray codice = codiceDi(raee.field("codAlfa"));
+        const qint32 numero = intero(raee.field("codNumb"));
+        if (!m_codiciRaee.contains(codice))
+            m_codiciRaee.insert(codice, numero > 300 ? "PP" : numero > 200 ? "PR" : "DR");
+    }
+    // the vehicle layouts: a code with a produced row is "PP", one with received rows only "RT"
+    Righe vfu(
+        m_cnn, m_catalogo,
+        QStringLiteral("SELECT codType, codAlfa, codNumb FROM Codici WHERE (codType > 3 AND codType < 7 AND "
+                       "codAlfa <> '\"') ORDER BY codType, codAlfa, codNumb DESC"));
+    for (; !vfu.eof(); vfu.moveNext()) {
+        QHash<QByteArray, QByteArray> &tabella = m_codiciVfu[size_t(intero(vfu.field("codType")) - 4)];
+        const QByteArray codice = codiceDi(vfu.field("codAlfa"));
+        if (!tabella.contains(codice))
+            tabella.insert(codice, intero(vfu.field("codNumb")) > 200 ? "PP" : "RT");
+    }
+    m_codiciPronti = true;
+}
+
+QByteArray expClass::addModuliSezione(Righe &moduli, const SezioneModuli &s, const QByteArray &prefisso)
+{
+    auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
+    const QByteArray codice = codiceDi(f("rifCod"));
+    for (; !moduli.eof() && codiceDi(f("rifCod")) == codice; moduli.moveNext()) {
+        const Value id = f(s.chiave);
+        switch (intero(f("tipoMod"))) {
+        case 1:
+        case 3: {
+            const bool ricevuto = intero(f("tipoMod")) == 1;
+            const qint32 numero = ++m_moduliSez[ricevuto ? 0 : 2];
+            SubmissionRecord r = iniziaRecord(s.tipi[0]);
+            r.stringa(prefisso).testo(f("rifCod")).testo(testo(ricevuto ? "RT" : "TE")).numero(Value(numero));
+            const Value privati = ricevuto ? f("Privati") : Value(0);
+            if (s.privatiPrima)
+                r.flag(privati);
+            addControparte(r, moduli, 0);
+            if (!s.privatiPrima)
+                r.flag(privati);
+            fineRecord(r);
+            break;
+        }
+        case 2: {
+            const qint32 numero = ++m_moduliSez[1];
+            Operazioni op;
+            caricaOperazioni(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?)")
+                                 .arg(QLatin1String(s.operazioni), QLatin1String(s.chiave)),
+                             {id}, op);
+            auto riga = [&] {
+                SubmissionRecord r = iniziaRecord(s.tipi[1]);
+                r.stringa(prefisso).testo(f("rifCod")).numero(Value(numero));
+                addControparte(r, moduli, 0);
+                return addOperazioni(r, op);
+            };
+            if (riga())
+                riga();
+            break;
+        }
+        case 4: {
+            const QString sql =
+                QStringLiteral("SELECT M.%2, M.qtaMod, M.umiMod, M.qtaSmalt, M.umiSmalt, M.qtaDep, M.qta191, "
+                               "O.Posizione, O.Codice, O.qta, O.Umi FROM %1 AS M LEFT JOIN %3 AS O ON M.%2 = "
+                               "O.%2 WHERE (M.%2 = ?) ORDER BY O.Posizione, O.Codice")
+                    .arg(QLatin1String(s.moduli), QLatin1String(s.chiave), QLatin1String(s.operazioni));
+            if (!apriMatriceMG(sql, {id}, QString::fromLatin1(s.chiave)))
+                break;
+            const qint32 numero = ++m_moduliSez[3];
+            auto testa = [&](const char *type) {
+                SubmissionRecord r = iniziaRecord(type);
+                r.stringa(prefisso).testo(f("rifCod")).numero(Value(numero));
+                return r;
+            };
+            if (m_mg.qta[14][1] > Currency()) {
+                SubmissionRecord r = testa(s.tipi[2]);
+                addSmaltimentoMG(r, 1, f("discDep"));
+            }
+            if (m_mg.qta[14][2] > Currency()) {
+                SubmissionRecord r = testa(s.tipi[2]);
+                addSmaltimentoMG(r, 2, f("disc191"));
+            }
+            if (m_mg.qta[14][0] > Currency()) {
+                SubmissionRecord r = testa(s.tipi[3]);
+                addRecuperoMG(r);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return moduli.eof() ? FineCodici : codiceDi(f("rifCod"));
+}
+
+void expClass::addRigheSezione(Righe &righe, Righe &moduli, const SezioneModuli &s,
+                               const QByteArray &prefisso, const std::function<void(Righe &)> &riga,
+                               const std::function<void(const QByteArray &)> &zero)
+{
+    auto codice = [](Righe &rs) { return rs.eof() ? FineCodici : codiceDi(rs.field("rifCod")); };
+    while (!righe.eof() || !moduli.eof()) {
+        const QByteArray codRiga = codice(righe), codModulo = codice(moduli);
+        if (moduli.eof() || (!righe.eof() && codRiga < codModulo)) {
+            riga(righe);
+            righe.moveNext();
+            continue;
+        }
+        if (!righe.eof() && codRiga == codModulo) {
+            riga(righe);
+            righe.moveNext();
+        } else {
+            zero(codModulo);
+        }
+        addModuliSezione(moduli, s, prefisso);
+    }
+}
+
+void expClass::addSezioneRaee(qint32 saID)
+{
+    Righe rs(m_cnn, m_catalogo,
+             QStringLiteral("SELECT * FROM SezRaee WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
+             {Value(saID)});
+    for (; !rs.eof(); rs.moveNext()) {
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        const bool tra = intero(f("srTipo")) == 1;
+        const qint32 categoria = intero(f("srRAEE"));
+        if (categoria < 0 || categoria > 99)
+            throw submission::FieldError{"RA", "srRAEE", QString::number(categoria)};
+        const QByteArray prefisso =
+            (tra ? "TRA;" : "CRR;") + QByteArray::number(categoria).rightJustified(2, '0') + ';';
+        ++schede(tra ? TRA : CR);
+        const qint64 pos = riservaRiga("RA");
+        m_moduliSez = {};
+        const qint32 srID = intero(f("srID"));
+        Righe righe(m_cnn, m_catalogo,
+                    QStringLiteral("SELECT * FROM RecRaee WHERE (srID = ?) ORDER BY rifCod, Posizione"),
+                    {Value(srID)});
+        Righe moduli(m_cnn, m_catalogo,
+                     QStringLiteral("SELECT ModRaee.*, Nazioni.nazDesc FROM ModRaee LEFT JOIN Nazioni ON "
+                                    "ModRaee.nazID = Nazioni.nazID WHERE (ModRaee.srID = ?) ORDER BY "
+                                    "ModRaee.rifCod, ModRaee.tipoMod, ModRaee.msrID"),
+                     {Value(srID)});
+        auto tipoRiga = [tra](qint32 posizione) -> const char * {
+            return !tra ? "" : posizione == 1 ? "DR" : posizione == 2 ? "PR" : "PP";
+        };
+        addRigheSezione(
+            righe, moduli, ModuliRaee, prefisso,
+            [&](Righe &riga) {
+                SubmissionRecord r = iniziaRecord("RB");
+                r.stringa(prefisso).testo(riga.field("rifCod"));
+                r.testo(testo(tipoRiga(intero(riga.field("Posizione")))));
+                r.quantita(riga.field("qta"), riga.field("Umi"));
+                fineRecord(r);
+            },
+            [&](const QByteArray &codice) {
+                caricaCodiciSezioni();
+                SubmissionRecord r = iniziaRecord("RB");
+                r.stringa(prefisso).testo(Value(QString::fromLatin1(codice)));
+                r.testo(tra ? Value(QString::fromLatin1(m_codiciRaee.value(codice, "DR"))) : testo(""));
+                r.stringa("0000000,000;0;");
+                fineRecord(r);
+            });
+        // only treatment cards have secondary materials: a collection card never gets a materials line
+        if (tra)
+            scriviMateriali(rs, prefisso, MappaTRA);
+        SubmissionRecord r = iniziaRecord("RA");
+        r.stringa(prefisso.left(4)).numero(Value(categoria)).flag(f("srStima")).numero(Value(m_moduliSez[0]));
+        r.quantita(f("srQta"), f("srUmi")).numero(Value(m_moduliSez[1])).numero(Value(m_moduliSez[2]));
+        r.flag(f("srUL")).numero(Value(m_moduliSez[3])).quantita(f("qtaGiac"), f("umiGiac"));
+        r.quantita(f("qtaSmalt"), f("umiSmalt")).quantita(f("qtaRecMat"), f("umiRecMat"));
+        r.quantita(f("qtaRecEner"), f("umiRecEner")).quantita(f("qtaAppInt"), f("umiAppInt"));
+        scriviSuRiga(pos, r);
+    }
+}
+
+void expClass::addSchedeVfu(qint32 saID)
+{
+    Righe rs(m_cnn, m_catalogo,
+             QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"), {Value(saID)});
+    for (; !rs.eof(); rs.moveNext()) {
+        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        const qint64 pos = riservaRiga("VC");
+        const qint32 vfuTipo = intero(f("vfuTipo"));
+        const QByteArray prefisso = vfuTipo == 1 ? "AUT;" : vfuTipo == 2 ? "ROT;" : "FRA;";
+        ++schede(vfuTipo == 1 ? AUT : vfuTipo == 2 ? ROT : FRA);
+        m_moduliSez = {};
+        const qint32 vfuID = intero(f("vfuID"));
+        Righe righe(m_cnn, m_catalogo,
+                    QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY rifCod, Posizione"),
+                    {Value(vfuID)});
+        Righe moduli(m_cnn, m_catalogo,
+                     QStringLiteral("SELECT ModVfu.*, Nazioni.nazDesc FROM ModVfu LEFT JOIN Nazioni ON "
+                                    "ModVfu.nazID = Nazioni.nazID WHERE (ModVfu.vfuID = ?) ORDER BY "
+                                    "ModVfu.rifCod, ModVfu.tipoMod, ModVfu.mvID"),
+                     {Value(vfuID)});
+        addRigheSezione(
+            righe, moduli, ModuliVfu, prefisso,
+            [&](Righe &riga) {
+                SubmissionRecord r = iniziaRecord("VD");
+                r.stringa(prefisso).testo(testo(intero(riga.field("Posizione")) == 1 ? "RT" : "PP"));
+                r.testo(riga.field("rifCod")).quantita(riga.field("qta"), riga.field("Umi"));
+                fineRecord(r);
+            },
+            [&](const QByteArray &codice) {
+                caricaCodiciSezioni();
+                QByteArray tipo = "PP";
+                if (vfuTipo >= 1 && vfuTipo <= 3)
+                    tipo = m_codiciVfu[size_t(vfuTipo - 1)].value(codice, "PP");
+                SubmissionRecord r = iniziaRecord("VD");
+                r.stringa(prefisso)
+                    .testo(Value(QString::fromLatin1(tipo)))
+                    .testo(Value(QString::fromLatin1(codice)));
+                r.stringa("0000000,000;0;");
+                fineRecord(r);
+            });
+        scriviMateriali(rs, prefisso + "00;", MappaVFU);
+        const bool aut = vfuTipo == 1, fra = vfuTipo != 1 && vfuTipo != 2;
+        const QByteArray zero = "0000000,000;0;";
+        SubmissionRecord r = iniziaRecord("VC");
+        r.stringa(prefisso).quantita(f("qtaTerzi"), f("umiTerzi"));
+        for (qint32 n : m_moduliSez)
+            r.numero(Value(n));
+        r.stringa("0;");
+        if (fra)
+            r.quantita(f("qtaProprio"), f("umiProprio"))
+                .quantita(f("qtaPost80"), f("umiPost80"))
+                .stringa(zero);
+        else
+            r.stringa(zero + zero).quantita(f("qtaProprio"), f("umiProprio"));
+        r.quantita(f("qtaSmalt"), f("umiSmalt")).quantita(f("qtaRecMat"), f("umiRecMat"));
+        r.quantita(f("qtaRecEner"), f("umiRecEner")).quantita(f("qtaGiac"), f("umiGiac"));
+        if (aut)
+            r.quantita(f("qtaPre80"), f("umiPre80"))
+                .quantita(f("qtaPost80"), f("umiPost80"))
+                .quantita(f("qta104"), f("umi104"));
+        else
+            r.stringa(zero + zero + zero);
+        scriviSuRiga(pos, r);
+    }
+}
