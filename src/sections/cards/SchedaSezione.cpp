@@ -54,6 +54,17 @@ bool SchedaSezione::eliminaRiga()
     return scrivi(db->vekCnn, rs, [&rs]() { rs.del(); });
 }
 
+void SchedaSezione::eliminaEChiudi(qint32 &id)
+{
+    if (id == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
+        return;
+    if (!eliminaRiga())
+        return;
+    id = 0;
+    pulsanteSalva()->setEnabled(false);
+    unload(unloadmode::FormCode);
+}
+
 void SchedaSezione::rileggiDopoRifiuto()
 {
     try {

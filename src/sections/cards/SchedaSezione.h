@@ -47,6 +47,9 @@ protected:
     // Deletes the current row of the row set in its own transaction; false when it failed (the
     // error has been shown). The card's waste rows and modules go with it (cascading relations).
     bool eliminaRiga();
+    // Asks, then deletes the stored card `id` (its modules and waste rows go with it) and closes the
+    // window; nothing for a card not stored yet (`id` 0).
+    void eliminaEChiudi(qint32 &id);
     // After a refused save the transaction was rolled back: the row set reads the stored row again
     // (none for a new card), the screen keeps what the user entered.
     void rileggiDopoRifiuto();

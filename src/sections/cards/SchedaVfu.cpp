@@ -592,13 +592,7 @@ void SchedaVfu::salvaRighe(qint32 id)
 
 void SchedaVfu::eliminaScheda()
 {
-    if (m_vfuID == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
-        return;
-    if (!eliminaRiga())
-        return;
-    m_vfuID = 0;
-    m_slb[0]->setEnabled(false);
-    unload(unloadmode::FormCode);
+    eliminaEChiudi(m_vfuID);
 }
 
 // --- modules ---

@@ -696,13 +696,7 @@ void SezImb::salvaRighe(qint32 id, const Quantita &q150104)
 
 void SezImb::eliminaScheda()
 {
-    if (m_idSezione == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
-        return;
-    if (!eliminaRiga())
-        return;
-    m_idSezione = 0;
-    m_slb[0]->setEnabled(false);
-    unload(unloadmode::FormCode);
+    eliminaEChiudi(m_idSezione);
 }
 
 // --- children ---
