@@ -102,7 +102,7 @@ const ImpostazioniRaee &SchedaRaee::impostazioniCr()
 }
 
 SchedaRaee::SchedaRaee(const ImpostazioniRaee &imp, QWidget *parent)
-    : CardForm(imp.idFinestra, QString::fromUtf8(imp.caption), kLarghezza, kAltezza, parent), m_imp(imp),
+    : SchedaSezione(imp.idFinestra, QString::fromUtf8(imp.caption), kLarghezza, kAltezza, parent), m_imp(imp),
       m_slb(7, nullptr)
 {
     setSfondo(this, kSfondo);
@@ -271,11 +271,10 @@ void SchedaRaee::coppia(QWidget *parent, int indice, const QString &caption, int
 
 slxButton *SchedaRaee::pulsanteModulo(QWidget *parent, int tipo, const QString &caption, int left, int top)
 {
-    slxButton *b = pulsante(parent, caption, 0, left, top, kLarghezzaPulsante, kAltezzaPulsante);
-    b->setEnabled(false);
     const int indice = m_imp.slbModulo[tipo];
+    slxButton *b = SchedaSezione::pulsanteModulo(parent, indice, caption, left, top, kLarghezzaPulsante,
+                                                 kAltezzaPulsante);
     m_slb[size_t(indice)] = b;
-    connect(b, &slxButton::Click, this, [this, indice]() { apriModulo(indice); });
     return b;
 }
 
@@ -336,9 +335,8 @@ void SchedaRaee::costruisciRiepilogo(QWidget *p)
     }
 }
 
-void SchedaRaee::resizeEvent(QResizeEvent *event)
+void SchedaRaee::disponi()
 {
-    CardForm::resizeEvent(event);
     const int w = width();
     m_sll[0]->setGeometry(0, 0, w, m_sll[0]->height());
     m_sll[1]->setGeometry(0, m_sll[1]->y(), w, m_sll[1]->height());
@@ -385,14 +383,12 @@ bool SchedaRaee::apri()
 
 bool SchedaRaee::apriSchede()
 {
-    try {
-        m_rs =
-            db->vekRs(QStringLiteral("SELECT * FROM SezRaee WHERE saID = ? AND srTipo = ? ORDER BY srRAEE"),
-                      Recordset::LockType::Optimistic, {Value(vek->Sa1ID), Value(m_imp.srTipo)});
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
+    if (!carica([this]() {
+            m_rs = db->vekRs(
+                QStringLiteral("SELECT * FROM SezRaee WHERE saID = ? AND srTipo = ? ORDER BY srRAEE"),
+                Recordset::LockType::Optimistic, {Value(vek->Sa1ID), Value(m_imp.srTipo)});
+        }))
         return false;
-    }
     segnaMarcatori();
     return true;
 }
@@ -413,13 +409,6 @@ void SchedaRaee::segnaMarcatori()
         m_cmbCat->setItemData(n - 1, QString::number(rs.bookmark()));
         m_cmbCat->setItemIcon(n - 1, marcatore);
     }
-}
-
-void SchedaRaee::chiudi()
-{
-    if (m_rs)
-        m_rs->close();
-    m_rs.reset();
 }
 
 int SchedaRaee::categoria() const
@@ -812,8 +801,7 @@ bool SchedaRaee::salvaScheda()
         m_cmbCat->setItemData(cat - 1, QString::number(rs.bookmark()));
         m_cmbCat->setItemIcon(cat - 1, frmMain ? QIcon(frmMain->img16(20)) : QIcon());
     }
-    mettiFuoco(m_slb[2]);
-    m_slb[0]->setEnabled(false);
+    dopoSalvataggio(m_slb[2]);
     abilitaPulsanti(true, m_imp.attivitaLocale && m_optAtt[1]->isChecked());
     return false;
 }
@@ -903,8 +891,7 @@ void SchedaRaee::eliminaScheda()
 {
     if (!confermaElimina(windowTitle() + QStringLiteral(" categoria RAEE: ") + m_cmbCat->currentText()))
         return;
-    Recordset &rs = *m_rs;
-    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
+    if (!eliminaRiga())
         return;
     const int i = categoria() - 1;
     m_cmbCat->setItemData(i, QString());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardForm.h"
+#include "SchedaSezione.h"
 #include "Recordset.h"
 
 #include <QSet>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class ConsegnaFiglio;
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -42,7 +41,7 @@ struct ImpostazioniRaee
 // (headings, code rows, "[nuovo]" insertion rows and the rows the user adds), the quantity fields,
 // the save and delete of the card with its waste rows in one transaction, and the hand-over to its
 // modules and to the waste-code tree.
-class SchedaRaee : public CardForm
+class SchedaRaee : public SchedaSezione
 {
     Q_OBJECT
 public:
@@ -71,7 +70,6 @@ public:
     qint32 idScheda() const { return m_idScheda; }
     // The category on display (1 to 10).
     int categoria() const;
-    ConsegnaFiglio *consegna() const { return m_consegna; }
 
     // Loads the category selected in the selector.
     void caricaScheda() override;
@@ -82,7 +80,7 @@ public:
     bool salvaScheda() override;
     void eliminaScheda();
     // 0 opens the waste-code tree, a module button's index opens its module.
-    void apriModulo(int indice);
+    void apriModulo(int indice) override;
 
     // Row procedures of a grid.
     qint32 aggiungiNuovo(int g, qint32 indice, qint32 numero);
@@ -94,8 +92,7 @@ public:
 
 protected:
     bool apri() override;
-    void chiudi() override;
-    void resizeEvent(QResizeEvent *event) override;
+    void disponi() override;
 
 private:
     void costruisci();
@@ -137,10 +134,8 @@ private:
     QRadioButton *m_optAtt[2] = {};
     QComboBox *m_cmbCat = nullptr;
     QTabBar *m_ts = nullptr;
-    ConsegnaFiglio *m_consegna = nullptr;
 
-    std::unique_ptr<Recordset> m_rs; // the cards of the declaration and kind
-    QString m_chiave;                // "K" + the category on display
+    QString m_chiave; // "K" + the category on display
     qint32 m_idScheda = 0;
     int m_tab = 0;
     QString m_titolo;

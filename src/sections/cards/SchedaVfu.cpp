@@ -155,8 +155,8 @@ const ImpostazioniVfu &impostazioni(qint32 vfuTipo)
 } // namespace
 
 SchedaVfu::SchedaVfu(qint32 vfuTipo, QWidget *parent)
-    : CardForm(impostazioni(vfuTipo).idFinestra, QString::fromUtf8(impostazioni(vfuTipo).caption), kLarghezza,
-               kAltezzaMinima, parent),
+    : SchedaSezione(impostazioni(vfuTipo).idFinestra, QString::fromUtf8(impostazioni(vfuTipo).caption),
+                    kLarghezza, kAltezzaMinima, parent),
       m_imp(impostazioni(vfuTipo))
 {
     setSfondo(this, syscolor::ButtonFaceColor);
@@ -324,11 +324,10 @@ void SchedaVfu::rigaQuantita(QWidget *parent, const QString &testo, int testoLef
 
 slxButton *SchedaVfu::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top)
 {
-    slxButton *b = pulsante(parent, caption, 0, left, top, kLarghezzaPulsante, kAltezzaPulsante);
+    slxButton *b = SchedaSezione::pulsanteModulo(parent, indice, caption, left, top, kLarghezzaPulsante,
+                                                 kAltezzaPulsante);
     b->setFont(font());
-    b->setEnabled(false);
     m_slb[size_t(indice)] = b;
-    connect(b, &slxButton::Click, this, [this, indice]() { apriModulo(indice); });
     return b;
 }
 
@@ -346,17 +345,6 @@ comboKgt *SchedaVfu::unita(const QString &colonna) const
         if (q.second->Field().compare(colonna, Qt::CaseInsensitive) == 0)
             return q.second;
     return nullptr;
-}
-
-int SchedaVfu::altezzaRidotta() const
-{
-    return m_consegna->altezzaRidotta();
-}
-
-void SchedaVfu::resizeEvent(QResizeEvent *event)
-{
-    CardForm::resizeEvent(event);
-    disponi();
 }
 
 // The title band and the tab strip across the width, the pages between the tab strip and the
@@ -414,21 +402,10 @@ bool SchedaVfu::apri()
 {
     moduloAperto = 0;
     m_consegna->riempiArea(kAltezzaMinima);
-    try {
+    return carica([this]() {
         riempiGriglie();
         caricaRecord();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
-        return false;
-    }
-    return true;
-}
-
-void SchedaVfu::chiudi()
-{
-    if (m_rs)
-        m_rs->close();
-    m_rs.reset();
+    });
 }
 
 void SchedaVfu::riempiGriglie()
@@ -548,21 +525,14 @@ bool SchedaVfu::salvaScheda()
         salvaRighe(id);
     });
     if (!scritto) {
-        // the transaction was rolled back: the row set reads the stored row again (none for a new
-        // card), the screen keeps what the user entered
-        try {
-            rs.requery();
-        } catch (const AppError &) {
-            // the error that stopped the save has been shown
-        }
+        rileggiDopoRifiuto();
         return true;
     }
     if (nuova) {
         m_vfuID = id;
         abilitaPulsantiScheda(true);
     }
-    mettiFuoco(m_slb[2]);
-    m_slb[0]->setEnabled(false);
+    dopoSalvataggio(m_slb[2]);
     return false;
 }
 
@@ -622,15 +592,7 @@ void SchedaVfu::salvaRighe(qint32 id)
 
 void SchedaVfu::eliminaScheda()
 {
-    if (m_vfuID == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
-        return;
-    Recordset &rs = *m_rs;
-    // the waste rows and the modules of the card go with its row (cascading relations)
-    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
-        return;
-    m_vfuID = 0;
-    m_slb[0]->setEnabled(false);
-    unload(unloadmode::FormCode);
+    eliminaEChiudi(m_vfuID);
 }
 
 // --- modules ---

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardForm.h"
+#include "SchedaSezione.h"
 #include "Value.h"
 
 #include <QString>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class ConsegnaFiglio;
 class QTabBar;
 class Recordset;
 class comboKgt;
@@ -28,7 +27,7 @@ struct ImpostazioniVfu;
 // The changed state is the Enabled state of "Salva scheda". A save writes the card's row and
 // brings the stored waste rows into line with the grids, all in one transaction. The grid rows are
 // a fixed layout from the code list: the Delete key removes none of them.
-class SchedaVfu : public CardForm
+class SchedaVfu : public SchedaSezione
 {
     Q_OBJECT
 public:
@@ -49,27 +48,22 @@ public:
     slxLabel *sllPan(int i) const { return m_pan.at(size_t(i)); }
     slxLabel *sllRT() const { return m_sllRT; }
     QTabBar *ts() const { return m_ts; }
-    ConsegnaFiglio *consegna() const { return m_consegna; }
     int pagina() const { return m_pagina; }
     // The quantity box and the unit picker bound to a column of `SezVfu`, null when the card has none.
     slxText *quantita(const QString &colonna) const;
     comboKgt *unita(const QString &colonna) const;
-    // Outer height in pixels of the card while one of its modules is open.
-    int altezzaRidotta() const;
 
     bool salvaScheda() override;
     // Asks, then deletes the card (its modules and waste rows go with it) and closes the window.
     void eliminaScheda();
     // Opens the module of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card.
-    void apriModulo(int index);
+    void apriModulo(int index) override;
 
     // Grid columns.
     enum Colonna { ColCodice = 1, ColDescrizione = 2, ColQuantita = 3, ColUmi = 4 };
 
 protected:
     bool apri() override;
-    void chiudi() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void costruisci();
@@ -78,7 +72,7 @@ private:
     void rigaQuantita(QWidget *parent, const QString &testo, int testoLeft, int qtaLeft, int top,
                       const QString &colonnaQta, const QString &colonnaUmi);
     slxButton *pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top);
-    void disponi();
+    void disponi() override;
     void mostraPagina(int indice);
     void abilitaPulsantiScheda(bool on);
 
@@ -106,9 +100,7 @@ private:
     slxLabel *m_sllRot = nullptr;
     QTabBar *m_ts = nullptr;
     std::vector<QPair<slxText *, comboKgt *>> m_quantita;
-    ConsegnaFiglio *m_consegna = nullptr;
 
-    std::unique_ptr<Recordset> m_rs;
     qint32 m_vfuID = 0;
     int m_pagina = 0;
     ::Value m_valorePrima; // a grid cell's value when its editor opened

@@ -92,7 +92,7 @@ const QString &SezImb::testoNuovo()
 }
 
 SezImb::SezImb(QWidget *parent)
-    : CardForm(kIdFinestra, QStringLiteral("Scheda IMB"), kLarghezza, kAltezzaMinima, parent)
+    : SchedaSezione(kIdFinestra, QStringLiteral("Scheda IMB"), kLarghezza, kAltezzaMinima, parent)
 {
     setSfondo(this, kSfondo);
     costruisci();
@@ -251,23 +251,11 @@ void SezImb::rigaQuantita(QWidget *parent, int indice, const QString &testo, int
 
 slxButton *SezImb::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top)
 {
-    slxButton *b = pulsante(parent, caption, 0, left, top, kLarghezzaPulsante, kAltezzaPulsante);
+    slxButton *b = SchedaSezione::pulsanteModulo(parent, indice, caption, left, top, kLarghezzaPulsante,
+                                                 kAltezzaPulsante);
     b->setFont(font());
-    b->setEnabled(false);
     m_slb[size_t(indice)] = b;
-    connect(b, &slxButton::Click, this, [this, indice]() { apriModulo(indice); });
     return b;
-}
-
-int SezImb::altezzaRidotta() const
-{
-    return m_consegna->altezzaRidotta();
-}
-
-void SezImb::resizeEvent(QResizeEvent *event)
-{
-    CardForm::resizeEvent(event);
-    disponi();
 }
 
 // The title band and the tab strip across the width; the pages and grids between the tab strip and
@@ -328,22 +316,13 @@ bool SezImb::apri()
 {
     moduloAperto = 0;
     m_consegna->riempiArea(kAltezzaMinima);
-    try {
-        riempiGriglie();
-        caricaRecord();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
+    if (!carica([this]() {
+            riempiGriglie();
+            caricaRecord();
+        }))
         return false;
-    }
     aggiornaSuggerimento(0);
     return true;
-}
-
-void SezImb::chiudi()
-{
-    if (m_rs)
-        m_rs->close();
-    m_rs.reset();
 }
 
 qint32 SezImb::aggiungiNuovo(int g, qint32 riga, qint32 posizione)
@@ -649,21 +628,14 @@ bool SezImb::salvaScheda()
         salvaRighe(id, q150104);
     });
     if (!scritto) {
-        // the transaction was rolled back: the row set reads the stored row again (none for a new
-        // card), the screen keeps what the user entered
-        try {
-            rs.requery();
-        } catch (const AppError &) {
-            // the error that stopped the save has been shown
-        }
+        rileggiDopoRifiuto();
         return true;
     }
     if (nuova) {
         m_idSezione = id;
         abilitaPulsantiScheda(true);
     }
-    mettiFuoco(m_slb[2]);
-    m_slb[0]->setEnabled(false);
+    dopoSalvataggio(m_slb[2]);
     return false;
 }
 
@@ -724,15 +696,7 @@ void SezImb::salvaRighe(qint32 id, const Quantita &q150104)
 
 void SezImb::eliminaScheda()
 {
-    if (m_idSezione == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
-        return;
-    Recordset &rs = *m_rs;
-    // the waste rows and the modules of the card go with its row (cascading relations)
-    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
-        return;
-    m_idSezione = 0;
-    m_slb[0]->setEnabled(false);
-    unload(unloadmode::FormCode);
+    eliminaEChiudi(m_idSezione);
 }
 
 // --- children ---

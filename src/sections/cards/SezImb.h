@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardForm.h"
+#include "SchedaSezione.h"
 #include "Currency.h"
 #include "Value.h"
 
@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class ConsegnaFiglio;
 class QTabBar;
 class Recordset;
 class comboKgt;
@@ -29,7 +28,7 @@ class slxText;
 //
 // The changed state is the Enabled state of "Salva scheda". A save writes the card's row and
 // rewrites the stored waste rows in place, in grid order, all in one transaction.
-class SezImb : public CardForm
+class SezImb : public SchedaSezione
 {
     Q_OBJECT
 public:
@@ -44,21 +43,18 @@ public:
     slxText *slt(int i) const { return m_slt.at(size_t(i)); }
     comboKgt *kgt(int i) const { return m_kgt.at(size_t(i)); }
     QTabBar *ts() const { return m_ts; }
-    ConsegnaFiglio *consegna() const { return m_consegna; }
     int tabCorrente() const { return m_tabCorrente; }
     qint32 idSezione() const { return m_idSezione; }
     // Rows "150104-A" and "150104-C" of the produced grid, 0 when the code list lacks 150104.
     qint32 rigaAlluminio() const { return m_rigaAlluminio; }
     qint32 rigaAcciaio() const { return m_rigaAcciaio; }
-    // Outer height in pixels of the card while one of its children is open.
-    int altezzaRidotta() const;
 
     bool salvaScheda() override;
     // Asks, then deletes the card (its waste rows and modules go with it) and closes the window.
     void eliminaScheda();
     // Opens the child of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card; any
     // other index opens the waste-code tree.
-    void apriModulo(int index);
+    void apriModulo(int index) override;
     // Adds an insertion row to grid `g` at `riga` (0 after the last row) for block `posizione`,
     // makes its code cell current and answers its row number.
     qint32 aggiungiNuovo(int g, qint32 riga, qint32 posizione);
@@ -78,8 +74,6 @@ public:
 
 protected:
     bool apri() override;
-    void chiudi() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void costruisci();
@@ -87,7 +81,7 @@ private:
     void rigaQuantita(QWidget *parent, int indice, const QString &testo, int top, const char *colonnaQta,
                       const char *colonnaUmi);
     slxButton *pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top);
-    void disponi();
+    void disponi() override;
     void mostraPagina(int t);
     void abilitaPulsantiScheda(bool on);
 
@@ -110,9 +104,7 @@ private:
     std::array<comboKgt *, 9> m_kgt = {};
     slxLabel *m_sllRT = nullptr;
     QTabBar *m_ts = nullptr;
-    ConsegnaFiglio *m_consegna = nullptr;
 
-    std::unique_ptr<Recordset> m_rs;
     qint32 m_idSezione = 0;
     int m_tabCorrente = 0;
     qint32 m_rigaAlluminio = 0;

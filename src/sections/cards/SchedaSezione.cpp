@@ -1,0 +1,81 @@
+#include "SchedaSezione.h"
+
+#include "AppError.h"
+#include "ConsegnaFiglio.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "dbClass.h"
+#include "slxButton.h"
+
+SchedaSezione::~SchedaSezione() = default;
+
+int SchedaSezione::altezzaRidotta() const
+{
+    return m_consegna->altezzaRidotta();
+}
+
+void SchedaSezione::chiudi()
+{
+    if (m_rs)
+        m_rs->close();
+    m_rs.reset();
+}
+
+void SchedaSezione::resizeEvent(QResizeEvent *event)
+{
+    CardForm::resizeEvent(event);
+    disponi();
+}
+
+slxButton *SchedaSezione::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left,
+                                         int top, int width, int height)
+{
+    slxButton *b = pulsante(parent, caption, 0, left, top, width, height);
+    b->setEnabled(false);
+    connect(b, &slxButton::Click, this, [this, indice]() { apriModulo(indice); });
+    return b;
+}
+
+bool SchedaSezione::carica(const std::function<void()> &carica)
+{
+    try {
+        carica();
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+        return false;
+    }
+    return true;
+}
+
+bool SchedaSezione::eliminaRiga()
+{
+    Recordset &rs = *m_rs;
+    return scrivi(db->vekCnn, rs, [&rs]() { rs.del(); });
+}
+
+void SchedaSezione::eliminaEChiudi(qint32 &id)
+{
+    if (id == 0 || !confermaElimina(windowTitle() + QStringLiteral(" e relativi moduli")))
+        return;
+    if (!eliminaRiga())
+        return;
+    id = 0;
+    pulsanteSalva()->setEnabled(false);
+    unload(unloadmode::FormCode);
+}
+
+void SchedaSezione::rileggiDopoRifiuto()
+{
+    try {
+        m_rs->requery();
+    } catch (const AppError &) {
+        // the error that stopped the save has been shown
+    }
+}
+
+void SchedaSezione::dopoSalvataggio(QWidget *fuoco)
+{
+    mettiFuoco(fuoco);
+    pulsanteSalva()->setEnabled(false);
+}

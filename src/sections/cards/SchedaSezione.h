@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CardForm.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ConsegnaFiglio;
+class QResizeEvent;
+class Recordset;
+class slxButton;
+
+// The frame the section cards share on top of `CardForm`: the row set of the card's stored rows,
+// closed on unload; the hand-over to the module opened below the collapsed card; the layout run
+// again on each resize; the module buttons, disabled until the card is stored; the load that shows
+// a database error and closes the card; the delete of the card's row and the reread after a
+// refused save.
+class SchedaSezione : public CardForm
+{
+    Q_OBJECT
+public:
+    ~SchedaSezione() override;
+
+    ConsegnaFiglio *consegna() const { return m_consegna; }
+    // Outer height in pixels of the card while one of its children is open.
+    int altezzaRidotta() const;
+
+    // Opens the child of the button or key `indice` below the collapsed card.
+    virtual void apriModulo(int indice) = 0;
+
+protected:
+    using CardForm::CardForm;
+
+    // Closes the row set.
+    void chiudi() override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Lays the controls out over the window's current size.
+    virtual void disponi() = 0;
+
+    // A module button: disabled until the card is stored; a click opens child `indice`.
+    slxButton *pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top,
+                              int width, int height);
+    // Runs `carica`; a database error is shown and answers false (the card then closes).
+    static bool carica(const std::function<void()> &carica);
+    // Deletes the current row of the row set in its own transaction; false when it failed (the
+    // error has been shown). The card's waste rows and modules go with it (cascading relations).
+    bool eliminaRiga();
+    // Asks, then deletes the stored card `id` (its modules and waste rows go with it) and closes the
+    // window; nothing for a card not stored yet (`id` 0).
+    void eliminaEChiudi(qint32 &id);
+    // After a refused save the transaction was rolled back: the row set reads the stored row again
+    // (none for a new card), the screen keeps what the user entered.
+    void rileggiDopoRifiuto();
+    // After a save: the focus on `fuoco`, "Salva scheda" disabled.
+    void dopoSalvataggio(QWidget *fuoco);
+
+    std::unique_ptr<Recordset> m_rs;
+    ConsegnaFiglio *m_consegna = nullptr;
+};
