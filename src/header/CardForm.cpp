@@ -208,6 +208,26 @@ slxText *CardForm::tappo(QWidget *parent, OleColor backColor, int left, int top,
     return t;
 }
 
+void CardForm::ordineTab(std::initializer_list<QWidget *> controlli)
+{
+    QWidget *prima = nullptr;
+    for (QWidget *w : controlli) {
+        if (prima)
+            setTabOrder(prima, w);
+        prima = w;
+    }
+}
+
+void CardForm::contenutoNormale(std::initializer_list<QWidget *> contenitori, const QWidget *tranne)
+{
+    for (QWidget *contenitore : contenitori) {
+        for (QWidget *w : contenitore->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w != tranne)
+                w->setFont(font());
+        }
+    }
+}
+
 void CardForm::enterComeTab(QWidget *w)
 {
     w->installEventFilter(this);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class Connection;
@@ -137,6 +138,11 @@ protected:
     slxText *tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height);
     // Enter in the widget moves to the next control.
     void enterComeTab(QWidget *w);
+    // Tab moves through `controlli` in this order.
+    void ordineTab(std::initializer_list<QWidget *> controlli);
+    // Bands and frames show their captions in bold; what they hold takes the form's regular font,
+    // except `tranne`, which keeps its own.
+    void contenutoNormale(std::initializer_list<QWidget *> contenitori, const QWidget *tranne = nullptr);
     void enterComeTab(slxText *box);
 
     // --- binding ---

@@ -110,18 +110,10 @@ DR_SP::DR_SP(QWidget *parent)
     m_controparte->italiana = [this]() { return !estero(); };
     m_controparte->collegaRegCE(m_slt[7], m_slb[3]);
 
-    for (slxLabel *l : {m_sll[1], m_sll[2], m_sll[3], m_sll[5]}) {
-        for (QWidget *w : l->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (w != attivita)
-                w->setFont(font());
-        }
-    }
-
-    QWidget *ordine[] = {m_opt[0], m_opt[1], m_slt[0],  m_slt[1], m_cmbCom, m_slt[3], m_slt[4],
-                         m_slt[5], m_slt[6], m_kgt[0],  m_cmbNaz, m_slt[7], m_slt[8], m_kgt[1],
-                         m_slt[9], m_kgt[2], m_slt[10], m_kgt[3], fine};
-    for (size_t i = 1; i < std::size(ordine); ++i)
-        setTabOrder(ordine[i - 1], ordine[i]);
+    contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[5]}, attivita);
+    ordineTab({m_opt[0], m_opt[1], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4], m_slt[5], m_slt[6],
+               m_kgt[0], m_cmbNaz, m_slt[7], m_slt[8], m_kgt[1], m_slt[9], m_kgt[2], m_slt[10], m_kgt[3],
+               fine});
 
     Caricamento guard(this);
     m_opt[0]->setChecked(true);

@@ -148,11 +148,7 @@ MG_SP::MG_SP(QWidget *parent)
     m_panList->hide();
 
     // what the bands contain is in the regular weight
-    for (QWidget *w : {static_cast<QWidget *>(m_frmDep[0]), static_cast<QWidget *>(m_frmDep[1]),
-                       static_cast<QWidget *>(m_frmGiac), static_cast<QWidget *>(m_panList)}) {
-        for (QWidget *c : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            c->setFont(font());
-    }
+    contenutoNormale({m_frmDep[0], m_frmDep[1], m_frmGiac, m_panList});
 }
 
 MG_SP::~MG_SP() = default;

@@ -125,12 +125,7 @@ RE_SP::RE_SP(QWidget *parent)
     m_slb[1]->setCausesValidation(true);
     m_slb[2]->setCausesValidation(true);
 
-    for (QWidget *w : {static_cast<QWidget *>(m_pannello), static_cast<QWidget *>(m_frame1)}) {
-        for (QWidget *c : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (c != m_frame1)
-                c->setFont(font());
-        }
-    }
+    contenutoNormale({m_pannello, m_frame1}, m_frame1);
 }
 
 RE_SP::~RE_SP() = default;

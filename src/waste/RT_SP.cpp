@@ -98,15 +98,9 @@ RT_SP::RT_SP(QWidget *parent)
     m_controparte->collegaRegCE(m_slt[6], m_slb[2]);
 
     // the bands' captions are bold, what they hold is not
-    for (slxLabel *l : {m_sll[1], m_sll[2], m_sll[3], m_sll[4]}) {
-        for (QWidget *w : l->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            w->setFont(font());
-    }
-
-    QWidget *ordine[] = {m_opt[0], m_opt[1], m_opt[2], m_slt[0], m_slt[1], m_cmbCom, m_slt[3],
-                         m_slt[4], m_slt[5], m_cmbNaz, m_slt[6], m_slt[7], m_kgt,    fine};
-    for (size_t i = 1; i < std::size(ordine); ++i)
-        setTabOrder(ordine[i - 1], ordine[i]);
+    contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[4]});
+    ordineTab({m_opt[0], m_opt[1], m_opt[2], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4], m_slt[5],
+               m_cmbNaz, m_slt[6], m_slt[7], m_kgt, fine});
 
     Caricamento guard(this);
     selezionaOrigine(Italia);

@@ -77,10 +77,8 @@ TE_SP::TE_SP(QWidget *parent)
     slxText *fine = tappo(m_pannello, syscolor::ButtonFaceColor, 11520, 780, 60, kH);
     for (slxText *t : {m_slt[0], m_slt[1]})
         enterComeTab(t);
-    for (QWidget *w : m_pannello->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        w->setFont(font());
-    setTabOrder(m_slt[0], m_slt[1]);
-    setTabOrder(m_slt[1], fine);
+    contenutoNormale({m_pannello});
+    ordineTab({m_slt[0], m_slt[1], fine});
 
     costruisciPiede(&m_slb[1], &m_slb[2], &m_slb[3], &m_slb[4]);
     pulsanteNuovo()->setEnabled(true);
