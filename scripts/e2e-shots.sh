@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the walk through a whole declaration (e2e_tests) on a virtual X display, as a user sees it:
+# every window it passes is saved as a picture, each print is kept and its first page rendered to
+# PNG, all in one folder to be looked at.
+#
+#   scripts/e2e-shots.sh [build folder] [output folder]
+#
+# The build folder defaults to build-ci (scripts/setup.sh test), the output folder to
+# <build folder>/e2e-shots.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$root/build-ci}" && pwd)
+out=${2:-$build/e2e-shots}
+
+rm -rf "$out"
+mkdir -p "$out"
+export VEK_SHOTS="$out"
+export VEK_QPA_PLATFORM=xcb
+# On a real display Qt talks to D-Bus, whose library keeps an allocation to the end: leaks are left to
+# the test suite, which runs on the offscreen platform.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/e2e_tests" --gtest_color=no
+for pdf in "$out"/*.pdf; do
+  [ -e "$pdf" ] || continue
+  pdftoppm -png -r 70 -f 1 -l 2 "$pdf" "${pdf%.pdf}"
+done
+echo "Pictures in $out"

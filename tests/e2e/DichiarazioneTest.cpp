@@ -1,0 +1,121 @@
+// A whole declaration, from the first start of the program on the delivered database to the prints
+// and the import of its file into another empty database.
+#include "Percorso.h"
+
+#include "Globals.h"
+
+#include <QFile>
+#include <QProcess>
+
+using namespace percorso;
+
+namespace {
+
+QByteArray esegui(const QString &programma, const QStringList &argomenti, int *codice)
+{
+    QProcess p;
+    p.start(programma, argomenti);
+    p.waitForFinished(60000);
+    *codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput() + p.readAllStandardError();
+}
+
+// One part of the print dialog (its box), and a text its pages must show.
+struct Parte
+{
+    int box;
+    const char *nome;
+    const char *testo;
+};
+
+// The findings of cards whose modules cannot be entered yet: a card AUT receives its 160104 only
+// with modules RT-VEIC, a card CR-RAEE receives its equipment only with modules RT-RAEE.
+const QStringList kInAttesaDeiModuli = {QStringLiteral("Scheda AUT"),
+                                        QStringLiteral("Scheda CR-RAEE categoria: 4")};
+
+const Parte kParti[] = {
+    {0, "SA1", "ADRIATICA SRL"}, {1, "SA-AUT", "4711"},     {2, "RIF", "6.500,000"},
+    {3, "MAT", "1500,000"},      {4, "INT", "800,000"},     {5, "AUT", "50,000"},
+    {6, "ROT", "2.000,000"},     {7, "FRA", "3.000,000"},   {8, "IMB", "1.200,000"},
+    {9, "TRA-RAEE", "100,000"},  {10, "CR-RAEE", "40,000"},
+};
+
+} // namespace
+
+TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
+{
+    // --- the entry ---
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    schedaSA_AUT();
+    schedaMAT();
+    schedaRIF();
+    moduloRT();
+    moduloDR();
+    moduloTE();
+    moduloMG();
+    moduloRE();
+    secondaSchedaRIF();
+    schedaINT();
+    moduliUO_UD();
+    schedeVeicoli();
+    schedeRaee();
+    schedaIMB();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QStringList sommario = riepilogo();
+    for (const char *r :
+         {"Scheda SA-AUT|1", "Scheda MAT|1", "Schede RIF|2", "Moduli RT|1", "Moduli DR|1", "Moduli TE|2",
+          "Moduli MG|3", "Moduli RE|1", "Schede INT|1", "Moduli UO|1", "Moduli UD|2"})
+        EXPECT_TRUE(sommario.contains(QString::fromUtf8(r))) << r << "\n"
+                                                             << sommario.join(u'\n').toStdString();
+
+    // --- the checks find nothing but what waits for the modules of the section cards ---
+    m_conteggi = verifica();
+    QStringList avvisi;
+    for (const QString &riga : m_report.split(QLatin1String("\r\n")))
+        if (riga.startsWith(QLatin1String("---------> ")))
+            avvisi << riga.mid(11);
+    EXPECT_EQ(avvisi, kInAttesaDeiModuli) << m_report.toStdString();
+    EXPECT_EQ(m_conteggi, (QList<qint32>{1, avvisi.isEmpty() ? 1 : 0, avvisi.isEmpty() ? 0 : 1, 0}));
+
+    // --- the export ---
+    const QString file = esporta();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM expTab")), 1);
+
+    // --- the prints: each part alone, then the whole declaration ---
+    for (const Parte &p : kParti) {
+        QString selezione(11, u'0');
+        selezione[p.box] = u'1';
+        const QString pdf = stampa(selezione);
+        ASSERT_FALSE(pdf.isEmpty()) << p.nome;
+        int codice = -1;
+        const QByteArray qpdf = esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &codice);
+        EXPECT_EQ(codice, 0) << p.nome << qpdf.constData();
+        const QString testo = QString::fromUtf8(esegui(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &codice));
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(p.testo))) << p.nome << "\n" << testo.toStdString();
+        if (!qEnvironmentVariable("VEK_SHOTS").isEmpty())
+            QFile::copy(pdf, qEnvironmentVariable("VEK_SHOTS") +
+                                 QStringLiteral("/e2e-stampa-%1.pdf").arg(QString::fromLatin1(p.nome)));
+    }
+    const QString tutto = stampa(QStringLiteral("11111111111"));
+    ASSERT_FALSE(tutto.isEmpty());
+    int codice = -1;
+    const QByteArray qpdf = esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), tutto}, &codice);
+    EXPECT_EQ(codice, 0) << qpdf.constData();
+
+    // --- the file imported into an empty database gives the same rows ---
+    const QMap<QString, QStringList> inserite = righeDichiarazione(m_db);
+    m_app.shutdown();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vuoto.db")));
+    importa(file);
+    m_app.shutdown();
+    const QMap<QString, QStringList> importate = righeDichiarazione(m_db);
+    for (auto it = inserite.cbegin(); it != inserite.cend(); ++it)
+        EXPECT_EQ(importate.value(it.key()).join(u'\n').toStdString(), it.value().join(u'\n').toStdString())
+            << it.key().toStdString();
+    EXPECT_EQ(inserite.value(QStringLiteral("SezAnag")).size(), 1);
+    EXPECT_EQ(inserite.value(QStringLiteral("ModRif")).size(), 8);
+}

@@ -1,0 +1,255 @@
+#include "Percorso.h"
+
+#include "CardTestSupport.h"
+#include "Connection.h"
+#include "FormBase.h"
+#include "Globals.h"
+#include "Recordset.h"
+#include "RegistraDialoghi.h"
+#include "RegistraEsportazioni.h"
+#include "RegistraListe.h"
+#include "RegistraRaee.h"
+#include "RegistraRifiuti.h"
+#include "RegistraSchede.h"
+#include "RegistraSchedeVfu.h"
+#include "RegistraSezImb.h"
+#include "RegistraStampe.h"
+#include "RegistraVerifica.h"
+#include "Registra.h"
+#include "SystemServices.h"
+#include "comboCom.h"
+#include "dbClass.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxGrid.h"
+#include "slxText.h"
+#include "vekClass.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace percorso;
+
+void Percorso::SetUp()
+{
+    // every window of the program, as its start registers them
+    registraDialoghiBase();
+    registraListe();
+    registraSchedeTestata();
+    registraSchedeRifiuti();
+    registraSchedeVfu();
+    registraSchedeRaee();
+    registraSezImb();
+    registraStampe();
+    registraDialoghiVerifica();
+    registraEsportazioni();
+    SystemServices::setOpenFile([this](const QString &path) {
+        if (path.endsWith(QLatin1String(".pdf")))
+            m_pdf << path;
+        return true;
+    });
+}
+
+void Percorso::TearDown()
+{
+    m_app.shutdown();
+    SystemServices::reset();
+    EXPECT_FALSE(m_driver.pending());
+    EXPECT_FALSE(m_app.boxes.pending());
+}
+
+void Percorso::avvia(const QString &nome)
+{
+    m_db = m_app.folder() + nome;
+    QFile::remove(m_db);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_BUILT_DB), m_db));
+    QFile(m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    m_app.linkDatabases(m_db);
+
+    // the first start asks for the user's own firm
+    m_driver.on(QStringLiteral("Registra"), [](QWidget *w) {
+        auto *dlg = static_cast<Registra *>(w);
+        EXPECT_TRUE(riempi(dlg->slt(0), QStringLiteral("02345678904")) || esci(dlg->slt(0)));
+        EXPECT_TRUE(digita(dlg->slt(1), kUtente.toLower()));
+        EXPECT_TRUE(scegli(dlg->cmbCom(), dlg->cmbCom()->innerList()->lineEdit(), QStringLiteral("Pescara")));
+        EXPECT_EQ(dlg->slt(2)->Text(), QStringLiteral("PE"));
+        EXPECT_TRUE(digita(dlg->slt(3), QStringLiteral("corso vittorio emanuele")));
+        EXPECT_TRUE(digita(dlg->slt(4), QStringLiteral("10")));
+        EXPECT_TRUE(dlg->slb(0)->Enabled());
+        dlg->slb(0)->Click();
+        EXPECT_FALSE(dlg->slb(0)->Enabled());
+        dlg->slb(1)->Click();
+    });
+    ASSERT_TRUE(m_app.start());
+    ASSERT_EQ(vek->Utente, kUtente);
+    frmMain->resize(1150, 860);
+    QApplication::setActiveWindow(frmMain);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    flushEvents();
+}
+
+FormBase *Percorso::apriDalMenu(const char *voce)
+{
+    QAction *a = frmMain->item(QString::fromLatin1(voce));
+    EXPECT_TRUE(a && a->isEnabled()) << voce;
+    if (!a)
+        return nullptr;
+    a->trigger();
+    flushEvents();
+    attiva();
+    return ultimaFinestra();
+}
+
+FormBase *Percorso::ultimaFinestra()
+{
+    attiva();
+    const QList<FormBase *> loaded = FormBase::loadedForms();
+    return loaded.isEmpty() ? nullptr : loaded.last();
+}
+
+bool Percorso::scegli(QWidget *picker, QLineEdit *edit, const QString &text)
+{
+    picker->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    flushEvents();
+    QWidget *f = QApplication::focusWidget();
+    return f && f != picker && !picker->isAncestorOf(f);
+}
+
+void Percorso::attiva()
+{
+    // the main window is active again after a modal dialog closed, as on a desktop
+    if (QApplication::activeWindow() != frmMain) {
+        QApplication::setActiveWindow(frmMain);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    }
+}
+
+void Percorso::cella(slxGrid *g, int r, int c, const QString &text)
+{
+    attiva();
+    g->setFocus(Qt::TabFocusReason);
+    flushEvents();
+    g->setRow(r);
+    g->setCol(c);
+    flushEvents();
+    for (QChar ch : text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        flushEvents();
+    }
+    if (c != 1 || text.size() < 6) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        flushEvents();
+    }
+}
+
+int Percorso::conta(const QString &sql)
+{
+    Recordset rs;
+    rs.open(sql, db->vekCnn);
+    return rs.field(0).toLong();
+}
+
+void Percorso::foto(const QString &nome)
+{
+    salvaSchermata(QStringLiteral("e2e-") + nome);
+}
+
+void Percorso::fotoDi(QWidget *w, const QString &nome)
+{
+    const QString dir = qEnvironmentVariable("VEK_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    flushEvents();
+    w->grab().save(dir + QStringLiteral("/e2e-") + nome + QStringLiteral(".png"));
+}
+
+namespace {
+
+// A declaration's tables from the top: each with its own key and the key of its parent.
+struct Tabella
+{
+    const char *nome;
+    const char *chiave;
+    const char *padre;
+    const char *chiavePadre;
+};
+
+const Tabella kTabelle[] = {
+    {"SezAnag", "saID", nullptr, nullptr},   {"SezRif", "rifID", "SezAnag", "saID"},
+    {"ModRif", "mrID", "SezRif", "rifID"},   {"RecRif", "rrID", "ModRif", "mrID"},
+    {"SezInt", "intID", "SezAnag", "saID"},  {"ModInt", "miID", "SezInt", "intID"},
+    {"SezVfu", "vfuID", "SezAnag", "saID"},  {"RecVfu", "rvID", "SezVfu", "vfuID"},
+    {"ModVfu", "mvID", "SezVfu", "vfuID"},   {"RecModVfu", "rmvID", "ModVfu", "mvID"},
+    {"SezImb", "siID", "SezAnag", "saID"},   {"RecImb", "riID", "SezImb", "siID"},
+    {"ModImb", "mbID", "SezImb", "siID"},    {"RecModImb", "rmiID", "ModImb", "mbID"},
+    {"SezRaee", "srID", "SezAnag", "saID"},  {"RecRaee", "rsrID", "SezRaee", "srID"},
+    {"ModRaee", "msrID", "SezRaee", "srID"}, {"RecModRaee", "rmrID", "ModRaee", "msrID"},
+};
+
+} // namespace
+
+QMap<QString, QStringList> Percorso::righeDichiarazione(const QString &dbPath)
+{
+    Connection cnn;
+    cnn.open(dbPath, Connection::Mode::ReadOnly);
+    // the export stamps of the declaration are no content of it
+    const QStringList timbri = {QStringLiteral("saexp"), QStringLiteral("expid")};
+    QMap<QString, QHash<qint64, QString>> testi; // table -> key -> text of the row
+    QMap<QString, QStringList> out;
+    for (const Tabella &t : kTabelle) {
+        const QString nome = QString::fromLatin1(t.nome);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM ") + nome, cnn);
+        QStringList righe;
+        for (; !rs.eof(); rs.moveNext()) {
+            QHash<QString, QString> valori;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                valori[rs.fieldName(i).toLower()] =
+                    rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString();
+            QStringList campi;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const QString c = rs.fieldName(i).toLower();
+                if (c == QString::fromLatin1(t.chiave).toLower() ||
+                    (t.chiavePadre && c == QString::fromLatin1(t.chiavePadre).toLower()) ||
+                    timbri.contains(c))
+                    continue;
+                // nor the postal code of an intermediation unit
+                if (nome == QLatin1String("ModInt") && c == QLatin1String("cap"))
+                    continue;
+                QString v = valori[c];
+                // the file carries no unit beside a quantity of zero
+                const int u = c.indexOf(QLatin1String("umi"));
+                if (u >= 0) {
+                    const QString qta =
+                        valori.value(c.left(u) + QStringLiteral("qta") + c.mid(u + 3), QStringLiteral("?"));
+                    if (qta == QLatin1String("0") || qta == QLatin1String("Null"))
+                        v = QStringLiteral("-");
+                }
+                campi << c + u'=' + v;
+            }
+            QString testo = campi.join(u' ');
+            if (t.padre)
+                testo = testi[QString::fromLatin1(t.padre)].value(
+                            rs.field(QString::fromLatin1(t.chiavePadre)).toLong(), QStringLiteral("?")) +
+                        QStringLiteral("\n  > ") + testo;
+            testi[nome][rs.field(QString::fromLatin1(t.chiave)).toLong()] = testo;
+            righe << testo;
+        }
+        std::sort(righe.begin(), righe.end());
+        out[nome] = righe;
+    }
+    return out;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "AppHarness.h"
+#include "ModalDriver.h"
+#include "ScriptedUi.h"
+#include "Value.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+class FormBase;
+class QLineEdit;
+class QWidget;
+class slxGrid;
+
+// A whole declaration entered the way a user enters it: the program started on a copy of the
+// database the build delivers (every table, the full reference lists, no declaration), the user's
+// firm registered at the first start, then card after card and module after module through the
+// windows' own buttons, boxes and grids; the checks, the export, the import into another empty
+// database and the prints follow. Each step is a helper of its own, named after its window, so that
+// a window can be added to the walk without touching the others.
+class Percorso : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // --- start-up and the declaration's header ---
+    // Starts the program on a fresh copy of the delivered database named `nome`; the registration
+    // dialog that the first start opens is filled in with the user's firm.
+    void avvia(const QString &nome);
+    void schedaSA1();
+    void schedaSA_AUT();
+    void schedaMAT();
+    // The summary of the cards and modules entered, opened from card SA1: its rows.
+    QStringList riepilogo();
+
+    // --- waste and intermediation ---
+    void schedaRIF();
+    void moduloRT();
+    void moduloDR();
+    void moduloTE();
+    void moduloMG();
+    void moduloRE();
+    // A second card RIF with two modules MG: a landfill and a co-incineration plant.
+    void secondaSchedaRIF();
+    void schedaINT();
+    void moduliUO_UD();
+
+    // --- section cards ---
+    void schedeVeicoli();
+    void schedeRaee();
+    void schedaIMB();
+
+    // --- after the entry ---
+    // Runs the checks of the current declaration from the menu; answers the four counts of the
+    // window (checked, correct, with warnings, with errors) and keeps the report's text.
+    QList<qint32> verifica();
+    // Exports the declaration through the export dialog; answers the file.
+    QString esporta();
+    // Prints the parts ticked in `selezione` (one character per box of the print dialog) and
+    // answers the PDF written.
+    QString stampa(const QString &selezione);
+    // Imports `file` through the import dialog into the database now open.
+    void importa(const QString &file);
+
+    // Every row of a declaration's tables, by table: the columns without the row's own key and its
+    // parent's key, each row under the text of its parent row; sorted.
+    static QMap<QString, QStringList> righeDichiarazione(const QString &dbPath);
+
+    // Opens a window of the Schede menu and answers the form it showed.
+    template <class T> T *menu(const char *voce) { return dynamic_cast<T *>(apriDalMenu(voce)); }
+    FormBase *apriDalMenu(const char *voce);
+    // The newest window loaded (a module opened by its card).
+    template <class T> static T *ultima() { return dynamic_cast<T *>(ultimaFinestra()); }
+    static FormBase *ultimaFinestra();
+    // Types into a picker (municipality, country) and leaves it with Tab; the name typed must begin
+    // no other name, or the picker's list stays open for a choice.
+    static bool scegli(QWidget *picker, QLineEdit *edit, const QString &text);
+    // Makes the main window the active one again (after a modal dialog).
+    static void attiva();
+    // Types into a grid cell and confirms with Enter (a full waste code confirms itself).
+    static void cella(slxGrid *g, int r, int c, const QString &text);
+    static int conta(const QString &sql);
+    // Saves the main window's picture, or a dialog's, when VEK_SHOTS names a folder.
+    static void foto(const QString &nome);
+    static void fotoDi(QWidget *w, const QString &nome);
+
+    AppHarness m_app;
+    ModalDriver m_driver;
+    ScriptedFileDialogs m_files;
+    QString m_db;             // the database the declaration is entered into
+    QString m_report;         // the text of the checks' report
+    QList<qint32> m_conteggi; // the counts of the checks run from the menu
+    QStringList m_pdf;        // the prints the viewer was asked to open
+    qint32 m_saID = 0;
+};
+
+// The declaration's tax codes and names.
+namespace percorso {
+inline const QString kUtente = QStringLiteral("STUDIO VERDI & ASSOCIATI");
+inline const QString kDitta = QStringLiteral("01234567897");
+inline const QString kRagSoc = QStringLiteral("RICICLA ADRIATICA SRL");
+} // namespace percorso
