@@ -1,16 +1,6 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
-#include "RegistraDialoghi.h"
-#include "RegistraEsportazioni.h"
-#include "RegistraListe.h"
-#include "RegistraRaee.h"
-#include "RegistraRifiuti.h"
-#include "RegistraSchede.h"
-#include "RegistraSchedeVfu.h"
-#include "RegistraSezImb.h"
-#include "RegistraStampe.h"
-#include "RegistraVerifica.h"
-#include "StandIns.h"
+#include "RegistraFinestre.h"
 #include "Startup.h"
 #include "VekApplication.h"
 
@@ -18,17 +8,7 @@ int main(int argc, char *argv[])
 {
     VekApplication app(argc, argv);
     FocusValidator::install();
-    registraFinestreBase();
-    registraDialoghiBase();
-    registraListe();
-    registraSchedeTestata();
-    registraSchedeRifiuti();
-    registraSchedeVfu();
-    registraSchedeRaee();
-    registraSezImb();
-    registraStampe();
-    registraDialoghiVerifica();
-    registraEsportazioni();
+    registraFinestre();
     if (!Main(QCoreApplication::arguments()))
         return 0;
     return app.exec();

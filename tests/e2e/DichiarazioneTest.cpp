@@ -20,12 +20,13 @@ QByteArray esegui(const QString &programma, const QStringList &argomenti, int *c
     return p.readAllStandardOutput() + p.readAllStandardError();
 }
 
-// One part of the print dialog (its box), and a text its pages must show.
+// One part of the print dialog (its box), and texts its pages must show: a quantity entered, the
+// titles of its modules.
 struct Parte
 {
     int box;
     const char *nome;
-    const char *testo;
+    QStringList testi;
 };
 
 // The findings of cards whose modules cannot be entered yet: a card AUT receives its 160104 only
@@ -34,10 +35,21 @@ const QStringList kInAttesaDeiModuli = {QStringLiteral("Scheda AUT"),
                                         QStringLiteral("Scheda CR-RAEE categoria: 4")};
 
 const Parte kParti[] = {
-    {0, "SA1", "ADRIATICA SRL"}, {1, "SA-AUT", "4711"},     {2, "RIF", "6.500,000"},
-    {3, "MAT", "1500,000"},      {4, "INT", "800,000"},     {5, "AUT", "50,000"},
-    {6, "ROT", "2.000,000"},     {7, "FRA", "3.000,000"},   {8, "IMB", "1.200,000"},
-    {9, "TRA-RAEE", "100,000"},  {10, "CR-RAEE", "40,000"},
+    {0, "SA1", {"ADRIATICA SRL"}},
+    {1, "SA-AUT", {"4711"}},
+    {2,
+     "RIF",
+     {"6.500,000", "Modulo RT - Rifiuti ricevuti da terzi", "Modulo DR - Rifiuti conferiti a terzi",
+      "Modulo TE - Rifiuti trasportati da terzi", "Modulo MG - Operazioni di gestione",
+      "Modulo RE - Rifiuti prodotti fuori"}},
+    {3, "MAT", {"1500,000"}},
+    {4, "INT", {"800,000", "Modulo UO - Elenco", "Modulo UD - Elenco"}},
+    {5, "AUT", {"50,000"}},
+    {6, "ROT", {"2.000,000"}},
+    {7, "FRA", {"3.000,000"}},
+    {8, "IMB", {"1.200,000"}},
+    {9, "TRA-RAEE", {"100,000"}},
+    {10, "CR-RAEE", {"40,000"}},
 };
 
 } // namespace
@@ -95,7 +107,9 @@ TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
         EXPECT_EQ(codice, 0) << p.nome << qpdf.constData();
         const QString testo = QString::fromUtf8(esegui(
             QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &codice));
-        EXPECT_TRUE(testo.contains(QString::fromUtf8(p.testo))) << p.nome << "\n" << testo.toStdString();
+        for (const QString &t : p.testi)
+            EXPECT_TRUE(testo.contains(t)) << p.nome << ": " << t.toStdString() << "\n"
+                                           << testo.toStdString();
         if (!qEnvironmentVariable("VEK_SHOTS").isEmpty())
             QFile::copy(pdf, qEnvironmentVariable("VEK_SHOTS") +
                                  QStringLiteral("/e2e-stampa-%1.pdf").arg(QString::fromLatin1(p.nome)));

@@ -1,20 +1,13 @@
 #include "Percorso.h"
 
 #include "CardTestSupport.h"
+#include "CardForm.h"
 #include "Connection.h"
+#include "GrigliaSezione.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "Recordset.h"
-#include "RegistraDialoghi.h"
-#include "RegistraEsportazioni.h"
-#include "RegistraListe.h"
-#include "RegistraRaee.h"
-#include "RegistraRifiuti.h"
-#include "RegistraSchede.h"
-#include "RegistraSchedeVfu.h"
-#include "RegistraSezImb.h"
-#include "RegistraStampe.h"
-#include "RegistraVerifica.h"
+#include "RegistraFinestre.h"
 #include "Registra.h"
 #include "SystemServices.h"
 #include "comboCom.h"
@@ -40,16 +33,7 @@ using namespace percorso;
 void Percorso::SetUp()
 {
     // every window of the program, as its start registers them
-    registraDialoghiBase();
-    registraListe();
-    registraSchedeTestata();
-    registraSchedeRifiuti();
-    registraSchedeVfu();
-    registraSchedeRaee();
-    registraSezImb();
-    registraStampe();
-    registraDialoghiVerifica();
-    registraEsportazioni();
+    registraFinestre();
     SystemServices::setOpenFile([this](const QString &path) {
         if (path.endsWith(QLatin1String(".pdf")))
             m_pdf << path;
@@ -78,7 +62,8 @@ void Percorso::avvia(const QString &nome)
         auto *dlg = static_cast<Registra *>(w);
         EXPECT_TRUE(riempi(dlg->slt(0), QStringLiteral("02345678904")) || esci(dlg->slt(0)));
         EXPECT_TRUE(digita(dlg->slt(1), kUtente.toLower()));
-        EXPECT_TRUE(scegli(dlg->cmbCom(), dlg->cmbCom()->innerList()->lineEdit(), QStringLiteral("Pescara")));
+        EXPECT_TRUE(
+            scegliNome(dlg->cmbCom(), dlg->cmbCom()->innerList()->lineEdit(), QStringLiteral("Pescara")));
         EXPECT_EQ(dlg->slt(2)->Text(), QStringLiteral("PE"));
         EXPECT_TRUE(digita(dlg->slt(3), QStringLiteral("corso vittorio emanuele")));
         EXPECT_TRUE(digita(dlg->slt(4), QStringLiteral("10")));
@@ -114,17 +99,20 @@ FormBase *Percorso::ultimaFinestra()
     return loaded.isEmpty() ? nullptr : loaded.last();
 }
 
-bool Percorso::scegli(QWidget *picker, QLineEdit *edit, const QString &text)
+FormBase *Percorso::figlio(slxButton *pulsante)
 {
-    picker->setFocus();
-    QApplication::processEvents();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    pulsante->Click();
     flushEvents();
-    QWidget *f = QApplication::focusWidget();
-    return f && f != picker && !picker->isAncestorOf(f);
+    return ultimaFinestra();
+}
+
+void Percorso::salvaEChiudi(CardForm *scheda)
+{
+    ASSERT_TRUE(scheda->pulsanteSalva()->Enabled()) << scheda->formName().toStdString();
+    scheda->pulsanteSalva()->Click();
+    EXPECT_FALSE(scheda->pulsanteSalva()->Enabled()) << scheda->formName().toStdString();
+    scheda->unload(0);
+    flushEvents();
 }
 
 void Percorso::attiva()
@@ -139,15 +127,8 @@ void Percorso::attiva()
 void Percorso::cella(slxGrid *g, int r, int c, const QString &text)
 {
     attiva();
-    g->setFocus(Qt::TabFocusReason);
-    flushEvents();
-    g->setRow(r);
-    g->setCol(c);
-    flushEvents();
-    for (QChar ch : text) {
-        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-        flushEvents();
-    }
+    vaiA(g, r, c);
+    digitaTasti(text);
     if (c != 1 || text.size() < 6) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         flushEvents();

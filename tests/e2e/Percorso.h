@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "FormBase.h"
 #include "ModalDriver.h"
 #include "ScriptedUi.h"
 #include "Value.h"
@@ -11,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-class FormBase;
-class QLineEdit;
+class CardForm;
 class QWidget;
+class slxButton;
 class slxGrid;
 
 // A whole declaration entered the way a user enters it: the program started on a copy of the
@@ -77,9 +78,19 @@ protected:
     // The newest window loaded (a module opened by its card).
     template <class T> static T *ultima() { return dynamic_cast<T *>(ultimaFinestra()); }
     static FormBase *ultimaFinestra();
-    // Types into a picker (municipality, country) and leaves it with Tab; the name typed must begin
-    // no other name, or the picker's list stays open for a choice.
-    static bool scegli(QWidget *picker, QLineEdit *edit, const QString &text);
+    // The newest window of that name still open.
+    template <class T> static T *aperta(const char *nome)
+    {
+        return dynamic_cast<T *>(FormBase::find(QString::fromLatin1(nome)));
+    }
+    // Clicks a card's button that opens a child window below it, and answers the child.
+    template <class T> static T *apriFiglio(slxButton *pulsante)
+    {
+        return dynamic_cast<T *>(figlio(pulsante));
+    }
+    static FormBase *figlio(slxButton *pulsante);
+    // Saves a card with its "Salva" (which must be enabled, and is disabled by the save) and closes it.
+    static void salvaEChiudi(CardForm *scheda);
     // Makes the main window the active one again (after a modal dialog).
     static void attiva();
     // Types into a grid cell and confirms with Enter (a full waste code confirms itself).

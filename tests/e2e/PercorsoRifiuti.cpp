@@ -76,15 +76,7 @@ void tonnellate(comboKgt *kgt)
 
 bool nazione(slxCombo *cmb, const QString &nome)
 {
-    QLineEdit *edit = cmb->findChild<QLineEdit *>();
-    cmb->setFocus();
-    QApplication::processEvents();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, nome);
-    QTest::keyClick(edit, Qt::Key_Tab);
-    QApplication::processEvents();
-    return !cmb->isAncestorOf(QApplication::focusWidget());
+    return scegliNome(cmb, cmb->findChild<QLineEdit *>(), nome);
 }
 
 // Closes a module with its "Chiudi" and answers the card it hands back to.
@@ -124,18 +116,17 @@ void Percorso::schedaRIF()
 
 void Percorso::moduloRT()
 {
-    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    auto *c = aperta<SezRif>("SezRif");
     ASSERT_TRUE(c);
-    c->slb(3)->Click();
-    flushEvents();
-    auto *m = ultima<RT_SP>();
+    auto *m = apriFiglio<RT_SP>(c->slb(3));
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->opt(RT_SP::Italia)->isChecked());
     // a new firm: added to the registry by the save
     EXPECT_TRUE(digita(m->slt(0), kFornitore));
     EXPECT_FALSE(m->dittaInRubrica);
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("metalli teatini srl")));
-    EXPECT_TRUE(scegli(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Guardiagrele")));
+    EXPECT_TRUE(
+        scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Guardiagrele")));
     EXPECT_EQ(m->slt(2)->Text(), QStringLiteral("CH"));
     EXPECT_TRUE(digita(m->slt(3), QStringLiteral("via del porto")));
     EXPECT_TRUE(digita(m->slt(4), QStringLiteral("3")));
@@ -152,15 +143,13 @@ void Percorso::moduloRT()
 
 void Percorso::moduloDR()
 {
-    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    auto *c = aperta<SezRif>("SezRif");
     ASSERT_TRUE(c);
-    c->slb(5)->Click(); // "Moduli DR"
-    flushEvents();
-    auto *m = ultima<DR_SP>();
+    auto *m = apriFiglio<DR_SP>(c->slb(5)); // "Moduli DR"
     ASSERT_TRUE(m);
     EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
-    EXPECT_TRUE(scegli(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
     EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("3000")));
     foto(QStringLiteral("dr"));
@@ -172,11 +161,9 @@ void Percorso::moduloDR()
 
 void Percorso::moduloTE()
 {
-    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    auto *c = aperta<SezRif>("SezRif");
     ASSERT_TRUE(c);
-    c->slb(4)->Click(); // "Moduli TE"
-    flushEvents();
-    auto *m = ultima<TE_SP>();
+    auto *m = apriFiglio<TE_SP>(c->slb(4)); // "Moduli TE"
     ASSERT_TRUE(m);
     // a new transporter, then the supplier of the waste chosen from the registry
     EXPECT_TRUE(digita(m->slt(0), kTrasportatore));
@@ -208,11 +195,9 @@ void Percorso::moduloTE()
 
 void Percorso::moduloMG()
 {
-    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    auto *c = aperta<SezRif>("SezRif");
     ASSERT_TRUE(c);
-    c->slb(6)->Click();
-    flushEvents();
-    auto *m = ultima<MG_SP>();
+    auto *m = apriFiglio<MG_SP>(c->slb(6));
     ASSERT_TRUE(m);
     voce(m->Impianto(), 7);
     EXPECT_EQ(m->Impianto()->currentText(),
@@ -232,13 +217,12 @@ void Percorso::moduloMG()
 
 void Percorso::moduloRE()
 {
-    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    auto *c = aperta<SezRif>("SezRif");
     ASSERT_TRUE(c);
-    c->slb(10)->Click();
-    flushEvents();
-    auto *m = ultima<RE_SP>();
+    auto *m = apriFiglio<RE_SP>(c->slb(10));
     ASSERT_TRUE(m);
-    EXPECT_TRUE(scegli(m->cmbComune(), m->cmbComune()->innerList()->lineEdit(), QStringLiteral("San Salvo")));
+    EXPECT_TRUE(
+        scegliNome(m->cmbComune(), m->cmbComune()->innerList()->lineEdit(), QStringLiteral("San Salvo")));
     m->chk(1)->click();
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("1000")));
     foto(QStringLiteral("re"));
@@ -250,7 +234,7 @@ void Percorso::moduloRE()
 
 void Percorso::secondaSchedaRIF()
 {
-    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    auto *c = aperta<SezRif>("SezRif");
     ASSERT_TRUE(c);
     c->slb(8)->Click(); // "Nuova scheda"
     EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Nuova scheda RIF"));
@@ -262,9 +246,7 @@ void Percorso::secondaSchedaRIF()
     EXPECT_FALSE(c->slb(7)->Enabled());
     EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 2 di 2"));
 
-    c->slb(6)->Click();
-    flushEvents();
-    auto *m = ultima<MG_SP>();
+    auto *m = apriFiglio<MG_SP>(c->slb(6));
     ASSERT_TRUE(m);
     // the landfill, 2 t of non-hazardous waste
     voce(m->Impianto(), 1);
@@ -303,12 +285,10 @@ void Percorso::schedaINT()
 
 void Percorso::moduliUO_UD()
 {
-    auto *c = dynamic_cast<SK_INT *>(FormBase::find(QStringLiteral("SK_INT")));
+    auto *c = aperta<SK_INT>("SK_INT");
     ASSERT_TRUE(c);
     // the unit of origin: a firm of the registry, prefilled
-    c->slb(6)->Click();
-    flushEvents();
-    auto *m = ultima<UO_UD>();
+    auto *m = apriFiglio<UO_UD>(c->slb(6));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->tipoMod(), 1);
     EXPECT_TRUE(digita(m->slt(0), kFornitore));
@@ -322,9 +302,7 @@ void Percorso::moduliUO_UD()
     ASSERT_TRUE(c);
 
     // the units of destination: one in Italy, one abroad
-    c->slb(7)->Click();
-    flushEvents();
-    m = ultima<UO_UD>();
+    m = apriFiglio<UO_UD>(c->slb(7));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->tipoMod(), 2);
     EXPECT_TRUE(digita(m->slt(0), kAcciaieria));

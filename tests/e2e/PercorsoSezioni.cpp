@@ -77,7 +77,7 @@ void Percorso::schedeVeicoli()
         foto(QStringLiteral("vfu-%1").arg(c->vfuTipo()));
         ASSERT_TRUE(c->slb(0)->Enabled()) << s.voce;
         c->slb(0)->Click();
-        EXPECT_GT(c->vfuID(), 0) << s.voce;
+        ASSERT_GT(c->vfuID(), 0) << s.voce;
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecVfu WHERE vfuID = %1 AND rifCod = '%2'")
                             .arg(c->vfuID())
                             .arg(codice(prodotti, r))),
@@ -104,11 +104,7 @@ void Percorso::schedeRaee()
     flushEvents();
     EXPECT_TRUE(digita(c->slt(1), QStringLiteral("100")));
     foto(QStringLiteral("tra-raee"));
-    ASSERT_TRUE(c->slb(0)->Enabled());
-    c->slb(0)->Click();
-    EXPECT_GT(c->idScheda(), 0);
-    c->unload(0);
-    flushEvents();
+    salvaEChiudi(c);
 
     // CR-RAEE, category 4: equipment in stock
     auto *cr = menu<SchedaRaee>("smCR");
@@ -120,11 +116,7 @@ void Percorso::schedeRaee()
     flushEvents();
     EXPECT_TRUE(digita(cr->slt(1), QStringLiteral("40")));
     foto(QStringLiteral("cr-raee"));
-    ASSERT_TRUE(cr->slb(0)->Enabled());
-    cr->slb(0)->Click();
-    EXPECT_GT(cr->idScheda(), 0);
-    cr->unload(0);
-    flushEvents();
+    salvaEChiudi(cr);
 }
 
 void Percorso::schedaIMB()
@@ -142,9 +134,5 @@ void Percorso::schedaIMB()
     flushEvents();
     EXPECT_TRUE(digita(c->slt(1), QStringLiteral("1200")));
     foto(QStringLiteral("imb"));
-    ASSERT_TRUE(c->slb(0)->Enabled());
-    c->slb(0)->Click();
-    EXPECT_GT(c->idSezione(), 0);
-    c->unload(0);
-    flushEvents();
+    salvaEChiudi(c);
 }

@@ -35,7 +35,7 @@ void Percorso::schedaSA1()
     EXPECT_TRUE(c->slt(1)->isEmpty());
     EXPECT_TRUE(digita(c->slt(1), kRagSoc.toLower()));
     EXPECT_TRUE(digita(c->slt(2), QStringLiteral("123456")));
-    EXPECT_TRUE(scegli(c->cmbCom(0), c->cmbCom(0)->innerList()->lineEdit(), QStringLiteral("Chieti")));
+    EXPECT_TRUE(scegliNome(c->cmbCom(0), c->cmbCom(0)->innerList()->lineEdit(), QStringLiteral("Chieti")));
     EXPECT_EQ(c->slt(3)->Text(), QStringLiteral("CH"));
     EXPECT_TRUE(digita(c->slt(4), QStringLiteral("via per popoli")));
     EXPECT_TRUE(digita(c->slt(5), QStringLiteral("21")));
@@ -87,12 +87,7 @@ void Percorso::schedaSA_AUT()
     c->ckc(8)->click();
     EXPECT_TRUE(digita(c->slt(15), QStringLiteral("3500")));
     foto(QStringLiteral("sa-aut-discarica"));
-    ASSERT_TRUE(c->slb(0)->Enabled());
-    c->slb(0)->Click();
-    EXPECT_FALSE(c->slb(0)->Enabled());
-    EXPECT_TRUE(c->slb(2)->Enabled());
-    c->unload(0);
-    flushEvents();
+    salvaEChiudi(c);
 }
 
 void Percorso::schedaMAT()
@@ -107,11 +102,7 @@ void Percorso::schedaMAT()
     EXPECT_TRUE(esci(c->kgt(3)));
     EXPECT_EQ(c->kgt(3)->Value(), 2);
     foto(QStringLiteral("mat"));
-    ASSERT_TRUE(c->slb(0)->Enabled());
-    c->slb(0)->Click();
-    EXPECT_FALSE(c->slb(0)->Enabled());
-    c->unload(0);
-    flushEvents();
+    salvaEChiudi(c);
 }
 
 QStringList Percorso::riepilogo()

@@ -12,6 +12,7 @@
 #include "slxTextEdit.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 void CardTest::start(const QByteArray &vekSection, bool lastYear)
@@ -60,6 +61,18 @@ bool esci(QWidget *box)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QApplication::processEvents();
     return !haFuoco(box);
+}
+
+bool scegliNome(QWidget *picker, QLineEdit *edit, const QString &text)
+{
+    picker->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    return !picker->hasFocus() && !edit->hasFocus();
 }
 
 bool riempi(slxText *box, const QString &text)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 class FormBase;
+class QLineEdit;
 class slxText;
 class QWidget;
 
@@ -35,6 +36,9 @@ bool digita(slxText *box, const QString &text);
 // Types `text` over what the box shows without leaving it: a box that is then full moves on by
 // itself. Answers whether the focus left it.
 bool riempi(slxText *box, const QString &text);
+// Types `text` into a picker (municipality, country) through its edit box and leaves it with Tab;
+// answers whether the picker was left.
+bool scegliNome(QWidget *picker, QLineEdit *edit, const QString &text);
 // Leaves the box that has the focus with Tab; answers whether the focus left `box`.
 bool esci(QWidget *box);
 bool haFuoco(QWidget *box);

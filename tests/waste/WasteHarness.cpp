@@ -1,5 +1,7 @@
 #include "WasteHarness.h"
 
+#include "CardTestSupport.h"
+
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
@@ -68,14 +70,7 @@ void WasteTest::esegui(const QString &sql)
 
 bool WasteTest::scegli(QWidget *picker, QLineEdit *edit, const QString &text)
 {
-    picker->setFocus();
-    QApplication::processEvents();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-    QApplication::processEvents();
-    return !picker->hasFocus() && !edit->hasFocus();
+    return scegliNome(picker, edit, text);
 }
 
 Value WasteTest::campo(const QString &table, const QString &key, qint32 id, const QString &column)

@@ -1,0 +1,28 @@
+#include "RegistraFinestre.h"
+
+#include "RegistraDialoghi.h"
+#include "RegistraEsportazioni.h"
+#include "RegistraListe.h"
+#include "RegistraRaee.h"
+#include "RegistraRifiuti.h"
+#include "RegistraSchede.h"
+#include "RegistraSchedeVfu.h"
+#include "RegistraSezImb.h"
+#include "RegistraStampe.h"
+#include "RegistraVerifica.h"
+#include "StandIns.h"
+
+void registraFinestre()
+{
+    registraFinestreBase();
+    registraDialoghiBase();
+    registraListe();
+    registraSchedeTestata();
+    registraSchedeRifiuti();
+    registraSchedeVfu();
+    registraSchedeRaee();
+    registraSezImb();
+    registraStampe();
+    registraDialoghiVerifica();
+    registraEsportazioni();
+}
