@@ -11,6 +11,7 @@
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
+#include "TE_Sezione.h"
 #include "Startup.h"
 #include "VekApplication.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     registraSchedeVfu();
     registraSchedeRaee();
     registraSezImb();
+    registraModuliTE();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

@@ -5,6 +5,7 @@
 #include "RegistraListe.h"
 #include "RegistraRaee.h"
 #include "SchedaRaee.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "dbClass.h"
 #include "Globals.h"
@@ -21,6 +22,7 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
         return nullptr;
     registraListe();
     registraSchedeRaee();
+    registraModuliTE();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);
     if (!QTest::qWaitForWindowActive(frmMain))

@@ -15,6 +15,7 @@
 #include "Recordset.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -66,6 +67,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
+            registraModuliTE();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

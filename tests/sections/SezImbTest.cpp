@@ -15,6 +15,7 @@
 #include "Recordset.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -58,6 +59,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
+            registraModuliTE();
             m_avviato = true;
         }
         if (prima)

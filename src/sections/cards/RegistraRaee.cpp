@@ -19,6 +19,5 @@ void registraSchedeRaee()
     });
     registraModuliProvvisori({{"RT_RAEE", "Moduli RT-RAEE"},
                               {"DR_RAEE", "Moduli DR-RAEE"},
-                              {"TE_RAEE", "Moduli TE-RAEE"},
                               {"MG_RAEE", "Moduli MG-RAEE"}});
 }

@@ -17,6 +17,5 @@ void registraSchedeVfu()
     }
     registraModuliProvvisori({{"RT_VEIC", "Moduli RT-VEIC"},
                               {"DR_VEIC", "Moduli DR-VEIC"},
-                              {"TE_VEIC", "Moduli TE-VEIC"},
                               {"MG_VEIC", "Moduli MG-VEIC"}});
 }

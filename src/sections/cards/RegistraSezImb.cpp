@@ -15,6 +15,5 @@ void registraSezImb()
     });
     registraModuliProvvisori({{"RT_IMB", "Moduli RT-IMB"},
                               {"DR_IMB", "Moduli DR-IMB"},
-                              {"TE_IMB", "Moduli TE-IMB"},
                               {"MG_IMB", "Moduli MG-IMB"}});
 }
