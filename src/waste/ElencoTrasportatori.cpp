@@ -43,6 +43,8 @@ ElencoTrasportatori::ElencoTrasportatori(ModuloForm *form, QWidget *parent, int 
     m_lv->header()->setStretchLastSection(false);
     m_lv->header()->setSectionsMovable(true);
     m_lv->setColumnWidth(0, twips::toPxX(larghezzaCodice));
+    // until the list is filled and the name takes the width left
+    m_lv->setColumnWidth(1, twips::toPxX(3000));
     m_lv->setColumnWidth(2, twips::toPxX(larghezzaNumero));
     // the number comes first
     m_lv->header()->moveSection(2, 0);

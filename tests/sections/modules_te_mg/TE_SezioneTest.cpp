@@ -669,6 +669,7 @@ TEST_F(TE_SezioneTest, WithoutCodesNothingCanBeEnteredUntilTheReferenceCodesAreL
     for (slxButton *b : {m->slb(0), m->slb(1), m->slb(2), m->slb(3)})
         EXPECT_FALSE(b->Enabled());
     EXPECT_TRUE(m->salvaModulo()); // refused: no code to file it under
+    shot(QStringLiteral("te-veic-senza-codici"));
     // "Tutti i CER": the ROT layout's codes
     m->selettore()->chkAll()->setChecked(true);
     flushEvents();
