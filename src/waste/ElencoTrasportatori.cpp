@@ -149,9 +149,16 @@ void ElencoTrasportatori::caricaRiga(QTreeWidgetItem *item)
         m_form->rsModuli()->setBookmark(item->data(0, kRuoloSegnalibro).toInt());
         m_form->caricaModulo(false);
     }
+    fissaCodice(chiave != kNuovo);
     m_form->pulsanteSalva()->setEnabled(false);
     m_form->dittaInRubrica = true;
     m_chiave = chiave;
+}
+
+void ElencoTrasportatori::fissaCodice(bool fisso)
+{
+    m_codFisc->setEnabled(!fisso);
+    m_rubrica->setEnabled(!fisso);
 }
 
 void ElencoTrasportatori::nuovo()
@@ -265,6 +272,7 @@ bool ElencoTrasportatori::salvato(qint32 id, int segnalibro)
         item->setText(2, numero(m_lv->indexOfTopLevelItem(item) + 1));
         aggiungiNuovo();
         m_righeVisibili = adattaColonna(m_lv, 2, m_righeVisibili, true, 0);
+        fissaCodice(true);
     }
     item->setText(1, nvlStr(m_ragSoc->Value()));
     return nuovo;

@@ -63,8 +63,8 @@ public:
     // `senzaDomanda`), then the item is loaded. A refusal selects the item shown again.
     void seleziona(QTreeWidgetItem *item, bool senzaDomanda = false);
     // Loads the item without a question (the caller settled the panel's changes): a transporter's
-    // row becomes the current row of the form's `rsModuli` and `caricaModulo` shows it; "[Nuovo]"
-    // starts a new module.
+    // row becomes the current row of the form's `rsModuli` and `caricaModulo` shows it, its tax code
+    // fixed; "[Nuovo]" starts a new module, open for a tax code.
     void caricaRiga(QTreeWidgetItem *item);
     // "Nuovo modulo", its question settled: "[Nuovo]" is shown and loaded, the focus goes to the tax
     // code. Nothing while a new transporter is being entered.
@@ -95,6 +95,9 @@ public:
     void rimuovi(QTreeWidgetItem *item);
 
 private:
+    // A stored transporter keeps its tax code: the box and the registry button are off.
+    void fissaCodice(bool fisso);
+
     ModuloForm *m_form;
     QTreeWidget *m_lv;
     slxText *m_codFisc = nullptr;

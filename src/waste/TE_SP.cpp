@@ -121,8 +121,6 @@ void TE_SP::caricaModulo(bool conFocus)
     s_idModulo = idModulo;
     m_slt[0]->setValue(rs.field(QStringLiteral("codFisc")));
     m_slt[1]->setValue(rs.field(QStringLiteral("ragSoc")));
-    m_slt[0]->setEnabled(false);
-    m_slb[0]->setEnabled(false);
     statoCaricato();
     if (conFocus)
         mettiFuoco(m_slt[1]);
@@ -135,8 +133,6 @@ void TE_SP::nuovoModulo()
     s_idModulo = 0;
     m_slt[0]->setValue(Value::null());
     m_slt[1]->setValue(Value::null());
-    m_slt[0]->setEnabled(true);
-    m_slb[0]->setEnabled(true);
     pulsanteNuovo()->setEnabled(false);
     pulsanteElimina()->setEnabled(false);
     pulsanteSalva()->setEnabled(false);
@@ -192,10 +188,7 @@ bool TE_SP::salvaModulo()
     if (!scritto)
         return true;
     s_idModulo = idModulo;
-    if (m_elenco->salvato(idModulo, rsModuli()->bookmark())) {
-        m_slt[0]->setEnabled(false);
-        m_slb[0]->setEnabled(false);
-    }
+    m_elenco->salvato(idModulo, rsModuli()->bookmark());
     statoCaricato();
     return false;
 }

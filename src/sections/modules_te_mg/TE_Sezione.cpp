@@ -187,8 +187,6 @@ void TE_Sezione::caricaModulo(bool conFocus)
     idModulo = rs.field(QString::fromLatin1(sezione().chiaveModulo)).toLong();
     m_slt[0]->setValue(rs.field(QStringLiteral("CodFisc")));
     caricaCampi(rs);
-    m_slt[0]->setEnabled(false);
-    m_slb[0]->setEnabled(false);
     statoCaricato();
     if (conFocus)
         mettiFuoco(m_slt[1]);
@@ -202,8 +200,6 @@ void TE_Sezione::nuovoModulo()
     m_slt[1]->setValue(Value::null());
     m_slt[2]->setValue(Value(0));
     m_kgt->setValue(Value(1));
-    m_slt[0]->setEnabled(true);
-    m_slb[0]->setEnabled(true);
     statoNuovo();
 }
 
@@ -276,12 +272,8 @@ bool TE_Sezione::salvaModulo()
         m_elenco->esitoRegistrazione(scritto);
     if (!scritto)
         return true;
-    if (m_elenco->salvato(idModulo, rsModuli()->bookmark())) {
-        if (primo)
-            selettore()->impostaImmagine(chiaveRifiuto(), immagineCodice());
-        m_slt[0]->setEnabled(false);
-        m_slb[0]->setEnabled(false);
-    }
+    if (m_elenco->salvato(idModulo, rsModuli()->bookmark()) && primo)
+        selettore()->impostaImmagine(chiaveRifiuto(), immagineCodice());
     statoCaricato();
     return false;
 }
