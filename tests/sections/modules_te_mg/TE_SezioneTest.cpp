@@ -333,13 +333,39 @@ TEST_F(TE_SezioneTest, DeletingTheFirstOfSeveralRenumbersAndKeepsThePicture)
     TE_Sezione *m = apri(Sezione::Veic);
     ASSERT_TRUE(m);
     scegliRiga(m, 0);
+    // an edit of the deleted transporter goes with it, without a question
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("NON SALVATO")));
     m_app.boxes.answer(answer::Yes);
     m->pulsanteElimina()->Click();
+    EXPECT_EQ(m_app.boxes.count(), 1);
     EXPECT_EQ(righe(m),
               (QStringList{QStringLiteral("1|RSSMRA80A01H501U|MARIO ROSSI"), QStringLiteral("*|[Nuovo]| ")}));
     EXPECT_EQ(m->chiaveModulo(), QStringLiteral("K1"));
     EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("MARIO ROSSI"));
     EXPECT_EQ(immagine(m, QStringLiteral("160104")), 20);
+    apriFinestra(100);
+}
+
+// A new transporter saved through the question of a click on another item keeps its place, before
+// the fresh "[Nuovo]", and the item clicked is shown.
+TEST_F(TE_SezioneTest, ANewTransporterSavedOnAListClickTakesTheNextNumber)
+{
+    TE_Sezione *m = apri(Sezione::Veic);
+    ASSERT_TRUE(m);
+    m->nuovoDaCapo();
+    EXPECT_TRUE(digita(m->slt(0), codiceNuovo()));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("AAA TRASPORTI")));
+    EXPECT_TRUE(digita(m->slt(2), QStringLiteral("2")));
+    m_app.boxes.answer(answer::Yes);
+    scegliRiga(m, 0);
+    EXPECT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(righe(m), (QStringList{QStringLiteral("1|01234567897|L'ACQUA D'ORO SRL"),
+                                     QStringLiteral("2|RSSMRA80A01H501U|MARIO ROSSI"),
+                                     QStringLiteral("3|%1|AAA TRASPORTI").arg(codiceNuovo()),
+                                     QStringLiteral("*|[Nuovo]| ")}));
+    EXPECT_EQ(m->chiaveModulo(), QStringLiteral("K2"));
+    EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("L'ACQUA D'ORO SRL"));
+    EXPECT_EQ(trasportatori(carta(Sezione::Veic), QStringLiteral("160104")), 3);
     apriFinestra(100);
 }
 
