@@ -282,6 +282,7 @@ TEST_P(TE_Inserimento, ANewTransporterIsStoredRegisteredEditedAndDeleted)
               (QStringList{QStringLiteral("1|%1|CAMION VELOCI SRL").arg(cf), QStringLiteral("*|[Nuovo]| ")}));
     EXPECT_EQ(m->chiaveModulo(), QStringLiteral("K%1").arg(id));
     EXPECT_EQ(immagine(m, codice), p.immagine);
+    shot(QStringLiteral("te-salvato-%1").arg(codice));
     EXPECT_FALSE(m->slt(0)->Enabled());
     EXPECT_FALSE(m->pulsanteSalva()->Enabled());
     EXPECT_TRUE(m->pulsanteNuovo()->Enabled());
