@@ -13,6 +13,7 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
 #include "WindowSwitching.h"
@@ -66,6 +67,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
+            registraModuliRT();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

@@ -13,6 +13,7 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
 #include "WindowSwitching.h"
@@ -58,6 +59,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
+            registraModuliRT();
             m_avviato = true;
         }
         if (prima)
