@@ -22,23 +22,36 @@ struct ImpostazioniRT
 {
     const char *caption;
     const char *titolo;
-    int larghezza;     // design width (twips)
-    const char *righe; // the card's received rows
-    bool perCircuito;  // one item per code and circuit (packaging)
+    const char *righe;                                // the card's received rows
+    bool perCircuito;                                 // one item per code and circuit (packaging)
+    int leftCodice, larghezzaCodice, leftDescrizione; // the code list and the description (twips)
 };
 
 const ImpostazioniRT &impostazioni(Sezione s)
 {
     static const ImpostazioniRT veic{"Modulo RT-VEIC",
-                                     "Modulo RT-VEIC - Rifiuto da veicoli ricevuto da terzi", 11820,
-                                     "Posizione = 1", false};
+                                     "Modulo RT-VEIC - Rifiuto da veicoli ricevuto da terzi",
+                                     "Posizione = 1",
+                                     false,
+                                     1680,
+                                     1575,
+                                     3360};
     static const ImpostazioniRT raee{
         "Modulo RT-RAEE",
-        "Modulo RT-RAEE - Rifiuti di apparecchiature elettriche ed elettroniche ricevuti da terzi", 11820,
-        "Posizione < 3", false};
+        "Modulo RT-RAEE - Rifiuti di apparecchiature elettriche ed elettroniche ricevuti da terzi",
+        "Posizione < 3",
+        false,
+        1620,
+        1635,
+        3360};
+    // the items name their circuit: "150101 extra CONAI"
     static const ImpostazioniRT imb{"Modulo RT-IMB",
-                                    "Modulo RT-IMB - Rifiuti da imballaggi ricevuti da terzi", 11820,
-                                    "Posizione < 3", true};
+                                    "Modulo RT-IMB - Rifiuti da imballaggi ricevuti da terzi",
+                                    "Posizione < 3",
+                                    true,
+                                    1680,
+                                    2955,
+                                    4680};
     switch (s) {
     case Sezione::Veic:
         return veic;
@@ -58,7 +71,8 @@ QString *chiaveRicordata(Sezione s)
     return &chiavi[int(s)];
 }
 
-constexpr int kTopCodice = 480, kAltezzaCodice = 495, kTopBlocco = 1020;
+// Design size of the form (twips), the code band and the top of the counterpart block.
+constexpr int kLarghezza = 11820, kAltezza = 6420, kTopCodice = 480, kAltezzaCodice = 495, kTopBlocco = 1020;
 
 QString testoCircuito(const QString &codice, qint32 circuito)
 {
@@ -69,19 +83,17 @@ QString testoCircuito(const QString &codice, qint32 circuito)
 
 ModuloRT::ModuloRT(Sezione sezione, QWidget *parent)
     : ModuloRtDr(sezione, 1, QString::fromUtf8(impostazioni(sezione).caption),
-                 QString::fromUtf8(impostazioni(sezione).titolo), impostazioni(sezione).larghezza, 6420,
-                 parent, chiaveRicordata(sezione), sezione != Sezione::Imb, sezione != Sezione::Imb)
+                 QString::fromUtf8(impostazioni(sezione).titolo), kLarghezza, kAltezza, parent,
+                 chiaveRicordata(sezione), sezione != Sezione::Imb, sezione != Sezione::Imb)
 {
     bandaCodice(kTopCodice, kAltezzaCodice, false);
-    if (sezione == Sezione::Imb) {
-        // the items name their circuit: "150101 extra CONAI"
-        QComboBox *cmb = selettore()->cmbRif();
-        cmb->setGeometry(twips(1680, 60, 2955, 375));
-        slxText *desc = selettore()->descrizione();
-        const QRect r = desc->geometry();
-        const int left = twips(4680, 0, 0, 0).x();
-        desc->setGeometry(left, r.y(), std::max(0, r.right() - left), r.height());
-    }
+    // without the box "Tutti i CER" the description follows the list
+    const ImpostazioniRT &imp = impostazioni(sezione);
+    QComboBox *cmb = selettore()->cmbRif();
+    const QRect r = twips(imp.leftCodice, 0, imp.larghezzaCodice, 0);
+    cmb->setGeometry(r.x(), cmb->y(), r.width(), cmb->height());
+    slxText *desc = selettore()->descrizione();
+    desc->move(twips(imp.leftDescrizione, 0, 0, 0).x(), desc->y());
     const QString sigla = QString::fromLatin1(this->sezione().sigla);
     costruisciBlocco(
         kTopBlocco,
