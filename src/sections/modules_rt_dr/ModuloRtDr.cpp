@@ -15,6 +15,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kH = 330;
@@ -79,14 +82,11 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     y += kAltezzaBanda + kSpazio;
     m_sll[4] = pannello(testi.sede, y, kAltezzaBanda);
     righeSede(m_sll[4], campi);
-    m_slt[0] = campi.codFisc;
+    slxText *const caselle[] = {campi.codFisc, campi.ragSoc, campi.provincia,
+                                campi.via,     campi.civico, campi.cap};
+    std::copy(std::begin(caselle), std::end(caselle), m_slt);
     m_slb[1] = campi.rubrica;
-    m_slt[1] = campi.ragSoc;
     m_cmbCom = campi.comune;
-    m_slt[2] = campi.provincia;
-    m_slt[3] = campi.via;
-    m_slt[4] = campi.civico;
-    m_slt[5] = campi.cap;
 
     // abroad
     y += kAltezzaBanda + kSpazio;
@@ -288,9 +288,7 @@ void ModuloRtDr::caricaBlocco(const QString &chiave, bool privati, bool conFocus
 void ModuloRtDr::nuovoModulo()
 {
     Caricamento guard(this);
-    statoNuovo();
-    codFiscModulo = m_slt[0]->Text().trimmed();
-    m_controparte->riempi();
+    nuovaControparte(m_controparte);
     m_cmbNaz->setValue(Value(0));
     m_slt[6]->setValue(Value::null());
     m_slt[7]->setValue(Value(0));
