@@ -53,6 +53,7 @@ struct Caso
     const char *tabella, *chiave, *padre;
     const char *conModuli;   // the key of a code with modules from firms
     qint32 moduliCodice;     // how many
+    qint32 posizioneDitta;   // the position of its module of L'ACQUA D'ORO SRL
     const char *senzaModuli; // the key of a card code without modules
     QStringList chiavi;      // the items, in order
     QList<int> immagini;
@@ -64,39 +65,14 @@ void PrintTo(const Caso &c, std::ostream *os)
     *os << c.nome;
 }
 
-const Caso kVeic{Sezione::Veic,
-                 "Veic",
-                 "ModVfu",
-                 "mvID",
-                 "vfuID",
-                 "K160104",
-                 3,
-                 "K160106",
-                 {"K160104", "K160106", "K160199"},
-                 {20, 0, 21},
-                 true};
-const Caso kRaee{Sezione::Raee,
-                 "Raee",
-                 "ModRaee",
-                 "msrID",
-                 "srID",
-                 "K200123",
-                 2,
-                 "K160214",
-                 {"K160214", "K200123", "K200136"},
-                 {0, 20, 21},
-                 true};
-const Caso kImb{Sezione::Imb,
-                "Imb",
-                "ModImb",
-                "mbID",
-                "siID",
-                "K1150101",
-                1,
-                "K2150110",
-                {"K1150101", "K2150101", "K2150110", "K3150101"},
-                {20, 20, 0, 21},
-                false};
+// clang-format off
+const Caso kVeic{Sezione::Veic, "Veic", "ModVfu", "mvID", "vfuID", "K160104", 3, 2, "K160106",
+                 {"K160104", "K160106", "K160199"}, {20, 0, 21}, true};
+const Caso kRaee{Sezione::Raee, "Raee", "ModRaee", "msrID", "srID", "K200123", 2, 2, "K160214",
+                 {"K160214", "K200123", "K200136"}, {0, 20, 21}, true};
+const Caso kImb{Sezione::Imb, "Imb", "ModImb", "mbID", "siID", "K1150101", 1, 1, "K2150110",
+                {"K1150101", "K2150101", "K2150110", "K3150101"}, {20, 20, 0, 21}, false};
+// clang-format on
 
 class RtTest : public WasteTest
 {
@@ -256,9 +232,16 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_FALSE(m->pulsanteSalva()->Enabled());
     EXPECT_TRUE(m->pulsanteElimina()->Enabled());
 
-    // a firm of the registry that a module of the code names already: Yes starts another one
+    // a firm of the registry that a module of the code names already: No shows that module
     m->pulsanteNuovo()->Click();
     EXPECT_TRUE(m->opzione(ModuloRtDr::Italia)->isChecked());
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
+    EXPECT_EQ(m->nav()->Value(), c.posizioneDitta);
+    EXPECT_EQ(modulo(c, m->idModulo, "CodFisc").toString(), QStringLiteral("01234567897"));
+    EXPECT_FALSE(m->pulsanteSalva()->Enabled());
+    // Yes starts another one
+    m->pulsanteNuovo()->Click();
     m_app.boxes.answer(answer::Yes);
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Esiste già un modulo")));
