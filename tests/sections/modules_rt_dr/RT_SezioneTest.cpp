@@ -621,6 +621,29 @@ TEST_F(RtTest, TheRegistryGetsTheStoredTaxCode)
     apriFinestra(100);
 }
 
+// A new module saved by the navigator's question: the move starts from the saved module, the last.
+TEST_F(RtTest, ANewModuleSavedByTheNavigatorIsWhereTheMoveStarts)
+{
+    ModuloRT *m = apri(Sezione::Veic);
+    ASSERT_TRUE(m);
+    scegliCodice(m, QStringLiteral("K160104"));
+    m->nav()->tbn(0)->Click();
+    m->pulsanteNuovo()->Click();
+    m_app.boxes.answer(answer::Yes); // a second module with the same code
+    EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
+    EXPECT_TRUE(digita(m->slt(7), QStringLiteral("6")));
+    // the new module stands after the last one; saved, it is the last, and "previous" moves from it
+    EXPECT_EQ(m->nav()->Value(), 3);
+    m_app.boxes.answer(answer::Yes);
+    m->nav()->tbn(1)->Click();
+    EXPECT_EQ(moduli(kVeic, QStringLiteral("rifCod = '160104'")), 4);
+    EXPECT_EQ(m->nav()->Max(), 4);
+    EXPECT_EQ(m->nav()->Value(), 3);
+    EXPECT_EQ(m->idModulo, 2);
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo 3 di 4"));
+    apriFinestra(100);
+}
+
 // The module's row and the firm added to the registry are written together or not at all.
 TEST_F(RtTest, ASaveWhoseRegistrationFailsWritesNothing)
 {
