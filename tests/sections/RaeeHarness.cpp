@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraListe.h"
 #include "RegistraRaee.h"
 #include "SchedaRaee.h"
@@ -22,6 +23,7 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
         return nullptr;
     registraListe();
     registraSchedeRaee();
+    registraModuliRT();
     registraModuliTE();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);

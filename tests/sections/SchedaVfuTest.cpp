@@ -13,6 +13,7 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
 #include "TE_Sezione.h"
@@ -67,6 +68,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
+            registraModuliRT();
             registraModuliTE();
             m_avviato = true;
         }

@@ -13,6 +13,7 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
 #include "TE_Sezione.h"
@@ -59,6 +60,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
+            registraModuliRT();
             registraModuliTE();
             m_avviato = true;
         }
