@@ -1,5 +1,6 @@
 #include "RegistraFinestre.h"
 
+#include "ModuloRT.h"
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
@@ -11,6 +12,7 @@
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
+#include "TE_Sezione.h"
 
 void registraFinestre()
 {
@@ -22,6 +24,8 @@ void registraFinestre()
     registraSchedeVfu();
     registraSchedeRaee();
     registraSezImb();
+    registraModuliRT();
+    registraModuliTE();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

@@ -226,6 +226,25 @@ void ModuloForm::caricaModuloUnita(const QString &chiave, Controparte *contropar
     }
 }
 
+void ModuloForm::nuovaControparte(Controparte *controparte)
+{
+    statoNuovo();
+    codFiscModulo = controparte->campi().codFisc->Text().trimmed();
+    controparte->riempi();
+}
+
+void ModuloForm::nuovoModuloUnita(Controparte *controparte, slxCombo *nazione, slxText *regCE,
+                                  slxText *quantita, comboKgt *unita)
+{
+    Caricamento guard(this);
+    nuovaControparte(controparte);
+    nazione->setValue(Value(0));
+    if (regCE)
+        regCE->setValue(Value::null());
+    quantita->setValue(Value(0));
+    unita->setValue(Value(1));
+}
+
 void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione)
 {
     slxText *codFisc = controparte->campi().codFisc;
@@ -320,9 +339,7 @@ int ModuloForm::altezzaModulo() const
 void ModuloForm::chiudi()
 {
     m_chiusura = std::make_unique<Caricamento>(this);
-    if (m_rsModuli)
-        m_rsModuli->close();
-    m_rsModuli.reset();
+    chiudiModuli();
 }
 
 void ModuloForm::dopoChiusura()
@@ -339,6 +356,13 @@ bool ModuloForm::apriModuli(const QString &sql, const QList<Value> &params)
         return false;
     }
     return true;
+}
+
+void ModuloForm::chiudiModuli()
+{
+    if (m_rsModuli)
+        m_rsModuli->close();
+    m_rsModuli.reset();
 }
 
 void ModuloForm::primoModulo()

@@ -128,6 +128,13 @@ protected:
     // selects the tax code and puts the focus there.
     void caricaModuloUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione,
                            QRadioButton *const *destinazione, bool conFocus);
+    // The counterpart part of a form's `nuovoModulo`: the new-module state, the committed tax code from
+    // the box, the counterpart from the registry firm (`dittaInRubrica`) or empty.
+    void nuovaControparte(Controparte *controparte);
+    // `nuovoModulo` of a form whose counterpart is a unit in Italy or abroad: the counterpart part,
+    // no country, no EC regulation code (`regCE` may be null), quantity 0 in kilograms.
+    void nuovoModuloUnita(Controparte *controparte, slxCombo *nazione, slxText *regCE, slxText *quantita,
+                          comboKgt *unita);
     // `nuovoDaCapo` of such a form: an empty tax code, no registry firm, Italy, then a new module
     // with the focus on the tax code.
     void daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione);
@@ -144,6 +151,8 @@ protected:
     // Opens `rsModuli` (optimistic lock) on this year's database; on an error shows it and answers
     // false (the form then closes).
     bool apriModuli(const QString &sql, const QList<Value> &params);
+    // Closes `rsModuli` (the forms that open it anew per waste code, while no code is chosen).
+    void chiudiModuli();
     // After the opening: a new module when the card has none, else the last module, without focus.
     void primoModulo();
 

@@ -13,8 +13,10 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -66,6 +68,8 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
+            registraModuliRT();
+            registraModuliTE();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

@@ -13,8 +13,10 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -58,6 +60,8 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
+            registraModuliRT();
+            registraModuliTE();
             m_avviato = true;
         }
         if (prima)
