@@ -3,6 +3,7 @@
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
+#include "RegistraModuliDR.h"
 #include "RegistraRaee.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     registraSchedeVfu();
     registraSchedeRaee();
     registraSezImb();
+    registraModuliDR();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

@@ -1,5 +1,6 @@
 #include "RaeeHarness.h"
 
+#include "RegistraModuliDR.h"
 #include "FormRegistry.h"
 #include "Recordset.h"
 #include "RegistraListe.h"
@@ -21,6 +22,7 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
         return nullptr;
     registraListe();
     registraSchedeRaee();
+    registraModuliDR();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);
     if (!QTest::qWaitForWindowActive(frmMain))

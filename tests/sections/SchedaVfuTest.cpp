@@ -1,6 +1,7 @@
 // The vehicle cards AUT, ROT and FRA: opening empty and stored, editing, saving and reloading, the
 // waste rows brought into line with the grids, the AUT rows kept in the card's own row, deleting
 // with the modules, the fixed grid rows, and the hand-over to a module and back.
+#include "RegistraModuliDR.h"
 #include "CardTestSupport.h"
 #include "WasteHarness.h"
 
@@ -66,6 +67,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
+            registraModuliDR();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

@@ -2,6 +2,7 @@
 // their checks, removing added codes, the aluminium and steel parts of 150104 in every unit
 // combination, the positional rewrite of the waste rows, saving in one transaction, deleting, and
 // the hand-over to the modules and to the waste-code tree.
+#include "RegistraModuliDR.h"
 #include "CardTestSupport.h"
 
 #include "GrigliaSezione.h"
@@ -58,6 +59,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
+            registraModuliDR();
             m_avviato = true;
         }
         if (prima)

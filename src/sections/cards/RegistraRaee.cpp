@@ -18,7 +18,6 @@ void registraSchedeRaee()
         return f;
     });
     registraModuliProvvisori({{"RT_RAEE", "Moduli RT-RAEE"},
-                              {"DR_RAEE", "Moduli DR-RAEE"},
                               {"TE_RAEE", "Moduli TE-RAEE"},
                               {"MG_RAEE", "Moduli MG-RAEE"}});
 }

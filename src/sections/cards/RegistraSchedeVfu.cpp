@@ -16,7 +16,6 @@ void registraSchedeVfu()
         });
     }
     registraModuliProvvisori({{"RT_VEIC", "Moduli RT-VEIC"},
-                              {"DR_VEIC", "Moduli DR-VEIC"},
                               {"TE_VEIC", "Moduli TE-VEIC"},
                               {"MG_VEIC", "Moduli MG-VEIC"}});
 }

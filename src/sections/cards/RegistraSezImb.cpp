@@ -14,7 +14,6 @@ void registraSezImb()
         return card;
     });
     registraModuliProvvisori({{"RT_IMB", "Moduli RT-IMB"},
-                              {"DR_IMB", "Moduli DR-IMB"},
                               {"TE_IMB", "Moduli TE-IMB"},
                               {"MG_IMB", "Moduli MG-IMB"}});
 }
