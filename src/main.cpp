@@ -1,5 +1,6 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
+#include "ModuloRT.h"
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     registraSchedeVfu();
     registraSchedeRaee();
     registraSezImb();
+    registraModuliRT();
     registraModuliDR();
     registraStampe();
     registraDialoghiVerifica();

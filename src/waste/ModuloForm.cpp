@@ -226,6 +226,13 @@ void ModuloForm::caricaModuloUnita(const QString &chiave, Controparte *contropar
     }
 }
 
+void ModuloForm::nuovaControparte(Controparte *controparte)
+{
+    statoNuovo();
+    codFiscModulo = controparte->campi().codFisc->Text().trimmed();
+    controparte->riempi();
+}
+
 void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione)
 {
     slxText *codFisc = controparte->campi().codFisc;

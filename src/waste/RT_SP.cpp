@@ -203,9 +203,7 @@ void RT_SP::caricaModulo(bool conFocus)
 void RT_SP::nuovoModulo()
 {
     Caricamento guard(this);
-    statoNuovo();
-    codFiscModulo = m_slt[0]->Text().trimmed();
-    m_controparte->riempi();
+    nuovaControparte(m_controparte);
     m_cmbNaz->setValue(Value(0));
     m_slt[6]->setValue(Value::null());
     m_slt[7]->setValue(Value(0));

@@ -1,9 +1,10 @@
 #include "RaeeHarness.h"
 
-#include "RegistraModuliDR.h"
 #include "FormRegistry.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraListe.h"
+#include "RegistraModuliDR.h"
 #include "RegistraRaee.h"
 #include "SchedaRaee.h"
 #include "WindowSwitching.h"
@@ -22,6 +23,7 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
         return nullptr;
     registraListe();
     registraSchedeRaee();
+    registraModuliRT();
     registraModuliDR();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);

@@ -1,7 +1,6 @@
 // The vehicle cards AUT, ROT and FRA: opening empty and stored, editing, saving and reloading, the
 // waste rows brought into line with the grids, the AUT rows kept in the card's own row, deleting
 // with the modules, the fixed grid rows, and the hand-over to a module and back.
-#include "RegistraModuliDR.h"
 #include "CardTestSupport.h"
 #include "WasteHarness.h"
 
@@ -14,6 +13,8 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
+#include "RegistraModuliDR.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
 #include "WindowSwitching.h"
@@ -67,6 +68,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
+            registraModuliRT();
             registraModuliDR();
             m_avviato = true;
         }

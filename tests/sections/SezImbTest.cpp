@@ -2,7 +2,6 @@
 // their checks, removing added codes, the aluminium and steel parts of 150104 in every unit
 // combination, the positional rewrite of the waste rows, saving in one transaction, deleting, and
 // the hand-over to the modules and to the waste-code tree.
-#include "RegistraModuliDR.h"
 #include "CardTestSupport.h"
 
 #include "GrigliaSezione.h"
@@ -14,6 +13,8 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
+#include "RegistraModuliDR.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
 #include "WindowSwitching.h"
@@ -59,6 +60,7 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
+            registraModuliRT();
             registraModuliDR();
             m_avviato = true;
         }

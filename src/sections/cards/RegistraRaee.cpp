@@ -17,7 +17,5 @@ void registraSchedeRaee()
         lists::finestraFissa(f);
         return f;
     });
-    registraModuliProvvisori({{"RT_RAEE", "Moduli RT-RAEE"},
-                              {"TE_RAEE", "Moduli TE-RAEE"},
-                              {"MG_RAEE", "Moduli MG-RAEE"}});
+    registraModuliProvvisori({{"TE_RAEE", "Moduli TE-RAEE"}, {"MG_RAEE", "Moduli MG-RAEE"}});
 }

@@ -15,7 +15,5 @@ void registraSchedeVfu()
             return card;
         });
     }
-    registraModuliProvvisori({{"RT_VEIC", "Moduli RT-VEIC"},
-                              {"TE_VEIC", "Moduli TE-VEIC"},
-                              {"MG_VEIC", "Moduli MG-VEIC"}});
+    registraModuliProvvisori({{"TE_VEIC", "Moduli TE-VEIC"}, {"MG_VEIC", "Moduli MG-VEIC"}});
 }

@@ -13,7 +13,5 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    registraModuliProvvisori({{"RT_IMB", "Moduli RT-IMB"},
-                              {"TE_IMB", "Moduli TE-IMB"},
-                              {"MG_IMB", "Moduli MG-IMB"}});
+    registraModuliProvvisori({{"TE_IMB", "Moduli TE-IMB"}, {"MG_IMB", "Moduli MG-IMB"}});
 }

@@ -219,7 +219,7 @@ TEST_P(DR_SezioneCaso, ListsTheCardsCodesAndAllCodesOfItsKind)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->windowTitle(),
               QStringLiteral("Modulo DR-") + QString::fromLatin1(sezioneModuli(k.sezione).sigla));
-    EXPECT_EQ(m->sll(0)->Caption(), QString::fromUtf8(k.titolo));
+    EXPECT_EQ(m->titolo()->Caption(), QString::fromUtf8(k.titolo));
     EXPECT_EQ(voci(m), k.voci);
     // the first code is chosen, its last module shown on the first page
     EXPECT_EQ(m->selettore()->cmbRif()->currentText(), k.voci.first().section(u':', 0, 0));
@@ -254,7 +254,7 @@ TEST_F(DR_SezioneTest, ShowsTheLastModuleWithItsOperations)
     EXPECT_EQ(m->slg(1)->TextMatrix(2, 0).toString(), QStringLiteral("D15"));
     EXPECT_EQ(m->slg(1)->TextMatrix(2, 2).toDouble(), 0.5);
     // abroad: the foreign fields, the Italian ones off
-    EXPECT_TRUE(m->estero());
+    EXPECT_TRUE((m->origine() == ModuloRtDr::Estero));
     EXPECT_EQ(m->cmbNaz()->Value().toLong(), 250);
     EXPECT_EQ(m->slt(6)->Text(), QStringLiteral("B1010"));
     EXPECT_FALSE(m->cmbCom()->isEnabled());
@@ -267,7 +267,7 @@ TEST_F(DR_SezioneTest, ShowsTheLastModuleWithItsOperations)
     m->nav()->tbn(0)->Click();
     flushEvents();
     EXPECT_EQ(barra(m), QStringLiteral("Modulo 1 di 2"));
-    EXPECT_FALSE(m->estero());
+    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero));
     EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("01234567897"));
     EXPECT_EQ(m->slt(2)->Text(), QStringLiteral("MI"));
     EXPECT_EQ(quantita(m, 1, "R4"), 3.0);
@@ -511,12 +511,12 @@ TEST_F(DR_SezioneTest, ATaxCodeLeadsToItsModuleOrANewOne)
     // abroad any code is taken and the registry is not asked
     m->slb(5)->Click();
     flushEvents();
-    m->opt(1)->click();
+    m->opzione(ModuloRtDr::Estero)->click();
     flushEvents();
     m->slt(0)->setFocus();
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("XX-1")));
     EXPECT_TRUE(m->slt(1)->Text().isEmpty());
-    EXPECT_FALSE(m->estero()); // a new module starts in Italy again
+    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero)); // a new module starts in Italy again
     apriFinestra(100);
 }
 
@@ -528,7 +528,7 @@ TEST_F(DR_SezioneTest, ADestinationAbroad)
     scegliCodice(m, QStringLiteral("200123"));
     m->slb(5)->Click();
     flushEvents();
-    m->opt(1)->click();
+    m->opzione(ModuloRtDr::Estero)->click();
     flushEvents();
     EXPECT_TRUE(m->cmbNaz()->isEnabled());
     EXPECT_FALSE(m->cmbCom()->isEnabled());
@@ -554,10 +554,10 @@ TEST_F(DR_SezioneTest, ADestinationAbroad)
 
     m->nav()->tbn(0)->Click();
     flushEvents();
-    EXPECT_FALSE(m->estero());
+    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero));
     m->nav()->tbn(3)->Click();
     flushEvents();
-    EXPECT_TRUE(m->estero());
+    EXPECT_TRUE((m->origine() == ModuloRtDr::Estero));
     EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("ENTSORGUNG GMBH"));
     apriFinestra(100);
 }
@@ -582,7 +582,7 @@ TEST_P(DR_SezioneControlli, RefusesTheFirstMissingField)
     flushEvents();
     {
         if (k.estero) {
-            m->opt(1)->click();
+            m->opzione(ModuloRtDr::Estero)->click();
             flushEvents();
         }
         const QString vuoto = QString::fromLatin1(k.vuoto);
@@ -632,7 +632,7 @@ TEST_F(DR_SezioneTest, DeletingTakesTheOperationsAlongAndThePictureWithTheLast)
     EXPECT_EQ(voci(m), (QStringList{"160214:21", "200123:0"}));
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo"));
     EXPECT_FALSE(m->slb(4)->Enabled());
-    EXPECT_FALSE(m->estero());
+    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero));
     EXPECT_TRUE(m->slt(0)->Text().isEmpty());
     EXPECT_EQ(quantita(m, 1, "R4"), 0.0);
     apriFinestra(100);
@@ -662,7 +662,7 @@ TEST_F(DR_SezioneTest, AFailedSaveWritesNeitherTheModuleNorItsOperations)
     m_app.boxes.answer(answer::No);
     m->slb(5)->Click();
     flushEvents();
-    m->opt(1)->click();
+    m->opzione(ModuloRtDr::Estero)->click();
     m->slt(1)->setValue(Value(QStringLiteral("ALTROVE SA")));
     m->cmbNaz()->setValue(Value(250));
     m->slt(7)->setValue(Value(1));
@@ -723,7 +723,7 @@ TEST_F(DR_SezioneTest, TheCompactLayoutShowsOneDestinationBand)
 {
     start("Sa1ID=10\r\n", QStringLiteral("drmodules"));
     // a workspace that leaves the module less than its designed height
-    frmMain->resize(1100, 600);
+    frmMain->resize(1100, 560);
     flushEvents();
     DR_Sezione::dimenticaCodici();
     registraSchedeVfu();
@@ -737,7 +737,7 @@ TEST_F(DR_SezioneTest, TheCompactLayoutShowsOneDestinationBand)
     auto *m = dynamic_cast<DR_Sezione *>(FormBase::loadedForms().last());
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->compatto());
-    EXPECT_TRUE(m->estero());
+    EXPECT_TRUE((m->origine() == ModuloRtDr::Estero));
     EXPECT_FALSE(m->sll(4)->isVisible());
     EXPECT_TRUE(m->sll(5)->isVisible());
     EXPECT_EQ(m->sll(5)->y(), m->sll(4)->y());
@@ -745,7 +745,7 @@ TEST_F(DR_SezioneTest, TheCompactLayoutShowsOneDestinationBand)
     pagina(m, 1);
     EXPECT_FALSE(m->sll(4)->isVisible());
     EXPECT_TRUE(m->sll(5)->isVisible());
-    m->opt(0)->click();
+    m->opzione(ModuloRtDr::Italia)->click();
     flushEvents();
     EXPECT_TRUE(m->sll(4)->isVisible());
     EXPECT_FALSE(m->sll(5)->isVisible());
