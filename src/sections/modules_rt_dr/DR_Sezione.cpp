@@ -311,15 +311,18 @@ bool DR_Sezione::salvaModulo()
     return false;
 }
 
-// The first module of the code: its item tells whether the card holds the code with a quantity.
+// The first module of the code: its item tells whether the card holds the code with a quantity, by
+// the same rule as the list (the card total of the code), so that the mark does not change when the
+// list is built again.
 void DR_Sezione::marcaCodice()
 {
     const SezioneModuli &s = sezione();
     int immagine = 21;
-    if (db->listRsOpen(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ? AND rifCod = ?)")
+    if (db->listRsOpen(QStringLiteral("SELECT SUM(qta) FROM %1 WHERE (%2 = ? AND rifCod = ?)")
                            .arg(QString::fromLatin1(s.righe), QString::fromLatin1(s.chiaveScheda)),
                        {Value(idScheda), Value(codiceRifiuto())})) {
-        if (!s.verdeSeTotaleNonZero || nvlCur(db->listRs.field(0)) > Currency())
+        const Value totale = db->listRs.field(0);
+        if (s.verdeSeTotaleNonZero ? !nvlCur(totale).isZero() : !totale.isNull())
             immagine = 20;
     }
     db->listRs.close();

@@ -70,7 +70,7 @@ const Caso kRaee{Sezione::Raee,
                  "ModRaee",
                  "msrID",
                  "RecModRaee",
-                 {"160214:21", "200123:20"},
+                 {"160214:21", "200123:20", "200136:0"},
                  {"160213:0", "160214:21", "200123:20", "200136:0"},
                  "200123"};
 const Caso kImb{Sezione::Imb,
@@ -550,7 +550,7 @@ TEST_F(DR_SezioneTest, ADestinationAbroad)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")), ditte);
     EXPECT_EQ(barra(m), QStringLiteral("Modulo 2 di 2"));
     // the picture of a code with modules stays
-    EXPECT_EQ(voci(m).last(), QStringLiteral("200123:20"));
+    EXPECT_TRUE(voci(m).contains(QStringLiteral("200123:20")));
 
     m->nav()->tbn(0)->Click();
     flushEvents();
@@ -559,6 +559,31 @@ TEST_F(DR_SezioneTest, ADestinationAbroad)
     flushEvents();
     EXPECT_TRUE((m->origine() == ModuloRtDr::Estero));
     EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("ENTSORGUNG GMBH"));
+    apriFinestra(100);
+}
+
+// The first module of a code marks it by the card total of the code, as the list does when it is
+// built again: green for a code held in household and professional rows whose first row is empty,
+// red for a code of the card's kind the card does not hold.
+TEST_F(DR_SezioneTest, TheFirstModuleMarksItsCodeAsTheListWould)
+{
+    DR_Sezione *m = apri(Sezione::Raee);
+    ASSERT_TRUE(m);
+    tutti(m, true);
+    for (const char *codice : {"200136", "160213"}) {
+        scegliCodice(m, QString::fromLatin1(codice));
+        m->opzione(ModuloRtDr::Estero)->click();
+        m->slt(1)->setValue(Value(QStringLiteral("ENTSORGUNG GMBH")));
+        m->cmbNaz()->setValue(Value(276));
+        m->slt(7)->setValue(Value(1));
+        m->setModificato();
+        EXPECT_FALSE(m->salvaModulo()) << codice;
+    }
+    const QStringList dopoIlSalvataggio = voci(m);
+    EXPECT_EQ(dopoIlSalvataggio, (QStringList{"160213:21", "160214:21", "200123:20", "200136:20"}));
+    tutti(m, false);
+    tutti(m, true);
+    EXPECT_EQ(voci(m), dopoIlSalvataggio);
     apriFinestra(100);
 }
 
@@ -629,7 +654,7 @@ TEST_F(DR_SezioneTest, DeletingTakesTheOperationsAlongAndThePictureWithTheLast)
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Elimino modulo corrente,\rsei sicuro?"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRaee WHERE msrID = 1")), 0);
     EXPECT_TRUE(operazioni(kRaee, 1).isEmpty());
-    EXPECT_EQ(voci(m), (QStringList{"160214:21", "200123:0"}));
+    EXPECT_EQ(voci(m), (QStringList{"160214:21", "200123:0", "200136:0"}));
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo"));
     EXPECT_FALSE(m->slb(4)->Enabled());
     EXPECT_FALSE((m->origine() == ModuloRtDr::Estero));
