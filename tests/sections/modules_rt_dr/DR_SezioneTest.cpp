@@ -19,7 +19,7 @@
 #include "RegistraRaee.h"
 #include "RegistraSchedeVfu.h"
 #include "RegistraSezImb.h"
-#include "SchedaRaee.h"
+#include "SchedaSezione.h"
 #include "SchedaVfu.h"
 #include "SezImb.h"
 #include "WindowSwitching.h"
@@ -86,8 +86,8 @@ class DR_SezioneTest : public WasteTest
 {
 protected:
     // Opens the section's card of declaration 10 (for the vehicles the card of kind `tipoVfu`) and
-    // its DR module.
-    DR_Sezione *apri(Sezione sezione, qint32 tipoVfu = 1)
+    // its DR module; `altezza`: the main window's height when not the usual one.
+    DR_Sezione *apri(Sezione sezione, qint32 tipoVfu = 1, int altezza = 0)
     {
         DR_Sezione::dimenticaCodici();
         start("Sa1ID=10\r\n", QStringLiteral("drmodules"));
@@ -95,35 +95,25 @@ protected:
         registraSchedeRaee();
         registraSezImb();
         registraModuliDR();
-        switch (sezione) {
-        case Sezione::Veic: {
-            EXPECT_TRUE(apriFinestra(5 + tipoVfu));
-            auto *c = dynamic_cast<SchedaVfu *>(mostraFinestra(SchedaVfu::nomeFinestra(tipoVfu)));
-            if (!c)
-                return nullptr;
+        if (altezza > 0) {
+            frmMain->resize(frmMain->width(), altezza);
             flushEvents();
-            c->apriModulo(4);
-            break;
         }
-        case Sezione::Raee: {
-            EXPECT_TRUE(apriFinestra(9));
-            auto *c = dynamic_cast<SchedaRaee *>(mostraFinestra(QStringLiteral("raee_TRA")));
-            if (!c)
-                return nullptr;
-            flushEvents();
-            c->apriModulo(4);
-            break;
+        qint32 finestra = 11;
+        QString nome = QStringLiteral("sezImb");
+        if (sezione == Sezione::Veic) {
+            finestra = 5 + tipoVfu;
+            nome = SchedaVfu::nomeFinestra(tipoVfu);
+        } else if (sezione == Sezione::Raee) {
+            finestra = 9;
+            nome = QStringLiteral("raee_TRA");
         }
-        case Sezione::Imb: {
-            EXPECT_TRUE(apriFinestra(11));
-            auto *c = dynamic_cast<SezImb *>(mostraFinestra(QStringLiteral("sezImb")));
-            if (!c)
-                return nullptr;
-            flushEvents();
-            c->apriModulo(4);
-            break;
-        }
-        }
+        EXPECT_TRUE(apriFinestra(finestra));
+        auto *c = dynamic_cast<SchedaSezione *>(mostraFinestra(nome));
+        if (!c)
+            return nullptr;
+        flushEvents();
+        c->apriModulo(4);
         flushEvents();
         return dynamic_cast<DR_Sezione *>(FormBase::loadedForms().last());
     }
@@ -254,7 +244,7 @@ TEST_F(DR_SezioneTest, ShowsTheLastModuleWithItsOperations)
     EXPECT_EQ(m->slg(1)->TextMatrix(2, 0).toString(), QStringLiteral("D15"));
     EXPECT_EQ(m->slg(1)->TextMatrix(2, 2).toDouble(), 0.5);
     // abroad: the foreign fields, the Italian ones off
-    EXPECT_TRUE((m->origine() == ModuloRtDr::Estero));
+    EXPECT_EQ(m->origine(), ModuloRtDr::Estero);
     EXPECT_EQ(m->cmbNaz()->Value().toLong(), 250);
     EXPECT_EQ(m->slt(6)->Text(), QStringLiteral("B1010"));
     EXPECT_FALSE(m->cmbCom()->isEnabled());
@@ -267,7 +257,7 @@ TEST_F(DR_SezioneTest, ShowsTheLastModuleWithItsOperations)
     m->nav()->tbn(0)->Click();
     flushEvents();
     EXPECT_EQ(barra(m), QStringLiteral("Modulo 1 di 2"));
-    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero));
+    EXPECT_NE(m->origine(), ModuloRtDr::Estero);
     EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("01234567897"));
     EXPECT_EQ(m->slt(2)->Text(), QStringLiteral("MI"));
     EXPECT_EQ(quantita(m, 1, "R4"), 3.0);
@@ -516,7 +506,7 @@ TEST_F(DR_SezioneTest, ATaxCodeLeadsToItsModuleOrANewOne)
     m->slt(0)->setFocus();
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("XX-1")));
     EXPECT_TRUE(m->slt(1)->Text().isEmpty());
-    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero)); // a new module starts in Italy again
+    EXPECT_NE(m->origine(), ModuloRtDr::Estero); // a new module starts in Italy again
     apriFinestra(100);
 }
 
@@ -554,10 +544,10 @@ TEST_F(DR_SezioneTest, ADestinationAbroad)
 
     m->nav()->tbn(0)->Click();
     flushEvents();
-    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero));
+    EXPECT_NE(m->origine(), ModuloRtDr::Estero);
     m->nav()->tbn(3)->Click();
     flushEvents();
-    EXPECT_TRUE((m->origine() == ModuloRtDr::Estero));
+    EXPECT_EQ(m->origine(), ModuloRtDr::Estero);
     EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("ENTSORGUNG GMBH"));
     apriFinestra(100);
 }
@@ -657,7 +647,7 @@ TEST_F(DR_SezioneTest, DeletingTakesTheOperationsAlongAndThePictureWithTheLast)
     EXPECT_EQ(voci(m), (QStringList{"160214:21", "200123:0", "200136:0"}));
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo"));
     EXPECT_FALSE(m->slb(4)->Enabled());
-    EXPECT_FALSE((m->origine() == ModuloRtDr::Estero));
+    EXPECT_NE(m->origine(), ModuloRtDr::Estero);
     EXPECT_TRUE(m->slt(0)->Text().isEmpty());
     EXPECT_EQ(quantita(m, 1, "R4"), 0.0);
     apriFinestra(100);
@@ -746,23 +736,11 @@ TEST_F(DR_SezioneTest, OnlyTheVehiclesGridTakesTheFocus)
 // Below the designed height one destination band shows at a time, also after a grid page.
 TEST_F(DR_SezioneTest, TheCompactLayoutShowsOneDestinationBand)
 {
-    start("Sa1ID=10\r\n", QStringLiteral("drmodules"));
     // a workspace that leaves the module less than its designed height
-    frmMain->resize(1100, 560);
-    flushEvents();
-    DR_Sezione::dimenticaCodici();
-    registraSchedeVfu();
-    registraModuliDR();
-    ASSERT_TRUE(apriFinestra(6));
-    auto *c = dynamic_cast<SchedaVfu *>(mostraFinestra(SchedaVfu::nomeFinestra(1)));
-    ASSERT_TRUE(c);
-    flushEvents();
-    c->apriModulo(4);
-    flushEvents();
-    auto *m = dynamic_cast<DR_Sezione *>(FormBase::loadedForms().last());
+    DR_Sezione *m = apri(Sezione::Veic, 1, 560);
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->compatto());
-    EXPECT_TRUE((m->origine() == ModuloRtDr::Estero));
+    EXPECT_EQ(m->origine(), ModuloRtDr::Estero);
     EXPECT_FALSE(m->sll(4)->isVisible());
     EXPECT_TRUE(m->sll(5)->isVisible());
     EXPECT_EQ(m->sll(5)->y(), m->sll(4)->y());
