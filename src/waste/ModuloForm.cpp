@@ -233,6 +233,18 @@ void ModuloForm::nuovaControparte(Controparte *controparte)
     controparte->riempi();
 }
 
+void ModuloForm::nuovoModuloUnita(Controparte *controparte, slxCombo *nazione, slxText *regCE,
+                                  slxText *quantita, comboKgt *unita)
+{
+    Caricamento guard(this);
+    nuovaControparte(controparte);
+    nazione->setValue(Value(0));
+    if (regCE)
+        regCE->setValue(Value::null());
+    quantita->setValue(Value(0));
+    unita->setValue(Value(1));
+}
+
 void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione)
 {
     slxText *codFisc = controparte->campi().codFisc;

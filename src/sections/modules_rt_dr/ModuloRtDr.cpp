@@ -292,12 +292,7 @@ void ModuloRtDr::caricaBlocco(const QString &chiave, bool privati, bool conFocus
 
 void ModuloRtDr::nuovoModulo()
 {
-    Caricamento guard(this);
-    nuovaControparte(m_controparte);
-    m_cmbNaz->setValue(Value(0));
-    m_slt[6]->setValue(Value::null());
-    m_slt[7]->setValue(Value(0));
-    m_kgt->setValue(Value(1));
+    nuovoModuloUnita(m_controparte, m_cmbNaz, m_slt[6], m_slt[7], m_kgt);
 }
 
 void ModuloRtDr::nuovoDaCapo()

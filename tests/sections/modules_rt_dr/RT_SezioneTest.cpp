@@ -53,6 +53,7 @@ struct Caso
     const char *tabella, *chiave, *padre;
     const char *conModuli;   // the key of a code with modules from firms
     qint32 moduliCodice;     // how many
+    qint32 posizioneDitta;   // the position of its module of L'ACQUA D'ORO SRL
     const char *senzaModuli; // the key of a card code without modules
     QStringList chiavi;      // the items, in order
     QList<int> immagini;
@@ -64,39 +65,14 @@ void PrintTo(const Caso &c, std::ostream *os)
     *os << c.nome;
 }
 
-const Caso kVeic{Sezione::Veic,
-                 "Veic",
-                 "ModVfu",
-                 "mvID",
-                 "vfuID",
-                 "K160104",
-                 3,
-                 "K160106",
-                 {"K160104", "K160106", "K160199"},
-                 {20, 0, 21},
-                 true};
-const Caso kRaee{Sezione::Raee,
-                 "Raee",
-                 "ModRaee",
-                 "msrID",
-                 "srID",
-                 "K200123",
-                 2,
-                 "K160214",
-                 {"K160214", "K200123", "K200136"},
-                 {0, 20, 21},
-                 true};
-const Caso kImb{Sezione::Imb,
-                "Imb",
-                "ModImb",
-                "mbID",
-                "siID",
-                "K1150101",
-                1,
-                "K2150110",
-                {"K1150101", "K2150101", "K2150110", "K3150101"},
-                {20, 20, 0, 21},
-                false};
+// clang-format off
+const Caso kVeic{Sezione::Veic, "Veic", "ModVfu", "mvID", "vfuID", "K160104", 3, 2, "K160106",
+                 {"K160104", "K160106", "K160199"}, {20, 0, 21}, true};
+const Caso kRaee{Sezione::Raee, "Raee", "ModRaee", "msrID", "srID", "K200123", 2, 2, "K160214",
+                 {"K160214", "K200123", "K200136"}, {0, 20, 21}, true};
+const Caso kImb{Sezione::Imb, "Imb", "ModImb", "mbID", "siID", "K1150101", 1, 1, "K2150110",
+                {"K1150101", "K2150101", "K2150110", "K3150101"}, {20, 20, 0, 21}, false};
+// clang-format on
 
 class RtTest : public WasteTest
 {
@@ -256,9 +232,16 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_FALSE(m->pulsanteSalva()->Enabled());
     EXPECT_TRUE(m->pulsanteElimina()->Enabled());
 
-    // a firm of the registry that a module of the code names already: Yes starts another one
+    // a firm of the registry that a module of the code names already: No shows that module
     m->pulsanteNuovo()->Click();
     EXPECT_TRUE(m->opzione(ModuloRtDr::Italia)->isChecked());
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
+    EXPECT_EQ(m->nav()->Value(), c.posizioneDitta);
+    EXPECT_EQ(modulo(c, m->idModulo, "CodFisc").toString(), QStringLiteral("01234567897"));
+    EXPECT_FALSE(m->pulsanteSalva()->Enabled());
+    // Yes starts another one
+    m->pulsanteNuovo()->Click();
     m_app.boxes.answer(answer::Yes);
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Esiste già un modulo")));
@@ -635,6 +618,29 @@ TEST_F(RtTest, TheRegistryGetsTheStoredTaxCode)
     EXPECT_EQ(moduli(kVeic, QStringLiteral("CodFisc = '%1'").arg(cf)), 1);
     EXPECT_EQ(ditte(cf), 1);
     EXPECT_EQ(ditte(QStringLiteral("ABC")), 0);
+    apriFinestra(100);
+}
+
+// A new module saved by the navigator's question: the move starts from the saved module, the last.
+TEST_F(RtTest, ANewModuleSavedByTheNavigatorIsWhereTheMoveStarts)
+{
+    ModuloRT *m = apri(Sezione::Veic);
+    ASSERT_TRUE(m);
+    scegliCodice(m, QStringLiteral("K160104"));
+    m->nav()->tbn(0)->Click();
+    m->pulsanteNuovo()->Click();
+    m_app.boxes.answer(answer::Yes); // a second module with the same code
+    EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
+    EXPECT_TRUE(digita(m->slt(7), QStringLiteral("6")));
+    // the new module stands after the last one; saved, it is the last, and "previous" moves from it
+    EXPECT_EQ(m->nav()->Value(), 3);
+    m_app.boxes.answer(answer::Yes);
+    m->nav()->tbn(1)->Click();
+    EXPECT_EQ(moduli(kVeic, QStringLiteral("rifCod = '160104'")), 4);
+    EXPECT_EQ(m->nav()->Max(), 4);
+    EXPECT_EQ(m->nav()->Value(), 3);
+    EXPECT_EQ(m->idModulo, 2);
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo 3 di 4"));
     apriFinestra(100);
 }
 
