@@ -1,5 +1,6 @@
 #include "DR_Sezione.h"
 
+#include "FocusValidator.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "GriglieOperazioni.h"
@@ -15,8 +16,10 @@
 #include "slxLabel.h"
 #include "slxText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace {
@@ -176,6 +179,12 @@ void DR_Sezione::mostraPagina(int indice)
 {
     if (indice == m_tabCorrente || indice < 1 || indice > 3)
         return;
+    if (m_tabCorrente == 1 && !lasciaDestinazione(m_slg[indice - 2])) {
+        // the field left refused its value: the destination page stays
+        const QSignalBlocker blocco(m_ts);
+        m_ts->setCurrentIndex(0);
+        return;
+    }
     if (m_tabCorrente == 1) {
         for (int i = 2; i <= 6; ++i)
             sll(i)->hide();
@@ -196,6 +205,17 @@ void DR_Sezione::mostraPagina(int indice)
     g->raise();
     if (sezione().sezione == Sezione::Veic)
         g->setFocus();
+}
+
+// A field of the destination page that has the focus is checked as when it is left for the grid: the
+// page is about to hide it.
+bool DR_Sezione::lasciaDestinazione(QWidget *griglia)
+{
+    QWidget *fuoco = QApplication::focusWidget();
+    bool inPagina = false;
+    for (int i = 2; i <= 6; ++i)
+        inPagina = inPagina || (fuoco && sll(i)->isAncestorOf(fuoco));
+    return !inPagina || inCaricamento() || FocusValidator::instance().validateMove(fuoco, griglia);
 }
 
 void DR_Sezione::applicaOrigine(Origine o)

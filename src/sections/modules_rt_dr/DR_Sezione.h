@@ -63,6 +63,7 @@ protected:
 private:
     void costruisciGriglia(int i, const QString &titolo);
     void mostraPagina(int indice);
+    bool lasciaDestinazione(QWidget *griglia);
     void marcaCodice();
 
     slxGrid *m_slg[2] = {};

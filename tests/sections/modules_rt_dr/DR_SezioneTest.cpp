@@ -713,11 +713,27 @@ TEST_F(DR_SezioneTest, PagesAndTheirFocus)
     EXPECT_EQ(m->ts()->currentIndex(), 0);
     EXPECT_TRUE(paginaDestinazione(m));
     EXPECT_FALSE(m->slg(1)->isVisible());
+    // another code shows the destination page too
+    pagina(m, 3);
+    scegliCodice(m, QStringLiteral("160106"));
+    EXPECT_EQ(m->tabCorrente(), 1);
+    EXPECT_TRUE(paginaDestinazione(m));
+    EXPECT_FALSE(m->slg(1)->isVisible());
+    scegliCodice(m, QStringLiteral("160104"));
     pagina(m, 2);
     m->slb(5)->Click();
     flushEvents();
     EXPECT_EQ(m->tabCorrente(), 1);
     EXPECT_TRUE(paginaDestinazione(m));
+    // the empty tax code of the new module has the focus: leaving it for a grid is refused there
+    ASSERT_TRUE(haFuoco(m->slt(0)));
+    m_app.boxes.answer(answer::Ok);
+    pagina(m, 3);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, Codice fiscale richiesto."));
+    EXPECT_EQ(m->tabCorrente(), 1);
+    EXPECT_EQ(m->ts()->currentIndex(), 0);
+    EXPECT_TRUE(paginaDestinazione(m));
+    EXPECT_TRUE(haFuoco(m->slt(0)));
     apriFinestra(100);
 }
 
