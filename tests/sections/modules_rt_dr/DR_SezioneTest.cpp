@@ -19,7 +19,7 @@
 #include "RegistraRaee.h"
 #include "RegistraSchedeVfu.h"
 #include "RegistraSezImb.h"
-#include "SchedaSezione.h"
+#include "SchedeSezione.h"
 #include "SchedaVfu.h"
 #include "SezImb.h"
 #include "WindowSwitching.h"
@@ -99,20 +99,9 @@ protected:
             frmMain->resize(frmMain->width(), altezza);
             flushEvents();
         }
-        qint32 finestra = 11;
-        QString nome = QStringLiteral("sezImb");
-        if (sezione == Sezione::Veic) {
-            finestra = 5 + tipoVfu;
-            nome = SchedaVfu::nomeFinestra(tipoVfu);
-        } else if (sezione == Sezione::Raee) {
-            finestra = 9;
-            nome = QStringLiteral("raee_TRA");
-        }
-        EXPECT_TRUE(apriFinestra(finestra));
-        auto *c = dynamic_cast<SchedaSezione *>(mostraFinestra(nome));
+        SchedaSezione *c = apriSchedaSezione(sezione, tipoVfu);
         if (!c)
             return nullptr;
-        flushEvents();
         c->apriModulo(4);
         flushEvents();
         return dynamic_cast<DR_Sezione *>(FormBase::loadedForms().last());
