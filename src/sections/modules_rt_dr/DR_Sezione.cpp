@@ -1,5 +1,6 @@
 #include "DR_Sezione.h"
 
+#include "AppError.h"
 #include "FocusValidator.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -146,10 +147,15 @@ bool DR_Sezione::apri()
     m_tabCorrente = 1;
     dittaInRubrica = false;
     cmbNaz()->Refresh();
-    m_operazioni->riempi(
-        QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici "
-                       "WHERE (codType > 10 AND codType < 13) ORDER BY codType, codNumb"),
-        [](int tipo) { return QVector<int>{tipo - 11}; }, kBluScuro);
+    try {
+        m_operazioni->riempi(
+            QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici "
+                           "WHERE (codType > 10 AND codType < 13) ORDER BY codType, codNumb"),
+            [](int tipo) { return QVector<int>{tipo - 11}; }, kBluScuro);
+    } catch (const AppError &e) {
+        // the modules can still be entered, without operations
+        msgErrore(QString(), e);
+    }
     selettore()->ricostruisci();
     return true;
 }
