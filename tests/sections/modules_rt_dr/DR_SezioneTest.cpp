@@ -383,6 +383,7 @@ TEST_F(DR_SezioneTest, ACardWithoutCodesOpensEmpty)
     EXPECT_FALSE(m->slb(5)->Enabled());
     EXPECT_FALSE(m->slb(2)->Enabled());
     EXPECT_TRUE(m->slb(6)->Enabled());
+    salvaSchermata(QStringLiteral("dr-veic-vuoto"));
 
     tutti(m, true);
     vuoto(false);
