@@ -13,6 +13,7 @@
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
+#include "TE_Sezione.h"
 #include "Startup.h"
 #include "VekApplication.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     registraSezImb();
     registraModuliRT();
     registraModuliDR();
+    registraModuliTE();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

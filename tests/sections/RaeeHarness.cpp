@@ -7,6 +7,7 @@
 #include "RegistraModuliDR.h"
 #include "RegistraRaee.h"
 #include "SchedaRaee.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "dbClass.h"
 #include "Globals.h"
@@ -25,6 +26,7 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
     registraSchedeRaee();
     registraModuliRT();
     registraModuliDR();
+    registraModuliTE();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);
     if (!QTest::qWaitForWindowActive(frmMain))

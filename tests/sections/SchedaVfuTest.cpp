@@ -17,6 +17,7 @@
 #include "RegistraModuliDR.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -70,6 +71,7 @@ protected:
             registraSchedeVfu();
             registraModuliRT();
             registraModuliDR();
+            registraModuliTE();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

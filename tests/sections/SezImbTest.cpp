@@ -17,6 +17,7 @@
 #include "RegistraModuliDR.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -62,6 +63,7 @@ protected:
             registraSezImb();
             registraModuliRT();
             registraModuliDR();
+            registraModuliTE();
             m_avviato = true;
         }
         if (prima)

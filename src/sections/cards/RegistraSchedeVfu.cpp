@@ -15,5 +15,5 @@ void registraSchedeVfu()
             return card;
         });
     }
-    registraModuliProvvisori({{"TE_VEIC", "Moduli TE-VEIC"}, {"MG_VEIC", "Moduli MG-VEIC"}});
+    registraModuliProvvisori({{"MG_VEIC", "Moduli MG-VEIC"}});
 }

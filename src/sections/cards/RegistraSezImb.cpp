@@ -13,5 +13,5 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    registraModuliProvvisori({{"TE_IMB", "Moduli TE-IMB"}, {"MG_IMB", "Moduli MG-IMB"}});
+    registraModuliProvvisori({{"MG_IMB", "Moduli MG-IMB"}});
 }
