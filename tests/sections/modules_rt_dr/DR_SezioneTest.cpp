@@ -341,9 +341,26 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     flushEvents();
     EXPECT_EQ(g->TextMatrix(1, 2).toDouble(), 7.0);
     EXPECT_TRUE(m->slb(4)->Enabled());
+    // a unit from Kg to t is a change too
+    EXPECT_FALSE(m->salvaModulo());
+    g->setFocus();
+    g->setRow(1);
+    g->setCol(3);
+    flushEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+    flushEvents();
+    ASSERT_TRUE(g->Editing());
+    g->cmb(0)->innerList()->hidePopup();
+    flushEvents();
+    g->cmb(0)->innerList()->setFocus(Qt::OtherFocusReason);
+    flushEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    flushEvents();
+    EXPECT_EQ(g->TextMatrix(1, 3).toLong(), 2);
+    EXPECT_TRUE(m->slb(4)->Enabled());
     EXPECT_FALSE(m->salvaModulo());
     EXPECT_EQ(operazioni(kImb, id).size(), 1);
-    EXPECT_TRUE(operazioni(kImb, id).first().endsWith(QStringLiteral(" 1 R1 7 1")));
+    EXPECT_TRUE(operazioni(kImb, id).first().endsWith(QStringLiteral(" 1 R1 7 2")));
 
     // reopened: the code comes back, with its module and operation
     m->unload(unloadmode::FormCode);
@@ -359,6 +376,7 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     EXPECT_EQ(m->idModulo, id);
     EXPECT_EQ(m->slt(7)->Text(), QStringLiteral("12,500"));
     EXPECT_EQ(quantita(m, 1, "R1"), 7.0);
+    EXPECT_EQ(m->slg(0)->TextMatrix(1, 3).toLong(), 2);
     apriFinestra(100);
 }
 
