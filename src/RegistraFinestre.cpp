@@ -4,6 +4,7 @@
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
+#include "RegistraModuliDR.h"
 #include "RegistraRaee.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
@@ -25,6 +26,7 @@ void registraFinestre()
     registraSchedeRaee();
     registraSezImb();
     registraModuliRT();
+    registraModuliDR();
     registraModuliTE();
     registraStampe();
     registraDialoghiVerifica();

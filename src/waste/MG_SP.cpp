@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "GridTable.h"
+#include "GriglieOperazioni.h"
 #include "Helpers.h"
 #include "ListBand.h"
 #include "Recordset.h"
@@ -97,6 +98,7 @@ MG_SP::MG_SP(QWidget *parent)
     costruisciGriglia(0, m_pan[0], QStringLiteral("Operazioni di recupero"));
     costruisciGriglia(1, m_pan[1], QStringLiteral("Operazioni di smaltimento"));
     costruisciGriglia(2, m_pan[2], QStringLiteral("Smaltimento art. 191"));
+    m_operazioni = std::make_unique<GriglieOperazioni>(QVector<slxGrid *>{m_slg[0], m_slg[1], m_slg[2]});
     costruisciDiscarica(0, m_pan[1], m_chkDisc);
     costruisciDiscarica(1, m_pan[2], m_chk191);
 
@@ -157,28 +159,7 @@ void MG_SP::costruisciGriglia(int i, slxLabel *pannello, const QString &titolo)
 {
     auto *g = new slxGrid(pannello);
     m_slg[i] = g;
-    g->setRows(0);
-    g->delColumn(1);
-    g->setFixedWidth(570);
-    g->setTextMatrix(0, 0, Value(QStringLiteral("Cod.")));
-    auto descr = g->AddColumn(titolo, 6000, true);
-    descr->FieldType = 0;
-    descr->Editable = false;
-    descr->FieldAlign = 1;
-    auto qta = g->AddColumn(QStringLiteral("Quantità"), 1500, true);
-    qta->FieldType = 3;
-    qta->Editable = true;
-    qta->FieldLen = 7;
-    qta->FieldDec = 3;
-    qta->FieldAlign = 7;
-    qta->FieldFormat = QStringLiteral("#,##0.000");
-    auto umi = g->AddColumn(QStringLiteral("Umi"), 700, true);
-    umi->FieldType = 5;
-    umi->Editable = true;
-    umi->FieldAlign = 4;
-    g->setExpandedCol(1);
-    g->Refresh();
-    g->setFixedCols(2);
+    GriglieOperazioni::prepara(g, titolo, 6000, 1500, 700, QStringLiteral("Cod."));
     connect(g, &slxGrid::RequestEdit, this, [this](bool &, int &, Value &valore) { m_valoreCella = valore; });
     connect(g, &slxGrid::ValidateEdit, this, [this](bool &, Value &valore) {
         if (valore != m_valoreCella)
@@ -259,43 +240,16 @@ bool MG_SP::apri()
     return true;
 }
 
-void MG_SP::chiudi()
-{
-    ModuloForm::chiudi();
-    m_codiciOperazione.clear();
-    m_tipiOperazione.clear();
-    m_righeOperazione.clear();
-}
-
 void MG_SP::leggiCodici()
 {
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici WHERE (codType > 0 AND codType < 3) "
-                           "ORDER BY codType, codNumb"),
-            db->vekCnn);
-    for (; !rs.eof(); rs.moveNext()) {
-        const int tipo = rs.field(QStringLiteral("codType")).toLong();
-        const QString codice = nvlStr(rs.field(QStringLiteral("codAlfa")));
-        const Value descrizione = rs.field(QStringLiteral("codDesc"));
-        int riga = 0;
-        for (int g : tipo == 1 ? QVector<int>{0} : QVector<int>{1, 2}) {
-            slxGrid *grid = m_slg[g];
-            riga = grid->addRow(0, {descrizione, Value(0.0), Value(1)});
-            grid->setTextMatrix(riga, 0, Value(codice));
-            // the description is painted like a data cell
-            grid->hfg()->setCellBackColor(riga, 1, grid->BackColor());
-            grid->hfg()->setCellForeColor(riga, 1, OleColor(64));
-            grid->hfg()->setCellAlignment(riga, 1, 1);
-            grid->hfg()->setCellFontBold(riga, 1, false);
-        }
-        m_codiciOperazione << codice;
-        m_tipiOperazione << tipo;
-        m_righeOperazione << riga;
-    }
-    for (slxGrid *g : m_slg) {
-        g->setRow(1);
-        g->setCol(2);
-    }
+    // recovery codes in the first grid, disposal codes in both disposal grids
+    m_operazioni->riempi(
+        QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici WHERE (codType > 0 AND codType < 3) "
+                       "ORDER BY codType, codNumb"),
+        [](int tipo) {
+            return tipo == 1 ? QVector<int>{0} : QVector<int>{1, 2};
+        },
+        OleColor(64));
 }
 
 // --- plant types ---
@@ -366,28 +320,14 @@ void MG_SP::spuntaClasse(QCheckBox **gruppo, const Value &codice)
 
 int MG_SP::rigaOperazione(int posizione, const QString &codice) const
 {
-    const int tipo = posizione == 1 ? 1 : 2;
-    for (int i = 0; i < m_codiciOperazione.size(); ++i) {
-        if (m_tipiOperazione[i] == tipo && m_codiciOperazione[i] == codice)
-            return m_righeOperazione[i];
-    }
-    return 0;
+    return m_operazioni->riga(posizione, codice);
 }
 
 // --- record logic ---
 
 void MG_SP::pulisciGriglie()
 {
-    for (slxGrid *g : m_slg) {
-        for (int r = 1; r <= g->Rows(); ++r) {
-            g->setTextMatrix(r, 2, Value(0.0));
-            g->setTextMatrix(r, 3, Value(1));
-        }
-        if (g->Rows() > 0) {
-            g->setRow(1);
-            g->setCol(2);
-        }
-    }
+    m_operazioni->pulisci();
 }
 
 void MG_SP::caricaModulo(bool focus)
@@ -407,23 +347,7 @@ void MG_SP::caricaModulo(bool focus)
     m_kgt[3]->setValue(rs.field(QStringLiteral("umiSmalt")));
     spuntaClasse(m_chkDisc, rs.field(QStringLiteral("discDep")));
     spuntaClasse(m_chk191, rs.field(QStringLiteral("disc191")));
-    if (db->listRsOpen(QStringLiteral("SELECT * FROM RecRif WHERE (mrID = ?) ORDER BY Posizione, Codice"),
-                       {Value(idModulo)})) {
-        Recordset &op = db->listRs;
-        for (; !op.eof(); op.moveNext()) {
-            const Value p = op.field(QStringLiteral("Posizione"));
-            const int posizione = p.isNull() ? 0 : p.toLong();
-            if (posizione < 1 || posizione > 3)
-                continue;
-            const int riga = rigaOperazione(posizione, nvlStr(op.field(QStringLiteral("Codice"))));
-            if (riga == 0)
-                continue;
-            slxGrid *g = m_slg[posizione - 1];
-            g->setTextMatrix(riga, 2, Value(nvlCur(op.field(QStringLiteral("qta")))));
-            g->setTextMatrix(riga, 3, op.field(QStringLiteral("Umi")));
-        }
-    }
-    db->listRs.close();
+    m_operazioni->carica(QStringLiteral("RecRif"), QStringLiteral("mrID"), idModulo);
     m_slb[0]->setEnabled(false);
     m_slb[2]->setEnabled(true);
     if (focus)
@@ -481,50 +405,11 @@ bool MG_SP::controllaModulo()
         if (nvlCur(t->Value()) > Currency())
             return true;
     }
-    for (slxGrid *g : m_slg) {
-        for (int r = 1; r <= g->Rows(); ++r) {
-            if (nvlCur(g->TextMatrix(r, 2)) > Currency())
-                return true;
-        }
-    }
+    if (m_operazioni->conQuantita())
+        return true;
     msgInfo(kPrefisso + QStringLiteral("inserire almeno una quantità") +
             (idModulo != 0 ? QStringLiteral(" o eliminare il modulo") : QString()) + u'.');
     return false;
-}
-
-void MG_SP::scriviOperazioni(qint32 mrID)
-{
-    Recordset op;
-    op.open(QStringLiteral("SELECT * FROM RecRif WHERE (mrID = ?) ORDER BY Posizione, Codice"), db->vekCnn,
-            Recordset::LockType::Optimistic, {Value(mrID)});
-    const int s = op.recordCount();
-    int k = 0;
-    for (int g = 0; g < 3; ++g) {
-        slxGrid *grid = m_slg[g];
-        for (int r = 1; r <= grid->Rows(); ++r) {
-            const Currency qta = nvlCur(grid->TextMatrix(r, 2));
-            if (!(qta > Currency()))
-                continue;
-            ++k;
-            if (k > s) {
-                op.addNew();
-                op.setField(QStringLiteral("mrID"), Value(mrID));
-            }
-            op.setField(QStringLiteral("Posizione"), Value(g + 1));
-            op.setField(QStringLiteral("Codice"), strToVar(nvlStr(grid->TextMatrix(r, 0))));
-            op.setField(QStringLiteral("qta"), Value(qta));
-            op.setField(QStringLiteral("Umi"), Value(int(grid->TextMatrix(r, 3).toLong())));
-            op.update();
-            if (k <= s)
-                op.moveNext();
-        }
-    }
-    // the stored rows left over
-    for (int j = k + 1; j <= s; ++j) {
-        op.del();
-        op.moveNext();
-    }
-    op.close();
 }
 
 bool MG_SP::salvaModulo()
@@ -554,10 +439,10 @@ bool MG_SP::salvaModulo()
         rs.setField(QStringLiteral("disc191"), Value(classe(m_chk191)));
         rs.update();
         id = rs.field(QStringLiteral("mrID")).toLong();
-        scriviOperazioni(id);
+        m_operazioni->scrivi(QStringLiteral("RecRif"), QStringLiteral("mrID"), id);
     });
     if (!scritto) {
-        riallinea();
+        riallineaModuli();
         return true;
     }
     const QString impianto = m_impianto->currentText();
@@ -572,24 +457,6 @@ bool MG_SP::salvaModulo()
     }
     m_slb[0]->setEnabled(false);
     return false;
-}
-
-void MG_SP::riallinea()
-{
-    // after a rolled-back save the row set holds again what is stored, on the module shown before
-    Recordset &rs = *rsModuli();
-    try {
-        rs.requery();
-        if (rs.eof())
-            return;
-        rs.moveFirst();
-        for (int i = 1; i < nav()->Value() && !rs.eof(); ++i)
-            rs.moveNext();
-        if (rs.eof())
-            rs.moveLast();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
-    }
 }
 
 void MG_SP::eliminaModulo()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class GriglieOperazioni;
 class QCheckBox;
 class QComboBox;
 class QTabBar;
@@ -72,7 +73,6 @@ public:
 
 protected:
     bool apri() override;
-    void chiudi() override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -86,8 +86,6 @@ private:
     static qint32 classe(QCheckBox *const *gruppo);
     static void spuntaClasse(QCheckBox **gruppo, const Value &codice);
     bool rifiutaDiscarica(int tab, slxText *qta, QCheckBox *const *gruppo, const QString &senzaClasse);
-    void scriviOperazioni(qint32 mrID);
-    void riallinea();
 
     QComboBox *m_impianto = nullptr;
     QTabBar *m_ts = nullptr;
@@ -106,8 +104,5 @@ private:
 
     int m_tabCorrente = 0;
     Value m_valoreCella;
-    // The code list in its order: the code of each entry, its type (1 R, 2 D) and its grid row.
-    QStringList m_codiciOperazione;
-    QVector<int> m_tipiOperazione;
-    QVector<int> m_righeOperazione;
+    std::unique_ptr<GriglieOperazioni> m_operazioni;
 };

@@ -4,6 +4,7 @@
 #include "Recordset.h"
 #include "ModuloRT.h"
 #include "RegistraListe.h"
+#include "RegistraModuliDR.h"
 #include "RegistraRaee.h"
 #include "SchedaRaee.h"
 #include "TE_Sezione.h"
@@ -24,6 +25,7 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
     registraListe();
     registraSchedeRaee();
     registraModuliRT();
+    registraModuliDR();
     registraModuliTE();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);

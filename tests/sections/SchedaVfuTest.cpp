@@ -14,6 +14,7 @@
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "ModuloRT.h"
+#include "RegistraModuliDR.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
 #include "TE_Sezione.h"
@@ -69,6 +70,7 @@ protected:
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
             registraModuliRT();
+            registraModuliDR();
             registraModuliTE();
             m_avviato = true;
         }

@@ -17,5 +17,5 @@ void registraSchedeRaee()
         lists::finestraFissa(f);
         return f;
     });
-    registraModuliProvvisori({{"DR_RAEE", "Moduli DR-RAEE"}, {"MG_RAEE", "Moduli MG-RAEE"}});
+    registraModuliProvvisori({{"MG_RAEE", "Moduli MG-RAEE"}});
 }

@@ -15,5 +15,5 @@ void registraSchedeVfu()
             return card;
         });
     }
-    registraModuliProvvisori({{"DR_VEIC", "Moduli DR-VEIC"}, {"MG_VEIC", "Moduli MG-VEIC"}});
+    registraModuliProvvisori({{"MG_VEIC", "Moduli MG-VEIC"}});
 }

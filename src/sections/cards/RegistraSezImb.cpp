@@ -13,5 +13,5 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    registraModuliProvvisori({{"DR_IMB", "Moduli DR-IMB"}, {"MG_IMB", "Moduli MG-IMB"}});
+    registraModuliProvvisori({{"MG_IMB", "Moduli MG-IMB"}});
 }
