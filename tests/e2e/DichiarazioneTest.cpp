@@ -29,10 +29,8 @@ struct Parte
     QStringList testi;
 };
 
-// The findings of cards whose modules cannot be entered yet: a card AUT receives its 160104 only
-// with modules RT-VEIC, a card CR-RAEE receives its equipment only with modules RT-RAEE.
-const QStringList kInAttesaDeiModuli = {QStringLiteral("Scheda AUT"),
-                                        QStringLiteral("Scheda CR-RAEE categoria: 4")};
+// The findings of cards whose modules cannot be entered yet.
+const QStringList kInAttesaDeiModuli = {};
 
 const Parte kParti[] = {
     {0, "SA1", {"ADRIATICA SRL"}},
@@ -44,12 +42,12 @@ const Parte kParti[] = {
       "Modulo RE - Rifiuti prodotti fuori"}},
     {3, "MAT", {"1500,000"}},
     {4, "INT", {"800,000", "Modulo UO - Elenco", "Modulo UD - Elenco"}},
-    {5, "AUT", {"50,000"}},
+    {5, "AUT", {"50,000", "Modulo RT-VEIC", "Modulo DR-VEIC", "Modulo TE-VEIC"}},
     {6, "ROT", {"2.000,000"}},
     {7, "FRA", {"3.000,000"}},
-    {8, "IMB", {"1.200,000"}},
-    {9, "TRA-RAEE", {"100,000"}},
-    {10, "CR-RAEE", {"40,000"}},
+    {8, "IMB", {"1.200,000", "Modulo RT-IMB", "Modulo DR-IMB", "Modulo TE-IMB"}},
+    {9, "TRA-RAEE", {"100,000", "Modulo RT-RAEE", "Modulo DR-RAEE", "Modulo TE-RAEE"}},
+    {10, "CR-RAEE", {"40,000", "Modulo RT-RAEE"}},
 };
 
 } // namespace
@@ -70,9 +68,15 @@ TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
     secondaSchedaRIF();
     schedaINT();
     moduliUO_UD();
-    schedeVeicoli();
-    schedeRaee();
+    schedaAUT();
+    moduliAUT();
+    schedeROT_FRA();
+    schedaTRA();
+    moduliTRA();
+    schedaCR();
+    moduliCR();
     schedaIMB();
+    moduliIMB();
     ASSERT_FALSE(HasFatalFailure());
 
     const QStringList sommario = riepilogo();
@@ -130,6 +134,15 @@ TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
     for (auto it = inserite.cbegin(); it != inserite.cend(); ++it)
         EXPECT_EQ(importate.value(it.key()).join(u'\n').toStdString(), it.value().join(u'\n').toStdString())
             << it.key().toStdString();
-    EXPECT_EQ(inserite.value(QStringLiteral("SezAnag")).size(), 1);
-    EXPECT_EQ(inserite.value(QStringLiteral("ModRif")).size(), 8);
+    // what was compared: every table holds the rows the walk entered
+    const struct
+    {
+        const char *tabella;
+        int righe;
+    } attese[] = {{"SezAnag", 1}, {"SezRif", 2},  {"ModRif", 8},    {"RecRif", 2},    {"SezInt", 1},
+                  {"ModInt", 3},  {"SezVfu", 3},  {"RecVfu", 4},    {"ModVfu", 3},    {"RecModVfu", 1},
+                  {"SezImb", 1},  {"RecImb", 2},  {"ModImb", 3},    {"RecModImb", 1}, {"SezRaee", 2},
+                  {"RecRaee", 3}, {"ModRaee", 4}, {"RecModRaee", 1}};
+    for (const auto &a : attese)
+        EXPECT_EQ(inserite.value(QString::fromLatin1(a.tabella)).size(), a.righe) << a.tabella;
 }

@@ -2,6 +2,7 @@
 
 #include "CardTestSupport.h"
 #include "CardForm.h"
+#include "CodFisc.h"
 #include "Connection.h"
 #include "GrigliaSezione.h"
 #include "FormBase.h"
@@ -29,6 +30,12 @@
 #include <algorithm>
 
 using namespace percorso;
+
+QString percorso::partitaIva(const char *base)
+{
+    const QString b = QString::fromLatin1(base);
+    return b + codFiscCheckChar(b);
+}
 
 void Percorso::SetUp()
 {
@@ -106,11 +113,16 @@ FormBase *Percorso::figlio(slxButton *pulsante)
     return ultimaFinestra();
 }
 
-void Percorso::salvaEChiudi(CardForm *scheda)
+void Percorso::salva(CardForm *scheda)
 {
     ASSERT_TRUE(scheda->pulsanteSalva()->Enabled()) << scheda->formName().toStdString();
     scheda->pulsanteSalva()->Click();
     EXPECT_FALSE(scheda->pulsanteSalva()->Enabled()) << scheda->formName().toStdString();
+}
+
+void Percorso::salvaEChiudi(CardForm *scheda)
+{
+    salva(scheda);
     scheda->unload(0);
     flushEvents();
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 class CardForm;
+class SchedaSezione;
 class QWidget;
 class slxButton;
 class slxGrid;
@@ -51,10 +52,32 @@ protected:
     void schedaINT();
     void moduliUO_UD();
 
-    // --- section cards ---
-    void schedeVeicoli();
-    void schedeRaee();
+    // --- section cards and their modules ---
+    // Card AUT: vehicles received (160104, before and after 1980) and delivered, a produced waste.
+    void schedaAUT();
+    void moduliAUT();
+    // Cards ROT and FRA: a produced waste the unit recovered itself.
+    void schedeROT_FRA();
+    // Card TRA-RAEE of category 1: equipment received and delivered, a produced waste in stock.
+    void schedaTRA();
+    void moduliTRA();
+    // Card CR-RAEE of category 4: equipment received from abroad, in stock.
+    void schedaCR();
+    void moduliCR();
+    // Card IMB: packaging received in the CONAI circuit and delivered, a produced one in stock.
     void schedaIMB();
+    void moduliIMB();
+    // The module steps of a section card open below it: the code of key `chiave` ("K" + the code;
+    // the packaging RT puts its circuit digit before the code) chosen in the module's list.
+    // RT: a registry firm (`origine` 1), private persons (0) or a foreign firm (2).
+    void moduloRTSezione(SchedaSezione *scheda, const QString &chiave, int origine, const QString &qta);
+    // DR: the registry firm that receives it, with one recovery operation of the whole quantity.
+    void moduloDRSezione(SchedaSezione *scheda, const QString &chiave, const QString &qta,
+                         const QString &operazione);
+    // TE: the registry's transporter.
+    void moduloTESezione(SchedaSezione *scheda, const QString &chiave, const QString &qta);
+    // The card of a section open in the workspace.
+    static SchedaSezione *schedaAperta();
 
     // --- after the entry ---
     // Runs the checks of the current declaration from the menu; answers the four counts of the
@@ -72,6 +95,7 @@ protected:
     // parent's key, each row under the text of its parent row; sorted.
     static QMap<QString, QStringList> righeDichiarazione(const QString &dbPath);
 
+public:
     // Opens a window of the Schede menu and answers the form it showed.
     template <class T> T *menu(const char *voce) { return dynamic_cast<T *>(apriDalMenu(voce)); }
     FormBase *apriDalMenu(const char *voce);
@@ -89,7 +113,8 @@ protected:
         return dynamic_cast<T *>(figlio(pulsante));
     }
     static FormBase *figlio(slxButton *pulsante);
-    // Saves a card with its "Salva" (which must be enabled, and is disabled by the save) and closes it.
+    // Saves a card with its "Salva" (which must be enabled, and is disabled by the save); and closes it.
+    static void salva(CardForm *scheda);
     static void salvaEChiudi(CardForm *scheda);
     // Makes the main window the active one again (after a modal dialog).
     static void attiva();
@@ -100,6 +125,7 @@ protected:
     static void foto(const QString &nome);
     static void fotoDi(QWidget *w, const QString &nome);
 
+protected:
     AppHarness m_app;
     ModalDriver m_driver;
     ScriptedFileDialogs m_files;
@@ -115,4 +141,11 @@ namespace percorso {
 inline const QString kUtente = QStringLiteral("STUDIO VERDI & ASSOCIATI");
 inline const QString kDitta = QStringLiteral("01234567897");
 inline const QString kRagSoc = QStringLiteral("RICICLA ADRIATICA SRL");
+// A well-formed VAT number from its first ten digits.
+QString partitaIva(const char *base);
+// The counterparts: who sends waste (RT, the origin of the brokered waste UO), who receives it (DR,
+// UD), who carries it (TE).
+inline const QString kFornitore = partitaIva("0211111111");
+inline const QString kAcciaieria = partitaIva("0222222222");
+inline const QString kTrasportatore = partitaIva("0233333333");
 } // namespace percorso

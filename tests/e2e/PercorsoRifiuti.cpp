@@ -8,7 +8,6 @@
 
 #include "Anagrafiche.h"
 #include "CardTestSupport.h"
-#include "CodFisc.h"
 #include "DR_SP.h"
 #include "Globals.h"
 #include "MG_SP.h"
@@ -42,17 +41,6 @@
 using namespace percorso;
 
 namespace {
-
-// A well-formed VAT number from its first ten digits.
-QString partitaIva(const char *base)
-{
-    const QString b = QString::fromLatin1(base);
-    return b + codFiscCheckChar(b);
-}
-
-const QString kFornitore = partitaIva("0211111111");  // sends waste (RT), origin of the brokered waste (UO)
-const QString kAcciaieria = partitaIva("0222222222"); // receives waste (DR, UD)
-const QString kTrasportatore = partitaIva("0233333333"); // carries it (TE)
 
 // Picks the entry of a drop-down list that holds `dato`, with the keyboard, as the user does.
 void voce(QComboBox *combo, int dato)

@@ -1,11 +1,17 @@
 // The section cards: the vehicle cards AUT, ROT and FRA, the electrical-equipment cards TRA-RAEE and
-// CR-RAEE, the packaging card IMB, each with its waste rows typed into its grids.
+// CR-RAEE, the packaging card IMB, each with its waste rows typed into its grids and, where it
+// received or delivered waste, its modules.
+//
+// The figures agree as the checks want them: what a card received is what its RT modules say, what it
+// delivered what its DR modules say and their operations; the 160104 of card AUT is the sum of the
+// vehicles before and after 1980.
 #include "Percorso.h"
 
 #include "CardTestSupport.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "GridTable.h"
+#include "ModuloRtDr.h"
 #include "SchedaRaee.h"
 #include "SchedaVfu.h"
 #include "SezImb.h"
@@ -38,45 +44,88 @@ QString codice(slxGrid *g, int r)
     return g->hfg()->TextMatrix(r, 1);
 }
 
-// Shows the page of a card that holds `w`.
-template <class Card> void mostra(Card *c, QWidget *w, int pagine)
+// Shows the page of a vehicle card that holds `w`.
+void mostra(SchedaVfu *c, QWidget *w)
 {
-    for (int i = 0; i < pagine; ++i)
+    for (int i = 0; i < 4; ++i)
         if (c->sllPan(i)->isAncestorOf(w))
             c->ts()->setCurrentIndex(i);
     flushEvents();
 }
 
+// Types a quantity into a vehicle card's box of `colonna` on its page.
+bool quantitaVfu(SchedaVfu *c, const char *colonna, const QString &qta)
+{
+    slxText *box = c->quantita(QString::fromLatin1(colonna));
+    if (!box)
+        return false;
+    mostra(c, box);
+    return digita(box, qta);
+}
+
 } // namespace
 
-void Percorso::schedeVeicoli()
+void Percorso::schedaAUT()
 {
-    // card kind, the produced code typed, its quantity and what the unit did with it itself
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->vfuID(), 0);
+    // received: 160104, then the rows of the vehicles before and after 1980
+    slxGrid *ricevuti = c->slg(0);
+    const int r = riga(ricevuti, QStringLiteral("160104"));
+    ASSERT_GT(r, 0);
+    mostra(c, ricevuti);
+    cella(ricevuti, r, SchedaVfu::ColQuantita, QStringLiteral("1000"));
+    cella(ricevuti, r + 1, SchedaVfu::ColQuantita, QStringLiteral("200"));
+    cella(ricevuti, r + 2, SchedaVfu::ColQuantita, QStringLiteral("800"));
+    foto(QStringLiteral("aut-ricevuto"));
+    // produced: oil filters, reused by the unit itself
+    slxGrid *prodotti = c->slg(1);
+    const int p = riga(prodotti, QStringLiteral("160107"));
+    ASSERT_GT(p, 0);
+    mostra(c, prodotti);
+    cella(prodotti, p, SchedaVfu::ColQuantita, QStringLiteral("50"));
+    EXPECT_TRUE(quantitaVfu(c, "qtaProprio", QStringLiteral("50")));
+    // delivered to a third party for material recovery
+    EXPECT_TRUE(quantitaVfu(c, "qtaTerzi", QStringLiteral("1000")));
+    EXPECT_TRUE(quantitaVfu(c, "qtaRecMat", QStringLiteral("1000")));
+    foto(QStringLiteral("aut"));
+    salva(c);
+    ASSERT_GT(c->vfuID(), 0);
+    // the vehicles' rows are kept in the card's own row, the others as waste rows
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecVfu WHERE vfuID = %1").arg(c->vfuID())), 2);
+}
+
+void Percorso::moduliAUT()
+{
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    moduloRTSezione(c, QStringLiteral("K160104"), ModuloRtDr::Privati, QStringLiteral("1000"));
+    moduloDRSezione(c, QStringLiteral("K160104"), QStringLiteral("1000"), QStringLiteral("R4"));
+    moduloTESezione(c, QStringLiteral("K160104"), QStringLiteral("1000"));
+    c->unload(0);
+    flushEvents();
+}
+
+void Percorso::schedeROT_FRA()
+{
+    // the card kind, its produced quantity and what the unit did with it itself
     const struct
     {
         const char *voce;
-        const char *codice;
         const char *qta;
-        const char *colonna;
-    } schede[] = {{"smAUT", "160107", "50", "qtaProprio"},
-                  {"smROT", "", "2000", "qtaProprio"},
-                  {"smFRA", "", "3000", "qtaProprio"}};
+    } schede[] = {{"smROT", "2000"}, {"smFRA", "3000"}};
     for (const auto &s : schede) {
         auto *c = menu<SchedaVfu>(s.voce);
         ASSERT_TRUE(c) << s.voce;
-        EXPECT_EQ(c->vfuID(), 0);
         slxGrid *prodotti = c->slg(1);
-        const int r = riga(prodotti, QString::fromLatin1(s.codice));
+        const int r = riga(prodotti);
         ASSERT_GT(r, 0) << s.voce;
-        mostra(c, prodotti, 4);
+        mostra(c, prodotti);
         cella(prodotti, r, SchedaVfu::ColQuantita, QString::fromLatin1(s.qta));
-        slxText *box = c->quantita(QString::fromLatin1(s.colonna));
-        ASSERT_TRUE(box);
-        mostra(c, box, 4);
-        EXPECT_TRUE(digita(box, QString::fromLatin1(s.qta)));
+        EXPECT_TRUE(quantitaVfu(c, "qtaProprio", QString::fromLatin1(s.qta)));
         foto(QStringLiteral("vfu-%1").arg(c->vfuTipo()));
-        ASSERT_TRUE(c->slb(0)->Enabled()) << s.voce;
-        c->slb(0)->Click();
+        salva(c);
         ASSERT_GT(c->vfuID(), 0) << s.voce;
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecVfu WHERE vfuID = %1 AND rifCod = '%2'")
                             .arg(c->vfuID())
@@ -88,35 +137,73 @@ void Percorso::schedeVeicoli()
     }
 }
 
-void Percorso::schedeRaee()
+void Percorso::schedaTRA()
 {
-    // TRA-RAEE, category 1: a produced waste kept in stock
     auto *c = menu<SchedaRaee>("smTRA");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->categoria(), 1);
-    slxGrid *prodotti = c->slg(1);
+    // received: household lamps and screens
+    c->ts()->setCurrentIndex(0);
+    flushEvents();
+    const int r = riga(c->slg(0), QStringLiteral("200123"));
+    ASSERT_GT(r, 0);
+    cella(c->slg(0), r, 3, QStringLiteral("500"));
+    // produced: a waste of the treatment, in stock
     c->ts()->setCurrentIndex(1);
     flushEvents();
-    const int r = riga(prodotti);
-    ASSERT_GT(r, 0);
-    cella(prodotti, r, 3, QStringLiteral("100"));
+    const int p = riga(c->slg(1));
+    ASSERT_GT(p, 0);
+    cella(c->slg(1), p, 3, QStringLiteral("100"));
+    // delivered, and in stock
+    c->ts()->setCurrentIndex(2);
+    flushEvents();
+    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("500")));
     c->ts()->setCurrentIndex(3);
     flushEvents();
     EXPECT_TRUE(digita(c->slt(1), QStringLiteral("100")));
     foto(QStringLiteral("tra-raee"));
-    salvaEChiudi(c);
+    salva(c);
+    EXPECT_GT(c->idScheda(), 0);
+}
 
-    // CR-RAEE, category 4: equipment in stock
-    auto *cr = menu<SchedaRaee>("smCR");
-    ASSERT_TRUE(cr);
-    cr->cmbCat()->setCurrentIndex(3);
-    cr->cambiaCategoria(3);
-    EXPECT_EQ(cr->categoria(), 4);
-    cr->ts()->setCurrentIndex(cr->ts()->count() - 1);
+void Percorso::moduliTRA()
+{
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    moduloRTSezione(c, QStringLiteral("K200123"), ModuloRtDr::Italia, QStringLiteral("500"));
+    moduloDRSezione(c, QStringLiteral("K200123"), QStringLiteral("500"), QStringLiteral("R4"));
+    moduloTESezione(c, QStringLiteral("K200123"), QStringLiteral("500"));
+    c->unload(0);
     flushEvents();
-    EXPECT_TRUE(digita(cr->slt(1), QStringLiteral("40")));
+}
+
+void Percorso::schedaCR()
+{
+    auto *c = menu<SchedaRaee>("smCR");
+    ASSERT_TRUE(c);
+    c->cmbCat()->setCurrentIndex(3);
+    c->cambiaCategoria(3);
+    EXPECT_EQ(c->categoria(), 4);
+    c->ts()->setCurrentIndex(0);
+    flushEvents();
+    const int r = riga(c->slg(0), QStringLiteral("200123"));
+    ASSERT_GT(r, 0);
+    cella(c->slg(0), r, 3, QStringLiteral("40"));
+    c->ts()->setCurrentIndex(c->ts()->count() - 1);
+    flushEvents();
+    EXPECT_TRUE(digita(c->slt(1), QStringLiteral("40")));
     foto(QStringLiteral("cr-raee"));
-    salvaEChiudi(cr);
+    salva(c);
+    EXPECT_GT(c->idScheda(), 0);
+}
+
+void Percorso::moduliCR()
+{
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    moduloRTSezione(c, QStringLiteral("K200123"), ModuloRtDr::Estero, QStringLiteral("40"));
+    c->unload(0);
+    flushEvents();
 }
 
 void Percorso::schedaIMB()
@@ -124,15 +211,36 @@ void Percorso::schedaIMB()
     auto *c = menu<SezImb>("sms10");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->idSezione(), 0);
+    // received in the CONAI circuit: the first block of the received grid
+    c->ts()->setCurrentIndex(0);
+    flushEvents();
+    const int r = riga(c->slg(0), QStringLiteral("150101"));
+    ASSERT_GT(r, 0);
+    cella(c->slg(0), r, SezImb::ColQuantita, QStringLiteral("300"));
     c->ts()->setCurrentIndex(1);
     flushEvents();
-    slxGrid *prodotti = c->slg(1);
-    const int r = riga(prodotti, QStringLiteral("150101"));
-    ASSERT_GT(r, 0);
-    cella(prodotti, r, SezImb::ColQuantita, QStringLiteral("1200"));
+    const int p = riga(c->slg(1), QStringLiteral("150101"));
+    ASSERT_GT(p, 0);
+    cella(c->slg(1), p, SezImb::ColQuantita, QStringLiteral("1200"));
+    // delivered, and in stock
+    c->ts()->setCurrentIndex(2);
+    flushEvents();
+    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("300")));
     c->ts()->setCurrentIndex(3);
     flushEvents();
     EXPECT_TRUE(digita(c->slt(1), QStringLiteral("1200")));
     foto(QStringLiteral("imb"));
-    salvaEChiudi(c);
+    salva(c);
+    EXPECT_GT(c->idSezione(), 0);
+}
+
+void Percorso::moduliIMB()
+{
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    moduloRTSezione(c, QStringLiteral("K1150101"), ModuloRtDr::Italia, QStringLiteral("300"));
+    moduloDRSezione(c, QStringLiteral("K150101"), QStringLiteral("300"), QStringLiteral("R3"));
+    moduloTESezione(c, QStringLiteral("K150101"), QStringLiteral("300"));
+    c->unload(0);
+    flushEvents();
 }
