@@ -9,6 +9,7 @@
 #include "ModuloRT.h"
 #include "SchedaRaee.h"
 #include "SchedaVfu.h"
+#include "SchedeSezione.h"
 #include "SelettoreRifiuto.h"
 #include "SezImb.h"
 #include "TE_Sezione.h"
@@ -53,16 +54,7 @@ template <class T> T *apriModulo(SchedaSezione *c, int tipo, const QString &chia
     EXPECT_TRUE(m) << "module " << tipo;
     if (!m)
         return nullptr;
-    SelettoreRifiuto *sel = m->selettore();
-    for (int i = 0; i < sel->conteggio(); ++i) {
-        if (sel->voce(i).chiave == chiave) {
-            sel->cmbRif()->setCurrentIndex(i);
-            sel->cambia();
-            flushEvents();
-            return m;
-        }
-    }
-    ADD_FAILURE() << "code not listed: " << chiave.toStdString();
+    scegliVoce(m->selettore(), chiave);
     return m;
 }
 

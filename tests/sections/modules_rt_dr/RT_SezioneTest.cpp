@@ -114,19 +114,7 @@ protected:
         return r;
     }
     // Chooses a code in the list as the user does.
-    static void scegliCodice(ModuloRT *m, const QString &chiave)
-    {
-        SelettoreRifiuto *sel = m->selettore();
-        for (int i = 0; i < sel->conteggio(); ++i) {
-            if (sel->voce(i).chiave == chiave) {
-                sel->cmbRif()->setCurrentIndex(i);
-                sel->cambia();
-                flushEvents();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << chiave.toStdString();
-    }
+    static void scegliCodice(ModuloRT *m, const QString &chiave) { scegliVoce(m->selettore(), chiave); }
     static QString caption(ModuloRT *m) { return m->nav()->slNav()->Caption(); }
     static int immagine(ModuloRT *m, const QString &chiave)
     {

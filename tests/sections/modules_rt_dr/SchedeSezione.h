@@ -4,9 +4,11 @@
 #include "FormRegistry.h"
 #include "SchedaSezione.h"
 #include "SchedaVfu.h"
+#include "SelettoreRifiuto.h"
 #include "SezioneModuli.h"
 #include "WindowSwitching.h"
 
+#include <QComboBox>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -29,4 +31,19 @@ inline SchedaSezione *apriSchedaSezione(Sezione sezione, qint32 vfuTipo = 1)
     auto *card = dynamic_cast<SchedaSezione *>(mostraFinestra(nome));
     flushEvents();
     return card;
+}
+
+// Chooses in a section module's list the item of key `chiave` ("K" + the code), as the user does:
+// the item selected, then the code switch with its save question.
+inline void scegliVoce(SelettoreRifiuto *sel, const QString &chiave)
+{
+    for (int i = 0; i < sel->conteggio(); ++i) {
+        if (sel->voce(i).chiave == chiave) {
+            sel->cmbRif()->setCurrentIndex(i);
+            sel->cambia();
+            flushEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << chiave.toStdString();
 }
