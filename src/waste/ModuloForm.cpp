@@ -320,9 +320,7 @@ int ModuloForm::altezzaModulo() const
 void ModuloForm::chiudi()
 {
     m_chiusura = std::make_unique<Caricamento>(this);
-    if (m_rsModuli)
-        m_rsModuli->close();
-    m_rsModuli.reset();
+    chiudiModuli();
 }
 
 void ModuloForm::dopoChiusura()
@@ -339,6 +337,13 @@ bool ModuloForm::apriModuli(const QString &sql, const QList<Value> &params)
         return false;
     }
     return true;
+}
+
+void ModuloForm::chiudiModuli()
+{
+    if (m_rsModuli)
+        m_rsModuli->close();
+    m_rsModuli.reset();
 }
 
 void ModuloForm::primoModulo()

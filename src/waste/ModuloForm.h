@@ -144,6 +144,8 @@ protected:
     // Opens `rsModuli` (optimistic lock) on this year's database; on an error shows it and answers
     // false (the form then closes).
     bool apriModuli(const QString &sql, const QList<Value> &params);
+    // Closes `rsModuli` (the forms that open it anew per waste code, while no code is chosen).
+    void chiudiModuli();
     // After the opening: a new module when the card has none, else the last module, without focus.
     void primoModulo();
 

@@ -107,6 +107,7 @@ private:
     const SezioneModuli &m_sezione;
     int m_tipoMod;
     QString *m_chiave;
+    QWidget *m_banda;
     QComboBox *m_cmb = nullptr;
     QCheckBox *m_chkAll = nullptr;
     slxText *m_desc = nullptr;

@@ -1,0 +1,51 @@
+#include "ModuloSezione.h"
+
+#include "Fonts.h"
+#include "hNav.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+
+#include <QComboBox>
+
+ModuloSezione::ModuloSezione(Sezione sezione, int tipoMod, const QString &caption, const QString &titolo,
+                             int widthTw, int heightTw, QWidget *parent, QString *chiaveRifiuto)
+    : ModuloForm(caption, titolo, widthTw, heightTw, parent, sezioneModuli(sezione).sfondo),
+      m_sezione(sezioneModuli(sezione)), m_tipoMod(tipoMod),
+      m_chiave(chiaveRifiuto ? chiaveRifiuto : &m_chiaveLocale)
+{}
+
+ModuloSezione::~ModuloSezione() = default;
+
+QString ModuloSezione::nomeForm(const char *famiglia, Sezione sezione)
+{
+    return QString::fromLatin1(famiglia) + QLatin1Char('_') +
+           QString::fromLatin1(sezioneModuli(sezione).sigla);
+}
+
+slxLabel *ModuloSezione::bandaCodice(int top, int height, bool conTutti, int topDescrizione)
+{
+    slxLabel *b = banda(this, QStringLiteral("Codice rifiuto"), top, height);
+    b->setAlignment(0);
+    b->setProperty("BackColor", property("BackColor"));
+    allarga(b);
+    m_selettore = new SelettoreRifiuto(this, b, m_sezione, m_tipoMod, m_chiave, conTutti, topDescrizione);
+    m_selettore->askSave = [this]() { return askSave(); };
+    m_selettore->cambioCodice = [this](const VoceRifiuto &voce) { cambioCodice(voce); };
+    m_selettore->abilitaArea = [this](bool abilitata) { abilitaArea(abilitata); };
+    m_selettore->chiudiModuli = [this]() { chiudiModuli(); };
+    contenutoNormale({b});
+    return b;
+}
+
+void ModuloSezione::abilitaArea(bool abilitata)
+{
+    if (nav())
+        nav()->setEnabled(abilitata);
+    if (!abilitata) {
+        // no code to file a module under: nothing to save, start or delete
+        for (slxButton *b : {pulsanteSalva(), pulsanteNuovo(), pulsanteElimina()}) {
+            if (b)
+                b->setEnabled(false);
+        }
+    }
+}
