@@ -1,5 +1,6 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
+#include "MG_Sezione.h"
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     registraSchedeVfu();
     registraSchedeRaee();
     registraSezImb();
+    registraModuliMG();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

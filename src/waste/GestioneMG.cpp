@@ -372,10 +372,11 @@ void GestioneMG::scriviOperazioni(const QString &tabella, const QString &chiave,
                 op.moveNext();
         }
     }
-    // the stored rows left over
+    // the stored rows left over (no move after the last: with every row deleted there is none)
     for (int j = k + 1; j <= s; ++j) {
         op.del();
-        op.moveNext();
+        if (j < s)
+            op.moveNext();
     }
     op.close();
 }
