@@ -11,6 +11,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "GridTable.h"
+#include "GrigliaRifiuti.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "RegistraSchedeVfu.h"
@@ -66,6 +67,8 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
+            // the card's hand-over, tried on a stand-in of the module form
+            registraModuliProvvisori({{"MG_VEIC", "Moduli MG-VEIC"}});
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

@@ -11,6 +11,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "GridTable.h"
+#include "GrigliaRifiuti.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "RegistraSezImb.h"
@@ -58,6 +59,8 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
+            // the card's hand-over, tried on a stand-in of the module form
+            registraModuliProvvisori({{"MG_IMB", "Moduli MG-IMB"}});
             m_avviato = true;
         }
         if (prima)

@@ -17,8 +17,6 @@ void registraSchedeRaee()
         lists::finestraFissa(f);
         return f;
     });
-    registraModuliProvvisori({{"RT_RAEE", "Moduli RT-RAEE"},
-                              {"DR_RAEE", "Moduli DR-RAEE"},
-                              {"TE_RAEE", "Moduli TE-RAEE"},
-                              {"MG_RAEE", "Moduli MG-RAEE"}});
+    registraModuliProvvisori(
+        {{"RT_RAEE", "Moduli RT-RAEE"}, {"DR_RAEE", "Moduli DR-RAEE"}, {"TE_RAEE", "Moduli TE-RAEE"}});
 }

@@ -15,8 +15,6 @@ void registraSchedeVfu()
             return card;
         });
     }
-    registraModuliProvvisori({{"RT_VEIC", "Moduli RT-VEIC"},
-                              {"DR_VEIC", "Moduli DR-VEIC"},
-                              {"TE_VEIC", "Moduli TE-VEIC"},
-                              {"MG_VEIC", "Moduli MG-VEIC"}});
+    registraModuliProvvisori(
+        {{"RT_VEIC", "Moduli RT-VEIC"}, {"DR_VEIC", "Moduli DR-VEIC"}, {"TE_VEIC", "Moduli TE-VEIC"}});
 }

@@ -13,8 +13,6 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    registraModuliProvvisori({{"RT_IMB", "Moduli RT-IMB"},
-                              {"DR_IMB", "Moduli DR-IMB"},
-                              {"TE_IMB", "Moduli TE-IMB"},
-                              {"MG_IMB", "Moduli MG-IMB"}});
+    registraModuliProvvisori(
+        {{"RT_IMB", "Moduli RT-IMB"}, {"DR_IMB", "Moduli DR-IMB"}, {"TE_IMB", "Moduli TE-IMB"}});
 }

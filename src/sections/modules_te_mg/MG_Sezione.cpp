@@ -167,6 +167,10 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
         m_tappo->setBackColor(sezione().sfondo);
         m_tappo->setLocked(true);
         m_tappo->setGeometry(twips(v.leftTappo, v.topSmaltimento[2], 105, 360));
+        connect(m_tappo, &slxText::KeyPress, this, [](int &key) {
+            if (key == 13)
+                key = 0;
+        });
     }
 
     slxButton *nuovo = nullptr;
@@ -177,7 +181,7 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
     // "Elimina modulo" checks the box left, as "Salva modulo" does
     m_slb[1]->setCausesValidation(true);
 
-    coloraSezione();
+    aspettoSezione();
     contenutoNormale({m_mg.frmDep(0), m_mg.frmDep(1), m_frame1});
     ordineTab({m_mg.slt(2), m_mg.kgt(2), m_mg.slt(3), m_mg.kgt(3), m_tappo});
 }
@@ -189,7 +193,7 @@ slxText *MG_Sezione::slt(int i) const
     return i == 4 ? selettore()->descrizione() : m_mg.slt(i);
 }
 
-void MG_Sezione::coloraSezione()
+void MG_Sezione::aspettoSezione()
 {
     const VarianteMG &v = variante(sezione().sezione);
     const OleColor sfondo = sezione().sfondo;
@@ -203,6 +207,9 @@ void MG_Sezione::coloraSezione()
         g->setGridColor(rgb(128, 128, 128));
         g->setBackColorUnsel(rgb(128, 128, 128));
         g->setForeColorUnsel(rgb(224, 224, 224));
+        g->setGridLines(2);
+        g->setFocusRect(0);
+        g->setAllowBigSelection(false);
     }
     for (int i = 0; i < 4; ++i)
         setSfondo(m_mg.sllPan(i), sfondo);

@@ -61,7 +61,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void coloraSezione();
+    // The section's colours and the grids' look.
+    void aspettoSezione();
     // The picture of a code whose first module was just saved: green when the card holds it.
     int immagineDopoPrimoSalvataggio() const;
     void riallinea();

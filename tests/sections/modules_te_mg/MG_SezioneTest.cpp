@@ -27,7 +27,9 @@
 #include "slxText.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 
@@ -370,6 +372,68 @@ TEST_F(MG_SezioneTest, TypedQuantitiesAndUnitsMarkTheModuleChanged)
     EXPECT_TRUE(digita(m->slt(3), QStringLiteral("12,5")));
     EXPECT_TRUE(m->slb(0)->Enabled());
     EXPECT_EQ(m->slt(3)->Text(), QStringLiteral("12,500"));
+    apriFinestra(100);
+}
+
+// Enter on the focus stop after the last unit moves on in the vehicle and packaging forms; the
+// electrical-equipment form's stop handles no keys.
+struct Tappo
+{
+    Sez sez;
+    bool avanti;
+};
+
+class MG_SezioneTappo : public MG_SezioneTest, public ::testing::WithParamInterface<Tappo>
+{};
+
+TEST_P(MG_SezioneTappo, EnterOnTheStopMovesOnWhereItHasAKeyHandler)
+{
+    const Tappo &t = GetParam();
+    MG_Sezione *m = apriMG(t.sez.sezione);
+    ASSERT_TRUE(m);
+    m->ts()->setCurrentIndex(3);
+    m->tappo()->setFocus();
+    flushEvents();
+    ASSERT_TRUE(haFuoco(m->tappo()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    flushEvents();
+    EXPECT_EQ(haFuoco(m->tappo()), !t.avanti);
+    apriFinestra(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sezioni, MG_SezioneTappo,
+                         ::testing::Values(Tappo{kVeic, true}, Tappo{kRaee, false}, Tappo{kImb, true}),
+                         [](const ::testing::TestParamInfo<Tappo> &i) {
+                             return std::string(i.param.sez.nome);
+                         });
+
+// "Chiudi" with unsaved changes: Cancel and a refused save keep the form, No closes it unsaved.
+TEST_F(MG_SezioneTest, ClosingAChangedModuleAsks)
+{
+    MG_Sezione *m = apriMG(Sezione::Imb);
+    ASSERT_TRUE(m);
+    QPointer<QWidget> form(m);
+    m->ts()->setCurrentIndex(1);
+    EXPECT_TRUE(digita(m->slt(0), QStringLiteral("5")));
+    m_app.boxes.answer(answer::Cancel);
+    m->slb(2)->Click();
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    ASSERT_TRUE(form);
+
+    m_app.boxes.answer(answer::Yes);
+    m_app.boxes.answer(answer::Ok); // the landfill quantity has no class
+    m->slb(2)->Click();
+    flushEvents();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Attenzione,\rè stata inserita")));
+    EXPECT_TRUE(m->slb(0)->Enabled());
+
+    m_app.boxes.answer(answer::No);
+    m->slb(2)->Click();
+    EXPECT_TRUE(QTest::qWaitFor([&form]() { return form.isNull(); }, 2000));
+    EXPECT_EQ(moduloAperto, 0);
+    EXPECT_EQ(modulo(kImb, 1, "qtaDep").toDouble(), 0.0);
     apriFinestra(100);
 }
 
