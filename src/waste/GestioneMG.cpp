@@ -345,6 +345,15 @@ void GestioneMG::scriviValori(Recordset &rs) const
     rs.setField(QStringLiteral("disc191"), Value(classe(m_chk191)));
 }
 
+qint32 GestioneMG::scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const
+{
+    scriviValori(rs);
+    rs.update();
+    const qint32 id = rs.field(chiave).toLong();
+    scriviOperazioni(operazioni, chiave, id);
+    return id;
+}
+
 void GestioneMG::scriviOperazioni(const QString &tabella, const QString &chiave, qint32 id) const
 {
     Recordset op;

@@ -91,6 +91,9 @@ public:
     bool controlla(bool salvato);
     // The module row's quantities, units (the landfill ones always tonnes) and classes.
     void scriviValori(Recordset &rs) const;
+    // Inside the caller's transaction: the module row's values into the current row of `rs`, its
+    // update, then its operation rows (`scriviOperazioni`); answers the row's key `chiave`.
+    qint32 scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const;
     // Brings the operation rows of module `id` in line with the grids: one row per grid row with a
     // positive quantity; the stored rows are reused in their order of position and code, the rest
     // added or deleted. Runs inside the caller's transaction.

@@ -258,10 +258,7 @@ bool MG_SP::salvaModulo()
             rs.setField(QStringLiteral("tipoMod"), Value(kTipoMG));
         }
         rs.setField(QStringLiteral("Privati"), Value(codiceImpianto()));
-        m_mg.scriviValori(rs);
-        rs.update();
-        id = rs.field(QStringLiteral("mrID")).toLong();
-        m_mg.scriviOperazioni(QStringLiteral("RecRif"), QStringLiteral("mrID"), id);
+        id = m_mg.scriviModulo(rs, QStringLiteral("mrID"), QStringLiteral("RecRif"));
     });
     if (!scritto) {
         riallinea();

@@ -380,10 +380,7 @@ bool MG_Sezione::salvaModulo()
             rs.setField(QStringLiteral("tipoMod"), Value(kTipoMG));
             rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
         }
-        m_mg.scriviValori(rs);
-        rs.update();
-        id = rs.field(chiave).toLong();
-        m_mg.scriviOperazioni(QString::fromLatin1(s.operazioni), chiave, id);
+        id = m_mg.scriviModulo(rs, chiave, QString::fromLatin1(s.operazioni));
     });
     if (!scritto) {
         riallinea();

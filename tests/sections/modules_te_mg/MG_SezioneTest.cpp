@@ -15,9 +15,8 @@
 #include "RegistraRaee.h"
 #include "RegistraSchedeVfu.h"
 #include "RegistraSezImb.h"
-#include "SchedaRaee.h"
+#include "SchedaSezione.h"
 #include "SchedaVfu.h"
-#include "SezImb.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -61,35 +60,17 @@ protected:
         registraSchedeRaee();
         registraSezImb();
         registraModuliMG();
-        switch (sezione) {
-        case Sezione::Veic: {
-            EXPECT_TRUE(apriFinestra(5 + tipo));
-            auto *c = dynamic_cast<SchedaVfu *>(mostraFinestra(SchedaVfu::nomeFinestra(tipo)));
-            flushEvents();
-            if (!c)
-                return nullptr;
-            c->apriModulo(6);
-            break;
-        }
-        case Sezione::Raee: {
-            EXPECT_TRUE(apriFinestra(9));
-            auto *c = dynamic_cast<SchedaRaee *>(mostraFinestra(QStringLiteral("raee_TRA")));
-            flushEvents();
-            if (!c)
-                return nullptr;
-            c->apriModulo(6);
-            break;
-        }
-        case Sezione::Imb: {
-            EXPECT_TRUE(apriFinestra(11));
-            auto *c = dynamic_cast<SezImb *>(mostraFinestra(QStringLiteral("sezImb")));
-            flushEvents();
-            if (!c)
-                return nullptr;
-            c->apriModulo(6);
-            break;
-        }
-        }
+        // the card's window id and form name; its button 6 opens module MG
+        const qint32 id = sezione == Sezione::Veic ? 5 + tipo : sezione == Sezione::Raee ? 9 : 11;
+        const QString nome = sezione == Sezione::Veic   ? SchedaVfu::nomeFinestra(tipo)
+                             : sezione == Sezione::Raee ? QStringLiteral("raee_TRA")
+                                                        : QStringLiteral("sezImb");
+        EXPECT_TRUE(apriFinestra(id));
+        auto *c = dynamic_cast<SchedaSezione *>(mostraFinestra(nome));
+        flushEvents();
+        if (!c)
+            return nullptr;
+        c->apriModulo(6);
         flushEvents();
         return dynamic_cast<MG_Sezione *>(FormBase::loadedForms().last());
     }
