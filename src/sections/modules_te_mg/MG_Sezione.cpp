@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "FormRegistry.h"
+#include "FrameTeMg.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "ListBand.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr qint32 kTipoMG = 4;
-constexpr int kTitolo = 435, kBandaTop = 480, kBandaH = 495, kTabTop = 1020, kTabH = 420;
+constexpr int kBandaTop = 480, kBandaH = 495, kTabTop = 1020, kTabH = 420;
 constexpr int kLarghezza = 11820, kAltezza = 7200;
 constexpr int kH = 330;
 constexpr OleColor kNessuno = 0xFFFFFFFFu; // the control keeps its own colour
@@ -132,7 +133,7 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
       m_mg(this)
 {
     const VarianteMG &v = variante(s);
-    bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(kTitolo));
+    bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(frame_te_mg::kAltezzaTitolo));
     bandaCodice(kBandaTop, kBandaH, true, v.topDescrizione);
 
     m_mg.costruisciSchede(0, kTabTop, kLarghezza, kTabH);
@@ -181,6 +182,10 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
     // "Elimina modulo" checks the box left, as "Salva modulo" does
     m_slb[1]->setCausesValidation(true);
 
+    frame_te_mg::colora(frame_te_mg::colori(s, frame_te_mg::Famiglia::Mg), bandaTitolo(), bandaPiede(),
+                        {m_slb[0], m_slb[1], m_slb[2]});
+    // "Chiudi" takes the edit left in the focused field or in a grid cell
+    frame_te_mg::collegaChiudi(this, m_slb[2], [this]() { return chiudiEditor(); });
     aspettoSezione();
     contenutoNormale({m_mg.frmDep(0), m_mg.frmDep(1), m_frame1});
     ordineTab({m_mg.slt(2), m_mg.kgt(2), m_mg.slt(3), m_mg.kgt(3), m_tappo});
@@ -245,6 +250,8 @@ void MG_Sezione::aspettoSezione()
 void MG_Sezione::resizeEvent(QResizeEvent *event)
 {
     ModuloSezione::resizeEvent(event);
+    if (m_slb[2])
+        frame_te_mg::disponiBarra(this, bandaPiede(), {m_slb[0], m_slb[1], m_slb[2]});
     const int w = width();
     const int py = 1;
     QTabBar *ts = m_mg.ts();
@@ -264,11 +271,20 @@ void MG_Sezione::resizeEvent(QResizeEvent *event)
     }
     for (int i = 0; i < 3; ++i)
         m_mg.slg(i)->expandCol(1);
-    // "Elimina modulo" in the middle of the bar, "Chiudi" at its right edge
-    if (m_slb[1]) {
-        m_slb[1]->move((w - m_slb[1]->width()) / 2, m_slb[0]->y());
-        m_slb[2]->move(w - m_slb[2]->width() - m_slb[0]->x(), m_slb[0]->y());
+}
+
+bool MG_Sezione::chiudiEditor()
+{
+    for (int i = 0; i < 3; ++i) {
+        slxGrid *g = m_mg.slg(i);
+        if (!g->Editing())
+            continue;
+        // leaving the editor checks and writes its value, which marks the module changed
+        g->setEditing(false);
+        if (g->Editing())
+            return false;
     }
+    return true;
 }
 
 // --- opening ---

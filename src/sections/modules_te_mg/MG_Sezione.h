@@ -66,6 +66,8 @@ private:
     // The picture of a code whose first module was just saved: green when the card holds it.
     int immagineDopoPrimoSalvataggio() const;
     void riallinea();
+    // "Chiudi" with a grid cell being edited: the edit is taken (false when the cell refuses it).
+    bool chiudiEditor();
 
     GestioneMG m_mg;
     slxButton *m_slb[3] = {};

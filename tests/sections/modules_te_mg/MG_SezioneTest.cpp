@@ -418,6 +418,39 @@ TEST_F(MG_SezioneTest, ClosingAChangedModuleAsks)
     apriFinestra(100);
 }
 
+// "Chiudi" takes what is still being typed: in a quantity box, or in a grid cell's editor.
+TEST_F(MG_SezioneTest, ClosingTakesTheEditStillInTheFocusedField)
+{
+    MG_Sezione *m = apriMG(Sezione::Veic);
+    ASSERT_TRUE(m);
+    QPointer<QWidget> form(m);
+    m->ts()->setCurrentIndex(3);
+    EXPECT_FALSE(riempi(m->slt(2), QStringLiteral("8")));
+    EXPECT_FALSE(m->slb(0)->Enabled());
+    m_app.boxes.answer(answer::Cancel);
+    m->slb(2)->Click();
+    flushEvents();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    EXPECT_TRUE(m->slb(0)->Enabled());
+
+    // a grid cell being edited: Yes saves what it holds
+    m->ts()->setCurrentIndex(0);
+    slxGrid *g = m->slg(0);
+    g->setFocus();
+    g->setRow(m->rigaOperazione(1, QStringLiteral("R5")));
+    g->setCol(2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6"));
+    flushEvents();
+    ASSERT_TRUE(g->Editing());
+    m_app.boxes.answer(answer::Yes);
+    m->slb(2)->Click();
+    EXPECT_TRUE(QTest::qWaitFor([&form]() { return form.isNull(); }, 2000));
+    EXPECT_EQ(modulo(kVeic, 1, "qtaMod").toDouble(), 8.0);
+    EXPECT_EQ(operazioni(kVeic, 1).filter(QStringLiteral(" 1 R5 ")).size(), 1);
+    apriFinestra(100);
+}
+
 // --- checks ---
 
 // The check before a save: a landfill quantity needs its class, a class its quantity; the refusal
