@@ -311,6 +311,9 @@ void MG_Sezione::abilitaArea(bool abilitata)
     ModuloSezione::abilitaArea(abilitata);
     m_mg.ts()->setEnabled(abilitata);
     m_mg.slg(0)->setEnabled(abilitata);
+    // the panel on show keeps the last code's values, which may no longer be edited
+    for (int i = 1; i < 4; ++i)
+        m_mg.sllPan(i)->setEnabled(abilitata);
 }
 
 // --- loading a code's module ---

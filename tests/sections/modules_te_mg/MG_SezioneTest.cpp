@@ -313,6 +313,15 @@ TEST_F(MG_SezioneTest, WithNoCodeNothingCanBeSavedOrDeleted)
     EXPECT_TRUE(m->ts()->isEnabled());
     EXPECT_TRUE(m->slg(0)->isEnabled());
     EXPECT_FALSE(m->slb(1)->Enabled());
+
+    // emptied again while the stock panel shows: it keeps its values but takes no edit
+    m->ts()->setCurrentIndex(3);
+    EXPECT_TRUE(m->slt(2)->isEnabled());
+    m->selettore()->chkAll()->click();
+    EXPECT_EQ(m->selettore()->conteggio(), 0);
+    EXPECT_TRUE(m->sllPan(3)->isVisible());
+    EXPECT_FALSE(m->slt(2)->isEnabled());
+    EXPECT_FALSE(m->slb(0)->Enabled());
     apriFinestra(100);
 }
 
