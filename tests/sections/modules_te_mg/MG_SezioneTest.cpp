@@ -365,6 +365,27 @@ TEST_F(MG_SezioneTest, TypedQuantitiesAndUnitsMarkTheModuleChanged)
     apriFinestra(100);
 }
 
+TEST_F(MG_SezioneTest, AUnitSwitchedAndBackIsNoChange)
+{
+    MG_Sezione *m = apriMG(Sezione::Imb);
+    ASSERT_TRUE(m);
+    m->ts()->setCurrentIndex(3);
+    comboKgt *k = m->kgt(3);
+    k->setFocus();
+    flushEvents();
+    k->innerList()->setCurrentIndex(1);
+    k->innerList()->setCurrentIndex(0);
+    EXPECT_TRUE(esci(k));
+    EXPECT_FALSE(m->slb(0)->Enabled());
+    k->setFocus();
+    flushEvents();
+    k->innerList()->setCurrentIndex(1);
+    EXPECT_TRUE(esci(k));
+    EXPECT_TRUE(m->slb(0)->Enabled());
+    EXPECT_EQ(k->Value(), 2);
+    apriFinestra(100);
+}
+
 // Enter on the focus stop after the last unit moves on in the vehicle and packaging forms; the
 // electrical-equipment form's stop handles no keys.
 struct Tappo
