@@ -1,5 +1,6 @@
 // The executable: start-up only.
 #include "FocusValidator.h"
+#include "ModuloRT.h"
 #include "MG_Sezione.h"
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
@@ -12,6 +13,7 @@
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
 #include "StandIns.h"
+#include "TE_Sezione.h"
 #include "Startup.h"
 #include "VekApplication.h"
 
@@ -27,6 +29,8 @@ int main(int argc, char *argv[])
     registraSchedeVfu();
     registraSchedeRaee();
     registraSezImb();
+    registraModuliRT();
+    registraModuliTE();
     registraModuliMG();
     registraStampe();
     registraDialoghiVerifica();

@@ -147,10 +147,8 @@ QPixmap small(int index)
         p.drawLine(QPointF(8, 9.5), QPointF(4.5, 6));
         p.drawLine(QPointF(8, 9.5), QPointF(11.5, 6));
         break;
-    case 9:  // choose: a pointing arrow
-    case 20: // a category that has a card: a green tick
-        p.setPen(
-            QPen(index == 9 ? QColor(40, 90, 170) : QColor(30, 150, 60), 2.5, Qt::SolidLine, Qt::RoundCap));
+    case 9: // choose: a pointing arrow
+        p.setPen(QPen(QColor(40, 90, 170), 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3, 8.5), QPointF(6.5, 12));
         p.drawLine(QPointF(6.5, 12), QPointF(13, 4));
         break;
@@ -203,14 +201,11 @@ QPixmap small(int index)
         p.drawLine(QPointF(8, index == 18 ? 7 : 4), QPointF(8, index == 18 ? 12 : 9));
         p.drawPoint(QPointF(8, index == 18 ? 4.5 : 11.5));
         break;
-    case 21: // export: an arrow out of a tray
-        p.setPen(dark);
-        p.setBrush(QColor(220, 220, 220));
-        p.drawRect(QRectF(1.5, 10.5, 13, 4));
-        p.setPen(QPen(QColor(200, 100, 20), 2.5));
-        p.drawLine(QPointF(8, 9), QPointF(8, 1.5));
-        p.drawLine(QPointF(8, 1), QPointF(4.5, 4.5));
-        p.drawLine(QPointF(8, 1), QPointF(11.5, 4.5));
+    case 20: // a small green disc: a category that has a card, a code that has modules
+    case 21: // a small red disc: modules of a code the card does not back
+        p.setPen(QPen(index == 20 ? QColor(20, 110, 40) : QColor(140, 20, 20), 1));
+        p.setBrush(index == 20 ? QColor(40, 180, 70) : QColor(220, 40, 40));
+        p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
         break;
     case 22: // the waste-code tree
         p.setPen(dark);

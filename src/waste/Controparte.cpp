@@ -200,7 +200,9 @@ void Controparte::scrivi(Recordset &rs) const
 
 bool Controparte::registrazioneDovuta() const
 {
-    return m_modulo->idModulo == 0 && isItaliana() && !m_modulo->dittaInRubrica;
+    // a registry row is keyed by its tax code: none without one
+    return m_modulo->idModulo == 0 && isItaliana() && !m_modulo->dittaInRubrica &&
+           !m_modulo->codFiscModulo.trimmed().isEmpty();
 }
 
 Controparte::Ditta Controparte::dittaHub()
@@ -234,9 +236,11 @@ void Controparte::registra()
     m_hubPrima = dittaHub();
     const comboCom *c = m_campi.comune;
     auto valore = [](const slxText *t) { return t ? t->Value() : Value::null(); };
-    impostaHub({m_campi.codFisc->Value(), m_campi.ragSoc->Value(), Value(c ? c->istatProvincia() : 0),
-                Value(c ? c->istatComune() : 0), valore(m_campi.via), valore(m_campi.civico),
-                valore(m_campi.cap), Value::null(), Value::null()});
+    // the registry gets the code the module stores, not what the box may still show (a code refused
+    // by the check and left for a control that saves without checking it)
+    impostaHub({strToVar(m_modulo->codFiscModulo), m_campi.ragSoc->Value(),
+                Value(c ? c->istatProvincia() : 0), Value(c ? c->istatComune() : 0), valore(m_campi.via),
+                valore(m_campi.civico), valore(m_campi.cap), Value::null(), Value::null()});
     modal->salvaDitta(1);
 }
 

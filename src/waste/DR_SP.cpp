@@ -213,9 +213,7 @@ void DR_SP::caricaModulo(bool conFocus)
 void DR_SP::nuovoModulo()
 {
     Caricamento guard(this);
-    statoNuovo();
-    codFiscModulo = m_slt[0]->Text().trimmed();
-    m_controparte->riempi();
+    nuovaControparte(m_controparte);
     m_slt[6]->setValue(Value(0));
     m_kgt[0]->setValue(Value(1));
     azzeraEstero();

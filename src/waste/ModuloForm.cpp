@@ -226,6 +226,25 @@ void ModuloForm::caricaModuloUnita(const QString &chiave, Controparte *contropar
     }
 }
 
+void ModuloForm::nuovaControparte(Controparte *controparte)
+{
+    statoNuovo();
+    codFiscModulo = controparte->campi().codFisc->Text().trimmed();
+    controparte->riempi();
+}
+
+void ModuloForm::nuovoModuloUnita(Controparte *controparte, slxCombo *nazione, slxText *regCE,
+                                  slxText *quantita, comboKgt *unita)
+{
+    Caricamento guard(this);
+    nuovaControparte(controparte);
+    nazione->setValue(Value(0));
+    if (regCE)
+        regCE->setValue(Value::null());
+    quantita->setValue(Value(0));
+    unita->setValue(Value(1));
+}
+
 void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione)
 {
     slxText *codFisc = controparte->campi().codFisc;

@@ -128,6 +128,13 @@ protected:
     // selects the tax code and puts the focus there.
     void caricaModuloUnita(const QString &chiave, Controparte *controparte, slxCombo *nazione,
                            QRadioButton *const *destinazione, bool conFocus);
+    // The counterpart part of a form's `nuovoModulo`: the new-module state, the committed tax code from
+    // the box, the counterpart from the registry firm (`dittaInRubrica`) or empty.
+    void nuovaControparte(Controparte *controparte);
+    // `nuovoModulo` of a form whose counterpart is a unit in Italy or abroad: the counterpart part,
+    // no country, no EC regulation code (`regCE` may be null), quantity 0 in kilograms.
+    void nuovoModuloUnita(Controparte *controparte, slxCombo *nazione, slxText *regCE, slxText *quantita,
+                          comboKgt *unita);
     // `nuovoDaCapo` of such a form: an empty tax code, no registry firm, Italy, then a new module
     // with the focus on the tax code.
     void daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione);

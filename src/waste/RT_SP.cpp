@@ -202,14 +202,7 @@ void RT_SP::caricaModulo(bool conFocus)
 
 void RT_SP::nuovoModulo()
 {
-    Caricamento guard(this);
-    statoNuovo();
-    codFiscModulo = m_slt[0]->Text().trimmed();
-    m_controparte->riempi();
-    m_cmbNaz->setValue(Value(0));
-    m_slt[6]->setValue(Value::null());
-    m_slt[7]->setValue(Value(0));
-    m_kgt->setValue(Value(1));
+    nuovoModuloUnita(m_controparte, m_cmbNaz, m_slt[6], m_slt[7], m_kgt);
 }
 
 void RT_SP::nuovoDaCapo()

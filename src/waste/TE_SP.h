@@ -2,6 +2,7 @@
 
 #include "ModuloForm.h"
 
+class ElencoTrasportatori;
 class QTreeWidget;
 class QTreeWidgetItem;
 class slxText;
@@ -19,8 +20,8 @@ public:
 
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
-    QTreeWidget *lv() const { return m_lv; }
-    const QString &chiaveCorrente() const { return m_chiaveCorrente; }
+    QTreeWidget *lv() const;
+    const QString &chiaveCorrente() const;
     // The module shown last in this run (the list selects it when opened again).
     static qint32 ultimoModulo();
     static void setUltimoModulo(qint32 id);
@@ -42,17 +43,8 @@ protected:
     void dopoCollocazione() override;
 
 private:
-    QTreeWidgetItem *aggiungiNuovo();
-    QTreeWidgetItem *riga(const QString &chiave) const;
-    void mostra(QTreeWidgetItem *riga);
-    void numera();
-    void validaCodFisc(bool &cancel);
-
     slxText *m_slt[2] = {};
     slxButton *m_slb[5] = {};
     slxLabel *m_pannello = nullptr;
-    QTreeWidget *m_lv = nullptr;
-    QString m_chiaveCorrente;
-    qint32 m_righeVisibili = 0;
-    bool m_selezionando = false;
+    ElencoTrasportatori *m_elenco = nullptr;
 };

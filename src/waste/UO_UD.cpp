@@ -187,13 +187,7 @@ void UO_UD::caricaModulo(bool conFocus)
 
 void UO_UD::nuovoModulo()
 {
-    Caricamento guard(this);
-    statoNuovo();
-    codFiscModulo = m_slt[0]->Text().trimmed();
-    m_controparte->riempi();
-    m_cmbNaz->setValue(Value(0));
-    m_slt[6]->setValue(Value(0));
-    m_kgt->setValue(Value(1));
+    nuovoModuloUnita(m_controparte, m_cmbNaz, nullptr, m_slt[6], m_kgt);
 }
 
 void UO_UD::nuovoDaCapo()

@@ -2,9 +2,11 @@
 
 #include "FormRegistry.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraListe.h"
 #include "RegistraRaee.h"
 #include "SchedaRaee.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "dbClass.h"
 #include "Globals.h"
@@ -21,6 +23,8 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
         return nullptr;
     registraListe();
     registraSchedeRaee();
+    registraModuliRT();
+    registraModuliTE();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);
     if (!QTest::qWaitForWindowActive(frmMain))

@@ -11,11 +11,13 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "GridTable.h"
-#include "GrigliaRifiuti.h"
+#include "MG_Sezione.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -67,8 +69,9 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
-            // the card's hand-over, tried on a stand-in of the module form
-            registraModuliProvvisori({{"MG_VEIC", "Moduli MG-VEIC"}});
+            registraModuliRT();
+            registraModuliTE();
+            registraModuliMG();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

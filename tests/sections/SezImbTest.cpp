@@ -11,11 +11,13 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "GridTable.h"
-#include "GrigliaRifiuti.h"
+#include "MG_Sezione.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "ModuloRT.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
+#include "TE_Sezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -59,8 +61,9 @@ protected:
         if (!m_avviato) {
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
-            // the card's hand-over, tried on a stand-in of the module form
-            registraModuliProvvisori({{"MG_IMB", "Moduli MG-IMB"}});
+            registraModuliRT();
+            registraModuliTE();
+            registraModuliMG();
             m_avviato = true;
         }
         if (prima)

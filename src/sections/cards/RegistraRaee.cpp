@@ -17,6 +17,5 @@ void registraSchedeRaee()
         lists::finestraFissa(f);
         return f;
     });
-    registraModuliProvvisori(
-        {{"RT_RAEE", "Moduli RT-RAEE"}, {"DR_RAEE", "Moduli DR-RAEE"}, {"TE_RAEE", "Moduli TE-RAEE"}});
+    registraModuliProvvisori({{"DR_RAEE", "Moduli DR-RAEE"}});
 }

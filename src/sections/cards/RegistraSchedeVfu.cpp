@@ -15,6 +15,5 @@ void registraSchedeVfu()
             return card;
         });
     }
-    registraModuliProvvisori(
-        {{"RT_VEIC", "Moduli RT-VEIC"}, {"DR_VEIC", "Moduli DR-VEIC"}, {"TE_VEIC", "Moduli TE-VEIC"}});
+    registraModuliProvvisori({{"DR_VEIC", "Moduli DR-VEIC"}});
 }

@@ -13,6 +13,5 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    registraModuliProvvisori(
-        {{"RT_IMB", "Moduli RT-IMB"}, {"DR_IMB", "Moduli DR-IMB"}, {"TE_IMB", "Moduli TE-IMB"}});
+    registraModuliProvvisori({{"DR_IMB", "Moduli DR-IMB"}});
 }

@@ -1,6 +1,7 @@
 #include "FrameTeMg.h"
 
 #include "Conversions.h"
+#include "Fonts.h"
 #include "FormBase.h"
 #include "ModuloForm.h"
 #include "Twips.h"
@@ -114,6 +115,7 @@ void colora(const Colori &c, slxLabel *titolo, slxLabel *barra, std::initializer
         b->setForeColor(c.testo);
         b->setForeOver(c.sopra);
         b->setForeDown(c.sopra);
+        b->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     }
 }
 

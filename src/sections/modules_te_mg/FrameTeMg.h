@@ -46,7 +46,8 @@ QVector<int> barraTe(int larghezza, int margine = kMargine, int pulsante = kLarg
 // `margine`, the second centred, the last as far from the right edge as the first from the left.
 QVector<int> barraMg(int larghezza, int margine = kMargine, int pulsante = kLarghezzaPulsante);
 
-// Colours the caption band, the bar and the bar's buttons (the form's background is the section's).
+// Colours the caption band, the bar and the bar's buttons (the form's background is the section's);
+// the buttons' captions are bold.
 void colora(const Colori &c, slxLabel *titolo, slxLabel *barra, std::initializer_list<slxButton *> pulsanti);
 
 // Lays the bar out along the bottom edge of `form` and its buttons by `barraTe` (four buttons) or

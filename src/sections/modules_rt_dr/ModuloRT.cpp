@@ -1,0 +1,312 @@
+#include "ModuloRT.h"
+
+#include "AppError.h"
+#include "FormRegistry.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "ListBand.h"
+#include "Recordset.h"
+#include "dbClass.h"
+#include "hNav.h"
+#include "slxCombo.h"
+#include "slxText.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QRadioButton>
+
+namespace {
+
+// What the three received modules differ in.
+struct ImpostazioniRT
+{
+    const char *caption;
+    const char *titolo;
+    const char *righe;                                // the card's received rows
+    bool perCircuito;                                 // one item per code and circuit (packaging)
+    int leftCodice, larghezzaCodice, leftDescrizione; // the code list and the description (twips)
+};
+
+const ImpostazioniRT &impostazioni(Sezione s)
+{
+    static const ImpostazioniRT veic{"Modulo RT-VEIC",
+                                     "Modulo RT-VEIC - Rifiuto da veicoli ricevuto da terzi",
+                                     "Posizione = 1",
+                                     false,
+                                     1680,
+                                     1575,
+                                     3360};
+    static const ImpostazioniRT raee{
+        "Modulo RT-RAEE",
+        "Modulo RT-RAEE - Rifiuti di apparecchiature elettriche ed elettroniche ricevuti da terzi",
+        "Posizione < 3",
+        false,
+        1620,
+        1635,
+        3360};
+    // the items name their circuit: "150101 extra CONAI"
+    static const ImpostazioniRT imb{"Modulo RT-IMB",
+                                    "Modulo RT-IMB - Rifiuti da imballaggi ricevuti da terzi",
+                                    "Posizione < 3",
+                                    true,
+                                    1680,
+                                    2955,
+                                    4680};
+    switch (s) {
+    case Sezione::Veic:
+        return veic;
+    case Sezione::Raee:
+        return raee;
+    case Sezione::Imb:
+        break;
+    }
+    return imb;
+}
+
+// The key of the code chosen last, per form: it outlives the form, so that the next opening chooses
+// the same code again.
+QString *chiaveRicordata(Sezione s)
+{
+    static QString chiavi[3];
+    return &chiavi[int(s)];
+}
+
+// Design size of the form (twips), the code band and the top of the counterpart block.
+constexpr int kLarghezza = 11820, kAltezza = 6420, kTopCodice = 480, kAltezzaCodice = 495, kTopBlocco = 1020;
+
+QString testoCircuito(const QString &codice, qint32 circuito)
+{
+    return codice + (circuito == 1 ? QStringLiteral(" CONAI") : QStringLiteral(" extra CONAI"));
+}
+
+} // namespace
+
+ModuloRT::ModuloRT(Sezione sezione, QWidget *parent)
+    : ModuloRtDr(sezione, 1, QString::fromUtf8(impostazioni(sezione).caption),
+                 QString::fromUtf8(impostazioni(sezione).titolo), kLarghezza, kAltezza, parent,
+                 chiaveRicordata(sezione), sezione != Sezione::Imb, sezione != Sezione::Imb)
+{
+    bandaCodice(kTopCodice, kAltezzaCodice, false);
+    // without the box "Tutti i CER" the description follows the list
+    const ImpostazioniRT &imp = impostazioni(sezione);
+    QComboBox *cmb = selettore()->cmbRif();
+    const QRect r = twips(imp.leftCodice, 0, imp.larghezzaCodice, 0);
+    cmb->setGeometry(r.x(), cmb->y(), r.width(), cmb->height());
+    slxText *desc = selettore()->descrizione();
+    desc->move(twips(imp.leftDescrizione, 0, 0, 0).x(), desc->y());
+    const QString sigla = QString::fromLatin1(this->sezione().sigla);
+    costruisciBlocco(
+        kTopBlocco,
+        {QStringLiteral("Origine del rifiuto:"), QStringLiteral("Impresa o Ente che ha conferito il rifiuto"),
+         QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale):"),
+         QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:"),
+         QStringLiteral("Quantità ricevuta nell'anno:"), QStringLiteral("Lista dei moduli RT-") + sigla});
+}
+
+ModuloRT::~ModuloRT() = default;
+
+QString ModuloRT::testoOrfano()
+{
+    return QStringLiteral("*** Rifiuto non trovato o con quantità a zero nella scheda padre ***");
+}
+
+QVector<VoceRifiuto> ModuloRT::elencoCodici(Sezione sezione, qint32 scheda)
+{
+    const SezioneModuli &s = sezioneModuli(sezione);
+    const ImpostazioniRT &imp = impostazioni(sezione);
+    const QString righe = QString::fromLatin1(s.righe);
+    const QString padre = QString::fromLatin1(s.chiaveScheda);
+    QVector<VoceRifiuto> voci;
+    QHash<QString, int> indice;
+
+    // the codes the card received
+    const QString codiciScheda =
+        imp.perCircuito
+            ? QStringLiteral("SELECT %1.rifCod, %1.Posizione, Rifiuti.rifDesc FROM %1 INNER JOIN Rifiuti ON "
+                             "%1.rifCod = Rifiuti.rifCod WHERE (%1.%2 = ? AND %1.%3) ORDER BY %1.rifCod, "
+                             "%1.Posizione")
+            : QStringLiteral("SELECT DISTINCT %1.rifCod, Rifiuti.rifDesc FROM %1 INNER JOIN Rifiuti ON "
+                             "%1.rifCod = Rifiuti.rifCod WHERE (%1.%2 = ? AND %1.%3) ORDER BY %1.rifCod");
+    std::unique_ptr<Recordset> rs = db->vekRs(codiciScheda.arg(righe, padre, QString::fromLatin1(imp.righe)),
+                                              Recordset::LockType::ReadOnly, {Value(scheda)});
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString codice = nvlStr(rs->field(QStringLiteral("rifCod")));
+        VoceRifiuto v;
+        if (imp.perCircuito) {
+            const qint32 circuito = rs->field(QStringLiteral("Posizione")).toLong();
+            v.chiave = QStringLiteral("K%1%2").arg(circuito).arg(codice);
+            v.testo = testoCircuito(codice, circuito);
+        } else {
+            v.chiave = QStringLiteral("K") + codice;
+            v.testo = codice;
+        }
+        v.descrizione = nvlStr(rs->field(QStringLiteral("rifDesc")));
+        if (!indice.contains(v.chiave)) {
+            indice.insert(v.chiave, voci.size());
+            voci.append(v);
+        }
+    }
+    rs->close();
+
+    // the codes with received modules: green when listed, otherwise red items after the card's
+    const QString moduli = QString::fromLatin1(s.moduli);
+    const QString chiaveModulo = QString::fromLatin1(s.chiaveModulo);
+    const QString codiciModuli =
+        imp.perCircuito
+            ? QStringLiteral(
+                  "SELECT rifCod, mbFlag, Count(%1) AS Moduli FROM %2 WHERE (%3 = ? AND tipoMod = 1) "
+                  "GROUP BY rifCod, mbFlag ORDER BY rifCod, mbFlag")
+            : QStringLiteral("SELECT rifCod, Count(%1) AS Moduli FROM %2 WHERE (%3 = ? AND tipoMod = 1) "
+                             "GROUP BY rifCod ORDER BY rifCod");
+    rs = db->vekRs(codiciModuli.arg(chiaveModulo, moduli, padre), Recordset::LockType::ReadOnly,
+                   {Value(scheda)});
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString codice = nvlStr(rs->field(QStringLiteral("rifCod")));
+        if (codice.isEmpty())
+            continue; // a module without a code cannot be chosen by its code
+        const qint32 circuito = imp.perCircuito ? rs->field(QStringLiteral("mbFlag")).toLong() : 0;
+        const QString chiave = imp.perCircuito ? QStringLiteral("K%1%2").arg(circuito).arg(codice)
+                                               : QStringLiteral("K") + codice;
+        const auto trovata = indice.constFind(chiave);
+        if (trovata != indice.constEnd()) {
+            voci[*trovata].immagine = 20;
+            continue;
+        }
+        VoceRifiuto v;
+        v.chiave = chiave;
+        v.testo = imp.perCircuito ? testoCircuito(codice, circuito) : codice;
+        v.descrizione = testoOrfano();
+        v.immagine = 21;
+        indice.insert(chiave, voci.size());
+        voci.append(v);
+    }
+    return voci;
+}
+
+bool ModuloRT::apri()
+{
+    dittaInRubrica = false;
+    m_idScheda = idScheda;
+    cmbNaz()->Refresh();
+    QVector<VoceRifiuto> voci;
+    try {
+        voci = elencoCodici(sezione().sezione, m_idScheda);
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+    }
+    // the code chosen last, when the card still lists it (an orphan is never chosen again)
+    QString chiave;
+    for (const VoceRifiuto &v : std::as_const(voci)) {
+        if (v.immagine != 21 && v.chiave == chiaveRifiuto()) {
+            chiave = v.chiave;
+            break;
+        }
+    }
+    if (chiave.isEmpty() && !voci.isEmpty())
+        chiave = voci.first().chiave;
+    selettore()->riempi(voci);
+    selettore()->scegli(chiave);
+    if (voci.isEmpty()) {
+        // no code: nothing can be entered
+        selettore()->cmbRif()->setEnabled(false);
+        abilitaArea(false);
+    }
+    return true;
+}
+
+void ModuloRT::cambioCodice(const VoceRifiuto &voce)
+{
+    if (privatiPresente) {
+        Caricamento guard(this);
+        selezionaOrigine(Italia);
+        privatiPresente = false;
+    }
+    dittaInRubrica = false;
+    {
+        Caricamento guard(this);
+        slt(0)->setValue(Value::null());
+    }
+    const SezioneModuli &s = sezione();
+    const QString moduli = QString::fromLatin1(s.moduli), padre = QString::fromLatin1(s.chiaveScheda),
+                  chiave = QString::fromLatin1(s.chiaveModulo);
+    bool aperto;
+    if (s.sezione == Sezione::Imb) {
+        aperto = apriModuliCodice(
+            QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ? AND "
+                           "mbFlag = ?) ORDER BY %3")
+                .arg(moduli, padre, chiave),
+            {Value(m_idScheda), Value(voce.chiave.mid(2)), Value(voce.chiave.mid(1, 1).toInt())});
+    } else {
+        aperto = apriModuliCodice(
+            QStringLiteral(
+                "SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ?) ORDER BY Privati, %3")
+                .arg(moduli, padre, chiave),
+            {Value(m_idScheda), Value(voce.chiave.mid(1))});
+    }
+    if (aperto)
+        mostraModuliCodice();
+}
+
+void ModuloRT::caricaModulo(bool conFocus)
+{
+    const bool privati = conPrivati() && rsModuli()->field(QStringLiteral("Privati")).toLong() != 0;
+    caricaBlocco(QString::fromLatin1(sezione().chiaveModulo), privati, conFocus);
+}
+
+bool ModuloRT::salvaModulo()
+{
+    if (!controllaModulo())
+        return true;
+    const SezioneModuli &s = sezione();
+    const bool nuovo = idModulo == 0;
+    const bool privati = origine() == Privati;
+    const QString chiave = chiaveRifiuto();
+    const bool perCircuito = s.sezione == Sezione::Imb;
+    const bool rifiutato = salvaBlocco(
+        QString::fromLatin1(s.chiaveModulo),
+        [&](Recordset &rs) {
+            rs.setField(QString::fromLatin1(s.chiaveScheda), Value(m_idScheda));
+            rs.setField(QStringLiteral("tipoMod"), Value(1));
+            if (perCircuito) {
+                rs.setField(QStringLiteral("rifCod"), Value(chiave.mid(2)));
+                rs.setField(QStringLiteral("mbFlag"), Value(chiave.mid(1, 1).toInt()));
+            } else {
+                rs.setField(QStringLiteral("rifCod"), Value(chiave.mid(1)));
+            }
+        },
+        [&](Recordset &rs) {
+            if (conPrivati())
+                rs.setField(QStringLiteral("Privati"), Value(privati ? -1 : 0));
+        });
+    if (rifiutato)
+        return true;
+    if (nuovo && privati) {
+        // the code's private module takes the first place of the set
+        privatiPresente = true;
+        Recordset &rs = *rsModuli();
+        rs.requery();
+        rs.moveFirst();
+        nav()->setMax(rs.recordCount());
+        nav()->setValue(1);
+        if (nav()->Max() == 1)
+            selettore()->impostaImmagine(chiave, 20);
+        caricaModulo(true);
+        return false;
+    }
+    if (nuovo && nav()->Max() == 1)
+        selettore()->impostaImmagine(chiave, 20);
+    mettiFuoco(privati ? slt(7) : slt(0));
+    return false;
+}
+
+void registraModuliRT()
+{
+    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
+        FormRegistry::set(ModuloSezione::nomeForm("RT", s), [s](QWidget *) {
+            auto *f = new ModuloRT(s);
+            // a workspace child that the user can neither move nor resize
+            lists::finestraFissa(f);
+            return f;
+        });
+    }
+}

@@ -1,0 +1,307 @@
+#include "TE_Sezione.h"
+
+#include "ElencoTrasportatori.h"
+#include "Fonts.h"
+#include "FormRegistry.h"
+#include "FrameTeMg.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "ListBand.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "slxButton.h"
+#include "slxLabel.h"
+#include "slxText.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kLarghezza = 11820, kAltezza = 6600;
+constexpr int kH = 330;
+constexpr int kTopBanda = 480, kAltezzaBanda = 495, kTopLista = 1020, kAltezzaPannello = 1695;
+
+// What sets the three forms apart.
+struct ImpostazioniTe
+{
+    Sezione sezione;
+    const char *caption;
+    const char *titolo;
+    // A quantity of 0 is refused, and a new tax code sets quantity 0 and "Kg" (vehicles, packaging);
+    // the electrical-equipment form stores 0 and keeps what the quantity and unit held.
+    bool quantitaRichiesta;
+};
+
+const ImpostazioniTe kImpostazioni[] = {
+    {Sezione::Veic, "Modulo TE-VEIC",
+     "Modulo TE-VEIC - Elenco dei trasportatori cui è stato affidato il rifiuto", true},
+    {Sezione::Raee, "Modulo TE-RAEE",
+     "Modulo TE-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche trasportati da terzi", false},
+    {Sezione::Imb, "Modulo TE-IMB", "Modulo TE-IMB - Rifiuti di imballaggio trasportati da terzi", true},
+};
+
+const ImpostazioniTe &impostazioni(Sezione s)
+{
+    for (const ImpostazioniTe &i : kImpostazioni)
+        if (i.sezione == s)
+            return i;
+    return kImpostazioni[0];
+}
+
+} // namespace
+
+TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
+    : ModuloSezione(sezione, 3, QString::fromUtf8(impostazioni(sezione).caption),
+                    QString::fromUtf8(impostazioni(sezione).titolo), kLarghezza, kAltezza, parent)
+{
+    bandaCodice(kTopBanda, kAltezzaBanda, true);
+
+    m_elenco = new ElencoTrasportatori(this, this, 2700, 750);
+    m_elenco->lv()->setGeometry(twips(0, kTopLista, kLarghezza, 2000));
+    m_elenco->preparaNuovo = [this]() {
+        if (!conQuantita())
+            return;
+        m_slt[2]->setValue(Value(0));
+        m_kgt->setValue(Value(1));
+    };
+
+    m_pannello = ModuloForm::pannello(QStringLiteral("Trasportatore"), 0, kAltezzaPannello);
+    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 405, 2520, kH);
+    m_slt[0] = casella(m_pannello, {2700, 390, 3000, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
+                                    "Attenzione, Codice fiscale richiesto."});
+    m_slb[0] = pulsante(m_pannello, QString(), 3, 5880, 390, 375, 375);
+    m_slb[0]->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
+    connect(m_slb[0], &slxButton::Click, this, &TE_Sezione::apriRubrica);
+    etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 825, 2520, kH);
+    m_slt[1] = casella(m_pannello, {2700, 810, 8700, kH, "RagSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
+                                    "Attenzione, campo nome o ragione sociale richiesto."});
+    etichetta(m_pannello, QStringLiteral("Quantità trasportata:"), 120, 1245, 2520, kH);
+    m_slt[2] = casella(m_pannello, {2700, 1230, 1800, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
+                                    "Attenzione, quantità richiesta."});
+    for (int i : {1, 2}) {
+        lega(m_slt[i]);
+        controllaAllUscita(m_slt[i]);
+    }
+    // a switch of unit alone marks the transporter changed, in every section
+    m_kgt = unita(m_pannello, 4560, 1230, "umiMod");
+    slxText *fine = tappo(m_pannello, sezioneModuli(sezione).sfondo, 5460, 1245, 135, 300);
+    m_elenco->collega(m_slt[0], m_slt[1], m_slb[0]);
+    for (slxText *t : {m_slt[0], m_slt[1], m_slt[2]})
+        enterComeTab(t);
+    contenutoNormale({m_pannello});
+    ordineTab({m_slt[0], m_slt[1], m_slt[2], m_kgt, fine});
+
+    costruisciPiede(&m_slb[1], &m_slb[2], &m_slb[3], &m_slb[4]);
+    frame_te_mg::colora(frame_te_mg::colori(sezione, frame_te_mg::Famiglia::Te), bandaTitolo(), bandaPiede(),
+                        {m_slb[1], m_slb[2], m_slb[3], m_slb[4]});
+    frame_te_mg::collegaChiudi(this, m_slb[4]);
+}
+
+TE_Sezione::~TE_Sezione() = default;
+
+QTreeWidget *TE_Sezione::lv() const
+{
+    return m_elenco->lv();
+}
+
+const QString &TE_Sezione::chiaveModulo() const
+{
+    return m_elenco->chiaveCorrente();
+}
+
+bool TE_Sezione::conQuantita() const
+{
+    return impostazioni(sezione().sezione).quantitaRichiesta;
+}
+
+void TE_Sezione::resizeEvent(QResizeEvent *event)
+{
+    ModuloSezione::resizeEvent(event);
+    dopoCollocazione();
+}
+
+void TE_Sezione::dopoCollocazione()
+{
+    bandaTitolo()->setGeometry(0, 0, width(), twips::toPxY(frame_te_mg::kAltezzaTitolo));
+    frame_te_mg::disponiBarra(this, bandaPiede(), {m_slb[1], m_slb[2], m_slb[3], m_slb[4]});
+    const int topPannello = height() - twips::toPxY(kAltezzaPannello) - bandaPiede()->height();
+    m_pannello->setGeometry(m_pannello->x(), topPannello, width() - 2 * m_pannello->x(),
+                            twips::toPxY(kAltezzaPannello));
+    const int top = twips::toPxY(kTopLista);
+    lv()->setGeometry(0, top, width(), std::max(0, topPannello - top - 4));
+}
+
+bool TE_Sezione::apri()
+{
+    m_elenco->svuota();
+    dittaInRubrica = false;
+    selettore()->ricostruisci();
+    return true;
+}
+
+void TE_Sezione::cambioCodice(const VoceRifiuto &voce)
+{
+    Q_UNUSED(voce);
+    const SezioneModuli &s = sezione();
+    m_elenco->svuota();
+    if (!apriModuliCodice(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 3 AND rifCod = ?) "
+                                         "ORDER BY RagSoc")
+                              .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
+                          {Value(idScheda), Value(codiceRifiuto())}))
+        return;
+    Recordset &rs = *rsModuli();
+    const QString chiave = QString::fromLatin1(s.chiaveModulo);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        m_elenco->aggiungi(rs.field(chiave).toLong(), nvlStr(rs.field(QStringLiteral("CodFisc"))),
+                           nvlStr(rs.field(QStringLiteral("RagSoc"))), rs.bookmark());
+    m_elenco->aggiungiNuovo();
+    m_elenco->completa(lv()->topLevelItem(0));
+}
+
+void TE_Sezione::abilitaArea(bool abilitata)
+{
+    ModuloSezione::abilitaArea(abilitata);
+    // a stored transporter keeps its tax code
+    const bool nuovo = chiaveModulo() == ElencoTrasportatori::kNuovo;
+    m_slt[0]->setEnabled(abilitata && nuovo);
+    m_slb[0]->setEnabled(abilitata && nuovo);
+    // without a code nothing can be entered: the quantity and unit go with the rest, so that no change
+    // can turn "Salva modulo" on
+    for (slxText *t : {m_slt[1], m_slt[2]})
+        t->setEnabled(abilitata);
+    m_kgt->setEnabled(abilitata);
+    lv()->setEnabled(abilitata);
+}
+
+void TE_Sezione::lv_ItemClick(QTreeWidgetItem *item)
+{
+    m_elenco->seleziona(item);
+}
+
+void TE_Sezione::caricaModulo(bool conFocus)
+{
+    Caricamento guard(this);
+    Recordset &rs = *rsModuli();
+    idModulo = rs.field(QString::fromLatin1(sezione().chiaveModulo)).toLong();
+    m_slt[0]->setValue(rs.field(QStringLiteral("CodFisc")));
+    caricaCampi(rs);
+    statoCaricato();
+    if (conFocus)
+        mettiFuoco(m_slt[1]);
+}
+
+void TE_Sezione::nuovoModulo()
+{
+    Caricamento guard(this);
+    idModulo = 0;
+    m_slt[0]->setValue(Value::null());
+    m_slt[1]->setValue(Value::null());
+    m_slt[2]->setValue(Value(0));
+    m_kgt->setValue(Value(1));
+    statoNuovo();
+}
+
+void TE_Sezione::nuovoDaCapo()
+{
+    m_elenco->nuovo();
+}
+
+bool TE_Sezione::cercaCodFisc()
+{
+    return m_elenco->cercaCodFisc();
+}
+
+void TE_Sezione::apriRubrica()
+{
+    m_elenco->apriRubrica(conQuantita() ? m_slt[2] : m_slt[1]);
+}
+
+bool TE_Sezione::controllaModulo()
+{
+    if (m_slt[0]->Value().isNull())
+        return rifiuta(m_slt[0], m_slt[0]->MsgRequired());
+    if (m_slt[1]->Value().isNull())
+        return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
+    if (conQuantita() && m_slt[2]->Value().toDouble() == 0)
+        return rifiuta(m_slt[2], m_slt[2]->MsgRequired());
+    return true;
+}
+
+int TE_Sezione::immagineCodice() const
+{
+    const SezioneModuli &s = sezione();
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ? AND rifCod = ?)")
+                .arg(QString::fromLatin1(s.righe), QString::fromLatin1(s.chiaveScheda)),
+            db->vekCnn, Recordset::LockType::ReadOnly, {Value(idScheda), Value(codiceRifiuto())});
+    if (rs.eof())
+        return 21;
+    // electrical equipment: green only when the first row holds a quantity
+    if (s.verdeSeTotaleNonZero && !(nvlCur(rs.field(0)) > Currency()))
+        return 21;
+    return 20;
+}
+
+bool TE_Sezione::salvaModulo()
+{
+    // no code listed, or the item gone: nothing to file the transporter under
+    if (!haCodici() || !m_elenco->riga(chiaveModulo()))
+        return true;
+    if (!controllaModulo())
+        return true;
+    const SezioneModuli &s = sezione();
+    const bool primo = chiaveModulo() == ElencoTrasportatori::kNuovo && lv()->topLevelItemCount() == 1;
+    const bool registra = m_elenco->registrazioneDovuta();
+    const bool scritto = scriviModulo(
+        QString::fromLatin1(s.chiaveModulo),
+        [this, &s](Recordset &rs) {
+            rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
+            rs.setField(QStringLiteral("tipoMod"), Value(3));
+            rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
+            rs.setField(QStringLiteral("CodFisc"), m_slt[0]->Value());
+        },
+        [&](Recordset &rs) {
+            scriviCampi(rs);
+            // a new firm goes into the registry with its transporter, in the same transaction
+            if (registra)
+                m_elenco->registra();
+        });
+    if (registra)
+        m_elenco->esitoRegistrazione(scritto);
+    if (!scritto)
+        return true;
+    if (m_elenco->salvato(idModulo, rsModuli()->bookmark()) && primo)
+        selettore()->impostaImmagine(chiaveRifiuto(), immagineCodice());
+    statoCaricato();
+    return false;
+}
+
+void TE_Sezione::eliminaModulo()
+{
+    QTreeWidgetItem *item = m_elenco->riga(chiaveModulo());
+    if (!haCodici() || !item || chiaveModulo() == ElencoTrasportatori::kNuovo)
+        return;
+    if (!confermaElimina(QStringLiteral("modulo selezionato")))
+        return;
+    Recordset &rs = *rsModuli();
+    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
+        return;
+    m_elenco->rimuovi(item);
+    // the code's last transporter is gone
+    if (lv()->topLevelItemCount() == 1)
+        selettore()->impostaImmagine(chiaveRifiuto(), 0);
+}
+
+void registraModuliTE()
+{
+    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
+        FormRegistry::set(ModuloSezione::nomeForm("TE", s), [s](QWidget *) {
+            auto *form = new TE_Sezione(s);
+            // a workspace child that the user can neither move nor resize
+            lists::finestraFissa(form);
+            return form;
+        });
+    }
+}
