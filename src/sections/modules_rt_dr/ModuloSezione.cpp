@@ -1,6 +1,10 @@
 #include "ModuloSezione.h"
 
 #include "Fonts.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "dbClass.h"
 #include "hNav.h"
 #include "slxButton.h"
 #include "slxLabel.h"
@@ -48,4 +52,17 @@ void ModuloSezione::abilitaArea(bool abilitata)
                 b->setEnabled(false);
         }
     }
+}
+
+int ModuloSezione::immagineCodice() const
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ? AND rifCod = ?)")
+                .arg(QString::fromLatin1(m_sezione.righe), QString::fromLatin1(m_sezione.chiaveScheda)),
+            db->vekCnn, Recordset::LockType::ReadOnly, {Value(idScheda), Value(codiceRifiuto())});
+    if (rs.eof())
+        return 21;
+    if (m_sezione.verdeSeTotaleNonZero && !(nvlCur(rs.field(0)) > Currency()))
+        return 21;
+    return 20;
 }

@@ -53,6 +53,11 @@ protected:
     // loaded module says); a form adds its own controls.
     virtual void abilitaArea(bool abilitata);
 
+    // The picture of the code loaded once its first module is saved: 21 (red) when the card holds no
+    // row of the code, else 20 (green); electrical equipment: green only when the card's first row of
+    // the code holds a quantity.
+    int immagineCodice() const;
+
     // Opens `rsModuli` anew on the modules of the code loaded (`sql` with bound `params`); false after
     // a database error (shown).
     bool apriModuliCodice(const QString &sql, const QList<Value> &params) { return apriModuli(sql, params); }

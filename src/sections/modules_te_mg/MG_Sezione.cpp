@@ -364,21 +364,6 @@ bool MG_Sezione::controllaModulo()
     return m_mg.controlla(idModulo != 0);
 }
 
-int MG_Sezione::immagineDopoPrimoSalvataggio() const
-{
-    const SezioneModuli &s = sezione();
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ? AND rifCod = ?)")
-                .arg(QString::fromLatin1(s.righe), QString::fromLatin1(s.chiaveScheda)),
-            db->vekCnn, Recordset::LockType::ReadOnly, {Value(idScheda), Value(codiceRifiuto())});
-    if (rs.eof())
-        return 21;
-    if (!s.verdeSeTotaleNonZero)
-        return 20;
-    // electrical equipment: green only when the card's first row of the code holds a quantity
-    return nvlCur(rs.field(0)) > Currency() ? 20 : 21;
-}
-
 bool MG_Sezione::salvaModulo()
 {
     // with no code listed there is nothing to file a module under
@@ -409,7 +394,7 @@ bool MG_Sezione::salvaModulo()
         idModulo = id;
         m_slb[1]->setEnabled(true);
         try {
-            selettore()->impostaImmagine(chiaveRifiuto(), immagineDopoPrimoSalvataggio());
+            selettore()->impostaImmagine(chiaveRifiuto(), immagineCodice());
         } catch (const AppError &e) {
             msgErrore(QString(), e);
         }

@@ -63,8 +63,6 @@ protected:
 private:
     // The section's colours and the grids' look.
     void aspettoSezione();
-    // The picture of a code whose first module was just saved: green when the card holds it.
-    int immagineDopoPrimoSalvataggio() const;
     void riallinea();
     // "Chiudi" with a grid cell being edited: the edit is taken (false when the cell refuses it).
     bool chiudiEditor();

@@ -229,21 +229,6 @@ bool TE_Sezione::controllaModulo()
     return true;
 }
 
-int TE_Sezione::immagineCodice() const
-{
-    const SezioneModuli &s = sezione();
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ? AND rifCod = ?)")
-                .arg(QString::fromLatin1(s.righe), QString::fromLatin1(s.chiaveScheda)),
-            db->vekCnn, Recordset::LockType::ReadOnly, {Value(idScheda), Value(codiceRifiuto())});
-    if (rs.eof())
-        return 21;
-    // electrical equipment: green only when the first row holds a quantity
-    if (s.verdeSeTotaleNonZero && !(nvlCur(rs.field(0)) > Currency()))
-        return 21;
-    return 20;
-}
-
 bool TE_Sezione::salvaModulo()
 {
     // no code listed, or the item gone: nothing to file the transporter under
