@@ -1,6 +1,8 @@
 #include "ModuloSezione.h"
 
 #include "Fonts.h"
+#include "FormRegistry.h"
+#include "ListBand.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "Recordset.h"
@@ -24,6 +26,17 @@ QString ModuloSezione::nomeForm(const char *famiglia, Sezione sezione)
 {
     return QString::fromLatin1(famiglia) + QLatin1Char('_') +
            QString::fromLatin1(sezioneModuli(sezione).sigla);
+}
+
+void ModuloSezione::registra(const char *famiglia, const std::function<ModuloSezione *(Sezione)> &crea)
+{
+    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
+        FormRegistry::set(nomeForm(famiglia, s), [s, crea](QWidget *) -> FormBase * {
+            ModuloSezione *form = crea(s);
+            lists::finestraFissa(form);
+            return form;
+        });
+    }
 }
 
 slxLabel *ModuloSezione::bandaCodice(int top, int height, bool conTutti, int topDescrizione)

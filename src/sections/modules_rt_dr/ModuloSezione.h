@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class slxLabel;
 
 // The base of the module forms of the special sections (vehicles, electrical equipment,
@@ -33,6 +35,9 @@ public:
 
     // The form name, as registered: RT_VEIC, MG_IMB, ...
     static QString nomeForm(const char *famiglia, Sezione sezione);
+    // Registers the forms of `famiglia` ("RT", "TE", ...) of the three sections, each made by `crea`
+    // as a workspace child that the user can neither move nor resize.
+    static void registra(const char *famiglia, const std::function<ModuloSezione *(Sezione)> &crea);
 
 protected:
     // `chiaveRifiuto`: storage of the key of the code loaded; pass a static one when the key must

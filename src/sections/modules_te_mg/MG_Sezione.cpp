@@ -1,11 +1,9 @@
 #include "MG_Sezione.h"
 
 #include "AppError.h"
-#include "FormRegistry.h"
 #include "FrameTeMg.h"
 #include "Globals.h"
 #include "Helpers.h"
-#include "ListBand.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"
@@ -438,12 +436,5 @@ void MG_Sezione::eliminaModulo()
 
 void registraModuliMG()
 {
-    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
-        FormRegistry::set(ModuloSezione::nomeForm("MG", s), [s](QWidget *) {
-            auto *form = new MG_Sezione(s);
-            // a workspace child that the user can neither move nor resize
-            lists::finestraFissa(form);
-            return form;
-        });
-    }
+    ModuloSezione::registra("MG", [](Sezione s) { return new MG_Sezione(s); });
 }

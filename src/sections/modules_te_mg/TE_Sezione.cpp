@@ -2,11 +2,9 @@
 
 #include "ElencoTrasportatori.h"
 #include "Fonts.h"
-#include "FormRegistry.h"
 #include "FrameTeMg.h"
 #include "Globals.h"
 #include "Helpers.h"
-#include "ListBand.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"
@@ -281,12 +279,5 @@ void TE_Sezione::eliminaModulo()
 
 void registraModuliTE()
 {
-    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
-        FormRegistry::set(ModuloSezione::nomeForm("TE", s), [s](QWidget *) {
-            auto *form = new TE_Sezione(s);
-            // a workspace child that the user can neither move nor resize
-            lists::finestraFissa(form);
-            return form;
-        });
-    }
+    ModuloSezione::registra("TE", [](Sezione s) { return new TE_Sezione(s); });
 }
