@@ -5,6 +5,7 @@
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
 #include "RegistraListe.h"
+#include "RegistraModuliDR.h"
 #include "RegistraRaee.h"
 #include "RegistraRifiuti.h"
 #include "RegistraSchede.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     registraSchedeRaee();
     registraSezImb();
     registraModuliRT();
+    registraModuliDR();
     registraModuliTE();
     registraModuliMG();
     registraStampe();

@@ -53,35 +53,15 @@ void GestioneMG::costruisciGriglie(const DisegnoGriglia &d)
     costruisciGriglia(0, QStringLiteral("Operazioni di recupero"), d);
     costruisciGriglia(1, QStringLiteral("Operazioni di smaltimento"), d);
     costruisciGriglia(2, QStringLiteral("Smaltimento art. 191"), d);
+    m_operazioni = std::make_unique<GriglieOperazioni>(griglie());
 }
 
 void GestioneMG::costruisciGriglia(int i, const QString &titolo, const DisegnoGriglia &d)
 {
     auto *g = new slxGrid(m_pan[i]);
     m_slg[i] = g;
-    g->setRows(0);
-    g->delColumn(1);
-    g->setFixedWidth(570);
-    if (d.intestazioneCodice)
-        g->setTextMatrix(0, 0, Value(QString::fromLatin1(d.intestazioneCodice)));
-    auto descr = g->AddColumn(titolo, d.descrizione, true);
-    descr->FieldType = 0;
-    descr->Editable = false;
-    descr->FieldAlign = 1;
-    auto qta = g->AddColumn(QStringLiteral("Quantità"), d.quantita, true);
-    qta->FieldType = 3;
-    qta->Editable = true;
-    qta->FieldLen = 7;
-    qta->FieldDec = 3;
-    qta->FieldAlign = 7;
-    qta->FieldFormat = QStringLiteral("#,##0.000");
-    auto umi = g->AddColumn(QStringLiteral("Umi"), d.umi, true);
-    umi->FieldType = 5;
-    umi->Editable = true;
-    umi->FieldAlign = 4;
-    g->setExpandedCol(1);
-    g->Refresh();
-    g->setFixedCols(2);
+    GriglieOperazioni::prepara(g, titolo, d.descrizione, d.quantita, d.umi,
+                               d.intestazioneCodice ? QString::fromLatin1(d.intestazioneCodice) : QString());
     // an edit left with another value marks the module changed
     QObject::connect(g, &slxGrid::RequestEdit, m_form,
                      [this](bool &, int &, Value &valore) { m_valoreCella = valore; });
@@ -142,43 +122,14 @@ void GestioneMG::rigaGiacenza(QWidget *cornice, int i, int xEtichetta, int yEtic
 
 void GestioneMG::leggiCodici()
 {
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici WHERE (codType > 0 AND codType < 3) "
-                           "ORDER BY codType, codNumb"),
-            db->vekCnn);
-    for (; !rs.eof(); rs.moveNext()) {
-        const int tipo = rs.field(QStringLiteral("codType")).toLong();
-        const QString codice = nvlStr(rs.field(QStringLiteral("codAlfa")));
-        const Value descrizione = rs.field(QStringLiteral("codDesc"));
-        int riga = 0;
-        for (int g : tipo == 1 ? QVector<int>{0} : QVector<int>{1, 2}) {
-            slxGrid *grid = m_slg[g];
-            riga = grid->addRow(0, {descrizione, Value(0.0), Value(1)});
-            grid->setTextMatrix(riga, 0, Value(codice));
-            // the description is painted like a data cell
-            grid->hfg()->setCellBackColor(riga, 1, grid->BackColor());
-            grid->hfg()->setCellForeColor(riga, 1, m_testoDescrizione);
-            grid->hfg()->setCellAlignment(riga, 1, 1);
-            grid->hfg()->setCellFontBold(riga, 1, false);
-        }
-        m_codiciOperazione << codice;
-        m_tipiOperazione << tipo;
-        m_righeOperazione << riga;
-    }
-    for (slxGrid *g : m_slg) {
-        g->setRow(1);
-        g->setCol(2);
-    }
-}
-
-int GestioneMG::rigaOperazione(int posizione, const QString &codice) const
-{
-    const int tipo = posizione == 1 ? 1 : 2;
-    for (int i = 0; i < m_codiciOperazione.size(); ++i) {
-        if (m_tipiOperazione[i] == tipo && m_codiciOperazione[i] == codice)
-            return m_righeOperazione[i];
-    }
-    return 0;
+    // an R operation has a row in the recovery grid, a D operation one in each disposal grid
+    m_operazioni->riempi(
+        QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici WHERE (codType > 0 AND codType < 3) "
+                       "ORDER BY codType, codNumb"),
+        [](int tipo) {
+            return tipo == 1 ? QVector<int>{0} : QVector<int>{1, 2};
+        },
+        m_testoDescrizione);
 }
 
 // --- tabs and boxes ---
@@ -230,20 +181,6 @@ void GestioneMG::spuntaClasse(QCheckBox **gruppo, const Value &codice)
 
 // --- record logic ---
 
-void GestioneMG::pulisciGriglie()
-{
-    for (slxGrid *g : m_slg) {
-        for (int r = 1; r <= g->Rows(); ++r) {
-            g->setTextMatrix(r, 2, Value(0.0));
-            g->setTextMatrix(r, 3, Value(1));
-        }
-        if (g->Rows() > 0) {
-            g->setRow(1);
-            g->setCol(2);
-        }
-    }
-}
-
 void GestioneMG::azzera()
 {
     pulisciGriglie();
@@ -271,24 +208,7 @@ void GestioneMG::caricaValori(const Recordset &rs)
 
 void GestioneMG::caricaOperazioni(const QString &tabella, const QString &chiave, qint32 id)
 {
-    if (db->listRsOpen(
-            QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice").arg(tabella, chiave),
-            {Value(id)})) {
-        Recordset &op = db->listRs;
-        for (; !op.eof(); op.moveNext()) {
-            const Value p = op.field(QStringLiteral("Posizione"));
-            const int posizione = p.isNull() ? 0 : p.toLong();
-            if (posizione < 1 || posizione > 3)
-                continue;
-            const int riga = rigaOperazione(posizione, nvlStr(op.field(QStringLiteral("Codice"))));
-            if (riga == 0)
-                continue;
-            slxGrid *g = m_slg[posizione - 1];
-            g->setTextMatrix(riga, 2, Value(nvlCur(op.field(QStringLiteral("qta")))));
-            g->setTextMatrix(riga, 3, op.field(QStringLiteral("Umi")));
-        }
-    }
-    db->listRs.close();
+    m_operazioni->carica(tabella, chiave, id);
 }
 
 bool GestioneMG::rifiutaDiscarica(int tab, slxText *qta, QCheckBox *const *gruppo, const QString &senzaClasse)
@@ -320,12 +240,8 @@ bool GestioneMG::controlla(bool salvato)
         if (nvlCur(t->Value()) > Currency())
             return true;
     }
-    for (slxGrid *g : m_slg) {
-        for (int r = 1; r <= g->Rows(); ++r) {
-            if (nvlCur(g->TextMatrix(r, 2)) > Currency())
-                return true;
-        }
-    }
+    if (m_operazioni->conQuantita())
+        return true;
     msgInfo(kPrefisso + QStringLiteral("inserire almeno una quantità") +
             (salvato ? QStringLiteral(" o eliminare il modulo") : QString()) + u'.');
     return false;
@@ -350,42 +266,6 @@ qint32 GestioneMG::scriviModulo(Recordset &rs, const QString &chiave, const QStr
     scriviValori(rs);
     rs.update();
     const qint32 id = rs.field(chiave).toLong();
-    scriviOperazioni(operazioni, chiave, id);
+    m_operazioni->scrivi(operazioni, chiave, id);
     return id;
-}
-
-void GestioneMG::scriviOperazioni(const QString &tabella, const QString &chiave, qint32 id) const
-{
-    Recordset op;
-    op.open(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice").arg(tabella, chiave),
-            db->vekCnn, Recordset::LockType::Optimistic, {Value(id)});
-    const int s = op.recordCount();
-    int k = 0;
-    for (int g = 0; g < 3; ++g) {
-        slxGrid *grid = m_slg[g];
-        for (int r = 1; r <= grid->Rows(); ++r) {
-            const Currency qta = nvlCur(grid->TextMatrix(r, 2));
-            if (!(qta > Currency()))
-                continue;
-            ++k;
-            if (k > s) {
-                op.addNew();
-                op.setField(chiave, Value(id));
-            }
-            op.setField(QStringLiteral("Posizione"), Value(g + 1));
-            op.setField(QStringLiteral("Codice"), strToVar(nvlStr(grid->TextMatrix(r, 0))));
-            op.setField(QStringLiteral("qta"), Value(qta));
-            op.setField(QStringLiteral("Umi"), Value(int(grid->TextMatrix(r, 3).toLong())));
-            op.update();
-            if (k <= s)
-                op.moveNext();
-        }
-    }
-    // the stored rows left over (no move after the last: with every row deleted there is none)
-    for (int j = k + 1; j <= s; ++j) {
-        op.del();
-        if (j < s)
-            op.moveNext();
-    }
-    op.close();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "GriglieOperazioni.h"
 #include "Value.h"
 
 #include <QString>
-#include <QStringList>
-#include <QVector>
+
+#include <memory>
 
 class CardForm;
 class QCheckBox;
@@ -71,14 +72,17 @@ public:
     void leggiCodici();
     // The grid row of an operation code (exact text) in the grid of `posizione` (1 recovery, 2
     // disposal, 3 art. 191); 0 when the code has no row there.
-    int rigaOperazione(int posizione, const QString &codice) const;
+    int rigaOperazione(int posizione, const QString &codice) const
+    {
+        return m_operazioni->riga(posizione, codice);
+    }
     // Brings the first tab forward (nothing when it shows).
     void primaScheda();
 
     // --- record logic; the form runs the loads under its loading guard ---
     // Every quantity 0, every unit Kg, no class.
     void azzera();
-    void pulisciGriglie();
+    void pulisciGriglie() { m_operazioni->pulisci(); }
     // The quantities, units and classes of the module row under the cursor of `rs`.
     void caricaValori(const Recordset &rs);
     // The operation rows of module `id` (table `tabella`, module column `chiave`) into the grids;
@@ -92,17 +96,15 @@ public:
     // The module row's quantities, units (the landfill ones always tonnes) and classes.
     void scriviValori(Recordset &rs) const;
     // Inside the caller's transaction: the module row's values into the current row of `rs`, its
-    // update, then its operation rows (`scriviOperazioni`); answers the row's key `chiave`.
+    // update, then its operation rows, one per grid row with a quantity (the stored ones reused by
+    // position); answers the row's key `chiave`.
     qint32 scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const;
-    // Brings the operation rows of module `id` in line with the grids: one row per grid row with a
-    // positive quantity; the stored rows are reused in their order of position and code, the rest
-    // added or deleted. Runs inside the caller's transaction.
-    void scriviOperazioni(const QString &tabella, const QString &chiave, qint32 id) const;
 
     static qint32 classe(QCheckBox *const *gruppo);
 
 private:
     void costruisciGriglia(int i, const QString &titolo, const DisegnoGriglia &d);
+    QVector<slxGrid *> griglie() const { return {m_slg[0], m_slg[1], m_slg[2]}; }
     void costruisciDiscarica(int i, const DisegnoDiscarica &d, QCheckBox **classi);
     void mostraPannello(int indice);
     void classeCliccata(QCheckBox **gruppo, int indice, bool spuntata);
@@ -121,8 +123,5 @@ private:
     quint32 m_testoDescrizione = 0;
     int m_tabCorrente = 0;
     Value m_valoreCella;
-    // The operation list in its order: the code of each entry, its type (1 R, 2 D) and its grid row.
-    QStringList m_codiciOperazione;
-    QVector<int> m_tipiOperazione;
-    QVector<int> m_righeOperazione;
+    std::unique_ptr<GriglieOperazioni> m_operazioni;
 };

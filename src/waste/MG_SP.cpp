@@ -211,7 +211,6 @@ void MG_SP::caricaModulo(bool focus)
 {
     Caricamento guard(this);
     m_mg.primaScheda();
-    m_mg.pulisciGriglie();
     Recordset &rs = *rsModuli();
     idModulo = rs.field(QStringLiteral("mrID")).toLong();
     const Value privati = rs.field(QStringLiteral("Privati"));
@@ -261,7 +260,7 @@ bool MG_SP::salvaModulo()
         id = m_mg.scriviModulo(rs, QStringLiteral("mrID"), QStringLiteral("RecRif"));
     });
     if (!scritto) {
-        riallinea();
+        riallineaModuli();
         return true;
     }
     const QString impianto = m_impianto->currentText();
@@ -276,24 +275,6 @@ bool MG_SP::salvaModulo()
     }
     m_slb[0]->setEnabled(false);
     return false;
-}
-
-void MG_SP::riallinea()
-{
-    // after a rolled-back save the row set holds again what is stored, on the module shown before
-    Recordset &rs = *rsModuli();
-    try {
-        rs.requery();
-        if (rs.eof())
-            return;
-        rs.moveFirst();
-        for (int i = 1; i < nav()->Value() && !rs.eof(); ++i)
-            rs.moveNext();
-        if (rs.eof())
-            rs.moveLast();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
-    }
 }
 
 void MG_SP::eliminaModulo()

@@ -80,8 +80,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void riallinea();
-
     GestioneMG m_mg;
     QComboBox *m_impianto = nullptr;
     slxButton *m_slb[7] = {};

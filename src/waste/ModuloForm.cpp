@@ -261,16 +261,20 @@ void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *dest
 
 bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &chiave,
                                      const std::function<void(Recordset &)> &nuovaRiga,
-                                     const std::function<void(Recordset &)> &assegna)
+                                     const std::function<void(Recordset &)> &assegna,
+                                     const std::function<void(Recordset &)> &dopoRiga)
 {
     const bool registra = controparte->registrazioneDovuta();
-    const bool scritto = scriviModulo(chiave, nuovaRiga, [&](Recordset &rs) {
-        scriviCampi(rs);
-        controparte->scrivi(rs);
-        assegna(rs);
-        if (registra)
-            controparte->registra();
-    });
+    const bool scritto = scriviModulo(
+        chiave, nuovaRiga,
+        [&](Recordset &rs) {
+            scriviCampi(rs);
+            controparte->scrivi(rs);
+            assegna(rs);
+            if (registra)
+                controparte->registra();
+        },
+        dopoRiga);
     if (registra)
         controparte->esitoRegistrazione(scritto);
     if (!scritto)
@@ -401,7 +405,8 @@ bool ModuloForm::askSave()
 }
 
 bool ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
-                              const std::function<void(Recordset &)> &assegna)
+                              const std::function<void(Recordset &)> &assegna,
+                              const std::function<void(Recordset &)> &dopoRiga)
 {
     Recordset &rs = *m_rsModuli;
     const bool nuovo = idModulo == 0;
@@ -412,6 +417,8 @@ bool ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Re
         }
         assegna(rs);
         rs.update();
+        if (dopoRiga)
+            dopoRiga(rs);
     });
     if (!scritto)
         return false;
@@ -423,6 +430,23 @@ bool ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Re
         }
     }
     return true;
+}
+
+void ModuloForm::riallineaModuli()
+{
+    Recordset &rs = *m_rsModuli;
+    try {
+        rs.requery();
+        if (rs.eof())
+            return;
+        rs.moveFirst();
+        for (int i = 1; m_nav && i < m_nav->Value() && !rs.eof(); ++i)
+            rs.moveNext();
+        if (rs.eof())
+            rs.moveLast();
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+    }
 }
 
 void ModuloForm::eliminaModulo()

@@ -139,12 +139,14 @@ protected:
     // with the focus on the tax code.
     void daCapoUnita(Controparte *controparte, QRadioButton *const *destinazione);
     // Saves a module with a counterpart as one transaction: the row (a new one with `nuovaRiga`'s
-    // columns), the bound boxes, the counterpart's columns, `assegna`'s own and, when due, the firm
-    // added to the registry. Then the stored state and the focus on the tax code. Answers true when
-    // nothing was written.
+    // columns), the bound boxes, the counterpart's columns, `assegna`'s own, what `dopoRiga` writes
+    // once the row is stored (rows of its own that need its key) and, when due, the firm added to the
+    // registry. Then the stored state and the focus on the tax code. Answers true when nothing was
+    // written.
     bool salvaConControparte(Controparte *controparte, const QString &chiave,
                              const std::function<void(Recordset &)> &nuovaRiga,
-                             const std::function<void(Recordset &)> &assegna);
+                             const std::function<void(Recordset &)> &assegna,
+                             const std::function<void(Recordset &)> &dopoRiga = {});
     // The list of the card's modules; answers true when another module was chosen and is shown.
     bool listaModuli(const QString &intestazione, bool privati);
 
@@ -156,12 +158,16 @@ protected:
     // After the opening: a new module when the card has none, else the last module, without focus.
     void primoModulo();
 
-    // Writes the row: `assegna` runs inside the transaction before the update. A new row (`idModulo`
-    // 0) is added first with `nuovaRiga`'s columns. After the commit a new row's key is read into
-    // `idModulo` and the navigator counts it at the end. Answers false when nothing was written
-    // (the error was shown).
+    // Writes the row: `assegna` runs inside the transaction before the update, `dopoRiga` after it.
+    // A new row (`idModulo` 0) is added first with `nuovaRiga`'s columns. After the commit a new
+    // row's key is read into `idModulo` and the navigator counts it at the end. Answers false when
+    // nothing was written (the error was shown).
     bool scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
-                      const std::function<void(Recordset &)> &assegna);
+                      const std::function<void(Recordset &)> &assegna,
+                      const std::function<void(Recordset &)> &dopoRiga = {});
+    // After a rolled-back save: `rsModuli` holds again what is stored, on the module at the
+    // navigator's position (a new row that the rollback took away is gone from it).
+    void riallineaModuli();
 
     void caricaScheda() final { caricaModulo(true); }
     void colloca() override;

@@ -1,9 +1,11 @@
 #include "RaeeHarness.h"
 
 #include "FormRegistry.h"
+#include "MG_Sezione.h"
 #include "Recordset.h"
 #include "ModuloRT.h"
 #include "RegistraListe.h"
+#include "RegistraModuliDR.h"
 #include "RegistraRaee.h"
 #include "SchedaRaee.h"
 #include "TE_Sezione.h"
@@ -24,7 +26,9 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
     registraListe();
     registraSchedeRaee();
     registraModuliRT();
+    registraModuliDR();
     registraModuliTE();
+    registraModuliMG();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);
     if (!QTest::qWaitForWindowActive(frmMain))

@@ -15,6 +15,7 @@
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "ModuloRT.h"
+#include "RegistraModuliDR.h"
 #include "RegistraSchedeVfu.h"
 #include "SchedaVfu.h"
 #include "TE_Sezione.h"
@@ -70,6 +71,7 @@ protected:
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("vfu"));
             registraSchedeVfu();
             registraModuliRT();
+            registraModuliDR();
             registraModuliTE();
             registraModuliMG();
             m_avviato = true;

@@ -15,6 +15,7 @@
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "ModuloRT.h"
+#include "RegistraModuliDR.h"
 #include "RegistraSezImb.h"
 #include "SezImb.h"
 #include "TE_Sezione.h"
@@ -62,6 +63,7 @@ protected:
             start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("imb"));
             registraSezImb();
             registraModuliRT();
+            registraModuliDR();
             registraModuliTE();
             registraModuliMG();
             m_avviato = true;

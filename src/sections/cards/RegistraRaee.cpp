@@ -17,5 +17,4 @@ void registraSchedeRaee()
         lists::finestraFissa(f);
         return f;
     });
-    registraModuliProvvisori({{"DR_RAEE", "Moduli DR-RAEE"}});
 }

@@ -15,5 +15,4 @@ void registraSchedeVfu()
             return card;
         });
     }
-    registraModuliProvvisori({{"DR_VEIC", "Moduli DR-VEIC"}});
 }

@@ -13,5 +13,4 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    registraModuliProvvisori({{"DR_IMB", "Moduli DR-IMB"}});
 }

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "Recordset.h"
+#include "Twips.h"
 #include "comboCom.h"
 #include "comboKgt.h"
 #include "hNav.h"
@@ -12,6 +13,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -44,12 +46,15 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     int visibili = 0;
     for (int o = m_privati ? Privati : Italia; o <= Estero; ++o)
         visibili += o != Privati || m_privatiVisibile;
-    const int larghezzaOpzioni = kLeftOpzioni + visibili * kLarghezzaOpzione;
+    // the options stand after their caption ("Destinazione del rifiuto:" is longer than the RT one)
+    const int leftOpzioni = std::max(
+        kLeftOpzioni, QFontMetrics(font()).horizontalAdvance(testi.origine) * twips::perPixelX() + 240);
+    const int larghezzaOpzioni = leftOpzioni + visibili * kLarghezzaOpzione;
     m_sll[2] = new slxLabel(this);
     m_sll[2]->setGeometry(twips(60, top, larghezzaOpzioni, kAltezzaOpzioni));
     m_sll[2]->setProperty("BackColor", property("BackColor"));
-    etichetta(m_sll[2], testi.origine, 60, 30, kLeftOpzioni - 120, kH);
-    int left = kLeftOpzioni;
+    etichetta(m_sll[2], testi.origine, 60, 30, leftOpzioni - 120, kH);
+    int left = leftOpzioni;
     for (int o = m_privati ? Privati : Italia; o <= Estero; ++o) {
         auto *opt = new QRadioButton(QString::fromLatin1(kNomiOrigine[o]), m_sll[2]);
         m_opzioni[o] = opt;
@@ -327,12 +332,16 @@ bool ModuloRtDr::controllaModulo()
 }
 
 bool ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
-                             const std::function<void(Recordset &)> &assegna)
+                             const std::function<void(Recordset &)> &assegna,
+                             const std::function<void(Recordset &)> &dopoRiga)
 {
-    return salvaConControparte(m_controparte, chiave, nuovaRiga, [&](Recordset &rs) {
-        rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
-        assegna(rs);
-    });
+    return salvaConControparte(
+        m_controparte, chiave, nuovaRiga,
+        [&](Recordset &rs) {
+            rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
+            assegna(rs);
+        },
+        dopoRiga);
 }
 
 void ModuloRtDr::listaModuli()

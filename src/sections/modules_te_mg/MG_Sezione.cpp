@@ -336,7 +336,6 @@ void MG_Sezione::caricaModulo(bool conFocus)
     Caricamento guard(this);
     const SezioneModuli &s = sezione();
     Recordset &rs = *rsModuli();
-    m_mg.pulisciGriglie();
     idModulo = rs.field(QString::fromLatin1(s.chiaveModulo)).toLong();
     m_mg.caricaValori(rs);
     m_mg.caricaOperazioni(QString::fromLatin1(s.operazioni), QString::fromLatin1(s.chiaveModulo), idModulo);

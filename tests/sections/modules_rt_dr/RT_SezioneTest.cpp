@@ -18,6 +18,7 @@
 #include "RegistraSezImb.h"
 #include "SchedaRaee.h"
 #include "SchedaVfu.h"
+#include "SchedeSezione.h"
 #include "SezImb.h"
 #include "WindowSwitching.h"
 #include "comboCom.h"
@@ -92,22 +93,7 @@ protected:
     ModuloRT *apri(Sezione s, qint32 vfuTipo = 1)
     {
         avvia();
-        SchedaSezione *card = nullptr;
-        switch (s) {
-        case Sezione::Veic:
-            EXPECT_TRUE(apriFinestra(5 + vfuTipo));
-            card = dynamic_cast<SchedaSezione *>(mostraFinestra(SchedaVfu::nomeFinestra(vfuTipo)));
-            break;
-        case Sezione::Raee:
-            EXPECT_TRUE(apriFinestra(9));
-            card = dynamic_cast<SchedaSezione *>(mostraFinestra(QStringLiteral("raee_TRA")));
-            break;
-        case Sezione::Imb:
-            EXPECT_TRUE(apriFinestra(11));
-            card = dynamic_cast<SchedaSezione *>(mostraFinestra(QStringLiteral("sezImb")));
-            break;
-        }
-        flushEvents();
+        SchedaSezione *card = apriSchedaSezione(s, vfuTipo);
         if (!card)
             return nullptr;
         card->apriModulo(3);

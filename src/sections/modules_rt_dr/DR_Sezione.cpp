@@ -1,0 +1,356 @@
+#include "DR_Sezione.h"
+
+#include "AppError.h"
+#include "FocusValidator.h"
+#include "Fonts.h"
+#include "Globals.h"
+#include "GriglieOperazioni.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "hNav.h"
+#include "slxButton.h"
+#include "slxCombo.h"
+#include "slxGrid.h"
+#include "slxLabel.h"
+#include "slxText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kTipoDR = 2;
+// Design, in twips: the code band, the tab strip, the destination block below it; the form's size.
+constexpr int kTopCodice = 480, kAltezzaCodice = 495, kTopTab = 1020, kAltezzaTab = 420, kTopBlocco = 1500;
+constexpr int kLarghezza = 14010, kAltezza = 6900;
+// The descriptions of the operation codes in dark blue.
+constexpr OleColor kBluScuro = 0x400000;
+// The code whose packaging may be aluminium.
+const QString kCodiceAlluminio = QStringLiteral("150104");
+
+const char *titoloSezione(Sezione s)
+{
+    switch (s) {
+    case Sezione::Veic:
+        return "Modulo DR-VEIC - Rifiuto destinato a terzi";
+    case Sezione::Raee:
+        return "Modulo DR-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche conferiti a terzi";
+    case Sezione::Imb:
+        break;
+    }
+    return "Modulo DR-IMB - Rifiuti da imballaggi conferiti a terzi";
+}
+
+// The code chosen when the form last closed, per section: the next opening chooses it again.
+QString s_chiave[3];
+
+} // namespace
+
+DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
+    : ModuloRtDr(sezione, kTipoDR,
+                 QStringLiteral("Modulo DR-") + QString::fromLatin1(sezioneModuli(sezione).sigla),
+                 QString::fromUtf8(titoloSezione(sezione)), kLarghezza, kAltezza, parent,
+                 &s_chiave[static_cast<int>(sezione)], false, false)
+{
+    bandaCodice(kTopCodice, kAltezzaCodice, true);
+
+    m_ts = new QTabBar(this);
+    for (const char *t : {"Destinazione del rifiuto", "Operazioni di recupero", "Operazioni di smaltimento"})
+        m_ts->addTab(QString::fromUtf8(t));
+    m_ts->setExpanding(false);
+    m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
+    m_ts->setFocusPolicy(Qt::NoFocus);
+    connect(m_ts, &QTabBar::currentChanged, this, [this](int i) { mostraPagina(i + 1); });
+
+    const QString sigla = QString::fromLatin1(this->sezione().sigla);
+    costruisciBlocco(
+        kTopBlocco,
+        {QStringLiteral("Destinazione del rifiuto:"), QStringLiteral("Soggetto destinatario del rifiuto"),
+         QStringLiteral("Sede impianto di destinazione (se di provenienza nazionale):"),
+         QStringLiteral("Nel caso in cui il rifiuto sia di destinazione non nazionale indicare:"),
+         QStringLiteral("Quantità conferita nell'anno:"), QStringLiteral("Lista dei moduli DR-") + sigla});
+    if (this->sezione().sezione == Sezione::Raee)
+        slb(2)->setToolTip(QString());
+
+    if (this->sezione().sezione == Sezione::Imb) {
+        slxLabel *banda = sll(6);
+        m_alluminio =
+            spunta(banda, QStringLiteral("Barrare se si tratta di Alluminio"), 6180, 240, 3495, 300);
+        // the caption stands left of the box
+        m_alluminio->setLayoutDirection(Qt::RightToLeft);
+        m_alluminio->setFont(font());
+        m_alluminio->hide();
+        connect(m_alluminio, &QCheckBox::toggled, this, [this]() {
+            if (!inCaricamento())
+                setModificato();
+        });
+        // the block's last focus stop comes after the box
+        slxText *fine = tappoFinale();
+        fine->move(twips(9960, 0, 0, 0).x(), fine->y());
+        setTabOrder(kgt(), m_alluminio);
+        setTabOrder(m_alluminio, fine);
+    }
+
+    costruisciGriglia(0, QStringLiteral("Operazioni di recupero"));
+    costruisciGriglia(1, QStringLiteral("Operazioni di smaltimento"));
+    m_operazioni = std::make_unique<GriglieOperazioni>(QVector<slxGrid *>{m_slg[0], m_slg[1]});
+}
+
+DR_Sezione::~DR_Sezione() = default;
+
+void DR_Sezione::dimenticaCodici()
+{
+    for (QString &k : s_chiave)
+        k.clear();
+}
+
+void DR_Sezione::costruisciGriglia(int i, const QString &titolo)
+{
+    auto *g = new slxGrid(this);
+    m_slg[i] = g;
+    g->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
+    g->setFontFixed(windowsFont(QStringLiteral("Verdana"), 9.75, true));
+    g->setGridLines(2); // inset
+    g->setFocusRect(0);
+    g->setAllowBigSelection(false);
+    g->setAllowInsert(false);
+    g->setAllowDelete(false);
+    GriglieOperazioni::prepara(g, titolo, 3000, 2100, 1200);
+    g->hide();
+    // a new module takes no operation before its first save
+    connect(g, &slxGrid::RequestEdit, this, [this](bool &cancel, int &, Value &valore) {
+        m_valoreCella = valore;
+        if (idModulo == 0)
+            cancel = true;
+    });
+    connect(g, &slxGrid::ValidateEdit, this, [this](bool &, Value &valore) {
+        if (valore != m_valoreCella)
+            setModificato();
+    });
+}
+
+int DR_Sezione::rigaOperazione(int posizione, const QString &codice) const
+{
+    return m_operazioni->riga(posizione, codice);
+}
+
+// --- opening and layout ---
+
+bool DR_Sezione::apri()
+{
+    m_tabCorrente = 1;
+    dittaInRubrica = false;
+    cmbNaz()->Refresh();
+    try {
+        m_operazioni->riempi(
+            QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici "
+                           "WHERE (codType > 10 AND codType < 13) ORDER BY codType, codNumb"),
+            [](int tipo) { return QVector<int>{tipo - 11}; }, kBluScuro);
+    } catch (const AppError &e) {
+        // the modules can still be entered, without operations
+        msgErrore(QString(), e);
+    }
+    selettore()->ricostruisci();
+    return true;
+}
+
+void DR_Sezione::resizeEvent(QResizeEvent *event)
+{
+    ModuloRtDr::resizeEvent(event);
+    const int w = width();
+    m_ts->setGeometry(0, twips::toPxY(kTopTab), w, twips::toPxY(kAltezzaTab));
+    // the grids cover the pages' area, from the destination row down to four pixels above the buttons
+    const int top = sll(2)->y();
+    const int h = std::max(0, height() - top - bandaPiede()->height() - 4);
+    for (slxGrid *g : m_slg) {
+        g->setGeometry(0, top, w, h);
+        g->expandCol(1);
+    }
+    // "Nuovo modulo" centred on the line at a third of the width, "Elimina modulo" on two thirds
+    const int bw = slb(4)->width();
+    slb(5)->move(w / 3 - bw / 2, slb(4)->y());
+    slb(2)->move(2 * w / 3 - bw / 2, slb(4)->y());
+    slb(6)->move(w - slb(4)->x() - bw, slb(4)->y());
+}
+
+// --- pages ---
+
+void DR_Sezione::mostraPagina(int indice)
+{
+    if (indice == m_tabCorrente || indice < 1 || indice > 3)
+        return;
+    if (m_tabCorrente == 1 && !lasciaDestinazione(m_slg[indice - 2])) {
+        // the field left refused its value: the destination page stays
+        const QSignalBlocker blocco(m_ts);
+        m_ts->setCurrentIndex(0);
+        return;
+    }
+    if (m_tabCorrente == 1) {
+        for (int i = 2; i <= 6; ++i)
+            sll(i)->hide();
+    } else {
+        m_slg[m_tabCorrente - 2]->hide();
+    }
+    m_tabCorrente = indice;
+    if (indice == 1) {
+        for (int i : {2, 3, 6})
+            sll(i)->show();
+        const bool estero = origine() == Estero;
+        sll(4)->setVisible(!compatto() || !estero);
+        sll(5)->setVisible(!compatto() || estero);
+        return;
+    }
+    slxGrid *g = m_slg[indice - 2];
+    g->show();
+    g->raise();
+    if (sezione().sezione == Sezione::Veic)
+        g->setFocus();
+}
+
+// A field of the destination page that has the focus is checked as when it is left for the grid: the
+// page is about to hide it.
+bool DR_Sezione::lasciaDestinazione(QWidget *griglia)
+{
+    QWidget *fuoco = QApplication::focusWidget();
+    bool inPagina = false;
+    for (int i = 2; i <= 6; ++i)
+        inPagina = inPagina || (fuoco && sll(i)->isAncestorOf(fuoco));
+    return !inPagina || inCaricamento() || FocusValidator::instance().validateMove(fuoco, griglia);
+}
+
+void DR_Sezione::applicaOrigine(Origine o)
+{
+    ModuloRtDr::applicaOrigine(o);
+    // the address bands belong to the first page
+    if (m_tabCorrente != 1) {
+        sll(4)->hide();
+        sll(5)->hide();
+    }
+}
+
+void DR_Sezione::primoTab()
+{
+    if (m_tabCorrente != 1)
+        m_ts->setCurrentIndex(0);
+}
+
+void DR_Sezione::pulisciGriglie()
+{
+    m_operazioni->pulisci();
+}
+
+// --- code list ---
+
+void DR_Sezione::cambioCodice(const VoceRifiuto &voce)
+{
+    dittaInRubrica = false;
+    {
+        Caricamento guard(this);
+        slt(0)->setValue(Value::null());
+    }
+    if (m_alluminio)
+        m_alluminio->setVisible(voce.testo == kCodiceAlluminio);
+    const SezioneModuli &s = sezione();
+    const QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?) ORDER BY %3")
+            .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda),
+                 QString::fromLatin1(s.chiaveModulo));
+    if (apriModuliCodice(sql, {Value(idScheda), Value(kTipoDR), Value(voce.testo)}))
+        mostraModuliCodice();
+}
+
+void DR_Sezione::abilitaArea(bool abilitata)
+{
+    ModuloRtDr::abilitaArea(abilitata);
+    m_ts->setEnabled(abilitata);
+    if (m_alluminio && !abilitata)
+        m_alluminio->hide();
+}
+
+// --- record ---
+
+void DR_Sezione::caricaModulo(bool conFocus)
+{
+    Caricamento guard(this);
+    const QString chiave = QString::fromLatin1(sezione().chiaveModulo);
+    caricaBlocco(chiave, false, false);
+    if (m_alluminio)
+        m_alluminio->setChecked(rsModuli()->field(QStringLiteral("mbFlag")).toLong() != 0);
+    m_operazioni->carica(QString::fromLatin1(sezione().operazioni), chiave, idModulo);
+    primoTab();
+    if (m_alluminio)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (conFocus) {
+        mettiFuoco(slt(0));
+        slt(0)->SelectAll();
+    }
+}
+
+void DR_Sezione::nuovoModulo()
+{
+    Caricamento guard(this);
+    // a new module is delivered in Italy until the user says otherwise
+    selezionaOrigine(Italia);
+    ModuloRtDr::nuovoModulo();
+    if (m_alluminio)
+        m_alluminio->setChecked(false);
+    pulisciGriglie();
+    primoTab();
+}
+
+bool DR_Sezione::salvaModulo()
+{
+    if (!controllaModulo())
+        return true;
+    const SezioneModuli &s = sezione();
+    const QString chiave = QString::fromLatin1(s.chiaveModulo);
+    const bool nuovo = idModulo == 0;
+    // the module row, its operation rows and a counterpart new to the registry: one transaction
+    const bool rifiutato = salvaBlocco(
+        chiave,
+        [&](Recordset &rs) {
+            rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
+            rs.setField(QStringLiteral("tipoMod"), Value(kTipoDR));
+            rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
+        },
+        [this](Recordset &rs) {
+            if (m_alluminio)
+                rs.setField(QStringLiteral("mbFlag"), Value(m_alluminio->isChecked() ? 1 : 0));
+        },
+        [&](Recordset &rs) {
+            m_operazioni->scrivi(QString::fromLatin1(s.operazioni), chiave, rs.field(chiave).toLong());
+        });
+    if (rifiutato) {
+        riallineaModuli();
+        return true;
+    }
+    if (nuovo && nav()->Max() == 1)
+        marcaCodice();
+    if (m_tabCorrente != 1)
+        m_slg[m_tabCorrente - 2]->setFocus();
+    return false;
+}
+
+// The first module of the code: its item tells whether the card holds the code with a quantity, by
+// the same rule as the list (the card total of the code), so that the mark does not change when the
+// list is built again.
+void DR_Sezione::marcaCodice()
+{
+    const SezioneModuli &s = sezione();
+    int immagine = 21;
+    if (db->listRsOpen(QStringLiteral("SELECT SUM(qta) FROM %1 WHERE (%2 = ? AND rifCod = ?)")
+                           .arg(QString::fromLatin1(s.righe), QString::fromLatin1(s.chiaveScheda)),
+                       {Value(idScheda), Value(codiceRifiuto())})) {
+        const Value totale = db->listRs.field(0);
+        if (s.verdeSeTotaleNonZero ? !nvlCur(totale).isZero() : !totale.isNull())
+            immagine = 20;
+    }
+    db->listRs.close();
+    selettore()->impostaImmagine(chiaveRifiuto(), immagine);
+}
