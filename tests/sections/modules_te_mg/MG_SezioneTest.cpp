@@ -4,6 +4,7 @@
 // rows (reused by position, one transaction), deleting, and the code list with no code.
 #include "CardTestSupport.h"
 #include "WasteHarness.h"
+#include "../modules_rt_dr/SchedeSezione.h"
 
 #include "Connection.h"
 #include "FormBase.h"
@@ -60,14 +61,7 @@ protected:
         registraSchedeRaee();
         registraSezImb();
         registraModuliMG();
-        // the card's window id and form name; its button 6 opens module MG
-        const qint32 id = sezione == Sezione::Veic ? 5 + tipo : sezione == Sezione::Raee ? 9 : 11;
-        const QString nome = sezione == Sezione::Veic   ? SchedaVfu::nomeFinestra(tipo)
-                             : sezione == Sezione::Raee ? QStringLiteral("raee_TRA")
-                                                        : QStringLiteral("sezImb");
-        EXPECT_TRUE(apriFinestra(id));
-        auto *c = dynamic_cast<SchedaSezione *>(mostraFinestra(nome));
-        flushEvents();
+        SchedaSezione *c = apriSchedaSezione(sezione, tipo);
         if (!c)
             return nullptr;
         c->apriModulo(6);
