@@ -1,5 +1,6 @@
 #include "RegistraFinestre.h"
 
+#include "MG_Sezione.h"
 #include "ModuloRT.h"
 #include "RegistraDialoghi.h"
 #include "RegistraEsportazioni.h"
@@ -28,6 +29,7 @@ void registraFinestre()
     registraModuliRT();
     registraModuliDR();
     registraModuliTE();
+    registraModuliMG();
     registraStampe();
     registraDialoghiVerifica();
     registraEsportazioni();

@@ -59,6 +59,9 @@ struct CampoTesto
 class CardForm : public VekForm
 {
     Q_OBJECT
+    // builds the body of the management modules with the card's own design helpers
+    friend class GestioneMG;
+
 public:
     ~CardForm() override;
 

@@ -153,10 +153,11 @@ void GriglieOperazioni::scrivi(const QString &tabella, const QString &colonnaMod
                 op.moveNext();
         }
     }
-    // the stored rows left over
+    // the stored rows left over (no move after the last: with every row deleted there is none)
     for (int j = k + 1; j <= salvate; ++j) {
         op.del();
-        op.moveNext();
+        if (j < salvate)
+            op.moveNext();
     }
     op.close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GestioneMG.h"
 #include "ModuloForm.h"
 #include "Value.h"
 
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class GriglieOperazioni;
 class QCheckBox;
 class QComboBox;
 class QTabBar;
@@ -35,21 +35,24 @@ public:
     ~MG_SP() override;
 
     QComboBox *Impianto() const { return m_impianto; }
-    slxGrid *slg(int i) const { return m_slg[i]; }
-    slxText *slt(int i) const { return m_slt[i]; }
-    comboKgt *kgt(int i) const { return m_kgt[i]; } // 2 and 3
-    QCheckBox *chkDisc(int i) const { return m_chkDisc[i]; }
-    QCheckBox *chk191(int i) const { return m_chk191[i]; }
+    slxGrid *slg(int i) const { return m_mg.slg(i); }
+    slxText *slt(int i) const { return m_mg.slt(i); }
+    comboKgt *kgt(int i) const { return m_mg.kgt(i); } // 2 and 3
+    QCheckBox *chkDisc(int i) const { return m_mg.chkDisc(i); }
+    QCheckBox *chk191(int i) const { return m_mg.chk191(i); }
     slxButton *slb(int i) const { return m_slb[i]; }
     // 0 the heading band, 1 the foot band.
     slxLabel *sll(int i) const { return i == 0 ? bandaTitolo() : bandaPiede(); }
-    slxLabel *sllPan(int i) const { return m_pan[i]; }
+    slxLabel *sllPan(int i) const { return m_mg.sllPan(i); }
     slxLabel *panList() const { return m_panList; }
     QTreeWidget *lv() const { return m_lv; }
-    QTabBar *ts() const { return m_ts; }
+    QTabBar *ts() const { return m_mg.ts(); }
     // The grid row of an operation code in the grid of `posizione` (1 recovery, 2 disposal, 3 art.
     // 191); 0 when the code is not in that grid.
-    int rigaOperazione(int posizione, const QString &codice) const;
+    int rigaOperazione(int posizione, const QString &codice) const
+    {
+        return m_mg.rigaOperazione(posizione, codice);
+    }
 
     void caricaModulo(bool focus) override;
     // A new module without moving the focus (the opening of a card with no module).
@@ -60,7 +63,7 @@ public:
     // Saves the module and its operation rows; true when the save was refused.
     bool salvaModulo() override;
     void eliminaModulo() override;
-    void pulisciGriglie();
+    void pulisciGriglie() { m_mg.pulisciGriglie(); }
 
     // The list of modules: open, pick the selected entry, close.
     void apriLista();
@@ -77,32 +80,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void costruisciGriglia(int i, slxLabel *pannello, const QString &titolo);
-    void costruisciDiscarica(int i, slxLabel *pannello, QCheckBox **classi);
-    void leggiCodici();
-    void mostraPannello(int indice);
-    void primaScheda();
-    void classeCliccata(QCheckBox **gruppo, int indice, bool spuntata);
-    static qint32 classe(QCheckBox *const *gruppo);
-    static void spuntaClasse(QCheckBox **gruppo, const Value &codice);
-    bool rifiutaDiscarica(int tab, slxText *qta, QCheckBox *const *gruppo, const QString &senzaClasse);
-
+    GestioneMG m_mg;
     QComboBox *m_impianto = nullptr;
-    QTabBar *m_ts = nullptr;
-    slxGrid *m_slg[3] = {};
-    slxText *m_slt[4] = {};
-    comboKgt *m_kgt[4] = {};
-    QCheckBox *m_chkDisc[3] = {};
-    QCheckBox *m_chk191[3] = {};
     slxButton *m_slb[7] = {};
-    slxLabel *m_pan[4] = {};
-    slxLabel *m_frmDep[2] = {};
     slxLabel *m_frmGiac = nullptr;
     slxLabel *m_panList = nullptr;
     QTreeWidget *m_lv = nullptr;
     slxText *m_tappo = nullptr;
-
-    int m_tabCorrente = 0;
-    Value m_valoreCella;
-    std::unique_ptr<GriglieOperazioni> m_operazioni;
 };

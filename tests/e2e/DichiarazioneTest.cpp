@@ -42,11 +42,11 @@ const Parte kParti[] = {
       "Modulo RE - Rifiuti prodotti fuori"}},
     {3, "MAT", {"1500,000"}},
     {4, "INT", {"800,000", "Modulo UO - Elenco", "Modulo UD - Elenco"}},
-    {5, "AUT", {"50,000", "Modulo RT-VEIC", "Modulo DR-VEIC", "Modulo TE-VEIC"}},
+    {5, "AUT", {"50,000", "Modulo RT-VEIC", "Modulo DR-VEIC", "Modulo TE-VEIC", "Modulo MG-VEIC"}},
     {6, "ROT", {"2.000,000"}},
     {7, "FRA", {"3.000,000"}},
-    {8, "IMB", {"1.200,000", "Modulo RT-IMB", "Modulo DR-IMB", "Modulo TE-IMB"}},
-    {9, "TRA-RAEE", {"100,000", "Modulo RT-RAEE", "Modulo DR-RAEE", "Modulo TE-RAEE"}},
+    {8, "IMB", {"1.200,000", "Modulo RT-IMB", "Modulo DR-IMB", "Modulo TE-IMB", "Modulo MG-IMB"}},
+    {9, "TRA-RAEE", {"100,000", "Modulo RT-RAEE", "Modulo DR-RAEE", "Modulo TE-RAEE", "Modulo MG-RAEE"}},
     {10, "CR-RAEE", {"40,000", "Modulo RT-RAEE"}},
 };
 
@@ -140,9 +140,9 @@ TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
         const char *tabella;
         int righe;
     } attese[] = {{"SezAnag", 1}, {"SezRif", 2},  {"ModRif", 8},    {"RecRif", 2},    {"SezInt", 1},
-                  {"ModInt", 3},  {"SezVfu", 3},  {"RecVfu", 4},    {"ModVfu", 3},    {"RecModVfu", 1},
-                  {"SezImb", 1},  {"RecImb", 2},  {"ModImb", 3},    {"RecModImb", 1}, {"SezRaee", 2},
-                  {"RecRaee", 3}, {"ModRaee", 4}, {"RecModRaee", 1}};
+                  {"ModInt", 3},  {"SezVfu", 3},  {"RecVfu", 4},    {"ModVfu", 4},    {"RecModVfu", 2},
+                  {"SezImb", 1},  {"RecImb", 2},  {"ModImb", 4},    {"RecModImb", 2}, {"SezRaee", 2},
+                  {"RecRaee", 3}, {"ModRaee", 5}, {"RecModRaee", 2}};
     for (const auto &a : attese)
         EXPECT_EQ(inserite.value(QString::fromLatin1(a.tabella)).size(), a.righe) << a.tabella;
 }

@@ -58,13 +58,15 @@ protected:
     void moduliAUT();
     // Cards ROT and FRA: a produced waste the unit recovered itself.
     void schedeROT_FRA();
-    // Card TRA-RAEE of category 1: equipment received and delivered, a produced waste in stock.
+    // Card TRA-RAEE of category 1: equipment received and delivered, a produced waste partly recovered
+    // in the unit, the rest in stock.
     void schedaTRA();
     void moduliTRA();
     // Card CR-RAEE of category 4: equipment received from abroad, in stock.
     void schedaCR();
     void moduliCR();
-    // Card IMB: packaging received in the CONAI circuit and delivered, a produced one in stock.
+    // Card IMB: packaging received in the CONAI circuit and delivered, a produced one partly recovered
+    // in the unit, the rest in stock.
     void schedaIMB();
     void moduliIMB();
     // The module steps of a section card open below it: the code of key `chiave` ("K" + the code;
@@ -76,6 +78,9 @@ protected:
                          const QString &operazione);
     // TE: the registry's transporter.
     void moduloTESezione(SchedaSezione *scheda, const QString &chiave, const QString &qta);
+    // MG: one recovery operation done in the unit.
+    void moduloMGSezione(SchedaSezione *scheda, const QString &chiave, const QString &operazione,
+                         const QString &qta);
     // The card of a section open in the workspace.
     static SchedaSezione *schedaAperta();
 
@@ -134,6 +139,7 @@ protected:
     QList<qint32> m_conteggi; // the counts of the checks run from the menu
     QStringList m_pdf;        // the prints the viewer was asked to open
     qint32 m_saID = 0;
+    QString m_prodottoTra; // the code produced by the treatment of card TRA-RAEE
 };
 
 // The declaration's tax codes and names.

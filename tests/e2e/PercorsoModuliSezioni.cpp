@@ -6,6 +6,7 @@
 #include "CardTestSupport.h"
 #include "DR_Sezione.h"
 #include "Globals.h"
+#include "MG_Sezione.h"
 #include "ModuloRT.h"
 #include "SchedaRaee.h"
 #include "SchedaVfu.h"
@@ -139,5 +140,24 @@ void Percorso::moduloTESezione(SchedaSezione *c, const QString &chiave, const QS
     m->pulsanteSalva()->Click();
     EXPECT_GT(m->idModulo, 0);
     foto(QStringLiteral("te-") + c->formName().toLower());
+    chiudi(m, c);
+}
+
+void Percorso::moduloMGSezione(SchedaSezione *c, const QString &chiave, const QString &operazione,
+                               const QString &qta)
+{
+    auto *m = apriModulo<MG_Sezione>(c, 4, chiave);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->idModulo, 0);
+    m->ts()->setCurrentIndex(0);
+    flushEvents();
+    const int riga = m->rigaOperazione(1, operazione);
+    ASSERT_GT(riga, 0) << operazione.toStdString();
+    cella(m->slg(0), riga, 2, qta);
+    foto(QStringLiteral("mg-") + c->formName().toLower());
+    ASSERT_TRUE(m->pulsanteSalva()->Enabled());
+    m->pulsanteSalva()->Click();
+    EXPECT_GT(m->idModulo, 0);
+    EXPECT_FALSE(m->pulsanteSalva()->Enabled());
     chiudi(m, c);
 }

@@ -103,6 +103,7 @@ void Percorso::moduliAUT()
     moduloRTSezione(c, QStringLiteral("K160104"), ModuloRtDr::Privati, QStringLiteral("1000"));
     moduloDRSezione(c, QStringLiteral("K160104"), QStringLiteral("1000"), QStringLiteral("R4"));
     moduloTESezione(c, QStringLiteral("K160104"), QStringLiteral("1000"));
+    moduloMGSezione(c, QStringLiteral("K160107"), QStringLiteral("R9"), QStringLiteral("50"));
     c->unload(0);
     flushEvents();
 }
@@ -153,6 +154,7 @@ void Percorso::schedaTRA()
     flushEvents();
     const int p = riga(c->slg(1));
     ASSERT_GT(p, 0);
+    m_prodottoTra = codice(c->slg(1), p);
     cella(c->slg(1), p, 3, QStringLiteral("100"));
     // delivered, and in stock
     c->ts()->setCurrentIndex(2);
@@ -173,6 +175,7 @@ void Percorso::moduliTRA()
     moduloRTSezione(c, QStringLiteral("K200123"), ModuloRtDr::Italia, QStringLiteral("500"));
     moduloDRSezione(c, QStringLiteral("K200123"), QStringLiteral("500"), QStringLiteral("R4"));
     moduloTESezione(c, QStringLiteral("K200123"), QStringLiteral("500"));
+    moduloMGSezione(c, QStringLiteral("K") + m_prodottoTra, QStringLiteral("R4"), QStringLiteral("60"));
     c->unload(0);
     flushEvents();
 }
@@ -241,6 +244,7 @@ void Percorso::moduliIMB()
     moduloRTSezione(c, QStringLiteral("K1150101"), ModuloRtDr::Italia, QStringLiteral("300"));
     moduloDRSezione(c, QStringLiteral("K150101"), QStringLiteral("300"), QStringLiteral("R3"));
     moduloTESezione(c, QStringLiteral("K150101"), QStringLiteral("300"));
+    moduloMGSezione(c, QStringLiteral("K150101"), QStringLiteral("R3"), QStringLiteral("400"));
     c->unload(0);
     flushEvents();
 }

@@ -1,6 +1,7 @@
 #include "RaeeHarness.h"
 
 #include "FormRegistry.h"
+#include "MG_Sezione.h"
 #include "Recordset.h"
 #include "ModuloRT.h"
 #include "RegistraListe.h"
@@ -27,6 +28,7 @@ SchedaRaee *RaeeTest::apri(qint32 saID, qint32 id, const char *name)
     registraModuliRT();
     registraModuliDR();
     registraModuliTE();
+    registraModuliMG();
     frmMain->resize(1100, 800);
     QApplication::setActiveWindow(frmMain);
     if (!QTest::qWaitForWindowActive(frmMain))

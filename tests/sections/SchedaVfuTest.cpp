@@ -11,6 +11,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "GridTable.h"
+#include "MG_Sezione.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "ModuloRT.h"
@@ -72,6 +73,7 @@ protected:
             registraModuliRT();
             registraModuliDR();
             registraModuliTE();
+            registraModuliMG();
             m_avviato = true;
         }
         EXPECT_TRUE(apriFinestra(5 + tipo));

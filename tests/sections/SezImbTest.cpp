@@ -11,6 +11,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "GridTable.h"
+#include "MG_Sezione.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "ModuloRT.h"
@@ -64,6 +65,7 @@ protected:
             registraModuliRT();
             registraModuliDR();
             registraModuliTE();
+            registraModuliMG();
             m_avviato = true;
         }
         if (prima)

@@ -17,5 +17,4 @@ void registraSchedeRaee()
         lists::finestraFissa(f);
         return f;
     });
-    registraModuliProvvisori({{"MG_RAEE", "Moduli MG-RAEE"}});
 }

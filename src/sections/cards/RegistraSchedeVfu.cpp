@@ -15,5 +15,4 @@ void registraSchedeVfu()
             return card;
         });
     }
-    registraModuliProvvisori({{"MG_VEIC", "Moduli MG-VEIC"}});
 }

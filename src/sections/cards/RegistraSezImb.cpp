@@ -13,5 +13,4 @@ void registraSezImb()
         lists::finestraFissa(card);
         return card;
     });
-    registraModuliProvvisori({{"MG_IMB", "Moduli MG-IMB"}});
 }

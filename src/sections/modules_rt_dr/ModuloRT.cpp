@@ -1,10 +1,8 @@
 #include "ModuloRT.h"
 
 #include "AppError.h"
-#include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
-#include "ListBand.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "hNav.h"
@@ -301,12 +299,5 @@ bool ModuloRT::salvaModulo()
 
 void registraModuliRT()
 {
-    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
-        FormRegistry::set(ModuloSezione::nomeForm("RT", s), [s](QWidget *) {
-            auto *f = new ModuloRT(s);
-            // a workspace child that the user can neither move nor resize
-            lists::finestraFissa(f);
-            return f;
-        });
-    }
+    ModuloSezione::registra("RT", [](Sezione s) { return new ModuloRT(s); });
 }

@@ -1,6 +1,12 @@
 #include "ModuloSezione.h"
 
 #include "Fonts.h"
+#include "FormRegistry.h"
+#include "ListBand.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "dbClass.h"
 #include "hNav.h"
 #include "slxButton.h"
 #include "slxLabel.h"
@@ -20,6 +26,17 @@ QString ModuloSezione::nomeForm(const char *famiglia, Sezione sezione)
 {
     return QString::fromLatin1(famiglia) + QLatin1Char('_') +
            QString::fromLatin1(sezioneModuli(sezione).sigla);
+}
+
+void ModuloSezione::registra(const char *famiglia, const std::function<ModuloSezione *(Sezione)> &crea)
+{
+    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
+        FormRegistry::set(nomeForm(famiglia, s), [s, crea](QWidget *) -> FormBase * {
+            ModuloSezione *form = crea(s);
+            lists::finestraFissa(form);
+            return form;
+        });
+    }
 }
 
 slxLabel *ModuloSezione::bandaCodice(int top, int height, bool conTutti, int topDescrizione)
@@ -48,4 +65,17 @@ void ModuloSezione::abilitaArea(bool abilitata)
                 b->setEnabled(false);
         }
     }
+}
+
+int ModuloSezione::immagineCodice() const
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ? AND rifCod = ?)")
+                .arg(QString::fromLatin1(m_sezione.righe), QString::fromLatin1(m_sezione.chiaveScheda)),
+            db->vekCnn, Recordset::LockType::ReadOnly, {Value(idScheda), Value(codiceRifiuto())});
+    if (rs.eof())
+        return 21;
+    if (m_sezione.verdeSeTotaleNonZero && !(nvlCur(rs.field(0)) > Currency()))
+        return 21;
+    return 20;
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class slxLabel;
 
 // The base of the module forms of the special sections (vehicles, electrical equipment,
@@ -33,6 +35,9 @@ public:
 
     // The form name, as registered: RT_VEIC, MG_IMB, ...
     static QString nomeForm(const char *famiglia, Sezione sezione);
+    // Registers the forms of `famiglia` ("RT", "TE", ...) of the three sections, each made by `crea`
+    // as a workspace child that the user can neither move nor resize.
+    static void registra(const char *famiglia, const std::function<ModuloSezione *(Sezione)> &crea);
 
 protected:
     // `chiaveRifiuto`: storage of the key of the code loaded; pass a static one when the key must
@@ -52,6 +57,11 @@ protected:
     // selector, the navigator and "Salva/Nuovo/Elimina modulo" (off while no code; back on as the
     // loaded module says); a form adds its own controls.
     virtual void abilitaArea(bool abilitata);
+
+    // The picture of the code loaded once its first module is saved: 21 (red) when the card holds no
+    // row of the code, else 20 (green); electrical equipment: green only when the card's first row of
+    // the code holds a quantity.
+    int immagineCodice() const;
 
     // Opens `rsModuli` anew on the modules of the code loaded (`sql` with bound `params`); false after
     // a database error (shown).

@@ -2,11 +2,9 @@
 
 #include "ElencoTrasportatori.h"
 #include "Fonts.h"
-#include "FormRegistry.h"
 #include "FrameTeMg.h"
 #include "Globals.h"
 #include "Helpers.h"
-#include "ListBand.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"
@@ -229,21 +227,6 @@ bool TE_Sezione::controllaModulo()
     return true;
 }
 
-int TE_Sezione::immagineCodice() const
-{
-    const SezioneModuli &s = sezione();
-    Recordset rs;
-    rs.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ? AND rifCod = ?)")
-                .arg(QString::fromLatin1(s.righe), QString::fromLatin1(s.chiaveScheda)),
-            db->vekCnn, Recordset::LockType::ReadOnly, {Value(idScheda), Value(codiceRifiuto())});
-    if (rs.eof())
-        return 21;
-    // electrical equipment: green only when the first row holds a quantity
-    if (s.verdeSeTotaleNonZero && !(nvlCur(rs.field(0)) > Currency()))
-        return 21;
-    return 20;
-}
-
 bool TE_Sezione::salvaModulo()
 {
     // no code listed, or the item gone: nothing to file the transporter under
@@ -296,12 +279,5 @@ void TE_Sezione::eliminaModulo()
 
 void registraModuliTE()
 {
-    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb}) {
-        FormRegistry::set(ModuloSezione::nomeForm("TE", s), [s](QWidget *) {
-            auto *form = new TE_Sezione(s);
-            // a workspace child that the user can neither move nor resize
-            lists::finestraFissa(form);
-            return form;
-        });
-    }
+    ModuloSezione::registra("TE", [](Sezione s) { return new TE_Sezione(s); });
 }

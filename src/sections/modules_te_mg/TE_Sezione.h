@@ -54,8 +54,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The picture of the code that got its first transporter.
-    int immagineCodice() const;
     bool conQuantita() const;
 
     slxText *m_slt[3] = {};

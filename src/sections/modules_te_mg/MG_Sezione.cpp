@@ -1,0 +1,439 @@
+#include "MG_Sezione.h"
+
+#include "AppError.h"
+#include "FrameTeMg.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "slxButton.h"
+#include "slxGrid.h"
+#include "slxLabel.h"
+#include "slxText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabBar>
+
+namespace {
+
+constexpr qint32 kTipoMG = 4;
+constexpr int kBandaTop = 480, kBandaH = 495, kTabTop = 1020, kTabH = 420;
+constexpr int kLarghezza = 11820, kAltezza = 7200;
+constexpr int kH = 330;
+constexpr OleColor kNessuno = 0xFFFFFFFFu; // the control keeps its own colour
+
+constexpr OleColor rgb(int r, int g, int b)
+{
+    return OleColor(r) | OleColor(g) << 8 | OleColor(b) << 16;
+}
+
+// What differs between the three sections: the places of the stock frame and of the description
+// box, and the colours.
+struct VarianteMG
+{
+    const char *titolo;
+    int topDescrizione;
+    int frame1[4];         // left, top, width, height
+    int topRecupero[3];    // label, box, unit of the stock to recovery
+    int topSmaltimento[3]; // label, box, unit of the stock to disposal (the focus stop as its unit)
+    int leftTappo;
+    bool invioSulTappo; // Enter on the focus stop moves on
+    OleColor fisseSfondo, fisseTesto, testoGriglia;
+    OleColor caselleSfondo, caselleTesto, unitaSfondo, unitaTesto;
+    OleColor etichette, cornici;
+};
+
+const VarianteMG &variante(Sezione s)
+{
+    static const VarianteMG veic{"Modulo MG-VEIC - Attività di gestione dei rifiuti",
+                                 120,
+                                 {120, 60, 8415, 1635},
+                                 {585, 540, 510},
+                                 {1035, 990, 960},
+                                 8280,
+                                 true,
+                                 rgb(47, 79, 79),
+                                 rgb(255, 255, 255),
+                                 rgb(32, 32, 32),
+                                 rgb(250, 250, 210),
+                                 rgb(32, 32, 32),
+                                 rgb(250, 250, 210),
+                                 rgb(32, 32, 32),
+                                 rgb(0, 64, 0),
+                                 rgb(0, 64, 64)};
+    static const VarianteMG raee{
+        "Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche",
+        90,
+        {120, 240, 8355, 1515},
+        {585, 540, 525},
+        {1020, 975, 960},
+        8160,
+        false,
+        rgb(1, 76, 99),
+        rgb(255, 255, 255),
+        rgb(0, 0, 64),
+        rgb(255, 255, 255),
+        kNessuno,
+        kNessuno,
+        rgb(0, 0, 64),
+        rgb(0, 0, 64),
+        rgb(1, 76, 99)};
+    static const VarianteMG imb{"Modulo MG-IMB - Modulo Gestione Rifiuti di Imballagio",
+                                60,
+                                {120, 240, 8415, 1455},
+                                {585, 540, 510},
+                                {975, 900, 900},
+                                8220,
+                                true,
+                                rgb(240, 230, 140),
+                                rgb(128, 64, 0),
+                                rgb(32, 32, 32),
+                                rgb(255, 255, 255),
+                                rgb(64, 0, 0),
+                                rgb(255, 255, 255),
+                                rgb(64, 0, 0),
+                                rgb(64, 0, 0),
+                                rgb(128, 64, 0)};
+    switch (s) {
+    case Sezione::Veic:
+        return veic;
+    case Sezione::Raee:
+        return raee;
+    case Sezione::Imb:
+        break;
+    }
+    return imb;
+}
+
+QString caption(Sezione s)
+{
+    return QStringLiteral("Modulo MG-") + QString::fromLatin1(sezioneModuli(s).sigla);
+}
+
+void coloraTesto(QWidget *w, OleColor colore)
+{
+    if (colore == kNessuno)
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, syscolor::toColor(colore));
+    p.setColor(QPalette::ButtonText, syscolor::toColor(colore));
+    w->setPalette(p);
+}
+
+} // namespace
+
+MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
+    : ModuloSezione(s, kTipoMG, caption(s), QString::fromUtf8(variante(s).titolo), kLarghezza, kAltezza,
+                    parent),
+      m_mg(this)
+{
+    const VarianteMG &v = variante(s);
+    bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(frame_te_mg::kAltezzaTitolo));
+    bandaCodice(kBandaTop, kBandaH, true, v.topDescrizione);
+
+    m_mg.costruisciSchede(0, kTabTop, kLarghezza, kTabH);
+    m_mg.costruisciGriglie({3000, 2100, 1200, nullptr, rgb(0, 0, 64)});
+    m_mg.costruisciDiscariche({120,
+                               11115,
+                               1095,
+                               180,
+                               405,
+                               4680,
+                               360,
+                               1575,
+                               6360,
+                               720,
+                               720,
+                               255,
+                               {5040, 7020, 9480},
+                               {1875, 2355, 1455}});
+
+    m_frame1 = cornice(m_mg.sllPan(3), QStringLiteral("Giacenza al 31/12"), v.frame1[0], v.frame1[1],
+                       v.frame1[2], v.frame1[3]);
+    m_mg.rigaGiacenza(m_frame1, 2, 120, v.topRecupero[0], 5640, 5820, v.topRecupero[1], 1575, 7440,
+                      v.topRecupero[2], 735, 360);
+    m_mg.rigaGiacenza(m_frame1, 3, 120, v.topSmaltimento[0], 5640, 5820, v.topSmaltimento[1], 1575, 7440,
+                      v.topSmaltimento[2], 735, 360);
+    if (v.invioSulTappo) {
+        m_tappo = CardForm::tappo(m_frame1, sezione().sfondo, v.leftTappo, v.topSmaltimento[2], 105, 360);
+    } else {
+        // a plain stop: Enter leaves the focus on it
+        m_tappo = new slxText(m_frame1);
+        m_tappo->setAppearance(0);
+        m_tappo->setBackColor(sezione().sfondo);
+        m_tappo->setLocked(true);
+        m_tappo->setGeometry(twips(v.leftTappo, v.topSmaltimento[2], 105, 360));
+        connect(m_tappo, &slxText::KeyPress, this, [](int &key) {
+            if (key == 13)
+                key = 0;
+        });
+    }
+
+    slxButton *nuovo = nullptr;
+    costruisciPiede(&m_slb[0], &nuovo, &m_slb[1], &m_slb[2]);
+    // the management module has no "Nuovo modulo": a code has one module at most
+    nuovo->hide();
+    m_slb[1]->setEnabled(false);
+    // "Elimina modulo" checks the box left, as "Salva modulo" does
+    m_slb[1]->setCausesValidation(true);
+
+    frame_te_mg::colora(frame_te_mg::colori(s, frame_te_mg::Famiglia::Mg), bandaTitolo(), bandaPiede(),
+                        {m_slb[0], m_slb[1], m_slb[2]});
+    // "Chiudi" takes the edit left in the focused field or in a grid cell
+    frame_te_mg::collegaChiudi(this, m_slb[2], [this]() { return chiudiEditor(); });
+    aspettoSezione();
+    contenutoNormale({m_mg.frmDep(0), m_mg.frmDep(1), m_frame1});
+    ordineTab({m_mg.slt(2), m_mg.kgt(2), m_mg.slt(3), m_mg.kgt(3), m_tappo});
+}
+
+MG_Sezione::~MG_Sezione() = default;
+
+slxText *MG_Sezione::slt(int i) const
+{
+    return i == 4 ? selettore()->descrizione() : m_mg.slt(i);
+}
+
+void MG_Sezione::aspettoSezione()
+{
+    const VarianteMG &v = variante(sezione().sezione);
+    const OleColor sfondo = sezione().sfondo;
+    for (int i = 0; i < 3; ++i) {
+        slxGrid *g = m_mg.slg(i);
+        g->setBackColor(sfondo);
+        g->setBackColorBkg(sfondo);
+        g->setBackColorFixed(v.fisseSfondo);
+        g->setForeColorFixed(v.fisseTesto);
+        g->setForeColor(v.testoGriglia);
+        g->setGridColor(rgb(128, 128, 128));
+        g->setBackColorUnsel(rgb(128, 128, 128));
+        g->setForeColorUnsel(rgb(224, 224, 224));
+        g->setGridLines(2);
+        g->setFocusRect(0);
+        g->setAllowBigSelection(false);
+    }
+    for (int i = 0; i < 4; ++i)
+        setSfondo(m_mg.sllPan(i), sfondo);
+    for (slxLabel *f : {m_mg.frmDep(0), m_mg.frmDep(1), m_frame1}) {
+        setSfondo(f, sfondo);
+        f->setBackColor(sfondo);
+        f->setForeColor(v.cornici);
+        for (slxLabel *l : f->findChildren<slxLabel *>()) {
+            l->setBackColor(sfondo);
+            l->setForeColor(v.etichette);
+        }
+        for (QCheckBox *c : f->findChildren<QCheckBox *>())
+            coloraTesto(c, v.etichette);
+    }
+    for (int i = 0; i < 4; ++i) {
+        slxText *t = m_mg.slt(i);
+        if (v.caselleSfondo != kNessuno)
+            t->setBackColor(v.caselleSfondo);
+        if (v.caselleTesto != kNessuno)
+            t->setForeColor(v.caselleTesto);
+    }
+    for (int i = 2; i <= 3; ++i) {
+        if (v.unitaSfondo != kNessuno)
+            m_mg.kgt(i)->setBackColor(v.unitaSfondo);
+        if (v.unitaTesto != kNessuno)
+            m_mg.kgt(i)->setForeColor(v.unitaTesto);
+    }
+    selettore()->descrizione()->setBackColor(sfondo);
+}
+
+// --- layout ---
+
+void MG_Sezione::resizeEvent(QResizeEvent *event)
+{
+    ModuloSezione::resizeEvent(event);
+    if (m_slb[2])
+        frame_te_mg::disponiBarra(this, bandaPiede(), {m_slb[0], m_slb[1], m_slb[2]});
+    const int w = width();
+    const int py = 1;
+    QTabBar *ts = m_mg.ts();
+    ts->setGeometry(0, twips::toPxY(kTabTop), w, twips::toPxY(kTabH));
+    // the four panels lie on one another between the tab strip and the button bar
+    const int t = ts->geometry().bottom() + 1;
+    const int h = std::max(0, height() - bandaPiede()->height() - t);
+    for (int i = 0; i < 4; ++i)
+        m_mg.sllPan(i)->setGeometry(0, t, w, h);
+    m_mg.slg(0)->setGeometry(0, 0, w, h);
+    // each landfill frame 4 pixels above the bottom of its panel, the grid down to 4 pixels above it
+    for (int i = 0; i < 2; ++i) {
+        slxLabel *dep = m_mg.frmDep(i);
+        const int d = std::max(0, h - dep->height() - 4 * py);
+        dep->move(dep->x(), d);
+        m_mg.slg(i + 1)->setGeometry(0, 0, w, std::max(0, d - 4 * py));
+    }
+    for (int i = 0; i < 3; ++i)
+        m_mg.slg(i)->expandCol(1);
+}
+
+bool MG_Sezione::chiudiEditor()
+{
+    for (int i = 0; i < 3; ++i) {
+        slxGrid *g = m_mg.slg(i);
+        if (!g->Editing())
+            continue;
+        // leaving the editor checks and writes its value, which marks the module changed
+        g->setEditing(false);
+        if (g->Editing())
+            return false;
+    }
+    return true;
+}
+
+// --- opening ---
+
+bool MG_Sezione::apri()
+{
+    switch (sezione().sezione) {
+    case Sezione::Veic:
+        moduloAperto = 24;
+        break;
+    case Sezione::Raee:
+        moduloAperto = 34;
+        break;
+    case Sezione::Imb:
+        break; // the card's code stays
+    }
+    m_mg.leggiCodici();
+    selettore()->ricostruisci();
+    return true;
+}
+
+void MG_Sezione::abilitaArea(bool abilitata)
+{
+    ModuloSezione::abilitaArea(abilitata);
+    m_mg.ts()->setEnabled(abilitata);
+    m_mg.slg(0)->setEnabled(abilitata);
+    // the panel on show keeps the last code's values, which may no longer be edited
+    for (int i = 1; i < 4; ++i)
+        m_mg.sllPan(i)->setEnabled(abilitata);
+}
+
+// --- loading a code's module ---
+
+void MG_Sezione::cambioCodice(const VoceRifiuto &voce)
+{
+    Q_UNUSED(voce);
+    const SezioneModuli &s = sezione();
+    const bool aperto =
+        apriModuliCodice(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?)")
+                             .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
+                         {Value(idScheda), Value(kTipoMG), Value(codiceRifiuto())});
+    if (aperto && !rsModuli()->eof())
+        caricaModulo(false);
+    else
+        nuovoModulo();
+}
+
+void MG_Sezione::caricaModulo(bool conFocus)
+{
+    Q_UNUSED(conFocus);
+    Caricamento guard(this);
+    const SezioneModuli &s = sezione();
+    Recordset &rs = *rsModuli();
+    idModulo = rs.field(QString::fromLatin1(s.chiaveModulo)).toLong();
+    m_mg.caricaValori(rs);
+    m_mg.caricaOperazioni(QString::fromLatin1(s.operazioni), QString::fromLatin1(s.chiaveModulo), idModulo);
+    m_slb[1]->setEnabled(true);
+    m_slb[0]->setEnabled(false);
+    m_mg.primaScheda();
+}
+
+void MG_Sezione::nuovoModulo()
+{
+    Caricamento guard(this);
+    idModulo = 0;
+    m_mg.azzera();
+    m_slb[1]->setEnabled(false);
+    m_slb[0]->setEnabled(false);
+    m_mg.primaScheda();
+}
+
+// --- check, save, delete ---
+
+bool MG_Sezione::controllaModulo()
+{
+    return m_mg.controlla(idModulo != 0);
+}
+
+bool MG_Sezione::salvaModulo()
+{
+    // with no code listed there is nothing to file a module under
+    if (!haCodici() || chiaveRifiuto().isEmpty() || !rsModuli())
+        return true;
+    if (!controllaModulo())
+        return true;
+    const SezioneModuli &s = sezione();
+    const QString chiave = QString::fromLatin1(s.chiaveModulo);
+    Recordset &rs = *rsModuli();
+    const bool nuovo = idModulo == 0;
+    qint32 id = idModulo;
+    // the module row and its operation rows are written together or not at all
+    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        if (nuovo) {
+            rs.addNew();
+            rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
+            rs.setField(QStringLiteral("tipoMod"), Value(kTipoMG));
+            rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
+        }
+        id = m_mg.scriviModulo(rs, chiave, QString::fromLatin1(s.operazioni));
+    });
+    if (!scritto) {
+        riallinea();
+        return true;
+    }
+    if (nuovo) {
+        idModulo = id;
+        m_slb[1]->setEnabled(true);
+        try {
+            selettore()->impostaImmagine(chiaveRifiuto(), immagineCodice());
+        } catch (const AppError &e) {
+            msgErrore(QString(), e);
+        }
+    }
+    m_slb[0]->setEnabled(false);
+    return false;
+}
+
+void MG_Sezione::riallinea()
+{
+    // after a rolled-back save the row set holds again what is stored
+    try {
+        rsModuli()->requery();
+        if (rsModuli()->eof())
+            idModulo = 0;
+        else
+            rsModuli()->moveFirst();
+    } catch (const AppError &e) {
+        msgErrore(QString(), e);
+    }
+}
+
+void MG_Sezione::eliminaModulo()
+{
+    if (!haCodici() || idModulo == 0 || !rsModuli())
+        return;
+    if (!confermaElimina(QStringLiteral("modulo MG-") + QString::fromLatin1(sezione().sigla)))
+        return;
+    Recordset &rs = *rsModuli();
+    if (!scrivi(db->vekCnn, rs, [&rs]() { rs.del(); }))
+        return;
+    const QString chiave = chiaveRifiuto();
+    selettore()->impostaImmagine(chiave, 0);
+    m_slb[0]->setEnabled(false);
+    // the same code again, now without module
+    if (const VoceRifiuto *voce = selettore()->voceCorrente())
+        cambioCodice(*voce);
+}
+
+// --- registration ---
+
+void registraModuliMG()
+{
+    ModuloSezione::registra("MG", [](Sezione s) { return new MG_Sezione(s); });
+}

@@ -1,0 +1,271 @@
+#include "GestioneMG.h"
+
+#include "CardForm.h"
+#include "Currency.h"
+#include "Globals.h"
+#include "GridTable.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "slxGrid.h"
+#include "slxLabel.h"
+#include "slxText.h"
+
+#include <QCheckBox>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kH = 330;
+
+// Landfill classes of the three boxes of a group.
+constexpr qint32 kClassi[3] = {6, 7, 8};
+
+const QString kPrefisso = QStringLiteral("Attenzione,\r");
+const QString kClasseSenzaQuantita =
+    QStringLiteral("è stata indicata la classificazione della discarica, ma non la quantità depositata.");
+
+} // namespace
+
+GestioneMG::GestioneMG(CardForm *form) : m_form(form) {}
+
+QTabBar *GestioneMG::costruisciSchede(int left, int top, int width, int height)
+{
+    m_ts = new QTabBar(m_form);
+    for (const char *t : {"Recupero", "Smaltimento", "Smaltimento art. 191", "Giacenza al 31/12"})
+        m_ts->addTab(QString::fromUtf8(t));
+    m_ts->setExpanding(false);
+    m_ts->setGeometry(CardForm::twips(left, top, width, height));
+    QObject::connect(m_ts, &QTabBar::currentChanged, m_form, [this](int i) { mostraPannello(i); });
+    for (int i = 0; i < 4; ++i) {
+        m_pan[i] = new slxLabel(m_form);
+        m_pan[i]->setAppearance(0);
+        m_pan[i]->setVisible(i == 0);
+    }
+    return m_ts;
+}
+
+void GestioneMG::costruisciGriglie(const DisegnoGriglia &d)
+{
+    m_testoDescrizione = d.testoDescrizione;
+    costruisciGriglia(0, QStringLiteral("Operazioni di recupero"), d);
+    costruisciGriglia(1, QStringLiteral("Operazioni di smaltimento"), d);
+    costruisciGriglia(2, QStringLiteral("Smaltimento art. 191"), d);
+    m_operazioni = std::make_unique<GriglieOperazioni>(griglie());
+}
+
+void GestioneMG::costruisciGriglia(int i, const QString &titolo, const DisegnoGriglia &d)
+{
+    auto *g = new slxGrid(m_pan[i]);
+    m_slg[i] = g;
+    GriglieOperazioni::prepara(g, titolo, d.descrizione, d.quantita, d.umi,
+                               d.intestazioneCodice ? QString::fromLatin1(d.intestazioneCodice) : QString());
+    // an edit left with another value marks the module changed
+    QObject::connect(g, &slxGrid::RequestEdit, m_form,
+                     [this](bool &, int &, Value &valore) { m_valoreCella = valore; });
+    QObject::connect(g, &slxGrid::ValidateEdit, m_form, [this](bool &, Value &valore) {
+        if (valore != m_valoreCella)
+            m_form->setModificato();
+    });
+}
+
+void GestioneMG::costruisciDiscariche(const DisegnoDiscarica &d)
+{
+    costruisciDiscarica(0, d, m_chkDisc);
+    costruisciDiscarica(1, d, m_chk191);
+}
+
+void GestioneMG::costruisciDiscarica(int i, const DisegnoDiscarica &d, QCheckBox **classi)
+{
+    slxLabel *f = m_form->cornice(
+        m_pan[i + 1],
+        QStringLiteral("Deposito definitivo effettuato nell'unità locale (operazioni D1, D5, D12)"), d.left,
+        0, d.width, d.height);
+    m_frmDep[i] = f;
+    m_form->etichetta(f, QStringLiteral("Quantità depositata in discarica nell'anno:"), d.xEtichetta,
+                      d.yEtichetta, d.xQuantita - d.xEtichetta - 60, kH);
+    m_slt[i] = m_form->casella(f, {d.xQuantita, d.yQuantita, d.wQuantita, kH, i == 0 ? "qtaDep" : "qta191",
+                                   CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    m_form->controllaAllUscita(m_slt[i]);
+    m_form->etichetta(f, QStringLiteral("t"), d.xT, d.yEtichetta, 300, kH);
+    m_form->etichetta(f, QStringLiteral("Classificazione della discarica (D.Lgs. 36/2003):"), d.xEtichetta,
+                      d.yClasse, d.xCaselle[0] - d.xEtichetta - 60, kH);
+    const char *captions[3] = {"rifiuti pericolosi", "rifiuti non pericolosi", "rifiuti inerti"};
+    for (int k = 0; k < 3; ++k) {
+        classi[k] = m_form->spunta(f, QString::fromUtf8(captions[k]), d.xCaselle[k], d.yCaselle,
+                                   d.wCaselle[k], d.hCaselle);
+        QObject::connect(classi[k], &QCheckBox::clicked, m_form,
+                         [this, classi, k](bool spuntata) { classeCliccata(classi, k, spuntata); });
+    }
+}
+
+void GestioneMG::rigaGiacenza(QWidget *cornice, int i, int xEtichetta, int yEtichetta, int wEtichetta,
+                              int xQuantita, int yQuantita, int wQuantita, int xUnita, int yUnita, int wUnita,
+                              int hUnita)
+{
+    const char *testi[2] = {"Quantità in giacenza al 31/12 da avviare a recupero",
+                            "Quantità in giacenza al 31/12 da avviare a smaltimento"};
+    const char *colonne[2][2] = {{"qtaMod", "umiMod"}, {"qtaSmalt", "umiSmalt"}};
+    m_form->etichetta(cornice, QString::fromUtf8(testi[i - 2]), xEtichetta, yEtichetta, wEtichetta, kH);
+    m_slt[i] = m_form->casella(cornice, {xQuantita, yQuantita, wQuantita, kH, colonne[i - 2][0],
+                                         CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    m_form->controllaAllUscita(m_slt[i]);
+    m_kgt[i] = new comboKgt(cornice);
+    m_kgt[i]->setGeometry(CardForm::twips(xUnita, yUnita, wUnita, hUnita));
+    m_kgt[i]->setField(QString::fromLatin1(colonne[i - 2][1]));
+    m_form->controllaAllUscita(m_kgt[i]);
+}
+
+// --- operations of the code list ---
+
+void GestioneMG::leggiCodici()
+{
+    // an R operation has a row in the recovery grid, a D operation one in each disposal grid
+    m_operazioni->riempi(
+        QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici WHERE (codType > 0 AND codType < 3) "
+                       "ORDER BY codType, codNumb"),
+        [](int tipo) {
+            return tipo == 1 ? QVector<int>{0} : QVector<int>{1, 2};
+        },
+        m_testoDescrizione);
+}
+
+// --- tabs and boxes ---
+
+void GestioneMG::mostraPannello(int indice)
+{
+    if (indice == m_tabCorrente || indice < 0 || indice > 3)
+        return;
+    m_pan[m_tabCorrente]->hide();
+    m_tabCorrente = indice;
+    m_pan[indice]->show();
+}
+
+void GestioneMG::primaScheda()
+{
+    if (m_tabCorrente != 0)
+        m_ts->setCurrentIndex(0);
+}
+
+void GestioneMG::classeCliccata(QCheckBox **gruppo, int indice, bool spuntata)
+{
+    if (m_form->inCaricamento())
+        return;
+    // the boxes of a group exclude each other (a box set from code raises no click)
+    if (spuntata) {
+        for (int k = 0; k < 3; ++k) {
+            if (k != indice)
+                gruppo[k]->setChecked(false);
+        }
+    }
+    m_form->setModificato();
+}
+
+qint32 GestioneMG::classe(QCheckBox *const *gruppo)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (gruppo[k]->isChecked())
+            return kClassi[k];
+    }
+    return 0;
+}
+
+void GestioneMG::spuntaClasse(QCheckBox **gruppo, const Value &codice)
+{
+    const qint32 c = codice.isNull() ? 0 : codice.toLong();
+    for (int k = 0; k < 3; ++k)
+        gruppo[k]->setChecked(c == kClassi[k]);
+}
+
+// --- record logic ---
+
+void GestioneMG::azzera()
+{
+    pulisciGriglie();
+    for (slxText *t : m_slt)
+        t->setValue(Value(0));
+    m_kgt[2]->setValue(Value(1));
+    m_kgt[3]->setValue(Value(1));
+    for (int k = 0; k < 3; ++k) {
+        m_chkDisc[k]->setChecked(false);
+        m_chk191[k]->setChecked(false);
+    }
+}
+
+void GestioneMG::caricaValori(const Recordset &rs)
+{
+    m_slt[0]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaDep")))));
+    m_slt[1]->setValue(Value(nvlCur(rs.field(QStringLiteral("qta191")))));
+    m_slt[2]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaMod")))));
+    m_kgt[2]->setValue(rs.field(QStringLiteral("umiMod")));
+    m_slt[3]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaSmalt")))));
+    m_kgt[3]->setValue(rs.field(QStringLiteral("umiSmalt")));
+    spuntaClasse(m_chkDisc, rs.field(QStringLiteral("discDep")));
+    spuntaClasse(m_chk191, rs.field(QStringLiteral("disc191")));
+}
+
+void GestioneMG::caricaOperazioni(const QString &tabella, const QString &chiave, qint32 id)
+{
+    m_operazioni->carica(tabella, chiave, id);
+}
+
+bool GestioneMG::rifiutaDiscarica(int tab, slxText *qta, QCheckBox *const *gruppo, const QString &senzaClasse)
+{
+    const bool quantita = nvlCur(qta->Value()) > Currency();
+    const bool conClasse = classe(gruppo) != 0;
+    if (quantita == conClasse)
+        return false;
+    if (m_tabCorrente != tab)
+        m_ts->setCurrentIndex(tab);
+    msgInfo(kPrefisso + (quantita ? senzaClasse : kClasseSenzaQuantita));
+    qta->setFocus();
+    return true;
+}
+
+bool GestioneMG::controlla(bool salvato)
+{
+    if (rifiutaDiscarica(
+            1, m_slt[0], m_chkDisc,
+            QStringLiteral("è stata inserita una quantità in discarica senza indicare la relativa "
+                           "classificazione.")))
+        return false;
+    if (rifiutaDiscarica(
+            2, m_slt[1], m_chk191,
+            QStringLiteral("è stata inserita una quantità in discarica art. 191 senza indicare la "
+                           "relativa classificazione.")))
+        return false;
+    for (slxText *t : m_slt) {
+        if (nvlCur(t->Value()) > Currency())
+            return true;
+    }
+    if (m_operazioni->conQuantita())
+        return true;
+    msgInfo(kPrefisso + QStringLiteral("inserire almeno una quantità") +
+            (salvato ? QStringLiteral(" o eliminare il modulo") : QString()) + u'.');
+    return false;
+}
+
+void GestioneMG::scriviValori(Recordset &rs) const
+{
+    rs.setField(QStringLiteral("qtaDep"), Value(nvlCur(m_slt[0]->Value())));
+    rs.setField(QStringLiteral("qta191"), Value(nvlCur(m_slt[1]->Value())));
+    rs.setField(QStringLiteral("qtaMod"), Value(nvlCur(m_slt[2]->Value())));
+    rs.setField(QStringLiteral("qtaSmalt"), Value(nvlCur(m_slt[3]->Value())));
+    rs.setField(QStringLiteral("umiDep"), Value(2));
+    rs.setField(QStringLiteral("umi191"), Value(2));
+    rs.setField(QStringLiteral("umiMod"), Value(int(m_kgt[2]->Value())));
+    rs.setField(QStringLiteral("umiSmalt"), Value(int(m_kgt[3]->Value())));
+    rs.setField(QStringLiteral("discDep"), Value(classe(m_chkDisc)));
+    rs.setField(QStringLiteral("disc191"), Value(classe(m_chk191)));
+}
+
+qint32 GestioneMG::scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const
+{
+    scriviValori(rs);
+    rs.update();
+    const qint32 id = rs.field(chiave).toLong();
+    m_operazioni->scrivi(operazioni, chiave, id);
+    return id;
+}
