@@ -63,6 +63,29 @@ bool quantitaVfu(SchedaVfu *c, const char *colonna, const QString &qta)
     return digita(box, qta);
 }
 
+// Types a quantity into the first row of grid `g` that shows `codice` (any code when empty), on the
+// card's page `pagina`; answers the code of that row.
+template <class Card>
+QString quantitaGriglia(Card *c, int pagina, int g, const QString &cod, const QString &qta)
+{
+    c->ts()->setCurrentIndex(pagina);
+    flushEvents();
+    const int r = riga(c->slg(g), cod);
+    EXPECT_GT(r, 0) << cod.toStdString();
+    if (r == 0)
+        return QString();
+    Percorso::cella(c->slg(g), r, 3, qta);
+    return codice(c->slg(g), r);
+}
+
+// Types a quantity into box `i` on the card's page `pagina`, and leaves it.
+template <class Card> void quantitaCasella(Card *c, int pagina, int i, const QString &qta)
+{
+    c->ts()->setCurrentIndex(pagina);
+    flushEvents();
+    EXPECT_TRUE(digita(c->slt(i), qta)) << i;
+}
+
 } // namespace
 
 void Percorso::schedaAUT()
@@ -143,26 +166,12 @@ void Percorso::schedaTRA()
     auto *c = menu<SchedaRaee>("smTRA");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->categoria(), 1);
-    // received: household lamps and screens
-    c->ts()->setCurrentIndex(0);
-    flushEvents();
-    const int r = riga(c->slg(0), QStringLiteral("200123"));
-    ASSERT_GT(r, 0);
-    cella(c->slg(0), r, 3, QStringLiteral("500"));
-    // produced: a waste of the treatment, in stock
-    c->ts()->setCurrentIndex(1);
-    flushEvents();
-    const int p = riga(c->slg(1));
-    ASSERT_GT(p, 0);
-    m_prodottoTra = codice(c->slg(1), p);
-    cella(c->slg(1), p, 3, QStringLiteral("100"));
+    // received: household lamps and screens; produced: a waste of the treatment
+    quantitaGriglia(c, 0, 0, QStringLiteral("200123"), QStringLiteral("500"));
+    m_prodottoTra = quantitaGriglia(c, 1, 1, QString(), QStringLiteral("100"));
     // delivered, and in stock
-    c->ts()->setCurrentIndex(2);
-    flushEvents();
-    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("500")));
-    c->ts()->setCurrentIndex(3);
-    flushEvents();
-    EXPECT_TRUE(digita(c->slt(1), QStringLiteral("100")));
+    quantitaCasella(c, 2, 0, QStringLiteral("500"));
+    quantitaCasella(c, 3, 1, QStringLiteral("100"));
     foto(QStringLiteral("tra-raee"));
     salva(c);
     EXPECT_GT(c->idScheda(), 0);
@@ -187,14 +196,8 @@ void Percorso::schedaCR()
     c->cmbCat()->setCurrentIndex(3);
     c->cambiaCategoria(3);
     EXPECT_EQ(c->categoria(), 4);
-    c->ts()->setCurrentIndex(0);
-    flushEvents();
-    const int r = riga(c->slg(0), QStringLiteral("200123"));
-    ASSERT_GT(r, 0);
-    cella(c->slg(0), r, 3, QStringLiteral("40"));
-    c->ts()->setCurrentIndex(c->ts()->count() - 1);
-    flushEvents();
-    EXPECT_TRUE(digita(c->slt(1), QStringLiteral("40")));
+    quantitaGriglia(c, 0, 0, QStringLiteral("200123"), QStringLiteral("40"));
+    quantitaCasella(c, c->ts()->count() - 1, 1, QStringLiteral("40"));
     foto(QStringLiteral("cr-raee"));
     salva(c);
     EXPECT_GT(c->idScheda(), 0);
@@ -214,24 +217,12 @@ void Percorso::schedaIMB()
     auto *c = menu<SezImb>("sms10");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->idSezione(), 0);
-    // received in the CONAI circuit: the first block of the received grid
-    c->ts()->setCurrentIndex(0);
-    flushEvents();
-    const int r = riga(c->slg(0), QStringLiteral("150101"));
-    ASSERT_GT(r, 0);
-    cella(c->slg(0), r, SezImb::ColQuantita, QStringLiteral("300"));
-    c->ts()->setCurrentIndex(1);
-    flushEvents();
-    const int p = riga(c->slg(1), QStringLiteral("150101"));
-    ASSERT_GT(p, 0);
-    cella(c->slg(1), p, SezImb::ColQuantita, QStringLiteral("1200"));
+    // received in the CONAI circuit (the first block of the received grid), and produced
+    quantitaGriglia(c, 0, 0, QStringLiteral("150101"), QStringLiteral("300"));
+    quantitaGriglia(c, 1, 1, QStringLiteral("150101"), QStringLiteral("1200"));
     // delivered, and in stock
-    c->ts()->setCurrentIndex(2);
-    flushEvents();
-    EXPECT_TRUE(digita(c->slt(0), QStringLiteral("300")));
-    c->ts()->setCurrentIndex(3);
-    flushEvents();
-    EXPECT_TRUE(digita(c->slt(1), QStringLiteral("1200")));
+    quantitaCasella(c, 2, 0, QStringLiteral("300"));
+    quantitaCasella(c, 3, 1, QStringLiteral("1200"));
     foto(QStringLiteral("imb"));
     salva(c);
     EXPECT_GT(c->idSezione(), 0);
