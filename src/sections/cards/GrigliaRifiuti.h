@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QString>
-
-
 class QWidget;
 class slxGrid;
 
