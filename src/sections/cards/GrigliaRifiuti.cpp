@@ -1,6 +1,5 @@
 #include "GrigliaRifiuti.h"
 
-#include "ModuloProvvisorio.h"
 #include "slxGrid.h"
 
 slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceModificabile)
@@ -40,10 +39,4 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
     g->setAllowInsert(false);
     g->Refresh();
     return g;
-}
-
-void registraModuliProvvisori(std::initializer_list<ModuloDaRegistrare> moduli)
-{
-    for (const ModuloDaRegistrare &m : moduli)
-        ModuloProvvisorio::registra(m.nome, m.caption);
 }

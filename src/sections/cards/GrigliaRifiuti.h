@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-
-#include <initializer_list>
-
 class QWidget;
 class slxGrid;
 
@@ -11,12 +7,3 @@ class slxGrid;
 // ("#,##0.000", 7 + 3 digits) and unit, column 0 hidden, a 540-twip header row in bold, word wrap.
 // `larghezzaCodice`: the width of the code column in twips; `codiceModificabile`: codes are typed in.
 slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceModificabile);
-
-// Registers the module forms that this version does not deliver yet: each says that the function is
-// not available and hands its card back when closed. Pairs of form name and caption.
-struct ModuloDaRegistrare
-{
-    const char *nome;
-    const char *caption;
-};
-void registraModuliProvvisori(std::initializer_list<ModuloDaRegistrare> moduli);
