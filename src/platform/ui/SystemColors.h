@@ -50,6 +50,12 @@ constexpr OleColor ButtonShadowColor = system(ButtonShadow);
 constexpr OleColor GrayTextColor = system(GrayText);
 constexpr OleColor ButtonTextColor = system(ButtonText); // 0x80000012
 
+// The 32-bit value of a colour given by its red, green and blue parts (0x00BBGGRR).
+constexpr OleColor rgb(unsigned r, unsigned g, unsigned b)
+{
+    return OleColor(r) | OleColor(g) << 8 | OleColor(b) << 16;
+}
+
 // The colour of a system colour index (black for an unknown index).
 QColor systemColor(int index);
 

@@ -2,11 +2,7 @@
 
 namespace {
 
-// Colours as the platform keeps them: 0x00BBGGRR.
-constexpr OleColor rgb(unsigned r, unsigned g, unsigned b)
-{
-    return OleColor(r | (g << 8) | (b << 16));
-}
+using syscolor::rgb;
 
 const SezioneModuli kSezioni[] = {
     {Sezione::Veic, "VEIC", "SezVfu", "vfuID", "RecVfu", "ModVfu", "mvID", "RecModVfu", "rmvID", 0, false,

@@ -25,10 +25,7 @@ constexpr int kLarghezza = 11820, kAltezza = 7200;
 constexpr int kH = 330;
 constexpr OleColor kNessuno = 0xFFFFFFFFu; // the control keeps its own colour
 
-constexpr OleColor rgb(int r, int g, int b)
-{
-    return OleColor(r) | OleColor(g) << 8 | OleColor(b) << 16;
-}
+using syscolor::rgb;
 
 // What differs between the three sections: the places of the stock frame and of the description
 // box, and the colours.

@@ -108,13 +108,7 @@ protected:
     }
 
     // The selector's items as "code:picture".
-    static QStringList voci(DR_Sezione *m)
-    {
-        QStringList out;
-        for (int i = 0; i < m->selettore()->conteggio(); ++i)
-            out << m->selettore()->voce(i).testo + u':' + QString::number(m->selettore()->voce(i).immagine);
-        return out;
-    }
+    static QStringList voci(DR_Sezione *m) { return vociSelettore(m->selettore()); }
     // Chooses a code in the list as the user does.
     static void scegliCodice(DR_Sezione *m, const QString &codice)
     {

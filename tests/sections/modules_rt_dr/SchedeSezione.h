@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,15 @@ inline SchedaSezione *apriSchedaSezione(Sezione sezione, qint32 vfuTipo = 1)
     auto *card = dynamic_cast<SchedaSezione *>(mostraFinestra(nome));
     flushEvents();
     return card;
+}
+
+// The items of a section module's code list as "code:picture".
+inline QStringList vociSelettore(const SelettoreRifiuto *sel)
+{
+    QStringList out;
+    for (int i = 0; i < sel->conteggio(); ++i)
+        out << sel->voce(i).testo + u':' + QString::number(sel->voce(i).immagine);
+    return out;
 }
 
 // Chooses in a section module's list the item of key `chiave` ("K" + the code), as the user does:

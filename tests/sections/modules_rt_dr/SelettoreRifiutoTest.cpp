@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "Globals.h"
 #include "ModuloSezione.h"
+#include "SchedeSezione.h"
 #include "dbClass.h"
 #include "slxButton.h"
 #include "slxText.h"
@@ -129,13 +130,7 @@ protected:
         m->selettore()->ricostruisci();
         return m;
     }
-    static QStringList voci(const SelettoreRifiuto *s)
-    {
-        QStringList out;
-        for (int i = 0; i < s->conteggio(); ++i)
-            out << QStringLiteral("%1:%2").arg(s->voce(i).testo).arg(s->voce(i).immagine);
-        return out;
-    }
+    static QStringList voci(const SelettoreRifiuto *s) { return vociSelettore(s); }
 
     AppHarness m_app;
 };

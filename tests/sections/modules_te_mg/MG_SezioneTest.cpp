@@ -69,13 +69,7 @@ protected:
         return dynamic_cast<MG_Sezione *>(FormBase::loadedForms().last());
     }
     // The code list as "code:picture".
-    static QStringList codici(MG_Sezione *m)
-    {
-        QStringList out;
-        for (int i = 0; i < m->selettore()->conteggio(); ++i)
-            out << m->selettore()->voce(i).testo + u':' + QString::number(m->selettore()->voce(i).immagine);
-        return out;
-    }
+    static QStringList codici(MG_Sezione *m) { return vociSelettore(m->selettore()); }
     static void scegli(MG_Sezione *m, const char *codice)
     {
         QComboBox *cmb = m->selettore()->cmbRif();

@@ -16,6 +16,8 @@
 #include "RegistraSezImb.h"
 #include "SchedaSezione.h"
 #include "TE_Sezione.h"
+
+#include "../modules_rt_dr/SchedeSezione.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "modalClass.h"
@@ -93,14 +95,7 @@ protected:
     }
 
     // "code:picture" of every item of the code list.
-    static QStringList codici(TE_Sezione *m)
-    {
-        QStringList out;
-        const SelettoreRifiuto *sel = m->selettore();
-        for (int i = 0; i < sel->conteggio(); ++i)
-            out << QStringLiteral("%1:%2").arg(sel->voce(i).testo).arg(sel->voce(i).immagine);
-        return out;
-    }
+    static QStringList codici(TE_Sezione *m) { return vociSelettore(m->selettore()); }
     static int immagine(TE_Sezione *m, const QString &codice)
     {
         const SelettoreRifiuto *sel = m->selettore();
