@@ -92,6 +92,10 @@ TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
     ordineTab({m_slt[0], m_slt[1], m_slt[2], m_kgt, fine});
 
     costruisciPiede(&m_slb[1], &m_slb[2], &m_slb[3], &m_slb[4]);
+    // "Nuovo modulo" and "Elimina modulo" take the box being left first, as "Salva modulo" does: an
+    // edit still in it counts before the question or the deletion
+    m_slb[2]->setCausesValidation(true);
+    m_slb[3]->setCausesValidation(true);
     frame_te_mg::colora(frame_te_mg::colori(sezione, frame_te_mg::Famiglia::Te), bandaTitolo(), bandaPiede(),
                         {m_slb[1], m_slb[2], m_slb[3], m_slb[4]});
     frame_te_mg::collegaChiudi(this, m_slb[4]);

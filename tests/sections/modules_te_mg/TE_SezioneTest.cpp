@@ -572,6 +572,40 @@ TEST_F(TE_SezioneTest, NewModuleAsksOnceThenShowsTheNewItem)
     apriFinestra(100);
 }
 
+struct NuovoConModifica
+{
+    int risposta;     // the answer to the save question
+    const char *dopo; // the item loaded afterwards
+    const char *nome; // the name stored afterwards
+};
+
+class TE_NuovoConModifica : public TE_SezioneTest, public ::testing::WithParamInterface<NuovoConModifica>
+{};
+
+// A name still being typed counts when "Nuovo modulo" is clicked: the box is checked on the way, and
+// the save question follows.
+TEST_P(TE_NuovoConModifica, NewModuleTakesTheEditInTheFocusedBox)
+{
+    const NuovoConModifica &p = GetParam();
+    TE_Sezione *m = apri(Sezione::Veic);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->chiaveModulo(), QStringLiteral("K2"));
+    EXPECT_FALSE(riempi(m->slt(1), QStringLiteral("SOLO DIGITATO")));
+    m_app.boxes.answer(p.risposta);
+    QTest::mouseClick(m->pulsanteNuovo(), Qt::LeftButton);
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    EXPECT_EQ(m->chiaveModulo(), QString::fromLatin1(p.dopo));
+    EXPECT_EQ(colonna(carta(Sezione::Veic), 2, "RagSoc").toString(), QString::fromLatin1(p.nome));
+    apriFinestra(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, TE_NuovoConModifica,
+                         ::testing::Values(NuovoConModifica{answer::Yes, "K0", "SOLO DIGITATO"},
+                                           NuovoConModifica{answer::No, "K0", "L'ACQUA D'ORO SRL"},
+                                           NuovoConModifica{answer::Cancel, "K2", "L'ACQUA D'ORO SRL"}));
+
 struct Chiusura
 {
     const char *testo; // typed into the name box, which keeps the focus
