@@ -374,6 +374,45 @@ TEST_F(MG_SezioneTest, AUnitSwitchedAndBackIsNoChange)
     apriFinestra(100);
 }
 
+// A cell's editor left with the value it opened with is no change; a unit switched alone is one.
+TEST_F(MG_SezioneTest, AGridCellLeftUnchangedIsNoChangeItsUnitAloneIsOne)
+{
+    MG_Sezione *m = apriMG(Sezione::Veic);
+    ASSERT_TRUE(m);
+    m->ts()->setCurrentIndex(1);
+    slxGrid *g = m->slg(1);
+    const int d1 = m->rigaOperazione(2, QStringLiteral("D1"));
+    ASSERT_GT(d1, 0);
+    ASSERT_DOUBLE_EQ(g->TextMatrix(d1, 2).toDouble(), 5.0); // as stored
+    g->setFocus();
+    flushEvents();
+    for (int riga : {d1, 1}) {
+        g->setRow(riga);
+        g->setCol(2);
+        g->setEditing(true);
+        flushEvents();
+        ASSERT_TRUE(g->Editing());
+        g->setEditing(false);
+        flushEvents();
+        EXPECT_FALSE(g->Editing());
+        EXPECT_FALSE(m->slb(0)->Enabled()) << riga;
+    }
+    g->setRow(d1);
+    g->setCol(3);
+    g->setEditing(true);
+    flushEvents();
+    ASSERT_TRUE(g->Editing());
+    // the unit's editor opens with its list shown
+    g->cmb(0)->innerList()->hidePopup();
+    flushEvents();
+    g->cmb(0)->innerList()->setCurrentIndex(0);
+    g->setEditing(false);
+    flushEvents();
+    EXPECT_TRUE(m->slb(0)->Enabled());
+    EXPECT_EQ(g->TextMatrix(d1, 3).toLong(), 1);
+    apriFinestra(100);
+}
+
 // Enter on the focus stop after the last unit moves on in the vehicle and packaging forms; the
 // electrical-equipment form's stop handles no keys.
 struct Tappo
