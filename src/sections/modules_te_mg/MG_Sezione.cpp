@@ -1,6 +1,7 @@
 #include "MG_Sezione.h"
 
 #include "AppError.h"
+#include "Fonts.h"
 #include "FrameTeMg.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -208,6 +209,10 @@ void MG_Sezione::aspettoSezione()
         g->setBackColorUnsel(rgb(128, 128, 128));
         g->setForeColorUnsel(rgb(224, 224, 224));
         g->setGridLines(2);
+        // the code column and the headers in bold; the description cells are set back to regular
+        // when the rows are filled
+        g->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
+        g->setFontFixed(windowsFont(QStringLiteral("Verdana"), 9.75, true));
         g->setFocusRect(0);
         g->setAllowBigSelection(false);
     }

@@ -10,6 +10,7 @@
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
+#include "GridTable.h"
 #include "Helpers.h"
 #include "MG_Sezione.h"
 #include "MessageBoxes.h"
@@ -171,6 +172,12 @@ TEST_P(MG_SezioneApertura, OpensBelowTheCardOnItsFirstCode)
     EXPECT_EQ(colonna(m->slg(2), 0), colonna(m->slg(1), 0));
     EXPECT_EQ(m->slg(1)->Row(), 1);
     EXPECT_EQ(m->slg(1)->Col(), 2);
+    // the code keeps the bold of the fixed cells, the description reads like a data cell
+    for (int g = 0; g < 3; ++g) {
+        EXPECT_TRUE(m->slg(g)->hfg()->cellFontBold(1, 0)) << g;
+        EXPECT_FALSE(m->slg(g)->hfg()->cellFontBold(1, 1)) << g;
+        EXPECT_FALSE(m->slg(g)->hfg()->cellFontBold(1, 2)) << g;
+    }
     EXPECT_EQ(m->pannelloCorrente(), 0);
     EXPECT_TRUE(m->sllPan(0)->isVisible());
     EXPECT_FALSE(m->slb(0)->Enabled());
