@@ -296,7 +296,7 @@ bool SelettoreRifiuto::eventFilter(QObject *watched, QEvent *event)
             return true;
     } else if (watched == m_banda && event->type() == QEvent::Resize && m_desc) {
         // the description reaches the band's right edge, less a small margin
-        m_desc->resize(qMax(1, m_banda->width() - m_desc->x() - 8), m_desc->height());
+        m_desc->resize(qMax(1, m_banda->width() - m_desc->x() - margineDescrizione), m_desc->height());
     }
     return QObject::eventFilter(watched, event);
 }

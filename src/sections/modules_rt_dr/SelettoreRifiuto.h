@@ -64,6 +64,8 @@ public:
     std::function<void()> chiudiModuli;
     // The reference list of "Tutti i CER" when it is not the section's (0: the card's codTypeScheda).
     int codTypeTutti = -1;
+    // Pixels left free between the description and the band's right edge.
+    int margineDescrizione = 8;
 
     // Fills the list with `voci` (forms that build their own list) without choosing anything.
     void riempi(const QVector<VoceRifiuto> &voci);

@@ -131,6 +131,7 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
     const VarianteMG &v = variante(s);
     bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(frame_te_mg::kAltezzaTitolo));
     bandaCodice(kBandaTop, kBandaH, true, v.topDescrizione);
+    selettore()->margineDescrizione = 4;
 
     m_mg.costruisciSchede(0, kTabTop, kLarghezza, kTabH);
     m_mg.costruisciGriglie({3000, 2100, 1200, nullptr, rgb(0, 0, 64)});

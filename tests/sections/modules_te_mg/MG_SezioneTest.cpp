@@ -166,6 +166,8 @@ TEST_P(MG_SezioneApertura, OpensBelowTheCardOnItsFirstCode)
     EXPECT_EQ(codici(m), a.codici);
     EXPECT_EQ(m->selettore()->cmbRif()->currentIndex(), 0);
     EXPECT_EQ(m->slt(4)->Text(), QString::fromUtf8(a.descrizione));
+    // the description reaches to 4 pixels short of the band's right edge
+    EXPECT_EQ(m->slt(4)->geometry().right() + 1, m->slt(4)->parentWidget()->width() - 4);
     // the grids follow the list order of the operations, a D operation in both disposal grids
     EXPECT_EQ(colonna(m->slg(0), 0), (QStringList{"R1", "R5", "R13"}));
     EXPECT_EQ(colonna(m->slg(1), 0), (QStringList{"D1", "D9", "D10", "D15"}));

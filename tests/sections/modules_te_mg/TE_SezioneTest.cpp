@@ -165,6 +165,9 @@ TEST_P(TE_Apertura, ListsTheCardsCodesAndTheFirstCodesTransportersInNameOrder)
     EXPECT_EQ(m->bandaTitolo()->Caption(), QString::fromUtf8(p.titolo));
     EXPECT_EQ(codici(m), p.codici);
     EXPECT_EQ(righe(m), p.righe);
+    // the description reaches to 8 pixels short of the band's right edge
+    const slxText *descrizione = m->selettore()->descrizione();
+    EXPECT_EQ(descrizione->geometry().right() + 1, descrizione->parentWidget()->width() - 8);
     EXPECT_EQ(moduloAperto, p.moduloAperto);
     // the first item is loaded, "Salva modulo" off: a stored transporter keeps its tax code; the
     // new item alone is open for one
