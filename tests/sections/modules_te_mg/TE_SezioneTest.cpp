@@ -575,54 +575,23 @@ TEST_F(TE_SezioneTest, NewModuleAsksOnceThenShowsTheNewItem)
     apriFinestra(100);
 }
 
-struct NuovoConModifica
-{
-    int risposta;     // the answer to the save question
-    const char *dopo; // the item loaded afterwards
-    const char *nome; // the name stored afterwards
-};
-
-class TE_NuovoConModifica : public TE_SezioneTest, public ::testing::WithParamInterface<NuovoConModifica>
-{};
-
-// A name still being typed counts when "Nuovo modulo" is clicked: the box is checked on the way, and
-// the save question follows.
-TEST_P(TE_NuovoConModifica, NewModuleTakesTheEditInTheFocusedBox)
-{
-    const NuovoConModifica &p = GetParam();
-    TE_Sezione *m = apri(Sezione::Veic);
-    ASSERT_TRUE(m);
-    ASSERT_EQ(m->chiaveModulo(), QStringLiteral("K2"));
-    EXPECT_FALSE(riempi(m->slt(1), QStringLiteral("SOLO DIGITATO")));
-    m_app.boxes.answer(p.risposta);
-    QTest::mouseClick(m->pulsanteNuovo(), Qt::LeftButton);
-    flushEvents();
-    ASSERT_EQ(m_app.boxes.count(), 1);
-    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
-    EXPECT_EQ(m->chiaveModulo(), QString::fromLatin1(p.dopo));
-    EXPECT_EQ(colonna(carta(Sezione::Veic), 2, "RagSoc").toString(), QString::fromLatin1(p.nome));
-    apriFinestra(100);
-}
-
-INSTANTIATE_TEST_SUITE_P(Risposte, TE_NuovoConModifica,
-                         ::testing::Values(NuovoConModifica{answer::Yes, "K0", "SOLO DIGITATO"},
-                                           NuovoConModifica{answer::No, "K0", "L'ACQUA D'ORO SRL"},
-                                           NuovoConModifica{answer::Cancel, "K2", "L'ACQUA D'ORO SRL"}));
-
 struct Chiusura
 {
     const char *testo; // typed into the name box, which keeps the focus
+    bool nuovo;        // "Nuovo modulo" clicked, else "Chiudi"
     int risposta;      // the answer to the first box
     const char *primo; // the first box
     bool chiusa;       // the form is gone
+    const char *dopo;  // "Nuovo modulo": the item loaded afterwards
     const char *nome;  // the name stored afterwards
 };
 
 class TE_Chiusura : public TE_SezioneTest, public ::testing::WithParamInterface<Chiusura>
 {};
 
-// An edit still in the focused box counts: "Chiudi" does not make that box check itself on the way.
-TEST_P(TE_Chiusura, CloseTakesTheEditInTheFocusedBox)
+// An edit still in the focused box counts: "Chiudi" does not make that box check itself on the way,
+// "Nuovo modulo" does, and the save question follows.
+TEST_P(TE_Chiusura, CloseAndNewModuleTakeTheEditInTheFocusedBox)
 {
     const Chiusura &p = GetParam();
     TE_Sezione *m = apri(Sezione::Veic);
@@ -632,11 +601,17 @@ TEST_P(TE_Chiusura, CloseTakesTheEditInTheFocusedBox)
     EXPECT_FALSE(riempi(m->slt(1), QString::fromLatin1(p.testo)));
     EXPECT_FALSE(m->pulsanteSalva()->Enabled());
     m_app.boxes.answer(p.risposta);
-    m->slb(4)->Click();
+    if (p.nuovo)
+        QTest::mouseClick(m->pulsanteNuovo(), Qt::LeftButton);
+    else
+        m->slb(4)->Click();
     flushEvents();
     EXPECT_EQ(m_app.boxes.count(), 1);
     EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(p.primo));
     EXPECT_EQ(guardia.isNull(), p.chiusa);
+    if (p.dopo && guardia) {
+        EXPECT_EQ(m->chiaveModulo(), QString::fromLatin1(p.dopo));
+    }
     EXPECT_EQ(colonna(carta(Sezione::Veic), 2, "RagSoc").toString(), QString::fromLatin1(p.nome));
     apriFinestra(100);
 }
@@ -645,12 +620,16 @@ const char kDomanda[] = "Attenzione, scheda modificata, vuoi salvarla?";
 
 INSTANTIATE_TEST_SUITE_P(
     Risposte, TE_Chiusura,
-    ::testing::Values(Chiusura{"SOLO DIGITATO", answer::Yes, kDomanda, true, "SOLO DIGITATO"},
-                      Chiusura{"SOLO DIGITATO", answer::No, kDomanda, true, "L'ACQUA D'ORO SRL"},
-                      Chiusura{"SOLO DIGITATO", answer::Cancel, kDomanda, false, "L'ACQUA D'ORO SRL"},
-                      // a value the box refuses keeps the form open with the box's message
-                      Chiusura{"", answer::Ok, "Attenzione, campo nome o ragione sociale richiesto.", false,
-                               "L'ACQUA D'ORO SRL"}));
+    ::testing::Values(
+        Chiusura{"SOLO DIGITATO", false, answer::Yes, kDomanda, true, nullptr, "SOLO DIGITATO"},
+        Chiusura{"SOLO DIGITATO", false, answer::No, kDomanda, true, nullptr, "L'ACQUA D'ORO SRL"},
+        Chiusura{"SOLO DIGITATO", false, answer::Cancel, kDomanda, false, nullptr, "L'ACQUA D'ORO SRL"},
+        // a value the box refuses keeps the form open with the box's message
+        Chiusura{"", false, answer::Ok, "Attenzione, campo nome o ragione sociale richiesto.", false, nullptr,
+                 "L'ACQUA D'ORO SRL"},
+        Chiusura{"SOLO DIGITATO", true, answer::Yes, kDomanda, false, "K0", "SOLO DIGITATO"},
+        Chiusura{"SOLO DIGITATO", true, answer::No, kDomanda, false, "K0", "L'ACQUA D'ORO SRL"},
+        Chiusura{"SOLO DIGITATO", true, answer::Cancel, kDomanda, false, "K2", "L'ACQUA D'ORO SRL"}));
 
 TEST_F(TE_SezioneTest, CloseWithARefusedSaveStaysOpenWithTheChanges)
 {
