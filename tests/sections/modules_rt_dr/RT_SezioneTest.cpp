@@ -607,8 +607,10 @@ TEST_F(RtTest, ANewModuleSavedByTheNavigatorIsWhereTheMoveStarts)
     m_app.boxes.answer(answer::Yes); // a second module with the same code
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("6")));
-    // the new module stands after the last one; saved, it is the last, and "previous" moves from it
-    EXPECT_EQ(m->nav()->Value(), 3);
+    // the navigator stands on the module found; saved, the new module is the last, and "previous"
+    // moves from it
+    EXPECT_EQ(m->nav()->Value(), 2);
+    EXPECT_TRUE(m->nav()->tbn(0)->Enabled());
     m_app.boxes.answer(answer::Yes);
     m->nav()->tbn(1)->Click();
     EXPECT_EQ(moduli(kVeic, QStringLiteral("rifCod = '160104'")), 4);
