@@ -381,9 +381,22 @@ void CardForm::collegaNavigatore(hNav *nav, const std::function<Recordset *()> &
             break;
         case 1:
             r->movePrevious();
+            if (r->bof()) {
+                // the save asked for above may have filed a new record at an end of the set while
+                // the buttons still stand for the position shown before it: a move past that end
+                // stays on the record shown
+                r->moveNext();
+                cancel = true;
+                return;
+            }
             break;
         case 2:
             r->moveNext();
+            if (r->eof()) {
+                r->movePrevious();
+                cancel = true;
+                return;
+            }
             break;
         default:
             r->moveLast();

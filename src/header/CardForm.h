@@ -165,7 +165,8 @@ protected:
     static std::unique_ptr<Recordset> apriDichiarazione();
 
     // --- navigator and find bar ---
-    // The navigator asks `askSave(prompt)` before it moves `rs`, then `caricaScheda` and `dopo`.
+    // The navigator asks `askSave(prompt)` before it moves `rs`, then `caricaScheda` and `dopo`. A move
+    // past either end of `rs` stays on the record shown.
     void collegaNavigatore(hNav *nav, const std::function<Recordset *()> &rs, const QString &prompt,
                            const std::function<void()> &dopo = {});
     // After the current row of `rs` was deleted: the navigator counts one row less and the row set

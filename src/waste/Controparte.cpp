@@ -114,15 +114,17 @@ void Controparte::cercaCodFisc()
             ++pos;
         }
         if (trovato) {
+            // a second module with the code starts from the module found: the navigator stays there
             nav->setValue(pos);
             if (confermaDuplicato(rs)) {
                 m_modulo->caricaModulo(true);
                 return;
             }
+        } else {
+            // the row set stands where the navigator says: on the last module
+            rs.moveLast();
+            nav->setValue(nav->Max());
         }
-        // the row set stands where the navigator says: on the last module
-        rs.moveLast();
-        nav->setValue(nav->Max());
     }
     m_modulo->dittaInRubrica = isItaliana() && modal->getDitta(Value(codice));
     m_modulo->nuovoModulo();

@@ -264,7 +264,7 @@ TEST_F(RT_SPTest, ACodeOfAnotherModuleAsksWhetherToStartAnotherOne)
     EXPECT_EQ(m->idModulo, 0);
     EXPECT_EQ(m->codFiscModulo, QStringLiteral("01234567897"));
     EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("L'ACQUA D'ORO SRL"));
-    EXPECT_EQ(m->nav()->Value(), 3);
+    EXPECT_EQ(m->nav()->Value(), 2); // where the module found stands
     // a foreign module's code asks the foreign question
     m->pulsanteNuovo()->Click();
     m_app.boxes.answer(answer::No);

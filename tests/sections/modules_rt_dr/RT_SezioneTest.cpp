@@ -13,6 +13,7 @@
 #include "Helpers.h"
 #include "MessageBoxes.h"
 #include "ModuloRT.h"
+#include "Recordset.h"
 #include "RegistraRaee.h"
 #include "RegistraSchedeVfu.h"
 #include "RegistraSezImb.h"
@@ -606,8 +607,10 @@ TEST_F(RtTest, ANewModuleSavedByTheNavigatorIsWhereTheMoveStarts)
     m_app.boxes.answer(answer::Yes); // a second module with the same code
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("6")));
-    // the new module stands after the last one; saved, it is the last, and "previous" moves from it
-    EXPECT_EQ(m->nav()->Value(), 3);
+    // the navigator stands on the module found; saved, the new module is the last, and "previous"
+    // moves from it
+    EXPECT_EQ(m->nav()->Value(), 2);
+    EXPECT_TRUE(m->nav()->tbn(0)->Enabled());
     m_app.boxes.answer(answer::Yes);
     m->nav()->tbn(1)->Click();
     EXPECT_EQ(moduli(kVeic, QStringLiteral("rifCod = '160104'")), 4);
@@ -615,6 +618,47 @@ TEST_F(RtTest, ANewModuleSavedByTheNavigatorIsWhereTheMoveStarts)
     EXPECT_EQ(m->nav()->Value(), 3);
     EXPECT_EQ(m->idModulo, 2);
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 3 di 4"));
+    apriFinestra(100);
+}
+
+// The navigator's buttons stand for the module shown before a new one was started: when the save
+// its question runs files the new module at an end of the set, a move past that end stays on it.
+TEST_F(RtTest, AMovePastTheSavedNewModuleStaysOnIt)
+{
+    ModuloRT *m = apri(Sezione::Veic);
+    ASSERT_TRUE(m);
+    // the last after the save: "next", enabled at position 1 of 3
+    scegliCodice(m, QStringLiteral("K160104"));
+    m->nav()->tbn(0)->Click();
+    m->pulsanteNuovo()->Click();
+    EXPECT_TRUE(digita(m->slt(0), nuovaPartitaIva("1111111111")));
+    compilaItalia(m, QStringLiteral("X SRL"), QStringLiteral("5"));
+    m_app.boxes.answer(answer::Yes);
+    m->nav()->tbn(2)->Click();
+    EXPECT_EQ(m_app.boxes.count(), 1);
+    const qint32 nuovo = m->idModulo;
+    EXPECT_GT(nuovo, 0);
+    EXPECT_EQ(nvlCur(modulo(kVeic, nuovo, "qtaMod")), Currency::fromInt(5));
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo 4 di 4"));
+    EXPECT_EQ(m->rsModuli()->field(QStringLiteral("mvID")).toLong(), nuovo);
+    // the private module first after the save: "previous", enabled at position 2 of 2
+    scegliCodice(m, QStringLiteral("K160199"));
+    m->pulsanteNuovo()->Click();
+    EXPECT_TRUE(digita(m->slt(0), nuovaPartitaIva("2222222222")));
+    compilaItalia(m, QStringLiteral("Y SRL"), QStringLiteral("1"));
+    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo 2 di 2"));
+    m->opzione(ModuloRtDr::Privati)->click();
+    EXPECT_TRUE(digita(m->slt(7), QStringLiteral("3")));
+    m_app.boxes.answer(answer::Yes);
+    m->nav()->tbn(1)->Click();
+    EXPECT_EQ(m_app.boxes.count(), 2);
+    EXPECT_EQ(modulo(kVeic, m->idModulo, "Privati").toLong(), -1);
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo 1 di 3"));
+    EXPECT_EQ(m->rsModuli()->field(QStringLiteral("mvID")).toLong(), m->idModulo);
+    // the set is still in step: the next module is the first firm's
+    m->nav()->tbn(2)->Click();
+    EXPECT_EQ(m->idModulo, 4);
     apriFinestra(100);
 }
 
