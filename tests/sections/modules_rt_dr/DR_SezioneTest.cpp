@@ -91,20 +91,13 @@ protected:
     {
         DR_Sezione::dimenticaCodici();
         start("Sa1ID=10\r\n", QStringLiteral("drmodules"));
-        registraSchedeVfu();
-        registraSchedeRaee();
-        registraSezImb();
+        registraSchedeSezioni();
         registraModuliDR();
         if (altezza > 0) {
             frmMain->resize(frmMain->width(), altezza);
             flushEvents();
         }
-        SchedaSezione *c = apriSchedaSezione(sezione, tipoVfu);
-        if (!c)
-            return nullptr;
-        c->apriModulo(4);
-        flushEvents();
-        return dynamic_cast<DR_Sezione *>(FormBase::loadedForms().last());
+        return apriModuloDi<DR_Sezione>(apriSchedaSezione(sezione, tipoVfu), 4);
     }
 
     // The selector's items as "code:picture".

@@ -84,9 +84,7 @@ protected:
         if (m_avviato)
             return;
         start("Sa1ID=10\r\n", QStringLiteral("rtmodules"));
-        registraSchedeVfu();
-        registraSchedeRaee();
-        registraSezImb();
+        registraSchedeSezioni();
         registraModuliRT();
         m_avviato = true;
     }
@@ -94,12 +92,7 @@ protected:
     ModuloRT *apri(Sezione s, qint32 vfuTipo = 1)
     {
         avvia();
-        SchedaSezione *card = apriSchedaSezione(s, vfuTipo);
-        if (!card)
-            return nullptr;
-        card->apriModulo(3);
-        flushEvents();
-        return dynamic_cast<ModuloRT *>(FormBase::loadedForms().last());
+        return apriModuloDi<ModuloRT>(apriSchedaSezione(s, vfuTipo), 3);
     }
     // Closes the module (unchanged) and opens it again from its card.
     ModuloRT *riapri(ModuloRT *m)
@@ -107,10 +100,7 @@ protected:
         const Sezione s = m->sezione().sezione;
         EXPECT_TRUE(m->unload(unloadmode::FormCode));
         flushEvents();
-        FormBase *card = FormBase::loadedForms().last();
-        dynamic_cast<SchedaSezione *>(card)->apriModulo(3);
-        flushEvents();
-        auto *r = dynamic_cast<ModuloRT *>(FormBase::loadedForms().last());
+        auto *r = apriModuloDi<ModuloRT>(dynamic_cast<SchedaSezione *>(FormBase::loadedForms().last()), 3);
         EXPECT_EQ(r ? r->sezione().sezione : s, s);
         return r;
     }

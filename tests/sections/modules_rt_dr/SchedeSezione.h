@@ -1,6 +1,10 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "FormBase.h"
+#include "RegistraRaee.h"
+#include "RegistraSchedeVfu.h"
+#include "RegistraSezImb.h"
 #include "FormRegistry.h"
 #include "SchedaSezione.h"
 #include "SchedaVfu.h"
@@ -41,6 +45,24 @@ inline QStringList vociSelettore(const SelettoreRifiuto *sel)
     for (int i = 0; i < sel->conteggio(); ++i)
         out << sel->voce(i).testo + u':' + QString::number(sel->voce(i).immagine);
     return out;
+}
+
+// Registers the section cards, whose modules the tests open.
+inline void registraSchedeSezioni()
+{
+    registraSchedeVfu();
+    registraSchedeRaee();
+    registraSezImb();
+}
+
+// Opens the child of button `indice` of `card` (3 RT, 4 DR, 5 TE, 6 MG) and answers it as a `T`.
+template <class T> T *apriModuloDi(SchedaSezione *card, int indice)
+{
+    if (!card)
+        return nullptr;
+    card->apriModulo(indice);
+    flushEvents();
+    return dynamic_cast<T *>(FormBase::loadedForms().last());
 }
 
 // Chooses in a section module's list the item of key `chiave` ("K" + the code), as the user does:

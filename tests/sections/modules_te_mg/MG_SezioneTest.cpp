@@ -58,16 +58,9 @@ protected:
     MG_Sezione *apriMG(Sezione sezione, qint32 saID = 30, qint32 tipo = 1)
     {
         start(QByteArray("Sa1ID=") + QByteArray::number(saID) + "\r\n", QStringLiteral("mgmodules"));
-        registraSchedeVfu();
-        registraSchedeRaee();
-        registraSezImb();
+        registraSchedeSezioni();
         registraModuliMG();
-        SchedaSezione *c = apriSchedaSezione(sezione, tipo);
-        if (!c)
-            return nullptr;
-        c->apriModulo(6);
-        flushEvents();
-        return dynamic_cast<MG_Sezione *>(FormBase::loadedForms().last());
+        return apriModuloDi<MG_Sezione>(apriSchedaSezione(sezione, tipo), 6);
     }
     // The code list as "code:picture".
     static QStringList codici(MG_Sezione *m) { return vociSelettore(m->selettore()); }

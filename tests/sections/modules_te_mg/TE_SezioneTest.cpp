@@ -77,9 +77,7 @@ protected:
     TE_Sezione *apri(Sezione s, const QStringList &sql = {})
     {
         start("Sa1ID=30\r\n", QStringLiteral("temodules"));
-        registraSchedeVfu();
-        registraSchedeRaee();
-        registraSezImb();
+        registraSchedeSezioni();
         registraModuliTE();
         for (const QString &q : sql)
             esegui(q);
@@ -87,11 +85,7 @@ protected:
         EXPECT_TRUE(apriFinestra(c.finestra));
         m_card = dynamic_cast<SchedaSezione *>(mostraFinestra(QString::fromLatin1(c.nome)));
         flushEvents();
-        if (!m_card)
-            return nullptr;
-        m_card->apriModulo(5);
-        flushEvents();
-        return dynamic_cast<TE_Sezione *>(FormBase::loadedForms().last());
+        return apriModuloDi<TE_Sezione>(m_card, 5);
     }
 
     // "code:picture" of every item of the code list.
