@@ -135,19 +135,7 @@ protected:
     // The stored operation rows of a module: "key position code quantity unit", in key order.
     static QStringList operazioni(const Caso &k, qint32 id)
     {
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1")
-                    .arg(QString::fromLatin1(k.operazioni), QString::fromLatin1(k.chiave)),
-                db->vekCnn, Recordset::LockType::ReadOnly, {Value(id)});
-        QStringList righe;
-        for (; !rs.eof(); rs.moveNext())
-            righe << QStringLiteral("%1 %2 %3 %4 %5")
-                         .arg(rs.field(0).toLong())
-                         .arg(rs.field(QStringLiteral("Posizione")).toLong())
-                         .arg(nvlStr(rs.field(QStringLiteral("Codice"))))
-                         .arg(rs.field(QStringLiteral("qta")).toDouble())
-                         .arg(rs.field(QStringLiteral("Umi")).toLong());
-        return righe;
+        return righeOperazioni(QString::fromLatin1(k.operazioni), QString::fromLatin1(k.chiave), id);
     }
     static Value modulo(const Caso &k, qint32 id, const char *colonna)
     {

@@ -6,6 +6,10 @@
 #include "RegistraSchedeVfu.h"
 #include "RegistraSezImb.h"
 #include "FormRegistry.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "Recordset.h"
+#include "dbClass.h"
 #include "SchedaSezione.h"
 #include "SchedaVfu.h"
 #include "SelettoreRifiuto.h"
@@ -63,6 +67,24 @@ template <class T> T *apriModuloDi(SchedaSezione *card, int indice)
     card->apriModulo(indice);
     flushEvents();
     return dynamic_cast<T *>(FormBase::loadedForms().last());
+}
+
+// The stored operation rows of a module in `tabella` whose `chiave` is `id`: "key position code quantity
+// unit", in key order.
+inline QStringList righeOperazioni(const QString &tabella, const QString &chiave, qint32 id)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1").arg(tabella, chiave), db->vekCnn,
+            Recordset::LockType::ReadOnly, {Value(id)});
+    QStringList righe;
+    for (; !rs.eof(); rs.moveNext())
+        righe << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(rs.field(0).toLong())
+                     .arg(rs.field(QStringLiteral("Posizione")).toLong())
+                     .arg(nvlStr(rs.field(QStringLiteral("Codice"))))
+                     .arg(rs.field(QStringLiteral("qta")).toDouble())
+                     .arg(rs.field(QStringLiteral("Umi")).toLong());
+    return righe;
 }
 
 // Chooses in a section module's list the item of key `chiave` ("K" + the code), as the user does:
