@@ -17,9 +17,10 @@ rm -rf "$out"
 mkdir -p "$out"
 export VEK_SHOTS="$out"
 export VEK_QPA_PLATFORM=xcb
-# On a real display Qt talks to D-Bus, whose library keeps an allocation to the end: leaks are left to
-# the test suite, which runs on the offscreen platform.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leak detection stays on; on a real display Qt talks to D-Bus, whose library keeps one buffer to the
+# end: that one is suppressed, with its reason, in lsan-xcb.supp.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-xcb.supp"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/e2e_tests" --gtest_color=no
 for pdf in "$out"/*.pdf; do
   [ -e "$pdf" ] || continue
