@@ -71,6 +71,16 @@ QString testoDi(const Value &v)
     }
 }
 
+qint32 interoDi(const Value &v)
+{
+    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
+}
+
+QByteArray codiceDi(const Value &v)
+{
+    return testoDi(v).toLatin1();
+}
+
 qint64 millesimi(Currency qta)
 {
     const qint64 raw = qta.raw();

@@ -53,6 +53,12 @@ private:
 
 // A value as text: empty for Null and for a value that has no text form.
 QString testoDi(const Value &v);
+// A value as a whole number: 0 for Null and Empty.
+qint32 interoDi(const Value &v);
+// A code as the bytes codes are compared by (their character codes).
+QByteArray codiceDi(const Value &v);
+// The end of a list of codes: it sorts after every code.
+inline const QByteArray FineCodici = "ZZZZZZ";
 
 // The field kinds' write rules, for a value that fits (the record checks the fit first).
 QByteArray formattaTesto(const Value &v, int width);

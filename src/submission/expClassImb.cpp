@@ -5,22 +5,12 @@
 #include "Righe.h"
 #include "SubmissionRecord.h"
 
+using submission::codiceDi;
+using submission::FineCodici;
+using submission::interoDi;
 using submission::SubmissionRecord;
 
 namespace {
-
-qint32 intero(const Value &v)
-{
-    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
-}
-
-// Codes compare by their character codes; the end of a list sorts after every code.
-const QByteArray FineCodici = "ZZZZZZ";
-
-QByteArray codiceDi(const Value &v)
-{
-    return submission::testoDi(v).toLatin1();
-}
 
 // The row kind of a card row or a module group: 1 "RC", 2 "RX", anything else 3 "PP".
 int tipoRiga(qint32 posizione)
@@ -45,7 +35,7 @@ void expClass::addSezioneImb(qint32 saID)
     ++schede(IMB);
     const qint64 pos = riservaRiga("IA");
     m_moduliImb = {};
-    addRigheImb(intero(f("siID")));
+    addRigheImb(interoDi(f("siID")));
     scriviMateriali(rs, "IMB;00;", MappaIMB);
     SubmissionRecord r = iniziaRecord("IA");
     r.quantita(f("qtaTerzi"), f("umiTerzi"));
@@ -71,15 +61,15 @@ void expClass::addRigheImb(qint32 siID)
     QByteArray codRiga = FineCodici;
     if (!righe.eof()) {
         codRiga = codiceDi(righe.field("rifCod"));
-        posRiga = tipoRiga(intero(righe.field("Posizione")));
+        posRiga = tipoRiga(interoDi(righe.field("Posizione")));
     }
     int gruppo = 9;
     int tipo = 9;
     QByteArray codModulo = FineCodici;
     if (!moduli.eof()) {
         codModulo = codiceDi(moduli.field("rifCod"));
-        tipo = intero(moduli.field("tipoMod"));
-        gruppo = tipo == 1 ? tipoRiga(intero(moduli.field("mbFlag"))) : 3;
+        tipo = interoDi(moduli.field("tipoMod"));
+        gruppo = tipo == 1 ? tipoRiga(interoDi(moduli.field("mbFlag"))) : 3;
     }
     auto fine = [&] { return righe.eof() && moduli.eof(); };
     while (!fine()) {
@@ -132,7 +122,7 @@ QByteArray expClass::addIB(Righe &righe, int &posizione)
         posizione = 9;
         return FineCodici;
     }
-    posizione = tipoRiga(intero(righe.field("Posizione")));
+    posizione = tipoRiga(interoDi(righe.field("Posizione")));
     return codiceDi(righe.field("rifCod"));
 }
 
@@ -147,21 +137,21 @@ void expClass::addIBZero(const QByteArray &codice, int gruppo)
 QByteArray expClass::addModuliImb(Righe &moduli, int &gruppo, int &tipoModulo)
 {
     const QByteArray codice = codiceDi(moduli.field("rifCod"));
-    const bool rt = intero(moduli.field("tipoMod")) == 1;
+    const bool rt = interoDi(moduli.field("tipoMod")) == 1;
     const Value circuito = moduli.field("mbFlag");
     auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
     // a group of RT modules is one circuit; any other group takes every remaining module of the code
     auto nelGruppo = [&] {
         if (moduli.eof() || codiceDi(f("rifCod")) != codice)
             return false;
-        return !rt || (intero(f("tipoMod")) == 1 && intero(f("mbFlag")) == intero(circuito));
+        return !rt || (interoDi(f("tipoMod")) == 1 && interoDi(f("mbFlag")) == interoDi(circuito));
     };
     for (; nelGruppo(); moduli.moveNext()) {
         const Value id = f("mbID");
-        switch (intero(f("tipoMod"))) {
+        switch (interoDi(f("tipoMod"))) {
         case 1:
         case 3: {
-            const bool ricevuto = intero(f("tipoMod")) == 1;
+            const bool ricevuto = interoDi(f("tipoMod")) == 1;
             const qint32 numero = ++m_moduliImb[ricevuto ? 0 : 2];
             SubmissionRecord r = iniziaRecord("IC");
             r.testo(f("rifCod"))
@@ -224,7 +214,7 @@ QByteArray expClass::addModuliImb(Righe &moduli, int &gruppo, int &tipoModulo)
         gruppo = tipoModulo = 9;
         return FineCodici;
     }
-    tipoModulo = intero(f("tipoMod"));
-    gruppo = tipoModulo == 1 ? tipoRiga(intero(f("mbFlag"))) : 3;
+    tipoModulo = interoDi(f("tipoMod"));
+    gruppo = tipoModulo == 1 ? tipoRiga(interoDi(f("mbFlag"))) : 3;
     return codiceDi(f("rifCod"));
 }

@@ -4,6 +4,7 @@
 #include "Righe.h"
 #include "SubmissionRecord.h"
 
+using submission::interoDi;
 using submission::SubmissionRecord;
 
 namespace {
@@ -11,11 +12,6 @@ namespace {
 Currency valuta(const Value &v)
 {
     return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
-}
-
-qint32 intero(const Value &v)
-{
-    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
 }
 
 // Cells of the MG matrix: R1..R13 by number; the D list D2, D3, D4, D6 .. D11, D13, D14, D15.
@@ -48,8 +44,8 @@ void expClass::addControparte(SubmissionRecord &r, Righe &rs, int variante)
         r.flag(f("mbFlag"));
     if (variante == 2) {
         const Value privati = f("Privati");
-        r.testo(!privati.isNull() && !privati.isEmpty() && intero(privati) == 0 ? f("ragSoc")
-                                                                                : Value::null());
+        r.testo(!privati.isNull() && !privati.isEmpty() && interoDi(privati) == 0 ? f("ragSoc")
+                                                                                  : Value::null());
     } else {
         r.testo(f("ragSoc"));
     }
@@ -124,7 +120,7 @@ bool expClass::caricaMatriceMG(Righe &rs, const QString &chiave)
         const Value cod = rs.field(iCod);
         if (pos.isNull() || cod.isNull())
             continue;
-        const int col = intero(pos) - 1;
+        const int col = interoDi(pos) - 1;
         if (col < 0 || col > 2)
             continue; // a stored position outside 1..3 belongs to no column
         const QString codice = cod.toString();

@@ -5,22 +5,12 @@
 #include "Righe.h"
 #include "SubmissionRecord.h"
 
+using submission::codiceDi;
+using submission::FineCodici;
+using submission::interoDi;
 using submission::SubmissionRecord;
 
 namespace {
-
-qint32 intero(const Value &v)
-{
-    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
-}
-
-// Codes compare by their character codes; the end of a list sorts after every code.
-const QByteArray FineCodici = "ZZZZZZ";
-
-QByteArray codiceDi(const Value &v)
-{
-    return submission::testoDi(v).toLatin1();
-}
 
 Value testo(const char *s)
 {
@@ -44,10 +34,10 @@ void expClass::caricaCodiciSezioni()
         QStringLiteral("SELECT codType, codAlfa, codNumb FROM Codici WHERE ((codType = 21 OR codType = 22) "
                        "AND NOT codAlfa IS NULL) ORDER BY codType, codAlfa, codNumb"));
     for (; !raee.eof(); raee.moveNext()) {
-        if (intero(raee.field("codType")) != 21)
+        if (interoDi(raee.field("codType")) != 21)
             continue;
         const QByteArray codice = codiceDi(raee.field("codAlfa"));
-        const qint32 numero = intero(raee.field("codNumb"));
+        const qint32 numero = interoDi(raee.field("codNumb"));
         if (!m_codiciRaee.contains(codice))
             m_codiciRaee.insert(codice, numero > 300 ? "PP" : numero > 200 ? "PR" : "DR");
     }
@@ -57,10 +47,10 @@ void expClass::caricaCodiciSezioni()
         QStringLiteral("SELECT codType, codAlfa, codNumb FROM Codici WHERE (codType > 3 AND codType < 7 AND "
                        "codAlfa <> '\"') ORDER BY codType, codAlfa, codNumb DESC"));
     for (; !vfu.eof(); vfu.moveNext()) {
-        QHash<QByteArray, QByteArray> &tabella = m_codiciVfu[size_t(intero(vfu.field("codType")) - 4)];
+        QHash<QByteArray, QByteArray> &tabella = m_codiciVfu[size_t(interoDi(vfu.field("codType")) - 4)];
         const QByteArray codice = codiceDi(vfu.field("codAlfa"));
         if (!tabella.contains(codice))
-            tabella.insert(codice, intero(vfu.field("codNumb")) > 200 ? "PP" : "RT");
+            tabella.insert(codice, interoDi(vfu.field("codNumb")) > 200 ? "PP" : "RT");
     }
     m_codiciPronti = true;
 }
@@ -71,10 +61,10 @@ QByteArray expClass::addModuliSezione(Righe &moduli, const SezioneModuli &s, con
     const QByteArray codice = codiceDi(f("rifCod"));
     for (; !moduli.eof() && codiceDi(f("rifCod")) == codice; moduli.moveNext()) {
         const Value id = f(s.chiave);
-        switch (intero(f("tipoMod"))) {
+        switch (interoDi(f("tipoMod"))) {
         case 1:
         case 3: {
-            const bool ricevuto = intero(f("tipoMod")) == 1;
+            const bool ricevuto = interoDi(f("tipoMod")) == 1;
             const qint32 numero = ++m_moduliSez[ricevuto ? 0 : 2];
             SubmissionRecord r = iniziaRecord(s.tipi[0]);
             r.stringa(prefisso).testo(f("rifCod")).testo(testo(ricevuto ? "RT" : "TE")).numero(Value(numero));
@@ -167,8 +157,8 @@ void expClass::addSezioneRaee(qint32 saID)
              {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
-        const bool tra = intero(f("srTipo")) == 1;
-        const qint32 categoria = intero(f("srRAEE"));
+        const bool tra = interoDi(f("srTipo")) == 1;
+        const qint32 categoria = interoDi(f("srRAEE"));
         if (categoria < 0 || categoria > 99)
             throw submission::FieldError{"RA", "srRAEE", QString::number(categoria)};
         const QByteArray prefisso =
@@ -176,7 +166,7 @@ void expClass::addSezioneRaee(qint32 saID)
         ++schede(tra ? TRA : CR);
         const qint64 pos = riservaRiga("RA");
         m_moduliSez = {};
-        const qint32 srID = intero(f("srID"));
+        const qint32 srID = interoDi(f("srID"));
         Righe righe(m_cnn, m_catalogo,
                     QStringLiteral("SELECT * FROM RecRaee WHERE (srID = ?) ORDER BY rifCod, Posizione"),
                     {Value(srID)});
@@ -193,7 +183,7 @@ void expClass::addSezioneRaee(qint32 saID)
             [&](Righe &riga) {
                 SubmissionRecord r = iniziaRecord("RB");
                 r.stringa(prefisso).testo(riga.field("rifCod"));
-                r.testo(testo(tipoRiga(intero(riga.field("Posizione")))));
+                r.testo(testo(tipoRiga(interoDi(riga.field("Posizione")))));
                 r.quantita(riga.field("qta"), riga.field("Umi"));
                 fineRecord(r);
             },
@@ -225,11 +215,11 @@ void expClass::addSchedeVfu(qint32 saID)
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint64 pos = riservaRiga("VC");
-        const qint32 vfuTipo = intero(f("vfuTipo"));
+        const qint32 vfuTipo = interoDi(f("vfuTipo"));
         const QByteArray prefisso = vfuTipo == 1 ? "AUT;" : vfuTipo == 2 ? "ROT;" : "FRA;";
         ++schede(vfuTipo == 1 ? AUT : vfuTipo == 2 ? ROT : FRA);
         m_moduliSez = {};
-        const qint32 vfuID = intero(f("vfuID"));
+        const qint32 vfuID = interoDi(f("vfuID"));
         Righe righe(m_cnn, m_catalogo,
                     QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY rifCod, Posizione"),
                     {Value(vfuID)});
@@ -242,7 +232,7 @@ void expClass::addSchedeVfu(qint32 saID)
             righe, moduli, ModuliVfu, prefisso,
             [&](Righe &riga) {
                 SubmissionRecord r = iniziaRecord("VD");
-                r.stringa(prefisso).testo(testo(intero(riga.field("Posizione")) == 1 ? "RT" : "PP"));
+                r.stringa(prefisso).testo(testo(interoDi(riga.field("Posizione")) == 1 ? "RT" : "PP"));
                 r.testo(riga.field("rifCod")).quantita(riga.field("qta"), riga.field("Umi"));
                 fineRecord(r);
             },

@@ -4,14 +4,10 @@
 #include "Righe.h"
 #include "SubmissionRecord.h"
 
+using submission::interoDi;
 using submission::SubmissionRecord;
 
 namespace {
-
-qint32 intero(const Value &v)
-{
-    return v.isNull() || v.isEmpty() ? 0 : v.toLong();
-}
 
 void flagsStato(SubmissionRecord &r, Righe &rs)
 {
@@ -31,7 +27,7 @@ void expClass::addSchedeRif(qint32 saID)
         const qint32 scheda = ++schede(RIF);
         const qint64 pos = riservaRiga("BA");
         m_moduliRif = {};
-        addModuliRif(intero(f("rifID")), scheda, f("rifCod"));
+        addModuliRif(interoDi(f("rifID")), scheda, f("rifCod"));
         const std::array<qint32, 4> moduli = m_moduliRif;
         SubmissionRecord r = iniziaRecord("BA");
         r.numero(Value(scheda)).testo(f("rifCod"));
@@ -60,7 +56,7 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
             auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
-            const qint32 tipo = intero(f("tipoMod"));
+            const qint32 tipo = interoDi(f("tipoMod"));
             const int k = tipo == 1 ? 0 : tipo == 2 ? 3 : 2;
             const qint32 numero = ++m_moduliRif[size_t(k)];
             SubmissionRecord r = iniziaRecord("BB");
@@ -138,7 +134,7 @@ void expClass::addSchedeInt(qint32 saID)
         const qint32 scheda = ++schede(INT);
         const qint64 pos = riservaRiga("DA");
         m_moduliInt = {};
-        addModuliInt(intero(f("intID")), scheda, f("rifCod"));
+        addModuliInt(interoDi(f("intID")), scheda, f("rifCod"));
         SubmissionRecord r = iniziaRecord("DA");
         r.numero(Value(scheda)).testo(f("rifCod"));
         flagsStato(r, rs);
@@ -156,7 +152,7 @@ void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
         {Value(intID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
-        const bool uo = intero(f("tipoMod")) == 1;
+        const bool uo = interoDi(f("tipoMod")) == 1;
         SubmissionRecord r = iniziaRecord("DB");
         r.numero(Value(scheda)).testo(rifCod).testo(Value(QString::fromLatin1(uo ? "UO" : "UD")));
         r.numero(Value(++m_moduliInt[uo ? 0 : 1]));
