@@ -271,20 +271,7 @@ void ImportaFile::leggiBB(const QByteArray &riga)
     QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
     qint32 tipoMod = 3;
     if (tipo != QLatin1String("TE")) {
-        d.prvIstat = Value(c.numero());
-        d.comIstat = Value(c.numero());
-        d.via = c.testoNull();
-        d.civico = c.testoNull();
-        d.cap = c.testoNull();
-        col.append({"prvIstat", d.prvIstat});
-        col.append({"comIstat", d.comIstat});
-        col.append({"via", d.via});
-        col.append({"civico", d.civico});
-        col.append({"cap", d.cap});
-        col.append({"qtaMod", Value(c.quantita())});
-        col.append({"umiMod", Value(c.unita())});
-        col.append({"nazID", Value(nazione(c.testo()))});
-        col.append({"regCE", c.testoNull()});
+        leggiSede(c, d, col);
         if (tipo == QLatin1String("RT")) {
             tipoMod = 1;
             if (c.flag()) {
@@ -342,14 +329,35 @@ qint64 ImportaFile::trovaModuloMG(CampiRecord &c)
     return m_moduloMG;
 }
 
-void ImportaFile::aggiungiOperazione(qint64 mrID, qint32 posizione, const QString &codice, Currency qta,
-                                     qint32 umi)
+void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
+                                     const QString &codice, Currency qta, qint32 umi)
 {
-    inserisci("RecRif", {{"mrID", Value(mrID)},
-                         {"Posizione", Value(posizione)},
-                         {"Codice", Value(codice)},
-                         {"qta", Value(qta)},
-                         {"Umi", Value(umi)}});
+    inserisci(tabella, {{chiave, Value(id)},
+                        {"Posizione", Value(posizione)},
+                        {"Codice", Value(codice)},
+                        {"qta", Value(qta)},
+                        {"Umi", Value(umi)}});
+}
+
+void ImportaFile::operazioniD(CampiRecord &c, const char *tabella, const char *chiave, qint64 id,
+                              qint32 posizione)
+{
+    for (const char *codice : ListaD) {
+        const Currency q = c.quantita();
+        const qint32 u = c.unita();
+        if (q.raw() > 0)
+            aggiungiOperazione(tabella, chiave, id, posizione, QString::fromLatin1(codice), q, u);
+    }
+}
+
+void ImportaFile::operazioniR(CampiRecord &c, const char *tabella, const char *chiave, qint64 id)
+{
+    for (int n = 1; n <= 13; ++n) {
+        const Currency q = c.quantita();
+        const qint32 u = c.unita();
+        if (q.raw() > 0)
+            aggiungiOperazione(tabella, chiave, id, 1, QStringLiteral("R%1").arg(n), q, u);
+    }
 }
 
 void ImportaFile::leggiBD(const QByteArray &riga)
@@ -371,24 +379,14 @@ void ImportaFile::leggiBD(const QByteArray &riga)
             QStringLiteral(
                 "UPDATE ModRif SET Privati = ?, qtaDep = ?, umiDep = 2, discDep = ? WHERE mrID = ?"),
             {Value(impianto), Value(discarica), cl, Value(mr)});
-    for (const char *codice : ListaD) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
-        if (q.raw() > 0)
-            aggiungiOperazione(mr, art191 ? 3 : 2, QString::fromLatin1(codice), q, u);
-    }
+    operazioniD(c, "RecRif", "mrID", mr, art191 ? 3 : 2);
 }
 
 void ImportaFile::leggiBE(const QByteArray &riga)
 {
     CampiRecord c(riga, *recordLayout("BE"));
     const qint64 mr = trovaModuloMG(c);
-    for (int n = 1; n <= 13; ++n) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
-        if (q.raw() > 0)
-            aggiungiOperazione(mr, 1, QStringLiteral("R%1").arg(n), q, u);
-    }
+    operazioniR(c, "RecRif", "mrID", mr);
     const Currency qtaMod = c.quantita();
     const qint32 umiMod = c.unita();
     const Currency qtaSmalt = c.quantita();

@@ -101,7 +101,6 @@ private:
     void leggiDB(const QByteArray &riga);
     void importaMateriali(const QByteArray &riga);
     qint64 trovaModuloMG(CampiRecord &c);
-    void aggiungiOperazione(qint64 mrID, qint32 posizione, const QString &codice, Currency qta, qint32 umi);
     bool avanza();
     void registraImballaggi();
     // Where the modules of the electrical-equipment and vehicle cards go, and their record types
@@ -129,13 +128,21 @@ private:
     void leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezione &t);
     void leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t);
     qint64 trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t);
-    void operazioneSez(const TabelleSezione &t, qint64 id, qint32 posizione, const QString &codice,
-                       Currency qta, qint32 umi);
+    // An operation row of an MG or DR module: `chiave` is the column of `tabella` that holds the module.
+    void aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
+                            const QString &codice, Currency qta, qint32 umi);
+    // The disposal cells (the D list, at `posizione`) and the recovery cells (R1 to R13, at 1) of an MG
+    // record, a quantity and a unit each: a row for each quantity above zero.
+    void operazioniD(CampiRecord &c, const char *tabella, const char *chiave, qint64 id, qint32 posizione);
+    void operazioniR(CampiRecord &c, const char *tabella, const char *chiave, qint64 id);
     void leggiIA(const QByteArray &riga);
     void leggiIB(const QByteArray &riga);
     void leggiIC(const QByteArray &riga);
     // The counterpart block of a module record; `conFlag` reads the flag after the tax code.
     QVector<QPair<const char *, Value>> leggiControparte(CampiRecord &c, Controparte &d, bool conFlag);
+    // The address, quantity, country and registration fields that follow a counterpart's names: read
+    // into the counterpart and appended to the module's columns.
+    void leggiSede(CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col);
 
     Connection &m_cnn;
     qint32 m_anno;

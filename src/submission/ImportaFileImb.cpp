@@ -94,13 +94,19 @@ QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(CampiRecord &c
     if (conFlag)
         col.append({"mbFlag", Value(c.flag() ? 1 : 0)});
     d.ragSoc = c.testoNull();
+    col.append({"codFisc", d.codFisc});
+    col.append({"ragSoc", d.ragSoc});
+    leggiSede(c, d, col);
+    return col;
+}
+
+void ImportaFile::leggiSede(CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col)
+{
     d.prvIstat = Value(c.numero());
     d.comIstat = Value(c.numero());
     d.via = c.testoNull();
     d.civico = c.testoNull();
     d.cap = c.testoNull();
-    col.append({"codFisc", d.codFisc});
-    col.append({"ragSoc", d.ragSoc});
     col.append({"prvIstat", d.prvIstat});
     col.append({"comIstat", d.comIstat});
     col.append({"via", d.via});
@@ -110,7 +116,6 @@ QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(CampiRecord &c
     col.append({"umiMod", Value(c.unita())});
     col.append({"nazID", Value(nazione(c.testo()))});
     col.append({"regCE", c.testoNull()});
-    return col;
 }
 
 void ImportaFile::leggiIC(const QByteArray &riga)

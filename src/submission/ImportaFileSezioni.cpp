@@ -9,13 +9,6 @@
 
 namespace submission {
 
-namespace {
-
-const char *const ListaDSez[12] = {"D2", "D3",  "D4",  "D6",  "D7",  "D8",
-                                   "D9", "D10", "D11", "D13", "D14", "D15"};
-
-} // namespace
-
 const ImportaFile::TabelleSezione ImportaFile::TabelleImb = {
     "ModImb", "mbID", "siID", "RecModImb", {"IC", "ID", "IE", "IF"}, 0, true};
 const ImportaFile::TabelleSezione ImportaFile::TabelleRaee = {
@@ -210,19 +203,9 @@ void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
         const qint32 u = c.unita();
         const bool recupero = n <= 13 && c.testo() == QLatin1String("R");
         if (q.raw() > 0)
-            operazioneSez(t, m_moduloSezDR, recupero ? 1 : 2,
-                          QStringLiteral("%1%2").arg(QLatin1Char(recupero ? 'R' : 'D')).arg(n), q, u);
+            aggiungiOperazione(t.operazioni, t.chiave, m_moduloSezDR, recupero ? 1 : 2,
+                               QStringLiteral("%1%2").arg(QLatin1Char(recupero ? 'R' : 'D')).arg(n), q, u);
     }
-}
-
-void ImportaFile::operazioneSez(const TabelleSezione &t, qint64 id, qint32 posizione, const QString &codice,
-                                Currency qta, qint32 umi)
-{
-    inserisci(t.operazioni, {{t.chiave, Value(id)},
-                             {"Posizione", Value(posizione)},
-                             {"Codice", Value(codice)},
-                             {"qta", Value(qta)},
-                             {"Umi", Value(umi)}});
 }
 
 qint64 ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t)
@@ -254,24 +237,14 @@ void ImportaFile::leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezion
                            QLatin1String(art191 ? "umi191" : "umiDep"),
                            QLatin1String(art191 ? "disc191" : "discDep"), QLatin1String(t.chiave)),
                   {Value(discarica), cl, Value(id)});
-    for (const char *codice : ListaDSez) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
-        if (q.raw() > 0)
-            operazioneSez(t, id, art191 ? 3 : 2, QString::fromLatin1(codice), q, u);
-    }
+    operazioniD(c, t.operazioni, t.chiave, id, art191 ? 3 : 2);
 }
 
 void ImportaFile::leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, *recordLayout(t.tipi[3]));
     const qint64 id = trovaModuloMGSezione(c, t);
-    for (int n = 1; n <= 13; ++n) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
-        if (q.raw() > 0)
-            operazioneSez(t, id, 1, QStringLiteral("R%1").arg(n), q, u);
-    }
+    operazioniR(c, t.operazioni, t.chiave, id);
     const Currency qtaMod = c.quantita();
     const qint32 umiMod = c.unita();
     const Currency qtaSmalt = c.quantita();
