@@ -6,6 +6,8 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 using submission::Controparte;
 using submission::ImportaFile;
@@ -67,6 +69,27 @@ protected:
         m_importate = imp.importate();
         m_scartate = imp.scartate();
         return ok;
+    }
+
+    // The rows the queries read, each as its values joined by spaces (Null as "Null"), sorted; with
+    // `conTabella` each row starts with the last word of its query, the table it reads.
+    static std::string righeQuery(Connection &cnn, std::initializer_list<const char *> query, bool conTabella)
+    {
+        QStringList out;
+        for (const char *q : query) {
+            Recordset rs;
+            rs.open(QString::fromLatin1(q), cnn);
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList r;
+                if (conTabella)
+                    r << QString::fromLatin1(q).section(QLatin1Char(' '), -1);
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    r << (rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
+                out << r.join(QLatin1Char(' '));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out.join(QLatin1Char('\n')).toStdString();
     }
 
     // Every row of the declarations' tables, without their own keys and with each child under the
@@ -324,34 +347,19 @@ TEST_F(ImportTest, PackagingCardRoundTrip)
     ASSERT_TRUE(importa(file));
     EXPECT_EQ(m_importate, 1);
     // a unit beside a zero quantity is not written: it is left out of the comparison
-    auto righe = [](Connection &cnn) {
-        const char *const query[] = {
-            "SELECT qtaTerzi, umiTerzi, qtaGiac, umiGiac, qtaAll, umiAll, qtaAcc, umiAcc, msQta02, msUmi02 "
-            "FROM SezImb",
-            "SELECT rifCod, Posizione, qta, Umi FROM RecImb",
-            "SELECT rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, nazID, "
-            "regCE, qtaMod, CASE WHEN qtaMod = 0 THEN '-' ELSE umiMod END, qtaSmalt, CASE WHEN qtaSmalt = 0 "
-            "THEN '-' ELSE umiSmalt END, qtaDep, CASE WHEN qtaDep = 0 THEN '-' ELSE umiDep END, discDep, "
-            "qta191, "
-            "CASE WHEN qta191 = 0 THEN '-' ELSE umi191 END, disc191 FROM ModImb",
-            "SELECT m.rifCod, m.tipoMod, m.qtaDep, m.qta191, x.Posizione, x.Codice, x.qta, x.Umi FROM "
-            "RecModImb x "
-            "JOIN ModImb m USING (mbID)"};
-        QStringList out;
-        for (const char *q : query) {
-            Recordset rs;
-            rs.open(QString::fromLatin1(q), cnn);
-            for (; !rs.eof(); rs.moveNext()) {
-                QStringList r;
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    r << (rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
-                out << r.join(QLatin1Char(' '));
-            }
-        }
-        std::sort(out.begin(), out.end());
-        return out.join(QLatin1Char('\n')).toStdString();
-    };
-    EXPECT_EQ(righe(m_b), righe(m_cnn));
+    const std::initializer_list<const char *> query = {
+        "SELECT qtaTerzi, umiTerzi, qtaGiac, umiGiac, qtaAll, umiAll, qtaAcc, umiAcc, msQta02, msUmi02 "
+        "FROM SezImb",
+        "SELECT rifCod, Posizione, qta, Umi FROM RecImb",
+        "SELECT rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, nazID, "
+        "regCE, qtaMod, CASE WHEN qtaMod = 0 THEN '-' ELSE umiMod END, qtaSmalt, CASE WHEN qtaSmalt = 0 "
+        "THEN '-' ELSE umiSmalt END, qtaDep, CASE WHEN qtaDep = 0 THEN '-' ELSE umiDep END, discDep, "
+        "qta191, "
+        "CASE WHEN qta191 = 0 THEN '-' ELSE umi191 END, disc191 FROM ModImb",
+        "SELECT m.rifCod, m.tipoMod, m.qtaDep, m.qta191, x.Posizione, x.Codice, x.qta, x.Umi FROM "
+        "RecModImb x "
+        "JOIN ModImb m USING (mbID)"};
+    EXPECT_EQ(righeQuery(m_b, query, false), righeQuery(m_cnn, query, false));
     EXPECT_EQ(esporta(m_b, {5}), file);
 }
 
@@ -392,31 +400,16 @@ TEST_F(ImportTest, ElectricalEquipmentAndVehicleCardsRoundTrip)
     const QByteArray file = esporta({5});
     ASSERT_TRUE(importa(file));
     EXPECT_EQ(m_importate, 1);
-    auto righe = [](Connection &cnn) {
-        const char *const query[] = {
-            "SELECT srTipo, srRAEE, qtaGiac, qtaSmalt, qtaRecMat, qtaAppInt, msQta01, msQta03 FROM SezRaee",
-            "SELECT rifCod, Posizione, qta, Umi FROM RecRaee",
-            "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qta191, disc191 FROM ModRaee",
-            "SELECT Posizione, Codice, qta, Umi FROM RecModRaee",
-            "SELECT vfuTipo, qtaProprio, qtaPost80, qtaPre80, qta104, qtaGiac, msQta07 FROM SezVfu",
-            "SELECT rifCod, Posizione, qta, Umi FROM RecVfu",
-            "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qtaDep, discDep FROM ModVfu",
-            "SELECT Posizione, Codice, qta, Umi FROM RecModVfu"};
-        QStringList out;
-        for (const char *q : query) {
-            Recordset rs;
-            rs.open(QString::fromLatin1(q), cnn);
-            for (; !rs.eof(); rs.moveNext()) {
-                QStringList r{QString::fromLatin1(q).section(QLatin1Char(' '), -1)};
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    r << (rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
-                out << r.join(QLatin1Char(' '));
-            }
-        }
-        std::sort(out.begin(), out.end());
-        return out.join(QLatin1Char('\n')).toStdString();
-    };
-    EXPECT_EQ(righe(m_b), righe(m_cnn));
+    const std::initializer_list<const char *> query = {
+        "SELECT srTipo, srRAEE, qtaGiac, qtaSmalt, qtaRecMat, qtaAppInt, msQta01, msQta03 FROM SezRaee",
+        "SELECT rifCod, Posizione, qta, Umi FROM RecRaee",
+        "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qta191, disc191 FROM ModRaee",
+        "SELECT Posizione, Codice, qta, Umi FROM RecModRaee",
+        "SELECT vfuTipo, qtaProprio, qtaPost80, qtaPre80, qta104, qtaGiac, msQta07 FROM SezVfu",
+        "SELECT rifCod, Posizione, qta, Umi FROM RecVfu",
+        "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qtaDep, discDep FROM ModVfu",
+        "SELECT Posizione, Codice, qta, Umi FROM RecModVfu"};
+    EXPECT_EQ(righeQuery(m_b, query, true), righeQuery(m_cnn, query, true));
     EXPECT_EQ(esporta(m_b, {5}), file);
 }
 
