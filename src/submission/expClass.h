@@ -121,6 +121,8 @@ private:
     // them (RT and TE, DR, MG disposal, MG recovery).
     struct SezioneModuli
     {
+        const char *righe;  // the card rows
+        const char *scheda; // the card's key, in the rows and in the modules
         const char *moduli;
         const char *chiave;
         const char *operazioni;
@@ -131,7 +133,9 @@ private:
     void caricaCodiciSezioni();
     void addSezioneRaee(qint32 saID);
     void addSchedeVfu(qint32 saID);
-    void addRigheSezione(Righe &righe, Righe &moduli, const SezioneModuli &s, const QByteArray &prefisso,
+    // The card's rows merged with its modules in code order: `riga` writes a row, `zero` the zero line of
+    // a code that has modules but no row.
+    void addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArray &prefisso,
                          const std::function<void(Righe &)> &riga,
                          const std::function<void(const QByteArray &)> &zero);
     QByteArray addModuliSezione(Righe &moduli, const SezioneModuli &s, const QByteArray &prefisso);

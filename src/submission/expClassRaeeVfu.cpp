@@ -20,9 +20,9 @@ Value testo(const char *s)
 } // namespace
 
 const expClass::SezioneModuli expClass::ModuliRaee = {
-    "ModRaee", "msrID", "RecModRaee", {"RC", "RD", "RE", "RF"}, false};
+    "RecRaee", "srID", "ModRaee", "msrID", "RecModRaee", {"RC", "RD", "RE", "RF"}, false};
 const expClass::SezioneModuli expClass::ModuliVfu = {
-    "ModVfu", "mvID", "RecModVfu", {"VE", "VF", "VG", "VH"}, true};
+    "RecVfu", "vfuID", "ModVfu", "mvID", "RecModVfu", {"VE", "VF", "VG", "VH"}, true};
 
 void expClass::caricaCodiciSezioni()
 {
@@ -128,10 +128,21 @@ QByteArray expClass::addModuliSezione(Righe &moduli, const SezioneModuli &s, con
     return moduli.eof() ? FineCodici : codiceDi(f("rifCod"));
 }
 
-void expClass::addRigheSezione(Righe &righe, Righe &moduli, const SezioneModuli &s,
-                               const QByteArray &prefisso, const std::function<void(Righe &)> &riga,
+void expClass::addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArray &prefisso,
+                               const std::function<void(Righe &)> &riga,
                                const std::function<void(const QByteArray &)> &zero)
 {
+    const QString m = QLatin1String(s.moduli);
+    const QString scheda = QLatin1String(s.scheda);
+    Righe righe(m_cnn, m_catalogo,
+                QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY rifCod, Posizione")
+                    .arg(QLatin1String(s.righe), scheda),
+                {Value(id)});
+    Righe moduli(m_cnn, m_catalogo,
+                 QStringLiteral("SELECT %1.*, Nazioni.nazDesc FROM %1 LEFT JOIN Nazioni ON %1.nazID = "
+                                "Nazioni.nazID WHERE (%1.%2 = ?) ORDER BY %1.rifCod, %1.tipoMod, %1.%3")
+                     .arg(m, scheda, QLatin1String(s.chiave)),
+                 {Value(id)});
     auto codice = [](Righe &rs) { return rs.eof() ? FineCodici : codiceDi(rs.field("rifCod")); };
     while (!righe.eof() || !moduli.eof()) {
         const QByteArray codRiga = codice(righe), codModulo = codice(moduli);
@@ -167,19 +178,11 @@ void expClass::addSezioneRaee(qint32 saID)
         const qint64 pos = riservaRiga("RA");
         m_moduliSez = {};
         const qint32 srID = interoDi(f("srID"));
-        Righe righe(m_cnn, m_catalogo,
-                    QStringLiteral("SELECT * FROM RecRaee WHERE (srID = ?) ORDER BY rifCod, Posizione"),
-                    {Value(srID)});
-        Righe moduli(m_cnn, m_catalogo,
-                     QStringLiteral("SELECT ModRaee.*, Nazioni.nazDesc FROM ModRaee LEFT JOIN Nazioni ON "
-                                    "ModRaee.nazID = Nazioni.nazID WHERE (ModRaee.srID = ?) ORDER BY "
-                                    "ModRaee.rifCod, ModRaee.tipoMod, ModRaee.msrID"),
-                     {Value(srID)});
         auto tipoRiga = [tra](qint32 posizione) -> const char * {
             return !tra ? "" : posizione == 1 ? "DR" : posizione == 2 ? "PR" : "PP";
         };
         addRigheSezione(
-            righe, moduli, ModuliRaee, prefisso,
+            srID, ModuliRaee, prefisso,
             [&](Righe &riga) {
                 SubmissionRecord r = iniziaRecord("RB");
                 r.stringa(prefisso).testo(riga.field("rifCod"));
@@ -220,16 +223,8 @@ void expClass::addSchedeVfu(qint32 saID)
         ++schede(vfuTipo == 1 ? AUT : vfuTipo == 2 ? ROT : FRA);
         m_moduliSez = {};
         const qint32 vfuID = interoDi(f("vfuID"));
-        Righe righe(m_cnn, m_catalogo,
-                    QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY rifCod, Posizione"),
-                    {Value(vfuID)});
-        Righe moduli(m_cnn, m_catalogo,
-                     QStringLiteral("SELECT ModVfu.*, Nazioni.nazDesc FROM ModVfu LEFT JOIN Nazioni ON "
-                                    "ModVfu.nazID = Nazioni.nazID WHERE (ModVfu.vfuID = ?) ORDER BY "
-                                    "ModVfu.rifCod, ModVfu.tipoMod, ModVfu.mvID"),
-                     {Value(vfuID)});
         addRigheSezione(
-            righe, moduli, ModuliVfu, prefisso,
+            vfuID, ModuliVfu, prefisso,
             [&](Righe &riga) {
                 SubmissionRecord r = iniziaRecord("VD");
                 r.stringa(prefisso).testo(testo(interoDi(riga.field("Posizione")) == 1 ? "RT" : "PP"));
