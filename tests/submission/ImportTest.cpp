@@ -71,6 +71,22 @@ protected:
         return ok;
     }
 
+    // The writer's fixture also holds what the file cannot carry; it is brought to what the file
+    // says: the name of a private-persons module is rebuilt from its municipality, an
+    // intermediation module has no postal code, quantities have three decimals and a unit of 1 or
+    // 2 (landfill in tonnes), an MG module without quantities and an operation outside the D list
+    // are not written, a landfill class without its quantity is not either.
+    void riduciAlFile()
+    {
+        exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
+        exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
+        exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
+        exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = 4 AND Privati = 11"));
+        exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = 4 AND Privati = 5"));
+        exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
+        exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
+    }
+
     // The rows the queries read, each as its values joined by spaces (Null as "Null"), sorted; with
     // `conTabella` each row starts with the last word of its query, the table it reads.
     static std::string righeQuery(Connection &cnn, std::initializer_list<const char *> query, bool conTabella)
@@ -158,18 +174,7 @@ protected:
 TEST_F(ImportTest, RoundTripGivesTheSameRowsAndTheSameBytes)
 {
     riempiDichiarazione();
-    // the writer's fixture also holds what the file cannot carry; it is brought to what the file
-    // says: the name of a private-persons module is rebuilt from its municipality, an
-    // intermediation module has no postal code, quantities have three decimals and a unit of 1 or
-    // 2 (landfill in tonnes), an MG module without quantities and an operation outside the D list
-    // are not written, a landfill class without its quantity is not either
-    exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
-    exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
-    exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
-    exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = 4 AND Privati = 11"));
-    exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = 4 AND Privati = 5"));
-    exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
-    exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
+    riduciAlFile();
     const QByteArray file = esporta({5, 6, 7});
     ASSERT_TRUE(importa(file));
     EXPECT_EQ(m_importate, 3);
@@ -420,13 +425,7 @@ TEST_F(ImportTest, WholeDeclarationWithEverySectionIsVerifiedImportedAndWrittenA
     riempiDichiarazione();
     riempiRaeeVeicoli();
     codiciSezioni(m_b);
-    exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
-    exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
-    exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
-    exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = 4 AND Privati = 11"));
-    exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = 4 AND Privati = 5"));
-    exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
-    exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
+    riduciAlFile();
     // an MG module without quantities is not written
     exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
     exec(
