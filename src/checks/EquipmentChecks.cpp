@@ -59,13 +59,14 @@ bool EquipmentChecks::controllaRaee()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        RigheVerifica rs(m_st,
-                 QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "
-                                "ModRaee.qtaMod, ModRaee.umiMod, ModRaee.qtaSmalt, ModRaee.umiSmalt, "
-                                "ModRaee.qtaDep, ModRaee.umiDep, ModRaee.qta191, ModRaee.umi191 "
-                                "FROM ModRaee INNER JOIN SezRaee ON ModRaee.srID = SezRaee.srID "
-                                "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
-                 sa);
+        RigheVerifica rs(
+            m_st,
+            QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "
+                           "ModRaee.qtaMod, ModRaee.umiMod, ModRaee.qtaSmalt, ModRaee.umiSmalt, "
+                           "ModRaee.qtaDep, ModRaee.umiDep, ModRaee.qta191, ModRaee.umi191 "
+                           "FROM ModRaee INNER JOIN SezRaee ON ModRaee.srID = SezRaee.srID "
+                           "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
+            sa);
         for (; !rs.eof(); rs.next())
             moduli[rs.lng(0)].append(Modulo{rs.lng(1), rs.text(2), rs.lng(3), inKg(rs.v(4), rs.v(5)),
                                             inKg(rs.v(6), rs.v(7)), inKg(rs.v(8), rs.v(9)),
@@ -154,25 +155,20 @@ bool EquipmentChecks::controllaRaee()
             const QString t = titoloCodice(it.key());
             if (!(origine > zero)) {
                 if (s.numeroTE > 0) {
-                    r.scriviAttenzione(t);
-                    r.scriviRiga(
-                        QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"));
-                    r.scriviRiga(QStringLiteral("e sono presenti moduli TE-RAEE."));
-                    r.scriviRiga(QString());
+                    r.scriviAttenzione(
+                        t, {QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
+                            QStringLiteral("e sono presenti moduli TE-RAEE.")});
                 }
                 if (s.sommaDR > zero) {
-                    r.scriviAttenzione(t);
-                    r.scriviRiga(
-                        QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"));
-                    r.scriviRiga(QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO."));
-                    r.scriviRiga(QString());
+                    r.scriviAttenzione(
+                        t, {QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
+                            QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
                 }
                 if (s.marcaOperazioni > 0) {
-                    r.scriviAttenzione(t);
-                    r.scriviRiga(QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"));
-                    r.scriviRiga(QStringLiteral("mentre la somma delle attività di recupero o smaltimento"));
-                    r.scriviRiga(QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO."));
-                    r.scriviRiga(QString());
+                    r.scriviAttenzione(
+                        t, {QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"),
+                            QStringLiteral("mentre la somma delle attività di recupero o smaltimento"),
+                            QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
                 }
             } else {
                 if (valoriDiversi(s.ricevuto, s.sommaRT)) {
@@ -184,12 +180,12 @@ bool EquipmentChecks::controllaRaee()
                 }
                 if (tra && s.ricevuto > zero && s.sommaDR.isZero() && s.marcaOperazioni == 0 &&
                     s.marcaGiacenza == 0) {
-                    r.scriviErrore(t);
-                    r.scriviRiga(QStringLiteral("La quantità ricevuta è > 0, ma non è stata dichiarata "
-                                                "nessuna attività di gestione"));
-                    r.scriviRiga(QStringLiteral(
-                        "(modulo MG-RAEE) e la quantità consegnata a terzi è ZERO (modulo DR-RAEE)."));
-                    r.scriviRiga(QString());
+                    r.scriviErrore(
+                        t,
+                        {QStringLiteral("La quantità ricevuta è > 0, ma non è stata dichiarata "
+                                        "nessuna attività di gestione"),
+                         QStringLiteral(
+                             "(modulo MG-RAEE) e la quantità consegnata a terzi è ZERO (modulo DR-RAEE).")});
                 }
             }
         }
@@ -198,25 +194,23 @@ bool EquipmentChecks::controllaRaee()
         const Currency destinazione = consegnato + giacenza + totaleDR + Currency::fromInt(attivitaMG);
         if (totaleOrigine.isZero()) {
             if (destinazione.isZero()) {
-                r.scriviErrore(titolo);
-                r.scriviRiga(QStringLiteral(
-                    "La somma delle quantità in origine, destinazione e dei moduli MG-RAEE è ZERO."));
-                r.scriviRiga(QString());
+                r.scriviErrore(
+                    titolo,
+                    {QStringLiteral(
+                        "La somma delle quantità in origine, destinazione e dei moduli MG-RAEE è ZERO.")});
             } else if (destinazione > zero) {
-                r.scriviAttenzione(titolo);
-                r.scriviRiga(
-                    QStringLiteral("La somma delle quantità in origine (ricevuto + prodotto) è ZERO,"));
-                r.scriviRiga(QStringLiteral("mentre la somma delle quantità in destinazione e dei moduli"));
-                r.scriviRiga(QStringLiteral("MG-RAEE associati è DIVERSA DA ZERO."));
-                r.scriviRiga(QString());
+                r.scriviAttenzione(
+                    titolo,
+                    {QStringLiteral("La somma delle quantità in origine (ricevuto + prodotto) è ZERO,"),
+                     QStringLiteral("mentre la somma delle quantità in destinazione e dei moduli"),
+                     QStringLiteral("MG-RAEE associati è DIVERSA DA ZERO.")});
             }
         } else if (destinazione.isZero()) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La somma delle quantità in origine (ricevuto + prodotto) è DIVERSA DA ZERO,"));
-            r.scriviRiga(QStringLiteral(
-                "mentre la somma delle quantità in destinazione e dei moduli MG-RAEE associati è ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(
+                titolo, {QStringLiteral(
+                             "La somma delle quantità in origine (ricevuto + prodotto) è DIVERSA DA ZERO,"),
+                         QStringLiteral("mentre la somma delle quantità in destinazione e dei moduli MG-RAEE "
+                                        "associati è ZERO.")});
         }
         if (valoriDiversi(consegnato, totaleDR)) {
             r.scriviAttenzione(titolo);

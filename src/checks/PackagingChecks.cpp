@@ -75,11 +75,12 @@ bool PackagingChecks::controllaImb()
     const Currency zero;
     const QString prefisso = QStringLiteral("Scheda IMB codice rifiuto: ");
     {
-        RigheVerifica rs(m_st,
-                 QStringLiteral(
-                     "SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "
-                     "qtaDep, umiDep, qta191, umi191 FROM ModImb WHERE (siID = ?) ORDER BY rifCod, mbID"),
-                 si);
+        RigheVerifica rs(
+            m_st,
+            QStringLiteral(
+                "SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "
+                "qtaDep, umiDep, qta191, umi191 FROM ModImb WHERE (siID = ?) ORDER BY rifCod, mbID"),
+            si);
         for (; !rs.eof(); rs.next()) {
             const QString codice = rs.text(1);
             Slot &s = tabella[codice];
@@ -138,23 +139,20 @@ bool PackagingChecks::controllaImb()
         }
         const bool senzaOrigine = s.prodotto.isZero() && ricevuto.isZero();
         if (senzaOrigine && s.sommaDR > zero) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"));
-            r.scriviRiga(QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(titolo,
+                               {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
         }
         if (senzaOrigine && s.mgOperazioni > zero) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"));
-            r.scriviRiga(QStringLiteral("mentre la somma delle attività di recupero o smaltimento"));
-            r.scriviRiga(QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(titolo,
+                               {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("mentre la somma delle attività di recupero o smaltimento"),
+                                QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
         }
         if (senzaOrigine && s.numeroTE > 0) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"));
-            r.scriviRiga(QStringLiteral("la quantità trasportata è DIVERSA DA ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(titolo,
+                               {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("la quantità trasportata è DIVERSA DA ZERO.")});
         }
         if (valoriDiversi(s.ricevutoConai, s.rtConai)) {
             r.scriviErrore(titolo);
@@ -175,12 +173,11 @@ bool PackagingChecks::controllaImb()
                               QStringLiteral("Somma RT-IMB"), s.rtExtra);
         }
         if (ricevuto > zero && s.sommaDR.isZero() && s.mgOperazioni.isZero() && s.mgAltro.isZero()) {
-            r.scriviErrore(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"));
-            r.scriviRiga(
-                QStringLiteral("(modulo MG-IMB) e la quantità consegnata a terzi è ZERO (modulo DR-IMB)."));
-            r.scriviRiga(QString());
+            r.scriviErrore(
+                titolo,
+                {QStringLiteral(
+                     "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"),
+                 QStringLiteral("(modulo MG-IMB) e la quantità consegnata a terzi è ZERO (modulo DR-IMB).")});
         }
         if (ricevuto > zero || s.prodotto > zero)
             origine = true;
@@ -196,11 +193,11 @@ bool PackagingChecks::controllaImb()
                           totaleDR);
     }
     if (consegnato.isZero() && giacenza.isZero() && !origine && !gestione) {
-        r.scriviErrore(scheda);
-        r.scriviRiga(QStringLiteral(
-            "Dev'essere indicata almeno una tra le attività di origine e destinazione del rifiuto,"));
-        r.scriviRiga(QStringLiteral("oppure compilare un modulo MG-IMB."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            scheda,
+            {QStringLiteral(
+                 "Dev'essere indicata almeno una tra le attività di origine e destinazione del rifiuto,"),
+             QStringLiteral("oppure compilare un modulo MG-IMB.")});
     }
     if (materiali.isZero() && altro > zero)
         r.avvisoSoloAltro(scheda);
