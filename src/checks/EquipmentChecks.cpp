@@ -48,7 +48,7 @@ bool EquipmentChecks::controllaRaee()
                            "WHERE (SezRaee.saID = ?) ORDER BY RecRaee.rsrID"),
             sa);
         for (; !rs.eof(); rs.next())
-            righe[rs.lng(0)].append(Riga{rs.text(1), rs.lng(2), inKg(rs.v(3), rs.v(4))});
+            righe[rs.lng(0)].append(Riga{rs.text(1), rs.lng(2), rs.kg(3)});
     }
     const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
         m_st,
@@ -68,9 +68,8 @@ bool EquipmentChecks::controllaRaee()
                            "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
             sa);
         for (; !rs.eof(); rs.next())
-            moduli[rs.lng(0)].append(Modulo{rs.lng(1), rs.text(2), rs.lng(3), inKg(rs.v(4), rs.v(5)),
-                                            inKg(rs.v(6), rs.v(7)), inKg(rs.v(8), rs.v(9)),
-                                            inKg(rs.v(10), rs.v(11))});
+            moduli[rs.lng(0)].append(
+                Modulo{rs.lng(1), rs.text(2), rs.lng(3), rs.kg(4), rs.kg(6), rs.kg(8), rs.kg(10)});
     }
 
     RigheVerifica cards(
@@ -189,8 +188,8 @@ bool EquipmentChecks::controllaRaee()
                 }
             }
         }
-        const Currency consegnato = inKg(cards.v(3), cards.v(4));
-        const Currency giacenza = inKg(cards.v(5), cards.v(6));
+        const Currency consegnato = cards.kg(3);
+        const Currency giacenza = cards.kg(5);
         const Currency destinazione = consegnato + giacenza + totaleDR + Currency::fromInt(attivitaMG);
         if (totaleOrigine.isZero()) {
             if (destinazione.isZero()) {

@@ -32,8 +32,8 @@ bool PackagingChecks::controllaImb()
     if (card.eof())
         return false;
     const qint32 siID = card.lng(0);
-    const Currency consegnato = inKg(card.v(1), card.v(2));
-    const Currency giacenza = inKg(card.v(3), card.v(4));
+    const Currency consegnato = card.kg(1);
+    const Currency giacenza = card.kg(3);
     Currency materiali;
     for (int c = 5; c <= 10; ++c)
         materiali += leggiQta(card.v(c));
@@ -49,7 +49,7 @@ bool PackagingChecks::controllaImb()
             si);
         for (; !rs.eof(); rs.next()) {
             Slot &s = tabella[rs.text(0)];
-            const Currency q = inKg(rs.v(2), rs.v(3));
+            const Currency q = rs.kg(2);
             switch (rs.lng(1)) {
             case 1:
                 s.ricevutoConai = q;
@@ -84,7 +84,7 @@ bool PackagingChecks::controllaImb()
         for (; !rs.eof(); rs.next()) {
             const QString codice = rs.text(1);
             Slot &s = tabella[codice];
-            const Currency qtaMod = inKg(rs.v(4), rs.v(5));
+            const Currency qtaMod = rs.kg(4);
             switch (rs.lng(2)) {
             case 1:
                 if (rs.lng(3) == 1)
@@ -99,8 +99,8 @@ bool PackagingChecks::controllaImb()
                 ++s.numeroTE;
                 break;
             case 4: {
-                const Currency giacSmalt = inKg(rs.v(6), rs.v(7));
-                const Currency discarica = inKg(rs.v(8), rs.v(9)) + inKg(rs.v(10), rs.v(11));
+                const Currency giacSmalt = rs.kg(6);
+                const Currency discarica = rs.kg(8) + rs.kg(10);
                 if (discarica > zero)
                     m_st.attivitaDiscarica = true;
                 const SommeMG somme = sommaOperazioniMG(m_st, operazioni.value(rs.lng(0)), discarica);

@@ -249,7 +249,7 @@ bool VehicleChecks::controllaVfu()
                            "WHERE (SezVfu.saID = ?) ORDER BY RecVfu.Posizione, RecVfu.rifCod, RecVfu.rvID"),
             sa);
         for (; !rs.eof(); rs.next())
-            righe[rs.lng(0)].append(Riga{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), inKg(rs.v(3), rs.v(4))});
+            righe[rs.lng(0)].append(Riga{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), rs.kg(3)});
     }
     const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
         m_st,
@@ -269,14 +269,7 @@ bool VehicleChecks::controllaVfu()
                            "ORDER BY ModVfu.rifCod, ModVfu.tipoMod, ModVfu.mvID"),
             sa);
         for (; !rs.eof(); rs.next()) {
-            Modulo m{rs.lng(1),
-                     rs.lng(2),
-                     rs.text(3),
-                     inKg(rs.v(4), rs.v(5)),
-                     inKg(rs.v(6), rs.v(7)),
-                     inKg(rs.v(8), rs.v(9)),
-                     inKg(rs.v(10), rs.v(11)),
-                     {}};
+            Modulo m{rs.lng(1), rs.lng(2), rs.text(3), rs.kg(4), rs.kg(6), rs.kg(8), rs.kg(10), {}};
             if (m.tipo == 2 || m.tipo == 4)
                 m.operazioni = operazioni.value(m.mvID);
             moduli[rs.lng(0)].append(std::move(m));
@@ -292,7 +285,6 @@ bool VehicleChecks::controllaVfu()
             "msQta05, msQta06, msQta07, msQta08 FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"),
         sa);
     const bool presente = !cards.eof();
-    auto kg = [&cards](int c) { return inKg(cards.v(c), cards.v(c + 1)); };
     CheckReport &r = m_st.report();
     const Currency zero;
     for (; !cards.eof(); cards.next()) {
@@ -301,15 +293,15 @@ bool VehicleChecks::controllaVfu()
         const QString parola = tipo == 1   ? QStringLiteral("AUT")
                                : tipo == 2 ? QStringLiteral("ROT")
                                            : QStringLiteral("FRA");
-        const Currency pre80 = kg(2);
-        const Currency post80 = kg(4);
-        const Currency consegnato = kg(6);
-        const Currency smaltimento = kg(8);
-        const Currency recMateria = kg(10);
-        const Currency recEnergia = kg(12);
-        const Currency proprio = kg(14);
-        const Currency giacenza = kg(16);
-        const Currency q104 = kg(18);
+        const Currency pre80 = cards.kg(2);
+        const Currency post80 = cards.kg(4);
+        const Currency consegnato = cards.kg(6);
+        const Currency smaltimento = cards.kg(8);
+        const Currency recMateria = cards.kg(10);
+        const Currency recEnergia = cards.kg(12);
+        const Currency proprio = cards.kg(14);
+        const Currency giacenza = cards.kg(16);
+        const Currency q104 = cards.kg(18);
 
         const QVector<Riga> righeScheda = righe.value(vfuID);
         const QVector<Modulo> moduliScheda = moduli.value(vfuID);

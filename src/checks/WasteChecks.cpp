@@ -235,10 +235,10 @@ bool WasteChecks::controllaRifiuti()
             m.privati = rs.lng(3);
             m.prvNull = rs.v(4).isNull();
             m.prvIstat = rs.lng(4);
-            m.qtaMod = inKg(rs.v(5), rs.v(6));
-            m.qtaSmalt = inKg(rs.v(7), rs.v(8));
-            m.qtaDep = inKg(rs.v(9), rs.v(10));
-            m.qta191 = inKg(rs.v(11), rs.v(12));
+            m.qtaMod = rs.kg(5);
+            m.qtaSmalt = rs.kg(7);
+            m.qtaDep = rs.kg(9);
+            m.qta191 = rs.kg(11);
             if (m.tipo == 4)
                 m.operazioni = operazioni.value(m.mrID);
             moduli[rs.lng(0)].append(std::move(m));
@@ -253,21 +253,20 @@ bool WasteChecks::controllaRifiuti()
             "qtaGiacSmalt, umiGiacSmalt FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"),
         sa);
     const bool presente = !rs.eof();
-    auto kg = [&rs](int c) { return inKg(rs.v(c), rs.v(c + 1)); };
     CheckReport &r = m_st.report();
     const Currency zero;
     for (; !rs.eof(); rs.next()) {
         const QString rifCod = rs.text(1);
         const QString titolo = QStringLiteral("Scheda RIF codice: ") + rifCod;
-        const Currency prodotto = kg(2);
-        const Currency ricevuto = kg(4);
-        const Currency fuori = kg(6);
-        const Currency trasportato = kg(8);
-        const Currency consegnato = kg(10);
-        const Currency recupero = kg(12);
-        const Currency smaltimento = kg(14);
-        const Currency giacRec = kg(16);
-        const Currency giacSmalt = kg(18);
+        const Currency prodotto = rs.kg(2);
+        const Currency ricevuto = rs.kg(4);
+        const Currency fuori = rs.kg(6);
+        const Currency trasportato = rs.kg(8);
+        const Currency consegnato = rs.kg(10);
+        const Currency recupero = rs.kg(12);
+        const Currency smaltimento = rs.kg(14);
+        const Currency giacRec = rs.kg(16);
+        const Currency giacSmalt = rs.kg(18);
         const Currency giacenza = giacRec + giacSmalt;
 
         const FigureModuli f = controllaModuliRif(m_st, moduli.value(rs.lng(0)), titolo);
