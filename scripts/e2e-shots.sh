@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the walk through a whole declaration (e2e_tests) on a virtual X display, as a user sees it:
-# every window it passes is saved as a picture, each print is kept and its first page rendered to
+# every window it passes is saved as a picture, each print is kept and every page rendered to
 # PNG, all in one folder to be looked at.
 #
 #   scripts/e2e-shots.sh [build folder] [output folder]
@@ -24,6 +24,6 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-xcb.supp"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/e2e_tests" --gtest_color=no
 for pdf in "$out"/*.pdf; do
   [ -e "$pdf" ] || continue
-  pdftoppm -png -r 70 -f 1 -l 2 "$pdf" "${pdf%.pdf}"
+  pdftoppm -png -r 70 "$pdf" "${pdf%.pdf}"
 done
 echo "Pictures in $out"

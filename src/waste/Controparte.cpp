@@ -16,6 +16,17 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <iterator>
+
+void Controparte::Campi::distribuisci(slxText **slt, slxButton **rubricaForm, comboCom **comuneForm) const
+{
+    slxText *const caselle[] = {codFisc, ragSoc, provincia, via, civico, cap};
+    std::copy(std::begin(caselle), std::end(caselle), slt);
+    *rubricaForm = rubrica;
+    *comuneForm = comune;
+}
+
 Controparte::Controparte(ModuloForm *modulo, const Campi &campi)
     : QObject(modulo), m_modulo(modulo), m_campi(campi)
 {

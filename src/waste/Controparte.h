@@ -48,6 +48,10 @@ public:
         slxText *via = nullptr;
         slxText *civico = nullptr;
         slxText *cap = nullptr;
+
+        // Hands the fields to a module form's control arrays, in the order the forms number their
+        // boxes: 0 tax code, 1 name, 2 province sign, 3 street, 4 house number, 5 CAP.
+        void distribuisci(slxText **slt, slxButton **rubricaForm, comboCom **comuneForm) const;
     };
 
     Controparte(ModuloForm *modulo, const Campi &campi);

@@ -55,14 +55,7 @@ DR_SP::DR_SP(QWidget *parent)
     m_sll[2] = pannello(QStringLiteral("Sede impianto di destinazione (se di destinazione nazionale)"),
                         kTopNazionale, kAltezzaBanda);
     righeSede(m_sll[2], campi);
-    m_slt[0] = campi.codFisc;
-    m_slb[1] = campi.rubrica;
-    m_slt[1] = campi.ragSoc;
-    m_cmbCom = campi.comune;
-    m_slt[2] = campi.provincia;
-    m_slt[3] = campi.via;
-    m_slt[4] = campi.civico;
-    m_slt[5] = campi.cap;
+    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
 
     m_sll[5] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[5], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);

@@ -62,14 +62,7 @@ RT_SP::RT_SP(QWidget *parent)
         pannello(QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale)"),
                  kTopNazionale, kAltezzaBanda);
     righeSede(m_sll[2], campi);
-    m_slt[0] = campi.codFisc;
-    m_slb[1] = campi.rubrica;
-    m_slt[1] = campi.ragSoc;
-    m_cmbCom = campi.comune;
-    m_slt[2] = campi.provincia;
-    m_slt[3] = campi.via;
-    m_slt[4] = campi.civico;
-    m_slt[5] = campi.cap;
+    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
 
     // abroad
     m_sll[3] = pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"),

@@ -74,14 +74,7 @@ UO_UD::UO_UD(QWidget *parent)
     connect(m_slb[0], &slxButton::Click, this, &UO_UD::listaModuli);
     m_sll[2] = pannello(QString::fromUtf8(modo.sede), kTopNazionale, kAltezzaBanda);
     righeSede(m_sll[2], campi);
-    m_slt[0] = campi.codFisc;
-    m_slb[1] = campi.rubrica;
-    m_slt[1] = campi.ragSoc;
-    m_cmbCom = campi.comune;
-    m_slt[2] = campi.provincia;
-    m_slt[3] = campi.via;
-    m_slt[4] = campi.civico;
-    m_slt[5] = campi.cap;
+    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
     // the CAP comes from the municipality, the registry or the stored row: it is never typed
     m_slt[5]->setEnabled(false);
 

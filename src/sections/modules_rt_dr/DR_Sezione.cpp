@@ -261,7 +261,7 @@ void DR_Sezione::cambioCodice(const VoceRifiuto &voce)
         QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?) ORDER BY %3")
             .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda),
                  QString::fromLatin1(s.chiaveModulo));
-    if (apriModuliCodice(sql, {Value(idScheda), Value(kTipoDR), Value(voce.testo)}))
+    if (apriModuli(sql, {Value(idScheda), Value(kTipoDR), Value(voce.testo)}))
         mostraModuliCodice();
 }
 

@@ -50,8 +50,6 @@ public:
     // Forgets the codes chosen when the forms last closed: the next opening starts from the first
     // code, as in a new session.
     static void dimenticaCodici();
-    // The form names of the three sections.
-    static QString nomeForm(Sezione sezione) { return ModuloSezione::nomeForm("DR", sezione); }
 
 protected:
     bool apri() override;

@@ -229,13 +229,13 @@ void ModuloRT::cambioCodice(const VoceRifiuto &voce)
                   chiave = QString::fromLatin1(s.chiaveModulo);
     bool aperto;
     if (s.sezione == Sezione::Imb) {
-        aperto = apriModuliCodice(
-            QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ? AND "
-                           "mbFlag = ?) ORDER BY %3")
-                .arg(moduli, padre, chiave),
-            {Value(m_idScheda), Value(voce.chiave.mid(2)), Value(voce.chiave.mid(1, 1).toInt())});
+        aperto =
+            apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ? AND "
+                                      "mbFlag = ?) ORDER BY %3")
+                           .arg(moduli, padre, chiave),
+                       {Value(m_idScheda), Value(voce.chiave.mid(2)), Value(voce.chiave.mid(1, 1).toInt())});
     } else {
-        aperto = apriModuliCodice(
+        aperto = apriModuli(
             QStringLiteral(
                 "SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ?) ORDER BY Privati, %3")
                 .arg(moduli, padre, chiave),

@@ -87,11 +87,7 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     y += kAltezzaBanda + kSpazio;
     m_sll[4] = pannello(testi.sede, y, kAltezzaBanda);
     righeSede(m_sll[4], campi);
-    slxText *const caselle[] = {campi.codFisc, campi.ragSoc, campi.provincia,
-                                campi.via,     campi.civico, campi.cap};
-    std::copy(std::begin(caselle), std::end(caselle), m_slt);
-    m_slb[1] = campi.rubrica;
-    m_cmbCom = campi.comune;
+    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
 
     // abroad
     y += kAltezzaBanda + kSpazio;

@@ -63,10 +63,6 @@ protected:
     // the code holds a quantity.
     int immagineCodice() const;
 
-    // Opens `rsModuli` anew on the modules of the code loaded (`sql` with bound `params`); false after
-    // a database error (shown).
-    bool apriModuliCodice(const QString &sql, const QList<Value> &params) { return apriModuli(sql, params); }
-
 private:
     const SezioneModuli &m_sezione;
     int m_tipoMod;

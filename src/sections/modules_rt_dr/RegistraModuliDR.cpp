@@ -1,11 +1,8 @@
 #include "RegistraModuliDR.h"
 
 #include "DR_Sezione.h"
-#include "FormRegistry.h"
 
 void registraModuliDR()
 {
-    for (Sezione s : {Sezione::Veic, Sezione::Raee, Sezione::Imb})
-        FormRegistry::set(DR_Sezione::nomeForm(s),
-                          [s](QWidget *parent) { return new DR_Sezione(s, parent); });
+    ModuloSezione::registra("DR", [](Sezione s) { return new DR_Sezione(s); });
 }

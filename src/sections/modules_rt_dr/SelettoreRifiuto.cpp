@@ -163,8 +163,7 @@ void SelettoreRifiuto::ricostruisci()
     const QString righe = QString::fromLatin1(s.righe), moduli = QString::fromLatin1(s.moduli),
                   chiave = QString::fromLatin1(s.chiaveScheda);
     const bool tutti = m_chkAll && m_chkAll->isChecked();
-    const qint32 tipoTutti =
-        codTypeTutti >= 0 ? codTypeTutti : (s.codTypeTutti != 0 ? s.codTypeTutti : codTypeScheda);
+    const qint32 tipoTutti = s.codTypeTutti != 0 ? s.codTypeTutti : codTypeScheda;
 
     QString sqlCodici;
     QList<Value> parCodici;

@@ -62,8 +62,6 @@ public:
     std::function<void(bool abilitata)> abilitaArea;
     // Closes the form's module set (a rebuild leaves it closed until the code is loaded again).
     std::function<void()> chiudiModuli;
-    // The reference list of "Tutti i CER" when it is not the section's (0: the card's codTypeScheda).
-    int codTypeTutti = -1;
     // Pixels left free between the description and the band's right edge.
     int margineDescrizione = 8;
 

@@ -324,9 +324,9 @@ void MG_Sezione::cambioCodice(const VoceRifiuto &voce)
     Q_UNUSED(voce);
     const SezioneModuli &s = sezione();
     const bool aperto =
-        apriModuliCodice(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?)")
-                             .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
-                         {Value(idScheda), Value(kTipoMG), Value(codiceRifiuto())});
+        apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?)")
+                       .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
+                   {Value(idScheda), Value(kTipoMG), Value(codiceRifiuto())});
     if (aperto && !rsModuli()->eof())
         caricaModulo(false);
     else

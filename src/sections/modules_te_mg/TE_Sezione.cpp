@@ -148,10 +148,10 @@ void TE_Sezione::cambioCodice(const VoceRifiuto &voce)
     Q_UNUSED(voce);
     const SezioneModuli &s = sezione();
     m_elenco->svuota();
-    if (!apriModuliCodice(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 3 AND rifCod = ?) "
-                                         "ORDER BY RagSoc")
-                              .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
-                          {Value(idScheda), Value(codiceRifiuto())}))
+    if (!apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 3 AND rifCod = ?) "
+                                   "ORDER BY RagSoc")
+                        .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
+                    {Value(idScheda), Value(codiceRifiuto())}))
         return;
     Recordset &rs = *rsModuli();
     const QString chiave = QString::fromLatin1(s.chiaveModulo);
