@@ -102,6 +102,25 @@ void CheckReport::scriviRiga(const QString &testo)
         m_findings.last().righe.append(testo);
 }
 
+void CheckReport::righeFinding(std::initializer_list<QString> righe)
+{
+    for (const QString &testo : righe)
+        scriviRiga(testo);
+    scriviRiga(QString());
+}
+
+void CheckReport::scriviErrore(const QString &titolo, std::initializer_list<QString> righe)
+{
+    scriviErrore(titolo);
+    righeFinding(righe);
+}
+
+void CheckReport::scriviAttenzione(const QString &titolo, std::initializer_list<QString> righe)
+{
+    scriviAttenzione(titolo);
+    righeFinding(righe);
+}
+
 void CheckReport::scriviConfronto(const QStringList &labels, const QVector<Currency> &values)
 {
     QStringList texts;
@@ -145,42 +164,38 @@ void CheckReport::scriviConfronto(const QString &label1, Currency v1, const QStr
 
 void CheckReport::avvisoSoloAltro(const QString &titolo)
 {
-    scriviAttenzione(titolo);
-    scriviRiga(QStringLiteral("Nella scheda MAT è stata indicata solo la voce Altro:"));
-    scriviRiga(QStringLiteral("verificare la presenza di un materiale più appropriato."));
-    scriviRiga(QString());
+    scriviAttenzione(titolo, {QStringLiteral("Nella scheda MAT è stata indicata solo la voce Altro:"),
+                              QStringLiteral("verificare la presenza di un materiale più appropriato.")});
 }
 
 void CheckReport::avvisoR13(const QString &titolo)
 {
-    scriviAttenzione(titolo);
-    scriviRiga(QStringLiteral("La quantità in R13 è uguale alla somma delle quantità da R1 a R12:"));
-    scriviRiga(QStringLiteral(
-        "si ricorda che nel rigo R13 va indicata esclusivamente la quantità messa in riserva"));
-    scriviRiga(
-        QStringLiteral("per essere avviata successivamente a recupero fuori dall'unità locale dichiarante."));
-    scriviRiga(QString());
+    scriviAttenzione(
+        titolo, {QStringLiteral("La quantità in R13 è uguale alla somma delle quantità da R1 a R12:"),
+                 QStringLiteral(
+                     "si ricorda che nel rigo R13 va indicata esclusivamente la quantità messa in riserva"),
+                 QStringLiteral(
+                     "per essere avviata successivamente a recupero fuori dall'unità locale dichiarante.")});
 }
 
 void CheckReport::avvisoD15(const QString &titolo)
 {
-    scriviAttenzione(titolo);
-    scriviRiga(QStringLiteral("La quantità in D15 è uguale alla somma delle quantità da D1 a D14:"));
-    scriviRiga(QStringLiteral(
-        "si ricorda che nel rigo D15 va indicata esclusivamente la quantità messa in deposito preliminare"));
-    scriviRiga(QStringLiteral(
-        "per essere avviata successivamente a smaltimento fuori dall'unità locale dichiarante."));
-    scriviRiga(QString());
+    scriviAttenzione(
+        titolo,
+        {QStringLiteral("La quantità in D15 è uguale alla somma delle quantità da D1 a D14:"),
+         QStringLiteral("si ricorda che nel rigo D15 va indicata esclusivamente la quantità messa in "
+                        "deposito preliminare"),
+         QStringLiteral(
+             "per essere avviata successivamente a smaltimento fuori dall'unità locale dichiarante.")});
 }
 
 void CheckReport::avvisoGiacenzeMG(const QString &titolo)
 {
-    scriviAttenzione(titolo);
-    scriviRiga(
-        QStringLiteral("Nella scheda MG è stata indicata una quantità in giacenza da avviare a recupero"));
-    scriviRiga(QStringLiteral("uguale alla quantità in giacenza da avviare allo smaltimento."));
-    scriviRiga(QStringLiteral("Verificare la correttezza del dato."));
-    scriviRiga(QString());
+    scriviAttenzione(
+        titolo,
+        {QStringLiteral("Nella scheda MG è stata indicata una quantità in giacenza da avviare a recupero"),
+         QStringLiteral("uguale alla quantità in giacenza da avviare allo smaltimento."),
+         QStringLiteral("Verificare la correttezza del dato.")});
 }
 
 bool CheckReport::chiudi()

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <initializer_list>
+
 #include <memory>
 
 // The heading data of the declaration under examination.
@@ -55,6 +57,9 @@ public:
     void scriviErrore(const QString &titolo);
     void scriviAttenzione(const QString &titolo);
     void scriviRiga(const QString &testo);
+    // A whole finding of plain text lines, closed by an empty line.
+    void scriviErrore(const QString &titolo, std::initializer_list<QString> righe);
+    void scriviAttenzione(const QString &titolo, std::initializer_list<QString> righe);
     // One comparison line (the unit " t" when every value is whole tonnes, else " Kg") and an empty line.
     void scriviConfronto(const QString &label1, Currency v1, const QString &label2, Currency v2);
     void scriviConfronto(const QString &label1, Currency v1, const QString &label2, Currency v2,
@@ -80,6 +85,7 @@ private:
     void scriviIntestazione();
     void finding(bool errore, const QString &titolo);
     void riga(const QString &text);
+    void righeFinding(std::initializer_list<QString> righe);
     void scriviConfronto(const QStringList &labels, const QVector<Currency> &values);
 
     QString m_path;

@@ -1,6 +1,7 @@
 #include "CheckState.h"
 
 #include "AppError.h"
+#include "Quantita.h"
 
 #include <sqlite3.h>
 
@@ -83,4 +84,9 @@ QString RigheVerifica::text(int col) const
 qint32 RigheVerifica::lng(int col) const
 {
     return leggiLong(v(col));
+}
+
+Currency RigheVerifica::kg(int col) const
+{
+    return inKg(v(col), v(col + 1));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Currency.h"
 #include "Recordset.h"
 
 #include <QVarLengthArray>
@@ -66,6 +67,8 @@ public:
     Value v(int col) const;
     QString text(int col) const;
     qint32 lng(int col) const;
+    // The quantity in column `col` with its unit of measure in the next one, in kilograms.
+    Currency kg(int col) const;
 
 private:
     Connection &m_cnn;

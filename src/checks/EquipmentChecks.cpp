@@ -48,7 +48,7 @@ bool EquipmentChecks::controllaRaee()
                            "WHERE (SezRaee.saID = ?) ORDER BY RecRaee.rsrID"),
             sa);
         for (; !rs.eof(); rs.next())
-            righe[rs.lng(0)].append(Riga{rs.text(1), rs.lng(2), inKg(rs.v(3), rs.v(4))});
+            righe[rs.lng(0)].append(Riga{rs.text(1), rs.lng(2), rs.kg(3)});
     }
     const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
         m_st,
@@ -59,17 +59,17 @@ bool EquipmentChecks::controllaRaee()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        RigheVerifica rs(m_st,
-                 QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "
-                                "ModRaee.qtaMod, ModRaee.umiMod, ModRaee.qtaSmalt, ModRaee.umiSmalt, "
-                                "ModRaee.qtaDep, ModRaee.umiDep, ModRaee.qta191, ModRaee.umi191 "
-                                "FROM ModRaee INNER JOIN SezRaee ON ModRaee.srID = SezRaee.srID "
-                                "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
-                 sa);
+        RigheVerifica rs(
+            m_st,
+            QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "
+                           "ModRaee.qtaMod, ModRaee.umiMod, ModRaee.qtaSmalt, ModRaee.umiSmalt, "
+                           "ModRaee.qtaDep, ModRaee.umiDep, ModRaee.qta191, ModRaee.umi191 "
+                           "FROM ModRaee INNER JOIN SezRaee ON ModRaee.srID = SezRaee.srID "
+                           "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
+            sa);
         for (; !rs.eof(); rs.next())
-            moduli[rs.lng(0)].append(Modulo{rs.lng(1), rs.text(2), rs.lng(3), inKg(rs.v(4), rs.v(5)),
-                                            inKg(rs.v(6), rs.v(7)), inKg(rs.v(8), rs.v(9)),
-                                            inKg(rs.v(10), rs.v(11))});
+            moduli[rs.lng(0)].append(
+                Modulo{rs.lng(1), rs.text(2), rs.lng(3), rs.kg(4), rs.kg(6), rs.kg(8), rs.kg(10)});
     }
 
     RigheVerifica cards(
@@ -154,25 +154,20 @@ bool EquipmentChecks::controllaRaee()
             const QString t = titoloCodice(it.key());
             if (!(origine > zero)) {
                 if (s.numeroTE > 0) {
-                    r.scriviAttenzione(t);
-                    r.scriviRiga(
-                        QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"));
-                    r.scriviRiga(QStringLiteral("e sono presenti moduli TE-RAEE."));
-                    r.scriviRiga(QString());
+                    r.scriviAttenzione(
+                        t, {QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
+                            QStringLiteral("e sono presenti moduli TE-RAEE.")});
                 }
                 if (s.sommaDR > zero) {
-                    r.scriviAttenzione(t);
-                    r.scriviRiga(
-                        QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"));
-                    r.scriviRiga(QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO."));
-                    r.scriviRiga(QString());
+                    r.scriviAttenzione(
+                        t, {QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
+                            QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
                 }
                 if (s.marcaOperazioni > 0) {
-                    r.scriviAttenzione(t);
-                    r.scriviRiga(QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"));
-                    r.scriviRiga(QStringLiteral("mentre la somma delle attività di recupero o smaltimento"));
-                    r.scriviRiga(QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO."));
-                    r.scriviRiga(QString());
+                    r.scriviAttenzione(
+                        t, {QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"),
+                            QStringLiteral("mentre la somma delle attività di recupero o smaltimento"),
+                            QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
                 }
             } else {
                 if (valoriDiversi(s.ricevuto, s.sommaRT)) {
@@ -184,39 +179,37 @@ bool EquipmentChecks::controllaRaee()
                 }
                 if (tra && s.ricevuto > zero && s.sommaDR.isZero() && s.marcaOperazioni == 0 &&
                     s.marcaGiacenza == 0) {
-                    r.scriviErrore(t);
-                    r.scriviRiga(QStringLiteral("La quantità ricevuta è > 0, ma non è stata dichiarata "
-                                                "nessuna attività di gestione"));
-                    r.scriviRiga(QStringLiteral(
-                        "(modulo MG-RAEE) e la quantità consegnata a terzi è ZERO (modulo DR-RAEE)."));
-                    r.scriviRiga(QString());
+                    r.scriviErrore(
+                        t,
+                        {QStringLiteral("La quantità ricevuta è > 0, ma non è stata dichiarata "
+                                        "nessuna attività di gestione"),
+                         QStringLiteral(
+                             "(modulo MG-RAEE) e la quantità consegnata a terzi è ZERO (modulo DR-RAEE).")});
                 }
             }
         }
-        const Currency consegnato = inKg(cards.v(3), cards.v(4));
-        const Currency giacenza = inKg(cards.v(5), cards.v(6));
+        const Currency consegnato = cards.kg(3);
+        const Currency giacenza = cards.kg(5);
         const Currency destinazione = consegnato + giacenza + totaleDR + Currency::fromInt(attivitaMG);
         if (totaleOrigine.isZero()) {
             if (destinazione.isZero()) {
-                r.scriviErrore(titolo);
-                r.scriviRiga(QStringLiteral(
-                    "La somma delle quantità in origine, destinazione e dei moduli MG-RAEE è ZERO."));
-                r.scriviRiga(QString());
+                r.scriviErrore(
+                    titolo,
+                    {QStringLiteral(
+                        "La somma delle quantità in origine, destinazione e dei moduli MG-RAEE è ZERO.")});
             } else if (destinazione > zero) {
-                r.scriviAttenzione(titolo);
-                r.scriviRiga(
-                    QStringLiteral("La somma delle quantità in origine (ricevuto + prodotto) è ZERO,"));
-                r.scriviRiga(QStringLiteral("mentre la somma delle quantità in destinazione e dei moduli"));
-                r.scriviRiga(QStringLiteral("MG-RAEE associati è DIVERSA DA ZERO."));
-                r.scriviRiga(QString());
+                r.scriviAttenzione(
+                    titolo,
+                    {QStringLiteral("La somma delle quantità in origine (ricevuto + prodotto) è ZERO,"),
+                     QStringLiteral("mentre la somma delle quantità in destinazione e dei moduli"),
+                     QStringLiteral("MG-RAEE associati è DIVERSA DA ZERO.")});
             }
         } else if (destinazione.isZero()) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La somma delle quantità in origine (ricevuto + prodotto) è DIVERSA DA ZERO,"));
-            r.scriviRiga(QStringLiteral(
-                "mentre la somma delle quantità in destinazione e dei moduli MG-RAEE associati è ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(
+                titolo, {QStringLiteral(
+                             "La somma delle quantità in origine (ricevuto + prodotto) è DIVERSA DA ZERO,"),
+                         QStringLiteral("mentre la somma delle quantità in destinazione e dei moduli MG-RAEE "
+                                        "associati è ZERO.")});
         }
         if (valoriDiversi(consegnato, totaleDR)) {
             r.scriviAttenzione(titolo);

@@ -16,23 +16,23 @@ bool IntermediationChecks::controllaIntermediazione()
     QHash<qint32, Somme> somme;
     {
         RigheVerifica rs(m_st,
-                 QStringLiteral("SELECT ModInt.intID, ModInt.tipoMod, ModInt.qtaMod, ModInt.umiMod "
-                                "FROM ModInt INNER JOIN SezInt ON ModInt.intID = SezInt.intID "
-                                "WHERE (SezInt.saID = ?)"),
-                 sa);
+                         QStringLiteral("SELECT ModInt.intID, ModInt.tipoMod, ModInt.qtaMod, ModInt.umiMod "
+                                        "FROM ModInt INNER JOIN SezInt ON ModInt.intID = SezInt.intID "
+                                        "WHERE (SezInt.saID = ?)"),
+                         sa);
         for (; !rs.eof(); rs.next()) {
             Somme &s = somme[rs.lng(0)];
-            (rs.lng(1) == 1 ? s.uo : s.ud) += inKg(rs.v(2), rs.v(3));
+            (rs.lng(1) == 1 ? s.uo : s.ud) += rs.kg(2);
         }
     }
     RigheVerifica rs(m_st,
-             QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?) "
-                            "ORDER BY rifCod, intID"),
-             sa);
+                     QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?) "
+                                    "ORDER BY rifCod, intID"),
+                     sa);
     const bool presente = !rs.eof();
     CheckReport &r = m_st.report();
     for (; !rs.eof(); rs.next()) {
-        const Currency qta = inKg(rs.v(2), rs.v(3));
+        const Currency qta = rs.kg(2);
         const Somme s = somme.value(rs.lng(0));
         if (valoriDiversi(qta, s.uo) || valoriDiversi(qta, s.ud)) {
             r.scriviErrore(QStringLiteral("Scheda INT codice: ") + rs.text(1));

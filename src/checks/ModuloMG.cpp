@@ -8,7 +8,7 @@ QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QStri
 {
     QHash<qint32, QVector<OperazioneMG>> out;
     for (RigheVerifica rs(st, sql, {Value(chiave)}); !rs.eof(); rs.next())
-        out[rs.lng(0)].append(OperazioneMG{rs.lng(1), rs.text(2), inKg(rs.v(3), rs.v(4)), leggiQta(rs.v(3))});
+        out[rs.lng(0)].append(OperazioneMG{rs.lng(1), rs.text(2), rs.kg(3), leggiQta(rs.v(3))});
     return out;
 }
 

@@ -32,8 +32,8 @@ bool PackagingChecks::controllaImb()
     if (card.eof())
         return false;
     const qint32 siID = card.lng(0);
-    const Currency consegnato = inKg(card.v(1), card.v(2));
-    const Currency giacenza = inKg(card.v(3), card.v(4));
+    const Currency consegnato = card.kg(1);
+    const Currency giacenza = card.kg(3);
     Currency materiali;
     for (int c = 5; c <= 10; ++c)
         materiali += leggiQta(card.v(c));
@@ -49,7 +49,7 @@ bool PackagingChecks::controllaImb()
             si);
         for (; !rs.eof(); rs.next()) {
             Slot &s = tabella[rs.text(0)];
-            const Currency q = inKg(rs.v(2), rs.v(3));
+            const Currency q = rs.kg(2);
             switch (rs.lng(1)) {
             case 1:
                 s.ricevutoConai = q;
@@ -75,15 +75,16 @@ bool PackagingChecks::controllaImb()
     const Currency zero;
     const QString prefisso = QStringLiteral("Scheda IMB codice rifiuto: ");
     {
-        RigheVerifica rs(m_st,
-                 QStringLiteral(
-                     "SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "
-                     "qtaDep, umiDep, qta191, umi191 FROM ModImb WHERE (siID = ?) ORDER BY rifCod, mbID"),
-                 si);
+        RigheVerifica rs(
+            m_st,
+            QStringLiteral(
+                "SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "
+                "qtaDep, umiDep, qta191, umi191 FROM ModImb WHERE (siID = ?) ORDER BY rifCod, mbID"),
+            si);
         for (; !rs.eof(); rs.next()) {
             const QString codice = rs.text(1);
             Slot &s = tabella[codice];
-            const Currency qtaMod = inKg(rs.v(4), rs.v(5));
+            const Currency qtaMod = rs.kg(4);
             switch (rs.lng(2)) {
             case 1:
                 if (rs.lng(3) == 1)
@@ -98,8 +99,8 @@ bool PackagingChecks::controllaImb()
                 ++s.numeroTE;
                 break;
             case 4: {
-                const Currency giacSmalt = inKg(rs.v(6), rs.v(7));
-                const Currency discarica = inKg(rs.v(8), rs.v(9)) + inKg(rs.v(10), rs.v(11));
+                const Currency giacSmalt = rs.kg(6);
+                const Currency discarica = rs.kg(8) + rs.kg(10);
                 if (discarica > zero)
                     m_st.attivitaDiscarica = true;
                 const SommeMG somme = sommaOperazioniMG(m_st, operazioni.value(rs.lng(0)), discarica);
@@ -138,23 +139,20 @@ bool PackagingChecks::controllaImb()
         }
         const bool senzaOrigine = s.prodotto.isZero() && ricevuto.isZero();
         if (senzaOrigine && s.sommaDR > zero) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"));
-            r.scriviRiga(QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(titolo,
+                               {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
         }
         if (senzaOrigine && s.mgOperazioni > zero) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"));
-            r.scriviRiga(QStringLiteral("mentre la somma delle attività di recupero o smaltimento"));
-            r.scriviRiga(QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(titolo,
+                               {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("mentre la somma delle attività di recupero o smaltimento"),
+                                QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
         }
         if (senzaOrigine && s.numeroTE > 0) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"));
-            r.scriviRiga(QStringLiteral("la quantità trasportata è DIVERSA DA ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(titolo,
+                               {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("la quantità trasportata è DIVERSA DA ZERO.")});
         }
         if (valoriDiversi(s.ricevutoConai, s.rtConai)) {
             r.scriviErrore(titolo);
@@ -175,12 +173,11 @@ bool PackagingChecks::controllaImb()
                               QStringLiteral("Somma RT-IMB"), s.rtExtra);
         }
         if (ricevuto > zero && s.sommaDR.isZero() && s.mgOperazioni.isZero() && s.mgAltro.isZero()) {
-            r.scriviErrore(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"));
-            r.scriviRiga(
-                QStringLiteral("(modulo MG-IMB) e la quantità consegnata a terzi è ZERO (modulo DR-IMB)."));
-            r.scriviRiga(QString());
+            r.scriviErrore(
+                titolo,
+                {QStringLiteral(
+                     "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"),
+                 QStringLiteral("(modulo MG-IMB) e la quantità consegnata a terzi è ZERO (modulo DR-IMB).")});
         }
         if (ricevuto > zero || s.prodotto > zero)
             origine = true;
@@ -196,11 +193,11 @@ bool PackagingChecks::controllaImb()
                           totaleDR);
     }
     if (consegnato.isZero() && giacenza.isZero() && !origine && !gestione) {
-        r.scriviErrore(scheda);
-        r.scriviRiga(QStringLiteral(
-            "Dev'essere indicata almeno una tra le attività di origine e destinazione del rifiuto,"));
-        r.scriviRiga(QStringLiteral("oppure compilare un modulo MG-IMB."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            scheda,
+            {QStringLiteral(
+                 "Dev'essere indicata almeno una tra le attività di origine e destinazione del rifiuto,"),
+             QStringLiteral("oppure compilare un modulo MG-IMB.")});
     }
     if (materiali.isZero() && altro > zero)
         r.avvisoSoloAltro(scheda);

@@ -46,13 +46,12 @@ void RegistryChecks::controllaMateriali()
     CheckReport &r = m_st.report();
     const QString titolo = QStringLiteral("Scheda MAT");
     if (!m_st.attivitaRecupero) {
-        r.scriviErrore(titolo);
-        r.scriviRiga(QStringLiteral(
-            "E' stata compilata la scheda MAT, ma non è presente nessun modulo MG con attività"));
-        r.scriviRiga(QStringLiteral(
-            "di recupero: si ricorda che la scheda MAT può essere compilata solo da soggetti"));
-        r.scriviRiga(QStringLiteral("che svolgono attività di recupero di rifiuti."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            titolo, {QStringLiteral(
+                         "E' stata compilata la scheda MAT, ma non è presente nessun modulo MG con attività"),
+                     QStringLiteral(
+                         "di recupero: si ricorda che la scheda MAT può essere compilata solo da soggetti"),
+                     QStringLiteral("che svolgono attività di recupero di rifiuti.")});
     }
     if (primo == 20)
         r.avvisoSoloAltro(titolo);
@@ -82,28 +81,24 @@ void RegistryChecks::controllaAutorizzazioni(bool vfuPresente, bool traRaeePrese
     const QString raee = QStringLiteral("Scheda SA-AUT sezione: Gestione rifiuti elettrici ed elettronici");
     const QString scheda = QStringLiteral("Scheda SA-AUT");
     if (!datiVfu && vfuPresente) {
-        r.scriviErrore(vfu);
-        r.scriviRiga(QStringLiteral(
-            "Non è stata valorizzata la scheda SA-AUT ed è stata compilata la Comunicazione VFU."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            vfu, {QStringLiteral(
+                     "Non è stata valorizzata la scheda SA-AUT ed è stata compilata la Comunicazione VFU.")});
     }
     if (datiVfu && !vfuPresente) {
-        r.scriviErrore(vfu);
-        r.scriviRiga(QStringLiteral(
-            "E' stata valorizzata la scheda SA-AUT e non è stata compilata la Comunicazione VFU."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            vfu, {QStringLiteral(
+                     "E' stata valorizzata la scheda SA-AUT e non è stata compilata la Comunicazione VFU.")});
     }
     if (!datiRaee && traRaeePresente) {
-        r.scriviErrore(raee);
-        r.scriviRiga(QStringLiteral(
-            "Non è stata valorizzata la scheda SA-AUT ed è stata compilata la scheda TRA-RAEE."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            raee, {QStringLiteral(
+                      "Non è stata valorizzata la scheda SA-AUT ed è stata compilata la scheda TRA-RAEE.")});
     }
     if (datiRaee && !traRaeePresente) {
-        r.scriviErrore(raee);
-        r.scriviRiga(QStringLiteral(
-            "E' stata valorizzata la scheda SA-AUT e non è stata compilata la scheda TRA-RAEE."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            raee, {QStringLiteral(
+                      "E' stata valorizzata la scheda SA-AUT e non è stata compilata la scheda TRA-RAEE.")});
     }
     if (senzaCapacita) {
         r.scriviAttenzione(QStringLiteral(
@@ -113,35 +108,31 @@ void RegistryChecks::controllaAutorizzazioni(bool vfuPresente, bool traRaeePrese
         r.scriviRiga(QStringLiteral("la relativa capacità autorizzata."));
     }
     if (datiDiscarica && !m_st.attivitaDiscarica) {
-        r.scriviAttenzione(scheda);
-        r.scriviRiga(QStringLiteral(
-            "E' stata indicata la capacità residua o il tipo di discarica nella scheda SA-AUT,"));
-        r.scriviRiga(
-            QStringLiteral("ma non è presente alcuna attività di deposito in discarica nelle schede MG."));
-        r.scriviRiga(QString());
+        r.scriviAttenzione(
+            scheda,
+            {QStringLiteral(
+                 "E' stata indicata la capacità residua o il tipo di discarica nella scheda SA-AUT,"),
+             QStringLiteral("ma non è presente alcuna attività di deposito in discarica nelle schede MG.")});
     }
     if (!datiDiscarica && m_st.attivitaDiscarica) {
-        r.scriviErrore(scheda);
-        r.scriviRiga(QStringLiteral("Nel modulo di gestione MG sono stati valorizzati i campi relativi"));
-        r.scriviRiga(
-            QStringLiteral("al deposito definitivo in discarica, ma nella scheda SA-AUT non è indicata"));
-        r.scriviRiga(QStringLiteral("nè la tipologia nè la capacità residua della discarica."));
-        r.scriviRiga(QString());
+        r.scriviErrore(
+            scheda,
+            {QStringLiteral("Nel modulo di gestione MG sono stati valorizzati i campi relativi"),
+             QStringLiteral("al deposito definitivo in discarica, ma nella scheda SA-AUT non è indicata"),
+             QStringLiteral("nè la tipologia nè la capacità residua della discarica.")});
     }
     if ((incenerimento || coincenerimento) && !m_st.attivitaR1D10) {
-        r.scriviAttenzione(scheda);
-        r.scriviRiga(
-            QStringLiteral("E' stata indicata la capacità autorizzata di incenerimento / coincenerimento"));
-        r.scriviRiga(QStringLiteral(
-            "nella scheda SA-AUT, ma non è presente alcuna attività R1 o D10 nelle schede MG."));
-        r.scriviRiga(QString());
+        r.scriviAttenzione(
+            scheda,
+            {QStringLiteral("E' stata indicata la capacità autorizzata di incenerimento / coincenerimento"),
+             QStringLiteral(
+                 "nella scheda SA-AUT, ma non è presente alcuna attività R1 o D10 nelle schede MG.")});
     }
     if (!incenerimento && !coincenerimento && m_st.attivitaR1D10) {
-        r.scriviAttenzione(scheda);
-        r.scriviRiga(QStringLiteral(
-            "Non è stata indicata la capacità autorizzata di incenerimento / coincenerimento"));
-        r.scriviRiga(
-            QStringLiteral("nella scheda SA-AUT, ma è presente l'attività di R1 o D10 nelle schede MG."));
-        r.scriviRiga(QString());
+        r.scriviAttenzione(
+            scheda,
+            {QStringLiteral(
+                 "Non è stata indicata la capacità autorizzata di incenerimento / coincenerimento"),
+             QStringLiteral("nella scheda SA-AUT, ma è presente l'attività di R1 o D10 nelle schede MG.")});
     }
 }

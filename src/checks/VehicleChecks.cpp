@@ -110,15 +110,14 @@ Currency Scheda::controllaRigheVfu(Currency prePost80)
         const Slot *s = trova(QStringLiteral("160104"));
         const Currency q160104 = s ? s->ricevuto : Currency();
         if (q160104.isZero()) {
-            m_r.scriviAttenzione(m_titolo);
-            m_r.scriviRiga(QStringLiteral("Per il CER 160104 la quantità ricevuta è ZERO."));
-            m_r.scriviRiga(QString());
+            m_r.scriviAttenzione(m_titolo,
+                                 {QStringLiteral("Per il CER 160104 la quantità ricevuta è ZERO.")});
         }
         if (valoriDiversi(q160104, prePost80)) {
-            m_r.scriviErrore(m_titolo + QStringLiteral(" codice rifiuto: 160104"));
-            m_r.scriviRiga(QStringLiteral("la quantità specificata è diversa dalla somma delle quantità"));
-            m_r.scriviRiga(QStringLiteral("indicate nei campi: precedente al 1980 e successivo al 1980."));
-            m_r.scriviRiga(QString());
+            m_r.scriviErrore(
+                m_titolo + QStringLiteral(" codice rifiuto: 160104"),
+                {QStringLiteral("la quantità specificata è diversa dalla somma delle quantità"),
+                 QStringLiteral("indicate nei campi: precedente al 1980 e successivo al 1980.")});
         }
     }
     for (const Slot &s : std::as_const(tabella)) {
@@ -131,12 +130,11 @@ Currency Scheda::controllaRigheVfu(Currency prePost80)
                                 QStringLiteral("Somma RT-VEIC"), s.sommaRT);
         }
         if (s.ricevuto > Currency() && s.sommaDR.isZero() && s.numeroMG == 0) {
-            m_r.scriviErrore(t);
-            m_r.scriviRiga(QStringLiteral(
-                "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"));
-            m_r.scriviRiga(
-                QStringLiteral("(modulo MG-VEIC) e la quantità consegnata a terzi è ZERO (modulo DR-VEIC)."));
-            m_r.scriviRiga(QString());
+            m_r.scriviErrore(
+                t, {QStringLiteral(
+                        "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"),
+                    QStringLiteral(
+                        "(modulo MG-VEIC) e la quantità consegnata a terzi è ZERO (modulo DR-VEIC).")});
         }
     }
     return origine;
@@ -186,11 +184,11 @@ void Scheda::controllaOrigini()
             continue;
         if (!sommaRighe(m.rifCod).isZero())
             continue;
-        m_r.scriviAttenzione(titoloCodice(m.rifCod));
-        m_r.scriviRiga(QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"));
-        m_r.scriviRiga(m.tipo == 2 ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")
-                                   : QStringLiteral("mentre la quantità trasportata è DIVERSA DA ZERO."));
-        m_r.scriviRiga(QString());
+        m_r.scriviAttenzione(titoloCodice(m.rifCod),
+                             {QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"),
+                              m.tipo == 2
+                                  ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")
+                                  : QStringLiteral("mentre la quantità trasportata è DIVERSA DA ZERO.")});
     }
     // one finding per code of the MG-VEIC modules whose operations declare a quantity
     for (int i = 0; i < m_moduli.size(); ++i) {
@@ -208,11 +206,10 @@ void Scheda::controllaOrigini()
                 for (const OperazioneMG &o : m_moduli[j].operazioni)
                     operazioni += o.grezza;
         if (sommaRighe(m.rifCod).isZero() && operazioni > Currency()) {
-            m_r.scriviAttenzione(titoloCodice(m.rifCod));
-            m_r.scriviRiga(QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"));
-            m_r.scriviRiga(QStringLiteral("mentre la somma delle attività di recupero o smaltimento"));
-            m_r.scriviRiga(QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO."));
-            m_r.scriviRiga(QString());
+            m_r.scriviAttenzione(titoloCodice(m.rifCod),
+                                 {QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"),
+                                  QStringLiteral("mentre la somma delle attività di recupero o smaltimento"),
+                                  QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
         }
     }
 }
@@ -252,7 +249,7 @@ bool VehicleChecks::controllaVfu()
                            "WHERE (SezVfu.saID = ?) ORDER BY RecVfu.Posizione, RecVfu.rifCod, RecVfu.rvID"),
             sa);
         for (; !rs.eof(); rs.next())
-            righe[rs.lng(0)].append(Riga{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), inKg(rs.v(3), rs.v(4))});
+            righe[rs.lng(0)].append(Riga{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), rs.kg(3)});
     }
     const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
         m_st,
@@ -272,14 +269,7 @@ bool VehicleChecks::controllaVfu()
                            "ORDER BY ModVfu.rifCod, ModVfu.tipoMod, ModVfu.mvID"),
             sa);
         for (; !rs.eof(); rs.next()) {
-            Modulo m{rs.lng(1),
-                     rs.lng(2),
-                     rs.text(3),
-                     inKg(rs.v(4), rs.v(5)),
-                     inKg(rs.v(6), rs.v(7)),
-                     inKg(rs.v(8), rs.v(9)),
-                     inKg(rs.v(10), rs.v(11)),
-                     {}};
+            Modulo m{rs.lng(1), rs.lng(2), rs.text(3), rs.kg(4), rs.kg(6), rs.kg(8), rs.kg(10), {}};
             if (m.tipo == 2 || m.tipo == 4)
                 m.operazioni = operazioni.value(m.mvID);
             moduli[rs.lng(0)].append(std::move(m));
@@ -295,7 +285,6 @@ bool VehicleChecks::controllaVfu()
             "msQta05, msQta06, msQta07, msQta08 FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"),
         sa);
     const bool presente = !cards.eof();
-    auto kg = [&cards](int c) { return inKg(cards.v(c), cards.v(c + 1)); };
     CheckReport &r = m_st.report();
     const Currency zero;
     for (; !cards.eof(); cards.next()) {
@@ -304,15 +293,15 @@ bool VehicleChecks::controllaVfu()
         const QString parola = tipo == 1   ? QStringLiteral("AUT")
                                : tipo == 2 ? QStringLiteral("ROT")
                                            : QStringLiteral("FRA");
-        const Currency pre80 = kg(2);
-        const Currency post80 = kg(4);
-        const Currency consegnato = kg(6);
-        const Currency smaltimento = kg(8);
-        const Currency recMateria = kg(10);
-        const Currency recEnergia = kg(12);
-        const Currency proprio = kg(14);
-        const Currency giacenza = kg(16);
-        const Currency q104 = kg(18);
+        const Currency pre80 = cards.kg(2);
+        const Currency post80 = cards.kg(4);
+        const Currency consegnato = cards.kg(6);
+        const Currency smaltimento = cards.kg(8);
+        const Currency recMateria = cards.kg(10);
+        const Currency recEnergia = cards.kg(12);
+        const Currency proprio = cards.kg(14);
+        const Currency giacenza = cards.kg(16);
+        const Currency q104 = cards.kg(18);
 
         const QVector<Riga> righeScheda = righe.value(vfuID);
         const QVector<Modulo> moduliScheda = moduli.value(vfuID);
@@ -361,34 +350,29 @@ bool VehicleChecks::controllaVfu()
         const Currency totaleMG = s.controllaMgVeic();
         if (!origine.isZero()) {
             if ((consegnato + attivita).isZero()) {
-                r.scriviAttenzione(titolo);
-                r.scriviRiga(QStringLiteral(
-                    "La somma delle quantità in origine (ricevuto + prodotto) è DIVERSA DA ZERO,"));
-                r.scriviRiga(QStringLiteral("mentre la somma delle quantità in destinazione e riepilogo"));
-                r.scriviRiga(QStringLiteral("attività svolta in proprio/presso terzi è ZERO."));
-                r.scriviRiga(QString());
+                r.scriviAttenzione(
+                    titolo,
+                    {QStringLiteral(
+                         "La somma delle quantità in origine (ricevuto + prodotto) è DIVERSA DA ZERO,"),
+                     QStringLiteral("mentre la somma delle quantità in destinazione e riepilogo"),
+                     QStringLiteral("attività svolta in proprio/presso terzi è ZERO.")});
             }
         } else {
             if ((consegnato + attivita + stock + totaleMG).isZero()) {
-                r.scriviErrore(titolo);
-                r.scriviRiga(QStringLiteral("La somma delle quantità in origine, destinazione,"));
-                r.scriviRiga(QStringLiteral("riepilogo attività e dei moduli MG-VEIC è ZERO."));
-                r.scriviRiga(QString());
+                r.scriviErrore(titolo, {QStringLiteral("La somma delle quantità in origine, destinazione,"),
+                                        QStringLiteral("riepilogo attività e dei moduli MG-VEIC è ZERO.")});
             }
             if (consegnato + attivita > zero) {
-                r.scriviAttenzione(titolo);
-                r.scriviRiga(
-                    QStringLiteral("La somma delle quantità in origine (ricevuto + prodotto) è ZERO,"));
-                r.scriviRiga(QStringLiteral("mentre la somma delle quantità in destinazione e riepilogo"));
-                r.scriviRiga(QStringLiteral("attività svolta in proprio/presso terzi è DIVERSA DA ZERO."));
-                r.scriviRiga(QString());
+                r.scriviAttenzione(
+                    titolo,
+                    {QStringLiteral("La somma delle quantità in origine (ricevuto + prodotto) è ZERO,"),
+                     QStringLiteral("mentre la somma delle quantità in destinazione e riepilogo"),
+                     QStringLiteral("attività svolta in proprio/presso terzi è DIVERSA DA ZERO.")});
             }
         }
         if ((attivita + stock + totaleMG).isZero()) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La somma delle quantità in riepilogo attività"));
-            r.scriviRiga(QStringLiteral("e dei moduli MG-VEIC è ZERO."));
-            r.scriviRiga(QString());
+            r.scriviAttenzione(titolo, {QStringLiteral("La somma delle quantità in riepilogo attività"),
+                                        QStringLiteral("e dei moduli MG-VEIC è ZERO.")});
         }
         int primo = 0;
         for (int i = 1; i <= 8 && primo == 0; ++i)

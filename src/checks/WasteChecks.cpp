@@ -38,12 +38,11 @@ WasteChecks::FigureModuli controllaModuliRif(CheckState &st, const QVector<Modul
             ++numRT;
             f.sommaRT += m.qtaMod;
             if (m.privati != 0 && !m.prvNull && m.prvIstat == 0) {
-                r.scriviErrore(titolo + QStringLiteral(" modulo RT n. ") + QString::number(numRT));
-                r.scriviRiga(
-                    QStringLiteral("Nel modulo RT è stato indicato che i rifiuti provengono da Provati,"));
-                r.scriviRiga(QStringLiteral(
-                    "ma non sono stati specificati correttamente Provincia e Comune di provenienza."));
-                r.scriviRiga(kRiga);
+                r.scriviErrore(
+                    titolo + QStringLiteral(" modulo RT n. ") + QString::number(numRT),
+                    {QStringLiteral("Nel modulo RT è stato indicato che i rifiuti provengono da Provati,"),
+                     QStringLiteral(
+                         "ma non sono stati specificati correttamente Provincia e Comune di provenienza.")});
             }
             break;
         case 2:
@@ -117,79 +116,72 @@ WasteChecks::FigureModuli controllaModuliRif(CheckState &st, const QVector<Modul
             const qint32 tipo = m.privati;
             bool avvisato = false;
             if (discarica > zero && tipo != 1) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(QStringLiteral(
-                    "E' stata indicata un'attività di deposito in discarica, ma è stata scelta"));
-                r.scriviRiga(QStringLiteral("una tipologia di impianto diversa da \"Discarica\""));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    t, {QStringLiteral(
+                            "E' stata indicata un'attività di deposito in discarica, ma è stata scelta"),
+                        QStringLiteral("una tipologia di impianto diversa da \"Discarica\"")});
                 avvisato = true;
             }
             if (r1d10 && tipo != 3 && tipo != 5) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(QStringLiteral(
-                    "E' stata indicata un'attività D10 oppure R1, ma è stata scelta una tipologia"));
-                r.scriviRiga(QStringLiteral("di impianto diversa da \"Inceneritore\" o \"Coinceneritore\""));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    t, {QStringLiteral(
+                            "E' stata indicata un'attività D10 oppure R1, ma è stata scelta una tipologia"),
+                        QStringLiteral("di impianto diversa da \"Inceneritore\" o \"Coinceneritore\"")});
                 avvisato = true;
             }
             if (d8d9d14 && tipo != 4) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(QStringLiteral("E' stata indicata un'attività D8 oppure D9 oppure D14, ma è "
-                                            "stata scelta una tipologia"));
-                r.scriviRiga(QStringLiteral(
-                    "di impianto diversa da \"Impianto di trattamento chimico fisico biologico\""));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    t, {QStringLiteral("E' stata indicata un'attività D8 oppure D9 oppure D14, ma è "
+                                       "stata scelta una tipologia"),
+                        QStringLiteral(
+                            "di impianto diversa da \"Impianto di trattamento chimico fisico biologico\"")});
                 avvisato = true;
             }
             if (r2r9 && tipo != 2 && tipo != 7) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(QStringLiteral(
-                    "E' stata indicata un'attività da R2 a R9, ma è stata scelta una tipologia di impianto"));
-                r.scriviRiga(
-                    QStringLiteral("diversa da \"Recupero di materia\" e da \"Impianto di compostaggio\""));
-                r.scriviRiga(QStringLiteral("oppure non è stata indicata alcuna tipologia."));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    t,
+                    {QStringLiteral("E' stata indicata un'attività da R2 a R9, ma è stata scelta una "
+                                    "tipologia di impianto"),
+                     QStringLiteral("diversa da \"Recupero di materia\" e da \"Impianto di compostaggio\""),
+                     QStringLiteral("oppure non è stata indicata alcuna tipologia.")});
                 avvisato = true;
             }
             if (tipo != 0 && soloR10) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(QStringLiteral("E' stata indicata come unica attività R10 ed è presente la "
-                                            "tipologia impianto nel modulo MG."));
-                r.scriviRiga(QStringLiteral(
-                    "Verificare sulle istruzioni in quali casi non è obbligatoria la compilazione della"));
-                r.scriviRiga(QStringLiteral("tipologia impianto."));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    t, {QStringLiteral("E' stata indicata come unica attività R10 ed è presente la "
+                                       "tipologia impianto nel modulo MG."),
+                        QStringLiteral("Verificare sulle istruzioni in quali casi non è obbligatoria la "
+                                       "compilazione della"),
+                        QStringLiteral("tipologia impianto.")});
             }
             if (tipo == 0 && !soloR10 && !avvisato) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(
-                    QStringLiteral("Nella scheda MG non è stata valorizzata la tipologia impianto."));
-                r.scriviRiga(QStringLiteral(
-                    "Verificare sulle istruzioni in quali casi non è obbligatoria la compilazione."));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    t,
+                    {QStringLiteral("Nella scheda MG non è stata valorizzata la tipologia impianto."),
+                     QStringLiteral(
+                         "Verificare sulle istruzioni in quali casi non è obbligatoria la compilazione.")});
             }
             if (giacRec > zero && giacRec == giacSmalt)
                 r.avvisoGiacenzeMG(t);
             if (recupero.isZero() && smaltimento.isZero() && discarica.isZero() &&
                 (giacRec > zero || giacSmalt > zero)) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(QStringLiteral("E' stata indicata una quantità in giacenza del gestore,"));
-                r.scriviRiga(QStringLiteral("ma non è stata indicata alcuna attività di gestione."));
-                r.scriviRiga(QStringLiteral("Verificare la correttezza del dato."));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(t,
+                                   {QStringLiteral("E' stata indicata una quantità in giacenza del gestore,"),
+                                    QStringLiteral("ma non è stata indicata alcuna attività di gestione."),
+                                    QStringLiteral("Verificare la correttezza del dato.")});
             }
             if (r13 > zero && r13 == recupero - r13)
                 r.avvisoR13(t);
             if (d15 > zero && d15 == smaltimento + discarica - d15)
                 r.avvisoD15(t);
             if (r13 > zero && r13 == recupero && tipo != 7 && tipo != 11) {
-                r.scriviAttenzione(t);
-                r.scriviRiga(QStringLiteral(
-                    "E' stata indicata un'attività R13, ma è stata scelta una tipologia di impianto"));
-                r.scriviRiga(QStringLiteral(
-                    "diversa da \"Impianto per la messa in riserva (R13)\" e \"Recupero di materia\""));
-                r.scriviRiga(QStringLiteral("oppure non è stata indicata alcuna tipologia."));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    t,
+                    {QStringLiteral(
+                         "E' stata indicata un'attività R13, ma è stata scelta una tipologia di impianto"),
+                     QStringLiteral(
+                         "diversa da \"Impianto per la messa in riserva (R13)\" e \"Recupero di materia\""),
+                     QStringLiteral("oppure non è stata indicata alcuna tipologia.")});
             }
             break;
         }
@@ -203,10 +195,9 @@ WasteChecks::FigureModuli controllaModuliRif(CheckState &st, const QVector<Modul
     if (f.numeroMG > 0) {
         for (int i = 1; i <= 20; ++i) {
             if (tipologie[i] > 1) {
-                r.scriviAttenzione(titolo);
-                r.scriviRiga(
-                    QStringLiteral("Sono state compilate più schede MG con la stessa tipologia impianto."));
-                r.scriviRiga(kRiga);
+                r.scriviAttenzione(
+                    titolo,
+                    {QStringLiteral("Sono state compilate più schede MG con la stessa tipologia impianto.")});
                 break;
             }
         }
@@ -229,13 +220,14 @@ bool WasteChecks::controllaRifiuti()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        RigheVerifica rs(m_st,
-                 QStringLiteral("SELECT ModRif.rifID, ModRif.mrID, ModRif.tipoMod, ModRif.Privati, "
-                                "ModRif.prvIstat, ModRif.qtaMod, ModRif.umiMod, ModRif.qtaSmalt, "
-                                "ModRif.umiSmalt, ModRif.qtaDep, ModRif.umiDep, ModRif.qta191, ModRif.umi191 "
-                                "FROM ModRif INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
-                                "WHERE (SezRif.saID = ?) ORDER BY ModRif.mrID"),
-                 sa);
+        RigheVerifica rs(
+            m_st,
+            QStringLiteral("SELECT ModRif.rifID, ModRif.mrID, ModRif.tipoMod, ModRif.Privati, "
+                           "ModRif.prvIstat, ModRif.qtaMod, ModRif.umiMod, ModRif.qtaSmalt, "
+                           "ModRif.umiSmalt, ModRif.qtaDep, ModRif.umiDep, ModRif.qta191, ModRif.umi191 "
+                           "FROM ModRif INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
+                           "WHERE (SezRif.saID = ?) ORDER BY ModRif.mrID"),
+            sa);
         for (; !rs.eof(); rs.next()) {
             Modulo m;
             m.mrID = rs.lng(1);
@@ -243,38 +235,38 @@ bool WasteChecks::controllaRifiuti()
             m.privati = rs.lng(3);
             m.prvNull = rs.v(4).isNull();
             m.prvIstat = rs.lng(4);
-            m.qtaMod = inKg(rs.v(5), rs.v(6));
-            m.qtaSmalt = inKg(rs.v(7), rs.v(8));
-            m.qtaDep = inKg(rs.v(9), rs.v(10));
-            m.qta191 = inKg(rs.v(11), rs.v(12));
+            m.qtaMod = rs.kg(5);
+            m.qtaSmalt = rs.kg(7);
+            m.qtaDep = rs.kg(9);
+            m.qta191 = rs.kg(11);
             if (m.tipo == 4)
                 m.operazioni = operazioni.value(m.mrID);
             moduli[rs.lng(0)].append(std::move(m));
         }
     }
 
-    RigheVerifica rs(m_st,
-             QStringLiteral(
-                 "SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, qtaTras, "
-                 "umiTras, qtaCons, umiCons, qtaRec, umiRec, qtaSmalt, umiSmalt, qtaGiacRec, umiGiacRec, "
-                 "qtaGiacSmalt, umiGiacSmalt FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"),
-             sa);
+    RigheVerifica rs(
+        m_st,
+        QStringLiteral(
+            "SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, qtaTras, "
+            "umiTras, qtaCons, umiCons, qtaRec, umiRec, qtaSmalt, umiSmalt, qtaGiacRec, umiGiacRec, "
+            "qtaGiacSmalt, umiGiacSmalt FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"),
+        sa);
     const bool presente = !rs.eof();
-    auto kg = [&rs](int c) { return inKg(rs.v(c), rs.v(c + 1)); };
     CheckReport &r = m_st.report();
     const Currency zero;
     for (; !rs.eof(); rs.next()) {
         const QString rifCod = rs.text(1);
         const QString titolo = QStringLiteral("Scheda RIF codice: ") + rifCod;
-        const Currency prodotto = kg(2);
-        const Currency ricevuto = kg(4);
-        const Currency fuori = kg(6);
-        const Currency trasportato = kg(8);
-        const Currency consegnato = kg(10);
-        const Currency recupero = kg(12);
-        const Currency smaltimento = kg(14);
-        const Currency giacRec = kg(16);
-        const Currency giacSmalt = kg(18);
+        const Currency prodotto = rs.kg(2);
+        const Currency ricevuto = rs.kg(4);
+        const Currency fuori = rs.kg(6);
+        const Currency trasportato = rs.kg(8);
+        const Currency consegnato = rs.kg(10);
+        const Currency recupero = rs.kg(12);
+        const Currency smaltimento = rs.kg(14);
+        const Currency giacRec = rs.kg(16);
+        const Currency giacSmalt = rs.kg(18);
         const Currency giacenza = giacRec + giacSmalt;
 
         const FigureModuli f = controllaModuliRif(m_st, moduli.value(rs.lng(0)), titolo);
@@ -284,20 +276,18 @@ bool WasteChecks::controllaRifiuti()
         const Currency totale = prodotto + ricevuto + trasportato + consegnato + recupero + smaltimento +
                                 giacenza + fuori + f.mgRecupero + f.mgSmaltimento + f.mgGiacenza;
         if (totale.isZero()) {
-            r.scriviErrore(titolo);
-            r.scriviRiga(
-                QStringLiteral("Dev'essere indicata almeno una tra le attività di origine del rifiuto,"));
-            r.scriviRiga(QStringLiteral("trasporto, destinazione, operazioni di recupero o smaltimento"));
-            r.scriviRiga(QStringLiteral("oppure compilare un modulo MG."));
-            r.scriviRiga(kRiga);
+            r.scriviErrore(
+                titolo,
+                {QStringLiteral("Dev'essere indicata almeno una tra le attività di origine del rifiuto,"),
+                 QStringLiteral("trasporto, destinazione, operazioni di recupero o smaltimento"),
+                 QStringLiteral("oppure compilare un modulo MG.")});
             continue;
         }
         const bool senzaMG = f.numeroMG == 0;
         if ((prodotto + fuori).isZero() && giacenza > zero) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("E' presente la quantità in giacenza presso il produttore"));
-            r.scriviRiga(QStringLiteral("e non è indicata l'attività di produzione."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(titolo,
+                               {QStringLiteral("E' presente la quantità in giacenza presso il produttore"),
+                                QStringLiteral("e non è indicata l'attività di produzione.")});
         }
         if (valoriDiversi(ricevuto, f.sommaRT)) {
             r.scriviErrore(titolo);
@@ -322,18 +312,18 @@ bool WasteChecks::controllaRifiuti()
             r.scriviConfronto(QStringLiteral("Prodotta fuori"), fuori, QStringLiteral("Somma RE"), f.sommaRE);
         }
         if (consegnato.isZero() && trasportato > zero) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La quantità trasportata è DIVERSA DA ZERO e la quantità consegnata a terzi è ZERO."));
-            r.scriviRiga(QStringLiteral(
-                "Si ricorda che nella casella rifiuto trasportato dal dichiarante dev'essere comunicata la"));
-            r.scriviRiga(QStringLiteral("quantità trasportata in uscita dall'unità locale del "
-                                        "produttore/detentore verso unità locali"));
-            r.scriviRiga(QStringLiteral(
-                "di soggetti terzi o altre unità locali del soggetto dichiarante e non devono essere"));
-            r.scriviRiga(QStringLiteral(
-                "comunicate le quantità trasportate in ingresso all'unità locale dichiarante."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo,
+                {QStringLiteral(
+                     "La quantità trasportata è DIVERSA DA ZERO e la quantità consegnata a terzi è ZERO."),
+                 QStringLiteral("Si ricorda che nella casella rifiuto trasportato dal dichiarante dev'essere "
+                                "comunicata la"),
+                 QStringLiteral("quantità trasportata in uscita dall'unità locale del "
+                                "produttore/detentore verso unità locali"),
+                 QStringLiteral(
+                     "di soggetti terzi o altre unità locali del soggetto dichiarante e non devono essere"),
+                 QStringLiteral(
+                     "comunicate le quantità trasportate in ingresso all'unità locale dichiarante.")});
         }
         if (recupero > f.mgRecupero && valoriDiversi(recupero, f.mgRecupero)) {
             r.scriviAttenzione(titolo);
@@ -375,17 +365,16 @@ bool WasteChecks::controllaRifiuti()
         }
         if (valoriDiversi(origine, destinazione)) {
             const bool maggiore = origine > destinazione;
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("La quantità in origine è ") +
-                         (maggiore ? QStringLiteral(">") : QStringLiteral("<")) +
-                         QStringLiteral(" della quantità in destinazione/gestione."));
-            r.scriviRiga(QStringLiteral("Origine = rifiuto prodotto nell'unità locale + ricevuto da terzi + "
-                                        "prodotto fuori dall'unità locale."));
-            r.scriviRiga(QStringLiteral("Destinazione/gestione = Rifiuto consegnato a terzi + giacenza "
-                                        "complessiva presso il produttore"));
-            r.scriviRiga(QStringLiteral(
-                "  + qta avviata a recupero + qta avviata a smaltimento + giacenza complessiva modulo MG."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo, {QStringLiteral("La quantità in origine è ") +
+                             (maggiore ? QStringLiteral(">") : QStringLiteral("<")) +
+                             QStringLiteral(" della quantità in destinazione/gestione."),
+                         QStringLiteral("Origine = rifiuto prodotto nell'unità locale + ricevuto da terzi + "
+                                        "prodotto fuori dall'unità locale."),
+                         QStringLiteral("Destinazione/gestione = Rifiuto consegnato a terzi + giacenza "
+                                        "complessiva presso il produttore"),
+                         QStringLiteral("  + qta avviata a recupero + qta avviata a smaltimento + giacenza "
+                                        "complessiva modulo MG.")});
             if (!maggiore) {
                 r.scriviRiga(QStringLiteral(
                     "ATTENZIONE: per i soggetti che effettuano solo attività di stoccaggio oppure nei casi"));
@@ -396,94 +385,85 @@ bool WasteChecks::controllaRifiuti()
             }
         }
         if (isImballaggio(rifCod) && !senzaMG) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(
-                QStringLiteral("I soggetti che effettuano attività di gestione di rifiuti di imballaggio"));
-            r.scriviRiga(
-                QStringLiteral("non devono compilare la scheda RIF, ma sono tenuti alla compilazione della"));
-            r.scriviRiga(
-                QStringLiteral("\"Comunicazione Imballaggi - Sezione gestori rifiuti di imballagio\"."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo,
+                {QStringLiteral("I soggetti che effettuano attività di gestione di rifiuti di imballaggio"),
+                 QStringLiteral("non devono compilare la scheda RIF, ma sono tenuti alla compilazione della"),
+                 QStringLiteral("\"Comunicazione Imballaggi - Sezione gestori rifiuti di imballagio\".")});
         }
         if (isRaee(rifCod) && !senzaMG) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "I soggetti che effettuano attività di gestione di rifiuti da apparecchiature"));
-            r.scriviRiga(QStringLiteral(
-                "elettriche ed elettroniche non devono compilare la scheda RIF, ma sono tenuti"));
-            r.scriviRiga(QStringLiteral("alla compilazione della \"Comunicazione RAEE\"."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo, {QStringLiteral(
+                             "I soggetti che effettuano attività di gestione di rifiuti da apparecchiature"),
+                         QStringLiteral(
+                             "elettriche ed elettroniche non devono compilare la scheda RIF, ma sono tenuti"),
+                         QStringLiteral("alla compilazione della \"Comunicazione RAEE\".")});
         }
         if (consegnato.isZero() && ricevuto > zero && senzaMG) {
-            r.scriviErrore(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"));
-            r.scriviRiga(QStringLiteral("(modulo MG) e la quantità consegnata a terzi è ZERO."));
-            r.scriviRiga(kRiga);
+            r.scriviErrore(
+                titolo,
+                {QStringLiteral(
+                     "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"),
+                 QStringLiteral("(modulo MG) e la quantità consegnata a terzi è ZERO.")});
         }
         if (consegnato > zero && ricevuto > zero && senzaMG && valoriDiversi(ricevuto, consegnato) &&
             consegnato < ricevuto) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La quantità ricevuta è > 0 ed il rifiuto è stato conferito a terzi in quantità inferiore"));
-            r.scriviRiga(QStringLiteral("alla quantità ricevuta, ma non è stata dichiarata nessuna attività "
-                                        "di gestione (modulo MG)."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo, {QStringLiteral("La quantità ricevuta è > 0 ed il rifiuto è stato conferito a terzi "
+                                        "in quantità inferiore"),
+                         QStringLiteral("alla quantità ricevuta, ma non è stata dichiarata nessuna attività "
+                                        "di gestione (modulo MG).")});
         }
         if (ricevuto > zero && !valoriDiversi(ricevuto, consegnato) && trasportato.isZero() && senzaMG) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "Il dichiarante ha comunicato di aver ricevuto e conferito la stessa quantità,"));
-            r.scriviRiga(QStringLiteral("ma non ha indicato nè attività di trasporto nè di gestione."));
-            r.scriviRiga(
-                QStringLiteral("Se il dichiarante ha ricevuto i rifiuti per attività di solo trasporto"));
-            r.scriviRiga(QStringLiteral("dovrà indicare la quantità trasportata."));
-            r.scriviRiga(QStringLiteral("Se i rifiuti sono stati messi in riserva o in deposito preliminare "
-                                        "presso il proprio impianto"));
-            r.scriviRiga(QStringLiteral(
-                "per poi essere conferiti a terzi, dovrà compilare il rigo relativo all'attività"));
-            r.scriviRiga(QStringLiteral("di messa in riserva o di deposito preliminare nel modulo MG."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo,
+                {QStringLiteral(
+                     "Il dichiarante ha comunicato di aver ricevuto e conferito la stessa quantità,"),
+                 QStringLiteral("ma non ha indicato nè attività di trasporto nè di gestione."),
+                 QStringLiteral("Se il dichiarante ha ricevuto i rifiuti per attività di solo trasporto"),
+                 QStringLiteral("dovrà indicare la quantità trasportata."),
+                 QStringLiteral("Se i rifiuti sono stati messi in riserva o in deposito preliminare "
+                                "presso il proprio impianto"),
+                 QStringLiteral(
+                     "per poi essere conferiti a terzi, dovrà compilare il rigo relativo all'attività"),
+                 QStringLiteral("di messa in riserva o di deposito preliminare nel modulo MG.")});
         }
         const Currency gestito = recupero + smaltimento;
         if (ricevuto.isZero() && gestito > zero && consegnato > zero && !valoriDiversi(gestito, consegnato) &&
             valoriDiversi(consegnato, f.mgR13D15)) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "La quantità di rifiuto, indicata nella scheda RIF, complessivamente avviata a Recupero e"));
-            r.scriviRiga(QStringLiteral("Smaltimento nell'impianto dichiarante è identica alla Quantità di "
-                                        "rifiuto consegnata a terzi:"));
-            r.scriviRiga(QStringLiteral("si ricorda che il dato sulle quantità avviate a recupero e "
-                                        "smaltimento va compilato per le"));
-            r.scriviRiga(QStringLiteral("sole attività di gestione effettuate dal dichiarante e non per "
-                                        "quelle effettuate dal destinatario."));
-            r.scriviRiga(QStringLiteral("Attenzione: per i soggetti che effettuano solo attività di "
-                                        "stoccaggio il messaggio non è significativo."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo, {QStringLiteral("La quantità di rifiuto, indicata nella scheda RIF, complessivamente "
+                                        "avviata a Recupero e"),
+                         QStringLiteral("Smaltimento nell'impianto dichiarante è identica alla Quantità di "
+                                        "rifiuto consegnata a terzi:"),
+                         QStringLiteral("si ricorda che il dato sulle quantità avviate a recupero e "
+                                        "smaltimento va compilato per le"),
+                         QStringLiteral("sole attività di gestione effettuate dal dichiarante e non per "
+                                        "quelle effettuate dal destinatario."),
+                         QStringLiteral("Attenzione: per i soggetti che effettuano solo attività di "
+                                        "stoccaggio il messaggio non è significativo.")});
         }
         if (f.mgGiacenza > zero && f.mgGiacenza == giacenza) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("Nella scheda MG e nella scheda RIF sono state riportate le medesime "
-                                        "quantità complessive in giacenza al 31/12."));
-            r.scriviRiga(
-                QStringLiteral("Si ricorda che nella scheda RIF va indicata la giacenza del produttore,"));
-            r.scriviRiga(QStringLiteral("mentre nella scheda MG va indicata la giacenza del gestore."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo,
+                {QStringLiteral("Nella scheda MG e nella scheda RIF sono state riportate le medesime "
+                                "quantità complessive in giacenza al 31/12."),
+                 QStringLiteral("Si ricorda che nella scheda RIF va indicata la giacenza del produttore,"),
+                 QStringLiteral("mentre nella scheda MG va indicata la giacenza del gestore.")});
         }
         if (giacRec > zero && giacRec == giacSmalt) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral(
-                "Nella scheda RIF è stata indicata una quantità in giacenza da avviare al recupero"));
-            r.scriviRiga(QStringLiteral("uguale alla quantità in giacenza da avviare allo smaltimento."));
-            r.scriviRiga(QStringLiteral("Verificare la correttezza del dato."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo,
+                {QStringLiteral(
+                     "Nella scheda RIF è stata indicata una quantità in giacenza da avviare al recupero"),
+                 QStringLiteral("uguale alla quantità in giacenza da avviare allo smaltimento."),
+                 QStringLiteral("Verificare la correttezza del dato.")});
         }
         if (giacenza > zero && giacenza == consegnato) {
-            r.scriviAttenzione(titolo);
-            r.scriviRiga(QStringLiteral("Nella scheda RIF la quantità in giacenza è uguale alla quantità"));
-            r.scriviRiga(QStringLiteral("conferita a terzi per attività di di recupero o smaltimento."));
-            r.scriviRiga(QStringLiteral("Verificare la correttezza del dato."));
-            r.scriviRiga(kRiga);
+            r.scriviAttenzione(
+                titolo, {QStringLiteral("Nella scheda RIF la quantità in giacenza è uguale alla quantità"),
+                         QStringLiteral("conferita a terzi per attività di di recupero o smaltimento."),
+                         QStringLiteral("Verificare la correttezza del dato.")});
         }
     }
     return presente;

@@ -90,16 +90,22 @@ private:
     Connection m_cnn;
 };
 
-// Runs the checks of every declaration and answers the findings, one line each: "E " or "W ", the
-// title, " | " and the first text line.
-inline std::vector<std::string> controlla(CheckDb &db, SelezioneVerifica sel = {})
+// Runs the checks of every declaration and answers the findings as the report kept them.
+inline QVector<Finding> trovati(CheckDb &db, SelezioneVerifica sel = {})
 {
     CheckReport report(db.reportPath());
     Recordset lista;
     CheckRun run(db.cnn(), lista, report);
     run.eseguiVerifica(sel);
+    return report.findings();
+}
+
+// Runs the checks of every declaration and answers the findings, one line each: "E " or "W ", the
+// title, " | " and the first text line.
+inline std::vector<std::string> controlla(CheckDb &db, SelezioneVerifica sel = {})
+{
     std::vector<std::string> out;
-    for (const Finding &f : report.findings())
+    for (const Finding &f : trovati(db, sel))
         out.push_back(((f.errore ? QStringLiteral("E ") : QStringLiteral("W ")) + f.titolo +
                        QStringLiteral(" | ") + f.righe.value(0))
                           .toStdString());

@@ -167,11 +167,9 @@ TEST(EquipmentChecks, ReceivedComparisonAndClosingLines)
 {
     CheckDb db;
     ricevuta(true, 9400)(db, db.dichiarazione(kAutorizzata));
-    CheckReport report(db.reportPath());
-    Recordset lista;
-    CheckRun(db.cnn(), lista, report).eseguiVerifica({});
-    ASSERT_EQ(report.findings().size(), 1);
-    EXPECT_EQ(report.findings()[0].righe.value(2),
+    const QVector<Finding> trov = trovati(db);
+    ASSERT_EQ(trov.size(), 1);
+    EXPECT_EQ(trov[0].righe.value(2),
               QStringLiteral("Ricevuta da terzi: 10.000 Kg - Somma RT-RAEE: 9.400 Kg"));
 }
 

@@ -39,11 +39,9 @@ TEST(IntermediationChecks, ComparisonShowsAllThreeValues)
 {
     CheckDb db;
     scheda(1000, 1, {{1, 1060, 1}, {2, 1000, 1}})(db, db.dichiarazione());
-    CheckReport report(db.reportPath());
-    Recordset lista;
-    CheckRun(db.cnn(), lista, report).eseguiVerifica({});
-    ASSERT_EQ(report.findings().size(), 1);
-    EXPECT_EQ(report.findings()[0].righe.value(3),
+    const QVector<Finding> trov = trovati(db);
+    ASSERT_EQ(trov.size(), 1);
+    EXPECT_EQ(trov[0].righe.value(3),
               QStringLiteral("q.ta commerc.: 1.000 Kg - Somma UO: 1.060 Kg - Somma UD: 1.000 Kg"));
 }
 

@@ -368,11 +368,9 @@ TEST(WasteChecks, ComparisonLinePrintsKilogramsOrTonnes)
             scheda(db, db.dichiarazione(), {{"qtaTerzi", 1000.0}, {"qtaCons", 1000.0}, {"qtaTras", 1000.0}});
         modulo(db, r, 1, {{"qtaMod", c.rt}});
         modulo(db, r, 2, {{"qtaMod", 1000.0}});
-        CheckReport report(db.reportPath());
-        Recordset lista;
-        CheckRun(db.cnn(), lista, report).eseguiVerifica({});
-        ASSERT_EQ(report.findings().size(), 1);
-        EXPECT_EQ(report.findings()[0].righe.value(2), QString::fromUtf8(c.linea));
+        const QVector<Finding> trov = trovati(db);
+        ASSERT_EQ(trov.size(), 1);
+        EXPECT_EQ(trov[0].righe.value(2), QString::fromUtf8(c.linea));
     }
 }
 
