@@ -553,6 +553,52 @@ bool Connection::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
+Transaction::Transaction(Connection &cnn)
+    : m_cnn(cnn)
+{
+    if (cnn.inTransaction()) {
+        static quint64 counter = 0;
+        m_savepoint = QStringLiteral("vek_sp_%1").arg(++counter);
+        cnn.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        cnn.beginTrans();
+    }
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."), QStringLiteral("Transaction"));
+    if (m_savepoint.isEmpty())
+        m_cnn.commitTrans();
+    else
+        m_cnn.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    m_open = false;
+}
+
+void Transaction::rollback() noexcept
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    try {
+        if (m_savepoint.isEmpty()) {
+            m_cnn.rollbackTrans();
+        } else if (m_cnn.inTransaction()) {
+            // Undo the unit and drop its savepoint; the enclosing transaction stays open.
+            m_cnn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+            m_cnn.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        }
+    } catch (...) {
+        // A rollback that fails leaves the engine to end the transaction with the connection.
+    }
+}
+
 FieldTypeInfo Connection::columnType(const QString &table, const QString &column)
 {
     const QString key = table.toLower() + u'.' + column.toLower();

@@ -109,3 +109,28 @@ private:
     };
     QHash<QString, QList<ParamRule>> m_paramRules; // action query -> rule of each "?" mark
 };
+
+// The guard of a multi-row write. Opened on a connection with no transaction open it begins one
+// (BEGIN IMMEDIATE); opened inside an open transaction it sets a savepoint, so a unit of work inside
+// a batch rolls back alone. commit() commits (or releases the savepoint); a guard destroyed without
+// commit() rolls back (to its savepoint), whatever way the scope is left, and never throws.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &cnn);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Throws AppError when the commit fails; the guard then rolls back when destroyed.
+    void commit();
+    // Rolls back now (to the savepoint); does nothing when already committed or rolled back.
+    void rollback() noexcept;
+    bool isSavepoint() const { return !m_savepoint.isEmpty(); }
+    bool isOpen() const { return m_open; }
+
+private:
+    Connection &m_cnn;
+    QString m_savepoint; // empty: the guard owns the whole transaction
+    bool m_open = true;
+};

@@ -798,3 +798,41 @@ TEST_F(DataLayerTest, SeveralStatementsAreRefused)
 }
 
 } // namespace
+
+TEST_F(DataLayerTest, TransactionGuardRollsBackUnlessCommittedAndNestsAsSavepoints)
+{
+    const auto firms = [&] { return count(QStringLiteral("SELECT count(*) FROM Ditte")); };
+    const qint64 before = firms();
+    const auto insert = [&](const QString &code) {
+        m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc) VALUES (?)"), {Value(code)});
+    };
+    try {
+        Transaction tr(m_cnn);
+        insert(QStringLiteral("A"));
+        throw AppError(AppError::DbUnspecified, QStringLiteral("x"));
+    } catch (const AppError &) {
+    }
+    EXPECT_FALSE(m_cnn.inTransaction());
+    EXPECT_EQ(firms(), before);
+
+    {
+        Transaction batch(m_cnn);
+        EXPECT_FALSE(batch.isSavepoint());
+        {
+            Transaction unit(m_cnn);
+            EXPECT_TRUE(unit.isSavepoint());
+            insert(QStringLiteral("B"));
+            unit.commit();
+        }
+        {
+            Transaction unit(m_cnn);
+            insert(QStringLiteral("C"));
+        } // left without commit: this unit alone goes
+        EXPECT_TRUE(m_cnn.inTransaction());
+        batch.commit();
+        EXPECT_THROW(batch.commit(), AppError);
+    }
+    EXPECT_FALSE(m_cnn.inTransaction());
+    EXPECT_EQ(firms(), before + 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc = 'B'")), 1);
+}
