@@ -38,7 +38,18 @@ private:
     bool m_propria;
 };
 
+std::function<ProvaEsportazione(Connection &)> &fabbricaProva()
+{
+    static std::function<ProvaEsportazione(Connection &)> fabbrica;
+    return fabbrica;
+}
+
 } // namespace
+
+void CheckRun::setProvaEsportazione(std::function<ProvaEsportazione(Connection &)> fabbrica)
+{
+    fabbricaProva() = std::move(fabbrica);
+}
 
 const QString CheckRun::kCodiceSviluppo = QStringLiteral("KZXQWV00A00Z000K");
 
@@ -67,27 +78,32 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     if (sel.marcatura && !esegui(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {}))
         return Esito::NonCompletata;
 
+    // The selection's filter, shared by the declarations checked and those left out: a declaration
+    // whose municipality is unknown belongs to the chamber of its province.
+    QString filtro;
+    QList<Value> params;
+    const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
+    switch (sel.modo) {
+    case SelezioneVerifica::Provincia:
+        filtro = QStringLiteral("(COALESCE(Comuni.comCCIAA, Province.prvCCIAA) = ?") + esportate;
+        params << Value(sel.codice);
+        break;
+    case SelezioneVerifica::Dichiarazione:
+        filtro = QStringLiteral("(SezAnag.saID = ?") + esportate;
+        params << Value(sel.codice);
+        break;
+    default:
+        if (!sel.esportate)
+            filtro = QStringLiteral("(SezAnag.ExpID = 0)");
+        break;
+    }
     QString sql = QStringLiteral(
         "SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc FROM (SezAnag INNER JOIN Comuni "
         "ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = Comuni.prvIstat)) INNER JOIN "
         "Province "
         "ON SezAnag.prvIstat = Province.prvIstat ");
-    const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
-    QList<Value> params;
-    switch (sel.modo) {
-    case SelezioneVerifica::Provincia:
-        sql += QStringLiteral("WHERE (Comuni.comCCIAA = ?") + esportate;
-        params << Value(sel.codice);
-        break;
-    case SelezioneVerifica::Dichiarazione:
-        sql += QStringLiteral("WHERE (SezAnag.saID = ?") + esportate;
-        params << Value(sel.codice);
-        break;
-    default:
-        if (!sel.esportate)
-            sql += QStringLiteral("WHERE (SezAnag.ExpID = 0)");
-        break;
-    }
+    if (!filtro.isEmpty())
+        sql += QStringLiteral("WHERE ") + filtro;
     sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
     try {
         m_lista.close();
@@ -98,6 +114,8 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
         m_lista.close();
         return Esito::NonCompletata;
     }
+    segnalaNonConsiderate(filtro, params);
+    m_prova = fabbricaProva() ? fabbricaProva()(m_cnn) : ProvaEsportazione();
     m_conteggi.totale = m_lista.recordCount();
     if (m_observer)
         m_observer->selezioneAperta(m_conteggi.totale);
@@ -124,6 +142,56 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     m_lista.close();
     m_report.chiudi();
     return esito;
+}
+
+void CheckRun::segnalaNonConsiderate(const QString &filtro, const QList<Value> &params)
+{
+    QString sql = QStringLiteral(
+        "SELECT SezAnag.saID, SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.Via, SezAnag.Civico, SezAnag.REA, "
+        "SezAnag.prvIstat, SezAnag.comIstat, Province.prvDesc FROM (SezAnag LEFT JOIN Comuni ON "
+        "(SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = Comuni.prvIstat)) LEFT JOIN Province "
+        "ON SezAnag.prvIstat = Province.prvIstat WHERE (Comuni.comIstat IS NULL OR Province.prvIstat IS "
+        "NULL)");
+    if (!filtro.isEmpty())
+        sql += QStringLiteral(" AND ") + filtro;
+    sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
+    try {
+        Recordset rs;
+        rs.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
+        for (; !rs.eof(); rs.moveNext()) {
+            ++m_conteggi.nonConsiderate;
+            DatiDichiarazione dati;
+            dati.saID = leggiLong(rs.field(0));
+            dati.codFisc = leggiTesto(rs.field(1));
+            dati.ragSoc = leggiTesto(rs.field(2));
+            dati.via = leggiTesto(rs.field(3));
+            dati.civico = leggiTesto(rs.field(4));
+            dati.rea = rs.field(5).isNull() ? QString() : QString::number(leggiLong(rs.field(5)));
+            dati.prvDesc = leggiTesto(rs.field(8));
+            m_report.iniziaDichiarazione(dati);
+            m_report.scriviErrore(
+                QStringLiteral("Dichiarazione non considerata dalla verifica"),
+                {QStringLiteral("Il comune dell'unità locale (codice ISTAT provincia %1, comune %2) non è "
+                                "presente nella tabella dei comuni:")
+                     .arg(leggiTesto(rs.field(6)), leggiTesto(rs.field(7))),
+                 QStringLiteral("la dichiarazione non viene verificata né esportata. Indicare il comune "
+                                "nella scheda SA1 e ripetere la verifica.")});
+        }
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+    }
+}
+
+void CheckRun::provaEsportazione(qint32 saID)
+{
+    if (!m_prova)
+        return;
+    for (const ValoreNonEsportabile &v : m_prova(saID))
+        m_report.scriviErrore(v.scheda,
+                              {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
+                                              "file di esportazione.")
+                                   .arg(v.valore, v.campo)});
 }
 
 int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
@@ -161,6 +229,7 @@ int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
             m_report.scriviRiga(QStringLiteral("o Intermediazione o V.F.U. o Imballaggi o R.A.E.E."));
             m_report.scriviRiga(QString());
         }
+        provaEsportazione(dati.saID);
     } catch (const AppError &e) {
         // The declaration could not be read whole: it is wrong, never exportable, and the run goes on.
         // The error box is shown once per run; the report names the declaration each time.

@@ -4,6 +4,9 @@
 #include "Value.h"
 
 #include <QString>
+#include <QVector>
+
+#include <functional>
 
 class CheckReport;
 class Connection;
@@ -28,7 +31,23 @@ struct ConteggiVerifica
     qint32 daControllare = 0;
     qint32 errate = 0;
     qint32 totale = 0; // declarations selected
+    // Declarations of the selection left out of the run, because the municipality of their local
+    // unit is not in the table of municipalities (the run cannot name it nor tell its chamber).
+    qint32 nonConsiderate = 0;
 };
+
+// A value of a declaration that the submission file cannot carry (a negative quantity, text in a
+// numeric column, a number wider than its field), as the file's writer found it.
+struct ValoreNonEsportabile
+{
+    QString scheda; // the card (and module) that holds it, as the report's titles name cards
+    QString campo;
+    QString valore;
+};
+
+// Tries the declaration of a given saID against the submission file's writer and answers every
+// value that the file cannot carry; throws AppError when the declaration cannot be read.
+using ProvaEsportazione = std::function<QVector<ValoreNonEsportabile>(qint32 saID)>;
 
 // What the run tells whoever shows it; every call comes from the run's own thread.
 class CheckObserver
@@ -59,9 +78,17 @@ public:
 
     static const QString kCodiceSviluppo;
 
+    // The trial of the submission file's writer that every run makes on each declaration, given by
+    // the export's side of the program (which the checks do not depend on) for the connection of
+    // the run; a declaration with a value that the file cannot carry is wrong, so no marking run
+    // leaves it to stop the export. Without one, the run tries nothing.
+    static void setProvaEsportazione(std::function<ProvaEsportazione(Connection &)> fabbrica);
+
 private:
     bool esegui(const QString &sql, const QList<Value> &params);
     int controllaDichiarazione(bool marcatura, bool modoSviluppo);
+    void segnalaNonConsiderate(const QString &filtro, const QList<Value> &params);
+    void provaEsportazione(qint32 saID);
 
     Connection &m_cnn;
     Recordset &m_lista;
@@ -69,4 +96,5 @@ private:
     CheckObserver *m_observer;
     ConteggiVerifica m_conteggi;
     bool m_erroreSegnalato = false;
+    ProvaEsportazione m_prova;
 };

@@ -110,6 +110,93 @@ void aggiungiTesto(QByteArray &out, const Value &v, int width)
 
 } // namespace
 
+namespace {
+
+// The text of the first field called `name` in what was written of the record, trimmed; empty when
+// the record does not have it or it was not written yet.
+QString campoScritto(const FieldError &e, const char *name)
+{
+    const RecordLayout *layout = recordLayout(e.type);
+    if (!layout)
+        return QString();
+    for (const FieldSpec &f : layout->fields)
+        if (qstrcmp(f.name, name) == 0)
+            return e.line.size() >= f.start - 1 + f.width
+                       ? QString::fromLatin1(e.line.mid(f.start - 1, f.width)).trimmed()
+                       : QString();
+    return QString();
+}
+
+// A number field without its leading zeros.
+QString numeroScritto(const FieldError &e, const char *name)
+{
+    const QString text = campoScritto(e, name);
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok ? QString::number(n) : text;
+}
+
+QString schedaRaee(const QString &sezione, const QString &categoria)
+{
+    return (sezione == QLatin1String("CRR") ? QStringLiteral("Scheda CR-RAEE")
+                                            : QStringLiteral("Scheda TRA-RAEE")) +
+           QStringLiteral(" categoria: ") + categoria;
+}
+
+} // namespace
+
+QString schedaDi(const FieldError &e)
+{
+    const QByteArray &t = e.type;
+    if (t == "AA")
+        return QStringLiteral("Scheda SA1");
+    if (t == "AB")
+        return QStringLiteral("Scheda SA-AUT");
+    if (t == "MA") {
+        const QString sezione = campoScritto(e, "sezione");
+        if (sezione == QLatin1String("RIF"))
+            return QStringLiteral("Scheda MAT");
+        if (sezione == QLatin1String("TRA") || sezione == QLatin1String("CRR"))
+            return schedaRaee(sezione, numeroScritto(e, "numero"));
+        return QStringLiteral("Scheda ") + sezione; // IMB, AUT, ROT, FRA
+    }
+    QString scheda;
+    const QString rifCod = campoScritto(e, "rifCod");
+    switch (t.isEmpty() ? '\0' : t[0]) {
+    case 'B':
+        scheda = QStringLiteral("Scheda RIF codice: ") + rifCod;
+        break;
+    case 'D':
+        scheda = QStringLiteral("Scheda INT codice: ") + rifCod;
+        break;
+    case 'R':
+        scheda = schedaRaee(campoScritto(e, "sezione"), numeroScritto(e, "srRAEE"));
+        break;
+    case 'V':
+        scheda = QStringLiteral("Scheda ") + campoScritto(e, "tipoScheda");
+        break;
+    case 'I':
+        scheda = QStringLiteral("Scheda IMB");
+        break;
+    default:
+        return QStringLiteral("Moduli della dichiarazione");
+    }
+    if (t[0] != 'B' && t[0] != 'D' && !rifCod.isEmpty())
+        scheda += QStringLiteral(" codice rifiuto: ") + rifCod;
+    // the module: its kind is written in the record, or implied by the record's type
+    QString numero = numeroScritto(e, "modulo");
+    QString tipo = campoScritto(e, "tipoModulo");
+    if (numero.isEmpty()) {
+        numero = numeroScritto(e, "moduloMG");
+        tipo = QStringLiteral("MG");
+    } else if (tipo.isEmpty()) {
+        tipo = t == "BC" ? QStringLiteral("RE") : QStringLiteral("DR");
+    }
+    if (!numero.isEmpty())
+        scheda += QStringLiteral(" - modulo ") + tipo + QStringLiteral(" n. ") + numero;
+    return scheda;
+}
+
 QByteArray formattaTesto(const Value &v, int width)
 {
     QByteArray out;
@@ -149,11 +236,11 @@ SubmissionRecord::SubmissionRecord(const RecordLayout &layout, const QByteArray 
 void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffix)
 {
     if (!m_layout || m_layout->fields.isEmpty())
-        throw FieldError{type, QByteArray("tipoRecord"), QString::fromLatin1(type)};
+        throw FieldError{type, QByteArray("tipoRecord"), QString::fromLatin1(type), {}};
     m_line.reserve(m_layout->length);
     if (!keySuffix.isEmpty()) {
         if (keySuffix.size() != KeyPrefixLength - 2)
-            throw FieldError{type, QByteArray("timbro"), QString::fromLatin1(keySuffix)};
+            throw FieldError{type, QByteArray("timbro"), QString::fromLatin1(keySuffix), {}};
         m_line = type + keySuffix;
         m_field = KeyPrefixFields;
     }
@@ -162,10 +249,10 @@ void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffi
 const FieldSpec &SubmissionRecord::next(FieldKind kind)
 {
     if (m_field >= m_layout->fields.size())
-        throw FieldError{m_layout->type, QByteArray("(oltre la fine del record)"), QString()};
+        throw FieldError{m_layout->type, QByteArray("(oltre la fine del record)"), QString(), {}};
     const FieldSpec &f = m_layout->fields[m_field];
     if (f.kind != kind)
-        throw FieldError{m_layout->type, QByteArray(f.name), QString()};
+        throw FieldError{m_layout->type, QByteArray(f.name), QString(), {}};
     ++m_field;
     return f;
 }
@@ -177,9 +264,13 @@ void SubmissionRecord::put(const FieldSpec &f, const QByteArray &content)
     m_line += ';';
 }
 
-void SubmissionRecord::fail(const FieldSpec &f, const QString &value) const
+void SubmissionRecord::fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder)
 {
-    throw FieldError{m_layout->type, QByteArray(f.name), value};
+    FieldError e{m_layout->type, QByteArray(f.name), value, m_line};
+    if (!m_errors)
+        throw e;
+    m_errors->append(std::move(e));
+    put(f, placeholder);
 }
 
 SubmissionRecord &SubmissionRecord::testo(const Value &v)
@@ -194,8 +285,10 @@ SubmissionRecord &SubmissionRecord::numero(const Value &v)
 {
     const FieldSpec &f = next(FieldKind::Number);
     const std::optional<qint64> n = intero(v);
-    if (!n || *n < 0 || *n >= potenza10(f.width))
-        fail(f, testoDi(v));
+    if (!n || *n < 0 || *n >= potenza10(f.width)) {
+        fail(f, testoDi(v), QByteArray(f.width, '0'));
+        return *this;
+    }
     char digits[20];
     qint64 rest = *n;
     for (int i = f.width - 1; i >= 0; --i) {
@@ -227,11 +320,11 @@ SubmissionRecord &SubmissionRecord::data(const Value &v)
     try {
         d = v.toDate().date();
     } catch (const AppError &) {
-        fail(f, testoDi(v));
     }
     if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
-        fail(f, testoDi(v));
-    put(f, d.toString(QStringLiteral("yyyyMMdd")).toLatin1());
+        fail(f, testoDi(v), QByteArray(8, ' '));
+    else
+        put(f, d.toString(QStringLiteral("yyyyMMdd")).toLatin1());
     return *this;
 }
 
@@ -240,8 +333,9 @@ SubmissionRecord &SubmissionRecord::quantita(const Value &qta)
     const FieldSpec &f = next(FieldKind::Quantity);
     const std::optional<Currency> q = valoreQuantita(qta);
     if (!q || *q < Currency() || millesimi(*q) >= 10000000000LL)
-        fail(f, testoDi(qta));
-    put(f, formattaQuantita(*q));
+        fail(f, testoDi(qta), formattaQuantita(Currency()));
+    else
+        put(f, formattaQuantita(*q));
     return *this;
 }
 
@@ -250,15 +344,16 @@ SubmissionRecord &SubmissionRecord::quantita(const Value &qta, const Value &unit
     quantita(qta);
     const FieldSpec &f = next(FieldKind::Unit);
     const std::optional<Currency> q = valoreQuantita(qta);
-    if (millesimi(*q) == 0) {
+    if (!q || millesimi(*q) == 0) {
         put(f, "0");
         return *this;
     }
     // A quantity stored without a unit counts as kilograms, as everywhere in the program.
     const std::optional<qint64> u = intero(unita);
     if (!u || *u < 0 || *u > 2)
-        fail(f, testoDi(unita));
-    put(f, *u == 2 ? "2" : "1");
+        fail(f, testoDi(unita), "0");
+    else
+        put(f, *u == 2 ? "2" : "1");
     return *this;
 }
 
@@ -267,13 +362,13 @@ SubmissionRecord &SubmissionRecord::stringa(const QByteArray &text)
     int covered = 0;
     while (covered < text.size()) {
         if (m_field >= m_layout->fields.size())
-            throw FieldError{m_layout->type, QByteArray("(oltre la fine del record)"),
-                             QString::fromLatin1(text)};
+            throw FieldError{
+                m_layout->type, QByteArray("(oltre la fine del record)"), QString::fromLatin1(text), {}};
         covered += m_layout->fields[m_field++].width + 1;
     }
     if (covered != text.size())
-        throw FieldError{m_layout->type, QByteArray(m_layout->fields[m_field - 1].name),
-                         QString::fromLatin1(text)};
+        throw FieldError{
+            m_layout->type, QByteArray(m_layout->fields[m_field - 1].name), QString::fromLatin1(text), {}};
     m_line += text;
     return *this;
 }
@@ -284,7 +379,8 @@ const QByteArray &SubmissionRecord::line()
         throw FieldError{m_layout->type,
                          m_field < m_layout->fields.size() ? QByteArray(m_layout->fields[m_field].name)
                                                            : QByteArray("(lunghezza del record)"),
-                         QString()};
+                         QString(),
+                         {}};
     return m_line;
 }
 

@@ -4,6 +4,7 @@
 #include "Value.h"
 
 #include <QByteArray>
+#include <QVector>
 
 namespace submission {
 
@@ -14,6 +15,7 @@ struct FieldError
     QByteArray type;
     QByteArray field;
     QString value;
+    QByteArray line; // the record written up to the field, which tells whose value it is
 };
 
 // One record being written: the fields are given in the order of the record's layout, each checked
@@ -25,6 +27,10 @@ public:
     SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix);
     // The same with a layout of the caller's (it must outlive the record).
     SubmissionRecord(const RecordLayout &layout, const QByteArray &keySuffix);
+
+    // A record written only to find the values that do not fit: each is added to `errors` and its
+    // field filled with a placeholder, in place of stopping the record at the first.
+    void raccogliErrori(QVector<FieldError> *errors) { m_errors = errors; }
 
     SubmissionRecord &testo(const Value &v);
     SubmissionRecord &numero(const Value &v);
@@ -44,11 +50,14 @@ private:
     void inizia(const QByteArray &type, const QByteArray &keySuffix);
     const FieldSpec &next(FieldKind kind);
     void put(const FieldSpec &f, const QByteArray &content);
-    [[noreturn]] void fail(const FieldSpec &f, const QString &value) const;
+    // A value that field `f` cannot hold: throws FieldError, or, when errors are collected, keeps it
+    // and writes `placeholder` in the field.
+    void fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder);
 
     const RecordLayout *m_layout;
     int m_field = 0;
     QByteArray m_line;
+    QVector<FieldError> *m_errors = nullptr;
 };
 
 // A value as text: empty for Null and for a value that has no text form.
@@ -59,6 +68,10 @@ qint32 interoDi(const Value &v);
 QByteArray codiceDi(const Value &v);
 // The end of a list of codes: it sorts after every code.
 inline const QByteArray FineCodici = "ZZZZZZ";
+
+// The card (and module) that a record's field belongs to, as the checks' report names cards
+// ("Scheda RIF codice: 170101 - modulo DR n. 2"), from the record's type and what was written of it.
+QString schedaDi(const FieldError &e);
 
 // The field kinds' write rules, for a value that fits (the record checks the fit first).
 QByteArray formattaTesto(const Value &v, int width);

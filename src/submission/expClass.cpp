@@ -102,6 +102,12 @@ bool expClass::startExport(QIODevice *device)
     return mittentePronto() && apriSu(device);
 }
 
+bool expClass::startProva(QIODevice *device, QVector<FieldError> *errori)
+{
+    m_errori = errori;
+    return apriSu(device);
+}
+
 bool expClass::apriSu(QIODevice *device)
 {
     m_dev = device;
@@ -139,6 +145,7 @@ void expClass::fineFile()
 SubmissionRecord expClass::iniziaRecord(const QByteArray &type)
 {
     SubmissionRecord r(type, m_suffisso);
+    r.raccogliErrori(m_errori);
     if (r.layout().counter >= 0)
         ++m_contatori[size_t(r.layout().counter)];
     return r;
@@ -200,12 +207,18 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         addRecordAB(posAB, sa);
         return true;
     } catch (const FieldError &e) {
+        if (m_errori) {
+            m_errori->append(e); // a value that stops the writing of the declaration
+            return true;
+        }
         m_lastError =
             QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore "
                            "\"%3\" che non può essere scritto nel campo %4.")
                 .arg(chi, e.type.isEmpty() ? QStringLiteral("dei moduli") : QString::fromLatin1(e.type),
                      e.value, QString::fromLatin1(e.field));
     } catch (const AppError &e) {
+        if (m_errori)
+            throw;
         m_lastError = QStringLiteral("Esportazione interrotta alla dichiarazione n. %1: %2")
                           .arg(idDichiarazione)
                           .arg(e.description());
@@ -268,7 +281,13 @@ void expClass::scriviMateriali(Righe &row, const QByteArray &sezione, const Mapp
         if (col == 0)
             continue;
         const Value q = row.field(qta[col]);
-        any = !q.isNull() && !q.isEmpty() && q.toCurrency().raw() != 0;
+        if (q.isNull() || q.isEmpty())
+            continue;
+        try {
+            any = q.toCurrency().raw() != 0;
+        } catch (const AppError &) {
+            any = true; // not a number: its field in the record says so
+        }
     }
     if (!any)
         return;

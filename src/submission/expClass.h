@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <functional>
@@ -20,7 +21,8 @@ class QSaveFile;
 
 namespace submission {
 class SubmissionRecord;
-}
+struct FieldError;
+} // namespace submission
 
 // Writes one submission file: a reserved header line, then the records of each declaration section
 // by section, and at the end the header with the record counts. Records whose content depends on what
@@ -42,6 +44,10 @@ public:
     bool startExport(const QString &pFileName);
     // The same on a device open for writing with random access; the caller owns it.
     bool startExport(QIODevice *device);
+    // A trial on such a device, without the sender: `addDichiarazione` adds to `errori` every value
+    // that its field cannot hold (and goes on with the declaration) in place of failing, and lets
+    // the database's errors through as AppError.
+    bool startProva(QIODevice *device, QVector<submission::FieldError> *errori);
     // Appends every record of the declaration; False with `lastError` (naming the declaration) when a
     // value does not fit its field or the database or the device fails.
     bool addDichiarazione(qint32 idDichiarazione);
@@ -149,6 +155,7 @@ private:
     QString m_path;
     bool m_failed = false;
     QString m_lastError;
+    QVector<submission::FieldError> *m_errori = nullptr; // a trial's values that do not fit
     QByteArray m_suffisso;
     std::array<qint32, submission::CounterCount> m_contatori{};
     std::array<qint32, 8> m_schede{};

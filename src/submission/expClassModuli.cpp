@@ -1,6 +1,8 @@
 // The blocks shared by the module records: counterpart, operation cells, MG operation matrix.
 #include "expClass.h"
 
+#include "AppError.h"
+
 #include "Righe.h"
 #include "SubmissionRecord.h"
 
@@ -9,9 +11,16 @@ using submission::SubmissionRecord;
 
 namespace {
 
-Currency valuta(const Value &v)
+// The quantity of column `campo` of the modules' rows; a value that is not a number cannot be written.
+Currency valuta(const Value &v, const char *campo)
 {
-    return v.isNull() || v.isEmpty() ? Currency() : v.toCurrency();
+    if (v.isNull() || v.isEmpty())
+        return Currency();
+    try {
+        return v.toCurrency();
+    } catch (const AppError &) {
+        throw submission::FieldError{"", campo, submission::testoDi(v), {}};
+    }
 }
 
 // Cells of the MG matrix: R1..R13 by number; the D list D2, D3, D4, D6 .. D11, D13, D14, D15.
@@ -64,9 +73,9 @@ void expClass::caricaOperazioni(const QString &sql, const QList<Value> &params, 
         const int n = codice.mid(1).toInt(&ok);
         // the cells hold R1..R13 and D1..D15: an operation number outside them has no place in the file
         if (!ok || n < 1 || n > 15 || (codice.startsWith(QLatin1Char('R')) && n > 13))
-            throw submission::FieldError{"", "Codice", codice};
+            throw submission::FieldError{"", "Codice", codice, {}};
         const int col = codice.startsWith(QLatin1Char('R')) ? 0 : 1;
-        op.qta[n][col] = valuta(rs.field("qta"));
+        op.qta[n][col] = valuta(rs.field("qta"), "qta");
         op.umi[n][col] = rs.field("Umi");
     }
 }
@@ -101,11 +110,11 @@ bool expClass::caricaMatriceMG(Righe &rs, const QString &chiave)
             m_mg.qta[row][col] = Currency();
             m_mg.umi[row][col] = Value(0);
         }
-    m_mg.qta[0][0] = valuta(rs.field("qtaMod"));
+    m_mg.qta[0][0] = valuta(rs.field("qtaMod"), "qtaMod");
     m_mg.umi[0][0] = rs.field("umiMod");
-    m_mg.qta[0][1] = valuta(rs.field("qtaDep"));
-    m_mg.qta[0][2] = valuta(rs.field("qta191"));
-    m_mg.qtaSmalt = valuta(rs.field("qtaSmalt"));
+    m_mg.qta[0][1] = valuta(rs.field("qtaDep"), "qtaDep");
+    m_mg.qta[0][2] = valuta(rs.field("qta191"), "qta191");
+    m_mg.qtaSmalt = valuta(rs.field("qtaSmalt"), "qtaSmalt");
     m_mg.umiSmalt = rs.field("umiSmalt");
     m_mg.qta[14][0] = m_mg.qta[0][0] + m_mg.qtaSmalt;
     m_mg.qta[14][1] = m_mg.qta[0][1];
@@ -125,7 +134,7 @@ bool expClass::caricaMatriceMG(Righe &rs, const QString &chiave)
             continue; // a stored position outside 1..3 belongs to no column
         const QString codice = cod.toString();
         const int row = col == 0 ? rigaR(codice) : rigaD(codice);
-        const Currency q = valuta(rs.field(iQta));
+        const Currency q = valuta(rs.field(iQta), "qta");
         if (row > 0) {
             m_mg.qta[row][col] = q;
             m_mg.umi[row][col] = rs.field(iUmi);

@@ -171,7 +171,7 @@ void expClass::addSezioneRaee(qint32 saID)
         const bool tra = interoDi(f("srTipo")) == 1;
         const qint32 categoria = interoDi(f("srRAEE"));
         if (categoria < 0 || categoria > 99)
-            throw submission::FieldError{"RA", "srRAEE", QString::number(categoria)};
+            throw submission::FieldError{"RA", "srRAEE", QString::number(categoria), {}};
         const QByteArray prefisso =
             (tra ? "TRA;" : "CRR;") + QByteArray::number(categoria).rightJustified(2, '0') + ';';
         ++schede(tra ? TRA : CR);

@@ -97,29 +97,59 @@ TEST(CheckRun, SelectsByChamberDeclarationAndExport)
     const qint32 roma = db.dichiarazione({{"codFisc", "B"}, {"prvIstat", 58}, {"comIstat", 91}});
     const qint32 olbia =
         db.dichiarazione({{"codFisc", "C"}, {"prvIstat", 104}, {"comIstat", 12}, {"ExpID", 3}});
-    db.dichiarazione({{"codFisc", "D"}, {"comIstat", 999}});
+    const qint32 ignoto = db.dichiarazione({{"codFisc", "D"}, {"comIstat", 999}});
+    // the declarations of the selection that the run could not consider, listed apart
+    const std::string nonConsiderata = " Dichiarazione non considerata dalla verifica";
     struct Caso
     {
         SelezioneVerifica sel;
         std::vector<qint32> attese;
+        std::vector<qint32> saltate;
     };
     const Caso casi[] = {
-        {{SelezioneVerifica::Tutte, 0, false, false, false}, {milano, roma}},
-        {{SelezioneVerifica::Tutte, 0, true, false, false}, {milano, roma, olbia}},
-        {{SelezioneVerifica::Provincia, 90, true, false, false}, {olbia}},
-        {{SelezioneVerifica::Provincia, 90, false, false, false}, {}},
-        {{SelezioneVerifica::Provincia, 15, false, false, false}, {milano}},
-        {{SelezioneVerifica::Dichiarazione, roma, false, false, false}, {roma}},
-        {{SelezioneVerifica::Dichiarazione, olbia, true, false, false}, {olbia}},
+        {{SelezioneVerifica::Tutte, 0, false, false, false}, {milano, roma}, {ignoto}},
+        {{SelezioneVerifica::Tutte, 0, true, false, false}, {milano, roma, olbia}, {ignoto}},
+        {{SelezioneVerifica::Provincia, 90, true, false, false}, {olbia}, {}},
+        {{SelezioneVerifica::Provincia, 90, false, false, false}, {}, {}},
+        // an unknown municipality belongs to the chamber of its province
+        {{SelezioneVerifica::Provincia, 15, false, false, false}, {milano}, {ignoto}},
+        {{SelezioneVerifica::Dichiarazione, roma, false, false, false}, {roma}, {}},
+        {{SelezioneVerifica::Dichiarazione, olbia, true, false, false}, {olbia}, {}},
+        {{SelezioneVerifica::Dichiarazione, ignoto, false, false, false}, {}, {ignoto}},
     };
     for (const Caso &c : casi) {
         const Esito e = esegui(db, c.sel);
-        std::vector<qint32> viste;
+        std::vector<qint32> viste, saltate;
         for (const std::string &f : e.findings)
-            viste.push_back(std::stoi(f));
+            (f.find(nonConsiderata) != std::string::npos ? saltate : viste).push_back(std::stoi(f));
         EXPECT_EQ(viste, c.attese) << c.sel.modo << " " << c.sel.codice;
+        EXPECT_EQ(saltate, c.saltate) << c.sel.modo << " " << c.sel.codice;
         EXPECT_EQ(e.conteggi.elaborate, int(c.attese.size()));
+        EXPECT_EQ(e.conteggi.nonConsiderate, int(c.saltate.size()));
     }
+}
+
+TEST(CheckRun, ADeclarationOfAnUnknownMunicipalityIsCountedListedAndNeverMarked)
+{
+    CheckDb db;
+    const qint32 ignoto =
+        db.dichiarazione({{"codFisc", "D"}, {"ragSoc", "VERDI SRL"}, {"comIstat", 999}, {"saExp", -1}});
+    db.sezioneSana(ignoto);
+    const Esito e = esegui(db, marcatura());
+    EXPECT_EQ(e.esito, CheckRun::Esito::Completata);
+    EXPECT_EQ(e.conteggi.nonConsiderate, 1);
+    EXPECT_EQ(e.conteggi.elaborate, 0);
+    EXPECT_FALSE(db.saExp(ignoto));
+    CheckReport report(db.reportPath());
+    Recordset lista;
+    CheckRun(db.cnn(), lista, report).eseguiVerifica({});
+    ASSERT_EQ(report.findings().size(), 1);
+    const Finding &f = report.findings().first();
+    EXPECT_TRUE(f.errore);
+    EXPECT_EQ(f.saID, ignoto);
+    EXPECT_EQ(f.righe.value(0).toStdString(),
+              "Il comune dell'unità locale (codice ISTAT provincia 15, comune 999) non è presente nella "
+              "tabella dei comuni:");
 }
 
 TEST(CheckRun, CancelledMarkingRunKeepsTheMarksOfTheExaminedDeclarations)

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "CadenzaVista.h"
 #include "Globals.h"
 #include "Recordset.h"
 #include "RegistraVerifica.h"
@@ -90,6 +91,10 @@ TEST_F(VerificaTest, FromTheMenuChecksWithoutMarkingAndOpensTheReport)
     EXPECT_EQ(conteggi(dlg), (QList<qint32>{2, 0, 0, 2}));
     EXPECT_EQ(dlg->pb()->maximum(), 2);
     EXPECT_EQ(dlg->pb()->value(), 2);
+    // declaration 6 was left out, and the window says so
+    EXPECT_FALSE(dlg->nonConsiderate()->isHidden());
+    EXPECT_EQ(dlg->nonConsiderate()->Caption(),
+              QStringLiteral("Una dichiarazione non considerata: comune sconosciuto (vedi file errori)"));
     EXPECT_EQ(dlg->sll(0)->Caption(), QStringLiteral("Verifica della/e dichiarazioni terminata"));
     EXPECT_TRUE(dlg->sll(1)->isHidden());
     EXPECT_FALSE(dlg->sll(2)->isHidden());
@@ -139,6 +144,7 @@ TEST_F(VerificaTest, CurrentDeclarationIsCheckedEvenWhenExported)
     dlg->slb(0)->Click();
     EXPECT_EQ(conteggi(dlg), (QList<qint32>{1, 1, 0, 0}));
     EXPECT_TRUE(dlg->slb(0)->isHidden()); // nothing to show
+    EXPECT_TRUE(dlg->nonConsiderate()->isHidden());
     EXPECT_EQ(modal->checkOk, 1);
     dlg->slb(1)->Click();
 }
@@ -175,6 +181,34 @@ TEST_F(VerificaTest, ExportStartsAMarkingRunAfterAQuarterSecond)
     EXPECT_EQ(modal->checkKo, 0);
     EXPECT_TRUE(saExp(7));
     EXPECT_FALSE(saExp(5)); // cleared, though not selected
+}
+
+// The counters and the bar are drawn at the pace of the display's clock, not once a declaration:
+// with a clock that stands still only the end of the run draws them.
+TEST_F(VerificaTest, CountersAreRedrawnAtTheDisplaysPaceAndAtTheEnd)
+{
+    constexpr int kAggiunte = 12;
+    for (int i = 0; i < kAggiunte; ++i)
+        db->vekCnn.execute(QStringLiteral("INSERT INTO SezAnag (codFisc, ragSoc, prvIstat, comIstat) "
+                                          "VALUES ('CF', 'X', 15, 146)"));
+    struct Caso
+    {
+        qint64 passo; // milliseconds the clock moves at each reading
+        int disegni;  // values the bar takes
+    };
+    for (const Caso c : {Caso{0, 1}, Caso{CadenzaVista::kIntervallo, kAggiunte + 2}}) {
+        qint64 ora = 0;
+        SystemServices::setMilliseconds([&ora, &c]() { return ora += c.passo; });
+        Verifica *dlg = apriDalMenu();
+        int disegni = 0;
+        QObject::connect(dlg->pb(), &QProgressBar::valueChanged, [&disegni]() { ++disegni; });
+        dlg->slb(0)->Click();
+        EXPECT_EQ(disegni, c.disegni) << c.passo;
+        EXPECT_EQ(dlg->pb()->value(), kAggiunte + 2);
+        EXPECT_EQ(conteggi(dlg)[0], kAggiunte + 2);
+        dlg->slb(1)->Click();
+        SystemServices::setMilliseconds(nullptr);
+    }
 }
 
 TEST_F(VerificaTest, InterruptStopsBetweenDeclarations)

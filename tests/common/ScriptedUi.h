@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "MessageBoxes.h"
+#include "SystemServices.h"
 
 #include <QList>
 #include <QQueue>
@@ -75,4 +76,18 @@ public:
 private:
     QQueue<QString> m_answers;
     QList<FileDialogRequest> m_requests;
+};
+
+// A monotonic clock that stands still while the object lives: a run paced by it draws its progress
+// only when it pauses or ends.
+class OrologioFermo
+{
+public:
+    OrologioFermo()
+    {
+        SystemServices::setMilliseconds([]() { return qint64(0); });
+    }
+    ~OrologioFermo() { SystemServices::setMilliseconds(nullptr); }
+    OrologioFermo(const OrologioFermo &) = delete;
+    OrologioFermo &operator=(const OrologioFermo &) = delete;
 };

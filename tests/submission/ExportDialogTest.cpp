@@ -182,6 +182,25 @@ TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// The bar follows the writing at the display's pace: with a clock that stands still it is drawn
+// once, when the writing ends.
+TEST_F(ExportDialogTest, TheBarIsDrawnAtTheDisplaysPaceAndAtTheEnd)
+{
+    verifica({5, 6, 7});
+    m_files.answer(m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000"));
+    const OrologioFermo fermo;
+    dialogo([&](expForm *f) {
+        f->optInc(1)->setChecked(true);
+        EXPECT_TRUE(multiplaMilano(f));
+        click(f->slb(0));
+        QList<int> valori;
+        QObject::connect(f->pb(), &QProgressBar::valueChanged, [&valori](int v) { valori << v; });
+        click(f->slb(4));
+        EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")));
+        EXPECT_EQ(valori, QList<int>{3});
+    });
+}
+
 TEST_F(ExportDialogTest, StepOneRefusesWhatIsMissing)
 {
     struct Case

@@ -1,4 +1,5 @@
 #include "ListsHarness.h"
+#include "CadenzaVista.h"
 #include "Globals.h"
 #include "Importa.h"
 #include "ModalDriver.h"
@@ -82,6 +83,7 @@ TEST_F(ImportDialogTest, VerifiesAndImportsTheNewDeclaration)
         EXPECT_EQ(valore(f->slt(2)), 1);
         EXPECT_EQ(valore(f->slt(3)), 1);
         EXPECT_TRUE(f->labFine()->isVisible());
+        EXPECT_EQ(f->labFine()->text(), QStringLiteral("Operazione terminata"));
         EXPECT_FALSE(f->slb(1)->Enabled()); // a second import needs a new verification
         EXPECT_EQ(f->slb(2)->Caption(), QStringLiteral("Chiudi"));
         shot(f, QStringLiteral("Importa-importazione"));
@@ -158,9 +160,60 @@ TEST_F(ImportDialogTest, ClosingDuringTheRunActsAsAnnulla)
         EXPECT_TRUE(f->isLoaded());
         EXPECT_FALSE(f->inCorso());
         EXPECT_TRUE(f->labFine()->isVisible());
+        EXPECT_EQ(f->labFine()->text(),
+                  QStringLiteral("Importazione interrotta dall'utente: nessuna dichiarazione importata"));
         EXPECT_EQ(valore(f->slt(2)), 0);
     });
     // the declaration in progress was rolled back
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 0);
+}
+
+// Stopped after the first declaration was written: the end says that the import was interrupted
+// and how many declarations it kept.
+TEST_F(ImportDialogTest, AnInterruptedImportSaysSoAndCountsWhatItKept)
+{
+    m_files.answer(scrivi(m_file));
+    const qint64 prima = conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag"));
+    // a clock that lets every reading be drawn, so the counter shows the first declaration kept
+    qint64 ora = 0;
+    SystemServices::setMilliseconds([&ora]() { return ora += CadenzaVista::kIntervallo; });
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        QTimer attesa;
+        attesa.setInterval(0);
+        QObject::connect(&attesa, &QTimer::timeout, [&]() {
+            if (valore(f->slt(3)) == 1) { // the next declaration began: the first one is complete
+                attesa.stop();
+                click(f->slb(2));
+            }
+        });
+        attesa.start();
+        click(f->slb(1));
+        EXPECT_FALSE(f->inCorso());
+        EXPECT_EQ(f->labFine()->text(),
+                  QStringLiteral("Importazione interrotta dall'utente: una dichiarazione importata"));
+        EXPECT_EQ(valore(f->slt(2)), 1);
+        shot(f, QStringLiteral("Importa-interrotta"));
+    });
+    SystemServices::setMilliseconds(nullptr);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima + 1);
+}
+
+// The bar and the counters follow the reading at the display's pace: with a clock that stands
+// still they are drawn once, when the import ends.
+TEST_F(ImportDialogTest, ProgressIsDrawnAtTheDisplaysPaceAndAtTheEnd)
+{
+    m_files.answer(scrivi(m_file));
+    const OrologioFermo fermo;
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        int disegni = 0;
+        QObject::connect(f->pb(), &QProgressBar::valueChanged, [&disegni]() { ++disegni; });
+        click(f->slb(1));
+        EXPECT_EQ(disegni, 1);
+        EXPECT_EQ(f->pb()->value(), f->pb()->maximum());
+        EXPECT_EQ(valore(f->slt(2)), 1);
+        EXPECT_EQ(valore(f->slt(3)), 1);
+    });
 }

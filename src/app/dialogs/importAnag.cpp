@@ -1,5 +1,6 @@
 #include "importAnag.h"
 
+#include "CadenzaVista.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -158,19 +159,12 @@ void importAnag::importa()
             m_slt[1]->setValue(Value(importati));
             m_slt[2]->setValue(Value(letti - importati));
         };
-        // The counters and the progress bar are redrawn at most every 40 ms, and whenever the copy
-        // pauses or ends: each change of a text box lays out its text again and the bar asks the
-        // style how far it moved, which costs more than copying a firm, and no eye follows them
-        // faster. Pending events (the "Interrompi" button) are handled every few milliseconds.
-        QElapsedTimer ultimaVista, ultimiEventi;
-        ultimaVista.start();
+        // The counters and the progress bar are redrawn at the pace of `CadenzaVista`, and whenever
+        // the copy pauses or ends. Pending events (the "Interrompi" button) are handled every few
+        // milliseconds.
+        CadenzaVista cadenza;
+        QElapsedTimer ultimiEventi;
         ultimiEventi.start();
-        auto mostraOgniTanto = [&]() {
-            if (ultimaVista.elapsed() < 40)
-                return;
-            mostra();
-            ultimaVista.restart();
-        };
         const QString selectDitta = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
         try {
             while (!old.eof()) {
@@ -193,7 +187,8 @@ void importAnag::importa()
                 ++letti;
                 if (inBatch >= batchSize)
                     conferma();
-                mostraOgniTanto();
+                if (cadenza.tocca())
+                    mostra();
                 if (ultimiEventi.elapsed() >= 5) {
                     QCoreApplication::processEvents();
                     ultimiEventi.restart();

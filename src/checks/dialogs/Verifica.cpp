@@ -97,8 +97,12 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
             nota->setGeometry(370, 12 + i * 34, 160, 26);
         }
     }
+    m_nonConsiderate = new slxLabel(m_sll[2]);
+    m_nonConsiderate->setForeColor(kRosso);
+    m_nonConsiderate->setGeometry(8, 142, 548, 22);
+    m_nonConsiderate->setVisible(false);
     m_pb = new QProgressBar(m_sll[2]);
-    m_pb->setGeometry(8, 154, 548, 20);
+    m_pb->setGeometry(8, 164, 548, 20);
     m_pb->setTextVisible(false);
     m_pb->setRange(0, 1);
     m_pb->setValue(0);
@@ -238,7 +242,8 @@ void Verifica::avviaVerifica()
 
 void Verifica::preparaVerifica()
 {
-    mostraConteggi(ConteggiVerifica());
+    m_ultimi = ConteggiVerifica();
+    mostraConteggi(m_ultimi);
     m_annullaRichiesto = false;
     m_inCorso = true;
     m_erroreFile.clear();
@@ -279,7 +284,7 @@ void Verifica::eseguiVerifica(qint32 modo, qint32 codice, bool esportate, bool m
     mostraConteggi(conteggi);
     if (conteggi.totale == 0)
         m_pb->setValue(1);
-    if (conteggi.daControllare > 0 || conteggi.errate > 0) {
+    if (conteggi.daControllare > 0 || conteggi.errate > 0 || conteggi.nonConsiderate > 0) {
         m_slb[0]->setCaption(QStringLiteral("Visualizza errori"));
         m_slb[0]->setVisible(true);
     }
@@ -322,6 +327,12 @@ void Verifica::mostraConteggi(const ConteggiVerifica &c)
     m_slt[2]->setValue(Value(c.corrette));
     m_slt[3]->setValue(Value(c.daControllare));
     m_slt[4]->setValue(Value(c.errate));
+    m_nonConsiderate->setCaption(
+        c.nonConsiderate == 1
+            ? QStringLiteral("Una dichiarazione non considerata: comune sconosciuto (vedi file errori)")
+            : QString::number(c.nonConsiderate) +
+                  QStringLiteral(" dichiarazioni non considerate: comune sconosciuto (vedi file errori)"));
+    m_nonConsiderate->setVisible(c.nonConsiderate > 0);
 }
 
 void Verifica::selezioneAperta(int righe)
@@ -333,13 +344,16 @@ void Verifica::selezioneAperta(int righe)
 
 bool Verifica::dichiarazioneFatta(const ConteggiVerifica &conteggi)
 {
-    mostraConteggi(conteggi);
+    m_ultimi = conteggi;
+    if (m_cadenza.tocca())
+        mostraConteggi(conteggi);
     QCoreApplication::processEvents();
     return m_annullaRichiesto;
 }
 
 void Verifica::erroreArchivio(const AppError &error)
 {
+    mostraConteggi(m_ultimi); // the run waits on the box: the counters show where it stands
     MessageBoxes::beep();
     msgErrore(QString(), error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CadenzaVista.h"
 #include "CheckRun.h"
 #include "VekForm.h"
 
@@ -28,6 +29,8 @@ public:
     QRadioButton *optVer(int i) const { return m_optVer[i]; }
     QCheckBox *chkExp() const { return m_chkExp; }
     QProgressBar *pb() const { return m_pb; }
+    // The count of the declarations the run left out, shown only when there are any.
+    slxLabel *nonConsiderate() const { return m_nonConsiderate; }
     QTimer *timer1() const { return m_timer; }
     bool verificaInCorso() const { return m_inCorso; }
 
@@ -58,7 +61,10 @@ private:
     QRadioButton *m_optVer[3];
     QCheckBox *m_chkExp;
     QProgressBar *m_pb;
+    slxLabel *m_nonConsiderate;
     QTimer *m_timer;
+    CadenzaVista m_cadenza;
+    ConteggiVerifica m_ultimi; // the counters of the declaration last done
     bool m_annullaRichiesto = false;
     bool m_inCorso = false;
     QString m_erroreFile; // why the report file of the run could not be written

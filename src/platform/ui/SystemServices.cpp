@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QUrl>
 
 namespace {
 std::function<QDateTime()> g_clock;
+std::function<qint64()> g_ms;
 std::function<int()> g_digit;
 std::function<bool(const QString &)> g_open;
 bool g_hourglass = false;
@@ -18,6 +20,18 @@ QDateTime SystemServices::now()
         return g_clock();
     const QDateTime local = QDateTime::currentDateTime();
     return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+qint64 SystemServices::milliseconds()
+{
+    if (g_ms)
+        return g_ms();
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
 }
 
 int SystemServices::randomDigit()
@@ -38,6 +52,10 @@ void SystemServices::setClock(std::function<QDateTime()> clock)
 {
     g_clock = std::move(clock);
 }
+void SystemServices::setMilliseconds(std::function<qint64()> ms)
+{
+    g_ms = std::move(ms);
+}
 void SystemServices::setRandomDigit(std::function<int()> digit)
 {
     g_digit = std::move(digit);
@@ -50,6 +68,7 @@ void SystemServices::setOpenFile(std::function<bool(const QString &)> open)
 void SystemServices::reset()
 {
     g_clock = nullptr;
+    g_ms = nullptr;
     g_digit = nullptr;
     g_open = nullptr;
 }

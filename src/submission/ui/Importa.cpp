@@ -1,6 +1,7 @@
 #include "Importa.h"
 
 #include "AppError.h"
+#include "CadenzaVista.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -42,6 +43,18 @@ void colore(QLabel *l, const QColor &c)
 QString defaultName()
 {
     return QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione()) + QStringLiteral(".000");
+}
+
+// The end of a run that stopped before the end of the file: why, and what it kept.
+QString fineInterrotta(const submission::ImportaFile &lettore)
+{
+    const qint32 n = lettore.importate();
+    const QString importate = n == 0   ? QStringLiteral("nessuna dichiarazione importata")
+                              : n == 1 ? QStringLiteral("una dichiarazione importata")
+                                       : QStringLiteral("%1 dichiarazioni importate").arg(n);
+    return (lettore.annullata() ? QStringLiteral("Importazione interrotta dall'utente: ")
+                                : QStringLiteral("Importazione interrotta per errore: ")) +
+           importate;
 }
 
 } // namespace
@@ -211,14 +224,13 @@ void Importa::verificaFile()
     submission::VerificaFile verifica(vek->AnnoDichiarazione());
     verifica.setTotale(
         [this](qint64 totale) { m_pb->setRange(0, int(std::clamp<qint64>(totale, 1, INT_MAX))); });
-    qint32 mostrate = 0;
-    verifica.setAvanzamento([this, &mostrate](qint64 righe, qint32 dichiarazioni) {
+    CadenzaVista cadenza;
+    verifica.setAvanzamento([this, &cadenza](qint64 righe, qint32 dichiarazioni) {
+        if (!cadenza.tocca())
+            return;
         m_pb->setValue(int(qMin<qint64>(righe, m_pb->maximum())));
-        if (dichiarazioni != mostrate) {
-            mostrate = dichiarazioni;
-            m_slt[1]->setValue(Value(dichiarazioni));
-            m_slt[1]->repaint();
-        }
+        m_slt[1]->setValue(Value(dichiarazioni));
+        m_slt[1]->repaint();
     });
     const submission::VerificaFile::Esito esito = verifica.verifica(buffer);
     m_slt[1]->setValue(Value(esito.dichiarazioni));
@@ -259,6 +271,12 @@ void Importa::importaFile()
     QBuffer buffer(&contenuto);
     buffer.open(QIODevice::ReadOnly);
     submission::ImportaFile lettore(db->vekCnn, vek->AnnoDichiarazione());
+    qint64 lette = 0;
+    auto mostra = [&]() {
+        m_pb->setValue(int(qMin<qint64>(lette, m_pb->maximum())));
+        m_slt[2]->setValue(Value(lettore.importate()));
+        m_slt[3]->setValue(Value(lettore.scartate()));
+    };
     lettore.setSalvaDitta([](const submission::Controparte &c, qint32 livello) {
         modal->CodiceFiscale = c.codFisc;
         modal->ragioneSociale = c.ragSoc;
@@ -275,26 +293,20 @@ void Importa::importaFile()
             return std::nullopt;
         return c->at(0) + QStringLiteral(" (") + c->at(3) + QLatin1Char(')');
     });
-    qint32 importate = 0, scartate = 0;
+    CadenzaVista cadenza;
     lettore.setAvanzamento([&](qint64 righe) {
-        m_pb->setValue(int(qMin<qint64>(righe, m_pb->maximum())));
-        if (lettore.importate() != importate) {
-            importate = lettore.importate();
-            m_slt[2]->setValue(Value(importate));
-        }
-        if (lettore.scartate() != scartate) {
-            scartate = lettore.scartate();
-            m_slt[3]->setValue(Value(scartate));
-        }
+        lette = righe;
+        if (cadenza.tocca())
+            mostra();
         QCoreApplication::processEvents();
         return !m_cancel;
     });
     const bool ok = lettore.importa(buffer);
-    m_slt[2]->setValue(Value(lettore.importate()));
-    m_slt[3]->setValue(Value(lettore.scartate()));
+    mostra();
     m_running = false;
     m_slb[2]->setCaption(QStringLiteral("Chiudi"));
     m_slb[0]->setEnabled(true);
+    m_labFine->setText(ok ? QStringLiteral("Operazione terminata") : fineInterrotta(lettore));
     m_labFine->show();
     if (!ok && !lettore.errore().isEmpty())
         msgInfo(lettore.errore());

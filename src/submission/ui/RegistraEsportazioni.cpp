@@ -1,13 +1,27 @@
 #include "RegistraEsportazioni.h"
 
+#include "CheckRun.h"
 #include "FormRegistry.h"
 #include "Importa.h"
+#include "ProvaScrittura.h"
 #include "expForm.h"
 #include "expList.h"
+
+#include <memory>
 
 void registraEsportazioni()
 {
     FormRegistry::set(QStringLiteral("expForm"), [](QWidget *p) { return new expForm(p); });
     FormRegistry::set(QStringLiteral("Importa"), [](QWidget *p) { return new Importa(p); });
     FormRegistry::set(QStringLiteral("expList"), [](QWidget *p) { return new expList(p); });
+    // every check run tries each declaration against the writer of the submission file
+    CheckRun::setProvaEsportazione([](Connection &cnn) -> ProvaEsportazione {
+        auto prova = std::make_shared<submission::ProvaScrittura>(cnn);
+        return [prova](qint32 saID) {
+            QVector<ValoreNonEsportabile> valori;
+            for (const submission::FieldError &e : prova->valoriNonScrivibili(saID))
+                valori.append({submission::schedaDi(e), QString::fromLatin1(e.field), e.value});
+            return valori;
+        };
+    });
 }

@@ -1,5 +1,6 @@
 #include "expForm.h"
 
+#include "CadenzaVista.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -322,9 +323,11 @@ void expForm::eseguiEsportazione()
                 rs.open(
                     QStringLiteral("SELECT saID FROM SezAnag WHERE (saExp = True) ORDER BY CodFisc, saID"),
                     db->vekCnn);
+                CadenzaVista cadenza;
                 for (; ok && !rs.eof(); rs.moveNext()) {
                     ++conteggio;
-                    m_pb->setValue(qMin(conteggio, m_pb->maximum()));
+                    if (cadenza.tocca())
+                        m_pb->setValue(qMin(conteggio, m_pb->maximum()));
                     ok = writer.addDichiarazione(rs.field(0).toLong());
                     QCoreApplication::processEvents();
                     if (m_cancel)
@@ -334,6 +337,7 @@ void expForm::eseguiEsportazione()
                 ok = false;
                 esito = e.description();
             }
+            m_pb->setValue(qMin(conteggio, m_pb->maximum()));
         }
         if (m_cancel && ok) {
             writer.endExport(true);

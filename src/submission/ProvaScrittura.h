@@ -1,0 +1,32 @@
+#pragma once
+
+#include "SubmissionRecord.h"
+#include "expClass.h"
+
+#include <QBuffer>
+#include <QVector>
+
+class Connection;
+
+namespace submission {
+
+// Writes declarations the way the export does, into memory that is thrown away, to find every
+// value that the submission file cannot carry: the writer's own field rules decide, so what the
+// checks refuse and what the export cannot write are one and the same.
+class ProvaScrittura
+{
+public:
+    explicit ProvaScrittura(Connection &cnn);
+
+    // Every value of the declaration that its field cannot hold, with the record written up to it;
+    // throws AppError when the declaration cannot be read.
+    QVector<FieldError> valoriNonScrivibili(qint32 saID);
+
+private:
+    QBuffer m_buffer;
+    QVector<FieldError> m_errori;
+    expClass m_writer;
+    bool m_pronta = false;
+};
+
+} // namespace submission

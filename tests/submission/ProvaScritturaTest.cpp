@@ -1,0 +1,134 @@
+#include "SubmissionFixture.h"
+
+#include "CheckReport.h"
+#include "CheckRun.h"
+#include "ProvaScrittura.h"
+#include "RegistraEsportazioni.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each value as "card | field | value".
+std::vector<std::string> descrivi(const QVector<submission::FieldError> &errori)
+{
+    std::vector<std::string> out;
+    for (const submission::FieldError &e : errori)
+        out.push_back((submission::schedaDi(e) + QStringLiteral(" | ") + QString::fromLatin1(e.field) +
+                       QStringLiteral(" | ") + e.value)
+                          .toStdString());
+    return out;
+}
+
+} // namespace
+
+using ProvaScritturaTest = SubmissionFixture;
+
+TEST_F(ProvaScritturaTest, EveryValueTheFileCannotCarryIsNamedByItsCardAndField)
+{
+    struct Case
+    {
+        const char *sql;
+        std::vector<std::string> attesi;
+    };
+    const Case cases[] = {
+        {"UPDATE SezAnag SET Addetti = -3 WHERE saID = 5", {"Scheda SA1 | Addetti | -3"}},
+        {"UPDATE SezAnag SET incQta = 'molto' WHERE saID = 5", {"Scheda SA-AUT | incQta | molto"}},
+        {"UPDATE SezRif SET qtaProd = -5 WHERE rifCod = '150101'",
+         {"Scheda RIF codice: 150101 | qtaProd | -5"}},
+        {"UPDATE ModRif SET qtaMod = -40 WHERE tipoMod = 2",
+         {"Scheda RIF codice: 150101 - modulo DR n. 1 | qtaMod | -40"}},
+        {"UPDATE ModInt SET qtaMod = 'mezzo' WHERE codFisc = 'IT03'",
+         {"Scheda INT codice: 170405 - modulo UO n. 1 | qtaMod | mezzo"}},
+        {"UPDATE SezAnag SET msQta20 = -7 WHERE saID = 5", {"Scheda MAT | materiale | -7"}},
+        // a cell of the operations, read before any record of its module is written
+        {"UPDATE RecRif SET qta = 'tre' WHERE Codice = 'R3'", {"Moduli della dichiarazione | qta | tre"}},
+        // every value of the declaration, not only the first
+        {"UPDATE SezAnag SET Addetti = -3, REA = 1234567890 WHERE saID = 5; "
+         "UPDATE SezRif SET qtaProd = -5 WHERE rifCod = '150101'",
+         {"Scheda SA1 | REA | 1234567890", "Scheda SA1 | Addetti | -3",
+          "Scheda RIF codice: 150101 | qtaProd | -5"}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        m_cnn.close();
+        SetUp();
+        riempiDichiarazione();
+        for (const QString &sql : QString::fromUtf8(c.sql).split(u';', Qt::SkipEmptyParts))
+            exec(sql);
+        submission::ProvaScrittura prova(m_cnn);
+        EXPECT_EQ(descrivi(prova.valoriNonScrivibili(7)), std::vector<std::string>{}) << c.sql;
+        EXPECT_EQ(descrivi(prova.valoriNonScrivibili(5)), c.attesi) << c.sql;
+    }
+}
+
+TEST_F(ProvaScritturaTest, CardsOfElectricalEquipmentAndVehiclesAreNamed)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *atteso;
+    };
+    const Case cases[] = {
+        {"UPDATE SezRaee SET srQta = -5 WHERE srTipo = 1", "Scheda TRA-RAEE categoria: 3 | srQta | -5"},
+        {"UPDATE RecRaee SET qta = -1 WHERE Posizione = 3",
+         "Scheda TRA-RAEE categoria: 3 codice rifiuto: 200123 | qta | -1"},
+        {"UPDATE ModRaee SET umiMod = 7 WHERE Privati = -1",
+         "Scheda TRA-RAEE categoria: 3 codice rifiuto: 200123 - modulo RT n. 1 | qtaMod | 7"},
+        {"UPDATE SezVfu SET qtaProprio = -2 WHERE vfuTipo = 3", "Scheda FRA | qtaProprioFRA | -2"},
+    };
+    for (const Case &c : cases) {
+        m_cnn.close();
+        SetUp();
+        riempiRaeeVeicoli();
+        exec(QString::fromUtf8(c.sql));
+        submission::ProvaScrittura prova(m_cnn);
+        EXPECT_EQ(descrivi(prova.valoriNonScrivibili(5)), std::vector<std::string>{c.atteso}) << c.sql;
+    }
+}
+
+// A declaration that the checks let pass (its only section is sound) but whose registry holds values
+// the file cannot carry, as an outside edit of the database can leave: the checks report it as wrong,
+// the marking leaves it out, and the export writes the declarations that remain.
+TEST_F(ProvaScritturaTest, TheChecksLeaveOutWhatTheFileCannotCarrySoTheExportWritesTheRest)
+{
+    registraEsportazioni();
+    for (qint32 saID : {5, 7}) {
+        exec(QStringLiteral(
+                 "INSERT INTO SezRif (saID, rifCod, qtaProd, qtaCons) VALUES (?, '170101', 100, 100)"),
+             {Value(saID)});
+        exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, qtaMod, prvIstat) VALUES (?, 2, 100, 15)"),
+             {Value(lastId())});
+    }
+    exec(QStringLiteral("UPDATE SezAnag SET Addetti = -3, REA = 'ABC' WHERE saID = 5"));
+
+    CheckReport report(m_dir.filePath(QStringLiteral("Vek2015Err.txt")));
+    Recordset lista;
+    CheckRun run(m_cnn, lista, report);
+    SelezioneVerifica sel;
+    sel.marcatura = true;
+    ASSERT_EQ(run.eseguiVerifica(sel), CheckRun::Esito::Completata);
+    EXPECT_EQ(run.conteggi().corrette, 1);
+    EXPECT_EQ(run.conteggi().errate, 1);
+    std::vector<std::string> findings;
+    for (const Finding &f : report.findings())
+        if (f.saID == 5)
+            findings.push_back((f.titolo + QStringLiteral(" | ") + f.righe.value(0)).toStdString());
+    EXPECT_EQ(findings, (std::vector<std::string>{
+                            "Scheda SA1 | Il valore \"ABC\" del campo REA non può essere scritto nel file di "
+                            "esportazione.",
+                            "Scheda SA1 | Il valore \"-3\" del campo Addetti non può essere scritto nel file "
+                            "di esportazione."}));
+
+    Recordset marcate;
+    marcate.open(QStringLiteral("SELECT saID FROM SezAnag WHERE (saExp = True) ORDER BY saID"), m_cnn);
+    QList<qint32> ids;
+    for (; !marcate.eof(); marcate.moveNext())
+        ids << marcate.field(0).toLong();
+    EXPECT_EQ(ids, QList<qint32>{7});
+    int dichiarazioni = 0;
+    for (const QByteArray &riga : righe(esporta(ids))) // the export of the marked ones succeeds
+        dichiarazioni += riga.startsWith("AA") ? 1 : 0;
+    EXPECT_EQ(dichiarazioni, 1);
+}
