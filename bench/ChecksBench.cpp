@@ -1,10 +1,12 @@
 // The congruence checks over 1,000 declarations of 10 cards each with their modules (waste,
-// intermediation, packaging, vehicle and electrical-equipment cards), against a plain read of the
-// same rows through the raw sqlite3 API, on the same database in the same run.
+// intermediation, packaging, vehicle and electrical-equipment cards), without and with the trial of
+// the submission file's writer, against a plain read of the same rows through the raw sqlite3 API,
+// on the same database in the same run.
 #include "CheckReport.h"
 #include "CheckRun.h"
 #include "Connection.h"
 #include "Recordset.h"
+#include "RegistraEsportazioni.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,6 +151,15 @@ void BM_Verifica(benchmark::State &state)
     state.counters["dichiarazioni"] = righe;
 }
 BENCHMARK(BM_Verifica)->Unit(benchmark::kMillisecond);
+
+// The same run with the trial of the submission file's writer that the program gives every run.
+void BM_VerificaConProvaScrittura(benchmark::State &state)
+{
+    registraProvaEsportazione();
+    BM_Verifica(state);
+    CheckRun::setProvaEsportazione(nullptr);
+}
+BENCHMARK(BM_VerificaConProvaScrittura)->Unit(benchmark::kMillisecond);
 
 // The same rows read whole, declaration by declaration (one read transaction each, as the checks do),
 // table by table.

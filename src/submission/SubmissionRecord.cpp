@@ -108,10 +108,6 @@ void aggiungiTesto(QByteArray &out, const Value &v, int width)
     out.append(width - n, ' ');
 }
 
-} // namespace
-
-namespace {
-
 // The text of the first field called `name` in what was written of the record, trimmed; empty when
 // the record does not have it or it was not written yet.
 QString campoScritto(const FieldError &e, const char *name)

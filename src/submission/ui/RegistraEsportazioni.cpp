@@ -14,7 +14,11 @@ void registraEsportazioni()
     FormRegistry::set(QStringLiteral("expForm"), [](QWidget *p) { return new expForm(p); });
     FormRegistry::set(QStringLiteral("Importa"), [](QWidget *p) { return new Importa(p); });
     FormRegistry::set(QStringLiteral("expList"), [](QWidget *p) { return new expList(p); });
-    // every check run tries each declaration against the writer of the submission file
+    registraProvaEsportazione();
+}
+
+void registraProvaEsportazione()
+{
     CheckRun::setProvaEsportazione([](Connection &cnn) -> ProvaEsportazione {
         auto prova = std::make_shared<submission::ProvaScrittura>(cnn);
         return [prova](qint32 saID) {

@@ -3,3 +3,5 @@
 // Registers the export dialog, the list of exports and the import dialog over their stand-ins, and
 // gives the check runs their trial of the submission file's writer.
 void registraEsportazioni();
+// Only the latter: every check run tries each declaration against the writer of the submission file.
+void registraProvaEsportazione();
