@@ -45,16 +45,15 @@ QString defaultName()
     return QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione()) + QStringLiteral(".000");
 }
 
-// The end of a run that stopped before the end of the file: why, and what it kept.
-QString fineInterrotta(const submission::ImportaFile &lettore)
+// The end of a run that stopped before the end of the file: by the user's request or not, and how
+// many declarations it kept.
+QString fineInterrotta(bool utente, qint32 importate)
 {
-    const qint32 n = lettore.importate();
-    const QString importate = n == 0   ? QStringLiteral("nessuna dichiarazione importata")
-                              : n == 1 ? QStringLiteral("una dichiarazione importata")
-                                       : QStringLiteral("%1 dichiarazioni importate").arg(n);
-    return (lettore.annullata() ? QStringLiteral("Importazione interrotta dall'utente: ")
-                                : QStringLiteral("Importazione interrotta per errore: ")) +
-           importate;
+    return (utente ? QStringLiteral("Importazione interrotta dall'utente: ")
+                   : QStringLiteral("Importazione interrotta: ")) +
+           (importate == 0   ? QStringLiteral("nessuna dichiarazione importata")
+            : importate == 1 ? QStringLiteral("una dichiarazione importata")
+                             : QStringLiteral("%1 dichiarazioni importate").arg(importate));
 }
 
 } // namespace
@@ -306,7 +305,8 @@ void Importa::importaFile()
     m_running = false;
     m_slb[2]->setCaption(QStringLiteral("Chiudi"));
     m_slb[0]->setEnabled(true);
-    m_labFine->setText(ok ? QStringLiteral("Operazione terminata") : fineInterrotta(lettore));
+    m_labFine->setText(ok ? QStringLiteral("Operazione terminata")
+                          : fineInterrotta(m_cancel, lettore.importate()));
     m_labFine->show();
     if (!ok && !lettore.errore().isEmpty())
         msgInfo(lettore.errore());
