@@ -11,8 +11,9 @@ ProvaScrittura::ProvaScrittura(Connection &cnn) : m_writer(cnn, 0)
 QVector<FieldError> ProvaScrittura::valoriNonScrivibili(qint32 saID)
 {
     m_errori.clear();
-    // the records of one declaration at a time: the earlier ones are of no use
-    m_buffer.buffer().clear();
+    // the records of one declaration at a time: the earlier ones are of no use, and their memory
+    // is kept for the next (giving it back and taking it again costs more than the writing)
+    m_buffer.buffer().resize(0);
     m_buffer.seek(0);
     if (m_pronta)
         m_writer.addDichiarazione(saID);
