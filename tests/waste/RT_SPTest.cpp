@@ -227,6 +227,21 @@ TEST_F(RT_SPTest, AForeignFirmIsNeitherPrefilledNorRegistered)
     apriFinestra(100);
 }
 
+// A foreign firm's emptied tax-code box leaves the committed code in force; after the save the form
+// shows the code stored.
+TEST_F(RT_SPTest, AnEmptiedForeignTaxCodeIsStoredAndShownAgain)
+{
+    RT_SP *m = apri();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->idModulo, 3); // DUPONT SA, abroad
+    EXPECT_TRUE(digita(m->slt(0), QString()));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("DUPONT ET FILS SA")));
+    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(modulo(3, "CodFisc").toString(), QStringLiteral("FR123"));
+    EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("FR123"));
+    apriFinestra(100);
+}
+
 TEST_F(RT_SPTest, AChangeOfOriginOnANewModuleClearsEverything)
 {
     RT_SP *m = apri({});
