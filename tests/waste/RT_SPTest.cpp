@@ -188,6 +188,8 @@ TEST_F(RT_SPTest, PrivatePersonsStoreTheMunicipalityAsTheirName)
     EXPECT_FALSE(m->slt(0)->Enabled());
     EXPECT_FALSE(m->slt(1)->Enabled());
     EXPECT_FALSE(m->slb(1)->Enabled());
+    EXPECT_FALSE(m->slb(2)->Enabled()); // the EC code button
+    shot(QStringLiteral("modulo-rt-privati-nuovo"));
     EXPECT_TRUE(comune(m, QStringLiteral("Roma")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("2")));
     const int prima = ditte();

@@ -771,6 +771,8 @@ TEST_F(RtTest, ChoosingTheOriginDoesNotCheckTheEmptyTaxCode)
     flushEvents();
     clicca(m->opzione(ModuloRtDr::Privati));
     EXPECT_TRUE(m->opzione(ModuloRtDr::Privati)->isChecked());
+    EXPECT_FALSE(m->slb(3)->Enabled()); // the EC code button
+    shot(QStringLiteral("rt-veic-privati-nuovo"));
     clicca(m->opzione(ModuloRtDr::Estero));
     EXPECT_TRUE(m->opzione(ModuloRtDr::Estero)->isChecked());
     clicca(m->slt(1)->Testo());
