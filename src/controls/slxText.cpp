@@ -712,7 +712,10 @@ void slxText::computeEdge()
 
 void slxText::applyColors(bool focused)
 {
-    const OleColor surface = (m_backStyle == 1 || focused) ? m_backColor : ambientBackColor(this);
+    // a disabled box takes the face colour of a disabled edit, so that it does not look open to typing
+    const OleColor surface = (m_backStyle == 1 || focused)
+                                 ? (isEnabled() ? m_backColor : syscolor::ButtonFaceColor)
+                                 : ambientBackColor(this);
     const QColor back = syscolor::toColor(surface);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, back);
@@ -789,6 +792,8 @@ void slxText::changeEvent(QEvent *event)
         m_testo->setFont(font());
         measureLineHeight();
     }
+    if (event->type() == QEvent::EnabledChange)
+        applyColors(m_hasFocus);
     QWidget::changeEvent(event);
 }
 

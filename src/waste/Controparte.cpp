@@ -1,6 +1,7 @@
 #include "Controparte.h"
 
 #include "CodFisc.h"
+#include "FocusValidator.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "Lookups.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <iterator>
@@ -207,6 +209,19 @@ void Controparte::scrivi(Recordset &rs) const
     const comboCom *c = m_campi.comune;
     rs.setField(QStringLiteral("prvIstat"), Value(c ? c->istatProvincia() : 0));
     rs.setField(QStringLiteral("comIstat"), Value(c ? c->istatComune() : 0));
+}
+
+void Controparte::mostraSalvato()
+{
+    m_campi.codFisc->setValue(strToVar(m_modulo->codFiscModulo));
+}
+
+void Controparte::collegaOrigini(std::initializer_list<QRadioButton *> opzioni)
+{
+    for (QRadioButton *o : opzioni) {
+        if (o)
+            FocusValidator::setCausesValidation(o, false);
+    }
 }
 
 // --- registration ---

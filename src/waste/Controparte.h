@@ -5,8 +5,10 @@
 #include <QObject>
 
 #include <functional>
+#include <initializer_list>
 
 class ModuloForm;
+class QRadioButton;
 class Recordset;
 class comboCom;
 class slxButton;
@@ -78,6 +80,15 @@ public:
     void carica(const Recordset &rs);
     // Writes the tax code (from the committed code) and the municipality codes.
     void scrivi(Recordset &rs) const;
+    // After a save that was written: the tax-code box shows the code stored, not a code erased or
+    // typed in the box since it was committed.
+    void mostraSalvato();
+
+    // The form's origin options (Italy, abroad, private persons): choosing one does not make the
+    // control being left check itself, since the origin chosen decides whether a tax code is
+    // required. The tax-code box left so drops what was typed into it unchecked, as for the other
+    // controls that check nothing; its next exit is checked under the origin then chosen.
+    void collegaOrigini(std::initializer_list<QRadioButton *> opzioni);
 
     // Registration at the first save of a module: whether it is due, the step itself (inside the
     // save's transaction), and the outcome (the hub's firm is put back when the save failed).

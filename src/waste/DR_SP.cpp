@@ -102,6 +102,7 @@ DR_SP::DR_SP(QWidget *parent)
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return !estero(); };
     m_controparte->collegaRegCE(m_slt[7], m_slb[3]);
+    m_controparte->collegaOrigini({m_opt[0], m_opt[1]});
 
     contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[5]}, attivita);
     ordineTab({m_opt[0], m_opt[1], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4], m_slt[5], m_slt[6],

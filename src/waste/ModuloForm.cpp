@@ -279,6 +279,7 @@ bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &ch
         controparte->esitoRegistrazione(scritto);
     if (!scritto)
         return true;
+    controparte->mostraSalvato();
     statoCaricato();
     mettiFuoco(controparte->campi().codFisc);
     return false;

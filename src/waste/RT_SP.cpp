@@ -89,6 +89,7 @@ RT_SP::RT_SP(QWidget *parent)
     m_controparte->italiana = [this]() { return origine() == Italia; };
     m_controparte->controlloComune = [this](bool &cancel) { return controlloPrivati(cancel); };
     m_controparte->collegaRegCE(m_slt[6], m_slb[2]);
+    m_controparte->collegaOrigini({m_opt[0], m_opt[1], m_opt[2]});
 
     // the bands' captions are bold, what they hold is not
     contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[4]});
@@ -299,6 +300,7 @@ bool RT_SP::salvaModulo()
         m_controparte->esitoRegistrazione(scritto);
     if (!scritto)
         return true;
+    m_controparte->mostraSalvato();
     if (primo) {
         // the module's origin stays as saved
         for (int i = 0; i < 3; ++i)

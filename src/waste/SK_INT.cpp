@@ -38,7 +38,8 @@ SK_INT::SK_INT(QWidget *parent) : SchedaRifiuto(kInt, 4800, parent)
     titolo->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
     m_sll[0] = titolo;
     const int fineStato = costruisciTestata(1, 2, 540);
-    slxLabel *q = banda(QString(), 3, fineStato + 60, 1020);
+    // tall enough for the two module buttons, one under the other
+    slxLabel *q = banda(QString(), 3, fineStato + 60, 1140);
     quantita(q, 2, QStringLiteral("Quantità complessivamente intermediata:"), 180, 300, "intQta", "intUmi",
              &m_kgt);
     slt(2)->setRequired(1);

@@ -97,6 +97,7 @@ UO_UD::UO_UD(QWidget *parent)
 
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return !estero(); };
+    m_controparte->collegaOrigini({m_opt[0], m_opt[1]});
 
     contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[4]});
     ordineTab({m_opt[0], m_opt[1], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4], m_cmbNaz, m_slt[6],

@@ -312,6 +312,9 @@ TEST_F(RenderTest, TextBox)
     EXPECT_GT(count(disabled, QRect(3, 3, 154, 16),
                     [](const QColor &c) { return isColour(c, sys(syscolor::GrayText)); }),
               0);
+    // the face colour of a disabled edit, not the white of one open to typing
+    EXPECT_EQ(disabled.pixelColor(10, 10), sys(syscolor::ButtonFace));
+    EXPECT_EQ(normal.pixelColor(10, 10), sys(syscolor::Window));
     t->setEnabled(true);
     for (int a : {0, 1, 11}) {
         t->setAppearance(a);

@@ -1,12 +1,17 @@
 #include "SectionsHarness.h"
 
 #include "MessageBoxes.h"
+#include "ModalDriver.h"
+#include "RegistraListe.h"
+#include "listDic.h"
 #include "prnDich.h"
+#include "tbButton.h"
 #include "slxButton.h"
 #include "slxText.h"
 #include "vekClass.h"
 
 #include <QCheckBox>
+#include <QTreeWidget>
 
 namespace {
 
@@ -120,6 +125,44 @@ TEST_F(PrnDichTest, TicksAreRememberedAndADeclarationWithoutAPartDoesNotTickItAg
     m_dlg->caricaDichiarazione(1);
     EXPECT_TRUE(m_dlg->chk(2)->isEnabled());
     EXPECT_FALSE(m_dlg->chk(2)->isChecked());
+}
+
+// "Seleziona dichiarazione" through the real list: the declaration chosen there is loaded and printed,
+// not only the current one.
+TEST_F(PrnDichTest, ADeclarationChosenInTheListIsLoadedAndPrinted)
+{
+    registraListe();
+    dichiarazione(2, QStringLiteral("ZETA RIFIUTI SRL"));
+    sql(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (2, '150101')"));
+    vek->Sa1ID = 1;
+    apri();
+    EXPECT_EQ(stato(), QStringLiteral("1----------"));
+
+    ModalDriver driver;
+    driver.on(QStringLiteral("listDic"), [](QWidget *w) {
+        auto *l = dynamic_cast<listDic *>(w);
+        ASSERT_NE(l, nullptr);
+        // rows in order of company name: the second is declaration 2
+        l->lv()->setCurrentItem(l->lv()->topLevelItem(1));
+        l->tbb(0)->Click();
+    });
+    m_dlg->slb(0)->Click();
+    EXPECT_FALSE(driver.pending());
+    EXPECT_EQ(m_dlg->slt(0)->Text(), QStringLiteral("ZETA RIFIUTI SRL"));
+    EXPECT_EQ(stato(), QStringLiteral("1-0--------"));
+    ASSERT_TRUE(m_dlg->slb(1)->Enabled());
+
+    m_dlg->slb(3)->Click();
+    m_dlg->slb(1)->Click();
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(pageText(m_opened.last()).contains(QStringLiteral("ZETA")));
+    EXPECT_TRUE(pageText(m_opened.last()).contains(QStringLiteral("Scheda Rifiuti")));
+
+    // Closing the list without a choice keeps the declaration shown.
+    driver.on(QStringLiteral("listDic"), [](QWidget *w) { dynamic_cast<listDic *>(w)->tbb(1)->Click(); });
+    m_dlg->slb(0)->Click();
+    EXPECT_EQ(m_dlg->slt(0)->Text(), QStringLiteral("ZETA RIFIUTI SRL"));
+    EXPECT_TRUE(m_dlg->slb(1)->Enabled());
 }
 
 TEST_F(PrnDichTest, ADeclarationThatIsNotFoundEmptiesTheFieldsAndDisablesStampa)

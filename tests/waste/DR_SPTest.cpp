@@ -209,6 +209,8 @@ TEST_F(DR_SPTest, AnEmptiedTaxCodeKeepsTheCommittedOne)
     EXPECT_FALSE(m->salvaModulo());
     EXPECT_EQ(modulo(2, "CodFisc").toString(), QStringLiteral("DE999"));
     EXPECT_EQ(modulo(2, "RagSoc").toString(), QStringLiteral("MUELLER AG"));
+    // the form shows what was stored, not the emptied box
+    EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("DE999"));
     apriFinestra(100);
 }
 

@@ -188,6 +188,8 @@ TEST_F(RT_SPTest, PrivatePersonsStoreTheMunicipalityAsTheirName)
     EXPECT_FALSE(m->slt(0)->Enabled());
     EXPECT_FALSE(m->slt(1)->Enabled());
     EXPECT_FALSE(m->slb(1)->Enabled());
+    EXPECT_FALSE(m->slb(2)->Enabled()); // the EC code button
+    shot(QStringLiteral("modulo-rt-privati-nuovo"));
     EXPECT_TRUE(comune(m, QStringLiteral("Roma")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("2")));
     const int prima = ditte();
@@ -224,6 +226,21 @@ TEST_F(RT_SPTest, AForeignFirmIsNeitherPrefilledNorRegistered)
     EXPECT_EQ(modulo(m->idModulo, "comIstat").toLong(), 0);
     EXPECT_EQ(modulo(m->idModulo, "nazID").toLong(), 250);
     EXPECT_EQ(ditte(), prima);
+    apriFinestra(100);
+}
+
+// A foreign firm's emptied tax-code box leaves the committed code in force; after the save the form
+// shows the code stored.
+TEST_F(RT_SPTest, AnEmptiedForeignTaxCodeIsStoredAndShownAgain)
+{
+    RT_SP *m = apri();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->idModulo, 3); // DUPONT SA, abroad
+    EXPECT_TRUE(digita(m->slt(0), QString()));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("DUPONT ET FILS SA")));
+    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(modulo(3, "CodFisc").toString(), QStringLiteral("FR123"));
+    EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("FR123"));
     apriFinestra(100);
 }
 

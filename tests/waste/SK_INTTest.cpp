@@ -54,6 +54,9 @@ TEST_F(SK_INTTest, OpensOnIntIdAndLoadsTheCard)
     EXPECT_TRUE(pulsantiScheda(c, true));
     EXPECT_FALSE(c->slb(3)->Enabled());
     EXPECT_EQ(vek->IntID, 7);
+    // the module buttons stand inside the quantity band
+    for (int i : {6, 7})
+        EXPECT_TRUE(c->sll(3)->rect().contains(c->slb(i)->geometry())) << i;
     shot(QStringLiteral("int"));
     c->nav()->tbn(0)->Click();
     EXPECT_EQ(vek->IntID, 8);

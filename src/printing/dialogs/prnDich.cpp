@@ -219,7 +219,8 @@ void prnDich::componiSelezione()
 void prnDich::seleziona()
 {
     if (modal->showDichiarazioni(g_saID, QString()))
-        caricaDichiarazione(modal->Key.isNumber() ? modal->Key.toLong() : 0);
+        // the list hands the chosen declaration back as text
+        caricaDichiarazione(modal->Key.isNull() || modal->Key.isEmpty() ? 0 : modal->Key.toLong());
 }
 
 void prnDich::stampa()

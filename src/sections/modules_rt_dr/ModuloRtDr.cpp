@@ -113,6 +113,7 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return m_origine == Italia; };
     m_controparte->collegaRegCE(m_slt[6], m_slb[3]);
+    m_controparte->collegaOrigini({m_opzioni[Privati], m_opzioni[Italia], m_opzioni[Estero]});
 
     contenutoNormale({m_sll[2], m_sll[3], m_sll[4], m_sll[5], m_sll[6]});
     if (m_opzioni[Privati])

@@ -24,8 +24,7 @@ constexpr int kMargin = 6;
 expList::expList(QWidget *parent) : VekForm(parent)
 {
     setWindowTitle(QStringLiteral("Informazioni sulle esportazioni effettuate"));
-    // the window fills the workspace without a frame of its own
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // the window fills the workspace; its frame shows the caption
     m_lv = new QTreeWidget(this);
     lists::preparaListView(m_lv, {{"Ragione sociale", 0, 0},
                                   {"Data", 0, 2000},
@@ -51,6 +50,9 @@ void expList::formLoad()
         m_slb[1]->setPicture(frmMain->img16(2));
         const QSize area = frmMain->mdiArea()->viewport()->size();
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            // the caption and the close box; no minimise or maximise for a window that fills the workspace
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
             sub->setGeometry(0, 0, area.width(), area.height());
         } else {
             resize(area);

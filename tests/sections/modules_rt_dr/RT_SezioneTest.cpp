@@ -31,11 +31,13 @@
 #include "slxCombo.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "slxTextEdit.h"
 #include "tbButton.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -749,6 +751,33 @@ TEST_F(RtTest, AChangeOfOriginClearsWhatTheOriginDoesNotKeep)
     EXPECT_EQ(m->cmbNaz()->Value().toLong(), 0);
     EXPECT_FALSE(m->pulsanteSalva()->Enabled());
     EXPECT_EQ(m->slt(0)->Required(), 2);
+    apriFinestra(100);
+}
+
+// With the focus in the empty tax-code box of a new Italian module, choosing another origin asks
+// nothing: the origin decides whether a code is required, and the box is checked at its next exit.
+TEST_F(RtTest, ChoosingTheOriginDoesNotCheckTheEmptyTaxCode)
+{
+    ModuloRT *m = apri(Sezione::Veic);
+    ASSERT_TRUE(m);
+    scegliCodice(m, QStringLiteral("K160106"));
+    ASSERT_EQ(caption(m), QStringLiteral("Nuovo modulo"));
+    auto clicca = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        flushEvents();
+    };
+    const int prima = m_app.boxes.count();
+    m->slt(0)->setFocus();
+    flushEvents();
+    clicca(m->opzione(ModuloRtDr::Privati));
+    EXPECT_TRUE(m->opzione(ModuloRtDr::Privati)->isChecked());
+    EXPECT_FALSE(m->slb(3)->Enabled()); // the EC code button
+    shot(QStringLiteral("rt-veic-privati-nuovo"));
+    clicca(m->opzione(ModuloRtDr::Estero));
+    EXPECT_TRUE(m->opzione(ModuloRtDr::Estero)->isChecked());
+    clicca(m->slt(1)->Testo());
+    EXPECT_TRUE(haFuoco(m->slt(1)));
+    EXPECT_EQ(m_app.boxes.count(), prima);
     apriFinestra(100);
 }
 
