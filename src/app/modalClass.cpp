@@ -16,13 +16,15 @@ bool modalClass::getDitta(const Value &codFisc)
     const QString s = nvlStr(codFisc);
     if (s.isEmpty())
         return false;
-    if (nvlStr(CodiceFiscale) == s)
+    // the firm read last answers without the database while the fields still hold it
+    if (m_dittaLetta == s && nvlStr(CodiceFiscale) == s)
         return true;
     return leggiDitta(s);
 }
 
 bool modalClass::leggiDitta(const QString &codFisc)
 {
+    m_dittaLetta.clear();
     if (!db->listRsOpen(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), {Value(codFisc)}))
         return false;
     Recordset &rs = db->listRs;
@@ -36,6 +38,7 @@ bool modalClass::leggiDitta(const QString &codFisc)
     prefisso = rs.field(QStringLiteral("prefTel"));
     telefono = rs.field(QStringLiteral("telefono"));
     db->listRs.close();
+    m_dittaLetta = nvlStr(CodiceFiscale);
     return true;
 }
 
@@ -155,6 +158,8 @@ void modalClass::showVerifica(qint32 Modo, qint32 pCodice, bool flagExp)
 
 bool modalClass::salvaDitta(qint32 Completa)
 {
+    // the firm fields are the caller's now, and may hold more than the registry keeps
+    m_dittaLetta.clear();
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
             Recordset::LockType::Optimistic, {Value(nvlStr(CodiceFiscale))});

@@ -7,7 +7,8 @@
 class Recordset;
 
 // The dialog hub: opens the shared dialogs and pick lists, and carries their inputs and results
-// in its public fields. It also caches one registry firm and one waste code.
+// in its public fields. It also caches one registry firm and one waste code; the registry drops the
+// cached firm whenever it changes a firm (dimenticaDitta).
 class modalClass
 {
 public:
@@ -36,6 +37,8 @@ public:
     qint32 checkKo = 0;
 
     bool getDitta(const Value &codFisc);
+    // Forgets the firm read last, so that the next getDitta reads the registry again.
+    void dimenticaDitta() { m_dittaLetta.clear(); }
     bool getRifiuto(const Value &codRif);
     bool showDitte(const Value &codFisc);
     void showConnect();
@@ -50,4 +53,6 @@ public:
 
 private:
     bool leggiDitta(const QString &codFisc);
+
+    QString m_dittaLetta; // the tax code of the registry firm the firm fields hold, or empty
 };

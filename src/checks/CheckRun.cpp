@@ -125,6 +125,7 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     for (; !m_lista.eof(); m_lista.moveNext()) {
         ++m_conteggi.elaborate;
         const int gravita = controllaDichiarazione(sel.marcatura, sel.modoSviluppo);
+        // deliberate: a run that cannot mark a declaration (another program holds the database) stops
         if (sel.marcatura && gravita < 2)
             esegui(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE (saID = ?)"),
                    {m_lista.field(cSaID)});

@@ -52,7 +52,9 @@ Currency inKg(const Value &qta, const Value &umi)
             unit = 0;
         }
     }
-    if (unit == 0 || unit == 1)
+    // only unit 2 is tonnes: a stored unit that is neither 1 nor 2 is read as kilograms, as the
+    // forms, the prints and the submission writer read it
+    if (unit != 2)
         return q;
     return limita(std::clamp(q.raw(), -kMaxRaw / 1000, kMaxRaw / 1000) * 1000);
 }

@@ -12,8 +12,8 @@
 // Values far outside what a form lets a user type are held at +/- 10^12 so that sums stay exact.
 Currency leggiQta(const Value &v);
 
-// The quantity in kilograms: tonnes (unit 2, and any unit other than kilograms) times 1000; a
-// quantity stored without a unit (0 or Null, the column default) counts as kilograms.
+// The quantity in kilograms: tonnes (unit 2) times 1000; any other unit, among them a quantity
+// stored without a unit (0 or Null, the column default), counts as kilograms.
 Currency inKg(const Value &qta, const Value &umi);
 
 // True when the two quantities differ: exactly equal never; a first value of 0 always; otherwise

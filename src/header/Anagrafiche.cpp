@@ -339,6 +339,7 @@ bool Anagrafiche::salvaAnagrafica()
     });
     if (!scritto)
         return true;
+    modal->dimenticaDitta(); // the hub's look-up must not answer with the firm as it was
 
     if (QTreeWidgetItem *item = m_lv->currentItem()) {
         const QString via = m_slt[2]->Text();
@@ -382,6 +383,7 @@ void Anagrafiche::eliminaDitta()
     if (!db->Execute(QStringLiteral("DELETE FROM Ditte WHERE (CodFisc = ?)"),
                      {Value(item->text(kColCodFisc))}))
         return;
+    modal->dimenticaDitta();
     const int index = m_lv->indexOfTopLevelItem(item);
     delete m_lv->takeTopLevelItem(index);
     if (m_lv->topLevelItemCount() == 0) {

@@ -480,8 +480,28 @@ bool SezAnag::controllaScheda()
     auto picker = [this](int i) {
         return richiesto(m_cmbCom[i], m_cmbCom[i]->Value().toLong() == 0, m_cmbCom[i]->MsgRequired);
     };
-    if (!(box(1) && picker(0) && box(4) && box(9) && box(10) && box(11) && picker(1) && box(13) && box(18) &&
-          box(19) && box(20)))
+    // A value the box's own check refuses can reach the save without the box being left (a button
+    // that does not validate, then Yes to the save question): the save refuses it the same way.
+    auto rifiuta = [this](int i, const QString &message) {
+        if (!message.isEmpty())
+            msgInfo(message);
+        m_slt[i]->setFocus();
+        m_slt[i]->SelectAll();
+        return false;
+    };
+    // the tax code is written only with a new row
+    if (m_idCorrente == 0 && !checkCodFisc(m_slt[0]->Value(), false, false))
+        return rifiuta(0, QString());
+    auto attivita = [&]() {
+        return esisteAttivita(nvlStr(m_slt[9]->Value())) ||
+               rifiuta(9, QStringLiteral("Attenzione, codice Istat Attività errato."));
+    };
+    auto mesi = [&]() {
+        const qint32 n = m_slt[11]->Value().toLong();
+        return (n >= 1 && n <= 12) || rifiuta(11, QStringLiteral("Attenzione, mesi di attività errati."));
+    };
+    if (!(box(1) && picker(0) && box(4) && box(9) && attivita() && box(10) && box(11) && mesi() &&
+          picker(1) && box(13) && box(18) && box(19) && box(20)))
         return false;
     if (m_chk[1]->isChecked()) {
         QString message;

@@ -94,7 +94,7 @@ bool ImportaFile::importa(QIODevice &device)
             }
         }
         if (m_annullata || fine) {
-            // the declaration in progress is dropped; those completed before stay
+            // deliberately, the declaration in progress is dropped and those completed before stay
             annullaDichiarazione();
             m_annullata = true;
         } else {
@@ -102,11 +102,15 @@ bool ImportaFile::importa(QIODevice &device)
         }
     } catch (const AppError &e) {
         annullaDichiarazione();
+        // the database's descriptions end with their own full stop, which closes the sentence here
+        QString causa = e.description();
+        while (causa.endsWith(u'.'))
+            causa.chop(1);
         m_errore =
             QStringLiteral("Importazione interrotta alla riga n. %1: %2. La dichiarazione in corso non è "
                            "stata importata.")
                 .arg(m_righe + 2)
-                .arg(e.description());
+                .arg(causa);
         return false;
     }
     return !m_annullata;
@@ -364,7 +368,10 @@ void ImportaFile::leggiBD(const QByteArray &riga)
 {
     CampiRecord c(riga, *recordLayout("BD"));
     const qint64 mr = trovaModuloMG(c);
-    const qint32 impianto = c.numero();
+    // plant types run 0 to 11 without 8: a type outside them is stored as none
+    qint32 impianto = c.numero();
+    if (impianto == 8 || impianto > 11)
+        impianto = 0;
     const bool art191 = c.flag();
     const qint32 classe = c.numero();
     const Currency discarica = c.quantita();

@@ -213,7 +213,8 @@ qint64 ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t
     c.salta(t.testa);
     const QString codice = c.testo();
     const qint32 numero = c.numero();
-    // the module number tells apart two MG modules of one code on the card
+    // the module number tells apart two MG modules of one code on the card: they deliberately stay
+    // two modules, as they were entered
     if (m_moduloSezMG == 0 || codice != m_codiceSezMG || numero != m_numeroSezMG) {
         m_moduloSezMG = inserisci(
             t.moduli, {{t.scheda, Value(m_stato.scheda)}, {"rifCod", Value(codice)}, {"tipoMod", Value(4)}});

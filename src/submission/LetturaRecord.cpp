@@ -1,10 +1,11 @@
 #include "LetturaRecord.h"
 
+#include "Conversions.h"
 #include "Cp1252.h"
 
-#include <QDate>
 #include <QIODevice>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace submission {
@@ -79,76 +80,96 @@ Value CampiRecord::testoNull()
 
 namespace {
 
-// The digits of a field as an integer, or nullopt-like -1 flag through `ok`.
-qint64 intero(const QByteArray &raw, bool &ok)
+// The largest value a currency holds, in whole units.
+constexpr double kMaxCurrency = 922337203685477.0;
+
+// A number field or a quantity as the numbers of the file are read: blanks around, an optional
+// sign, digits and an optional decimal comma with any number of decimals (rounded half to even to
+// four), or any other number the program's Italian reading accepts (grouping points, an exponent).
+// Nothing when the field is not a number or the number is beyond a currency value.
+std::optional<Currency> numeroCampo(const QByteArray &raw)
 {
     const QByteArray t = raw.trimmed();
-    qint64 n = 0;
     int i = 0;
-    const bool meno = !t.isEmpty() && t[0] == '-';
-    if (meno)
+    const bool meno = t.startsWith('-');
+    if (meno || t.startsWith('+'))
         i = 1;
-    ok = i < t.size();
-    for (; i < t.size() && ok; ++i) {
-        const char c = t[i];
-        if (c < '0' || c > '9' || n > 99999999999LL)
-            ok = false;
-        else
-            n = n * 10 + (c - '0');
+    qint64 interi = 0;
+    int cifre = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9' && interi < 99999999999LL; ++i, ++cifre)
+        interi = interi * 10 + (t[i] - '0');
+    qint64 frazione = 0;
+    int decimali = 0;
+    bool oltre = false, metaEsatta = true; // the decimals past the fourth: any, exactly one half
+    char quinta = '0';
+    if (i < t.size() && t[i] == ',') {
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++decimali) {
+            if (decimali < 4) {
+                frazione = frazione * 10 + (t[i] - '0');
+            } else {
+                if (decimali == 4)
+                    quinta = t[i];
+                else if (t[i] != '0')
+                    metaEsatta = false;
+                oltre = true;
+            }
+        }
     }
-    return ok ? (meno ? -n : n) : 0;
+    if (i == t.size() && cifre + decimali > 0) {
+        for (int k = decimali; k < 4; ++k)
+            frazione *= 10;
+        qint64 n = interi * Currency::Scale + frazione;
+        if (oltre && (quinta > '5' || (quinta == '5' && (!metaEsatta || n % 2 != 0))))
+            ++n;
+        return Currency::fromRaw(meno ? -n : n);
+    }
+    const std::optional<double> d = conv::parseNumber(cp1252::decode(t));
+    if (!d || !std::isfinite(*d) || std::fabs(*d) > kMaxCurrency)
+        return std::nullopt;
+    return Currency::fromDouble(*d);
 }
 
 } // namespace
 
 qint32 CampiRecord::numero()
 {
-    bool ok = false;
-    const qint64 n = intero(grezzo(prossimo({FieldKind::Number, FieldKind::Flag})), ok);
-    return n > INT32_MAX || n < INT32_MIN ? 0 : qint32(n);
+    const std::optional<Currency> n = numeroCampo(grezzo(prossimo({FieldKind::Number, FieldKind::Flag})));
+    if (!n)
+        return 0;
+    const qint64 intero = conv::roundHalfEven(n->toDouble());
+    return intero > INT32_MAX || intero < INT32_MIN ? 0 : qint32(intero);
 }
 
 Currency CampiRecord::valuta()
 {
-    bool ok = false;
-    return Currency::fromInt(intero(grezzo(prossimo({FieldKind::Number})), ok));
+    return numeroCampo(grezzo(prossimo({FieldKind::Number}))).value_or(Currency());
 }
 
 bool CampiRecord::flag()
 {
-    return grezzo(prossimo({FieldKind::Flag})) == "1";
+    const QByteArray c = grezzo(prossimo({FieldKind::Flag}));
+    return c.size() == 1 && c[0] >= '1' && c[0] <= '9';
+}
+
+std::optional<QDate> giornoCampoData(const QByteArray &raw)
+{
+    bool cifre = raw.size() == 8;
+    for (const char c : raw)
+        cifre = cifre && c >= '0' && c <= '9';
+    if (!cifre || raw == "00000000")
+        return std::nullopt;
+    return QDate(raw.left(4).toInt(), raw.mid(4, 2).toInt(), raw.mid(6, 2).toInt());
 }
 
 Value CampiRecord::data()
 {
-    const QByteArray raw = grezzo(prossimo({FieldKind::Date}));
-    bool ok = raw.size() == 8;
-    for (const char c : raw)
-        ok = ok && c >= '0' && c <= '9';
-    if (!ok)
-        return Value::null();
-    const QDate d(raw.left(4).toInt(), raw.mid(4, 2).toInt(), raw.mid(6, 2).toInt());
-    return d.isValid() ? Value(d) : Value::null();
+    const std::optional<QDate> d = giornoCampoData(grezzo(prossimo({FieldKind::Date})));
+    return d && d->isValid() ? Value(*d) : Value::null();
 }
 
 Currency CampiRecord::quantita()
 {
-    const QByteArray raw = grezzo(prossimo({FieldKind::Quantity})).trimmed();
-    const int virgola = raw.indexOf(',');
-    const QByteArray interi = virgola < 0 ? raw : raw.left(virgola);
-    const QByteArray decimali = virgola < 0 ? QByteArray() : raw.mid(virgola + 1);
-    bool ok = false;
-    const qint64 n = intero(interi, ok);
-    if (!ok || n < 0 || decimali.size() > 4)
-        return Currency();
-    qint64 frazione = 0;
-    for (int i = 0; i < 4; ++i) {
-        const char c = i < decimali.size() ? decimali[i] : '0';
-        if (c < '0' || c > '9')
-            return Currency();
-        frazione = frazione * 10 + (c - '0');
-    }
-    return Currency::fromRaw(n * Currency::Scale + frazione);
+    return numeroCampo(grezzo(prossimo({FieldKind::Quantity}))).value_or(Currency());
 }
 
 qint32 CampiRecord::unita()

@@ -5,7 +5,10 @@
 #include "Value.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+
+#include <optional>
 
 class QIODevice;
 
@@ -31,6 +34,10 @@ private:
     bool m_letto = false;
 };
 
+// What a date field "yyyymmdd" holds: nothing when it is not 8 digits or is "00000000"; otherwise
+// the day it names, an invalid date when that day does not exist (20150230, month 13).
+std::optional<QDate> giornoCampoData(const QByteArray &raw);
+
 // Reads the fields of one record in the order of its layout, each at its start and width: the
 // same table the writer writes by. Every read checks that the field has the kind asked for, so a
 // handler cannot drift from the layout. A line shorter than its layout reads as blanks.
@@ -49,14 +56,18 @@ public:
     QString testo();
     // Text trimmed, or Null when blank.
     Value testoNull();
-    // An integer; 0 when the field is not numeric.
+    // An integer, rounded half to even when the field holds decimals; 0 when the field is not
+    // numeric or the number is beyond 32 bits.
     qint32 numero();
     // A number field read as a currency value; 0 when not numeric.
     Currency valuta();
+    // True for any digit other than "0"; anything else is False.
     bool flag();
-    // A date "yyyymmdd", or Null when blank or not a valid date.
+    // A date "yyyymmdd", or Null when blank or not a date. A day that does not exist never reaches
+    // here: the verification refuses its file.
     Value data();
-    // A quantity "0000000,000"; 0 when not numeric.
+    // A quantity "0000000,000" (a minus sign and more decimals are read too, rounded to four);
+    // 0 when not numeric.
     Currency quantita();
     // The unit cell after a quantity: 2 (t) for "2", else 1 (Kg).
     qint32 unita();

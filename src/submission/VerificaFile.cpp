@@ -29,6 +29,7 @@ int confrontoFisso(const QByteArray &tipo)
 
 // A module record keyed by card number and waste code must follow a record of its own section: the
 // same card number and waste code on a card of the other section would hang it on the wrong card.
+// Refusing such a file here is deliberate: the import could not tell which card the module is of.
 bool sezioneDiversa(const QByteArray &tipo, const QByteArray &precedente)
 {
     if (confrontoFisso(tipo) != 49)
@@ -42,6 +43,19 @@ qint64 numeroIn(const QByteArray &riga, int start, int width)
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     return ok && n >= 0 ? n : 0;
+}
+
+// True when a date field of the record names a day that does not exist (20150230): read as dates
+// are carried over, it would be stored as another day than the file says.
+bool dataInesistente(const QByteArray &riga, const RecordLayout &layout)
+{
+    for (const FieldSpec &f : layout.fields)
+        if (f.kind == FieldKind::Date) {
+            const std::optional<QDate> d = giornoCampoData(riga.mid(f.start - 1, f.width));
+            if (d && !d->isValid())
+                return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -147,15 +161,20 @@ VerificaFile::Esito VerificaFile::verifica(QIODevice &device) const
                 break;
             }
         }
+        if (dataInesistente(riga, *layout)) {
+            e.codice = 10;
+            erroreRecord = true;
+            break;
+        }
         precedente = riga;
         tipoPrecedente = tipo;
     }
     if (erroreRecord)
         return e;
-    if (letti != e.totale || e.totale < 1) {
-        // the line shown is the last record read, or the first one beyond the total; a header
-        // that counts no record announces nothing to import
-        e.riga = letti + 1;
+    // the line shown is the last record read, or the first one beyond the total; a header whose
+    // total and counts are all 0 (an export with nothing to export) is a file with no declaration
+    e.riga = letti + 1;
+    if (letti != e.totale) {
         e.codice = 0;
         return e;
     }

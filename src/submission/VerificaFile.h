@@ -18,7 +18,7 @@ public:
     {
         bool accettato = false;
         // The refusal code: 1-3 header, 4 type, 5 length, 6 count, 7 year, 8 key, 9 counts left,
-        // 0 records missing or beyond the total.
+        // 10 a date that does not exist, 0 records missing or beyond the total.
         int codice = 0;
         qint64 riga = 1;               // the line of the file the code is about (the header is line 1)
         qint32 dichiarazioni = 0;      // declarations of the reference year counted so far

@@ -85,6 +85,10 @@ bool Controparte::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+const char kRegCEErrato[] = "Attenzione, Codice regolamento (CE) 1013/2006 errato.";
+} // namespace
+
 // --- the tax code ---
 
 bool Controparte::validaCodFisc()
@@ -335,8 +339,20 @@ void Controparte::validaComune(bool &cancel)
     m_modulo->setModificato();
 }
 
+bool Controparte::regCEAccettato() const
+{
+    if (!m_regCE || m_regCE->isEmpty() || esisteRegCE(nvlStr(m_regCE->Value())))
+        return true;
+    // a code its box refused can reach the save through the save question: it is refused there too
+    msgInfo(QString::fromUtf8(kRegCEErrato));
+    m_regCE->SelectAll();
+    m_modulo->mettiFuoco(m_regCE);
+    return false;
+}
+
 void Controparte::collegaRegCE(slxText *box, slxButton *pulsante)
 {
+    m_regCE = box;
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
         if (m_modulo->inCaricamento())
             return;
@@ -348,7 +364,7 @@ void Controparte::collegaRegCE(slxText *box, slxButton *pulsante)
         if (!cambiato)
             return;
         if (!box->isEmpty() && !esisteRegCE(nvlStr(box->Value()))) {
-            msgInfo(QStringLiteral("Attenzione, Codice regolamento (CE) 1013/2006 errato."));
+            msgInfo(QString::fromUtf8(kRegCEErrato));
             // every further exit checks again until the code is corrected or emptied
             box->oldValue = Value::null();
             cancel = true;

@@ -98,6 +98,9 @@ public:
 
     // The EC regulation code box and its picker button.
     void collegaRegCE(slxText *box, slxButton *pulsante);
+    // False, with the box's message and the focus on it, when the EC regulation code box holds a
+    // code missing from its table (the save's repeat of the box's own check).
+    bool regCEAccettato() const;
     // The value of the municipality picker when it got the focus.
     qint32 comuneIniziale() const { return m_comuneIniziale; }
 
@@ -116,6 +119,7 @@ private:
     ModuloForm *m_modulo;
     Campi m_campi;
     qint32 m_comuneIniziale = 0;
+    slxText *m_regCE = nullptr;  // the EC regulation code box, when the module has one
     bool m_capRifiutato = false; // the CAP on screen was refused once: leaving it again accepts it
     // the firm fields of the dialog hub
     struct Ditta

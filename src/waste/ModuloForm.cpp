@@ -264,6 +264,8 @@ bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &ch
                                      const std::function<void(Recordset &)> &assegna,
                                      const std::function<void(Recordset &)> &dopoRiga)
 {
+    if (!controparte->regCEAccettato())
+        return true;
     const bool registra = controparte->registrazioneDovuta();
     const bool scritto = scriviModulo(
         chiave, nuovaRiga,

@@ -265,7 +265,8 @@ bool RT_SP::controllaModulo()
         return rifiuta(m_cmbNaz, m_cmbNaz->MsgRequired);
     if (m_slt[7]->isEmpty())
         return rifiuta(m_slt[7], m_slt[7]->MsgRequired());
-    return true;
+    // private persons write no EC regulation code
+    return o == Privati || m_controparte->regCEAccettato();
 }
 
 bool RT_SP::salvaModulo()

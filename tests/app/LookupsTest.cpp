@@ -138,9 +138,11 @@ TEST_F(LookupsTest, HubFirmCacheAndSave)
     EXPECT_FALSE(modal->getDitta(Value(QStringLiteral("NONE"))));
     EXPECT_TRUE(modal->getDitta(Value(QStringLiteral("01234567897"))));
     EXPECT_EQ(modal->ragioneSociale, Value("L'ACQUA D'ORO SRL"));
-    // the cache answers without the database, even when the row is gone
+    // the firm read last answers without the database until the registry drops it
     db->vekCnn.execute(QStringLiteral("DELETE FROM Ditte"));
     EXPECT_TRUE(modal->getDitta(Value(QStringLiteral("01234567897"))));
+    modal->dimenticaDitta();
+    EXPECT_FALSE(modal->getDitta(Value(QStringLiteral("01234567897"))));
 
     modal->CodiceFiscale = Value(QStringLiteral("RSSMRA80A01H501U"));
     modal->ragioneSociale = Value(QStringLiteral("ROSSI MARIO"));

@@ -9,7 +9,7 @@ Currency kg(double v)
     return Currency::fromDouble(v);
 }
 
-TEST(Quantita, InKgTakesTonnesAndQuantitiesWithoutUnit)
+TEST(Quantita, InKgTakesOnlyUnitTwoAsTonnes)
 {
     struct Caso
     {
@@ -17,9 +17,20 @@ TEST(Quantita, InKgTakesTonnesAndQuantitiesWithoutUnit)
         double kg;
     };
     const Caso casi[] = {
-        {2.5, 2, 2500},          {2.5, 1, 2.5},    {Value::null(), 2, 0}, {Value::null(), 1, 0},
-        {7.0, Value::null(), 7}, {7.0, 0, 7},      {1.0, 3, 1000},        {Value("12,5"), 1, 12.5},
-        {Value("x"), 1, 0},      {1e300, 2, 1e12}, {-1e300, 1, -1e12},
+        {2.5, 2, 2500},
+        {2.5, 1, 2.5},
+        {Value::null(), 2, 0},
+        {Value::null(), 1, 0},
+        {7.0, Value::null(), 7},
+        {7.0, 0, 7},
+        {1.0, 3, 1},
+        {1.0, -1, 1},
+        {1.0, Value("x"), 1},
+        {1.0, 2.0, 1000},
+        {Value("12,5"), 1, 12.5},
+        {Value("x"), 1, 0},
+        {1e300, 2, 1e12},
+        {-1e300, 1, -1e12},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(inKg(c.qta, c.umi), kg(c.kg)) << c.qta.toString().toStdString();

@@ -373,6 +373,33 @@ TEST_F(AnagraficheTest, DeletingAsksAndRemovesTheRowFromTableAndList)
     dlg->unload(1);
 }
 
+TEST_F(AnagraficheTest, TheHubsFirmLookUpFollowsEditsAndDeletions)
+{
+    ASSERT_TRUE(modal->getDitta(Value(kRossi)));
+    EXPECT_EQ(modal->ragioneSociale, Value("ROSSI MARIO"));
+    Anagrafiche *dlg = open();
+    modifica(dlg, 2); // ROSSI MARIO
+    QTest::keyClick(dlg->slt(1)->Testo(), Qt::Key_Home);
+    type(dlg->slt(1)->Testo(), QStringLiteral("z"));
+    ASSERT_FALSE(dlg->salvaAnagrafica());
+    ASSERT_TRUE(modal->getDitta(Value(kRossi)));
+    EXPECT_EQ(modal->ragioneSociale, Value("ZROSSI MARIO"));
+
+    emit dlg->slb(1)->Click();
+    lists::rendiCorrente(dlg->lv(), dlg->lv()->topLevelItem(2)); // the renamed row keeps its place
+    ASSERT_EQ(dlg->lv()->currentItem()->text(0), kRossi);
+    m_app.boxes.answer(answer::Yes);
+    emit dlg->tbb(2)->Click();
+    ASSERT_EQ(ditta(kRossi, "RagSoc"), QStringLiteral("<gone>"));
+    dlg->unload(1);
+    // a module entering the tax code finds no firm, and registers it again
+    EXPECT_FALSE(modal->getDitta(Value(kRossi)));
+    modal->CodiceFiscale = Value(kRossi);
+    modal->ragioneSociale = Value(QStringLiteral("ROSSI MARIO"));
+    EXPECT_TRUE(modal->salvaDitta(0));
+    EXPECT_EQ(ditta(kRossi, "RagSoc"), QStringLiteral("ROSSI MARIO"));
+}
+
 TEST_F(AnagraficheTest, DeletingTheLastFirmDisablesTheCommands)
 {
     sql(QStringLiteral("DELETE FROM Ditte WHERE CodFisc <> ?"), {kZeta});

@@ -276,6 +276,47 @@ TEST_F(SezAnagTest, FieldChecksWhenABoxIsLeft)
     c->unload(1);
 }
 
+TEST_F(SezAnagTest, AValueItsBoxRefusedIsRefusedByTheSaveThatAQuestionStarts)
+{
+    struct Caso
+    {
+        int box;
+        const char *typed;
+        bool chiudendo; // the save question of closing, else the one of "Nuova U.L."
+        const char *message;
+        const char *column;
+    };
+    const Caso casi[] = {
+        {11, "13", false, "Attenzione, mesi di attività errati.", "Mesi"},
+        {9, "999999", true, "Attenzione, codice Istat Attività errato.", "attIstat"},
+    };
+    SezAnag *c = apriSA1();
+    for (const Caso &k : casi) {
+        c->caricaScheda();
+        const QString column = QString::fromLatin1(k.column);
+        const Value prima = campo(11, column);
+        const QString message = QString::fromUtf8(k.message);
+        m_app.boxes.answer(answer::Ok);
+        EXPECT_FALSE(riempi(c->slt(k.box), QString::fromLatin1(k.typed))) << k.column;
+        EXPECT_EQ(m_app.boxes.last().text, message);
+        m_app.boxes.answer(answer::Yes);
+        m_app.boxes.answer(answer::Ok);
+        if (k.chiudendo)
+            EXPECT_FALSE(c->unload(0)) << k.column; // a refused save keeps the card open
+        else
+            emit c->tbb(1)->Click();
+        EXPECT_EQ(m_app.boxes.last().text, message) << k.column;
+        EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
+        EXPECT_TRUE(haFuoco(c->slt(k.box))) << k.column;
+        EXPECT_EQ(c->idCorrente(), 11); // still the row shown, with what was typed
+        EXPECT_EQ(c->slt(k.box)->Text().remove(u'.'), QString::fromLatin1(k.typed));
+        EXPECT_TRUE(c->Salva()->Enabled());
+        EXPECT_EQ(campo(11, column), prima) << k.column; // nothing written
+    }
+    scarta(c);
+    c->unload(1);
+}
+
 TEST_F(SezAnagTest, AnnulmentNeedsAPreviousDateNotAfterTheCompilationDate)
 {
     SezAnag *c = apriSA1();

@@ -255,6 +255,64 @@ TEST_F(ImportTest, ADatabaseErrorRollsBackTheDeclarationInProgressAndStops)
     EXPECT_FALSE(m_b.inTransaction());
 }
 
+TEST_F(ImportTest, AFullDiskStopsTheRunWithTheCauseInOneSentence)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({7, 5, 6});
+    // the database may not grow and has no free page left, and its pages are small: the disk is
+    // full before the three declarations are written
+    m_b.execute(QStringLiteral("PRAGMA page_size = 512"));
+    m_b.execute(QStringLiteral("VACUUM"));
+    Recordset pagine;
+    pagine.open(QStringLiteral("PRAGMA page_count"), m_b, Recordset::LockType::ReadOnly);
+    m_b.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine.field(0).toLong()));
+    ImportaFile imp(m_b, 2014);
+    preparaImporta(imp);
+    EXPECT_FALSE(importa(file, imp));
+    EXPECT_TRUE(imp.errore().contains(QStringLiteral("il disco è pieno. La dichiarazione in corso non è "
+                                                     "stata importata.")))
+        << imp.errore().toStdString();
+    // the declarations completed before stay, the one in progress is gone
+    EXPECT_LT(imp.importate(), 3);
+    EXPECT_EQ(conta("SezAnag"), imp.importate());
+    EXPECT_FALSE(m_b.inTransaction());
+}
+
+TEST_F(ImportTest, AnExportWithNothingToExportIsVerifiedAndImportsNothing)
+{
+    const QByteArray file = esporta({});
+    QByteArray bytes = file;
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    const submission::VerificaFile::Esito e = submission::VerificaFile(2014).verifica(b);
+    EXPECT_TRUE(e.accettato) << e.codice << " " << e.riga;
+    EXPECT_EQ(e.dichiarazioni, 0);
+    ImportaFile imp(m_b, 2014);
+    EXPECT_TRUE(importa(file, imp)) << imp.errore().toStdString();
+    EXPECT_EQ(imp.importate(), 0);
+    EXPECT_EQ(imp.scartate(), 0);
+    EXPECT_TRUE(imp.errore().isEmpty());
+    EXPECT_EQ(conta("SezAnag"), 0);
+}
+
+TEST_F(ImportTest, AnMgPlantTypeOfEightOrAboveElevenIsStoredAsNone)
+{
+    riempiDichiarazione();
+    const struct
+    {
+        qint32 scritto, importato;
+    } casi[] = {{8, 0}, {12, 0}, {99, 0}, {7, 7}, {11, 11}};
+    for (const auto &c : casi) {
+        exec(QStringLiteral("UPDATE ModRif SET Privati = %1 WHERE tipoMod = 4").arg(c.scritto));
+        m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
+        ASSERT_TRUE(importa(esporta({5, 6, 7})));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT DISTINCT Privati FROM ModRif WHERE tipoMod = 4"), m_b);
+        ASSERT_EQ(rs.recordCount(), 1) << c.scritto;
+        EXPECT_EQ(rs.field(0).toLong(), c.importato) << c.scritto;
+    }
+}
+
 TEST_F(ImportTest, AnAaWithoutItsAbEndsTheRunAndDropsTheDeclaration)
 {
     QList<QByteArray> lines = righe(esporta({7, 5}));

@@ -1,4 +1,6 @@
 #include "SubmissionLayout.h"
+
+#include "LetturaRecord.h"
 #include "SubmissionRecord.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,85 @@ TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
             EXPECT_EQ(e.field, c.field) << c.what;
         }
     }
+}
+
+namespace {
+
+// A record of one field of `kind` holding `raw`, behind the key prefix's fields, read by `leggi`.
+template <typename Leggi> auto leggiCampo(FieldKind kind, const QByteArray &raw, Leggi leggi)
+{
+    RecordLayout layout{"ZZ", 0, int(raw.size()), {}};
+    for (int k = 0; k < KeyPrefixFields; ++k)
+        layout.fields.append({"chiave", 1, 0, FieldKind::Fixed, Padding::None, ""});
+    layout.fields.append({"campo", 1, int(raw.size()), kind, Padding::None, nullptr});
+    CampiRecord c(raw, layout);
+    return leggi(c);
+}
+
+} // namespace
+
+// The read rules of the field kinds: every digit but "0" is a true flag; a number may carry a sign
+// and more decimals than the layout writes; a date is read only when it names a day that exists.
+TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
+{
+    const auto flag = [](const QByteArray &raw) {
+        return leggiCampo(FieldKind::Flag, raw, [](CampiRecord &c) { return c.flag(); });
+    };
+    const struct
+    {
+        QByteArray raw;
+        bool vero;
+    } flags[] = {{"1", true},  {"5", true},  {"9", true}, {"0", false},
+                 {" ", false}, {"x", false}, {"-", false}};
+    for (const auto &c : flags)
+        EXPECT_EQ(flag(c.raw), c.vero) << c.raw.constData();
+
+    const auto quantita = [](const QByteArray &raw) {
+        return leggiCampo(FieldKind::Quantity, raw, [](CampiRecord &c) { return c.quantita(); });
+    };
+    const struct
+    {
+        QByteArray raw;
+        qint64 decimillesimi;
+    } quantita_[] = {
+        {"0001234,500", 12345000},
+        {"-000008,000", -80000},
+        {"0001,234567", 12346},
+        {"0000,000050", 0},
+        {"0000,000150", 2},
+        {"+000003,000", 30000},
+        {"   12,5    ", 125000},
+        {"1.234,5", 12345000},
+        {"00000000,00", 0},
+        {"00000x0,000", 0},
+        {"           ", 0},
+        {"-", 0},
+        {",", 0},
+        {"9E300", 0},
+    };
+    for (const auto &c : quantita_)
+        EXPECT_EQ(quantita(c.raw).raw(), c.decimillesimi) << c.raw.constData();
+
+    const auto numero = [](const QByteArray &raw) {
+        return leggiCampo(FieldKind::Number, raw, [](CampiRecord &c) { return c.numero(); });
+    };
+    const struct
+    {
+        QByteArray raw;
+        qint32 valore;
+    } numeri[] = {{"00012", 12}, {"-0005", -5}, {"12,5", 12},     {"13,5", 14},
+                  {"  ", 0},     {"1x", 0},     {"4294967296", 0}};
+    for (const auto &c : numeri)
+        EXPECT_EQ(numero(c.raw), c.valore) << c.raw.constData();
+
+    const auto data = [](const QByteArray &raw) {
+        return leggiCampo(FieldKind::Date, raw, [](CampiRecord &c) { return c.data(); });
+    };
+    EXPECT_EQ(data("20150301").toDate().date(), QDate(2015, 3, 1));
+    for (const QByteArray raw : {"20150230", "20151301", "00000000", "        ", "2015031 "})
+        EXPECT_TRUE(data(raw).isNull()) << raw.constData();
+    // a day that does not exist is told apart from a field that holds no date
+    EXPECT_FALSE(giornoCampoData("20150230")->isValid());
+    EXPECT_FALSE(giornoCampoData("00000000").has_value());
+    EXPECT_EQ(giornoCampoData("20160229"), QDate(2016, 2, 29));
 }

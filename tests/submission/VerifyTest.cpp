@@ -144,13 +144,22 @@ TEST(VerifyTest, EachMalformedFileGivesItsCodeAndLine)
          false, 9, ultima},
         {"records end one line early", [](QList<QByteArray> &l) { l.removeLast(); }, false, 0, ultima - 1},
         {"a record beyond the total", [](QList<QByteArray> &l) { l.append(l.last()); }, false, 0, ultima + 1},
-        {"a header that counts no record",
+        {"a header that counts records but totals none",
          [](QList<QByteArray> &l) {
              l = l.mid(0, 1);
              l[0].replace(30, 8, "00000000");
-             l[0].replace(39, 6 * 28, QByteArray("00000;").repeated(28));
          },
-         false, 0, 1},
+         false, 9, 1},
+        {"a date that does not exist",
+         [](QList<QByteArray> &l) {
+             const submission::RecordLayout &aa = *submission::recordLayout("AA");
+             for (const submission::FieldSpec &f : aa.fields)
+                 if (f.kind == submission::FieldKind::Date) {
+                     l[1].replace(f.start - 1, 8, "20150230");
+                     break;
+                 }
+         },
+         false, 10, 2},
         {"second packaging card in a declaration",
          [](QList<QByteArray> &l) {
              l.insert(3, record("IA", l[1]));
@@ -173,6 +182,18 @@ TEST(VerifyTest, EachMalformedFileGivesItsCodeAndLine)
         EXPECT_EQ(e.codice, c.codice) << c.what;
         EXPECT_EQ(e.riga, c.riga) << c.what;
     }
+}
+
+TEST(VerifyTest, AHeaderThatCountsNothingIsAFileWithoutDeclarations)
+{
+    QList<QByteArray> lines = righeGolden().mid(0, 1);
+    rifaiTestata(lines);
+    ASSERT_EQ(lines[0].mid(30, 8), "00000000");
+    const VerificaFile::Esito e = verifica(unisci(lines));
+    EXPECT_TRUE(e.accettato) << e.codice << " " << e.riga;
+    EXPECT_EQ(e.dichiarazioni, 0);
+    EXPECT_EQ(e.totale, 0);
+    EXPECT_FALSE(e.controlloDiverso);
 }
 
 TEST(VerifyTest, PackagingRecordsAfterTheirCardPass)

@@ -437,6 +437,29 @@ TEST_F(RT_SPTest, AddressChecks)
     apriFinestra(100);
 }
 
+TEST_F(RT_SPTest, AnEcCodeItsBoxRefusedIsRefusedByTheSaveOfClosing)
+{
+    RT_SP *m = apri(); // on the French firm, EC code B1010
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->idModulo, 3);
+    EXPECT_TRUE(digita(m->slt(7), QStringLiteral("9")));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_FALSE(digita(m->slt(6), QStringLiteral("ZZ999")));
+    // closing does not leave the box through its check: the save question, then the save's own
+    m_app.boxes.answer(answer::Yes);
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_FALSE(m->unload(unloadmode::FormControlMenu));
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, Codice regolamento (CE) 1013/2006 errato."));
+    EXPECT_TRUE(haFuoco(m->slt(6)));
+    EXPECT_EQ(modulo(3, "RegCE"), Value("B1010"));
+    EXPECT_EQ(nvlCur(modulo(3, "qtaMod")), Currency::fromInt(3));
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(m->unload(unloadmode::FormControlMenu));
+    flushEvents();
+    apriFinestra(100);
+}
+
 TEST_F(RT_SPTest, DeletingShowsTheModuleThatTakesItsPlace)
 {
     RT_SP *m = apri();
