@@ -1,6 +1,8 @@
 // The congruence checks over 1,000 declarations of 10 cards each with their modules (waste,
-// intermediation, packaging, vehicle and electrical-equipment cards), against a plain read of the
-// same rows through the raw sqlite3 API, on the same database in the same run.
+// intermediation, packaging, vehicle and electrical-equipment cards), and the marking run before an
+// export over the same declarations (the checks, and each passing declaration marked), against a
+// plain read of the same rows through the raw sqlite3 API, on the same database in the same run.
+#include "BenchSupport.h"
 #include "CheckReport.h"
 #include "CheckRun.h"
 #include "Connection.h"
@@ -131,7 +133,8 @@ Archivio &archivio()
     return a;
 }
 
-void BM_Verifica(benchmark::State &state)
+// A run of the checks over every declaration; `marcatura` makes it the marking run of an export.
+void verifica(benchmark::State &state, bool marcatura)
 {
     Connection cnn;
     cnn.open(archivio().path(), Connection::Mode::ReadWrite);
@@ -143,16 +146,27 @@ void BM_Verifica(benchmark::State &state)
         CheckRun run(cnn, lista, report);
         SelezioneVerifica sel;
         sel.esportate = true;
-        run.eseguiVerifica(sel);
+        sel.marcatura = marcatura;
+        if (run.eseguiVerifica(sel) != CheckRun::Esito::Completata)
+            state.SkipWithError("run not completed");
         righe = run.conteggi().elaborate;
     }
     state.counters["dichiarazioni"] = righe;
 }
-BENCHMARK(BM_Verifica)->Unit(benchmark::kMillisecond);
+
+void BM_Checks_Layer(benchmark::State &state)
+{
+    verifica(state, false);
+}
+
+void BM_Marking_Layer(benchmark::State &state)
+{
+    verifica(state, true);
+}
 
 // The same rows read whole, declaration by declaration (one read transaction each, as the checks do),
 // table by table.
-void BM_LetturaSql(benchmark::State &state)
+void letturaSql(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(archivio().path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -222,8 +236,30 @@ void BM_LetturaSql(benchmark::State &state)
     sqlite3_finalize(lista);
     sqlite3_close(db);
 }
-BENCHMARK(BM_LetturaSql)->Unit(benchmark::kMillisecond);
+// the peer of both, under the name of each
+void BM_Checks_PlainRead(benchmark::State &state)
+{
+    letturaSql(state);
+}
+
+void BM_Marking_PlainRead(benchmark::State &state)
+{
+    letturaSql(state);
+}
+
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_Checks_Layer)->Apply(spread);
+BENCHMARK(BM_Checks_PlainRead)->Apply(spread);
+BENCHMARK(BM_Marking_Layer)->Apply(spread);
+BENCHMARK(BM_Marking_PlainRead)->Apply(spread);
+
+int main(int argc, char **argv)
+{
+    return bench::runAll(argc, argv);
+}
