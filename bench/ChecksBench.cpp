@@ -138,8 +138,14 @@ void verifica(benchmark::State &state, bool marcatura)
 {
     Connection cnn;
     cnn.open(archivio().path(), Connection::Mode::ReadWrite);
-    int righe = 0;
+    int righe = 0, marcate = 0;
     for (auto _ : state) {
+        if (marcatura) {
+            // every mark set, as an earlier run leaves them: the run clears them all and marks again
+            state.PauseTiming();
+            cnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = -1"));
+            state.ResumeTiming();
+        }
         CheckReport report(archivio().report());
         report.setRegistraFindings(false);
         Recordset lista;
@@ -150,8 +156,10 @@ void verifica(benchmark::State &state, bool marcatura)
         if (run.eseguiVerifica(sel) != CheckRun::Esito::Completata)
             state.SkipWithError("run not completed");
         righe = run.conteggi().elaborate;
+        marcate = run.conteggi().corrette + run.conteggi().daControllare;
     }
     state.counters["dichiarazioni"] = righe;
+    state.counters["esportabili"] = marcate;
 }
 
 void BM_Checks_Layer(benchmark::State &state)
