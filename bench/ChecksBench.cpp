@@ -1,7 +1,9 @@
 // The congruence checks over 1,000 declarations of 10 cards each with their modules (waste,
 // intermediation, packaging, vehicle and electrical-equipment cards), without and with the trial of
-// the submission file's writer, against a plain read of the same rows through the raw sqlite3 API,
-// on the same database in the same run.
+// the submission file's writer, and the marking run before an export over the same declarations (the
+// checks, and each passing declaration marked), against a plain read of the same rows through the raw
+// sqlite3 API, on the same database in the same run.
+#include "BenchSupport.h"
 #include "CheckReport.h"
 #include "CheckRun.h"
 #include "Connection.h"
@@ -133,37 +135,56 @@ Archivio &archivio()
     return a;
 }
 
-void BM_Verifica(benchmark::State &state)
+// A run of the checks over every declaration; `marcatura` makes it the marking run of an export.
+void verifica(benchmark::State &state, bool marcatura)
 {
     Connection cnn;
     cnn.open(archivio().path(), Connection::Mode::ReadWrite);
-    int righe = 0;
+    int righe = 0, marcate = 0;
     for (auto _ : state) {
+        if (marcatura) {
+            // every mark set, as an earlier run leaves them: the run clears them all and marks again
+            state.PauseTiming();
+            cnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = -1"));
+            state.ResumeTiming();
+        }
         CheckReport report(archivio().report());
         report.setRegistraFindings(false);
         Recordset lista;
         CheckRun run(cnn, lista, report);
         SelezioneVerifica sel;
         sel.esportate = true;
-        run.eseguiVerifica(sel);
+        sel.marcatura = marcatura;
+        if (run.eseguiVerifica(sel) != CheckRun::Esito::Completata)
+            state.SkipWithError("run not completed");
         righe = run.conteggi().elaborate;
+        marcate = run.conteggi().corrette + run.conteggi().daControllare;
     }
     state.counters["dichiarazioni"] = righe;
+    state.counters["esportabili"] = marcate;
 }
-BENCHMARK(BM_Verifica)->Unit(benchmark::kMillisecond);
+
+void BM_Checks_Layer(benchmark::State &state)
+{
+    verifica(state, false);
+}
+
+void BM_Marking_Layer(benchmark::State &state)
+{
+    verifica(state, true);
+}
 
 // The same run with the trial of the submission file's writer that the program gives every run.
-void BM_VerificaConProvaScrittura(benchmark::State &state)
+void BM_ChecksWriterTrial_Layer(benchmark::State &state)
 {
     registraProvaEsportazione();
-    BM_Verifica(state);
+    verifica(state, false);
     CheckRun::setProvaEsportazione(nullptr);
 }
-BENCHMARK(BM_VerificaConProvaScrittura)->Unit(benchmark::kMillisecond);
 
 // The same rows read whole, declaration by declaration (one read transaction each, as the checks do),
 // table by table.
-void BM_LetturaSql(benchmark::State &state)
+void letturaSql(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(archivio().path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -233,8 +254,37 @@ void BM_LetturaSql(benchmark::State &state)
     sqlite3_finalize(lista);
     sqlite3_close(db);
 }
-BENCHMARK(BM_LetturaSql)->Unit(benchmark::kMillisecond);
+// the peer of both, under the name of each
+void BM_Checks_PlainRead(benchmark::State &state)
+{
+    letturaSql(state);
+}
+
+void BM_Marking_PlainRead(benchmark::State &state)
+{
+    letturaSql(state);
+}
+
+void BM_ChecksWriterTrial_PlainRead(benchmark::State &state)
+{
+    letturaSql(state);
+}
+
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_Checks_Layer)->Apply(spread);
+BENCHMARK(BM_Checks_PlainRead)->Apply(spread);
+BENCHMARK(BM_Marking_Layer)->Apply(spread);
+BENCHMARK(BM_Marking_PlainRead)->Apply(spread);
+BENCHMARK(BM_ChecksWriterTrial_Layer)->Apply(spread);
+BENCHMARK(BM_ChecksWriterTrial_PlainRead)->Apply(spread);
+
+int main(int argc, char **argv)
+{
+    return bench::runAll(argc, argv);
+}

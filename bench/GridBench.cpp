@@ -114,7 +114,7 @@ void scrollTable(QTableWidget &table, QImage &canvas)
     }
 }
 
-void BM_GridFill(benchmark::State &state)
+void BM_GridFill_Layer(benchmark::State &state)
 {
     for (auto _ : state) {
         slxGrid grid;
@@ -125,7 +125,7 @@ void BM_GridFill(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_TableWidgetFill(benchmark::State &state)
+void BM_GridFill_TableWidget(benchmark::State &state)
 {
     for (auto _ : state) {
         QTableWidget table;
@@ -136,7 +136,7 @@ void BM_TableWidgetFill(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_GridScroll(benchmark::State &state)
+void BM_GridScroll_Layer(benchmark::State &state)
 {
     slxGrid grid;
     setUpGrid(grid);
@@ -149,7 +149,7 @@ void BM_GridScroll(benchmark::State &state)
         state.SkipWithError("the grid did not scroll");
 }
 
-void BM_TableWidgetScroll(benchmark::State &state)
+void BM_GridScroll_TableWidget(benchmark::State &state)
 {
     QTableWidget table;
     setUpTable(table);
@@ -163,7 +163,7 @@ void BM_TableWidgetScroll(benchmark::State &state)
 }
 
 // Both at once, as a form would: fill, show, scroll end to end.
-void BM_GridFillAndScroll(benchmark::State &state)
+void BM_GridFillAndScroll_Layer(benchmark::State &state)
 {
     QImage canvas(kSize, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -175,7 +175,7 @@ void BM_GridFillAndScroll(benchmark::State &state)
     }
 }
 
-void BM_TableWidgetFillAndScroll(benchmark::State &state)
+void BM_GridFillAndScroll_TableWidget(benchmark::State &state)
 {
     QImage canvas(kSize, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -187,12 +187,12 @@ void BM_TableWidgetFillAndScroll(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableWidgetFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableWidgetScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridFillAndScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableWidgetFillAndScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFill_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFill_TableWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridScroll_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridScroll_TableWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFillAndScroll_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFillAndScroll_TableWidget)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -60,7 +60,7 @@ void prepara(const QTemporaryDir &dir)
     g_firstId = rs->field(0).toLong();
 }
 
-void BM_NavigatorFirstToLast(benchmark::State &state)
+void BM_Navigator_Layer(benchmark::State &state)
 {
     for (auto _ : state) {
         vek->CodiceFiscale = kCodFisc;
@@ -82,7 +82,7 @@ void BM_NavigatorFirstToLast(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kDeclarations);
 }
 
-void BM_PlainSqlRead(benchmark::State &state)
+void BM_Navigator_PlainRead(benchmark::State &state)
 {
     sqlite3 *h = db->vekCnn.handle();
     for (auto _ : state) {
@@ -107,8 +107,8 @@ void BM_PlainSqlRead(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kDeclarations);
 }
 
-BENCHMARK(BM_NavigatorFirstToLast)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSqlRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Navigator_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Navigator_PlainRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -135,7 +135,7 @@ void writeWithCairo(const std::string &path)
     cairo_surface_destroy(surface);
 }
 
-void BM_ClsPdfCreator200Pages(benchmark::State &state)
+void BM_Pdf200Pages_Layer(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("writer.pdf"));
@@ -146,7 +146,7 @@ void BM_ClsPdfCreator200Pages(benchmark::State &state)
     state.counters["file_bytes"] = double(QFileInfo(path).size());
 }
 
-void BM_Cairo200Pages(benchmark::State &state)
+void BM_Pdf200Pages_Cairo(benchmark::State &state)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("cairo.pdf")).toStdString();
@@ -157,8 +157,8 @@ void BM_Cairo200Pages(benchmark::State &state)
     state.counters["file_bytes"] = double(QFileInfo(QString::fromStdString(path)).size());
 }
 
-BENCHMARK(BM_ClsPdfCreator200Pages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cairo200Pages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pdf200Pages_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pdf200Pages_Cairo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

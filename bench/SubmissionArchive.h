@@ -1,8 +1,8 @@
 #pragma once
 
-// 1,000 declarations (two waste cards with RT, DR, RE and MG modules, an intermediation card with two
+// 10,000 declarations (two waste cards with RT, DR, RE and MG modules, an intermediation card with two
 // modules, secondary materials) in a copy of the fixture database, shared by the submission-file
-// benchmarks.
+// benchmarks; each takes the first declarations of the size it times.
 #include "BenchSupport.h"
 #include "Connection.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kDeclarations = 1000;
+constexpr int kDeclarations = 10000;
 
 struct Archive
 {
@@ -74,6 +74,9 @@ struct Archive
         }
         cnn.commitTrans();
     }
+
+    // The first `n` declarations.
+    QList<qint32> first(int n) const { return ids.mid(0, n); }
 
     static qint32 lastId(Connection &cnn) { return qint32(sqlite3_last_insert_rowid(cnn.handle())); }
 };

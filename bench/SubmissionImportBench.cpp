@@ -1,70 +1,32 @@
-// The import of a submission file of 1,000 declarations into an empty database, against raw inserts
-// of the same rows (prepared statements, one transaction per declaration) in the same run.
+// The import of a submission file of 100, 1,000 and 10,000 declarations into an empty database, on
+// disk and in memory, against two floors in the same run: raw inserts of the same rows (prepared
+// statements, explicit keys) with one transaction per declaration, and with one transaction for the
+// whole file. Also the verification of the same files, with the peak of the heap of both passes.
 #include "ImportaFile.h"
 #include "SubmissionArchive.h"
+#include "VerificaFile.h"
 #include "expClass.h"
 
-#include <QBuffer>
+#include <QFile>
 #include <QHash>
 #include <QVector>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace {
 
-struct Destinazione
-{
-    QString path;
-    QByteArray file;
+// Where the databases and files of a benchmark live: the system's temporary folder (a disk) or
+// /dev/shm (memory, no flush reaches a disk).
+enum Luogo { Disco, Memoria };
 
-    Destinazione()
-    {
-        Archive &a = archive();
-        {
-            Connection cnn;
-            cnn.open(a.path, Connection::Mode::ReadWrite);
-            QBuffer buffer(&file);
-            buffer.open(QIODevice::ReadWrite);
-            expClass exp(cnn, 2014);
-            exp.startExport(&buffer);
-            for (qint32 id : a.ids)
-                exp.addDichiarazione(id);
-            exp.endExport(false);
-        }
-        path = bench::fixtureCopy(bench::tempDir(), "registered", QStringLiteral("vuoto.db"));
-        Connection cnn;
-        cnn.open(path, Connection::Mode::ReadWrite);
-        cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
-    }
-};
-
-Destinazione &destinazione()
+QTemporaryDir &cartella(Luogo luogo)
 {
-    static Destinazione d;
-    return d;
-}
-
-void svuota(Connection &cnn)
-{
-    cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
-}
-
-void BM_ImportDeclarations(benchmark::State &state)
-{
-    Destinazione &d = destinazione();
-    Connection cnn;
-    cnn.open(d.path, Connection::Mode::ReadWrite);
-    for (auto _ : state) {
-        state.PauseTiming();
-        svuota(cnn);
-        state.ResumeTiming();
-        QBuffer buffer(&d.file);
-        buffer.open(QIODevice::ReadOnly);
-        submission::ImportaFile imp(cnn, 2014);
-        if (!imp.importa(buffer) || imp.importate() != kDeclarations)
-            state.SkipWithError("import failed");
-    }
-    state.counters["bytes"] = double(d.file.size());
+    if (luogo == Disco)
+        return bench::tempDir();
+    static QTemporaryDir shm(QStringLiteral("/dev/shm/vekbench-XXXXXX"));
+    return shm;
 }
 
 // One row of a table as the import left it, every column.
@@ -118,74 +80,207 @@ QVector<QVector<Riga>> righeImportate(sqlite3 *db)
     return out;
 }
 
-void BM_RawInserts(benchmark::State &state)
+void svuota(Connection &cnn)
 {
-    Destinazione &d = destinazione();
-    Connection cnn;
-    cnn.open(d.path, Connection::Mode::ReadWrite);
+    cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
+}
+
+// The file of the first `n` declarations, and a database to import it into, per place and size;
+// the rows of one import kept for the raw floors.
+struct Caso
+{
+    QString file;
+    QString db;
+    QVector<QVector<Riga>> righe;
+};
+
+Caso &caso(Luogo luogo, int n)
+{
+    static std::map<std::pair<int, int>, Caso> fatti;
+    Caso &c = fatti[{luogo, n}];
+    if (!c.file.isEmpty())
+        return c;
+    QTemporaryDir &dir = cartella(luogo);
+    c.file = dir.filePath(QStringLiteral("dic%1.000").arg(n));
     {
-        QBuffer buffer(&d.file);
-        buffer.open(QIODevice::ReadOnly);
-        svuota(cnn);
-        submission::ImportaFile imp(cnn, 2014);
-        imp.importa(buffer);
+        Archive &a = archive();
+        Connection cnn;
+        cnn.open(a.path, Connection::Mode::ReadWrite);
+        expClass exp(cnn, 2014);
+        exp.startExport(c.file);
+        for (qint32 id : a.first(n))
+            exp.addDichiarazione(id);
+        exp.endExport(false);
+        exp.chiudiFile();
     }
+    c.db = bench::fixtureCopy(dir, "registered", QStringLiteral("vuoto%1.db").arg(n));
+    Connection cnn;
+    cnn.open(c.db, Connection::Mode::ReadWrite);
+    svuota(cnn);
+    // The fixture's statistics describe its few declarations: with them the planner would scan the
+    // declarations for the duplicate check instead of using the tax code's index. The delivered
+    // database holds none for the tables a user fills, and the program never gathers them.
+    cnn.execute(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ('SezAnag', 'SezRif', 'ModRif', "
+                               "'RecRif', 'SezInt', 'ModInt', 'Ditte')"));
+    QFile f(c.file);
+    f.open(QIODevice::ReadOnly);
+    submission::ImportaFile imp(cnn, 2014);
+    imp.importa(f);
+    c.righe = righeImportate(cnn.handle());
+    svuota(cnn);
+    return c;
+}
+
+// The heap's peak above its level at the start, sampled after every line.
+struct Picco
+{
+    size_t base = bench::heapInUse();
+    size_t massimo = 0;
+    void campiona() { massimo = std::max(massimo, bench::heapInUse() - std::min(base, bench::heapInUse())); }
+};
+
+void BM_Import_Layer(benchmark::State &state, Luogo luogo)
+{
+    const int n = int(state.range(0));
+    Caso &c = caso(luogo, n);
+    Connection cnn;
+    cnn.open(c.db, Connection::Mode::ReadWrite);
+    size_t picco = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        svuota(cnn);
+        state.ResumeTiming();
+        QFile f(c.file);
+        f.open(QIODevice::ReadOnly);
+        submission::ImportaFile imp(cnn, 2014);
+        Picco p;
+        imp.setAvanzamento([&p](qint64 righe) {
+            if (righe % 64 == 0)
+                p.campiona();
+            return true;
+        });
+        if (!imp.importa(f) || imp.importate() != n)
+            state.SkipWithError("import failed");
+        picco = std::max(picco, p.massimo);
+    }
+    state.counters["peak_MB"] = double(picco) / (1 << 20);
+}
+
+// The same rows inserted through the raw API: one transaction per declaration, or one in all.
+void BM_Import_Raw(benchmark::State &state, Luogo luogo, bool unaTransazione)
+{
+    const int n = int(state.range(0));
+    Caso &c = caso(luogo, n);
+    Connection cnn;
+    cnn.open(c.db, Connection::Mode::ReadWrite);
     sqlite3 *db = cnn.handle();
-    const QVector<QVector<Riga>> dichiarazioni = righeImportate(db);
     sqlite3_stmt *ins[6];
     for (int t = 0; t < 6; ++t) {
-        int n = 0;
-        for (const Riga &r : dichiarazioni.first())
+        int colonne = 0;
+        for (const Riga &r : c.righe.first())
             if (r.tabella == t)
-                n = int(r.tipi.size());
-        QByteArray sql =
-            QByteArray("INSERT INTO ") + Tabelle[t] + " VALUES (" + QByteArray("?,").repeated(n - 1) + "?)";
+                colonne = int(r.tipi.size());
+        QByteArray sql = QByteArray("INSERT INTO ") + Tabelle[t] + " VALUES (" +
+                         QByteArray("?,").repeated(colonne - 1) + "?)";
         sqlite3_prepare_v2(db, sql.constData(), -1, &ins[t], nullptr);
     }
     for (auto _ : state) {
         state.PauseTiming();
         svuota(cnn);
         state.ResumeTiming();
-        for (const auto &dic : dichiarazioni) {
+        if (unaTransazione)
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto &dic : c.righe) {
+            if (!unaTransazione)
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
             for (const Riga &r : dic) {
                 sqlite3_stmt *s = ins[r.tabella];
-                for (int c = 0; c < r.tipi.size(); ++c) {
-                    switch (r.tipi[c]) {
+                for (int k = 0; k < r.tipi.size(); ++k) {
+                    switch (r.tipi[k]) {
                     case SQLITE_INTEGER:
-                        sqlite3_bind_int64(s, c + 1, r.interi[c]);
+                        sqlite3_bind_int64(s, k + 1, r.interi[k]);
                         break;
                     case SQLITE_FLOAT:
-                        sqlite3_bind_double(s, c + 1, r.reali[c]);
+                        sqlite3_bind_double(s, k + 1, r.reali[k]);
                         break;
                     case SQLITE_TEXT:
-                        sqlite3_bind_text(s, c + 1, r.testi[c].constData(), int(r.testi[c].size()),
+                        sqlite3_bind_text(s, k + 1, r.testi[k].constData(), int(r.testi[k].size()),
                                           SQLITE_STATIC);
                         break;
                     default:
-                        sqlite3_bind_null(s, c + 1);
+                        sqlite3_bind_null(s, k + 1);
                     }
                 }
                 if (sqlite3_step(s) != SQLITE_DONE)
                     state.SkipWithError(sqlite3_errmsg(db));
                 sqlite3_reset(s);
             }
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            if (!unaTransazione)
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         }
+        if (unaTransazione)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     for (sqlite3_stmt *s : ins)
         sqlite3_finalize(s);
 }
 
+// The verification of the same file, read from its place, with the heap's peak.
+void BM_Verify_Layer(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Caso &c = caso(Disco, n);
+    size_t picco = 0;
+    for (auto _ : state) {
+        QFile f(c.file);
+        f.open(QIODevice::ReadOnly);
+        submission::VerificaFile v(2014);
+        Picco p;
+        v.setAvanzamento([&p](qint64 righe, qint32) {
+            if (righe % 64 == 0)
+                p.campiona();
+        });
+        if (!v.verifica(f).accettato)
+            state.SkipWithError("verification refused the file");
+        picco = std::max(picco, p.massimo);
+    }
+    state.counters["peak_MB"] = double(picco) / (1 << 20);
+}
+
 void spread(benchmark::internal::Benchmark *b)
 {
     bench::withSpread(b)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(100)->Arg(1000)->Arg(10000);
+}
+
+// A commit per declaration on a disk costs its flushes: 10,000 of them take long enough that three
+// repetitions tell the figure.
+void perDichiarazioneSuDisco(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(100)->Arg(1000);
+}
+
+void perDichiarazioneSuDisco10000(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(10000);
 }
 
 } // namespace
 
-BENCHMARK(BM_ImportDeclarations)->Apply(spread);
-BENCHMARK(BM_RawInserts)->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Layer, Disk, Disco)->Name("BM_ImportDisk_Layer")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskOneTx, Disco, true)->Name("BM_ImportDisk_RawOneTx")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, false)
+    ->Name("BM_ImportDisk_RawPerDecl")
+    ->Apply(perDichiarazioneSuDisco);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl10000, Disco, false)
+    ->Name("BM_ImportDisk_RawPerDecl")
+    ->Apply(perDichiarazioneSuDisco10000);
+BENCHMARK_CAPTURE(BM_Import_Layer, Mem, Memoria)->Name("BM_ImportMem_Layer")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, MemOneTx, Memoria, true)->Name("BM_ImportMem_RawOneTx")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, MemPerDecl, Memoria, false)->Name("BM_ImportMem_RawPerDecl")->Apply(spread);
+BENCHMARK(BM_Verify_Layer)->Apply(spread);
 
 int main(int argc, char **argv)
 {

@@ -75,7 +75,7 @@ Program &program()
     return p;
 }
 
-void BM_RifTreeOpen(benchmark::State &state)
+void BM_RifTree_Layer(benchmark::State &state)
 {
     program();
     for (auto _ : state) {
@@ -118,7 +118,7 @@ const QList<Row> &rows()
     return r;
 }
 
-void BM_PlainTreeWidgetFill(benchmark::State &state)
+void BM_RifTree_TreeWidget(benchmark::State &state)
 {
     const QList<Row> &items = rows();
     QPixmap px(16, 16);
@@ -163,8 +163,8 @@ void BM_PlainTreeWidgetFill(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_RifTreeOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTreeWidgetFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RifTree_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RifTree_TreeWidget)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Summarises Google Benchmark JSON files written with --benchmark_out (repetitions, aggregates):
 for every benchmark its median, min, max and coefficient of variation of the wall time, and its
-median processor time; for every pair named
-BM_<What>_<Side> the ratio of each side's median to the peer's (the last side named on the command
-line, default Raw); for every benchmark run at several sizes the cost per item at each size against
-the smallest (flat = linear).
+median processor time ("-" where a figure is missing); for benchmarks named BM_<What>_<Side> the
+ratio of each side's median to each peer side of the same What and size (the peers are the sides
+named with --peer); for every benchmark run at several sizes the cost per item at each size, and
+against the smallest (flat = linear).
 
-    report.py [--peer Raw] out1.json [out2.json ...]
+    report.py [--peer Raw,PlainRead,...] out1.json [out2.json ...]
 """
 import argparse
 import json
@@ -37,10 +37,14 @@ def split(run_name):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--peer", default="Raw")
+    ap.add_argument("--peer", default="Raw,RawOneTx,RawPerDecl,PlainRead,FairRead,BareWindow,TableWidget,"
+                    "TreeWidget,Cairo", help="the sides that are peers, comma-separated")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args()
     rows = load(args.files)
+
+    peers = args.peer.split(",")
+    fmt = lambda v, w=10: f"{v:{w}.2f}" if v == v else f"{'-':>{w}}"  # NaN is the only value not equal to itself
 
     print(f"{'benchmark':58} {'median':>10} {'min':>10} {'max':>10} {'cv':>6} {'cpu med':>10}  unit / counters")
     table = {}
@@ -51,37 +55,34 @@ def main():
             continue
         unit = med.get("time_unit", "ns")
         t = lambda a: agg[a]["real_time"] if a in agg else float("nan")
-        cv = agg["cv"]["real_time"] if "cv" in agg else float("nan")
-        counters = {k: v for k, v in med.items() if k in ("heap_MB", "raw_MB", "heap_x_raw")}
+        cv = f"{agg['cv']['real_time']:6.1%}" if "cv" in agg else f"{'-':>6}"
+        counters = {k: v for k, v in med.items() if k in ("heap_MB", "raw_MB", "heap_x_raw", "peak_MB")}
         extra = " ".join(f"{k}={v:.2f}" for k, v in counters.items())
         cpu = med["cpu_time"]
-        print(f"{name:58} {t('median'):10.2f} {t('min'):10.2f} {t('max'):10.2f} {cv:6.1%} {cpu:10.2f}  {unit} {extra}")
-        table[split(name)] = (t("median"), cpu)
+        print(f"{name:58} {fmt(t('median'))} {fmt(t('min'))} {fmt(t('max'))} {cv} {fmt(cpu)}  {unit} {extra}")
+        table[split(name)] = (t("median"), cpu, unit)
 
     print()
-    print("ratio of medians to the peer (wall time, processor time)")
-    for (what, side, size), (med, _) in sorted(table.items()):
-        if side == args.peer:
+    print("ratio of medians to each peer (wall time, processor time)")
+    for (what, side, size), (med, cpu, _) in sorted(table.items()):
+        if side in peers:
             continue
-        peer = table.get((what, args.peer, size))
-        if not peer:
-            peers = [k for k in table if k[0] == what and k[1] != side and k[2] == size]
-            peer = table[peers[0]] if peers else None
-        if peer:
-            print(f"  {what:20} {side:12} {size:>8}: {med / peer[0]:6.2f}x  {table[(what, side, size)][1] / peer[1]:6.2f}x")
+        for peer in peers:
+            other = table.get((what, peer, size))
+            if other and other[0] > 0 and other[1] > 0:
+                print(f"  {what:20} {side:8} {size:>8} / {peer:12}: {med / other[0]:6.2f}x  {cpu / other[1]:6.2f}x")
 
     print()
-    print("cost per item against the smallest size (1.00 = linear)")
+    print("cost per item at each size, and against the smallest size (1.00 = linear)")
     series = defaultdict(list)
-    for (what, side, size), (med, _) in table.items():
-        if size:
-            series[(what, side)].append((int(size), med / int(size)))
+    for (what, side, size), (med, _, unit) in table.items():
+        if size and int(size) > 0:
+            series[(what, side)].append((int(size), med / int(size), unit))
     for key in sorted(series):
         pts = sorted(series[key])
-        if len(pts) < 2:
-            continue
         base = pts[0][1]
-        print(f"  {key[0]:20} {key[1]:12} " + "  ".join(f"{n}: {c / base:5.2f}" for n, c in pts))
+        print(f"  {key[0]:20} {key[1]:12} " +
+              "  ".join(f"{n}: {c:.4g} {u} ({c / base:4.2f})" for n, c, u in pts))
 
 
 if __name__ == "__main__":

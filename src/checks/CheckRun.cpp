@@ -6,37 +6,15 @@
 #include "EquipmentChecks.h"
 #include "IntermediationChecks.h"
 #include "PackagingChecks.h"
+#include "ReadTransaction.h"
 #include "Recordset.h"
 #include "RegistryChecks.h"
 #include "VehicleChecks.h"
 #include "WasteChecks.h"
 
+#include <optional>
+
 namespace {
-
-// One read transaction over the rows of a declaration: the file is locked once, not once a query.
-class LetturaDichiarazione
-{
-public:
-    explicit LetturaDichiarazione(Connection &cnn) : m_cnn(cnn), m_propria(!cnn.inTransaction())
-    {
-        if (m_propria)
-            m_cnn.execute(QStringLiteral("BEGIN"));
-    }
-    ~LetturaDichiarazione()
-    {
-        if (m_propria && m_cnn.inTransaction()) {
-            try {
-                m_cnn.execute(QStringLiteral("COMMIT"));
-            } catch (const AppError &) {
-                // nothing was written: the read lock goes with the connection's next statement
-            }
-        }
-    }
-
-private:
-    Connection &m_cnn;
-    bool m_propria;
-};
 
 std::function<ProvaEsportazione(Connection &)> &fabbricaProva()
 {
@@ -73,6 +51,18 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
 {
     m_conteggi = ConteggiVerifica();
     m_erroreSegnalato = false;
+    // A marking run writes its marks in one transaction, committed when the run ends (completed or
+    // stopped by the user); a failure that ends it leaves the marks as they were before the run.
+    std::optional<Transaction> marcatura;
+    if (sel.marcatura) {
+        try {
+            marcatura.emplace(m_cnn);
+        } catch (const AppError &e) {
+            if (m_observer)
+                m_observer->erroreArchivio(e);
+            return Esito::NonCompletata;
+        }
+    }
     // A marking run that cannot clear the flags stops here, so that no flag of an earlier run
     // survives to be exported.
     if (sel.marcatura && !esegui(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {}))
@@ -125,10 +115,18 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     for (; !m_lista.eof(); m_lista.moveNext()) {
         ++m_conteggi.elaborate;
         const int gravita = controllaDichiarazione(sel.marcatura, sel.modoSviluppo);
-        // deliberate: a run that cannot mark a declaration (another program holds the database) stops
-        if (sel.marcatura && gravita < 2)
-            esegui(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE (saID = ?)"),
-                   {m_lista.field(cSaID)});
+        // Deliberate: the marks go in one transaction, so a run that cannot mark a declaration (another
+        // program holds the database, a full disk) stops there and no earlier mark of it survives to be
+        // exported.
+        if (sel.marcatura && gravita < 2 &&
+            !esegui(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE (saID = ?)"),
+                    {m_lista.field(cSaID)}) &&
+            !m_cnn.inTransaction()) {
+            // the engine ended the transaction on the failure (a full disk): the marks so far are
+            // gone with it, and the run stops with the flags as they were before it
+            esito = Esito::NonCompletata;
+            break;
+        }
         if (gravita == 0)
             ++m_conteggi.corrette;
         else if (gravita == 1)
@@ -142,6 +140,15 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     }
     m_lista.close();
     m_report.chiudi();
+    if (marcatura && esito != Esito::NonCompletata) {
+        try {
+            marcatura->commit();
+        } catch (const AppError &e) {
+            if (m_observer)
+                m_observer->erroreArchivio(e);
+            return Esito::NonCompletata;
+        }
+    }
     return esito;
 }
 
@@ -213,7 +220,7 @@ int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
     CheckState st(m_cnn, m_report);
     st.nuovaDichiarazione(dati.saID, &m_lista);
     try {
-        LetturaDichiarazione lettura(m_cnn);
+        ReadTransaction lettura(m_cnn);
         const bool rifiuti = WasteChecks(st).controllaRifiuti();
         RegistryChecks anagrafica(st);
         anagrafica.controllaMateriali();

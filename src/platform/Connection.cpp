@@ -314,6 +314,7 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_savepoints = 0;
 }
 
 void Connection::throwError(int rc, const QString &context) const
@@ -553,13 +554,14 @@ bool Connection::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-Transaction::Transaction(Connection &cnn)
-    : m_cnn(cnn)
+Transaction::Transaction(Connection &cnn) : m_cnn(cnn)
 {
     if (cnn.inTransaction()) {
-        static quint64 counter = 0;
-        m_savepoint = QStringLiteral("vek_sp_%1").arg(++counter);
+        // Named by depth: guards nest, so the few names repeat and their statements are prepared
+        // once, however many units a batch holds.
+        m_savepoint = QStringLiteral("vek_sp_%1").arg(cnn.m_savepoints + 1);
         cnn.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        ++cnn.m_savepoints;
     } else {
         cnn.beginTrans();
     }
@@ -573,11 +575,14 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_open)
-        throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."), QStringLiteral("Transaction"));
-    if (m_savepoint.isEmpty())
+        throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."),
+                       QStringLiteral("Transaction"));
+    if (m_savepoint.isEmpty()) {
         m_cnn.commitTrans();
-    else
+    } else {
         m_cnn.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        --m_cnn.m_savepoints;
+    }
     m_open = false;
 }
 
@@ -586,6 +591,8 @@ void Transaction::rollback() noexcept
     if (!m_open)
         return;
     m_open = false;
+    if (!m_savepoint.isEmpty())
+        --m_cnn.m_savepoints;
     try {
         if (m_savepoint.isEmpty()) {
             m_cnn.rollbackTrans();

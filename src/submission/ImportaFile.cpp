@@ -42,6 +42,42 @@ bool ImportaFile::avanza()
     return !m_avanzamento || m_avanzamento(m_righe);
 }
 
+void ImportaFile::apriDichiarazione()
+{
+    if (!m_lotto) {
+        m_lotto.emplace(m_cnn);
+        m_inizioLotto.start();
+        m_nelLotto = 0;
+    }
+    m_dichiarazione.emplace(m_cnn);
+}
+
+void ImportaFile::chiudiDichiarazione()
+{
+    if (!m_dichiarazione)
+        return;
+    m_dichiarazione->commit();
+    m_dichiarazione.reset();
+    if (++m_nelLotto >= m_lottoDichiarazioni || m_inizioLotto.elapsed() >= m_lottoMillisecondi)
+        chiudiLotto();
+}
+
+void ImportaFile::annullaDichiarazione()
+{
+    if (!m_dichiarazione)
+        return;
+    m_dichiarazione.reset(); // back to its savepoint: the batch keeps the declarations before it
+    --m_importate;
+}
+
+void ImportaFile::chiudiLotto()
+{
+    if (!m_lotto)
+        return;
+    m_lotto->commit();
+    m_lotto.reset();
+}
+
 bool ImportaFile::importa(QIODevice &device)
 {
     m_stato = Stato();
@@ -53,19 +89,6 @@ bool ImportaFile::importa(QIODevice &device)
     QByteArray riga;
     file.leggi(riga); // the header
     bool fine = false;
-    // the declaration in progress is committed when the next one starts or the file ends
-    bool inCorso = false;
-    auto chiudiDichiarazione = [&]() {
-        if (inCorso)
-            m_cnn.commitTrans();
-        inCorso = false;
-    };
-    auto annullaDichiarazione = [&]() {
-        m_cnn.rollbackTrans();
-        if (inCorso)
-            --m_importate;
-        inCorso = false;
-    };
     try {
         while (!fine && file.leggi(riga)) {
             const QByteArray tipo = RigheFile::tipo(riga);
@@ -78,7 +101,6 @@ bool ImportaFile::importa(QIODevice &device)
                 m_stato.dichiarazione = leggiAA(riga, file, fine);
                 if (m_stato.dichiarazione != 0) {
                     ++m_importate;
-                    inCorso = true;
                     gestito = "AB";
                 }
             } else if (m_stato.dichiarazione != 0 && layout && riga.size() >= layout->length) {
@@ -93,70 +115,113 @@ bool ImportaFile::importa(QIODevice &device)
                 break;
             }
         }
-        if (m_annullata || fine) {
+        if (m_annullata || fine || file.erroreLettura()) {
             // deliberately, the declaration in progress is dropped and those completed before stay
             annullaDichiarazione();
             m_annullata = true;
         } else {
             chiudiDichiarazione();
         }
-    } catch (const AppError &e) {
+        chiudiLotto();
+    } catch (...) {
+        // the declaration in progress goes back alone; the completed ones of the batch are kept
         annullaDichiarazione();
-        // the database's descriptions end with their own full stop, which closes the sentence here
-        QString causa = e.description();
-        while (causa.endsWith(u'.'))
-            causa.chop(1);
-        m_errore =
-            QStringLiteral("Importazione interrotta alla riga n. %1: %2. La dichiarazione in corso non è "
-                           "stata importata.")
-                .arg(m_righe + 2)
-                .arg(causa);
-        return false;
+        qint32 perse = 0;
+        try {
+            chiudiLotto();
+        } catch (...) {
+            // the batch could not be committed: it is lost whole, and the error below stands
+            m_lotto.reset();
+            perse = m_nelLotto;
+            m_importate -= perse;
+        }
+        try {
+            throw;
+        } catch (const AppError &e) {
+            // the database's descriptions end with their own full stop, which closes the sentence here
+            QString causa = e.description();
+            while (causa.endsWith(u'.'))
+                causa.chop(1);
+            m_errore =
+                QStringLiteral("Importazione interrotta alla riga n. %1: %2. La dichiarazione in corso "
+                               "non è stata importata.")
+                    .arg(m_righe + 2)
+                    .arg(causa);
+            if (perse == 1)
+                m_errore += QString::fromUtf8(" Non è stata salvata neppure la dichiarazione precedente.");
+            else if (perse > 1)
+                m_errore += QStringLiteral(" Non sono state salvate neppure le %1 dichiarazioni precedenti.")
+                                .arg(perse);
+            return false;
+        }
     }
     return !m_annullata;
 }
 
 qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne)
 {
-    QString nomi, segni;
+    // The handlers name tables and columns with constant texts: their addresses key the text of the
+    // insert, built once, whose prepared statement the connection keeps.
+    QByteArray chiave(reinterpret_cast<const char *>(&tabella), sizeof tabella);
+    for (const auto &c : colonne)
+        chiave.append(reinterpret_cast<const char *>(&c.first), sizeof c.first);
+    auto sql = m_insert.constFind(chiave);
+    if (sql == m_insert.constEnd()) {
+        QString nomi, segni;
+        for (const auto &c : colonne) {
+            if (!nomi.isEmpty()) {
+                nomi += QLatin1String(", ");
+                segni += QLatin1String(", ");
+            }
+            nomi += QLatin1String(c.first);
+            segni += QLatin1Char('?');
+        }
+        sql = m_insert.insert(
+            chiave,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni));
+    }
     QList<Value> valori;
     valori.reserve(colonne.size());
-    for (const auto &c : colonne) {
-        if (!nomi.isEmpty()) {
-            nomi += QLatin1String(", ");
-            segni += QLatin1String(", ");
-        }
-        nomi += QLatin1String(c.first);
-        segni += QLatin1Char('?');
+    for (const auto &c : colonne)
         valori << c.second;
-    }
-    m_cnn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni),
-                  valori);
+    m_cnn.execute(*sql, valori);
     return sqlite3_last_insert_rowid(m_cnn.handle());
 }
 
 bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc,
                             const QString &via, const Value &civico)
 {
-    // a blank text is stored as Null, so it is compared as Null
-    QString sql = QStringLiteral("SELECT saID FROM SezAnag WHERE (prvIstat = ? AND comIstat = ?");
+    // a blank text is stored as Null, so it is compared as Null: one query text for each set of
+    // blank fields, built once
+    const QString *testi[4] = {&codFisc, &ragSoc, &via, nullptr};
+    const QString civ = civico.isNull() ? QString() : civico.textValue();
+    testi[3] = &civ;
+    static const char *const colonne[4] = {"CodFisc", "RagSoc", "Via", "Civico"};
+    int vuoti = 0;
     QList<Value> valori{Value(prv), Value(com)};
-    auto testo = [&](const char *colonna, const QString &v) {
-        if (v.isEmpty()) {
-            sql += QStringLiteral(" AND %1 IS NULL").arg(QLatin1String(colonna));
-        } else {
-            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(colonna));
-            valori << Value(v);
-        }
-    };
-    testo("CodFisc", codFisc);
-    testo("RagSoc", ragSoc);
-    testo("Via", via);
-    testo("Civico", civico.isNull() ? QString() : civico.textValue());
-    sql += QLatin1Char(')');
-    Recordset rs;
-    rs.open(sql, m_cnn, Recordset::LockType::ReadOnly, valori);
-    return !rs.eof();
+    for (int i = 0; i < 4; ++i) {
+        if (testi[i]->isEmpty())
+            vuoti |= 1 << i;
+        else
+            valori << Value(*testi[i]);
+    }
+    QString &sql = m_duplicata[size_t(vuoti)];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("SELECT saID FROM SezAnag WHERE (prvIstat = ? AND comIstat = ?");
+        for (int i = 0; i < 4; ++i)
+            sql += QStringLiteral(" AND %1 %2")
+                       .arg(QLatin1String(colonne[i]),
+                            vuoti & (1 << i) ? QStringLiteral("IS NULL") : QStringLiteral("= ?"));
+        sql += QLatin1Char(')');
+    }
+    sqlite3_stmt *stmt = m_cnn.prepare(sql);
+    m_cnn.bind(stmt, valori);
+    const int rc = sqlite3_step(stmt);
+    Connection::reportStatement(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_cnn.throwError(rc);
+    return rc == SQLITE_ROW;
 }
 
 qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
@@ -219,7 +284,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
         col.append({classi[i], Value(classe >= 6 && classe <= 8 ? classe : 0)});
         col.append({qta[i], Value(b.valuta())});
     }
-    m_cnn.beginTrans();
+    apriDichiarazione();
     const qint64 id = inserisci("SezAnag", col);
     m_stato.scheda = 0;
     return id;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Connection.h"
 #include "LetturaRecord.h"
 #include "Value.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -13,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class Connection;
 class QIODevice;
 
 namespace submission {
@@ -26,9 +27,12 @@ struct Controparte
 
 // Loads the declarations of a verified submission file into the database. Each record goes to the
 // handler of its type; a record finds its parents by position (the last declaration, the last card).
-// A declaration already present is passed over with all its records. Each declaration is stored in
-// one transaction: a database error rolls back the one in progress and stops the run with a message,
-// and a cancelled run keeps the declarations completed before.
+// A declaration already present is passed over with all its records. Declarations are written in
+// batches, one transaction each, committed after a number of declarations or of milliseconds, at
+// the end and when the run stops; inside a batch each declaration has its savepoint, so a database
+// error rolls back the one in progress alone and stops the run with a message, and a cancelled run
+// keeps the declarations completed before. A crash loses at most the batch in progress, never part
+// of a declaration.
 class ImportaFile
 {
 public:
@@ -65,6 +69,14 @@ public:
     void setGestore(const QByteArray &tipo, Gestore g) { m_gestori[tipo] = std::move(g); }
     void setGestoreMateriali(const QByteArray &sezione, Gestore g) { m_materiali[sezione] = std::move(g); }
 
+    // The size of a batch: it is committed once it holds `dichiarazioni` declarations or has been
+    // open `millisecondi` (checked as each declaration ends).
+    void setLotto(qint32 dichiarazioni, qint32 millisecondi)
+    {
+        m_lottoDichiarazioni = dichiarazioni;
+        m_lottoMillisecondi = millisecondi;
+    }
+
     // Runs the import; False when it stopped on an error (`errore` says why) or was cancelled.
     bool importa(QIODevice &device);
 
@@ -75,7 +87,8 @@ public:
     Stato &stato() { return m_stato; }
     Connection &connessione() { return m_cnn; }
 
-    // Shared by the handlers: an insert of the given columns, answering the new key.
+    // Shared by the handlers: an insert of the given columns, answering the new key. The table and
+    // column names are constant texts.
     qint64 inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne);
     // The nation id of a nation field's text: 0 for blank or "ITALIA", else the nation whose name
     // starts with the text (a name longer than the field arrives cut), 0 when none.
@@ -87,6 +100,10 @@ public:
                         const std::array<int, 21> &mappa);
 
 private:
+    void apriDichiarazione();
+    void chiudiDichiarazione();
+    void annullaDichiarazione();
+    void chiudiLotto();
     qint64 leggiAA(const QByteArray &riga, RigheFile &file, bool &fine);
     bool duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc, const QString &via,
                    const Value &civico);
@@ -157,6 +174,17 @@ private:
     qint32 m_scartate = 0;
     bool m_annullata = false;
     QString m_errore;
+    // the batch in progress and the savepoint of the declaration in progress inside it
+    std::optional<Transaction> m_lotto;
+    std::optional<Transaction> m_dichiarazione;
+    QElapsedTimer m_inizioLotto;
+    qint32 m_nelLotto = 0;
+    qint32 m_lottoDichiarazioni = 1000;
+    qint32 m_lottoMillisecondi = 1000;
+    // the text of each insert, by the addresses of its table and column names
+    QHash<QByteArray, QString> m_insert;
+    // the duplicate check's texts, by the set of blank fields
+    std::array<QString, 16> m_duplicata;
     // the nation list, loaded at the first lookup
     bool m_nazioniCaricate = false;
     QVector<QPair<qint32, QString>> m_nazioni;

@@ -10,25 +10,65 @@
 
 namespace submission {
 
-bool RigheFile::leggi(QByteArray &riga)
+bool RigheFile::riempi()
 {
-    if (!m_letto) {
-        m_dati = m_dev.readAll();
-        m_letto = true;
+    if (m_fine)
+        return false;
+    static constexpr qsizetype Blocco = 64 * 1024;
+    // the bytes already handed out go before the next block comes in
+    if (m_pos > 0) {
+        m_dati.remove(0, m_pos);
+        m_pos = 0;
     }
-    if (m_pos >= m_dati.size()) {
-        riga.clear();
+    const qsizetype prima = m_dati.size();
+    m_dati.resize(prima + Blocco);
+    const qint64 letti = m_dev.read(m_dati.data() + prima, Blocco);
+    m_dati.resize(prima + qMax<qint64>(letti, 0));
+    if (letti <= 0) {
+        m_fine = true;
+        m_errore = letti < 0;
         return false;
     }
-    qsizetype fine = m_dati.indexOf('\n', m_pos);
-    const qsizetype dopo = fine < 0 ? m_dati.size() : fine + 1;
-    if (fine < 0)
-        fine = m_dati.size();
-    if (fine > m_pos && m_dati[fine - 1] == '\r')
-        --fine;
-    riga = m_dati.mid(m_pos, fine - m_pos);
-    m_pos = dopo;
     return true;
+}
+
+bool RigheFile::leggi(QByteArray &riga)
+{
+    // hands out the line from m_pos to `fine` (without a CR before it), cut to the longest kept
+    const auto consegna = [&](qsizetype fine, qsizetype dopo) {
+        if (fine > m_pos && m_dati[fine - 1] == '\r')
+            --fine;
+        riga = m_dati.mid(m_pos, qMin(fine - m_pos, LungaMassima + 1));
+        m_pos = dopo;
+        return true;
+    };
+    qsizetype cercaDa = m_pos;
+    for (;;) {
+        const qsizetype fine = m_dati.indexOf('\n', cercaDa);
+        if (m_salta) {
+            // the rest of a cut line, up to its end
+            if (fine >= 0) {
+                m_pos = cercaDa = fine + 1;
+                m_salta = false;
+                continue;
+            }
+            m_pos = m_dati.size();
+        } else if (fine >= 0) {
+            return consegna(fine, fine + 1);
+        } else if (m_dati.size() - m_pos > LungaMassima) {
+            m_salta = true;
+            return consegna(m_dati.size(), m_dati.size());
+        }
+        cercaDa = m_dati.size() - m_pos;
+        if (!riempi()) {
+            // the last line, without a line feed after it
+            if (m_salta || m_pos >= m_dati.size()) {
+                riga.clear();
+                return false;
+            }
+            return consegna(m_dati.size(), m_dati.size());
+        }
+    }
 }
 
 QByteArray RigheFile::tipo(const QByteArray &riga)

@@ -14,24 +14,33 @@ class QIODevice;
 
 namespace submission {
 
-// Reads a submission file line by line: each line without its CR LF (or LF). The device is read
-// whole at the first line (a file of a thousand declarations is a few megabytes), which spares the
-// device's own line reading on every record.
+// Reads a submission file line by line: each line without its CR LF (or LF). The device is read in
+// blocks, so memory stays the same whatever the file's size; a line longer than any record is cut
+// to `LungaMassima` + 1 characters (it can only be refused by its length) and the rest passed over.
 class RigheFile
 {
 public:
+    static constexpr qsizetype LungaMassima = 4096;
+
     explicit RigheFile(QIODevice &device) : m_dev(device) {}
 
     // The next line into `riga`; False at the end of the file.
     bool leggi(QByteArray &riga);
     // The record type of a line: its first two characters, or empty for a line shorter than 4.
     static QByteArray tipo(const QByteArray &riga);
+    // True when the device failed to give its bytes (the lines read end there).
+    bool erroreLettura() const { return m_errore; }
 
 private:
+    // Appends the next block of the device to the buffer; False at the end or on an error.
+    bool riempi();
+
     QIODevice &m_dev;
     QByteArray m_dati;
     qsizetype m_pos = 0;
-    bool m_letto = false;
+    bool m_salta = false; // passing over the rest of a line that was cut
+    bool m_fine = false;
+    bool m_errore = false;
 };
 
 // What a date field "yyyymmdd" holds: nothing when it is not 8 digits or is "00000000"; otherwise

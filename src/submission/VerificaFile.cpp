@@ -3,7 +3,10 @@
 #include "LetturaRecord.h"
 #include "SubmissionLayout.h"
 
+#include <QIODevice>
+
 #include <array>
+#include <new>
 
 namespace submission {
 
@@ -62,10 +65,30 @@ bool dataInesistente(const QByteArray &riga, const RecordLayout &layout)
 
 VerificaFile::Esito VerificaFile::verifica(QIODevice &device) const
 {
+    try {
+        return leggi(device);
+    } catch (const std::bad_alloc &) {
+        // the reading keeps a few blocks only; running out of memory all the same is a refusal
+        Esito e;
+        e.errore = QStringLiteral("Memoria insufficiente per verificare il file.");
+        return e;
+    }
+}
+
+VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
+{
     Esito e;
     RigheFile file(device);
+    // a device that fails halfway refuses the file, whatever was read before
+    const auto errore = [&]() {
+        e.codice = 0;
+        e.errore = QStringLiteral("Errore di lettura del file: %1").arg(device.errorString());
+        return e;
+    };
     QByteArray riga;
     file.leggi(riga);
+    if (file.erroreLettura())
+        return errore();
     const RecordLayout &testata = *recordLayout("XX");
     if (riga.size() != HeaderLength) {
         e.codice = 1;
@@ -169,6 +192,8 @@ VerificaFile::Esito VerificaFile::verifica(QIODevice &device) const
         precedente = riga;
         tipoPrecedente = tipo;
     }
+    if (file.erroreLettura())
+        return errore();
     if (erroreRecord)
         return e;
     // the line shown is the last record read, or the first one beyond the total; a header whose

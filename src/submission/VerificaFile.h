@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -24,6 +25,8 @@ public:
         qint32 dichiarazioni = 0;      // declarations of the reference year counted so far
         qint64 totale = 0;             // the header's record total
         bool controlloDiverso = false; // the header's control code does not match
+        // Why the file could not be read to its end (a read error, no memory left); empty otherwise.
+        QString errore;
     };
 
     explicit VerificaFile(qint32 annoDichiarazione) : m_anno(annoDichiarazione) {}
@@ -39,6 +42,8 @@ public:
     Esito verifica(QIODevice &device) const;
 
 private:
+    Esito leggi(QIODevice &device) const;
+
     qint32 m_anno;
     std::function<void(qint64, qint32)> m_avanzamento;
     std::function<void(qint64)> m_totale;

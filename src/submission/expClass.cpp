@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "ReadTransaction.h"
 #include "Recordset.h"
 #include "Righe.h"
 #include "SubmissionRecord.h"
@@ -187,6 +188,8 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
         return false;
     QString chi = QString::number(idDichiarazione);
     try {
+        // the declaration's rows are read as one state, the file locked once
+        const ReadTransaction lettura(m_cnn);
         Righe sa(m_cnn, m_catalogo, QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
                  {Value(idDichiarazione)});
         m_schede.fill(0);

@@ -28,6 +28,7 @@ public:
     }
 
     Connection &cnn() { return m_cnn; }
+    const QString &path() const { return m_path; }
     QString reportPath() const { return m_dir.filePath(QStringLiteral("Vek2015Err.txt")); }
     const QTemporaryDir &dir() const { return m_dir; }
 

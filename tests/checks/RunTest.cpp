@@ -172,6 +172,66 @@ TEST(CheckRun, CancelledMarkingRunKeepsTheMarksOfTheExaminedDeclarations)
         EXPECT_EQ(db.saExp(ids[i]), i == 0 || i == 2) << i;
 }
 
+// Another connection sees the marks of the run only once it ends, all at once; a stopped run
+// commits what it marked, the same as a completed one.
+TEST(CheckRun, MarkingRunWritesItsMarksInOneTransaction)
+{
+    // also reads the marks from another connection after each declaration
+    class Lettore : public Osservatore
+    {
+    public:
+        Lettore(CheckDb &db, std::vector<qint32> ids) : m_db(db), m_ids(std::move(ids)) {}
+        bool dichiarazioneFatta(const ConteggiVerifica &c) override
+        {
+            viste.push_back(marcate());
+            return Osservatore::dichiarazioneFatta(c);
+        }
+        // the marked declarations, seen from another connection
+        std::string marcate() const
+        {
+            Connection altra;
+            altra.open(m_db.path(), Connection::Mode::ReadOnly);
+            std::string out;
+            for (const qint32 id : m_ids) {
+                Recordset rs;
+                rs.open(QStringLiteral("SELECT saExp FROM SezAnag WHERE saID = ?"), altra,
+                        Recordset::LockType::ReadOnly, {Value(id)});
+                out += rs.field(0).toBool() ? '1' : '0';
+            }
+            return out;
+        }
+        std::vector<std::string> viste;
+
+    private:
+        CheckDb &m_db;
+        std::vector<qint32> m_ids;
+    };
+    struct Caso
+    {
+        int annullaDopo;
+        CheckRun::Esito esito;
+        std::string dopo;
+    } casi[] = {{0, CheckRun::Esito::Completata, "0111"}, {2, CheckRun::Esito::Annullata, "0100"}};
+    for (const Caso &c : casi) {
+        CheckDb db;
+        std::vector<qint32> ids;
+        ids.push_back(db.dichiarazione({{"codFisc", "A"}, {"saExp", -1}})); // wrong: only its registry
+        for (const char *cf : {"B", "C", "D"}) {
+            ids.push_back(db.dichiarazione({{"codFisc", cf}}));
+            db.sezioneSana(ids.back());
+        }
+        Lettore lettore(db, ids);
+        lettore.annullaDopo = c.annullaDopo;
+        const Esito e = esegui(db, marcatura(), &lettore);
+        EXPECT_EQ(e.esito, c.esito);
+        EXPECT_TRUE(lettore.errori.isEmpty());
+        for (const std::string &v : lettore.viste)
+            EXPECT_EQ(v, "1000"); // as before the run
+        EXPECT_EQ(lettore.marcate(), c.dopo);
+        EXPECT_FALSE(db.cnn().inTransaction());
+    }
+}
+
 TEST(CheckRun, MarkingRunThatSelectsNothingStillClearsEveryMark)
 {
     CheckDb db;

@@ -835,4 +835,29 @@ TEST_F(DataLayerTest, TransactionGuardRollsBackUnlessCommittedAndNestsAsSavepoin
     EXPECT_FALSE(m_cnn.inTransaction());
     EXPECT_EQ(firms(), before + 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc = 'B'")), 1);
+
+    // units one after another, each with a unit of its own inside, roll back to their own savepoints
+    {
+        Transaction batch(m_cnn);
+        for (const QString &code : {QStringLiteral("D"), QStringLiteral("E")}) {
+            Transaction unit(m_cnn);
+            insert(code);
+            {
+                Transaction inner(m_cnn);
+                insert(code + u'2');
+            }
+            unit.commit();
+        }
+        {
+            Transaction unit(m_cnn);
+            insert(QStringLiteral("F"));
+            Transaction inner(m_cnn);
+            insert(QStringLiteral("F2"));
+            inner.commit();
+        } // the unit goes with the unit inside it
+        batch.commit();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc IN ('D', 'E')")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc IN ('D2', 'E2', 'F', 'F2')")),
+              0);
 }

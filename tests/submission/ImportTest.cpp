@@ -5,9 +5,16 @@
 
 #include <QBuffer>
 
+#include <QFile>
+
 #include <algorithm>
+#include <csignal>
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using submission::Controparte;
 using submission::ImportaFile;
@@ -31,10 +38,26 @@ protected:
         SubmissionFixture::SetUp();
         // the database imported into: the fixture without declarations, its keys starting where
         // the exported ones did, so that the stamps written again are the same
-        m_pathB = copyFixtureDb(m_dir, QStringLiteral("registered"), QStringLiteral("vuoto.db"));
-        m_b.open(m_pathB, Connection::Mode::ReadWrite);
-        m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
-        m_b.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 4 WHERE name = 'SezAnag'"));
+        m_pathB = vuoto(m_b, QStringLiteral("vuoto.db"));
+    }
+
+    QString vuoto(Connection &cnn, const QString &nome)
+    {
+        const QString path = copyFixtureDb(m_dir, QStringLiteral("registered"), nome);
+        cnn.open(path, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
+        cnn.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 4 WHERE name = 'SezAnag'"));
+        return path;
+    }
+
+    // The declarations another connection sees in the database imported into: what is committed.
+    qint64 committe()
+    {
+        Connection altra;
+        altra.open(m_pathB, Connection::Mode::ReadOnly);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT COUNT(*) FROM SezAnag"), altra);
+        return rs.field(0).toLong();
     }
 
     void preparaImporta(ImportaFile &imp)
@@ -311,6 +334,145 @@ TEST_F(ImportTest, AnMgPlantTypeOfEightOrAboveElevenIsStoredAsNone)
         ASSERT_EQ(rs.recordCount(), 1) << c.scritto;
         EXPECT_EQ(rs.field(0).toLong(), c.importato) << c.scritto;
     }
+}
+
+TEST_F(ImportTest, DeclarationsAreCommittedInBatchesByCountAndByTime)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({7, 5, 6});
+    struct Caso
+    {
+        qint32 dichiarazioni, millisecondi;
+        std::vector<qint64> viste; // the committed declarations seen while the run goes
+    } casi[] = {
+        {2, 1000000, {0, 2}}, // after the second declaration
+        {1000, 0, {0, 1, 2}}, // after each, the time being up
+        {1000, 1000000, {0}}, // only at the end
+    };
+    for (const Caso &c : casi) {
+        Connection b;
+        m_pathB = vuoto(b, QStringLiteral("lotti.db"));
+        ImportaFile imp(b, 2014);
+        imp.setLotto(c.dichiarazioni, c.millisecondi);
+        std::vector<qint64> viste;
+        imp.setAvanzamento([&](qint64) {
+            const qint64 n = committe();
+            if (viste.empty() || viste.back() != n)
+                viste.push_back(n);
+            return true;
+        });
+        ASSERT_TRUE(importa(file, imp));
+        EXPECT_EQ(viste, c.viste) << c.dichiarazioni << " " << c.millisecondi;
+        EXPECT_FALSE(b.inTransaction());
+        EXPECT_EQ(committe(), 3);
+    }
+}
+
+// A process killed while it imports leaves the batches it committed, each declaration whole, and
+// nothing of the batch in progress; a later run imports the rest.
+TEST_F(ImportTest, AKilledImportLeavesWholeDeclarationsOnly)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({7, 5, 6});
+    // the rows of the first two declarations imported alone
+    Connection riferimento;
+    vuoto(riferimento, QStringLiteral("riferimento.db"));
+    {
+        ImportaFile imp(riferimento, 2014);
+        ASSERT_TRUE(importa(esporta({7, 5}), imp));
+    }
+    const QList<QByteArray> lines = righe(file);
+    qint64 terza = 0; // the record line of the third declaration's AA
+    for (int i = 1, aa = 0; i < lines.size() && terza == 0; ++i)
+        if (lines[i].startsWith("AA") && ++aa == 3)
+            terza = i;
+    ASSERT_GT(terza, 0);
+    m_b.close();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Connection b;
+        b.open(m_pathB, Connection::Mode::ReadWrite);
+        ImportaFile imp(b, 2014);
+        imp.setLotto(2, 1000000);
+        // killed once the third declaration has its first row in progress (the records after the
+        // header count from 1; its AB is read with its AA)
+        imp.setAvanzamento([&](qint64 righe) {
+            if (righe > terza)
+                raise(SIGKILL);
+            return true;
+        });
+        QByteArray bytes = file;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        imp.importa(buf);
+        _exit(0);
+    }
+    int stato = 0;
+    ASSERT_EQ(waitpid(pid, &stato, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << stato;
+    EXPECT_TRUE(QFile::exists(m_pathB + QStringLiteral("-journal"))); // the batch in progress
+    m_b.open(m_pathB, Connection::Mode::ReadWrite);
+    EXPECT_EQ(righeDi(m_b).join(QLatin1Char('\n')).toStdString(),
+              righeDi(riferimento).join(QLatin1Char('\n')).toStdString());
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 1);
+    EXPECT_EQ(m_scartate, 2);
+}
+
+// The delivered database keeps no statistics of the tables a user fills (statistics of an empty
+// table would make the planner scan it as it grows), so the duplicate check of an import finds a
+// declaration through the tax code's index however many are stored.
+TEST_F(ImportTest, TheDuplicateCheckUsesTheTaxCodeIndexOnTheDeliveredDatabase)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({5, 6, 7});
+    const QString path = m_dir.filePath(QStringLiteral("consegnato.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_BUILT_DB), path));
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    Connection b;
+    b.open(path, Connection::Mode::ReadWrite);
+    int controlli = 0, passi = 0;
+    struct Osservatore
+    {
+        ~Osservatore() { Connection::setStatementObserver(nullptr); }
+    } fine;
+    Connection::setStatementObserver([&](const QString &sql, int scansione) {
+        if (sql.startsWith(QLatin1String("SELECT saID FROM SezAnag"))) {
+            ++controlli;
+            passi += scansione;
+        }
+    });
+    for (int volta = 0; volta < 2; ++volta) {
+        ImportaFile imp(b, 2014);
+        ASSERT_TRUE(importa(file, imp)) << imp.errore().toStdString();
+    }
+    EXPECT_EQ(controlli, 6);
+    EXPECT_EQ(passi, 0); // no step of a full scan
+}
+
+// A batch whose commit fails (here a constraint checked only at the commit) is lost whole: the run
+// stops, says so, and counts only the declarations of the batches committed before.
+TEST_F(ImportTest, ABatchThatCannotBeCommittedIsReportedAndNotCounted)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({7, 5, 6});
+    m_b.execute(QStringLiteral("CREATE TABLE Padre (id INTEGER PRIMARY KEY)"));
+    m_b.execute(QStringLiteral(
+        "CREATE TABLE Figlio (p INTEGER REFERENCES Padre (id) DEFERRABLE INITIALLY DEFERRED)"));
+    // the second declaration of the file leaves a row without its parent
+    m_b.execute(QStringLiteral("CREATE TRIGGER orfano AFTER INSERT ON SezAnag WHEN NEW.saID = 6 BEGIN "
+                               "INSERT INTO Figlio VALUES (99); END"));
+    ImportaFile imp(m_b, 2014);
+    imp.setLotto(1, 1000000);
+    EXPECT_FALSE(importa(file, imp));
+    EXPECT_EQ(imp.importate(), 1);
+    EXPECT_TRUE(
+        imp.errore().endsWith(QString::fromUtf8("Non è stata salvata neppure la dichiarazione precedente.")))
+        << imp.errore().toStdString();
+    EXPECT_FALSE(m_b.inTransaction());
+    EXPECT_EQ(conta("SezAnag"), 1);
+    EXPECT_EQ(conta("Figlio"), 0);
 }
 
 TEST_F(ImportTest, AnAaWithoutItsAbEndsTheRunAndDropsTheDeclaration)

@@ -1,11 +1,19 @@
+#include "LetturaRecord.h"
 #include "SubmissionLayout.h"
 #include "TestSupport.h"
 #include "VerificaFile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using submission::VerificaFile;
 
@@ -236,4 +244,157 @@ TEST(VerifyTest, ProgressCountsRecordsAndDeclarations)
     EXPECT_EQ(totale, 20);
     EXPECT_EQ(ultima, 20);
     EXPECT_EQ(dichiarazioni, 2);
+}
+
+namespace {
+
+// The lines the reader gives for the bytes of a file.
+QList<QByteArray> lette(QByteArray bytes)
+{
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    submission::RigheFile file(b);
+    QList<QByteArray> out;
+    QByteArray riga;
+    while (file.leggi(riga))
+        out << riga;
+    return out;
+}
+
+// A device that gives `buoni` bytes and then fails.
+class DeviceGuasto : public QIODevice
+{
+public:
+    explicit DeviceGuasto(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = qMin<qint64>(max, m_bytes.size() - m_pos);
+        if (n <= 0) {
+            setErrorString(QStringLiteral("errore di I/O"));
+            return -1;
+        }
+        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
+
+// The peak memory of this process in kB, from its own status.
+qint64 statoKb(const char *voce)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(voce))
+            return l.mid(qstrlen(voce)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST(RigheFile, SplitsLinesAtTheirEnds)
+{
+    const QByteArray lunga(5000, 'x');
+    const QByteArray massima(submission::RigheFile::LungaMassima, 'y');
+    struct Caso
+    {
+        QByteArray bytes;
+        QList<QByteArray> attese;
+    } casi[] = {
+        {"", {}},
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\nB", {"A", "B"}},
+        {"A\r\nB\r", {"A", "B"}},
+        {"\r\n\r\n", {"", ""}},
+        // a line longer than any record is cut one past the longest, the next is read whole
+        {lunga + "\r\nB\r\n", {lunga.left(submission::RigheFile::LungaMassima + 1), "B"}},
+        {lunga, {lunga.left(submission::RigheFile::LungaMassima + 1)}},
+        {massima + "\r\n", {massima}},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(lette(c.bytes), c.attese) << c.bytes.left(20).toStdString();
+}
+
+TEST(RigheFile, LinesAcrossTheReadingBlocksComeWhole)
+{
+    // about 1.2 MB: the block boundaries fall inside lines and inside CR LF pairs
+    QList<QByteArray> attese;
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i) {
+        attese << QByteArray::number(i).rightJustified(5 + i % 97, '0');
+        bytes += attese.last() + "\r\n";
+    }
+    EXPECT_EQ(lette(bytes), attese);
+}
+
+TEST(VerifyTest, ADeviceThatFailsHalfwayRefusesTheFile)
+{
+    const QByteArray bytes = unisci(righeGolden());
+    for (const qsizetype buoni : {qsizetype(0), qsizetype(700), bytes.size()}) {
+        DeviceGuasto d(bytes.left(buoni));
+        const VerificaFile::Esito e = VerificaFile(2014).verifica(d);
+        EXPECT_FALSE(e.accettato) << buoni;
+        EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore di lettura del file"))) << buoni;
+    }
+}
+
+// A file of some hundred megabytes (a record line that never ends) is refused at its line without
+// being held in memory: a child process verifies it under a memory limit (its address space, or,
+// under the address sanitizer that reserves terabytes of it, its peak resident memory).
+TEST(VerifyTest, AHugeFileIsRefusedWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("enorme.000"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righeGolden().first() + "\r\nAA2014");
+        const QByteArray blocco(1 << 20, ' ');
+        for (int i = 0; i < 160; ++i)
+            ASSERT_EQ(f.write(blocco), blocco.size());
+        f.write("\r\n");
+    }
+    constexpr qint64 LimiteKb = 48 * 1024;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+#if defined(__SANITIZE_ADDRESS__)
+        // the peak is reset to the memory in use now, and read again afterwards
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            _exit(77);
+        reset.close();
+        const qint64 prima = statoKb("VmRSS:");
+#else
+        rlimit limite{};
+        limite.rlim_cur = limite.rlim_max = rlim_t(statoKb("VmSize:") + LimiteKb) * 1024;
+        if (setrlimit(RLIMIT_AS, &limite) != 0)
+            _exit(77);
+#endif
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            _exit(2);
+        const VerificaFile::Esito e = VerificaFile(2014).verifica(f);
+        if (e.accettato || e.codice != 5 || e.riga != 2 || !e.errore.isEmpty())
+            _exit(3);
+#if defined(__SANITIZE_ADDRESS__)
+        if (statoKb("VmHWM:") - prima > LimiteKb)
+            _exit(4);
+#endif
+        _exit(0);
+    }
+    int stato = 0;
+    ASSERT_EQ(waitpid(pid, &stato, 0), pid);
+    ASSERT_TRUE(WIFEXITED(stato)) << stato;
+    if (WEXITSTATUS(stato) == 77)
+        GTEST_SKIP() << "the memory of a child process cannot be limited or measured here";
+    EXPECT_EQ(WEXITSTATUS(stato), 0) << "2: not opened, 3: wrong outcome, 4: memory above the limit";
 }

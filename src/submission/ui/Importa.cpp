@@ -16,7 +16,6 @@
 #include "slxText.h"
 #include "vekClass.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,13 +24,53 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
 constexpr int kWidth = 520;
+
+// Reads a device and writes every byte read to a copy.
+class LetturaConCopia : public QIODevice
+{
+public:
+    LetturaConCopia(QIODevice &origine, QFileDevice &copia) : m_origine(origine), m_copia(copia)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // Reads the rest of the device into the copy; False on an error.
+    bool completa()
+    {
+        char blocco[64 * 1024];
+        qint64 n;
+        while ((n = readData(blocco, sizeof blocco)) > 0) {
+        }
+        return n == 0 && m_copia.flush();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = m_origine.read(data, max);
+        if (n < 0) {
+            setErrorString(m_origine.errorString());
+        } else if (n > 0 && m_copia.write(data, n) != n) {
+            setErrorString(QStringLiteral("copia di lavoro non scritta (%1)").arg(m_copia.errorString()));
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_origine;
+    QFileDevice &m_copia;
+};
 
 void colore(QLabel *l, const QColor &c)
 {
@@ -140,6 +179,8 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     setCancelButton(nullptr);
 }
 
+Importa::~Importa() = default;
+
 void Importa::formLoad()
 {
     m_frame1[0]->setTitle(QStringLiteral("Selezione del file da importare (Vek") +
@@ -201,7 +242,7 @@ void Importa::verificaFile()
     m_labCheck->hide();
     m_pb->setValue(0);
     m_slb[1]->setEnabled(false);
-    m_verificato.clear();
+    m_verificato.reset();
     m_slt[0]->setValue(Value(QDir::toNativeSeparators(m_fileName)));
     for (int i = 1; i <= 3; ++i)
         m_slt[i]->setValue(Value(0));
@@ -215,11 +256,16 @@ void Importa::verificaFile()
         setClessidra(clessidra);
         return;
     }
-    // the bytes verified are the bytes imported: a file changed afterwards does not matter
-    QByteArray contenuto = file.readAll();
-    file.close();
-    QBuffer buffer(&contenuto);
-    buffer.open(QIODevice::ReadOnly);
+    // the bytes verified are the bytes imported: a file changed afterwards does not matter. The
+    // file is read as a stream and each block read is kept in a working copy aside, which the
+    // import reads, so memory stays the same whatever the file's size.
+    auto copia = std::make_unique<QTemporaryFile>();
+    if (!copia->open()) {
+        m_labVer->setText(QStringLiteral("Errore apertura file: ") + copia->errorString());
+        setClessidra(clessidra);
+        return;
+    }
+    LetturaConCopia lettura(file, *copia);
     submission::VerificaFile verifica(vek->AnnoDichiarazione());
     verifica.setTotale(
         [this](qint64 totale) { m_pb->setRange(0, int(std::clamp<qint64>(totale, 1, INT_MAX))); });
@@ -231,15 +277,21 @@ void Importa::verificaFile()
         m_slt[1]->setValue(Value(dichiarazioni));
         m_slt[1]->repaint();
     });
-    const submission::VerificaFile::Esito esito = verifica.verifica(buffer);
+    const submission::VerificaFile::Esito esito = verifica.verifica(lettura);
     m_slt[1]->setValue(Value(esito.dichiarazioni));
     m_totale = esito.totale;
     if (esito.accettato) {
         colore(m_labVer, QColor(0, 0, 64));
         m_labVer->setText(QString::fromUtf8("Il file selezionato è un'esportazione VEK."));
         m_labCheck->setVisible(esito.controlloDiverso);
-        m_verificato = contenuto;
-        m_slb[1]->setEnabled(true);
+        if (lettura.completa()) {
+            m_verificato = std::move(copia);
+            m_slb[1]->setEnabled(true);
+        } else {
+            m_labVer->setText(QStringLiteral("Errore di lettura del file: ") + lettura.errorString());
+        }
+    } else if (!esito.errore.isEmpty()) {
+        m_labVer->setText(esito.errore);
     } else {
         m_labVer->setText(
             QString::fromUtf8("Il file selezionato NON è un'esportazione VEK (riga n. %1 codice %2)")
@@ -252,7 +304,7 @@ void Importa::verificaFile()
 
 void Importa::importaFile()
 {
-    if (m_running || m_verificato.isEmpty())
+    if (m_running || !m_verificato)
         return;
     m_cancel = false;
     m_running = true;
@@ -265,10 +317,9 @@ void Importa::importaFile()
     m_pb->setValue(0);
     m_slb[2]->setFocus();
 
-    QByteArray contenuto = m_verificato;
-    m_verificato.clear(); // a new import needs a new verification
-    QBuffer buffer(&contenuto);
-    buffer.open(QIODevice::ReadOnly);
+    // a new import needs a new verification
+    const std::unique_ptr<QTemporaryFile> copia = std::move(m_verificato);
+    copia->seek(0);
     submission::ImportaFile lettore(db->vekCnn, vek->AnnoDichiarazione());
     qint64 lette = 0;
     auto mostra = [&]() {
@@ -300,7 +351,7 @@ void Importa::importaFile()
         QCoreApplication::processEvents();
         return !m_cancel;
     });
-    const bool ok = lettore.importa(buffer);
+    const bool ok = lettore.importa(*copia);
     mostra();
     m_running = false;
     m_slb[2]->setCaption(QStringLiteral("Chiudi"));

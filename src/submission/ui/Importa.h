@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class QGroupBox;
 class QLabel;
 class QProgressBar;
+class QTemporaryFile;
 class slxButton;
 class slxLabel;
 class slxText;
@@ -19,6 +22,7 @@ class Importa : public VekDialog
     Q_OBJECT
 public:
     explicit Importa(QWidget *parent = nullptr);
+    ~Importa() override;
 
     QGroupBox *frame1(int i) const { return m_frame1[i]; }
     slxText *slt(int i) const { return m_slt[i]; }
@@ -57,7 +61,7 @@ private:
 
     QString m_cartella;
     QString m_fileName;
-    QByteArray m_verificato; // the bytes of the last accepted file
+    std::unique_ptr<QTemporaryFile> m_verificato; // the bytes of the last accepted file, copied aside
     qint64 m_totale = 0;
     bool m_running = false;
     bool m_cancel = false;
