@@ -9,7 +9,7 @@
 # Exit status 77 (skipped) where no user without write access can be had.
 set -euo pipefail
 
-build=$1
+build=$(cd "$1" && pwd)
 firstrun=$2
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
