@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -113,6 +114,28 @@ TEST_F(ProgramFolderTest, AFolderThatCannotBeMadeIsReportedAndNothingIsLeft)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile creare la cartella ") + folder))
         << error.toStdString();
     EXPECT_EQ(contentOf(m_dir.filePath(QStringLiteral("home/file"))), QByteArray("not a folder"));
+}
+
+TEST_F(ProgramFolderTest, AFullDiskIsReportedAndNothingIsLeft)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system of its own is mounted by root only";
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    const struct Unmount
+    {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{disk};
+    writeFile(delivered(), QByteArray(256 * 1024, 'x'));
+    const QString folder = disk + QStringLiteral("/Vek2015");
+    const QString error = ProgramFolder::copyDelivered(installedBin(), folder, QStringLiteral("Vek2015.db"));
+    EXPECT_TRUE(error.endsWith(QStringLiteral(": disco pieno"))) << error.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 } // namespace
