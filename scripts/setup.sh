@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils fonts-liberation fonts-dejavu-core
   xvfb xauth
+  dpkg-dev file desktop-file-utils
   clang libclang-rt-dev
 )
 missing=()

@@ -6,6 +6,10 @@
 
 int main(int argc, char *argv[])
 {
+    // the name of the per-user folder of an installed program (~/.local/share/Vek2015/) and of its
+    // desktop entry
+    QCoreApplication::setApplicationName(QStringLiteral("Vek2015"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vek2015"));
     VekApplication app(argc, argv);
     FocusValidator::install();
     registraFinestre();

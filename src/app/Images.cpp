@@ -244,9 +244,15 @@ QPixmap large(int index)
 
 QIcon programIcon()
 {
-    QPixmap px = blank(64);
+    return QIcon(programIconPixmap(64));
+}
+
+QPixmap programIconPixmap(int size)
+{
+    QPixmap px = blank(size);
     QPainter p(&px);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0); // drawn on a 64 x 64 grid
     QRadialGradient g(QPointF(32, 28), 34);
     g.setColorAt(0, QColor(120, 190, 240));
     g.setColorAt(1, QColor(30, 90, 160));
@@ -254,7 +260,8 @@ QIcon programIcon()
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRectF(2, 2, 60, 60));
     drawLeaf(p, QRectF(14, 12, 36, 38), QColor(70, 170, 80));
-    return QIcon(px);
+    p.end();
+    return px;
 }
 
 QPixmap splashBackground(const QSize &size)

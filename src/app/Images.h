@@ -17,6 +17,7 @@ QPixmap menuIcon(int index); // 32 x 32
 QPixmap small(int index);    // 16 x 16
 QPixmap large(int index);    // 32 x 32
 QIcon programIcon();
+QPixmap programIconPixmap(int size); // the program icon at any size (the desktop entry's)
 QPixmap splashBackground(const QSize &size);
 QPixmap splashEmblem(const QSize &size);
 

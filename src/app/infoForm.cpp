@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "vekClass.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -78,6 +79,13 @@ void infoForm::formLoad()
     m_label3[0]->setText(versione(VEK_VERSION_MAJOR, VEK_VERSION_MINOR, VEK_VERSION_PATCH));
     m_label3[0]->adjustSize();
     m_label3[1]->setText(vek ? vek->DataRilascio() : QStringLiteral("06/02/2015"));
+    if (vek) { // the program folder in use: beside the executable, or the user's own when installed
+        QLabel *cartella =
+            makeLabel(this, QStringLiteral("MS Sans Serif"), 8.25, false, Qt::darkGray, Qt::AlignCenter);
+        cartella->setGeometry(tw(120, 2790, 5850, 210));
+        cartella->setText(QStringLiteral("Cartella: ") + QDir::toNativeSeparators(vek->Path()));
+        cartella->installEventFilter(this); // a click closes the box, as on the other texts
+    }
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
 }

@@ -4,6 +4,7 @@
 #include "Helpers.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
+#include "ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,9 +32,21 @@ vekClass::vekClass()
     else if (modoSviluppo)
         m_path = withSlash(QDir::homePath() + QStringLiteral("/Vek") + QString::number(AnnoElaborazione()));
     else
-        m_path = withSlash(QCoreApplication::applicationDirPath());
+        m_path = ProgramFolder::executableFolder();
     m_caption = getIniFile(QStringLiteral("Vek"), QStringLiteral("Box"),
                            QStringLiteral("Vek ") + QString::number(AnnoElaborazione()));
+    if (g_testFolder.isEmpty() && !modoSviluppo)
+        consegnaDatabase(QCoreApplication::applicationDirPath());
+}
+
+void vekClass::consegnaDatabase(const QString &exeDir) const
+{
+    // An installed program starts on the database delivered with it, copied into the user's own
+    // folder the first time; the user's copy is never replaced.
+    const QString errore = ProgramFolder::copyDelivered(
+        exeDir, m_path, QStringLiteral("Vek") + QString::number(AnnoElaborazione()) + QStringLiteral(".db"));
+    if (!errore.isEmpty())
+        showMsg(QStringLiteral("Attenzione,") + u'\r' + errore, mbstyle::Exclamation);
 }
 
 vekClass::~vekClass()

@@ -37,6 +37,9 @@ public:
     static void setProgramFolderForTests(const QString &folder);
 
 private:
+    // Copies the delivered year database into the program folder when it has none.
+    void consegnaDatabase(const QString &exeDir) const;
+
     QString m_path;
     QString m_caption;
     bool m_writeOnRelease = true;

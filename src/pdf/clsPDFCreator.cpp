@@ -2,9 +2,10 @@
 
 #include "AppError.h"
 #include "Cp1252.h"
+#include "ProgramFolder.h"
 #include "TrueTypeFont.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
@@ -135,10 +136,10 @@ void clsPDFCreator::InitPDFFile(QString &strFileName)
         const int digit = env.randomDigit ? env.randomDigit() : int(QRandomGenerator::global()->bounded(10));
         const QString digits = QString::number(now.date().day()) + now.toString(QStringLiteral("HHmmss")) +
                                QString::number(digit);
-        const QString folder = env.folder.isEmpty() ? QCoreApplication::applicationDirPath() : env.folder;
-        strFileName = folder + QStringLiteral("/vek_") + QString::number(env.processingYear) +
-                      QStringLiteral("_prn_") + QString::number(digits.toLongLong(), 16).toUpper() +
-                      QStringLiteral(".pdf");
+        const QString folder = env.folder.isEmpty() ? ProgramFolder::executableFolder() : env.folder;
+        strFileName = QDir::cleanPath(
+            folder + QStringLiteral("/vek_") + QString::number(env.processingYear) + QStringLiteral("_prn_") +
+            QString::number(digits.toLongLong(), 16).toUpper() + QStringLiteral(".pdf"));
     }
     m_fileName = strFileName;
     auto file = std::make_unique<QSaveFile>(strFileName);

@@ -3,12 +3,15 @@
 #include "Helpers.h"
 #include "VekForm.h"
 #include "infoForm.h"
+#include "vekClass.h"
+#include "Globals.h"
 #include "WheelTarget.h"
 
 #include <QLabel>
 #include <QWheelEvent>
 
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -32,6 +35,28 @@ TEST(InfoForm, AnyKeyClosesIt)
     QTest::keyClick(about, Qt::Key_A);
     EXPECT_FALSE(about->isLoaded());
     flushEvents();
+}
+
+TEST(InfoForm, ShowsTheProgramFolderInUse)
+{
+    QTemporaryDir dir;
+    vekClass::setProgramFolderForTests(dir.path());
+    vek = new vekClass;
+    auto *about = new infoForm;
+    about->load();
+    QStringList texts;
+    for (const QLabel *l : about->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Cartella: ") + dir.path() + u'/'))
+        << texts.join(u'|').toStdString();
+    if (!qEnvironmentVariable("VEK_SHOTS").isEmpty())
+        about->grab().save(qEnvironmentVariable("VEK_SHOTS") + QStringLiteral("/informazioni.png"));
+    about->unload(1);
+    flushEvents();
+    vek->rilasciaSenzaScrivere();
+    delete vek;
+    vek = nullptr;
+    vekClass::setProgramFolderForTests(QString());
 }
 
 TEST(EnterTab, OnlyEnterBecomesTab)

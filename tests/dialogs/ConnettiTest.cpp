@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,9 @@ TEST_F(ConnettiTest, FirstRunOffersTheProgramFolderAndLinksIt)
     EXPECT_EQ(finestraCorrente, 102);
     EXPECT_EQ(dlg->slt(0)->Value(), Value(m_app.folder() + QStringLiteral("Vek2015.db")));
     EXPECT_TRUE(dlg->slt(1)->Value().isNull());
+    // the folder in use, which an installed program places in the user's own folder
+    EXPECT_EQ(dlg->labCartella()->text(), QStringLiteral("Cartella del programma:\n") + m_app.folder());
+    EXPECT_EQ(dlg->labCartella()->toolTip(), m_app.folder());
     EXPECT_EQ(dlg->sll(1)->Caption(), QStringLiteral("Database VEK 2015 (questa procedura)"));
     EXPECT_EQ(dlg->sll(2)->Caption(), QStringLiteral("Database VEK 2014 (anno precedente)"));
     modal->Status = false;

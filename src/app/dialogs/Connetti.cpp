@@ -18,7 +18,9 @@
 #include "slxText.h"
 #include "vekClass.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace {
 
@@ -73,6 +75,10 @@ Connetti::Connetti(QWidget *parent) : VekDialog(parent)
     m_slb[4]->setGeometry(450, 130 + 30, 38, 30);
     m_slb[4]->setToolTip(QStringLiteral("Rimuovi collegamento"));
     m_slb[4]->setPicture(smallImage(7));
+    m_labCartella = new QLabel(this);
+    m_labCartella->setFont(windowsFont(QStringLiteral("Verdana"), 7.5));
+    m_labCartella->setGeometry(14, 214, 280, 42);
+    m_labCartella->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_slb[2] = new slxButton(this);
     m_slb[2]->setCaption(QStringLiteral("Collega"));
     m_slb[2]->setGeometry(302, 220, 120, 32);
@@ -99,6 +105,11 @@ void Connetti::formLoad()
     m_wasHourglass = setClessidra(false);
     m_sll[1]->setCaption(m_sll[1]->Caption().replace(QStringLiteral("xxxx"), QString::number(year())));
     m_sll[2]->setCaption(m_sll[2]->Caption().replace(QStringLiteral("xxxx"), QString::number(year() - 1)));
+    const QString cartella = QDir::toNativeSeparators(vek->Path());
+    m_labCartella->setText(
+        QStringLiteral("Cartella del programma:\n") +
+        m_labCartella->fontMetrics().elidedText(cartella, Qt::ElideMiddle, m_labCartella->width()));
+    m_labCartella->setToolTip(cartella);
     if (!db->vekDbFilename.isEmpty()) {
         m_slt[0]->setValue(Value(db->vekDbFilename));
         m_slt[1]->setValue(db->oldDbFilename.isEmpty() ? Value::null() : Value(db->oldDbFilename));

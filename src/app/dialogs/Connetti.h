@@ -2,6 +2,7 @@
 
 #include "VekForm.h"
 
+class QLabel;
 class slxButton;
 class slxLabel;
 class slxText;
@@ -17,6 +18,8 @@ public:
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
     slxLabel *sll(int i) const { return m_sll[i]; }
+    // The program folder in use (beside the executable, or the user's own folder when installed).
+    QLabel *labCartella() const { return m_labCartella; }
 
     // Checks a file as this year's (0) or last year's (1) database; shows the refusal.
     bool verificaArchivio(int kind);
@@ -32,6 +35,7 @@ private:
 
     slxLabel *m_sll[3];
     slxText *m_slt[2];
+    QLabel *m_labCartella = nullptr;
     slxButton *m_slb[5];
     bool m_wasHourglass = false;
 };

@@ -6,6 +6,7 @@
 #include "Helpers.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"
+#include "ProgramFolder.h"
 #include "SystemServices.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -141,8 +142,9 @@ Verifica::~Verifica() = default;
 
 QString Verifica::fileErrori()
 {
-    // the folder of the executable, also in development mode (where the program's folder is another)
-    QString folder = modoSviluppo || !vek ? QCoreApplication::applicationDirPath() : vek->Path();
+    // the folder of the executable, also in development mode (where the program's folder is another);
+    // an installed program writes it in the user's own folder
+    QString folder = modoSviluppo || !vek ? ProgramFolder::executableFolder() : vek->Path();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const qint32 anno = vek ? vek->AnnoElaborazione() : 2015;

@@ -1,0 +1,53 @@
+# Installation under a prefix, following the file-system hierarchy: the executable in bin/, the
+# delivered year database in share/vek2015/ (copied into each user's own folder on first start),
+# the desktop entry and the icon; and a Debian package made by CPack from the same rules.
+include(GNUInstallDirs)
+
+# The program icon, drawn by the program's own code, at the sizes of the desktop's icon theme.
+set(VEK_ICON_SIZES 16 24 32 48 64 128 256)
+add_executable(vek-icon ${CMAKE_SOURCE_DIR}/data/desktop/IconMain.cpp)
+target_link_libraries(vek-icon PRIVATE vek_app project_options)
+set_target_properties(vek-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set(vek_icon_files)
+foreach(size ${VEK_ICON_SIZES})
+  list(APPEND vek_icon_files ${CMAKE_BINARY_DIR}/icons/${size}/vek2015.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${vek_icon_files}
+  COMMAND vek-icon ${CMAKE_BINARY_DIR}/icons ${VEK_ICON_SIZES}
+  DEPENDS vek-icon
+  COMMENT "Drawing the program icon for the desktop"
+  VERBATIM)
+add_custom_target(vek_icons ALL DEPENDS ${vek_icon_files})
+
+install(TARGETS Vek2015 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${VEK_BUILT_DB} DESTINATION ${CMAKE_INSTALL_DATADIR}/vek2015)
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/vek2015.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size ${VEK_ICON_SIZES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/vek2015.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+# The sources and licences of the reference lists in the delivered database.
+install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vek2015
+        RENAME fonti-dei-dati.md)
+
+# The Debian package: `cpack -G DEB` in the build folder. The libraries come from the executable's
+# own links (dpkg-shlibdeps); Qt's Italian texts and the fonts of the prints are named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vek2015)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Vek 2015")
+set(CPACK_PACKAGE_CONTACT "Manutentori di Vek 2015 <vek2015@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dichiarazione ambientale annuale sui rifiuti (anno 2014)")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Programma con cui un'impresa, o un consulente per molte imprese, compila la dichiarazione
+ambientale annuale sui rifiuti delle proprie unità locali: anagrafiche, schede e moduli,
+verifiche di congruenza, esportazione del file di invio e stampe in PDF.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)

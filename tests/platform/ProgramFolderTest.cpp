@@ -1,0 +1,141 @@
+// The folder the program writes in: beside the executable when run from its build, the user's own
+// folder when installed; and the delivered database copied there once.
+#include "ProgramFolder.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// A build folder (the executable alone), an installed tree (the executable and its data folder)
+// and a user's home.
+class ProgramFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(buildBin()));
+        ASSERT_TRUE(QDir().mkpath(installedBin()));
+        writeFile(delivered(), "delivered database");
+    }
+    QString buildBin() const { return m_dir.filePath(QStringLiteral("build/bin")); }
+    QString installedBin() const { return m_dir.filePath(QStringLiteral("prefix/bin")); }
+    QString delivered() const { return m_dir.filePath(QStringLiteral("prefix/share/vek2015/Vek2015.db")); }
+    QString userDir() const { return m_dir.filePath(QStringLiteral("home/.local/share/Vek2015")); }
+
+    QTemporaryDir m_dir;
+};
+
+struct FolderCase
+{
+    const char *name;
+    bool installed;
+    bool userFolderChosen;
+};
+
+class ProgramFolderChoice : public ProgramFolderTest, public ::testing::WithParamInterface<FolderCase>
+{};
+
+TEST_P(ProgramFolderChoice, BuildFolderOrUserFolder)
+{
+    const FolderCase &c = GetParam();
+    const QString exe = c.installed ? installedBin() : buildBin();
+    EXPECT_EQ(ProgramFolder::isInstalled(exe), c.installed);
+    const QString chosen = ProgramFolder::resolve(exe, userDir());
+    EXPECT_EQ(chosen, (c.userFolderChosen ? userDir() : exe) + u'/');
+    EXPECT_EQ(QFileInfo(userDir()).isDir(), c.userFolderChosen);
+}
+
+// An installed program uses the user's folder even where it could write beside the executable (run by
+// the administrator), so that nothing is written into the system's folders.
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFolderChoice,
+                         ::testing::Values(FolderCase{"RunFromTheBuild", false, false},
+                                           FolderCase{"InstalledAndWritable", true, true}),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(ProgramFolderTest, AReadOnlyExecutableFolderGivesTheUserFolder)
+{
+    VEK_RUN_WITHOUT_ROOT();
+    QFile::setPermissions(buildBin(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(ProgramFolder::resolve(buildBin(), userDir()), userDir() + u'/');
+    EXPECT_TRUE(QFileInfo(userDir()).isDir());
+    QFile::setPermissions(buildBin(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ProgramFolderTest, TheDeliveredDatabaseIsCopiedOnceAndNeverReplaced)
+{
+    // installed read-only: the user's copy must still be writable
+    QFile::setPermissions(delivered(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString folder = ProgramFolder::resolve(installedBin(), userDir());
+    const QString copy = folder + QStringLiteral("Vek2015.db");
+    EXPECT_EQ(ProgramFolder::copyDelivered(installedBin(), folder, QStringLiteral("Vek2015.db")), QString());
+    EXPECT_EQ(contentOf(copy), QByteArray("delivered database"));
+    EXPECT_TRUE(QFileInfo(copy).permissions() & QFile::WriteOwner);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Vek2015.db")});
+
+    // the user's declarations are kept at every later start
+    writeFile(copy, "the user's declarations");
+    EXPECT_EQ(ProgramFolder::copyDelivered(installedBin(), folder, QStringLiteral("Vek2015.db")), QString());
+    EXPECT_EQ(contentOf(copy), QByteArray("the user's declarations"));
+}
+
+TEST_F(ProgramFolderTest, NothingIsCopiedWhereNothingIsDelivered)
+{
+    // the build folder has no installed data folder: its database is the build's own
+    const QString folder = m_dir.filePath(QStringLiteral("elsewhere"));
+    EXPECT_EQ(ProgramFolder::copyDelivered(buildBin(), folder, QStringLiteral("Vek2015.db")), QString());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ProgramFolderTest, AFolderThatCannotBeMadeIsReportedAndNothingIsLeft)
+{
+    writeFile(m_dir.filePath(QStringLiteral("home/file")), "not a folder");
+    const QString folder = m_dir.filePath(QStringLiteral("home/file/Vek2015"));
+    const QString error = ProgramFolder::copyDelivered(installedBin(), folder, QStringLiteral("Vek2015.db"));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile creare la cartella ") + folder))
+        << error.toStdString();
+    EXPECT_EQ(contentOf(m_dir.filePath(QStringLiteral("home/file"))), QByteArray("not a folder"));
+}
+
+TEST_F(ProgramFolderTest, AFullDiskIsReportedAndNothingIsLeft)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system of its own is mounted by root only";
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    const struct Unmount
+    {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{disk};
+    writeFile(delivered(), QByteArray(256 * 1024, 'x'));
+    const QString folder = disk + QStringLiteral("/Vek2015");
+    const QString error = ProgramFolder::copyDelivered(installedBin(), folder, QStringLiteral("Vek2015.db"));
+    EXPECT_TRUE(error.endsWith(QStringLiteral(": disco pieno"))) << error.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+}
+
+} // namespace
