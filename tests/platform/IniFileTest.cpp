@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -157,6 +158,32 @@ TEST_F(IniFileTest, LineBreaksCannotInjectSectionsOrKeys)
     }
     EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014"), QStringLiteral("none")),
               QStringLiteral("none"));
+}
+
+// On a full disk the settings file is not replaced by an empty one: the earlier file stays and the
+// cause is said.
+TEST(IniFileFullDisk, AFailedWriteKeepsTheEarlierFileAndSaysTheCause)
+{
+    FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.path(QStringLiteral("vek2015.ini"));
+    IniFile ini(path);
+    ASSERT_TRUE(ini.write(QStringLiteral("Archivi"), QStringLiteral("Vek"), QStringLiteral("/a/Vek2015.db")));
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray earlier = before.readAll();
+    before.close();
+    disk.fill();
+    QString error;
+    EXPECT_FALSE(ini.write(QStringLiteral("Archivi"), QStringLiteral("Vek"), QStringLiteral("/b/Vek2015.db"),
+                           &error));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), earlier);
+    EXPECT_EQ(error, QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(path));
+    EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("vek2015.ini")})
+        << "no temporary file left behind";
 }
 
 } // namespace

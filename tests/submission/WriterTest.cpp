@@ -164,6 +164,29 @@ TEST_F(WriterTest, FileIsInPlaceOnlyAfterItIsClosed)
     EXPECT_EQ(QFileInfo(path).size(), 484 + 340 + 259);
 }
 
+// A small submission file stays in the file object's buffer until it is closed: on a full disk the
+// close fails with the cause and the earlier file stays whole.
+TEST_F(WriterTest, AFullDiskKeepsTheEarlierFileAndSaysTheCause)
+{
+    FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.path(QStringLiteral("Vek2014.000"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier export\r\n");
+    old.close();
+    disk.fill();
+    expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+    ASSERT_TRUE(exp.startExport(path));
+    EXPECT_TRUE(exp.addDichiarazione(5));
+    EXPECT_TRUE(exp.endExport(false));
+    EXPECT_FALSE(exp.chiudiFile());
+    EXPECT_EQ(exp.lastError(), QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(path));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("earlier export\r\n"));
+}
+
 TEST_F(WriterTest, OpeningFailsInAFolderThatDoesNotExist)
 {
     const QString path = m_dir.filePath(QStringLiteral("manca/Vek2014.000"));
