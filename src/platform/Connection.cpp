@@ -553,12 +553,13 @@ bool Connection::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-Transaction::Transaction(Connection &cnn)
-    : m_cnn(cnn)
+Transaction::Transaction(Connection &cnn) : m_cnn(cnn)
 {
     if (cnn.inTransaction()) {
-        static quint64 counter = 0;
-        m_savepoint = QStringLiteral("vek_sp_%1").arg(++counter);
+        // One name for every savepoint: guards nest as scopes do, and the engine takes a name to
+        // mean its latest savepoint, which is this guard's while it is open. The statements stay
+        // three texts however many units a batch writes.
+        m_savepoint = QStringLiteral("vek_sp");
         cnn.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
     } else {
         cnn.beginTrans();
@@ -573,7 +574,8 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_open)
-        throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."), QStringLiteral("Transaction"));
+        throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."),
+                       QStringLiteral("Transaction"));
     if (m_savepoint.isEmpty())
         m_cnn.commitTrans();
     else

@@ -189,7 +189,8 @@ TEST(CheckReport, AFullDiskKeepsTheEarlierReportAndSaysTheCause)
     r.iniziaDichiarazione(d);
     r.scriviErrore(QStringLiteral("Scheda RIF codice: 170101"));
     EXPECT_FALSE(r.chiudi());
-    EXPECT_EQ(r.erroreFile(), QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(path));
+    EXPECT_EQ(r.erroreFile(),
+              QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(path));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), earlier);
 }

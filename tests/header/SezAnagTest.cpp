@@ -489,11 +489,12 @@ TEST_P(SezAnagCondivisaTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
     c->unload(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DueCopie, SezAnagCondivisaTest,
-    ::testing::Values(AltraCopia{"UPDATE SezAnag SET saNome = 'SECONDO' WHERE saID = 11", false, "PRIMO", "SECONDO"},
-                      AltraCopia{"UPDATE SezAnag SET saCognome = 'SECONDO' WHERE saID = 11", true, "SECONDO",
-                                 nullptr}));
+INSTANTIATE_TEST_SUITE_P(DueCopie, SezAnagCondivisaTest,
+                         ::testing::Values(AltraCopia{"UPDATE SezAnag SET saNome = 'SECONDO' WHERE saID = 11",
+                                                      false, "PRIMO", "SECONDO"},
+                                           AltraCopia{
+                                               "UPDATE SezAnag SET saCognome = 'SECONDO' WHERE saID = 11",
+                                               true, "SECONDO", nullptr}));
 
 TEST_F(SezAnagTest, ClosingAChangedCardAsksToSave)
 {

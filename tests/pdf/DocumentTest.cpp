@@ -374,7 +374,8 @@ TEST(PdfFile, AFullDiskKeepsTheEarlierFileAndSaysTheCause)
         pdf.ClosePDFFile();
         FAIL() << "the close did not fail";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.description(), QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(name));
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(name));
     }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("%PDF-1.3 earlier print"));

@@ -622,8 +622,8 @@ TEST(Journal, AFileThatAnotherProgramWritesIsReportedBusy)
 struct SharedUpdateCase
 {
     const char *name;
-    const char *other;      // what copy 2 does to the row
-    QString nome, cognome;  // what copy 1 assigns
+    const char *other;     // what copy 2 does to the row
+    QString nome, cognome; // what copy 1 assigns
     bool conflict;
     QString endNome, endCognome;
 };

@@ -160,6 +160,29 @@ TEST_F(IniFileTest, LineBreaksCannotInjectSectionsOrKeys)
               QStringLiteral("none"));
 }
 
+// A settings file that cannot be written says why, in Italian, with its path: a folder that does
+// not exist, a folder the user may not write into.
+TEST(IniFileCauses, AFailedWriteSaysTheCause)
+{
+    VEK_RUN_WITHOUT_ROOT();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("manca/vek2015.ini"));
+    QString error;
+    EXPECT_FALSE(
+        IniFile(missing).write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("1"), &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Impossibile scrivere il file '%1': la cartella non esiste.").arg(missing));
+
+    const QString locked = dir.filePath(QStringLiteral("vek2015.ini"));
+    ASSERT_TRUE(IniFile(locked).write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("1")));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(
+        IniFile(locked).write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("2"), &error));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(error, QStringLiteral("Impossibile scrivere il file '%1': accesso negato.").arg(locked));
+    EXPECT_EQ(IniFile(locked).read(QStringLiteral("Vek"), QStringLiteral("Sa1ID")), QStringLiteral("1"));
+}
+
 // On a full disk the settings file is not replaced by an empty one: the earlier file stays and the
 // cause is said.
 TEST(IniFileFullDisk, AFailedWriteKeepsTheEarlierFileAndSaysTheCause)
@@ -176,8 +199,8 @@ TEST(IniFileFullDisk, AFailedWriteKeepsTheEarlierFileAndSaysTheCause)
     before.close();
     disk.fill();
     QString error;
-    EXPECT_FALSE(ini.write(QStringLiteral("Archivi"), QStringLiteral("Vek"), QStringLiteral("/b/Vek2015.db"),
-                           &error));
+    EXPECT_FALSE(
+        ini.write(QStringLiteral("Archivi"), QStringLiteral("Vek"), QStringLiteral("/b/Vek2015.db"), &error));
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), earlier);

@@ -258,6 +258,7 @@ TEST_F(ExportDialogTest, AHistoryThatCannotBeCommittedKeepsTheEarlierFile)
 {
     verifica({5, 6, 7});
     const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    ASSERT_TRUE(QDir().mkpath(m_app.folder() + QStringLiteral("Esportazioni")));
     QFile earlier(path);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier export\r\n");
@@ -274,6 +275,7 @@ TEST_F(ExportDialogTest, AHistoryThatCannotBeCommittedKeepsTheEarlierFile)
         held.open(QStringLiteral("SELECT count(*) FROM Config"), other);
         click(f->slb(4));
         other.rollbackTrans();
+        shot(f, QStringLiteral("expForm-storico-bloccato"));
         EXPECT_EQ(f->labStatus()->text(),
                   QStringLiteral("Esportazione non eseguita.\nIl database è bloccato da un altro utente o da "
                                  "un altro programma."));

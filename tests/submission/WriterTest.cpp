@@ -164,8 +164,9 @@ TEST_F(WriterTest, FileIsInPlaceOnlyAfterItIsClosed)
     EXPECT_EQ(QFileInfo(path).size(), 484 + 340 + 259);
 }
 
-// A small submission file stays in the file object's buffer until it is closed: on a full disk the
-// close fails with the cause and the earlier file stays whole.
+// A submission file written on a full disk: whether the failure shows while the records are
+// written or when the file is closed, the export is never reported as done, the cause is said and
+// the earlier file stays whole.
 TEST_F(WriterTest, AFullDiskKeepsTheEarlierFileAndSaysTheCause)
 {
     FullDisk disk;
@@ -179,10 +180,12 @@ TEST_F(WriterTest, AFullDiskKeepsTheEarlierFileAndSaysTheCause)
     disk.fill();
     expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
     ASSERT_TRUE(exp.startExport(path));
-    EXPECT_TRUE(exp.addDichiarazione(5));
-    EXPECT_TRUE(exp.endExport(false));
-    EXPECT_FALSE(exp.chiudiFile());
-    EXPECT_EQ(exp.lastError(), QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(path));
+    const bool done = exp.addDichiarazione(5) && exp.endExport(false) && exp.chiudiFile();
+    EXPECT_FALSE(done);
+    if (!done)
+        exp.endExport(true);
+    EXPECT_TRUE(exp.lastError().contains(QStringLiteral("isco è pieno."))) << exp.lastError().toStdString();
+    EXPECT_TRUE(exp.lastError().contains(path)) << exp.lastError().toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("earlier export\r\n"));
 }

@@ -560,8 +560,8 @@ TEST_P(RT_SPCondivisoTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
 
 INSTANTIATE_TEST_SUITE_P(
     DueCopie, RT_SPCondivisoTest,
-    ::testing::Values(AltraCopiaModulo{"UPDATE ModRif SET RagSoc = 'DUPONT SARL' WHERE mrID = 3", false,
-                                       "DUPONT SARL", 4},
-                      AltraCopiaModulo{"UPDATE ModRif SET qtaMod = 99 WHERE mrID = 3", true, "DUPONT SA", 99}));
+    ::testing::Values(
+        AltraCopiaModulo{"UPDATE ModRif SET RagSoc = 'DUPONT SARL' WHERE mrID = 3", false, "DUPONT SARL", 4},
+        AltraCopiaModulo{"UPDATE ModRif SET qtaMod = 99 WHERE mrID = 3", true, "DUPONT SA", 99}));
 
 } // namespace
