@@ -80,13 +80,14 @@ qint32 vekClass::getIniInt(const QString &Sezione, const QString &Chiave) const
 
 void vekClass::writeIniFile(const QString &Sezione, const QString &Chiave, const QString &Valore) const
 {
-    if (IniFile(iniFileName()).write(Sezione, Chiave, Valore) || m_writeFailureShown)
+    QString causa;
+    if (IniFile(iniFileName()).write(Sezione, Chiave, Valore, &causa) || m_writeFailureShown)
         return;
     // Without its settings file the program forgets the databases and the current declaration at
     // every start: the user is told once in a run, the program goes on.
     m_writeFailureShown = true;
     showMsg(QStringLiteral("Attenzione, impossibile scrivere il file delle impostazioni:") + u'\r' +
-                QDir::toNativeSeparators(iniFileName()) + u'\r' + u'\r' +
+                QDir::toNativeSeparators(iniFileName()) + u'\r' + causa + u'\r' + u'\r' +
                 QStringLiteral("Il collegamento agli archivi e la dichiarazione corrente non verranno "
                                "ricordati al prossimo avvio.") +
                 u'\r' +

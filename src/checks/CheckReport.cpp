@@ -1,6 +1,7 @@
 #include "CheckReport.h"
 
 #include "Cp1252.h"
+#include "FileWrite.h"
 #include "Quantita.h"
 
 namespace {
@@ -32,7 +33,7 @@ void CheckReport::riga(const QString &text)
     m_buffer += "\r\n";
     if (m_buffer.size() >= kFlushAt) {
         if (m_file->write(m_buffer) != m_buffer.size() && m_error.isEmpty())
-            m_error = m_file->errorString();
+            m_error = filewrite::errorText(m_path, *m_file);
         m_buffer.clear();
     }
 }
@@ -52,7 +53,7 @@ void CheckReport::scriviIntestazione()
             riga(QString());
         } else {
             m_openFailed = true;
-            m_error = file->errorString();
+            m_error = filewrite::errorText(m_path, *file);
         }
     }
     m_headingDue = false;
@@ -204,12 +205,11 @@ bool CheckReport::chiudi()
         return m_error.isEmpty();
     if (!m_buffer.isEmpty()) {
         if (m_file->write(m_buffer) != m_buffer.size() && m_error.isEmpty())
-            m_error = m_file->errorString();
+            m_error = filewrite::errorText(m_path, *m_file);
         m_buffer.clear();
     }
     if (m_error.isEmpty()) {
-        if (!m_file->commit())
-            m_error = m_file->errorString();
+        filewrite::commit(*m_file, &m_error);
     } else {
         m_file->cancelWriting();
         m_file->commit();

@@ -333,20 +333,21 @@ std::unique_ptr<Recordset> CardForm::apriDichiarazione()
 
 bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write)
 {
-    const bool own = !cnn.inTransaction();
     try {
-        if (own)
-            cnn.beginTrans();
+        Transaction transazione(cnn);
         write();
-        if (own)
-            cnn.commitTrans();
+        transazione.commit();
         return true;
     } catch (const AppError &e) {
+        // the card keeps what the user typed
         if (rs.isOpen() && rs.editMode() != Recordset::EditMode::None)
             rs.cancelUpdate();
-        if (own && cnn.inTransaction()) {
+        // A row written before a later step failed was rolled back: it is read again, so that the
+        // next save finds those values changed. After a conflict the row keeps what was read: the
+        // save stays refused until the card is read again.
+        if (e.number() != AppError::DbRowChanged && rs.isOpen() && !rs.eof() && !rs.bof()) {
             try {
-                cnn.rollbackTrans();
+                rs.resync();
             } catch (const AppError &) {
                 // the error shown below is the one that matters
             }

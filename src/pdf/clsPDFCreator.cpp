@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Cp1252.h"
+#include "FileWrite.h"
 #include "ProgramFolder.h"
 #include "TrueTypeFont.h"
 
@@ -143,12 +144,8 @@ void clsPDFCreator::InitPDFFile(QString &strFileName)
     }
     m_fileName = strFileName;
     auto file = std::make_unique<QSaveFile>(strFileName);
-    if (!file->open(QIODevice::WriteOnly)) {
-        throw AppError(
-            kFileAccessError,
-            QStringLiteral("Impossibile creare il file %1: %2").arg(strFileName, file->errorString()),
-            QLatin1String(kSource));
-    }
+    if (!file->open(QIODevice::WriteOnly))
+        throw AppError(kFileAccessError, filewrite::errorText(strFileName, *file), QLatin1String(kSource));
     open(file.get());
     m_saveFile = std::move(file);
     writeHead();
@@ -281,11 +278,9 @@ void clsPDFCreator::ClosePDFFile()
     m_device = nullptr;
     if (m_saveFile) {
         const std::unique_ptr<QSaveFile> file = std::move(m_saveFile);
-        if (!file->commit())
-            throw AppError(
-                kFileAccessError,
-                QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_fileName, file->errorString()),
-                QLatin1String(kSource));
+        QString error;
+        if (!filewrite::commit(*file, &error))
+            throw AppError(kFileAccessError, error, QLatin1String(kSource));
     }
 }
 
@@ -347,11 +342,12 @@ void clsPDFCreator::flush()
     if (m_buffer.isEmpty() || !m_device)
         return;
     if (m_device->write(m_buffer) != m_buffer.size()) {
-        const QString target = m_fileName.isEmpty() ? QStringLiteral("PDF") : m_fileName;
-        throw AppError(
-            kFileAccessError,
-            QStringLiteral("Impossibile scrivere il file %1: %2").arg(target, m_device->errorString()),
-            QLatin1String(kSource));
+        if (m_saveFile)
+            throw AppError(kFileAccessError, filewrite::errorText(m_fileName, *m_saveFile),
+                           QLatin1String(kSource));
+        throw AppError(kFileAccessError,
+                       QStringLiteral("Impossibile scrivere il file PDF: %1").arg(m_device->errorString()),
+                       QLatin1String(kSource));
     }
     m_written += m_buffer.size();
     m_buffer.clear();

@@ -31,6 +31,7 @@ public:
     static constexpr qint32 DbItemNotFound = qint32(0x800A0CC1);
     static constexpr qint32 DbObjectClosed = qint32(0x800A0E78);
     static constexpr qint32 DbDeletedRow = qint32(0x80040E23);
+    static constexpr qint32 DbRowChanged = qint32(0x80040E38); // optimistic lock: the row changed since read
 
 private:
     qint32 m_number;

@@ -314,7 +314,6 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
-    m_savepoints = 0;
 }
 
 void Connection::throwError(int rc, const QString &context) const
@@ -557,11 +556,11 @@ bool Connection::inTransaction() const
 Transaction::Transaction(Connection &cnn) : m_cnn(cnn)
 {
     if (cnn.inTransaction()) {
-        // Named by depth: guards nest, so the few names repeat and their statements are prepared
-        // once, however many units a batch holds.
-        m_savepoint = QStringLiteral("vek_sp_%1").arg(cnn.m_savepoints + 1);
+        // One name for every savepoint: guards nest as scopes do, and the engine takes a name to
+        // mean its latest savepoint, which is this guard's while it is open. The statements stay
+        // three texts however many units a batch writes.
+        m_savepoint = QStringLiteral("vek_sp");
         cnn.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
-        ++cnn.m_savepoints;
     } else {
         cnn.beginTrans();
     }
@@ -577,12 +576,10 @@ void Transaction::commit()
     if (!m_open)
         throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."),
                        QStringLiteral("Transaction"));
-    if (m_savepoint.isEmpty()) {
+    if (m_savepoint.isEmpty())
         m_cnn.commitTrans();
-    } else {
+    else
         m_cnn.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-        --m_cnn.m_savepoints;
-    }
     m_open = false;
 }
 
@@ -591,8 +588,6 @@ void Transaction::rollback() noexcept
     if (!m_open)
         return;
     m_open = false;
-    if (!m_savepoint.isEmpty())
-        --m_cnn.m_savepoints;
     try {
         if (m_savepoint.isEmpty()) {
             m_cnn.rollbackTrans();

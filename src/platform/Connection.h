@@ -91,9 +91,7 @@ public:
     static void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
 
 private:
-    friend class Transaction;
     void finalizeAll();
-    int m_savepoints = 0; // savepoints of the guards open on this connection
 
     sqlite3 *m_db = nullptr;
     Mode m_mode = Mode::ReadWrite;

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Cp1252.h"
+#include "FileWrite.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -137,7 +138,7 @@ qint32 IniFile::readInt(const QString &section, const QString &key, qint32 defVa
     return qint32(neg ? -n : n);
 }
 
-bool IniFile::write(const QString &section, const QString &key, const QString &value) const
+bool IniFile::write(const QString &section, const QString &key, const QString &value, QString *error) const
 {
     // A line break would start a line of its own (a section or a key of someone's choosing); a
     // "]" ends a section name and a "=" a key name.
@@ -183,11 +184,13 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     }
 
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = filewrite::errorText(m_path, f);
         return false;
+    }
     const QString text = lines.join(eol) + eol;
     const QByteArray out = utf8 ? kUtf8Bom + text.toUtf8() : cp1252::encode(text);
-    if (f.write(out) != out.size())
-        return false;
-    return f.commit();
+    f.write(out);
+    return filewrite::commit(f, error);
 }

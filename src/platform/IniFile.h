@@ -21,8 +21,10 @@ public:
     // Writes the key, creating the file, the section or the key as needed. Returns false when the
     // file could not be written (callers that mirror the platform ignore it), and, leaving the file
     // as it was, for a name or value that would break out of its line (a line break, a "]" in a
-    // section name, a "=" in a key name).
-    bool write(const QString &section, const QString &key, const QString &value) const;
+    // section name, a "=" in a key name). When the file could not be written, `error` (when given)
+    // says why in Italian; the earlier file stays as it was.
+    bool write(const QString &section, const QString &key, const QString &value,
+               QString *error = nullptr) const;
 
     static constexpr int MaxValueLength = 254;
 

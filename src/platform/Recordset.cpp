@@ -459,6 +459,16 @@ void Recordset::addNew()
     m_edit = EditMode::Add;
 }
 
+// The text that reads the columns `cols` (all of one base table) of the row with a given rowid.
+QString Recordset::rereadText(const QVector<int> &cols) const
+{
+    QStringList names;
+    for (int i : cols)
+        names << quoted(std::as_const(m_cols)[i].origin);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+        .arg(names.join(QStringLiteral(", ")), quoted(std::as_const(m_cols)[cols[0]].table));
+}
+
 // Reads the columns `cols` (all of one base table) of the row with that rowid back into a row.
 void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
 {
@@ -466,13 +476,8 @@ void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
     for (int i : cols)
         key[i] = '1';
     QString &sql = m_layout->rereadSql[key];
-    if (sql.isEmpty()) {
-        QStringList names;
-        for (int i : cols)
-            names << quoted(std::as_const(m_cols)[i].origin);
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                  .arg(names.join(QStringLiteral(", ")), quoted(std::as_const(m_cols)[cols[0]].table));
-    }
+    if (sql.isEmpty())
+        sql = rereadText(cols);
     sqlite3_stmt *stmt = m_cnn->prepare(sql);
     m_cnn->bind(stmt, {Value(rowid)});
     const int rc = sqlite3_step(stmt);
@@ -617,28 +622,48 @@ void Recordset::update()
             }
         }
     } else {
-        // one UPDATE per base table touched
+        // Only the columns whose value changed are written, one UPDATE per base table touched. Each
+        // update first finds in the row the values this recordset read for those columns: when
+        // another connection changed one of them since, the update is refused and nothing is
+        // written (optimistic locking, no retry).
+        QVector<int> changed;
+        for (int i = 0; i < m_visible; ++i)
+            if (m_dirty[i] && m_buffer[i] != m_rows.value(m_pos, i))
+                changed << i;
+        if (changed.isEmpty()) {
+            m_edit = EditMode::None;
+            return;
+        }
         QVector<int> done;
-        for (int i = 0; i < m_visible; ++i) {
+        Transaction guard(*m_cnn);
+        for (int i : std::as_const(changed)) {
             const int table = std::as_const(m_cols)[i].tableNo;
-            if (!m_dirty[i] || done.contains(table))
+            if (done.contains(table))
                 continue;
             done << table;
             QByteArray mask(m_visible, '0');
+            QVector<int> cols;
             QList<Value> values;
-            for (int j = i; j < m_visible; ++j) {
-                if (m_dirty[j] && std::as_const(m_cols)[j].tableNo == table) {
+            for (int j : std::as_const(changed)) {
+                if (std::as_const(m_cols)[j].tableNo == table) {
                     mask[j] = '1';
+                    cols << j;
                     values << m_buffer[j];
                 }
             }
-            values << m_rows.value(m_pos, std::as_const(m_cols)[i].rowidCol);
+            const Value rowid = m_rows.value(m_pos, std::as_const(m_cols)[i].rowidCol);
+            if (!rowHolds(cols, rowid))
+                throw AppError(
+                    AppError::DbRowChanged,
+                    QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni "
+                                   "valori potrebbero essere stati modificati dall'ultima lettura."),
+                    kSource);
+            values << rowid;
             QString &sql = m_layout->updateSql[mask];
             if (sql.isEmpty()) {
                 QStringList sets;
-                for (int j = i; j < m_visible; ++j)
-                    if (mask[j] == '1')
-                        sets << quoted(std::as_const(m_cols)[j].origin) + QStringLiteral(" = ?");
+                for (int j : std::as_const(cols))
+                    sets << quoted(std::as_const(m_cols)[j].origin) + QStringLiteral(" = ?");
                 sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                           .arg(quoted(std::as_const(m_cols)[i].table), sets.join(QStringLiteral(", ")));
             }
@@ -648,16 +673,10 @@ void Recordset::update()
             sqlite3_reset(stmt);
             if (rc != SQLITE_DONE)
                 m_cnn->throwError(rc);
-            if (sqlite3_changes(db) == 0)
-                throw AppError(
-                    qint32(0x80040E38),
-                    QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni "
-                                   "valori potrebbero essere stati modificati dall'ultima lettura."),
-                    kSource);
         }
-        for (int i = 0; i < m_visible; ++i)
-            if (m_dirty[i])
-                m_rows.set(m_pos, i, m_buffer[i]);
+        guard.commit();
+        for (int i : std::as_const(changed))
+            m_rows.set(m_pos, i, m_buffer[i]);
         m_edit = EditMode::None;
         // every column of each table written is read again (what the database made of the values)
         for (int table : std::as_const(done)) {
@@ -672,6 +691,49 @@ void Recordset::update()
             if (rid >= 0)
                 readBack(m_pos, cols, qint64(m_rows.value(m_pos, rid).toDouble()));
         }
+    }
+}
+
+// Whether the row with that rowid still holds, in the columns `cols` (all of one base table), the
+// values this recordset read: false when it differs or is gone.
+bool Recordset::rowHolds(const QVector<int> &cols, const Value &rowid)
+{
+    QByteArray key(m_visible, '0');
+    for (int i : cols)
+        key[i] = '1';
+    QString &sql = m_layout->rereadSql[key];
+    if (sql.isEmpty())
+        sql = rereadText(cols);
+    sqlite3_stmt *stmt = m_cnn->prepare(sql);
+    m_cnn->bind(stmt, {rowid});
+    const int rc = sqlite3_step(stmt);
+    bool same = rc == SQLITE_ROW;
+    for (int j = 0; same && j < cols.size(); ++j)
+        same = Connection::readColumn(stmt, j, std::as_const(m_cols)[cols[j]].type.type) ==
+               m_rows.value(m_pos, cols[j]);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_cnn->throwError(rc);
+    return same;
+}
+
+void Recordset::resync()
+{
+    requireCurrent();
+    QVector<int> done;
+    for (int i = 0; i < m_visible; ++i) {
+        const Column &c = std::as_const(m_cols)[i];
+        if (c.rowidCol < 0 || done.contains(c.tableNo))
+            continue;
+        done << c.tableNo;
+        const Value rowid = m_rows.value(m_pos, c.rowidCol);
+        if (rowid.isNull() || rowid.isEmpty())
+            continue;
+        QVector<int> cols;
+        for (int j = i; j < m_visible; ++j)
+            if (std::as_const(m_cols)[j].tableNo == c.tableNo)
+                cols << j;
+        readBack(m_pos, cols, qint64(rowid.toDouble()));
     }
 }
 

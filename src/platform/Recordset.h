@@ -81,6 +81,8 @@ public:
     void addNew();
     void update();
     void cancelUpdate();
+    // Reads the current row again from the database (after a transaction that wrote it rolled back).
+    void resync();
     void del();
     EditMode editMode() const { return m_edit; }
     LockType lockType() const { return m_lock; }
@@ -125,7 +127,9 @@ private:
     int rowCount() const { return int(m_deleted.size()); }
     void implicitUpdate();
     Value coerce(const Column &c, const Value &v) const;
+    QString rereadText(const QVector<int> &cols) const;
     void readBack(int row, const QVector<int> &cols, qint64 rowid);
+    bool rowHolds(const QVector<int> &cols, const Value &rowid);
     void setRowid(int row, int tableNo, qint64 rowid);
     void rememberDefaults(const QByteArray &mask, const QVector<int> &back);
 

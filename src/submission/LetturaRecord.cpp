@@ -96,9 +96,22 @@ const FieldSpec &CampiRecord::prossimo(std::initializer_list<FieldKind> kinds)
     throw std::logic_error("record field read as another kind");
 }
 
+namespace {
+
+// A text field as stored: control characters (a NUL, a tab, ...) are dropped as the line breaks
+// are, so no text is cut at a NUL or carries invisible characters into the database.
+QString testoDi(const QByteArray &raw)
+{
+    QString t = cp1252::decode(raw);
+    t.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return t.trimmed();
+}
+
+} // namespace
+
 QString CampiRecord::codiceFiscale() const
 {
-    return cp1252::decode(grezzo(m_layout.fields[2])).trimmed();
+    return testoDi(grezzo(m_layout.fields[2]));
 }
 
 CampiRecord &CampiRecord::salta(int n)
@@ -109,7 +122,7 @@ CampiRecord &CampiRecord::salta(int n)
 
 QString CampiRecord::testo()
 {
-    return cp1252::decode(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed}))).trimmed();
+    return testoDi(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed})));
 }
 
 Value CampiRecord::testoNull()

@@ -56,12 +56,12 @@ public:
     // Starts at the first field after the key prefix.
     CampiRecord(const QByteArray &riga, const RecordLayout &layout);
 
-    // The key prefix's tax code.
+    // The key prefix's tax code, its control characters dropped.
     QString codiceFiscale() const;
     // Passes over the next `n` fields.
     CampiRecord &salta(int n = 1);
 
-    // Text trimmed at both ends.
+    // Text trimmed at both ends, its control characters dropped.
     QString testo();
     // Text trimmed, or Null when blank.
     Value testoNull();

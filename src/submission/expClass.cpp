@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "FileWrite.h"
 #include "ReadTransaction.h"
 #include "Recordset.h"
 #include "Righe.h"
@@ -18,6 +19,12 @@ namespace {
 // A device that refused a write: the export stops there.
 struct WriteError
 {};
+
+// A cause as a line of its own: "Il disco è pieno."
+QString maiuscola(const QString &causa)
+{
+    return causa.left(1).toUpper() + causa.mid(1) + u'.';
+}
 
 } // namespace
 
@@ -91,7 +98,8 @@ bool expClass::startExport(const QString &pFileName)
     m_file = std::make_unique<QSaveFile>(pFileName);
     if (!m_file->open(QIODevice::WriteOnly)) {
         m_lastError = QStringLiteral("Errore apertura file di esportazione: ") +
-                      QDir::toNativeSeparators(pFileName) + QStringLiteral("\r\n") + m_file->errorString();
+                      QDir::toNativeSeparators(pFileName) + QStringLiteral("\r\n") +
+                      maiuscola(filewrite::cause(*m_file));
         m_file.reset();
         return false;
     }
@@ -127,10 +135,18 @@ void expClass::erroreScrittura(const QString &descrizione)
                   QDir::toNativeSeparators(m_path) + QStringLiteral("\r\n") + descrizione;
 }
 
+// The cause of the last failure of the device written, in Italian when it is a file.
+QString expClass::causa() const
+{
+    if (m_file)
+        return maiuscola(filewrite::cause(*m_file));
+    return m_dev ? m_dev->errorString() : QString();
+}
+
 void expClass::scrivi(const QByteArray &bytes)
 {
     if (m_dev->write(bytes) != bytes.size()) {
-        erroreScrittura(m_dev->errorString());
+        erroreScrittura(causa());
         throw WriteError();
     }
 }
@@ -138,7 +154,7 @@ void expClass::scrivi(const QByteArray &bytes)
 void expClass::fineFile()
 {
     if (!m_dev->seek(m_dev->size())) {
-        erroreScrittura(m_dev->errorString());
+        erroreScrittura(causa());
         throw WriteError();
     }
 }
@@ -168,7 +184,7 @@ void expClass::scriviSuRiga(qint64 pos, SubmissionRecord &r)
 {
     const QByteArray &line = r.line();
     if (!m_dev->seek(pos)) {
-        erroreScrittura(m_dev->errorString());
+        erroreScrittura(causa());
         throw WriteError();
     }
     scrivi(line);
@@ -343,7 +359,7 @@ bool expClass::endExport(bool flagAbort)
     return false;
 }
 
-bool expClass::chiudiFile()
+bool expClass::completaFile()
 {
     m_dev = nullptr;
     if (!m_file)
@@ -353,9 +369,26 @@ bool expClass::chiudiFile()
         m_file.reset();
         return false;
     }
-    const bool ok = m_file->commit();
+    QString errore;
+    if (!filewrite::flush(*m_file, &errore)) {
+        m_lastError = errore;
+        m_file.reset();
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool expClass::chiudiFile()
+{
+    if (!completaFile())
+        return false;
+    if (!m_file)
+        return true;
+    QString errore;
+    const bool ok = filewrite::commit(*m_file, &errore);
     if (!ok)
-        erroreScrittura(m_file->errorString());
+        m_lastError = errore;
     m_file.reset();
     m_failed = !ok;
     return ok;

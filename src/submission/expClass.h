@@ -53,7 +53,11 @@ public:
     bool addDichiarazione(qint32 idDichiarazione);
     // flagAbort False: writes the header over its reserved line; True: drops the file.
     bool endExport(bool flagAbort);
-    // Puts the finished file in place (after `endExport(false)`); False with `lastError` on failure.
+    // Writes the finished file to the disk beside the earlier one, which it does not replace yet
+    // (after `endExport(false)`); False with `lastError` on failure, the new file dropped.
+    bool completaFile();
+    // Puts the finished file in place (after `endExport(false)`, and `completaFile` when the caller
+    // has more to do before); False with `lastError` on failure, the earlier file kept.
     bool chiudiFile();
     const QString &lastError() const { return m_lastError; }
 
@@ -107,6 +111,7 @@ private:
     bool mittentePronto();
     bool apriSu(QIODevice *device);
     void erroreScrittura(const QString &descrizione);
+    QString causa() const;
     bool leggiMittente();
     void scrivi(const QByteArray &bytes);
     void fineFile();

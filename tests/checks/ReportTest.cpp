@@ -168,4 +168,31 @@ TEST(CheckReport, UnwritableFileIsReportedAndTheRunStillCountsAndMarks)
     EXPECT_TRUE(db.saExp(b));
 }
 
+// A report small enough to stay in the file object's buffer, closed on a full disk: the earlier
+// report stays whole and the failure is told, never a run "ended well" over an empty file.
+TEST(CheckReport, AFullDiskKeepsTheEarlierReportAndSaysTheCause)
+{
+    FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.path(QStringLiteral("Vek2015Err.txt"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    const QByteArray earlier = QByteArray("earlier run\r\n").repeated(400);
+    old.write(earlier);
+    old.close();
+    disk.fill();
+    CheckReport r(path);
+    DatiDichiarazione d;
+    d.saID = 7;
+    d.ragSoc = QStringLiteral("ROSSI");
+    r.iniziaDichiarazione(d);
+    r.scriviErrore(QStringLiteral("Scheda RIF codice: 170101"));
+    EXPECT_FALSE(r.chiudi());
+    EXPECT_EQ(r.erroreFile(),
+              QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(path));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), earlier);
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 // Paths of the fixtures built or kept for the tests.
@@ -89,3 +91,55 @@ inline UnprivilegedRun runAsNobody()
             return;                                                                                          \
         }                                                                                                    \
     } while (0)
+
+// A small file system of its own, for the tests of writes on a full disk: a tmpfs mounted on a
+// temporary folder, which `fill` fills to the last byte. Mounting needs root; elsewhere `ready` is
+// false and `reason` says why (the test is skipped).
+class FullDisk
+{
+public:
+    explicit FullDisk(qint64 bytes = 256 * 1024)
+    {
+        if (!m_dir.isValid()) {
+            m_reason = QStringLiteral("no temporary folder");
+        } else if (::geteuid() != 0) {
+            m_reason = QStringLiteral("not running as root: a small file system cannot be mounted");
+        } else {
+            const QByteArray options = "size=" + QByteArray::number(bytes);
+            m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                                options.constData()) == 0;
+            if (!m_mounted)
+                m_reason = QStringLiteral("a small file system cannot be mounted here");
+        }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    bool ready() const { return m_mounted; }
+    const QString &reason() const { return m_reason; }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Takes every byte still free.
+    void fill() const
+    {
+        const int fd = ::open(QFile::encodeName(path(QStringLiteral(".riempimento"))).constData(),
+                              O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(4096, 'x');
+        for (int n = 4096; n > 0;) {
+            if (::write(fd, block.constData(), size_t(n)) <= 0)
+                n /= 2;
+        }
+        ::close(fd);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_reason;
+};

@@ -1,5 +1,6 @@
 #include "CardTestSupport.h"
 
+#include "Connection.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
 #include "SezAnag.h"
@@ -485,6 +486,56 @@ TEST_F(SezAnagTest, ARowGoneBeforeItsSaveIsReportedAndTheCardStaysUsable)
     EXPECT_EQ(c->idCorrente(), 10);
     c->unload(1);
 }
+
+// Another copy of the program on the same file changes the card's row after the card read it. A
+// save writes only what the user changed: another column's change stays; the same column changed
+// by both refuses the save with the conflict, nothing is written and the card keeps what was typed.
+struct AltraCopia
+{
+    const char *altro; // what the other copy writes
+    bool conflitto;
+    const char *cognome, *nome; // the row afterwards (no name: as it was)
+};
+
+class SezAnagCondivisaTest : public SezAnagTest, public ::testing::WithParamInterface<AltraCopia>
+{};
+
+TEST_P(SezAnagCondivisaTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
+{
+    const AltraCopia &k = GetParam();
+    SezAnag *c = apriSA1();
+    const Value nome = campo(11, QStringLiteral("saNome"));
+    Connection altra;
+    altra.open(db->vekCnn.path(), Connection::Mode::ReadWrite);
+    altra.execute(QString::fromLatin1(k.altro));
+    ASSERT_TRUE(digita(c->slt(18), QStringLiteral("PRIMO")));
+    if (k.conflitto)
+        m_app.boxes.answer(answer::Ok);
+    const int boxes = m_app.boxes.count();
+    EXPECT_EQ(c->salvaScheda(), k.conflitto);
+    EXPECT_FALSE(db->vekCnn.inTransaction());
+    EXPECT_EQ(campo(11, QStringLiteral("saCognome")), Value(k.cognome));
+    EXPECT_EQ(campo(11, QStringLiteral("saNome")), k.nome ? Value(k.nome) : nome);
+    if (k.conflitto) {
+        ASSERT_EQ(m_app.boxes.count(), boxes + 1);
+        EXPECT_TRUE(m_app.boxes.last().text.contains(
+            QStringLiteral("Alcuni valori potrebbero essere stati modificati dall'ultima lettura.")))
+            << m_app.boxes.last().text.toStdString();
+        EXPECT_EQ(c->slt(18)->Value(), Value("PRIMO"));
+        EXPECT_TRUE(c->Salva()->Enabled());
+        scarta(c);
+    } else {
+        EXPECT_EQ(m_app.boxes.count(), boxes);
+    }
+    c->unload(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DueCopie, SezAnagCondivisaTest,
+                         ::testing::Values(AltraCopia{"UPDATE SezAnag SET saNome = 'SECONDO' WHERE saID = 11",
+                                                      false, "PRIMO", "SECONDO"},
+                                           AltraCopia{
+                                               "UPDATE SezAnag SET saCognome = 'SECONDO' WHERE saID = 11",
+                                               true, "SECONDO", nullptr}));
 
 TEST_F(SezAnagTest, ClosingAChangedCardAsksToSave)
 {

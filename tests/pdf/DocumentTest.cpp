@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "PdfTestSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -350,6 +351,34 @@ TEST(PdfFile, FileThatCannotBeCreatedIsReportedAsAnError)
     EXPECT_FALSE(QFileInfo::exists(name));
     // The writer holds no file afterwards: closing is refused, not written anywhere.
     EXPECT_THROW(pdf.ClosePDFFile(), AppError);
+}
+
+// A one-page file stays in the file object's buffer until it is closed: on a full disk the close
+// fails with the cause, and the earlier file of that name stays whole.
+TEST(PdfFile, AFullDiskKeepsTheEarlierFileAndSaysTheCause)
+{
+    FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.reason().toStdString();
+    QString name = disk.path(QStringLiteral("stampa.pdf"));
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("%PDF-1.3 earlier print");
+    old.close();
+    disk.fill();
+    clsPDFCreator pdf;
+    pdf.InitPDFFile(name);
+    pdf.BeginPage();
+    pdf.EndPage();
+    try {
+        pdf.ClosePDFFile();
+        FAIL() << "the close did not fail";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(name));
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("%PDF-1.3 earlier print"));
 }
 
 // Opening a second file on a used writer starts a document of its own: nothing of the first one

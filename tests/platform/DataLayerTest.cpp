@@ -616,6 +616,106 @@ TEST(Journal, AFileThatAnotherProgramWritesIsReportedBusy)
     EXPECT_FALSE(cnn.inTransaction());
 }
 
+// Two copies of the program on one file. Copy 1 read the row before copy 2 wrote it; copy 1 then
+// assigns its whole card (the stale name with it). Only the columns whose value changed are written,
+// each carrying the value read: a column that copy 2 changed in between refuses the whole update.
+struct SharedUpdateCase
+{
+    const char *name;
+    const char *other;     // what copy 2 does to the row
+    QString nome, cognome; // what copy 1 assigns
+    bool conflict;
+    QString endNome, endCognome;
+};
+
+class SharedUpdateTest : public ::testing::TestWithParam<SharedUpdateCase>
+{};
+
+TEST_P(SharedUpdateTest, AChangeOfAnotherCopyIsNeverOverwritten)
+{
+    const SharedUpdateCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    Connection cnn;
+    cnn.open(path, Connection::Mode::ReadWrite);
+    cnn.execute(QStringLiteral("INSERT INTO SezAnag (saAnno, saNome, saCognome) VALUES (2014, ?, ?)"),
+                {Value(QStringLiteral("MARIO")), Value(QStringLiteral("ROSSI"))});
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag"), cnn, Lock::Optimistic);
+
+    // copy 2 is another process on the same file
+    QProcess other;
+    other.start(QStringLiteral(VEK_DB_HOLDER), {QStringLiteral("exec"), path, QString::fromLatin1(c.other)});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0);
+
+    rs[QStringLiteral("saNome")] = c.nome;
+    rs[QStringLiteral("saCognome")] = c.cognome;
+    if (c.conflict) {
+        try {
+            rs.update();
+            FAIL() << "the update was not refused";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), AppError::DbRowChanged);
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Impossibile individuare la riga")));
+        }
+        EXPECT_FALSE(cnn.inTransaction());
+        rs.cancelUpdate();
+    } else {
+        rs.update();
+        EXPECT_EQ(rs.field(QStringLiteral("saNome")), Value(c.endNome)) << "read back after the write";
+    }
+    Recordset now;
+    now.open(QStringLiteral("SELECT saNome, saCognome FROM SezAnag"), cnn);
+    if (c.endNome.isEmpty()) {
+        EXPECT_TRUE(now.eof());
+        return;
+    }
+    EXPECT_EQ(now.field(0), Value(c.endNome));
+    EXPECT_EQ(now.field(1), Value(c.endCognome));
+}
+
+const QString kMario = QStringLiteral("MARIO");
+const QString kRossi = QStringLiteral("ROSSI");
+const QString kPrimo = QStringLiteral("PRIMO");
+const QString kSecondo = QStringLiteral("SECONDO");
+
+INSTANTIATE_TEST_SUITE_P(
+    DataLayer, SharedUpdateTest,
+    ::testing::Values(
+        // copy 1 keeps the name it read and changes the surname: copy 2's name stays
+        SharedUpdateCase{"OtherColumnKept", "UPDATE SezAnag SET saNome = 'SECONDO'", kMario, kPrimo, false,
+                         kSecondo, kPrimo},
+        // both change the name: copy 1 is refused, nothing of its update is written
+        SharedUpdateCase{"SameColumnRefused", "UPDATE SezAnag SET saNome = 'SECONDO'", kPrimo, kPrimo, true,
+                         kSecondo, kRossi},
+        // a change of case only is a change too
+        SharedUpdateCase{"CaseChangeRefused", "UPDATE SezAnag SET saCognome = 'Rossi'", kMario, kPrimo, true,
+                         kMario, QStringLiteral("Rossi")},
+        // copy 2 wrote the same value back: nothing changed for copy 1
+        SharedUpdateCase{"SameValueWrittenAgain", "UPDATE SezAnag SET saCognome = 'ROSSI'", kMario, kPrimo,
+                         false, kMario, kPrimo},
+        // the row is gone
+        SharedUpdateCase{"DeletedRowRefused", "DELETE FROM SezAnag", kMario, kPrimo, true, QString(),
+                         QString()}),
+    [](const ::testing::TestParamInfo<SharedUpdateCase> &i) { return std::string(i.param.name); });
+
+// Assigning what a row already holds writes nothing: no statement reaches the database.
+TEST_F(DataLayerTest, AnUnchangedRowIsNotWritten)
+{
+    const qint32 id = newDeclaration(QStringLiteral("A"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), m_cnn, Lock::Optimistic, {Value(id)});
+    QStringList seen;
+    Connection::setStatementObserver([&seen](const QString &sql, int) { seen << sql; });
+    rs[QStringLiteral("ragSoc")] = QStringLiteral("A");
+    rs[QStringLiteral("saExp")] = false;
+    rs.update();
+    Connection::setStatementObserver(nullptr);
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(rs.editMode(), Recordset::EditMode::None);
+}
+
 // Files of 0 and 1 byte are not databases: refused and left as they were.
 TEST(Connection, TinyFilesAreNotRecognisedAndStayUnchanged)
 {

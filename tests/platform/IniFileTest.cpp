@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -157,6 +158,55 @@ TEST_F(IniFileTest, LineBreaksCannotInjectSectionsOrKeys)
     }
     EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014"), QStringLiteral("none")),
               QStringLiteral("none"));
+}
+
+// A settings file that cannot be written says why, in Italian, with its path: a folder that does
+// not exist, a folder the user may not write into.
+TEST(IniFileCauses, AFailedWriteSaysTheCause)
+{
+    VEK_RUN_WITHOUT_ROOT();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("manca/vek2015.ini"));
+    QString error;
+    EXPECT_FALSE(
+        IniFile(missing).write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("1"), &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Impossibile scrivere il file '%1': la cartella non esiste.").arg(missing));
+
+    const QString locked = dir.filePath(QStringLiteral("vek2015.ini"));
+    ASSERT_TRUE(IniFile(locked).write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("1")));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(
+        IniFile(locked).write(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QStringLiteral("2"), &error));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(error, QStringLiteral("Impossibile scrivere il file '%1': accesso negato.").arg(locked));
+    EXPECT_EQ(IniFile(locked).read(QStringLiteral("Vek"), QStringLiteral("Sa1ID")), QStringLiteral("1"));
+}
+
+// On a full disk the settings file is not replaced by an empty one: the earlier file stays and the
+// cause is said.
+TEST(IniFileFullDisk, AFailedWriteKeepsTheEarlierFileAndSaysTheCause)
+{
+    FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.path(QStringLiteral("vek2015.ini"));
+    IniFile ini(path);
+    ASSERT_TRUE(ini.write(QStringLiteral("Archivi"), QStringLiteral("Vek"), QStringLiteral("/a/Vek2015.db")));
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray earlier = before.readAll();
+    before.close();
+    disk.fill();
+    QString error;
+    EXPECT_FALSE(
+        ini.write(QStringLiteral("Archivi"), QStringLiteral("Vek"), QStringLiteral("/b/Vek2015.db"), &error));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), earlier);
+    EXPECT_EQ(error, QStringLiteral("Impossibile scrivere il file '%1': il disco è pieno.").arg(path));
+    EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("vek2015.ini")})
+        << "no temporary file left behind";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "ModalDriver.h"
+#include "Connection.h"
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
 #include "SubmissionLayout.h"
@@ -267,6 +268,43 @@ TEST_F(ExportDialogTest, AFailedExportLeavesNoFileNoHistoryAndNoStamp)
         EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0})) << c.what;
         EXPECT_TRUE(QDir(m_app.folder() + QStringLiteral("Esportazioni")).entryList(QDir::Files).isEmpty());
     }
+}
+
+// Another program reads the database through the whole export, so the history's commit cannot take
+// place: the earlier export file, the history and the stamps stay as they were, and the user reads
+// why.
+TEST_F(ExportDialogTest, AHistoryThatCannotBeCommittedKeepsTheEarlierFile)
+{
+    verifica({5, 6, 7});
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    ASSERT_TRUE(QDir().mkpath(m_app.folder() + QStringLiteral("Esportazioni")));
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export\r\n");
+    earlier.close();
+    Connection other;
+    other.open(db->vekCnn.path(), Connection::Mode::ReadWrite);
+    m_files.answer(path);
+    dialogo([&](expForm *f) {
+        multiplaMilano(f);
+        click(f->slb(0));
+        // the other program starts reading once the export has begun and reads until it ends
+        other.beginTrans();
+        Recordset held;
+        held.open(QStringLiteral("SELECT count(*) FROM Config"), other);
+        click(f->slb(4));
+        other.rollbackTrans();
+        shot(f, QStringLiteral("expForm-storico-bloccato"));
+        EXPECT_EQ(f->labStatus()->text(),
+                  QStringLiteral("Esportazione non eseguita.\nIl database è bloccato da un altro utente o da "
+                                 "un altro programma."));
+    });
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier export\r\n"));
+    EXPECT_EQ(righeExpTab(), 0);
+    EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0}));
+    EXPECT_EQ(QDir(m_app.folder() + QStringLiteral("Esportazioni")).entryList(QDir::Files),
+              QStringList{QStringLiteral("Vek2014.000")});
 }
 
 TEST_F(ExportDialogTest, CancelDuringTheWritingLeavesNothing)

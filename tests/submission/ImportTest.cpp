@@ -207,6 +207,31 @@ TEST_F(ImportTest, RoundTripGivesTheSameRowsAndTheSameBytes)
     EXPECT_EQ(esporta(m_b, {5, 6, 7}), file);
 }
 
+// Control characters inside a text field (a NUL, a tab, a form feed) are dropped as the line breaks
+// are: the text is stored whole, never cut at the NUL.
+TEST_F(ImportTest, ControlCharactersInATextFieldAreDropped)
+{
+    riempiDichiarazione();
+    Recordset nome;
+    nome.open(QStringLiteral("SELECT ragSoc FROM SezAnag WHERE saID = 5"), m_cnn);
+    const QByteArray ragSoc = nome.field(0).toString().toLatin1();
+    ASSERT_GE(ragSoc.size(), 4);
+    QByteArray file = esporta({5});
+    const qsizetype at = file.indexOf(ragSoc + "   ");
+    ASSERT_GE(at, 0);
+    // the same width: the name split by a NUL, a tab and a form feed taking two of the blanks after it
+    file.replace(at, ragSoc.size() + 3,
+                 ragSoc.left(2) + QByteArray(1, '\0') + ragSoc.mid(2, 1) + '\t' + ragSoc.mid(3) + "\f ");
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 1);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT ragSoc, length(ragSoc) FROM SezAnag WHERE ragSoc = ?"), m_b,
+            Recordset::LockType::ReadOnly, {Value(QString::fromLatin1(ragSoc))});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(0).toString(), QString::fromLatin1(ragSoc));
+    EXPECT_EQ(rs.field(1).toLong(), ragSoc.size());
+}
+
 TEST_F(ImportTest, ImportingTheSameFileTwiceSkipsEveryDeclaration)
 {
     riempiDichiarazione();

@@ -164,6 +164,32 @@ TEST_F(WriterTest, FileIsInPlaceOnlyAfterItIsClosed)
     EXPECT_EQ(QFileInfo(path).size(), 484 + 340 + 259);
 }
 
+// A submission file written on a full disk: whether the failure shows while the records are
+// written or when the file is closed, the export is never reported as done, the cause is said and
+// the earlier file stays whole.
+TEST_F(WriterTest, AFullDiskKeepsTheEarlierFileAndSaysTheCause)
+{
+    FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.path(QStringLiteral("Vek2014.000"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier export\r\n");
+    old.close();
+    disk.fill();
+    expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+    ASSERT_TRUE(exp.startExport(path));
+    const bool done = exp.addDichiarazione(5) && exp.endExport(false) && exp.chiudiFile();
+    EXPECT_FALSE(done);
+    if (!done)
+        exp.endExport(true);
+    EXPECT_TRUE(exp.lastError().contains(QStringLiteral("isco è pieno."))) << exp.lastError().toStdString();
+    EXPECT_TRUE(exp.lastError().contains(path)) << exp.lastError().toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("earlier export\r\n"));
+}
+
 TEST_F(WriterTest, OpeningFailsInAFolderThatDoesNotExist)
 {
     const QString path = m_dir.filePath(QStringLiteral("manca/Vek2014.000"));

@@ -5,6 +5,7 @@
 #include "WasteHarness.h"
 
 #include "CodFisc.h"
+#include "Connection.h"
 #include "Controparte.h"
 #include "FormBase.h"
 #include "Globals.h"
@@ -13,6 +14,7 @@
 #include "MessageBoxes.h"
 #include "RT_SP.h"
 #include "comboCom.h"
+#include "dbClass.h"
 #include "comboKgt.h"
 #include "hNav.h"
 #include "modalClass.h"
@@ -553,5 +555,53 @@ TEST_F(RT_SPTest, ASaveWhoseRegistrationFailsWritesNothing)
     EXPECT_EQ(ditte(), prima + 1);
     apriFinestra(100);
 }
+
+// Another copy of the program on the same file changes the shown module (the French firm, 3 t)
+// after the window read it; the user types another quantity and saves. Another column's change
+// stays beside the new quantity; a quantity changed by both refuses the save with the conflict,
+// nothing is written, and the window keeps the typed quantity.
+struct AltraCopiaModulo
+{
+    const char *altro;
+    bool conflitto;
+    const char *ragSoc;
+    double qta;
+};
+
+class RT_SPCondivisoTest : public RT_SPTest, public ::testing::WithParamInterface<AltraCopiaModulo>
+{};
+
+TEST_P(RT_SPCondivisoTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
+{
+    const AltraCopiaModulo &k = GetParam();
+    RT_SP *m = apri();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->idModulo, 3);
+    Connection altra;
+    altra.open(db->vekCnn.path(), Connection::Mode::ReadWrite);
+    altra.execute(QString::fromLatin1(k.altro));
+    EXPECT_TRUE(digita(m->slt(7), QStringLiteral("4")));
+    m->setModificato();
+    if (k.conflitto)
+        m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(m->salvaModulo(), k.conflitto);
+    EXPECT_FALSE(db->vekCnn.inTransaction());
+    EXPECT_EQ(modulo(3, "RagSoc"), Value(k.ragSoc));
+    EXPECT_EQ(modulo(3, "qtaMod").toDouble(), k.qta);
+    if (k.conflitto) {
+        EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral("modificati dall'ultima lettura")))
+            << m_app.boxes.last().text.toStdString();
+        EXPECT_EQ(m->slt(7)->Value().toDouble(), 4);
+        EXPECT_TRUE(m->pulsanteSalva()->Enabled());
+        m->pulsanteSalva()->setEnabled(false);
+    }
+    apriFinestra(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DueCopie, RT_SPCondivisoTest,
+    ::testing::Values(
+        AltraCopiaModulo{"UPDATE ModRif SET RagSoc = 'DUPONT SARL' WHERE mrID = 3", false, "DUPONT SARL", 4},
+        AltraCopiaModulo{"UPDATE ModRif SET qtaMod = 99 WHERE mrID = 3", true, "DUPONT SA", 99}));
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QSet>
 
+#include <optional>
+
 importAnag::importAnag(QWidget *parent) : VekDialog(parent)
 {
     fixedDialog(QStringLiteral("Importazione anagrafiche anno precedente"), 520, 250, false);
@@ -147,9 +149,12 @@ void importAnag::importa()
         constexpr int batchSize = 250;
         Connection &cnn = db->vekCnn;
         int letti = 0, importati = 0, confermati = 0, inBatch = 0;
+        std::optional<Transaction> lotto; // the batch being written; rolls back unless committed
         auto conferma = [&]() {
-            if (cnn.inTransaction())
-                cnn.commitTrans();
+            if (lotto) {
+                lotto->commit();
+                lotto.reset();
+            }
             confermati = importati;
             inBatch = 0;
         };
@@ -168,8 +173,8 @@ void importAnag::importa()
         const QString selectDitta = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
         try {
             while (!old.eof()) {
-                if (!cnn.inTransaction())
-                    cnn.beginTrans();
+                if (!lotto)
+                    lotto.emplace(cnn);
                 const QString codFisc = nvlStr(old.field(codFiscCol));
                 if (!codFisc.isEmpty()) {
                     Recordset rs;
@@ -212,16 +217,13 @@ void importAnag::importa()
             // go back to what the last commit kept.
             bool kept = false;
             try {
-                if (cnn.inTransaction()) {
-                    cnn.commitTrans();
+                if (lotto && cnn.inTransaction()) {
+                    lotto->commit();
                     kept = true;
                 }
             } catch (const AppError &) {
-                try {
-                    cnn.rollbackTrans();
-                } catch (const AppError &) {
-                }
             }
+            lotto.reset(); // what was not committed is rolled back
             if (!kept) {
                 letti -= importati - confermati;
                 importati = confermati;

@@ -1,0 +1,98 @@
+#include "FileWrite.h"
+
+#include <QSaveFile>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace filewrite {
+
+namespace {
+
+struct Cause
+{
+    int code;
+    const char *text;
+};
+
+// The system errors a user can act on; the device keeps only the system's text of the error, so
+// the cause is found by that text.
+constexpr Cause kCauses[] = {
+    {ENOSPC, "il disco è pieno"},
+    {EDQUOT, "il disco è pieno (spazio assegnato esaurito)"},
+    {EFBIG, "il file è troppo grande"},
+    {EACCES, "accesso negato"},
+    {EPERM, "accesso negato"},
+    {EROFS, "il disco è di sola lettura"},
+    {ENOENT, "la cartella non esiste"},
+    {ENOTDIR, "la cartella non esiste"},
+    {EISDIR, "il nome indica una cartella"},
+    {ENAMETOOLONG, "il nome del file è troppo lungo"},
+    {EMFILE, "troppi file aperti"},
+    {ENFILE, "troppi file aperti"},
+    {EIO, "errore di lettura o scrittura del disco"},
+};
+
+QString causeOf(int code)
+{
+    for (const Cause &c : kCauses)
+        if (c.code == code)
+            return QString::fromUtf8(c.text);
+    return QString();
+}
+
+QString sentence(const QString &path, const QString &cause)
+{
+    return QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(path, cause);
+}
+
+} // namespace
+
+QString cause(const QFileDevice &file)
+{
+    if (file.error() == QFileDevice::ResourceError)
+        return causeOf(ENOSPC);
+    const QString system = file.errorString();
+    for (const Cause &c : kCauses)
+        if (system.contains(qt_error_string(c.code), Qt::CaseInsensitive))
+            return QString::fromUtf8(c.text);
+    return QStringLiteral("errore di scrittura");
+}
+
+QString errorText(const QString &path, const QFileDevice &file)
+{
+    return sentence(path, cause(file));
+}
+
+bool flush(QSaveFile &file, QString *error)
+{
+    QString failure;
+    if (!file.isOpen() || file.error() != QFileDevice::NoError || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
+        failure = errorText(file.fileName(), file);
+    } else if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        // EINVAL: a file system that cannot sync; anything else lost data on the way to the disk
+        const QString cause = causeOf(errno);
+        failure = sentence(file.fileName(), cause.isEmpty() ? causeOf(EIO) : cause);
+    }
+    if (failure.isEmpty())
+        return true;
+    file.cancelWriting();
+    file.commit(); // drops the new file, the earlier one stays
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool commit(QSaveFile &file, QString *error)
+{
+    if (!flush(file, error))
+        return false;
+    if (file.commit())
+        return true;
+    if (error)
+        *error = errorText(file.fileName(), file);
+    return false;
+}
+
+} // namespace filewrite
