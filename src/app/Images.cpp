@@ -152,15 +152,20 @@ QPixmap small(int index)
         p.drawLine(QPointF(3, 8.5), QPointF(6.5, 12));
         p.drawLine(QPointF(6.5, 12), QPointF(13, 4));
         break;
-    case 10: // print
+    case 10: { // edit: a pencil over a line of writing
+        p.setPen(QPen(QColor(60, 110, 180), 1));
+        p.drawLine(QPointF(2, 14.5), QPointF(9, 14.5));
+        const QPointF corpo[4] = {QPointF(11.5, 1.5), QPointF(14.5, 4.5), QPointF(6, 13), QPointF(3, 10)};
         p.setPen(dark);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 1.5, 7, 5));
-        p.setBrush(QColor(170, 170, 170));
-        p.drawRect(QRectF(1.5, 6.5, 13, 6));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 10.5, 7, 4));
+        p.setBrush(QColor(240, 190, 40));
+        p.drawPolygon(corpo, 4);
+        const QPointF punta[3] = {QPointF(3, 10), QPointF(6, 13), QPointF(1.5, 14.5)};
+        p.setBrush(QColor(230, 200, 160));
+        p.drawPolygon(punta, 3);
+        p.setPen(QPen(QColor(200, 80, 80), 1.2));
+        p.drawLine(QPointF(10, 3), QPointF(13, 6));
         break;
+    }
     case 12:
     case 13:
     case 14:

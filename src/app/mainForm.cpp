@@ -80,8 +80,8 @@ void mainForm::openCard(qint32 id, const QString &form)
 
 void mainForm::openDialog(qint32 id, const QString &form)
 {
-    apriFinestra(id);
-    mostraDialogo(form);
+    if (apriDialogo(id))
+        mostraDialogo(form);
 }
 
 void mainForm::buildMenus()
@@ -341,16 +341,11 @@ void mainForm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // Every other window closes first, newest first; none asks to save when the main window closes.
-    while (FormBase::loadedForms().size() > 1) {
-        FormBase *last = FormBase::loadedForms().last();
-        if (last == this)
-            break;
-        const bool inWorkspace = qobject_cast<QMdiSubWindow *>(last->widget()->parentWidget()) != nullptr;
-        if (!last->unload(inWorkspace ? unloadmode::FormMdiForm : unloadmode::FormOwner)) {
-            event->ignore();
-            return;
-        }
+    // Each changed window asks to save first; a Cancel keeps the program running as it was. Then
+    // every other window closes, newest first, without asking again.
+    if (!salvaFinestreAperte() || !chiudiFinestreAperte()) {
+        event->ignore();
+        return;
     }
     m_closing = true;
     if (!unload(unloadmode::FormControlMenu)) {

@@ -69,7 +69,8 @@ bool modalClass::showDitte(const Value &codFisc)
 void modalClass::showConnect()
 {
     Status = false;
-    apriFinestra(102);
+    if (!apriDialogo(102))
+        return;
     mostraDialogo(QStringLiteral("Connetti"));
     try {
         if (Status && vek->Utente.isEmpty()) {
@@ -133,7 +134,8 @@ bool modalClass::showAttEco(const QString &codAttEco)
 void modalClass::showRegistra()
 {
     Status = false;
-    apriFinestra(103);
+    if (!apriDialogo(103))
+        return;
     mostraDialogo(QStringLiteral("Registra"));
     if (Status)
         mostraDialogo(QStringLiteral("importAnag"));
@@ -142,14 +144,16 @@ void modalClass::showRegistra()
 void modalClass::showExport()
 {
     Status = false;
-    apriFinestra(104);
+    if (!apriDialogo(104))
+        return;
     mostraDialogo(QStringLiteral("expForm"));
 }
 
 void modalClass::showVerifica(qint32 Modo, qint32 pCodice, bool flagExp)
 {
     Status = false;
-    apriFinestra(101);
+    if (!apriDialogo(101))
+        return;
     checkMode = Modo;
     checkCode = pCodice;
     checkExp = flagExp;

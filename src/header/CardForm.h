@@ -122,6 +122,16 @@ protected:
     // Yes/No/Cancel before leaving changed data: true when the caller may go on (saved, or the
     // changes dropped), false on Cancel or a refused save. Asks nothing while unchanged.
     bool askSave(const QString &prompt);
+    // Takes an edit the card has not checked yet, before the card is left by a control that does not
+    // check the field being left ("Chiudi", a switch of record or window): the text box or unit
+    // picker with the focus checks itself as when it is left (a change marks the card changed), and
+    // a grid cell being edited writes its value. False when a check refused the edit: the focus
+    // stays there with the check's message, and the caller goes no further.
+    bool prendiCampoInCorso();
+    // Wires a "Chiudi" that checks no field on the way: a click on it leaves the focus in the field
+    // being typed into, the edit in progress is taken (`prendiCampoInCorso`), then the card unloads
+    // with its closing question.
+    void collegaChiudi(slxButton *chiudi);
 
     // --- design data ---
     static QRect twips(int left, int top, int width, int height);
@@ -180,6 +190,10 @@ private:
     void formLoad() final;
     void formQueryUnload(bool &cancel, int reason) final;
     void formUnload(bool &cancel) final;
+    // The closing question of a switch of window or the shutdown, asked before any window closes:
+    // the edit in progress is taken, then Yes saves (a refused save keeps the card open), No drops
+    // the changes, Cancel keeps the card open.
+    bool formSaveBeforeClosing() final;
 
     qint32 m_idFinestra;
     int m_caricamento = 0;

@@ -546,6 +546,8 @@ bool SezAnag::salvaScheda()
     if (!scritto)
         return true;
     if (nuova) {
+        // the declaration is stored: the copy link belongs to a new declaration only
+        m_labCopy->setVisible(false);
         m_autAnnoPrec.clear();
         m_idCorrente = rs.field(QStringLiteral("saID")).toLong();
         m_codFiscCorrente = nvlStr(m_slt[0]->Value());

@@ -67,14 +67,13 @@ void ModuloForm::costruisciPiede(slxButton **salva, slxButton **nuovo, slxButton
     setPulsanteSalva(m_salva);
     m_nuovo->setCausesValidation(false);
     m_elimina->setCausesValidation(false);
-    m_chiudi->setCausesValidation(false);
     connect(m_salva, &slxButton::Click, this, [this]() { salvaModulo(); });
     connect(m_nuovo, &slxButton::Click, this, [this]() {
         if (askSave())
             nuovoDaCapo();
     });
     connect(m_elimina, &slxButton::Click, this, [this]() { eliminaModulo(); });
-    connect(m_chiudi, &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    collegaChiudi(m_chiudi);
 }
 
 slxLabel *ModuloForm::pannello(const QString &caption, int top, int height)

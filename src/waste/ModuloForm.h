@@ -26,6 +26,7 @@ class slxLabel;
 //    enabled again and the open-child code cleared). The closing question is the card base's.
 //  - The frame: the heading band at the top and the foot band with "Salva modulo", "Nuovo modulo",
 //    "Elimina modulo" and "Chiudi", spread evenly over the width; the bands stretch with the form.
+//    "Chiudi" takes the edit still in the focused field or a grid cell before the closing question.
 //  - The record state: `idModulo` (key of the module shown, 0 while a new one is entered),
 //    `codFiscModulo` (the committed counterpart tax code), `dittaInRubrica` (the counterpart came
 //    from, or was added to, the firm registry), the navigator `nav` over `rsModuli`.

@@ -5,6 +5,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Startup.h"
+#include "WindowSwitching.h"
 #include "mainForm.h"
 #include "vekClass.h"
 
@@ -116,6 +117,9 @@ bool AppHarness::start(const QStringList &arguments)
 
 void AppHarness::shutdown()
 {
+    // The test is over: the windows it left open go without their save questions (a test of those
+    // questions closes the main window itself), so that none outlives its test.
+    chiudiFinestreAperte();
     if (frmMain)
         frmMain->close();
     flushEvents();

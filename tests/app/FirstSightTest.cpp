@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -25,7 +26,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <unistd.h>
 
@@ -151,6 +154,69 @@ TEST(QtTexts, FileDialogIsItalianAndShowsEachFilterOnce)
     EXPECT_EQ(lookIn, QStringLiteral("Cerca in:"));
     EXPECT_EQ(accept, QStringLiteral("&Apri"));
     EXPECT_EQ(cancel, QStringLiteral("Annulla"));
+}
+
+// The dialog's file list speaks Italian: headings, kinds, sizes; no heading is cut.
+TEST(QtTexts, FileDialogListIsItalianWithWholeHeadings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Esportazioni")));
+    QFile f(dir.filePath(QStringLiteral("Vek2015.db")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1536, 'x'));
+    f.close();
+    FileDialogRequest req;
+    req.title = QStringLiteral("Apri");
+    req.initialDir = dir.path();
+    req.filter = QStringLiteral("Tutti i files (*.*)|*.*");
+    QStringList titoli, cartella, file;
+    bool intere = true;
+    QTimer::singleShot(0, [&]() {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto *vista = dlg->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(vista, nullptr);
+        QAbstractItemModel *m = vista->model();
+        const QModelIndex radice = vista->rootIndex();
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return m->rowCount(radice) == 2; }, 5000));
+        for (int r = 0; r < m->rowCount(radice); ++r) {
+            QStringList riga;
+            for (int c = 0; c < 3; ++c)
+                riga << m->index(r, c, radice).data().toString();
+            (riga[0] == QLatin1String("Esportazioni") ? cartella : file) = riga;
+        }
+        QHeaderView *h = vista->header();
+        for (int c = 0; c < 4; ++c) {
+            const QString t = m->headerData(c, Qt::Horizontal).toString();
+            titoli << t;
+            intere = intere && h->sectionSize(c) > h->fontMetrics().horizontalAdvance(t);
+        }
+        // the dialog widens to show every column once it is up
+        intere = intere && QTest::qWaitFor([&]() { return h->length() <= vista->viewport()->width(); }, 2000);
+        dlg->grab().save(renderDir() + QStringLiteral("file-dialog-list.png"));
+        dlg->reject();
+    });
+    EXPECT_EQ(FileDialogs::run(req), QString());
+    EXPECT_EQ(titoli, (QStringList{QStringLiteral("Nome"), QStringLiteral("Dimensione"),
+                                   QStringLiteral("Tipo"), QStringLiteral("Ultima modifica")}));
+    EXPECT_TRUE(intere);
+    EXPECT_EQ(cartella, (QStringList{QStringLiteral("Esportazioni"), QString(), QStringLiteral("Cartella")}));
+    EXPECT_EQ(file, (QStringList{QStringLiteral("Vek2015.db"), QStringLiteral("1,5 KB"),
+                                 QStringLiteral("File DB")}));
+}
+
+TEST(QtTexts, FileSizesAreWrittenTheItalianWay)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char *testo;
+    } casi[] = {{0, "0 byte"},        {1023, "1023 byte"},  {1024, "1,0 KB"},
+                {1536, "1,5 KB"},     {20 * 1024, "20 KB"}, {5 * 1024 * 1024 + 300 * 1024, "5,3 MB"},
+                {3LL << 30, "3,0 GB"}};
+    for (const auto &k : casi)
+        EXPECT_EQ(FileDialogs::dimensione(k.bytes), QString::fromLatin1(k.testo)) << k.bytes;
 }
 
 TEST(QtTexts, FiltersWithoutTheirPatternsGetThemOnce)

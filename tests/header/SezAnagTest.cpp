@@ -150,7 +150,10 @@ TEST_F(SezAnagTest, NewDeclarationOfARegistryFirmIsPrefilledAndSavedAsTheLastRow
     c->slt(10)->setValue(Value(3));
     c->slt(18)->setValue(Value("BIANCHI"));
     c->slt(19)->setValue(Value("LUCA"));
+    EXPECT_TRUE(c->labCopy()->isVisibleTo(c));
     EXPECT_FALSE(c->salvaScheda());
+    // a stored declaration offers no copy of the unit
+    EXPECT_FALSE(c->labCopy()->isVisibleTo(c));
     const qint32 id = c->idCorrente();
     EXPECT_GT(id, 20);
     EXPECT_EQ(campo(id, QStringLiteral("CodFisc")), Value("02345678904"));

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -318,7 +319,7 @@ TEST_F(RaeeTest, StoredRowsMatchGridRowsOneToOne)
 }
 
 // Picking another category with unsaved changes: No drops them, Cancel stays, Yes saves the category
-// on display first. A quantity typed and not yet left counts as a change.
+// on display first. A quantity typed and not yet left is taken by the switch and counts as a change.
 TEST_F(RaeeTest, SwitchingCategoryWithUnsavedChanges)
 {
     struct Caso
@@ -336,7 +337,7 @@ TEST_F(RaeeTest, SwitchingCategoryWithUnsavedChanges)
         flushEvents();
         QTest::keyClicks(c->slt(0)->Testo(), QStringLiteral("99"));
         flushEvents();
-        EXPECT_TRUE(c->slb(0)->Enabled());
+        EXPECT_FALSE(c->slb(0)->Enabled()); // not taken yet
         m_app.boxes.answer(k.risposta);
         c->cmbCat()->setCurrentIndex(6);
         c->cambiaCategoria(6);
@@ -353,6 +354,63 @@ TEST_F(RaeeTest, SwitchingCategoryWithUnsavedChanges)
         c->unload(1);
         m_app.shutdown();
     }
+}
+
+// A quantity marks the card changed only when its value differs from the one shown: the stored
+// value typed again leaves "Salva scheda" off and "Chiudi" closes without a question, in a box as in
+// a grid cell. "Chiudi" takes a different value still being typed (clicked, it leaves the focus in
+// the box) and asks.
+TEST_F(RaeeTest, OnlyADifferentQuantityMarksTheCardChanged)
+{
+    struct Caso
+    {
+        const char *testo; // typed over srQta 12,500; a box filled to its last decimal moves on
+        bool esce;         // left with Tab
+        bool cambiata;
+    };
+    const Caso casi[] = {
+        {"12,500", true, false}, {"12,5", false, false}, {"13", true, true}, {"13", false, true}};
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(std::string(k.testo) + (k.esce ? " left" : " typed"));
+        SchedaRaee *c = apriTra();
+        ASSERT_TRUE(c);
+        QPointer<SchedaRaee> guardia(c);
+        const int domande = m_app.boxes.count();
+        c->cambiaPagina(2);
+        if (k.esce)
+            EXPECT_TRUE(digita(c->slt(0), QString::fromLatin1(k.testo)));
+        else
+            EXPECT_FALSE(riempi(c->slt(0), QString::fromLatin1(k.testo)));
+        EXPECT_EQ(c->slb(0)->Enabled(), k.cambiata && k.esce);
+        if (k.cambiata)
+            m_app.boxes.answer(answer::Cancel);
+        QTest::mouseClick(c->slb(2), Qt::LeftButton);
+        flushEvents();
+        EXPECT_EQ(m_app.boxes.count() - domande, k.cambiata ? 1 : 0);
+        EXPECT_EQ(guardia.isNull(), !k.cambiata);
+        if (guardia) {
+            EXPECT_EQ(m_app.boxes.last().text,
+                      QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+            EXPECT_TRUE(c->slb(0)->Enabled());
+            EXPECT_EQ(c->slt(0)->Value().toDouble(), 13.0);
+            m_app.boxes.answer(answer::No);
+            c->unload(1);
+        }
+        EXPECT_EQ(conta(QStringLiteral("SELECT srQta * 1000 FROM SezRaee WHERE srID = 2")), 12500);
+        m_app.shutdown();
+    }
+
+    // a grid cell given its own value again
+    SchedaRaee *c = apriTra();
+    ASSERT_TRUE(c);
+    slxGrid *g = c->slg(0);
+    const QString valore = QString::number(g->TextMatrix(2, 3).toDouble()).replace(u'.', u',');
+    digitaCella(g, 2, 3, valore);
+    EXPECT_FALSE(c->slb(0)->Enabled());
+    digitaCella(g, 2, 3, valore + QStringLiteral("1"));
+    EXPECT_TRUE(c->slb(0)->Enabled());
+    m_app.boxes.answer(answer::No);
+    c->unload(1);
 }
 
 TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)

@@ -382,7 +382,7 @@ TEST_F(SchedaVfuTest, AUnitPickerLeftWithAnotherUnitMarksTheCard)
 }
 
 // Closing a changed card: "Chiudi" asks (Cancel keeps it open, No drops the changes); the window
-// switch asks nothing and drops them.
+// switch asks the same question before it closes the card, and No drops them.
 TEST_F(SchedaVfuTest, ClosingAChangedCard)
 {
     SchedaVfu *c = apri(3, 10);
@@ -395,9 +395,11 @@ TEST_F(SchedaVfuTest, ClosingAChangedCard)
     ASSERT_TRUE(p);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
     EXPECT_EQ(m_app.boxes.count(), 1);
+    m_app.boxes.answer(answer::No);
     ASSERT_TRUE(apri(1, 0)); // another card from the menu
     EXPECT_FALSE(p);
-    EXPECT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.count(), 2);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
     EXPECT_EQ(sezVfu(10, 3, "qtaTerzi").toCurrency(), Currency());
     c = riapri(3);
     ASSERT_TRUE(c);
@@ -483,7 +485,7 @@ TEST_P(VfuModulo, HandsOverToTheModuleAndBack)
     EXPECT_TRUE(c->sll(1)->isVisible());
     EXPECT_EQ(c->quantita(QStringLiteral("qtaTerzi"))->Text(), QStringLiteral("2,000"));
     EXPECT_TRUE(c->slb(0)->Enabled());
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, VfuModulo,

@@ -667,7 +667,7 @@ TEST_P(SezImbModulo, HandsOverToTheModuleAndBack)
     EXPECT_EQ(finestra(c)->height(), area());
     EXPECT_EQ(c->slt(1)->Text(), QStringLiteral("2,000"));
     EXPECT_TRUE(c->slb(0)->Enabled());
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, SezImbModulo,

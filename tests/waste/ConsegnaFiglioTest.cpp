@@ -301,7 +301,8 @@ TEST_F(ConsegnaFiglioTest, TheTreeHandsBackACodeForANewCard)
     c->unload(1);
 }
 
-// Closing the whole workspace from the menu closes the child, then the card, without questions.
+// Closing the whole workspace from the menu closes the child, then the card; the changed card asks
+// first, and No drops its change.
 TEST_F(ConsegnaFiglioTest, SwitchingWindowsClosesTheChildThenTheCard)
 {
     SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
@@ -310,11 +311,12 @@ TEST_F(ConsegnaFiglioTest, SwitchingWindowsClosesTheChildThenTheCard)
     c->slb(1)->Click();
     flushEvents();
     ASSERT_EQ(FormBase::loadedForms().size(), 3);
+    m_app.boxes.answer(answer::No);
     EXPECT_TRUE(apriFinestra(2));
     flushEvents();
     EXPECT_FALSE(card);
     EXPECT_EQ(FormBase::loadedForms().size(), 1); // the main window
-    EXPECT_EQ(m_app.boxes.count(), 0);
+    EXPECT_EQ(m_app.boxes.count(), 1);
     EXPECT_EQ(vek->RifID, 1);
     // the tree leaves its code; the card clears it when it opens again
     SezRif *d = dynamic_cast<SezRif *>(mostraFinestra(QStringLiteral("SezRif")));

@@ -249,7 +249,7 @@ TEST_P(DR_SPControlli, NamesTheFirstMissingItem)
         EXPECT_TRUE(haFuoco(m->slt(k.fuoco)));
     }
     EXPECT_EQ(moduli(), 0);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +305,7 @@ TEST_F(DR_SPTest, TheCompactLayoutShowsOneDestinationBand)
     EXPECT_TRUE(m->sll(2)->isVisible());
     EXPECT_FALSE(m->sll(3)->isVisible());
     EXPECT_EQ(m->sll(5)->y(), m->sll(2)->y() + m->sll(2)->height());
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 } // namespace

@@ -212,7 +212,7 @@ TEST_P(MG_SPDiscarica, RefusesAQuantityWithoutClassAndAClassWithoutQuantity)
     EXPECT_TRUE(m->sllPan(d.tab)->isVisible());
     EXPECT_TRUE(haFuoco(m->slt(d.box)));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 2")), 0);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,7 +316,7 @@ TEST_F(MG_SPTest, AnEditInTheGridMarksTheModuleChanged)
     flushEvents();
     EXPECT_EQ(g->TextMatrix(1, 2).toDouble(), 8.0);
     EXPECT_TRUE(m->slb(0)->Enabled());
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(MG_SPTest, DeletingMovesToTheModuleThatTakesItsPlace)

@@ -180,7 +180,7 @@ TEST_F(RE_SPTest, ActivityBoxesAreExclusive)
     EXPECT_TRUE(m->slb(0)->Enabled());
     m->chk(3)->click();
     EXPECT_EQ(m->codiceAttivita(), 0);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 // Another row while the module shown is changed: the save prompt; Cancel keeps the row, Yes saves.

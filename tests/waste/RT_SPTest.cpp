@@ -260,7 +260,7 @@ TEST_F(RT_SPTest, AChangeOfOriginOnANewModuleClearsEverything)
     EXPECT_EQ(m->cmbCom()->Value().toLong(), 0);
     EXPECT_TRUE(m->slt(7)->isEmpty());
     EXPECT_EQ(m->kgt()->Value(), 1);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(RT_SPTest, ACodeOfAnotherModuleAsksWhetherToStartAnotherOne)
@@ -322,7 +322,7 @@ TEST_F(RT_SPTest, AMalformedItalianCodeIsRefusedAndCheckedAgain)
     m_app.boxes.answer(answer::Ok);
     EXPECT_FALSE(esci(m->slt(0)));
     EXPECT_EQ(m_app.boxes.count(), 2);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(RT_SPTest, PrivatePersonsOfAMunicipalityHaveOneModule)
@@ -351,7 +351,7 @@ TEST_F(RT_SPTest, PrivatePersonsOfAMunicipalityHaveOneModule)
     EXPECT_TRUE(comune(m, QStringLiteral("Roma")));
     EXPECT_TRUE(comune(m, QStringLiteral("Milano")));
     EXPECT_EQ(m_app.boxes.count(), 2);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 // The save checks: the first missing item is named and gets the focus.
@@ -388,7 +388,7 @@ TEST_P(RT_SPControlli, NamesTheFirstMissingItem)
     // a missing Italian tax code also counts the module as unchanged
     EXPECT_EQ(m->pulsanteSalva()->Enabled(),
               QByteArray(k.messaggio) != "Attenzione, Codice fiscale richiesto.");
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,7 +436,7 @@ TEST_F(RT_SPTest, AddressChecks)
     EXPECT_FALSE(esci(m->slt(6)));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("GB040")));
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(RT_SPTest, AnEcCodeItsBoxRefusedIsRefusedByTheSaveOfClosing)

@@ -7,9 +7,11 @@
 #include "Globals.h"
 #include "MessageBoxes.h"
 #include "SezRif.h"
+#include "WindowSwitching.h"
 #include "comboKgt.h"
 #include "ConsegnaFiglio.h"
 #include "hNav.h"
+#include "mainForm.h"
 #include "modalClass.h"
 #include "slxButton.h"
 #include "slxLabel.h"
@@ -17,6 +19,7 @@
 #include "tbButton.h"
 #include "vekClass.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTest>
@@ -357,6 +360,98 @@ TEST_F(SezRifTest, ClosingAChangedCardAsksAndARefusedSaveKeepsItOpen)
     EXPECT_FALSE(guard);
     EXPECT_TRUE(rif(1, "sfSolidoP").toBool());
     EXPECT_EQ(vek->RifID, 1);
+}
+
+// A switch of window from the menu over a changed card asks the card's question before anything
+// closes: Yes saves and switches, No drops the change and switches, Cancel (or a save its checks
+// refuse) keeps the card open with the change and opens nothing.
+struct CambioFinestra
+{
+    const char *caso;
+    int risposta;
+    bool rifiutata; // the card has no physical state left: its save is refused
+    bool cambiata;  // the switch happened
+    double salvata; // the quantity stored afterwards
+};
+
+class SezRifCambioFinestra : public SezRifTest, public ::testing::WithParamInterface<CambioFinestra>
+{};
+
+TEST_P(SezRifCambioFinestra, AsksBeforeTheMenuSwitchesWindow)
+{
+    const CambioFinestra &k = GetParam();
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    ASSERT_TRUE(c);
+    QPointer<SezRif> guard(c);
+    if (k.rifiutata)
+        c->chk(0)->click();
+    EXPECT_TRUE(digita(c->slt(2), QStringLiteral("350")));
+    ASSERT_TRUE(c->slb(7)->Enabled());
+    m_app.boxes.answer(k.risposta);
+    if (k.rifiutata)
+        m_app.boxes.answer(answer::Ok);
+    frmMain->item(QStringLiteral("smINT"))->trigger();
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.boxes().at(0).text,
+              QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    EXPECT_EQ(m_app.boxes.boxes().at(0).style, 35);
+    EXPECT_EQ(rif(1, "qtaProd").toDouble(), k.salvata);
+    EXPECT_EQ(guard.isNull(), k.cambiata);
+    EXPECT_EQ(finestraCorrente, k.cambiata ? 5 : 4);
+    EXPECT_EQ(FormBase::find(QStringLiteral("SK_INT")) != nullptr, k.cambiata);
+    if (!k.cambiata) {
+        EXPECT_TRUE(c->isLoaded());
+        EXPECT_TRUE(c->slb(7)->Enabled());
+        EXPECT_EQ(c->slt(2)->Text(), QStringLiteral("350,000"));
+        m_app.boxes.answer(answer::No);
+    }
+    apriFinestra(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, SezRifCambioFinestra,
+                         ::testing::Values(CambioFinestra{"Si", answer::Yes, false, true, 350},
+                                           CambioFinestra{"No", answer::No, false, true, 100.5},
+                                           CambioFinestra{"Annulla", answer::Cancel, false, false, 100.5},
+                                           CambioFinestra{"Rifiutata", answer::Yes, true, false, 100.5}),
+                         [](const ::testing::TestParamInfo<CambioFinestra> &i) {
+                             return std::string(i.param.caso);
+                         });
+
+// Closing the main window asks for every changed window, the newest first, before any closes: a
+// Cancel keeps the program running with every window and its change; No for each lets it end.
+TEST_F(SezRifTest, ClosingTheMainWindowAsksForEachChangedWindowFirst)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(digita(c->slt(2), QStringLiteral("350")));
+    c->slb(3)->Click(); // module RT below the card
+    flushEvents();
+    auto *modulo = dynamic_cast<CardForm *>(FormBase::loadedForms().last());
+    ASSERT_TRUE(modulo);
+    ASSERT_NE(modulo, c);
+    modulo->setModificato();
+    QPointer<QWidget> guardiaModulo(modulo->widget());
+    QPointer<mainForm> principale(frmMain);
+
+    m_app.boxes.answer(answer::No);     // the module
+    m_app.boxes.answer(answer::Cancel); // the card
+    frmMain->close();
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.count(), 2);
+    ASSERT_TRUE(principale);
+    EXPECT_TRUE(frmMain->isVisible());
+    EXPECT_TRUE(guardiaModulo);
+    EXPECT_TRUE(c->isLoaded());
+    EXPECT_TRUE(c->slb(7)->Enabled());
+    EXPECT_EQ(rif(1, "qtaProd").toDouble(), 100.5);
+
+    m_app.boxes.answer(answer::No);
+    m_app.boxes.answer(answer::No);
+    frmMain->close();
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.count(), 4);
+    EXPECT_FALSE(guardiaModulo);
+    EXPECT_FALSE(principale);
 }
 
 // The reminder shown before module MG: packaging codes, electrical-equipment codes, no other.

@@ -136,7 +136,7 @@ TEST_F(TE_SPTest, AWellFormedCodeNeedsNoCheckLetter)
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("RSSMRA80A01H501A")));
     EXPECT_EQ(m_app.boxes.count(), 0);
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(TE_SPTest, AMalformedCodeMayBeConfirmedAndIsNeverRegistered)

@@ -25,7 +25,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -275,6 +277,23 @@ TEST_F(UO_UDTest, LeavingAChangedModuleAsks)
     m->pulsanteChiudi()->Click();
     flushEvents();
     EXPECT_EQ(moduloAperto, 0);
+    EXPECT_EQ(modulo(3, "qtaMod").toDouble(), 8.0);
+    apriFinestra(100);
+}
+
+// "Chiudi" takes the quantity still being typed (a click on it leaves the focus in the box) and asks.
+TEST_F(UO_UDTest, CloseTakesTheQuantityStillBeingTyped)
+{
+    UO_UD *m = apri(7, 12);
+    ASSERT_TRUE(m);
+    QPointer<UO_UD> guardia(m);
+    EXPECT_FALSE(riempi(m->slt(6), QStringLiteral("8")));
+    EXPECT_FALSE(m->pulsanteSalva()->Enabled());
+    m_app.boxes.answer(answer::Yes);
+    QTest::mouseClick(m->pulsanteChiudi(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&guardia]() { return guardia.isNull(); }, 2000));
+    EXPECT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
     EXPECT_EQ(modulo(3, "qtaMod").toDouble(), 8.0);
     apriFinestra(100);
 }

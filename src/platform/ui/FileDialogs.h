@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 // What an open or save dialog is asked.
@@ -36,4 +37,8 @@ public:
     // Turns "desc|*.a;*.b|desc2 (*.*)|*.*" into Qt's "desc (*.a *.b)" and "desc2 (*.*)": a
     // description that already shows its patterns in brackets does not get them twice.
     static QStringList qtFilters(const QString &filter);
+    // A file size as the dialog's list shows it: "512 byte", "1,5 KB", "12 MB".
+    static QString dimensione(qint64 bytes);
+    // The dialog's own widgets (not the desktop's), its file list in Italian with uncut headings.
+    static void italiano(QFileDialog &dlg);
 };

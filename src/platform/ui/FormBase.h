@@ -37,6 +37,10 @@ public:
     // QueryUnload, then Unload; answers true when the form has gone (its window is destroyed later,
     // when control returns to the event loop).
     bool unload(int reason = unloadmode::FormCode);
+    // Before a switch of window or the shutdown closes the form along with the others: the form
+    // offers to keep what the user changed in it. Answers false when it must stay open (the user
+    // cancelled, or the save was refused); then nothing is closed.
+    bool saveBeforeClosing() { return !m_loaded || m_unloading || formSaveBeforeClosing(); }
 
     static QList<FormBase *> loadedForms();
     static FormBase *find(const QString &name); // the newest loaded form of that name
@@ -49,6 +53,8 @@ protected:
         Q_UNUSED(reason);
     }
     virtual void formUnload(bool &cancel) { Q_UNUSED(cancel); }
+    // A form with nothing to save goes without a word.
+    virtual bool formSaveBeforeClosing() { return true; }
     // Destroys the window once the form is unloaded; dialogs also end their modal loop.
     virtual void destroyWindow();
     // To be called by the widget's closeEvent: a close that did not come from unload() is the user's.

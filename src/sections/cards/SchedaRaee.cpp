@@ -130,6 +130,9 @@ void SchedaRaee::costruisci()
     for (int n = 1; n <= 10; ++n)
         m_cmbCat->addItem(QString::number(n), QString());
     FocusValidator::setCausesValidation(m_cmbCat, false);
+    // a click on the picker leaves the focus in the field being typed into: the switch takes that
+    // edit before its question, so a quantity typed and not yet left is not dropped
+    m_cmbCat->setFocusPolicy(Qt::TabFocus);
     enterComeTab(m_cmbCat);
     connect(m_cmbCat, QOverload<int>::of(&QComboBox::activated), this, &SchedaRaee::cambiaCategoria);
     m_chkStima =
@@ -175,11 +178,10 @@ void SchedaRaee::costruisci()
     }
     m_slb[0]->setEnabled(false);
     m_slb[1]->setEnabled(false);
-    m_slb[2]->setCausesValidation(false);
     setPulsanteSalva(m_slb[0]);
     connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
     connect(m_slb[1], &slxButton::Click, this, &SchedaRaee::eliminaScheda);
-    connect(m_slb[2], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    collegaChiudi(m_slb[2]);
 
     m_consegna = new ConsegnaFiglio(this, m_sll[1], m_sll[2], [this](bool on) { m_cmbCat->setEnabled(on); });
     connect(m_consegna, &ConsegnaFiglio::riattivata, this, &SchedaRaee::formActivate);
@@ -235,9 +237,6 @@ void SchedaRaee::costruisciGriglia(int g, QWidget *pagina)
             return;
         if (key == 27 && grid->Col() == 1)
             m_sllMess[size_t(g)]->setCaption(kMsgInserisci);
-        // a quantity being typed is a change already: leaving the card asks before dropping it
-        else if (grid->Col() == 3 && (key == 8 || key >= 32))
-            setModificato();
     });
     connect(grid, &slxGrid::KeyUp, this, [this, g](int &key, int &) {
         if (key == 45 && m_sllMess[size_t(g)]->Caption().contains(QStringLiteral("INS")))
@@ -255,11 +254,6 @@ void SchedaRaee::coppia(QWidget *parent, int indice, const QString &caption, int
     m_slt[size_t(indice)] = box;
     lega(box);
     controllaAllUscita(box);
-    // typing is a change already: the category switch and "Chiudi" do not validate the box
-    connect(box, &slxText::KeyPress, this, [this](int &key) {
-        if (key == 8 || key >= 32)
-            setModificato();
-    });
     enterComeTab(box);
     auto *unita = new comboKgt(parent);
     unita->setGeometry(twips(left + 1755, top - 15, 735, 360));
@@ -715,8 +709,8 @@ void SchedaRaee::cambiaCategoria(int indice)
     const int corrente = categoria() - 1;
     if (indice == corrente)
         return;
-    bool cancel = false;
-    if (chiediSalvaModifiche(cancel, modificato(), domandaChiusura()) && salvaScheda())
+    bool cancel = !prendiCampoInCorso();
+    if (!cancel && chiediSalvaModifiche(cancel, modificato(), domandaChiusura()) && salvaScheda())
         cancel = true;
     if (cancel) {
         m_cmbCat->setCurrentIndex(corrente);

@@ -272,11 +272,10 @@ void SchedaVfu::costruisci()
                      (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
     m_slb[0]->setEnabled(false);
     m_slb[1]->setEnabled(false);
-    m_slb[2]->setCausesValidation(false);
     setPulsanteSalva(m_slb[0]);
     connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
     connect(m_slb[1], &slxButton::Click, this, &SchedaVfu::eliminaScheda);
-    connect(m_slb[2], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    collegaChiudi(m_slb[2]);
 
     // the card stands on its title band while a module is open; it has no header controls to lock
     m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[1], [](bool) {});

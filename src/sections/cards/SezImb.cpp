@@ -184,11 +184,10 @@ void SezImb::costruisci()
                      (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
     m_slb[0]->setEnabled(false);
     m_slb[1]->setEnabled(false);
-    m_slb[2]->setCausesValidation(false);
     setPulsanteSalva(m_slb[0]);
     connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
     connect(m_slb[1], &slxButton::Click, this, &SezImb::eliminaScheda);
-    connect(m_slb[2], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    collegaChiudi(m_slb[2]);
 
     // the card stands on its title band while a child is open
     m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[1], [](bool) {});

@@ -1,18 +1,9 @@
 #include "FrameTeMg.h"
 
-#include "Conversions.h"
 #include "Fonts.h"
-#include "FormBase.h"
-#include "ModuloForm.h"
 #include "Twips.h"
-#include "comboKgt.h"
 #include "slxButton.h"
 #include "slxLabel.h"
-#include "slxText.h"
-
-#include <QApplication>
-
-#include <cmath>
 
 namespace frame_te_mg {
 
@@ -36,47 +27,6 @@ const Colori kRaeeTe = {kGrigioRaee, kGrigioRaee, kBluRaee, kBluRaee, kGrigioRae
 const Colori kRaeeMg = {kGrigioRaee, syscolor::ButtonFaceColor, kBluRaee,
                         kNero,       syscolor::ButtonFaceColor, kGrigioScuro};
 const Colori kImb = {kKaki, kKaki, kMarrone, kMarrone, kKaki, kBordeaux};
-
-template <class T> T *risali(QWidget *w, const QWidget *fine)
-{
-    for (; w && w != fine; w = w->parentWidget())
-        if (auto *t = qobject_cast<T *>(w))
-            return t;
-    return nullptr;
-}
-
-// Whether the text of `t` parses to another value than the one it compares with, read the way the
-// box's own check reads it.
-bool testoCambiato(const slxText *t)
-{
-    const QString testo = t->Text().trimmed();
-    const Value &prima = t->oldValue;
-    switch (t->ControlType()) {
-    case 0: {
-        QString s;
-        for (QChar ch : testo)
-            if (ch.unicode() >= 32)
-                s += ch;
-        s = s.trimmed();
-        if (s.isEmpty() || prima.isNull())
-            return s.isEmpty() != prima.isNull();
-        return s != prima.toString();
-    }
-    case 1:
-        // these forms have no date box
-        return false;
-    default: {
-        double v = 0;
-        if (!testo.isEmpty() && conv::isNumeric(Value(testo))) {
-            QString n = testo;
-            n.replace(u',', u'.');
-            v = conv::val(n);
-        }
-        const double p = prima.isNull() ? 0 : prima.toDouble();
-        return std::fabs(v - p) > 1e-9;
-    }
-    }
-}
 
 } // namespace
 
@@ -128,41 +78,6 @@ void disponiBarra(QWidget *form, slxLabel *barra, const QVector<slxButton *> &pu
     for (int i = 0; i < pulsanti.size() && i < lefts.size(); ++i)
         pulsanti[i]->setGeometry(twips::toPxX(lefts[i]), twips::toPxY(kTopPulsante),
                                  twips::toPxX(kLarghezzaPulsante), twips::toPxY(kAltezzaPulsante));
-}
-
-bool campoInCorsoCambiato(QWidget *form)
-{
-    QWidget *fuoco = QApplication::focusWidget();
-    if (!fuoco || !form->isAncestorOf(fuoco))
-        return false;
-    if (const slxText *t = risali<slxText>(fuoco, form))
-        return t->Enabled() && !t->Locked() && testoCambiato(t);
-    if (const comboKgt *k = risali<comboKgt>(fuoco, form))
-        return k->Enabled() && k->Changed();
-    return false;
-}
-
-void chiudi(ModuloForm *form, const std::function<bool()> &altro)
-{
-    if (campoInCorsoCambiato(form)) {
-        QWidget *fuoco = QApplication::focusWidget();
-        bool cancel = false;
-        if (slxText *t = risali<slxText>(fuoco, form))
-            emit t->Validate(cancel);
-        else if (comboKgt *k = risali<comboKgt>(fuoco, form))
-            emit k->Validate(cancel);
-        if (cancel)
-            return;
-    }
-    if (altro && !altro())
-        return;
-    form->unload(unloadmode::FormCode);
-}
-
-void collegaChiudi(ModuloForm *form, slxButton *pulsante, const std::function<bool()> &altro)
-{
-    QObject::disconnect(pulsante, &slxButton::Click, form, nullptr);
-    QObject::connect(pulsante, &slxButton::Click, form, [form, altro]() { chiudi(form, altro); });
 }
 
 } // namespace frame_te_mg

@@ -4,19 +4,15 @@
 
 #include <QVector>
 
-#include <functional>
 #include <initializer_list>
 
-class ModuloForm;
 class QWidget;
 class slxButton;
 class slxLabel;
 
 // What the transporters (TE) and management (MG) module forms of the three special sections share
 // of their frame: the section colours of the form, its caption band, its button bar and the bar's
-// buttons; the places of the bar's buttons; and the closing by "Chiudi", where what is being typed in
-// the field with the focus counts as a change (the button itself does not make that field check
-// itself, so without this an edit left in the field would be dropped without a question).
+// buttons; and the places of the bar's buttons.
 namespace frame_te_mg {
 
 enum class Famiglia { Te, Mg };
@@ -53,18 +49,5 @@ void colora(const Colori &c, slxLabel *titolo, slxLabel *barra, std::initializer
 // Lays the bar out along the bottom edge of `form` and its buttons by `barraTe` (four buttons) or
 // `barraMg` (three), in the design sizes.
 void disponiBarra(QWidget *form, slxLabel *barra, const QVector<slxButton *> &pulsanti);
-
-// Whether the field with the focus in `form` holds an edit not yet taken (its text differs from the
-// value it was given or took last).
-bool campoInCorsoCambiato(QWidget *form);
-
-// "Chiudi": an edit still in the focused field counts as a change. That field checks itself as when
-// it is left (a value it refuses keeps the form open, with the field's message). `altro` runs next,
-// for an edit of the form's own kind (a grid's cell editor): it takes the edit (marking the form
-// changed) and answers false to keep the form open. Then the form unloads, with its close question
-// when something changed.
-void chiudi(ModuloForm *form, const std::function<bool()> &altro = {});
-// Wires `chiudi` to the form's "Chiudi" button in place of the plain unload.
-void collegaChiudi(ModuloForm *form, slxButton *pulsante, const std::function<bool()> &altro = {});
 
 } // namespace frame_te_mg

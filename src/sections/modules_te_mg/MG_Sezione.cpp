@@ -181,8 +181,6 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
 
     frame_te_mg::colora(frame_te_mg::colori(s, frame_te_mg::Famiglia::Mg), bandaTitolo(), bandaPiede(),
                         {m_slb[0], m_slb[1], m_slb[2]});
-    // "Chiudi" takes the edit left in the focused field or in a grid cell
-    frame_te_mg::collegaChiudi(this, m_slb[2], [this]() { return chiudiEditor(); });
     aspettoSezione();
     contenutoNormale({m_mg.frmDep(0), m_mg.frmDep(1), m_frame1});
     ordineTab({m_mg.slt(2), m_mg.kgt(2), m_mg.slt(3), m_mg.kgt(3), m_tappo});
@@ -272,20 +270,6 @@ void MG_Sezione::resizeEvent(QResizeEvent *event)
     }
     for (int i = 0; i < 3; ++i)
         m_mg.slg(i)->expandCol(1);
-}
-
-bool MG_Sezione::chiudiEditor()
-{
-    for (int i = 0; i < 3; ++i) {
-        slxGrid *g = m_mg.slg(i);
-        if (!g->Editing())
-            continue;
-        // leaving the editor checks and writes its value, which marks the module changed
-        g->setEditing(false);
-        if (g->Editing())
-            return false;
-    }
-    return true;
 }
 
 // --- opening ---

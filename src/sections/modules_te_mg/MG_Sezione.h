@@ -64,8 +64,6 @@ private:
     // The section's colours and the grids' look.
     void aspettoSezione();
     void riallinea();
-    // "Chiudi" with a grid cell being edited: the edit is taken (false when the cell refuses it).
-    bool chiudiEditor();
 
     GestioneMG m_mg;
     slxButton *m_slb[3] = {};

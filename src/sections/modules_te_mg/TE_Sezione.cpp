@@ -98,7 +98,6 @@ TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
     m_slb[3]->setCausesValidation(true);
     frame_te_mg::colora(frame_te_mg::colori(sezione, frame_te_mg::Famiglia::Te), bandaTitolo(), bandaPiede(),
                         {m_slb[1], m_slb[2], m_slb[3], m_slb[4]});
-    frame_te_mg::collegaChiudi(this, m_slb[4]);
 }
 
 TE_Sezione::~TE_Sezione() = default;

@@ -40,6 +40,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -462,6 +463,29 @@ TEST_F(DR_SezioneTest, AsksBeforeAChangedModuleIsLeft)
     apriFinestra(100);
 }
 
+// "Chiudi" takes the quantity still being typed (a click on it leaves the focus in the box): the
+// closing question follows, Cancel keeps the module with the change, Yes stores it.
+TEST_F(DR_SezioneTest, CloseTakesTheQuantityStillBeingTyped)
+{
+    DR_Sezione *m = apri(Sezione::Veic);
+    ASSERT_TRUE(m);
+    QPointer<DR_Sezione> guardia(m);
+    EXPECT_FALSE(riempi(m->slt(7), QStringLiteral("9")));
+    EXPECT_FALSE(m->slb(4)->Enabled());
+    m_app.boxes.answer(answer::Cancel);
+    QTest::mouseClick(m->pulsanteChiudi(), Qt::LeftButton);
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    ASSERT_TRUE(guardia);
+    EXPECT_TRUE(m->slb(4)->Enabled());
+    m_app.boxes.answer(answer::Yes);
+    QTest::mouseClick(m->pulsanteChiudi(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&guardia]() { return guardia.isNull(); }, 2000));
+    EXPECT_EQ(modulo(kVeic, 2, "qtaMod").toDouble(), 9.0);
+    apriFinestra(100);
+}
+
 // The tax code of a module of the code shows that module; another code starts a new one.
 TEST_F(DR_SezioneTest, ATaxCodeLeadsToItsModuleOrANewOne)
 {
@@ -598,7 +622,7 @@ TEST_P(DR_SezioneControlli, RefusesTheFirstMissingField)
     m_app.boxes.answer(answer::Ok);
     EXPECT_TRUE(m->salvaModulo());
     EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.messaggio));
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -752,7 +776,7 @@ TEST_F(DR_SezioneTest, TheCompactLayoutShowsOneDestinationBand)
     EXPECT_TRUE(m->sll(4)->isVisible());
     EXPECT_FALSE(m->sll(5)->isVisible());
     shot(QStringLiteral("dr-veic-compatto"));
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 // The packaging module's aluminium box: shown for code 150104 only, loaded, changed by hand, saved.

@@ -327,7 +327,7 @@ TEST_F(MG_SezioneTest, LandfillClassesExcludeEachOtherWithinTheirGroup)
     m->chkDisc(0)->click();
     EXPECT_FALSE(m->chkDisc(0)->isChecked());
     EXPECT_TRUE(m->slb(0)->Enabled());
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(MG_SezioneTest, TypedQuantitiesAndUnitsMarkTheModuleChanged)
@@ -340,7 +340,7 @@ TEST_F(MG_SezioneTest, TypedQuantitiesAndUnitsMarkTheModuleChanged)
     EXPECT_TRUE(digita(m->slt(3), QStringLiteral("12,5")));
     EXPECT_TRUE(m->slb(0)->Enabled());
     EXPECT_EQ(m->slt(3)->Text(), QStringLiteral("12,500"));
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(MG_SezioneTest, AUnitSwitchedAndBackIsNoChange)
@@ -361,7 +361,7 @@ TEST_F(MG_SezioneTest, AUnitSwitchedAndBackIsNoChange)
     EXPECT_TRUE(esci(k));
     EXPECT_TRUE(m->slb(0)->Enabled());
     EXPECT_EQ(k->Value(), 2);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 // A cell's editor left with the value it opened with is no change; a unit switched alone is one.
@@ -400,7 +400,7 @@ TEST_F(MG_SezioneTest, AGridCellLeftUnchangedIsNoChangeItsUnitAloneIsOne)
     flushEvents();
     EXPECT_TRUE(m->slb(0)->Enabled());
     EXPECT_EQ(g->TextMatrix(d1, 3).toLong(), 1);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 // Enter on the focus stop after the last unit moves on in the vehicle and packaging forms; the
@@ -533,7 +533,7 @@ TEST_P(MG_SezioneControllo, RefusesWithItsMessageOrSaves)
     m->ts()->setCurrentIndex(3);
     if (!c.testo) {
         EXPECT_TRUE(m->controllaModulo());
-        apriFinestra(100);
+        chiudiFinestreAperte();
         return;
     }
     m_app.boxes.answer(answer::Ok);
@@ -545,7 +545,7 @@ TEST_P(MG_SezioneControllo, RefusesWithItsMessageOrSaves)
     if (c.tab >= 0) {
         EXPECT_TRUE(haFuoco(m->slt(c.box)));
     }
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -578,7 +578,7 @@ TEST_F(MG_SezioneTest, AStoredModuleWithNoQuantityIsToldItMayBeDeleted)
               QStringLiteral("Attenzione,\rinserire almeno una quantità o eliminare il modulo."));
     EXPECT_TRUE(m->slb(0)->Enabled());
     EXPECT_EQ(modulo(kImb, 1, "qtaMod").toDouble(), 2.0);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 // --- saving ---

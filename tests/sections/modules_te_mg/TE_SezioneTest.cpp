@@ -307,7 +307,7 @@ TEST_P(TE_Inserimento, ANewTransporterIsStoredRegisteredEditedAndDeleted)
     EXPECT_TRUE(m->slt(0)->Enabled());
     EXPECT_TRUE(m->slt(1)->Value().isNull());
     EXPECT_EQ(immagine(m, codice), 0);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sezioni, TE_Inserimento,
@@ -359,7 +359,7 @@ TEST_F(TE_SezioneTest, ANewTransporterSavedOnAListClickTakesTheNextNumber)
     EXPECT_EQ(m->chiaveModulo(), QStringLiteral("K2"));
     EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("L'ACQUA D'ORO SRL"));
     EXPECT_EQ(trasportatori(carta(Sezione::Veic), QStringLiteral("160104")), 3);
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 // --- the tax code: a listed transporter, the registry, the lookup button ---
@@ -429,7 +429,7 @@ TEST_P(TE_Rubrica, TheLookupButtonTakesThePickedFirm)
         EXPECT_TRUE(m->slt(0)->Value().isNull());
     }
     EXPECT_TRUE(haFuoco(m->slt(p.fuoco)));
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sezioni, TE_Rubrica,
@@ -479,7 +479,7 @@ TEST_P(TE_Controllo, TheFirstMissingValueRefusesTheSave)
                 QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(carta(p.sezione).tabella))),
             prima + 1);
     }
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -607,7 +607,7 @@ TEST_P(TE_Chiusura, CloseAndNewModuleTakeTheEditInTheFocusedBox)
         EXPECT_EQ(m->chiaveModulo(), QString::fromLatin1(p.dopo));
     }
     EXPECT_EQ(colonna(carta(Sezione::Veic), 2, "RagSoc").toString(), QString::fromLatin1(p.nome));
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 const char kDomanda[] = "Attenzione, scheda modificata, vuoi salvarla?";
@@ -640,7 +640,7 @@ TEST_F(TE_SezioneTest, CloseWithARefusedSaveStaysOpenWithTheChanges)
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, campo nome o ragione sociale richiesto."));
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
     EXPECT_TRUE(haFuoco(m->slt(1)));
-    apriFinestra(100);
+    chiudiFinestreAperte();
 }
 
 TEST_F(TE_SezioneTest, CloseWithoutChangesAsksNothing)
