@@ -3,7 +3,7 @@
 # every window it passes is saved as a picture, each print is kept and every page rendered to
 # PNG, all in one folder to be looked at.
 #
-#   scripts/e2e-shots.sh [build folder] [output folder]
+#   scripts/e2e-shots.sh [build folder] [output folder] [test program arguments...]
 #
 # The build folder defaults to build-ci (scripts/setup.sh test), the output folder to
 # <build folder>/e2e-shots.
@@ -21,7 +21,20 @@ export VEK_QPA_PLATFORM=xcb
 # end: that one is suppressed, with its reason, in lsan-xcb.supp.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-xcb.supp"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/e2e_tests" --gtest_color=no
+# A window manager (openbox) places, activates and stacks the windows as a desktop does; the tests
+# that need the real display (real mouse and keyboard through xdotool, the screen's own pixels) run
+# only here and are skipped offscreen. Extra arguments go to the test program (e.g. --gtest_filter).
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  rc=0
+  "$@" || rc=$?
+  kill "$wm" 2>/dev/null || true
+  exit "$rc"' e2e "$build/bin/e2e_tests" --gtest_color=no "${@:3}"
 for pdf in "$out"/*.pdf; do
   [ -e "$pdf" ] || continue
   pdftoppm -png -r 70 "$pdf" "${pdf%.pdf}"

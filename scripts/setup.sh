@@ -15,7 +15,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils fonts-liberation fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
   dpkg-dev file desktop-file-utils
   clang libclang-rt-dev
 )

@@ -98,23 +98,42 @@ void infoForm::paintEvent(QPaintEvent *event)
     p.drawPixmap(r1.topLeft(), images::splashBackground(r1.size()));
 }
 
+void infoForm::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (!event->isAutoRepeat())
+        m_tastoPremuto = true;
+}
+
 void infoForm::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    unload(1);
+    if (m_tastoPremuto && !event->isAutoRepeat())
+        unload(1);
+}
+
+void infoForm::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_clicPremuto = true;
 }
 
 void infoForm::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    unload(1);
+    if (m_clicPremuto)
+        unload(1);
 }
 
 bool infoForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_clicPremuto = true;
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         // the two pictures do nothing; every other label closes the box
-        if (watched != m_image2 && watched != m_image3)
+        if (m_clicPremuto && watched != m_image2 && watched != m_image3)
             unload(1);
         return true;
     }

@@ -4,7 +4,7 @@
 
 class QLabel;
 
-// The about box: version and release date; the first key or click closes it.
+// The about box: version and release date; the first key or click made while it shows closes it.
 class infoForm : public VekDialog
 {
     Q_OBJECT
@@ -16,8 +16,10 @@ public:
 protected:
     void formLoad() override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -25,4 +27,8 @@ private:
     QLabel *m_label3[2];
     QLabel *m_image2;
     QLabel *m_image3;
+    // A key or button went down while the box showed: its release closes the box. The release of
+    // the key or click that chose the menu item comes to the box too, and must not close it.
+    bool m_tastoPremuto = false;
+    bool m_clicPremuto = false;
 };

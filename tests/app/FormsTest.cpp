@@ -59,6 +59,21 @@ TEST(InfoForm, ShowsTheProgramFolderInUse)
     vekClass::setProgramFolderForTests(QString());
 }
 
+// The release of the key or click that chose the menu item reaches the box once it shows: only a
+// key or button pressed while it shows closes it.
+TEST(InfoForm, ALoneReleaseLeavesItOpen)
+{
+    auto *about = new infoForm;
+    about->load();
+    about->show();
+    QTest::keyRelease(about, Qt::Key_Return);
+    QTest::mouseRelease(about, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(about->isLoaded());
+    QTest::mouseClick(about, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(about->isLoaded());
+    flushEvents();
+}
+
 TEST(EnterTab, OnlyEnterBecomesTab)
 {
     for (int key : {9, 27, 65, 32}) {

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QQueue>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -56,6 +58,20 @@ protected:
         }
         Action action = m_actions[name].dequeue();
         QTimer::singleShot(0, dlg, [guard, action]() {
+            // on a real display the window manager activates the dialog a moment after it shows;
+            // the keys typed into it go to the active window
+            if (guard && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+                // and stays active: the window manager may hand the activation around once more
+                const bool attivo = QTest::qWaitFor(
+                    [guard]() {
+                        if (!guard || !guard->isActiveWindow())
+                            return false;
+                        QTest::qWait(100);
+                        return guard && guard->isActiveWindow();
+                    },
+                    5000);
+                Q_UNUSED(attivo); // the action's own checks tell what a dialog left inactive missed
+            }
             if (guard)
                 action(guard);
         });

@@ -5,6 +5,7 @@
 #include "CodFisc.h"
 #include "Connection.h"
 #include "GrigliaSezione.h"
+#include "GridTable.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "Recordset.h"
@@ -24,10 +25,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace percorso;
 
@@ -167,6 +174,105 @@ void Percorso::fotoDi(QWidget *w, const QString &nome)
     QDir().mkpath(dir);
     flushEvents();
     w->grab().save(dir + QStringLiteral("/e2e-") + nome + QStringLiteral(".png"));
+}
+
+bool Percorso::schermoReale()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QImage Percorso::schermata(QWidget *w)
+{
+    QScreen *s = w->screen();
+    const QPoint p = w->mapToGlobal(QPoint(0, 0)) - s->geometry().topLeft();
+    return s->grabWindow(0, p.x(), p.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+double Percorso::scarto(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 diversi = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const auto *px = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const auto *py = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) {
+            const int d = std::abs(qRed(px[c]) - qRed(py[c])) + std::abs(qGreen(px[c]) - qGreen(py[c])) +
+                          std::abs(qBlue(px[c]) - qBlue(py[c]));
+            if (d > 48)
+                ++diversi;
+        }
+    }
+    return double(diversi) / (double(x.width()) * x.height());
+}
+
+void Percorso::sulloSchermo(QWidget *w, const QString &nome)
+{
+    if (!schermoReale())
+        return;
+    // a caret or a focus frame may blink in between: a few pixels are allowed to differ
+    constexpr double kTollerato = 0.02;
+    QImage visto;
+    double s = 1.0;
+    const bool uguale = QTest::qWaitFor(
+        [&]() {
+            visto = schermata(w);
+            s = scarto(visto, w->grab().toImage());
+            return s <= kTollerato;
+        },
+        3000);
+    const QString dir = qEnvironmentVariable("VEK_SHOTS");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        visto.save(dir + QStringLiteral("/schermo-") + nome + QStringLiteral(".png"));
+    }
+    EXPECT_TRUE(uguale) << nome.toStdString() << ": " << qRound(s * 100)
+                        << "% of the window shows on the screen otherwise than it draws itself";
+}
+
+void Percorso::xdotool(const QStringList &argomenti)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), argomenti);
+    ASSERT_TRUE(p.waitForFinished(10000)) << argomenti.join(u' ').toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << argomenti.join(u' ').toStdString() << ": "
+                               << p.readAllStandardError().constData();
+}
+
+void Percorso::clicca(QWidget *w, const QPoint &punto)
+{
+    const QPoint g = w->mapToGlobal(punto);
+    xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void Percorso::operazione(QTabBar *schede, int tab, slxGrid *g, int r, const QString &qta)
+{
+    if (!schermoReale()) {
+        schede->setCurrentIndex(tab);
+        flushEvents();
+        cella(g, r, 2, qta);
+        return;
+    }
+    attiva();
+    clicca(schede, schede->tabRect(tab).center());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return schede->currentIndex() == tab && g->isVisible(); }, 3000));
+    GridTable *t = g->hfg();
+    t->showCell(r, 2);
+    flushEvents();
+    const QString prima = t->TextMatrix(r, 2);
+    // the keys follow the click at once, as a user types them
+    clicca(t, t->cellRect(r, 2).center());
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), qta});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return t->TextMatrix(r, 2) != prima; }, 3000))
+        << "the quantity " << qta.toStdString() << " typed after the switch to tab " << tab
+        << " did not reach the grid";
+    flushEvents();
 }
 
 namespace {

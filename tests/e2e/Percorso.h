@@ -14,6 +14,8 @@
 
 class CardForm;
 class SchedaSezione;
+class QImage;
+class QTabBar;
 class QWidget;
 class slxButton;
 class slxGrid;
@@ -129,6 +131,23 @@ public:
     // Saves the main window's picture, or a dialog's, when VEK_SHOTS names a folder.
     static void foto(const QString &nome);
     static void fotoDi(QWidget *w, const QString &nome);
+
+    // --- on a real display (the xcb platform with a window manager) ---
+    static bool schermoReale();
+    // What the X server shows of `w` at its place on the screen (not the widget's own rendering).
+    static QImage schermata(QWidget *w);
+    // The share of pixels (0..1) that differ between two pictures of one size; 1 for sizes that differ.
+    static double scarto(const QImage &a, const QImage &b);
+    // On a real display: waits until the screen shows `w` as `w` draws itself and fails when it does
+    // not (a window left unpainted, or painted in the workspace's colour); keeps the screen's picture
+    // as "schermo-<nome>" when VEK_SHOTS names a folder. Does nothing offscreen.
+    static void sulloSchermo(QWidget *w, const QString &nome);
+    // Real input through the X server (xdotool), as a user's mouse and keyboard give it.
+    static void xdotool(const QStringList &argomenti);
+    static void clicca(QWidget *w, const QPoint &punto);
+    // Chooses tab `tab` of `schede` and types `qta` into the quantity of row `r` of grid `g` on it,
+    // confirmed with Enter; on a real display by mouse and keyboard, the keys right after the clicks.
+    static void operazione(QTabBar *schede, int tab, slxGrid *g, int r, const QString &qta);
 
 protected:
     AppHarness m_app;

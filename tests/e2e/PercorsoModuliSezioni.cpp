@@ -62,9 +62,11 @@ template <class T> T *apriModulo(SchedaSezione *c, int tipo, const QString &chia
 // Closes a module with its "Chiudi" and waits for its card to be usable again.
 void chiudi(ModuloForm *m, SchedaSezione *c)
 {
+    const QString nome = c->formName().toLower() + QStringLiteral("-dopo-") + m->formName().toLower();
     m->pulsanteChiudi()->Click();
     flushEvents();
     EXPECT_TRUE(QTest::qWaitFor([c]() { return c->isEnabled(); }, 2000));
+    Percorso::sulloSchermo(c, nome);
 }
 
 } // namespace
@@ -116,11 +118,9 @@ void Percorso::moduloDRSezione(SchedaSezione *c, const QString &chiave, const QS
     m->pulsanteSalva()->Click();
     EXPECT_GT(m->idModulo, 0);
     // the operations, once the module is stored
-    m->ts()->setCurrentIndex(1);
-    flushEvents();
     const int riga = m->rigaOperazione(1, operazione);
     ASSERT_GT(riga, 0) << operazione.toStdString();
-    cella(m->slg(0), riga, 2, qta);
+    Percorso::operazione(m->ts(), 1, m->slg(0), riga, qta);
     foto(QStringLiteral("dr-") + c->formName().toLower());
     ASSERT_TRUE(m->pulsanteSalva()->Enabled());
     m->pulsanteSalva()->Click();
@@ -149,11 +149,9 @@ void Percorso::moduloMGSezione(SchedaSezione *c, const QString &chiave, const QS
     auto *m = apriModulo<MG_Sezione>(c, 4, chiave);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->idModulo, 0);
-    m->ts()->setCurrentIndex(0);
-    flushEvents();
     const int riga = m->rigaOperazione(1, operazione);
     ASSERT_GT(riga, 0) << operazione.toStdString();
-    cella(m->slg(0), riga, 2, qta);
+    Percorso::operazione(m->ts(), 0, m->slg(0), riga, qta);
     foto(QStringLiteral("mg-") + c->formName().toLower());
     ASSERT_TRUE(m->pulsanteSalva()->Enabled());
     m->pulsanteSalva()->Click();

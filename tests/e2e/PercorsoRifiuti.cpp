@@ -70,10 +70,13 @@ bool nazione(slxCombo *cmb, const QString &nome)
 // Closes a module with its "Chiudi" and answers the card it hands back to.
 template <class Card> Card *chiudiModulo(ModuloForm *m)
 {
+    const QString modulo = m->formName().toLower();
     m->pulsanteChiudi()->Click();
     flushEvents();
     auto *c = dynamic_cast<Card *>(FormBase::loadedForms().last());
     EXPECT_TRUE(c && QTest::qWaitFor([c]() { return c->isEnabled(); }, 2000));
+    if (c)
+        Percorso::sulloSchermo(c, c->formName().toLower() + QStringLiteral("-dopo-") + modulo);
     return c;
 }
 
@@ -190,8 +193,7 @@ void Percorso::moduloMG()
     voce(m->Impianto(), 7);
     EXPECT_EQ(m->Impianto()->currentText(),
               QStringLiteral("Recupero di materia (R2,R3,R4,R5,R6,R7,R8,R9,R13)"));
-    m->ts()->setCurrentIndex(0);
-    cella(m->slg(0), m->rigaOperazione(1, QStringLiteral("R4")), 2, QStringLiteral("6500"));
+    operazione(m->ts(), 0, m->slg(0), m->rigaOperazione(1, QStringLiteral("R4")), QStringLiteral("6500"));
     foto(QStringLiteral("mg"));
     m->ts()->setCurrentIndex(3);
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("1000")));
@@ -248,8 +250,7 @@ void Percorso::secondaSchedaRIF()
     m->pulsanteNuovo()->Click();
     EXPECT_EQ(m->idModulo, 0);
     voce(m->Impianto(), 5);
-    m->ts()->setCurrentIndex(0);
-    cella(m->slg(0), m->rigaOperazione(1, QStringLiteral("R1")), 2, QStringLiteral("1000"));
+    operazione(m->ts(), 0, m->slg(0), m->rigaOperazione(1, QStringLiteral("R1")), QStringLiteral("1000"));
     m->slb(0)->Click();
     EXPECT_GT(m->idModulo, 0);
     EXPECT_EQ(m->nav()->slNav()->Caption(), QStringLiteral("Modulo MG 2 di 2"));

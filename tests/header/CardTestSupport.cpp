@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 void CardTest::start(const QByteArray &vekSection, bool lastYear)
 {
@@ -84,6 +85,21 @@ bool riempi(slxText *box, const QString &text)
     QTest::keyClicks(box->Testo(), text);
     QApplication::processEvents();
     return !haFuoco(box);
+}
+
+QTreeWidgetItem *nodoConChiave(QTreeWidget *tree, int role, const QString &key)
+{
+    QList<QTreeWidgetItem *> stack;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        stack << tree->topLevelItem(i);
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem *n = stack.takeLast();
+        if (n->data(0, role).toString() == key)
+            return n;
+        for (int i = 0; i < n->childCount(); ++i)
+            stack << n->child(i);
+    }
+    return nullptr;
 }
 
 bool digita(slxText *box, const QString &text)

@@ -11,6 +11,8 @@
 class FormBase;
 class QLineEdit;
 class slxText;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // The program started on a copy of the declaration fixture (this year), optionally with last
@@ -42,3 +44,6 @@ bool scegliNome(QWidget *picker, QLineEdit *edit, const QString &text);
 // Leaves the box that has the focus with Tab; answers whether the focus left `box`.
 bool esci(QWidget *box);
 bool haFuoco(QWidget *box);
+// The node of a tree whose data in `role` (column 0) is `key`, searched through every level; null
+// when none.
+QTreeWidgetItem *nodoConChiave(QTreeWidget *tree, int role, const QString &key);

@@ -63,20 +63,13 @@ protected:
     // Picks the node of `key` ("K150101") in the tree, as the user does.
     static void scegli(rifTree *t, const QString &key)
     {
-        QList<QTreeWidgetItem *> stack;
-        for (int i = 0; i < t->tv()->topLevelItemCount(); ++i)
-            stack << t->tv()->topLevelItem(i);
-        while (!stack.isEmpty()) {
-            QTreeWidgetItem *n = stack.takeLast();
-            if (n->data(0, rifTree::kKeyRole).toString() == key) {
-                t->tv()->setCurrentItem(n);
-                t->tbb(0)->Click();
-                return;
-            }
-            for (int i = 0; i < n->childCount(); ++i)
-                stack << n->child(i);
+        QTreeWidgetItem *n = nodoConChiave(t->tv(), rifTree::kKeyRole, key);
+        if (!n) {
+            ADD_FAILURE() << "no node " << key.toStdString();
+            return;
         }
-        ADD_FAILURE() << "no node " << key.toStdString();
+        t->tv()->setCurrentItem(n);
+        t->tbb(0)->Click();
     }
     static void normale(SchedaRifiuto *c, int bandaPulsanti)
     {
