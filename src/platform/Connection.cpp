@@ -553,8 +553,7 @@ bool Connection::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-Transaction::Transaction(Connection &cnn)
-    : m_cnn(cnn)
+Transaction::Transaction(Connection &cnn) : m_cnn(cnn)
 {
     if (cnn.inTransaction()) {
         static quint64 counter = 0;
@@ -573,7 +572,8 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_open)
-        throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."), QStringLiteral("Transaction"));
+        throw AppError(AppError::DbUnspecified, QStringLiteral("Nessuna transazione attiva."),
+                       QStringLiteral("Transaction"));
     if (m_savepoint.isEmpty())
         m_cnn.commitTrans();
     else
