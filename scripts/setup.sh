@@ -3,7 +3,8 @@
 # the whole test suite (test).
 #
 #   scripts/setup.sh run    install what is missing, build, start the program on its delivered database
-#   scripts/setup.sh test   install what is missing, build with the sanitizers, run every test, then
+#   scripts/setup.sh test   install what is missing, check the C++ files' formatting
+#                           (scripts/check-format.sh), build with the sanitizers, run every test, then
 #                           run each fuzz target briefly (scripts/fuzz.sh)
 set -euo pipefail
 
@@ -17,7 +18,7 @@ packages=(
   qpdf poppler-utils fonts-liberation fonts-dejavu-core
   xvfb xauth openbox xdotool x11-utils
   dpkg-dev file desktop-file-utils
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -35,6 +36,11 @@ case "$mode" in
   test) build="$root/build-ci"; cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON -DVEK_WERROR=ON) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
+
+# The tree is kept formatted: a file that clang-format would change fails the run before the build.
+if [ "$mode" = test ]; then
+  "$root/scripts/check-format.sh"
+fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$root/.cache/ccache}"
 cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}"

@@ -13,7 +13,7 @@
 #include "RegistraSezImb.h"
 #include "RegistraStampe.h"
 #include "RegistraVerifica.h"
-#include "StandIns.h"
+#include "FinestreBase.h"
 #include "TE_Sezione.h"
 
 void registraFinestre()

@@ -8,8 +8,8 @@ class FormBase;
 class QWidget;
 
 // Creates the program's forms by name ("SezAnag", "Connetti", "listDic" ...). The application core
-// registers a stand-in for each form of a later part of the program; the executable registers the
-// real forms over them. Tests register their own.
+// registers its own windows (FinestreBase.h), the executable every other one (RegistraFinestre.h);
+// creating a name that nobody registered is an error. Tests register their own.
 class FormRegistry
 {
 public:

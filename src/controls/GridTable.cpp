@@ -141,14 +141,6 @@ void GridTable::setCols(int value)
     update();
 }
 
-void GridTable::setFixedRows(int value)
-{
-    m_fixedRows = std::clamp(value, 0, m_rowCount);
-    clampScroll();
-    updateScrollBars();
-    update();
-}
-
 void GridTable::setFixedCols(int value)
 {
     m_fixedCols = std::clamp(value, 0, std::max(m_colCount - 1, 0));

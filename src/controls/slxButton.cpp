@@ -1,8 +1,6 @@
 #include "slxButton.h"
 
 #include "Drawing.h"
-#include "ErrorBoundary.h"
-#include "FocusValidator.h"
 #include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
@@ -12,72 +10,19 @@
 #include <QPainter>
 #include <QShortcut>
 
-namespace {
-QSize naturalSize(const QPixmap &p)
+slxButton::slxButton(QWidget *parent) : ButtonBase(parent), m_foreDown(syscolor::ButtonTextColor)
 {
-    if (p.isNull())
-        return QSize(0, 0);
-    const QSizeF s = p.deviceIndependentSize();
-    return QSize(qRound(s.width()), qRound(s.height()));
-}
-} // namespace
-
-slxButton::slxButton(QWidget *parent)
-    : QWidget(parent), m_backColor(syscolor::ButtonFaceColor), m_foreColor(syscolor::ButtonTextColor),
-      m_foreDown(syscolor::ButtonTextColor), m_foreOver(syscolor::ButtonTextColor)
-{
-    initMetrics();
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAutoFillBackground(true);
-    applyBackColor();
-    m_overTimer.setInterval(10);
     connect(&m_overTimer, &QTimer::timeout, this, &slxButton::overTimerTick);
-    FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
     setBorder();
-    measureCaption();
-    measurePicture();
 }
 
 slxButton::~slxButton() = default;
-
-void slxButton::applyBackColor()
-{
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, syscolor::toColor(m_backColor));
-    setPalette(pal);
-}
-
-void slxButton::setBackColor(OleColor value)
-{
-    m_backColor = value;
-    notify("BackColor");
-    applyBackColor();
-    update();
-}
 
 void slxButton::setBorderFocus(bool value)
 {
     m_borderFocus = value;
     notify("BorderFocus");
-}
-
-void slxButton::setCaption(const QString &value)
-{
-    m_caption = value;
-    notify("Caption");
-    setAccessKey();
-    measureCaption();
-    layoutContent();
-    update();
-}
-
-void slxButton::setEnabled(bool value)
-{
-    m_enabled = value;
-    notify("Enabled");
-    QWidget::setEnabled(value);
-    update();
 }
 
 void slxButton::setFlatOver(bool value)
@@ -94,63 +39,10 @@ void slxButton::setFocusRect(bool value)
     notify("FocusRect");
 }
 
-void slxButton::setFont(const QFont &value)
-{
-    QWidget::setFont(value);
-    notify("Font");
-    measureCaption();
-    layoutContent();
-    update();
-}
-
-void slxButton::setForeColor(OleColor value)
-{
-    m_foreColor = value;
-    notify("ForeColor");
-    update();
-}
-
 void slxButton::setForeDown(OleColor value)
 {
     m_foreDown = value;
     notify("ForeDown");
-}
-
-void slxButton::setForeOver(OleColor value)
-{
-    m_foreOver = value;
-    notify("ForeOver");
-}
-
-void slxButton::setMouseIcon(const QPixmap &value)
-{
-    m_mouseIcon = value;
-    notify("MouseIcon");
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
-
-void slxButton::setMousePointer(qint16 value)
-{
-    m_mousePointer = value;
-    notify("MousePointer");
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
-
-void slxButton::setPicPosition(qint32 value)
-{
-    m_picPosition = value;
-    notify("PicPosition");
-    layoutContent();
-    update();
-}
-
-void slxButton::setPicture(const QPixmap &value)
-{
-    m_picture = value;
-    notify("Picture");
-    measurePicture();
-    layoutContent();
-    update();
 }
 
 void slxButton::setPictureDown(const QPixmap &value)
@@ -164,14 +56,6 @@ void slxButton::setPictureOver(const QPixmap &value)
 {
     m_pictureOver = value;
     notify("PictureOver");
-}
-
-void slxButton::setSpacing(qint32 value)
-{
-    m_spacing = value;
-    notify("Spacing");
-    layoutContent();
-    update();
 }
 
 void slxButton::setState(qint32 value)
@@ -196,19 +80,13 @@ void slxButton::setToggle(bool value)
     update();
 }
 
-void slxButton::setCausesValidation(bool value)
-{
-    m_causesValidation = value;
-    FocusValidator::setCausesValidation(this, value);
-}
-
 void slxButton::readProperties(const PropertyBag &bag)
 {
     m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::ButtonFaceColor).toUInt();
     applyBackColor();
     m_borderFocus = bag.readProperty(QStringLiteral("BorderFocus"), false).toBool();
     m_caption = bag.readProperty(QStringLiteral("Caption"), QString()).toString();
-    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    const bool enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
     m_flatOver = bag.readProperty(QStringLiteral("FlatOver"), false).toBool();
     m_focusRect = bag.readProperty(QStringLiteral("FocusRect"), true).toBool();
     const QVariant f = bag.readProperty(QStringLiteral("Font"));
@@ -218,7 +96,7 @@ void slxButton::readProperties(const PropertyBag &bag)
     m_foreOver = bag.readProperty(QStringLiteral("ForeOver"), syscolor::ButtonTextColor).toUInt();
     m_mouseIcon = bag.readProperty(QStringLiteral("MouseIcon")).value<QPixmap>();
     m_mousePointer = qint16(bag.readProperty(QStringLiteral("MousePointer"), 0).toInt());
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
+    applyMousePointer();
     m_picPosition = bag.readProperty(QStringLiteral("PicPosition"), 0).toInt();
     m_picture = bag.readProperty(QStringLiteral("Picture")).value<QPixmap>();
     m_pictureDown = bag.readProperty(QStringLiteral("PictureDown")).value<QPixmap>();
@@ -227,7 +105,7 @@ void slxButton::readProperties(const PropertyBag &bag)
     m_state = bag.readProperty(QStringLiteral("State"), 0).toInt();
     m_style = bag.readProperty(QStringLiteral("Style"), 1).toInt();
     m_toggle = bag.readProperty(QStringLiteral("Toggle"), false).toBool();
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     setAccessKey();
     measureCaption();
     setBorder();
@@ -241,7 +119,7 @@ void slxButton::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::ButtonFaceColor);
     bag.writeProperty(QStringLiteral("BorderFocus"), m_borderFocus, false);
     bag.writeProperty(QStringLiteral("Caption"), m_caption, QString());
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("FlatOver"), m_flatOver, false);
     bag.writeProperty(QStringLiteral("FocusRect"), m_focusRect, true);
     bag.writeProperty(QStringLiteral("Font"), font(), ambientFont(this));
@@ -282,38 +160,18 @@ void slxButton::setAccessKey()
     });
 }
 
-void slxButton::measureCaption()
-{
-    m_captionBox.moveTo(0, 0);
-    if (m_caption.isEmpty())
-        m_captionBox.setSize(QSize(0, 0));
-    else
-        m_captionBox.setSize(drawing::measurePrefixText(font(), m_caption));
-}
-
-void slxButton::measurePicture()
-{
-    m_pictureBox.setSize(naturalSize(m_picture));
-}
-
 void slxButton::setBorder()
 {
     using namespace drawing::edge;
     if (m_style == 1) {
-        m_borderWidth = 1;
+        m_contentBorder = 1;
         m_upEdge = RaisedInner;
         m_downEdge = SunkenOuter;
     } else {
-        m_borderWidth = 2;
+        m_contentBorder = 2;
         m_upEdge = Raised;
         m_downEdge = Sunken;
     }
-}
-
-void slxButton::layoutContent()
-{
-    layoutButtonContent(m_pictureBox, m_captionBox, width(), height(), m_borderWidth, m_spacing,
-                        m_picPosition);
 }
 
 void slxButton::clickAction()
@@ -348,7 +206,7 @@ void slxButton::paintEvent(QPaintEvent *)
     if (down) {
         fore = m_foreDown;
         edgeKind = m_downEdge;
-        offset = m_borderWidth;
+        offset = m_contentBorder;
         if (!m_pictureDown.isNull())
             pic = &m_pictureDown;
         else if (!m_pictureOver.isNull())
@@ -383,15 +241,9 @@ void slxButton::paintEvent(QPaintEvent *)
                                syscolor::toColor(fore), disabled);
     }
     if (m_focus && m_focusRect) {
-        const int inset = m_borderWidth + 2;
+        const int inset = m_contentBorder + 2;
         drawing::drawFocusRect(p, l + inset, t + inset, r - inset, b - inset);
     }
-}
-
-void slxButton::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutContent();
 }
 
 void slxButton::mousePressEvent(QMouseEvent *event)
@@ -417,11 +269,11 @@ void slxButton::mouseMoveEvent(QMouseEvent *event)
     }
     if (buttons == Qt::LeftButton) {
         const QPoint pos = event->position().toPoint();
-        const bool inside = pos.x() >= 0 && pos.x() <= width() && pos.y() >= 0 && pos.y() <= height();
-        if (inside && !m_pressed) {
+        const bool in = inside(pos);
+        if (in && !m_pressed) {
             m_pressed = true;
             update();
-        } else if (!inside && m_pressed) {
+        } else if (!in && m_pressed) {
             m_pressed = false;
             update();
         }
@@ -497,19 +349,4 @@ void slxButton::showEvent(QShowEvent *event)
 {
     m_focus = false;
     QWidget::showEvent(event);
-}
-
-void slxButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange) {
-        measureCaption();
-        layoutContent();
-        update();
-    }
-    QWidget::changeEvent(event);
-}
-
-bool slxButton::event(QEvent *event)
-{
-    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -1,8 +1,6 @@
 #include "tbButton.h"
 
 #include "Drawing.h"
-#include "ErrorBoundary.h"
-#include "FocusValidator.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
 
@@ -10,32 +8,14 @@
 #include <QPainter>
 #include <QPointer>
 
-namespace {
-QSize naturalSize(const QPixmap &p)
-{
-    if (p.isNull())
-        return QSize(0, 0);
-    const QSizeF s = p.deviceIndependentSize();
-    return QSize(qRound(s.width()), qRound(s.height()));
-}
-} // namespace
-
 tbButton::tbButton(QWidget *parent)
-    : QWidget(parent), m_backColor(syscolor::ButtonFaceColor), m_foreColor(syscolor::ButtonTextColor),
-      m_foreOver(syscolor::ButtonTextColor), m_underlineColor(syscolor::ButtonShadowColor),
-      m_edge(drawing::edge::RaisedInner), m_textColor(syscolor::ButtonTextColor)
+    : ButtonBase(parent), m_underlineColor(syscolor::ButtonShadowColor), m_edge(drawing::edge::RaisedInner),
+      m_textColor(syscolor::ButtonTextColor)
 {
-    initMetrics();
     // a toolbar button, like the platform's, does not take the focus from the field being edited
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setAutoFillBackground(true);
-    applyBackColor();
-    m_overTimer.setInterval(10);
+    // the hover timer runs while the pointer is over the button
     connect(&m_overTimer, &QTimer::timeout, this, &tbButton::overTimerTick);
-    FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
-    measureCaption();
-    measurePicture();
 }
 
 tbButton::~tbButton() = default;
@@ -45,105 +25,11 @@ int tbButton::restingEdge() const
     return m_flat ? 0 : drawing::edge::RaisedInner;
 }
 
-void tbButton::applyBackColor()
-{
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, syscolor::toColor(m_backColor));
-    setPalette(pal);
-}
-
-void tbButton::setBackColor(OleColor value)
-{
-    m_backColor = value;
-    notify("BackColor");
-    applyBackColor();
-    update();
-}
-
-void tbButton::setCaption(const QString &value)
-{
-    m_caption = value;
-    notify("Caption");
-    measureCaption();
-    layoutContent();
-    update();
-}
-
-void tbButton::setEnabled(bool value)
-{
-    m_enabled = value;
-    notify("Enabled");
-    QWidget::setEnabled(value);
-    update();
-}
-
 void tbButton::setFlat(bool value)
 {
     m_flat = value;
     notify("Flat");
     m_edge = restingEdge();
-    update();
-}
-
-void tbButton::setFont(const QFont &value)
-{
-    QWidget::setFont(value);
-    notify("Font");
-    measureCaption();
-    layoutContent();
-    update();
-}
-
-void tbButton::setForeColor(OleColor value)
-{
-    m_foreColor = value;
-    notify("ForeColor");
-    m_textColor = value;
-    update();
-}
-
-void tbButton::setForeOver(OleColor value)
-{
-    m_foreOver = value;
-    notify("ForeOver");
-}
-
-void tbButton::setMouseIcon(const QPixmap &value)
-{
-    m_mouseIcon = value;
-    notify("MouseIcon");
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
-
-void tbButton::setMousePointer(qint16 value)
-{
-    m_mousePointer = value;
-    notify("MousePointer");
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
-
-void tbButton::setPicPosition(qint32 value)
-{
-    m_picPosition = value;
-    notify("PicPosition");
-    layoutContent();
-    update();
-}
-
-void tbButton::setPicture(const QPixmap &value)
-{
-    m_picture = value;
-    notify("Picture");
-    measurePicture();
-    layoutContent();
-    update();
-}
-
-void tbButton::setSpacing(qint32 value)
-{
-    m_spacing = value;
-    notify("Spacing");
-    layoutContent();
     update();
 }
 
@@ -159,18 +45,12 @@ void tbButton::setUnderlineColor(OleColor value)
     notify("UnderlineColor");
 }
 
-void tbButton::setCausesValidation(bool value)
-{
-    m_causesValidation = value;
-    FocusValidator::setCausesValidation(this, value);
-}
-
 void tbButton::readProperties(const PropertyBag &bag)
 {
     m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::ButtonFaceColor).toUInt();
     applyBackColor();
     m_caption = bag.readProperty(QStringLiteral("Caption"), QString()).toString();
-    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    const bool enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
     m_flat = bag.readProperty(QStringLiteral("Flat"), false).toBool();
     const QVariant f = bag.readProperty(QStringLiteral("Font"));
     QWidget::setFont(f.isValid() ? f.value<QFont>() : QFont());
@@ -178,14 +58,14 @@ void tbButton::readProperties(const PropertyBag &bag)
     m_foreOver = bag.readProperty(QStringLiteral("ForeOver"), syscolor::ButtonTextColor).toUInt();
     m_mouseIcon = bag.readProperty(QStringLiteral("MouseIcon")).value<QPixmap>();
     m_mousePointer = qint16(bag.readProperty(QStringLiteral("MousePointer"), 0).toInt());
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
+    applyMousePointer();
     m_picPosition = bag.readProperty(QStringLiteral("PicPosition"), 0).toInt();
     m_picture = bag.readProperty(QStringLiteral("Picture")).value<QPixmap>();
     m_spacing = bag.readProperty(QStringLiteral("Spacing"), 5).toInt();
     m_underline = bag.readProperty(QStringLiteral("Underline"), false).toBool();
     m_underlineColor =
         bag.readProperty(QStringLiteral("UnderlineColor"), syscolor::ButtonShadowColor).toUInt();
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     m_textColor = m_foreColor;
     m_edge = restingEdge();
     measureCaption();
@@ -198,7 +78,7 @@ void tbButton::writeProperties(PropertyBag &bag) const
 {
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::ButtonFaceColor);
     bag.writeProperty(QStringLiteral("Caption"), m_caption, QString());
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Flat"), m_flat, false);
     bag.writeProperty(QStringLiteral("Font"), font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, syscolor::ButtonTextColor);
@@ -212,30 +92,6 @@ void tbButton::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("Spacing"), m_spacing, 5);
     bag.writeProperty(QStringLiteral("Underline"), m_underline, false);
     bag.writeProperty(QStringLiteral("UnderlineColor"), m_underlineColor, syscolor::ButtonShadowColor);
-}
-
-void tbButton::measureCaption()
-{
-    m_captionBox.moveTo(0, 0);
-    if (m_caption.isEmpty())
-        m_captionBox.setSize(QSize(0, 0));
-    else
-        m_captionBox.setSize(drawing::measurePrefixText(font(), m_caption));
-}
-
-void tbButton::measurePicture()
-{
-    m_pictureBox.setSize(naturalSize(m_picture));
-}
-
-void tbButton::layoutContent()
-{
-    layoutButtonContent(m_pictureBox, m_captionBox, width(), height(), 0, m_spacing, m_picPosition);
-}
-
-bool tbButton::inside(const QPoint &pos) const
-{
-    return pos.x() >= 0 && pos.x() <= width() && pos.y() >= 0 && pos.y() <= height();
 }
 
 void tbButton::overTimerTick()
@@ -271,12 +127,6 @@ void tbButton::paintEvent(QPaintEvent *)
         drawing::drawStateText(p, m_captionBox.x() + m_offset, m_captionBox.y() + m_offset, m_caption,
                                syscolor::toColor(m_textColor), disabled);
     }
-}
-
-void tbButton::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutContent();
 }
 
 void tbButton::mousePressEvent(QMouseEvent *event)
@@ -345,19 +195,4 @@ void tbButton::mouseReleaseEvent(QMouseEvent *event)
         m_edge = 0;
         update();
     }
-}
-
-void tbButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange) {
-        measureCaption();
-        layoutContent();
-        update();
-    }
-    QWidget::changeEvent(event);
-}
-
-bool tbButton::event(QEvent *event)
-{
-    return errorboundary::guard([&]() { return QWidget::event(event); });
 }

@@ -5,6 +5,8 @@
 
 namespace standard_font_metrics {
 
+// The tables keep sixteen values a line, one line per row of the code page.
+// clang-format off
 // Courier New, codes 32 to 255, every style.
 const qint16 kCourierNew[1][224] = {
     {
@@ -149,5 +151,6 @@ const qint16 kSymbol[1][226] = {
         494, 600,
     },
 };
+// clang-format on
 
 } // namespace standard_font_metrics

@@ -68,11 +68,6 @@ const QString &TE_SP::chiaveCorrente() const
     return m_elenco->chiaveCorrente();
 }
 
-qint32 TE_SP::ultimoModulo()
-{
-    return s_idModulo;
-}
-
 void TE_SP::setUltimoModulo(qint32 id)
 {
     s_idModulo = id;

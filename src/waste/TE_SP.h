@@ -23,7 +23,6 @@ public:
     QTreeWidget *lv() const;
     const QString &chiaveCorrente() const;
     // The module shown last in this run (the list selects it when opened again).
-    static qint32 ultimoModulo();
     static void setUltimoModulo(qint32 id);
 
     // Shows the list row (a module or "[Nuovo]"), asking first to save the row shown.

@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 
+#include "FinestreBase.h"
 #include "FocusValidator.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 
 namespace {
 QStringList *g_shown = nullptr;
@@ -34,14 +36,15 @@ void flushEvents()
     }
 }
 
-void salvaSchermata(const QString &name)
+void salvaSchermata(const QString &name, QWidget *w)
 {
     const QString dir = qEnvironmentVariable("VEK_SHOTS");
-    if (dir.isEmpty() || !frmMain)
+    QWidget *frame = (!w || qobject_cast<QMdiSubWindow *>(w->parentWidget())) ? frmMain : w;
+    if (dir.isEmpty() || !frame)
         return;
     QDir().mkpath(dir);
     flushEvents();
-    frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    frame->grab().save(dir + u'/' + name + QStringLiteral(".png"));
 }
 
 AppHarness::AppHarness()
@@ -53,6 +56,7 @@ AppHarness::AppHarness()
         [](int code) { throw std::runtime_error("program ended with code " + std::to_string(code)); });
     FormRegistry::clear();
     registraFinestreBase();
+    registraSostituti();
     fake(QStringLiteral("Connetti"));
     fake(QStringLiteral("Registra"));
     fake(QStringLiteral("importAnag"));

@@ -61,5 +61,6 @@ private:
 
 // Runs the events posted so far, deferred deletions included.
 void flushEvents();
-// Saves the main window to $VEK_SHOTS/<name>.png when that variable names a folder (to look at forms).
-void salvaSchermata(const QString &name);
+// Saves a picture to $VEK_SHOTS/<name>.png when that variable names a folder (to look at forms): of
+// the main window, or of `w` when it is a window of its own (a dialog).
+void salvaSchermata(const QString &name, QWidget *w = nullptr);

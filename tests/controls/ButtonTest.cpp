@@ -172,6 +172,27 @@ TEST_F(ButtonTest, FieldRefusingToBeLeftSwallowsTheClick)
     EXPECT_TRUE(m_other->hasFocus());
 }
 
+// Enabled() and the widget's own state agree whichever way the state is set: through the button or
+// through a plain QWidget pointer (as a form does when it switches a group of controls), and the
+// state goes into the property bag as it is.
+TEST_F(ButtonTest, EnabledAgreesWithTheWidgetHoweverItIsSet)
+{
+    for (ButtonBase *b : {static_cast<ButtonBase *>(m_button), static_cast<ButtonBase *>(m_tb)}) {
+        SCOPED_TRACE(b->metaObject()->className());
+        static_cast<QWidget *>(b)->setEnabled(false);
+        EXPECT_FALSE(b->Enabled());
+        PropertyBag bag;
+        if (auto *slx = qobject_cast<slxButton *>(b))
+            slx->writeProperties(bag);
+        else
+            qobject_cast<tbButton *>(b)->writeProperties(bag);
+        EXPECT_FALSE(bag.readProperty(QStringLiteral("Enabled"), true).toBool());
+        b->setEnabled(true);
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(b->Enabled());
+    }
+}
+
 // Placement of picture and caption: (picture x, picture y, caption x, caption y) for a 100 x 40
 // button, thin edge (border 1), spacing 5, picture 16 x 16.
 struct PlacementCase

@@ -168,12 +168,7 @@ void Percorso::foto(const QString &nome)
 
 void Percorso::fotoDi(QWidget *w, const QString &nome)
 {
-    const QString dir = qEnvironmentVariable("VEK_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    flushEvents();
-    w->grab().save(dir + QStringLiteral("/e2e-") + nome + QStringLiteral(".png"));
+    salvaSchermata(QStringLiteral("e2e-") + nome, w);
 }
 
 bool Percorso::schermoReale()

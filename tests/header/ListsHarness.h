@@ -64,15 +64,7 @@ protected:
         QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, p);
     }
     // Saves a picture of a window when VEK_SHOTS names a folder (to look at the forms).
-    static void shot(QWidget *w, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VEK_SHOTS");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? frmMain : w;
-        frame->grab().save(dir + u'/' + name + QStringLiteral(".png"));
-    }
+    static void shot(QWidget *w, const QString &name) { salvaSchermata(name, w); }
 
     AppHarness m_app;
     ModalDriver m_driver;

@@ -92,13 +92,3 @@ QMdiSubWindow *WasteTest::finestra(QWidget *form)
 {
     return qobject_cast<QMdiSubWindow *>(form->parentWidget());
 }
-
-void WasteTest::shot(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VEK_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    flushEvents();
-    frmMain->grab().save(dir + u'/' + name + QStringLiteral(".png"));
-}

@@ -41,7 +41,7 @@ protected:
     static int conta(const QString &sql);
     static QMdiSubWindow *finestra(QWidget *form);
     // Saves the window of the workspace to $VEK_SHOTS/<name>.png when that variable is set.
-    static void shot(const QString &name);
+    static void shot(const QString &name) { salvaSchermata(name); }
 
     AppHarness m_app;
 };

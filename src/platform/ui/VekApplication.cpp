@@ -10,10 +10,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace {
-std::function<void(const AppError &)> g_reporter;
-} // namespace
-
 VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installFontSubstitutions();
@@ -35,17 +31,8 @@ bool VekApplication::installItalianQtTexts()
     return true;
 }
 
-void VekApplication::setErrorReporter(std::function<void(const AppError &)> reporter)
-{
-    g_reporter = std::move(reporter);
-}
-
 void VekApplication::reportError(const AppError &error)
 {
-    if (g_reporter) {
-        g_reporter(error);
-        return;
-    }
     MessageBoxes::beep();
     MessageBoxes::show(error.description() + u'\r' + error.source(), 16,
                        QStringLiteral("Errore codice: ") + hexString(error.number()));

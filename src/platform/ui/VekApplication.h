@@ -20,7 +20,6 @@ public:
     // installed with Qt; false when they are not installed, and the texts stay in English.
     static bool installItalianQtTexts();
 
-    // Shows an error the way the program's error box does; replaceable by the application core.
-    static void setErrorReporter(std::function<void(const AppError &)> reporter);
+    // Shows an error the way the program's error box does.
     static void reportError(const AppError &error);
 };

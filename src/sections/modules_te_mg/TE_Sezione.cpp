@@ -176,11 +176,6 @@ void TE_Sezione::abilitaArea(bool abilitata)
     lv()->setEnabled(abilitata);
 }
 
-void TE_Sezione::lv_ItemClick(QTreeWidgetItem *item)
-{
-    m_elenco->seleziona(item);
-}
-
 void TE_Sezione::caricaModulo(bool conFocus)
 {
     Caricamento guard(this);

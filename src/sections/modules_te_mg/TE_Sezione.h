@@ -36,7 +36,6 @@ public:
     const QString &chiaveModulo() const;
 
     // A click on an item of the list (the save question first).
-    void lv_ItemClick(QTreeWidgetItem *item);
     bool cercaCodFisc();
     void apriRubrica();
     void caricaModulo(bool conFocus) override;

@@ -814,6 +814,8 @@ TEST_F(DR_SezioneTest, TheAluminiumBoxOfPackaging)
 // Pictures of the three sections' forms with data on each page.
 TEST_P(DR_SezioneCaso, Screenshots)
 {
+    if (qEnvironmentVariable("VEK_SHOTS").isEmpty())
+        GTEST_SKIP() << "set VEK_SHOTS to a folder to save the pictures of these forms";
     const Caso &k = GetParam();
     DR_Sezione *m = apri(k.sezione);
     ASSERT_TRUE(m);

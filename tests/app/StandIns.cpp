@@ -3,23 +3,19 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
-#include "Logo.h"
 #include "WindowSwitching.h"
-#include "infoForm.h"
 #include "mainForm.h"
 #include "modalClass.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QPushButton *avvisoNonDisponibile(QWidget *form, FormBase *unloads)
+namespace {
+
+// Lays out the stand-in: a "Chiudi" button that unloads the form; answers the button.
+QPushButton *pulsanteChiudi(QWidget *form, FormBase *unloads)
 {
     auto *layout = new QVBoxLayout(form);
-    auto *text =
-        new QLabel(QStringLiteral("Funzione non ancora disponibile in questa versione del programma."), form);
-    text->setWordWrap(true);
-    layout->addWidget(text);
     auto *close = new QPushButton(QStringLiteral("Chiudi"), form);
     QObject::connect(close, &QPushButton::clicked, form, [unloads]() { unloads->unload(1); });
     layout->addWidget(close, 0, Qt::AlignRight);
@@ -27,10 +23,12 @@ QPushButton *avvisoNonDisponibile(QWidget *form, FormBase *unloads)
     return close;
 }
 
+} // namespace
+
 StandInCard::StandInCard(qint32 id, const QString &caption, QWidget *parent) : VekForm(parent), m_id(id)
 {
     setWindowTitle(caption);
-    avvisoNonDisponibile(this, this);
+    pulsanteChiudi(this, this);
 }
 
 void StandInCard::formLoad()
@@ -57,7 +55,7 @@ StandInDialog::StandInDialog(const QString &caption, qint32 recordsId, bool puts
     : VekDialog(parent), m_recordsId(recordsId), m_putsBack(putsBack)
 {
     setWindowTitle(caption);
-    setCancelButton(avvisoNonDisponibile(this, this));
+    setCancelButton(pulsanteChiudi(this, this));
 }
 
 void StandInDialog::formLoad()
@@ -82,10 +80,8 @@ void StandInDialog::formUnload(bool &cancel)
         finestraCorrente = 100;
 }
 
-void registraFinestreBase()
+void registraSostituti()
 {
-    FormRegistry::set(QStringLiteral("Logo"), [](QWidget *p) { return new Logo(p); });
-    FormRegistry::set(QStringLiteral("infoForm"), [](QWidget *p) { return new infoForm(p); });
     struct Card
     {
         const char *name;

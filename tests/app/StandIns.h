@@ -5,13 +5,9 @@
 class QLabel;
 class QPushButton;
 
-// Fills a placeholder window: the message that the function is not available yet and a "Chiudi"
-// button that unloads the form; answers the button.
-QPushButton *avvisoNonDisponibile(QWidget *form, FormBase *unloads);
-
-// Placeholder windows for the parts of the program that are not yet delivered: each takes part in
-// the window protocol as the real window will (window id, icon, save question, splash on close)
-// and tells the user that the function is not available yet.
+// Windows that stand in for the program's cards and dialogs in the tests of the application core,
+// which link none of the real ones: each takes part in the window protocol as the real window does
+// (window id, icon, save question, splash on close) and has only a "Chiudi" button.
 class StandInCard : public VekForm
 {
     Q_OBJECT
@@ -47,5 +43,5 @@ private:
     bool m_putsBack;
 };
 
-// Registers a stand-in for every form of the later parts, and the real splash and about windows.
-void registraFinestreBase();
+// Registers a stand-in under the name of every card and dialog of the program.
+void registraSostituti();
