@@ -117,7 +117,21 @@ bool ConsegnaFiglio::ripristina()
         impostaAltezza(frmMain->mdiArea()->viewport()->height());
     m_bandaPulsanti->show();
     m_abilitaTestata(true);
+    ridisegna();
     return true;
+}
+
+void ConsegnaFiglio::ridisegna()
+{
+    // Repainting the main window alone leaves the body of the card in the workspace's colour after
+    // a child closed with the mouse: every widget of the card's window is marked for painting itself.
+    QWidget *radice = finestra();
+    if (!radice)
+        radice = m_card;
+    radice->update();
+    const QList<QWidget *> figli = radice->findChildren<QWidget *>();
+    for (QWidget *w : figli)
+        w->update();
 }
 
 void ConsegnaFiglio::collocaModulo(FormBase *modulo)

@@ -57,6 +57,7 @@ signals:
 
 private:
     void impostaAltezza(int altezza);
+    void ridisegna();
     void segnala();
 
     QWidget *m_card;

@@ -57,9 +57,9 @@ struct FiglioRif
     std::function<void(FormBase *)> chiudi; // what the user does in it
 };
 
-// Disabled until it passes: closed with a real click, the tree leaves the card's body unpainted (the
-// workspace's colour where its bands and boxes are); closed by code, the card comes back whole.
-TEST_F(SchermoReale, DISABLED_CardRifIsPaintedWholeAfterEachChildCloses)
+// Closed with a real click, the tree once left the card's body unpainted on the screen (the
+// workspace's colour where its bands and boxes are), while closed by code the card came back whole.
+TEST_F(SchermoReale, CardRifIsPaintedWholeAfterEachChildCloses)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
