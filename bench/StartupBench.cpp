@@ -7,7 +7,7 @@
 #include "BenchSupport.h"
 #include "FormBase.h"
 #include "Globals.h"
-#include "StandIns.h"
+#include "FinestreBase.h"
 #include "Startup.h"
 #include "VekApplication.h"
 #include "mainForm.h"

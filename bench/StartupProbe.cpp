@@ -3,7 +3,7 @@
 // window shown.
 #include "FocusValidator.h"
 #include "RegistraDialoghi.h"
-#include "StandIns.h"
+#include "FinestreBase.h"
 #include "Startup.h"
 #include "VekApplication.h"
 #include "vekClass.h"

@@ -6,7 +6,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "RegistraListe.h"
-#include "StandIns.h"
+#include "FinestreBase.h"
 #include "Startup.h"
 #include "VekApplication.h"
 #include "dbClass.h"
