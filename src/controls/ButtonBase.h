@@ -9,8 +9,9 @@
 
 // What the kit's two buttons (slxButton, tbButton) share: the caption and picture with their layout,
 // the colours, the mouse pointer, the hover timer, the property notifications and the error boundary
-// around the handlers. Enabled() reads the widget's own enabled state, so it agrees with setEnabled
-// whether that is called on the button or through a QWidget pointer.
+// around the handlers. Enabled() reads the button's own enabled state (not the one it takes from a
+// disabled parent), so it agrees with setEnabled whether that is called on the button or through a
+// QWidget pointer.
 class ButtonBase : public QWidget
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     void setBackColor(OleColor value);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &value);
-    bool Enabled() const { return !testAttribute(Qt::WA_Disabled); }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     QFont Font() const { return font(); }
     void setFont(const QFont &value);

@@ -50,6 +50,7 @@ void ImportaFile::apriDichiarazione()
         m_nelLotto = 0;
     }
     m_dichiarazione.emplace(m_cnn);
+    m_contata = false;
 }
 
 void ImportaFile::chiudiDichiarazione()
@@ -67,7 +68,9 @@ void ImportaFile::annullaDichiarazione()
     if (!m_dichiarazione)
         return;
     m_dichiarazione.reset(); // back to its savepoint: the batch keeps the declarations before it
-    --m_importate;
+    if (m_contata)
+        --m_importate;
+    m_contata = false;
 }
 
 void ImportaFile::chiudiLotto()
@@ -101,6 +104,7 @@ bool ImportaFile::importa(QIODevice &device)
                 m_stato.dichiarazione = leggiAA(riga, file, fine);
                 if (m_stato.dichiarazione != 0) {
                     ++m_importate;
+                    m_contata = true;
                     gestito = "AB";
                 }
             } else if (m_stato.dichiarazione != 0 && layout && riga.size() >= layout->length) {

@@ -179,6 +179,7 @@ private:
     std::optional<Transaction> m_dichiarazione;
     QElapsedTimer m_inizioLotto;
     qint32 m_nelLotto = 0;
+    bool m_contata = false; // the declaration in progress is counted among the imported
     qint32 m_lottoDichiarazioni = 1000;
     qint32 m_lottoMillisecondi = 1000;
     // the text of each insert, by the addresses of its table and column names
