@@ -469,17 +469,28 @@ QString Recordset::rereadText(const QVector<int> &cols) const
         .arg(names.join(QStringLiteral(", ")), quoted(std::as_const(m_cols)[cols[0]].table));
 }
 
+// The statement that reads the columns `cols` of one row by its rowid, bound and ready to step; its
+// text is worked out once per set of columns and kept in `texts`.
+template <typename MakeText>
+static sqlite3_stmt *prepareReread(Connection &cnn, QHash<QByteArray, QString> &texts, int visible,
+                                   const QVector<int> &cols, MakeText makeText, const Value &rowid)
+{
+    QByteArray key(visible, '0');
+    for (int i : cols)
+        key[i] = '1';
+    QString &sql = texts[key];
+    if (sql.isEmpty())
+        sql = makeText();
+    sqlite3_stmt *stmt = cnn.prepare(sql);
+    cnn.bind(stmt, {rowid});
+    return stmt;
+}
+
 // Reads the columns `cols` (all of one base table) of the row with that rowid back into a row.
 void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
 {
-    QByteArray key(m_visible, '0');
-    for (int i : cols)
-        key[i] = '1';
-    QString &sql = m_layout->rereadSql[key];
-    if (sql.isEmpty())
-        sql = rereadText(cols);
-    sqlite3_stmt *stmt = m_cnn->prepare(sql);
-    m_cnn->bind(stmt, {Value(rowid)});
+    sqlite3_stmt *stmt = prepareReread(
+        *m_cnn, m_layout->rereadSql, m_visible, cols, [&] { return rereadText(cols); }, Value(rowid));
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         for (int j = 0; j < cols.size(); ++j)
@@ -698,14 +709,8 @@ void Recordset::update()
 // values this recordset read: false when it differs or is gone.
 bool Recordset::rowHolds(const QVector<int> &cols, const Value &rowid)
 {
-    QByteArray key(m_visible, '0');
-    for (int i : cols)
-        key[i] = '1';
-    QString &sql = m_layout->rereadSql[key];
-    if (sql.isEmpty())
-        sql = rereadText(cols);
-    sqlite3_stmt *stmt = m_cnn->prepare(sql);
-    m_cnn->bind(stmt, {rowid});
+    sqlite3_stmt *stmt = prepareReread(
+        *m_cnn, m_layout->rereadSql, m_visible, cols, [&] { return rereadText(cols); }, rowid);
     const int rc = sqlite3_step(stmt);
     bool same = rc == SQLITE_ROW;
     for (int j = 0; same && j < cols.size(); ++j)
