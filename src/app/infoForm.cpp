@@ -101,14 +101,21 @@ void infoForm::paintEvent(QPaintEvent *event)
 void infoForm::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (!event->isAutoRepeat())
-        m_tastoPremuto = true;
+    // A key held down since before the box showed (the one that chose the menu item) repeats. Qt
+    // marks the repeats, but on X the mark can be missing on one: the X server sends each repeat as
+    // a release and a press of the same key at the same time, and such a press is a repeat too.
+    const bool ripetuto =
+        event->isAutoRepeat() || (event->timestamp() != 0 && event->key() == m_rilascio.tasto &&
+                                  event->timestamp() == m_rilascio.quando);
+    if (!ripetuto)
+        m_tastiPremuti.insert(event->key());
 }
 
 void infoForm::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    if (m_tastoPremuto && !event->isAutoRepeat())
+    m_rilascio = {event->key(), event->timestamp()};
+    if (!event->isAutoRepeat() && m_tastiPremuti.contains(event->key()))
         unload(1);
 }
 

@@ -2,6 +2,8 @@
 
 #include "VekForm.h"
 
+#include <QSet>
+
 class QLabel;
 
 // The about box: version and release date; the first key or click made while it shows closes it.
@@ -29,6 +31,11 @@ private:
     QLabel *m_image3;
     // A key or button went down while the box showed: its release closes the box. The release of
     // the key or click that chose the menu item comes to the box too, and must not close it.
-    bool m_tastoPremuto = false;
+    QSet<int> m_tastiPremuti;
     bool m_clicPremuto = false;
+    struct
+    {
+        int tasto = 0;
+        quint64 quando = 0;
+    } m_rilascio; // the last key released, and when
 };

@@ -70,6 +70,20 @@ TEST_F(FocusTest, CancelSwallowsTheClick)
     EXPECT_EQ(m_clicks, 1);
 }
 
+// The field's check asked a question for the refused press: the release of that press went to the
+// question, or was dropped while it showed, or never came (answered by a key). The next click is the
+// user's own, whole.
+TEST_F(FocusTest, ClickAfterARefusedPressWhoseReleaseWasLostTakesEffect)
+{
+    QTest::mousePress(m_button, Qt::LeftButton);
+    EXPECT_TRUE(m_first->hasFocus());
+    EXPECT_EQ(m_validations, 1);
+    m_refuse = false;
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    EXPECT_EQ(m_clicks, 1);
+    EXPECT_TRUE(m_button->hasFocus());
+}
+
 TEST_F(FocusTest, AControlWithoutCausesValidationLetsTheFieldGoUntilLater)
 {
     FocusValidator::setCausesValidation(m_button, false);

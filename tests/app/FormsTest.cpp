@@ -74,6 +74,35 @@ TEST(InfoForm, ALoneReleaseLeavesItOpen)
     flushEvents();
 }
 
+// The key that chose the menu item, held down: the X server repeats it as a release and a press at
+// one time, and one such pair can come without Qt's repeat mark. Neither it nor the final release
+// closes the box; a key pressed afterwards does.
+TEST(InfoForm, AHeldKeyRepeatingLeavesItOpen)
+{
+    auto *about = new infoForm;
+    about->load();
+    about->show();
+    struct Evento
+    {
+        QEvent::Type tipo;
+        bool ripetuto;
+        quint64 quando;
+    };
+    const Evento tenuto[] = {
+        {QEvent::KeyRelease, false, 700}, {QEvent::KeyPress, false, 700}, // the pair without the mark
+        {QEvent::KeyRelease, true, 740},  {QEvent::KeyPress, true, 740},  {QEvent::KeyRelease, false, 900},
+    };
+    for (const Evento &e : tenuto) {
+        QKeyEvent ev(e.tipo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), e.ripetuto);
+        ev.setTimestamp(e.quando);
+        QApplication::sendEvent(about, &ev);
+        EXPECT_TRUE(about->isLoaded()) << e.quando;
+    }
+    QTest::keyClick(about, Qt::Key_Return);
+    EXPECT_FALSE(about->isLoaded());
+    flushEvents();
+}
+
 TEST(EnterTab, OnlyEnterBecomesTab)
 {
     for (int key : {9, 27, 65, 32}) {

@@ -1,7 +1,8 @@
 // What only a real X display with a window manager shows (scripts/e2e-shots.sh runs these on a
 // virtual one): the screen's own pixels of a card after the windows it opens close, the about box
-// opened and closed by mouse and keyboard, a click that follows a question. The input is the X
-// server's (xdotool), not events sent to the widgets. Offscreen these tests are skipped.
+// opened and closed by mouse and keyboard, a click that follows a question, the question on a
+// changed card when another is chosen from the menu. The input is the X server's (xdotool), not
+// events sent to the widgets. Offscreen these tests are skipped.
 #include "Percorso.h"
 
 #include "CardTestSupport.h"
@@ -18,6 +19,7 @@
 #include "tbButton.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -46,6 +48,72 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([c]() { return c->isEnabled() && c->isVisible(); }, 3000));
     }
+
+    // The program started, card SA1 entered and saved, and opened again from the menu.
+    void sa1Salvata(SezAnag *&c)
+    {
+        ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+        ASSERT_NO_FATAL_FAILURE(schedaSA1());
+        c = menu<SezAnag>("sms0");
+        ASSERT_TRUE(c);
+        ASSERT_GT(c->idCorrente(), 0);
+    }
+
+    // Opens, with a real click on the menu bar, the menu that holds the item `voce`; answers it.
+    static QMenu *menuDi(QAction *voce)
+    {
+        QMenuBar *barra = frmMain->menuBar();
+        QAction *titolo = nullptr;
+        for (QAction *a : barra->actions())
+            if (a->menu() && a->menu()->actions().contains(voce))
+                titolo = a;
+        EXPECT_TRUE(titolo) << voce->text().toStdString();
+        if (!titolo)
+            return nullptr;
+        attiva();
+        clicca(barra, barra->actionGeometry(titolo).center());
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, 3000));
+        return titolo->menu();
+    }
+};
+
+// Answers the program's real message box (no scripted answers while it lives) whose text holds
+// `testo`, once: by a click on the button `pulsante`, or by the key `tasto`, as a user does after
+// having read it. The box is kept as a picture ("schermo-<foto>").
+class RispostaVera
+{
+public:
+    RispostaVera(const QString &testo, const QString &pulsante, const QString &tasto, const QString &foto)
+    {
+        MessageBoxes::setResponder(nullptr);
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [=]() {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || m_vista || !box->text().contains(testo))
+                return;
+            m_vista = true;
+            Percorso::sulloSchermo(box, foto);
+            QPointer<QMessageBox> guard(box);
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return !guard || guard->isActiveWindow(); }, 3000));
+            if (!guard)
+                return;
+            if (!tasto.isEmpty()) {
+                Percorso::xdotool({QStringLiteral("key"), tasto});
+                return;
+            }
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == pulsante)
+                    Percorso::clicca(b, b->rect().center());
+        });
+        m_timer.start();
+    }
+    ~RispostaVera() { MessageBoxes::setResponder(m_scriptate); }
+    bool vista() const { return m_vista; }
+
+private:
+    MessageBoxResponder *m_scriptate = MessageBoxes::responder();
+    QTimer m_timer;
+    bool m_vista = false;
 };
 
 // The children of card RIF that are not modules (the modules are checked by the walk as each closes):
@@ -107,8 +175,8 @@ TEST_F(SchermoReale, CardRifIsPaintedWholeAfterEachChildCloses)
 struct ApriInfo
 {
     const char *nome;
-    QStringList tasti;   // keys after the menu "?" opened with the mouse; none: the item is clicked
-    const char *sceglie; // the key that chooses the item: held down until the box shows
+    const char *sceglie; // the key that chooses the item (none: the item is clicked), held down...
+    int tenuto;          // ... until the box shows, and then so many milliseconds (the key repeats)
 };
 
 class InfoReale : public SchermoReale, public ::testing::WithParamInterface<ApriInfo>
@@ -118,17 +186,34 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
 {
     const ApriInfo &modo = GetParam();
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    // the key held down repeats while the box shows
+    struct Ripetizioni : QObject
+    {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->isAutoRepeat() &&
+                QApplication::activeModalWidget())
+                ++n;
+            return false;
+        }
+    } ripetizioni;
+    qApp->installEventFilter(&ripetizioni);
     bool mostrata = false;
     bool restaAperta = false;
     bool chiusaDalTasto = false;
     m_driver.on(QStringLiteral("infoForm"), [&](QWidget *d) {
         QPointer<QWidget> box(d);
-        if (modo.sceglie)
+        if (modo.sceglie) {
+            QTest::qWait(modo.tenuto);
             xdotool({QStringLiteral("keyup"), QString::fromLatin1(modo.sceglie)});
-        sulloSchermo(d, QStringLiteral("info-") + QString::fromLatin1(modo.nome));
-        mostrata = box && scarto(schermata(box), box->grab().toImage()) <= 0.02;
-        // the key that opened it has long been released
+        }
+        // the key that opened it has been released
         restaAperta = box && !QTest::qWaitFor([&]() { return !box || !box->isVisible(); }, 500);
+        if (!box)
+            return;
+        sulloSchermo(box, QStringLiteral("info-") + QString::fromLatin1(modo.nome));
+        mostrata = box && scarto(schermata(box), box->grab().toImage()) <= 0.02;
         if (!box)
             return;
         xdotool({QStringLiteral("key"), QStringLiteral("space")});
@@ -138,21 +223,17 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
     });
     QAction *voce = frmMain->item(QStringLiteral("smh3"));
     ASSERT_TRUE(voce);
-    QMenuBar *barra = frmMain->menuBar();
-    QAction *info = nullptr;
-    for (QAction *a : barra->actions())
-        if (a->menu() && a->menu()->actions().contains(voce))
-            info = a;
+    QMenu *info = menuDi(voce);
     ASSERT_TRUE(info);
-    attiva();
-    clicca(barra, barra->actionGeometry(info).center());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return info->menu()->isVisible(); }, 3000));
     if (!modo.sceglie) {
-        clicca(info->menu(), info->menu()->actionGeometry(voce).center());
+        clicca(info, info->actionGeometry(voce).center());
     } else {
-        QStringList argomenti = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
-        if (!modo.tasti.isEmpty())
-            xdotool(argomenti << modo.tasti);
+        if (QString::fromLatin1(modo.sceglie) == QLatin1String("Return")) {
+            // Return chooses the item the mouse points at
+            const QPoint p = info->mapToGlobal(info->actionGeometry(voce).center());
+            xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+            ASSERT_TRUE(QTest::qWaitFor([&]() { return info->activeAction() == voce; }, 3000));
+        }
         xdotool({QStringLiteral("keydown"), QString::fromLatin1(modo.sceglie)});
     }
     EXPECT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, 5000)) << "the box never showed";
@@ -160,52 +241,117 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
     EXPECT_TRUE(restaAperta) << "the box closed by itself";
     EXPECT_TRUE(chiusaDalTasto) << "a key pressed while it showed did not close it";
     EXPECT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+    qApp->removeEventFilter(&ripetizioni);
+    if (modo.tenuto > 0) {
+        EXPECT_GT(ripetizioni.n, 0) << "the key held down did not repeat";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, InfoReale,
-                         ::testing::Values(ApriInfo{"mouse", {}, nullptr}, ApriInfo{"tasto", {}, "i"}),
+                         ::testing::Values(ApriInfo{"mouse", nullptr, 0}, ApriInfo{"tasto", "i", 0},
+                                           ApriInfo{"invio_tenuto", "Return", 2500}),
                          [](const auto &i) { return std::string(i.param.nome); });
 
 // A click on "Salva" that leaves the date of card SA1 for a date of another year: the question
 // "verificare la data" is answered No (on the real box, by mouse) and the click saves, once.
 TEST_F(SchermoReale, ClickAfterTheQuestionOfTheFieldLeftTakesEffect)
 {
-    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
-    ASSERT_NO_FATAL_FAILURE(schedaSA1());
-    auto *c = menu<SezAnag>("sms0");
-    ASSERT_TRUE(c);
-    ASSERT_GT(c->idCorrente(), 0);
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
     // the real box: answered No with the mouse while it shows
-    struct BoxVere
-    {
-        MessageBoxResponder *scriptate = MessageBoxes::responder();
-        BoxVere() { MessageBoxes::setResponder(nullptr); }
-        ~BoxVere() { MessageBoxes::setResponder(scriptate); }
-    } boxVere;
-    bool domanda = false;
-    QTimer rispondi;
-    rispondi.setInterval(50);
-    QObject::connect(&rispondi, &QTimer::timeout, [&]() {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || domanda)
-            return;
-        domanda = box->text().contains(QStringLiteral("verificare la data"));
-        for (QAbstractButton *b : box->buttons())
-            if (b->text() == QStringLiteral("No")) {
-                QTimer::singleShot(200, b, [b]() { clicca(b, b->rect().center()); });
-                return;
-            }
-    });
-    rispondi.start();
+    RispostaVera risposta(QStringLiteral("verificare la data"), QStringLiteral("No"), {},
+                          QStringLiteral("sa1-data"));
     // a date of another year; the question comes when the date is left (full, or by the click)
     riempi(c->slt(20), QStringLiteral("16022014"));
     ASSERT_TRUE(c->Salva()->Enabled());
     attiva();
     clicca(c->Salva(), c->Salva()->rect().center());
     const bool salvata = QTest::qWaitFor([c]() { return !c->Salva()->Enabled(); }, 5000);
-    rispondi.stop();
-    EXPECT_TRUE(domanda) << "the date question was not asked";
+    EXPECT_TRUE(risposta.vista()) << "the date question was not asked";
     EXPECT_TRUE(salvata) << "the click on Salva did nothing";
+    c->unload(0);
+    flushEvents();
+}
+
+// A click on "Salva" that leaves a field whose check asks a question and keeps the focus there: the
+// question took the click's release (a click on its button), or no release came at all (answered by
+// a key). Once the field is right, the next click on "Salva" saves, the first time.
+struct RispostaAddetti
+{
+    const char *nome;
+    const char *pulsante; // the box's button clicked...
+    const char *tasto;    // ... or the key pressed
+};
+
+class DopoDomanda : public SchermoReale, public ::testing::WithParamInterface<RispostaAddetti>
+{};
+
+TEST_P(DopoDomanda, NextClickOnSalvaSavesAtOnce)
+{
+    const RispostaAddetti &modo = GetParam();
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
+    {
+        // "Sì" (verify) keeps the focus on the number of employees, and the click is refused
+        RispostaVera risposta(QStringLiteral("verificare numero addetti"), QString::fromUtf8(modo.pulsante),
+                              QString::fromLatin1(modo.tasto), QStringLiteral("sa1-addetti-") + modo.nome);
+        ASSERT_FALSE(riempi(c->slt(10), QStringLiteral("150")));
+        attiva();
+        clicca(c->Salva(), c->Salva()->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 5000))
+            << "the question was not asked";
+        ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+        flushEvents();
+    }
+    // the window manager gives the card back its activation, and the field its focus
+    attiva();
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return haFuoco(c->slt(10)); }, 3000));
+    EXPECT_TRUE(c->Salva()->Enabled());
+    // corrected, and saved with one click
+    ASSERT_FALSE(riempi(c->slt(10), QStringLiteral("15")));
+    attiva();
+    clicca(c->Salva(), c->Salva()->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->Salva()->Enabled(); }, 3000))
+        << "the first click on Salva after the question did nothing";
+    EXPECT_EQ(conta(QStringLiteral("SELECT Addetti FROM SezAnag WHERE saID = %1").arg(c->idCorrente())), 15);
+    c->unload(0);
+    flushEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(, DopoDomanda,
+                         ::testing::Values(RispostaAddetti{"tasto", "", "Return"},
+                                           RispostaAddetti{"mouse", "S\xc3\xac", ""}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+// Another card chosen from the menu while the open one has an unsaved change: the question shows on
+// the screen, and "Annulla" keeps the card, its change and its "Salva".
+TEST_F(SchermoReale, CardChosenFromTheMenuOverAChangedOneAsksFirst)
+{
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
+    ASSERT_TRUE(digita(c->slt(19), QStringLiteral("maria")));
+    const QString nome = c->slt(19)->Text();
+    ASSERT_TRUE(c->Salva()->Enabled());
+    const int finestre = int(FormBase::loadedForms().size());
+    QAction *voce = frmMain->item(QStringLiteral("sms1"));
+    ASSERT_TRUE(voce && voce->isEnabled());
+    {
+        RispostaVera risposta(QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"),
+                              QStringLiteral("Annulla"), {}, QStringLiteral("sa1-cambio-finestra"));
+        QMenu *schede = menuDi(voce);
+        ASSERT_TRUE(schede);
+        clicca(schede, schede->actionGeometry(voce).center());
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 5000))
+            << "the question was not asked";
+        ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+        flushEvents();
+    }
+    EXPECT_EQ(FormBase::find(QStringLiteral("SezAnag")), c);
+    EXPECT_EQ(int(FormBase::loadedForms().size()), finestre);
+    EXPECT_EQ(c->slt(19)->Text(), nome);
+    EXPECT_TRUE(c->Salva()->Enabled());
+    sulloSchermo(c, QStringLiteral("sa1-dopo-annulla"));
+    m_app.boxes.answer(answer::No);
     c->unload(0);
     flushEvents();
 }

@@ -153,6 +153,12 @@ bool FocusValidator::preNotify(QObject *receiver, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        // A release is swallowed only right after its own refused press. When a question showed
+        // for that press, the release went to the question (or was dropped while it showed, or
+        // never came when it was answered by a key): a new press means it is gone, and the
+        // release of this new click belongs to it.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_swallowRelease = nullptr;
         auto *w = qobject_cast<QWidget *>(receiver);
         QWidget *focus = QApplication::focusWidget();
         if (!w || !focus || m_validating)

@@ -53,7 +53,7 @@ private:
 
     bool m_validating = false;
     bool m_restoring = false;
-    QPointer<QWidget> m_pending;  // left for a control without CausesValidation
-    QPointer<QWidget> m_expected; // a move already validated before it happened
-    QPointer<QWidget> m_swallowRelease;
+    QPointer<QWidget> m_pending;        // left for a control without CausesValidation
+    QPointer<QWidget> m_expected;       // a move already validated before it happened
+    QPointer<QWidget> m_swallowRelease; // the release of the last press, refused
 };
