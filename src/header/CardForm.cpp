@@ -118,7 +118,7 @@ bool CardForm::askSave(const QString &prompt)
 {
     bool cancel = false;
     if (chiediSalvaModifiche(cancel, modificato(), prompt))
-        return !salvaScheda();
+        return salvaScheda() == Salvataggio::Salvato;
     return !cancel;
 }
 
@@ -189,7 +189,7 @@ void CardForm::formLoad()
 void CardForm::formQueryUnload(bool &cancel, int reason)
 {
     if (chiediSalva(cancel, reason, modificato(), domandaChiusura()))
-        cancel = salvaScheda();
+        cancel = salvaScheda() == Salvataggio::Rifiutato;
 }
 
 void CardForm::formUnload(bool &cancel)

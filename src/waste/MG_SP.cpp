@@ -242,10 +242,10 @@ bool MG_SP::controllaModulo()
     return m_mg.controlla(idModulo != 0);
 }
 
-bool MG_SP::salvaModulo()
+Salvataggio MG_SP::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     Recordset &rs = *rsModuli();
     const bool nuovo = idModulo == 0;
     qint32 id = idModulo;
@@ -261,7 +261,7 @@ bool MG_SP::salvaModulo()
     });
     if (!scritto) {
         riallineaModuli();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     const QString impianto = m_impianto->currentText();
     if (nuovo) {
@@ -274,7 +274,7 @@ bool MG_SP::salvaModulo()
         voce->setText(0, impianto);
     }
     m_slb[0]->setEnabled(false);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void MG_SP::eliminaModulo()

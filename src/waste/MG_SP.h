@@ -61,7 +61,7 @@ public:
     void nuovoDaCapo() override { nuovoModulo(true); }
     bool controllaModulo() override;
     // Saves the module and its operation rows; true when the save was refused.
-    bool salvaModulo() override;
+    Salvataggio salvaModulo() override;
     void eliminaModulo() override;
     void pulisciGriglie() { m_mg.pulisciGriglie(); }
 

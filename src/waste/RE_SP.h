@@ -51,7 +51,7 @@ public:
     void nuovoDaCapo() override;
     bool controllaModulo() override;
     // Saves the module of the row shown; true when the save was refused.
-    bool salvaModulo() override;
+    Salvataggio salvaModulo() override;
     void eliminaModulo() override;
 
 protected:

@@ -348,13 +348,13 @@ bool MG_Sezione::controllaModulo()
     return m_mg.controlla(idModulo != 0);
 }
 
-bool MG_Sezione::salvaModulo()
+Salvataggio MG_Sezione::salvaModulo()
 {
     // with no code listed there is nothing to file a module under
     if (!haCodici() || chiaveRifiuto().isEmpty() || !rsModuli())
-        return true;
+        return Salvataggio::Rifiutato;
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     const SezioneModuli &s = sezione();
     const QString chiave = QString::fromLatin1(s.chiaveModulo);
     Recordset &rs = *rsModuli();
@@ -372,7 +372,7 @@ bool MG_Sezione::salvaModulo()
     });
     if (!scritto) {
         riallinea();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     if (nuovo) {
         idModulo = id;
@@ -384,7 +384,7 @@ bool MG_Sezione::salvaModulo()
         }
     }
     m_slb[0]->setEnabled(false);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void MG_Sezione::riallinea()

@@ -51,7 +51,7 @@ public:
     void nuovoDaCapo() override { nuovoModulo(); }
     bool controllaModulo() override;
     // Saves the module row and its operation rows; true when the save was refused.
-    bool salvaModulo() override;
+    Salvataggio salvaModulo() override;
     void eliminaModulo() override;
 
 protected:

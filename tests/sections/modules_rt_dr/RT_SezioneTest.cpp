@@ -220,7 +220,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_FALSE(m->pulsanteSalva()->Enabled()); // a code alone is no change
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("4,5")));
     const int registro = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(modulo(c, id, c.padre).toLong(), 1);
@@ -245,7 +245,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_TRUE(m->slt(1)->isEmpty());
     compilaItalia(m, QStringLiteral("TRASPORTI ROMANI SPA"), QStringLiteral("12"));
     EXPECT_EQ(m->slt(5)->Text(), QStringLiteral("00100"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = "
                                    "'TRASPORTI ROMANI SPA' AND comIstat = 91 AND Via = 'VIA APPIA'")
                         .arg(cf)),
@@ -253,7 +253,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_TRUE(m->dittaInRubrica);
     // a later save leaves the registry alone
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("ALTRO NOME")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(c, m->idModulo, "RagSoc").toString(), QStringLiteral("ALTRO NOME"));
     EXPECT_EQ(ditte(cf), 1);
     shot(QStringLiteral("rt-%1").arg(QString::fromLatin1(c.nome).toLower()));
@@ -289,7 +289,7 @@ TEST_P(RtSezione, AForeignCounterpartIsNeitherPrefilledNorRegistered)
               QStringLiteral("Attenzione, Codice regolamento (CE) 1013/2006 errato."));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("B1010")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("1")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(c, id, "comIstat").toLong(), 0);
     EXPECT_EQ(modulo(c, id, "prvIstat").toLong(), 0);
@@ -384,7 +384,7 @@ TEST_P(RtPrivati, OnePrivateModulePerCodeAlwaysFirst)
     EXPECT_TRUE(m->opzione(ModuloRtDr::Italia)->isEnabled()); // not saved: the origin may change
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("2")));
     const int registro = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(c, id, "Privati").toLong(), -1);
     EXPECT_TRUE(modulo(c, id, "CodFisc").isNull());
@@ -403,7 +403,7 @@ TEST_P(RtPrivati, OnePrivateModulePerCodeAlwaysFirst)
     EXPECT_TRUE(m->opzione(ModuloRtDr::Italia)->isEnabled());
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("1")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 2 di 2"));
     m->opzione(ModuloRtDr::Privati)->click();
     EXPECT_EQ(m->idModulo, id);
@@ -546,7 +546,7 @@ TEST_F(RtTest, ASavedModuleReadsBackTheSame)
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("1234567,125")));
     m->kgt()->setValue(Value(2));
     m->setModificato();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     m = riapri(m);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->chiaveRifiuto(), QStringLiteral("K200123"));
@@ -638,7 +638,7 @@ TEST_F(RtTest, AMovePastTheSavedNewModuleStaysOnIt)
     m->pulsanteNuovo()->Click();
     EXPECT_TRUE(digita(m->slt(0), nuovaPartitaIva("2222222222")));
     compilaItalia(m, QStringLiteral("Y SRL"), QStringLiteral("1"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 2 di 2"));
     m->opzione(ModuloRtDr::Privati)->click();
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("3")));
@@ -666,13 +666,13 @@ TEST_F(RtTest, ASaveWhoseRegistrationFailsWritesNothing)
     EXPECT_TRUE(digita(m->slt(0), cf));
     compilaItalia(m, QStringLiteral("NUOVA SRL"), QStringLiteral("5"));
     m_app.boxes.answer(answer::Ok); // the database error
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150110'")), 0);
     EXPECT_EQ(ditte(cf), 0);
     EXPECT_EQ(m->idModulo, 0);
     EXPECT_EQ(immagine(m, QStringLiteral("K2150110")), 0);
     esegui(QStringLiteral("DROP TRIGGER nessunaDitta"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150110' AND mbFlag = 2")), 1);
     EXPECT_EQ(ditte(cf), 1);
     EXPECT_EQ(immagine(m, QStringLiteral("K2150110")), 20);
@@ -704,7 +704,7 @@ TEST_F(RtTest, PackagingKeepsTheTwoCircuitsApart)
     m->pulsanteNuovo()->Click();
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("3")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(kImb, m->idModulo, "mbFlag").toLong(), 2);
     EXPECT_EQ(modulo(kImb, m->idModulo, "rifCod").toString(), QStringLiteral("150101"));
     EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150101' AND mbFlag = 1")), 1);

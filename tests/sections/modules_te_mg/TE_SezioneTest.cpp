@@ -254,7 +254,7 @@ TEST_P(TE_Inserimento, ANewTransporterIsStoredRegisteredEditedAndDeleted)
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION VELOCI SRL")));
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("12,5")));
     m->kgt()->setValue(Value(2));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(m_app.boxes.count(), 0);
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
@@ -284,7 +284,7 @@ TEST_P(TE_Inserimento, ANewTransporterIsStoredRegisteredEditedAndDeleted)
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION LENTI SRL")));
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("3")));
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(colonna(c, id, "RagSoc").toString(), QStringLiteral("CAMION LENTI SRL"));
     EXPECT_DOUBLE_EQ(colonna(c, id, "qtaMod").toDouble(), 3);
     EXPECT_EQ(conta(QStringLiteral(
@@ -392,7 +392,7 @@ TEST_F(TE_SezioneTest, ARegisteredFirmGivesItsNameAndIsNotRegisteredAgain)
     EXPECT_DOUBLE_EQ(m->slt(2)->Value().toDouble(), 4);
     EXPECT_EQ(m->kgt()->Value(), 2);
     const int ditte = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")), ditte);
     apriFinestra(100);
 }
@@ -463,7 +463,7 @@ TEST_P(TE_Controllo, TheFirstMissingValueRefusesTheSave)
         conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(carta(p.sezione).tabella)));
     if (p.messaggio) {
         m_app.boxes.answer(answer::Ok);
-        EXPECT_TRUE(m->salvaModulo());
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
         EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(p.messaggio));
         EXPECT_EQ(m_app.boxes.count(), 1);
         EXPECT_TRUE(haFuoco(m->slt(p.fuoco)));
@@ -473,7 +473,7 @@ TEST_P(TE_Controllo, TheFirstMissingValueRefusesTheSave)
                 QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(carta(p.sezione).tabella))),
             prima);
     } else {
-        EXPECT_FALSE(m->salvaModulo());
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
         EXPECT_EQ(
             conta(
                 QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(carta(p.sezione).tabella))),
@@ -672,7 +672,7 @@ TEST_F(TE_SezioneTest, TheUnitAloneIsAChangeInTheElectricalEquipmentForm)
     QApplication::processEvents();
     EXPECT_TRUE(esci(m->kgt()));
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(colonna(carta(Sezione::Raee), 1, "umiMod").toLong(), 2);
     apriFinestra(100);
 }
@@ -700,7 +700,7 @@ TEST_F(TE_SezioneTest, WithoutCodesNothingCanBeEnteredUntilTheReferenceCodesAreL
         EXPECT_FALSE(t->Enabled());
     for (slxButton *b : {m->slb(0), m->slb(1), m->slb(2), m->slb(3)})
         EXPECT_FALSE(b->Enabled());
-    EXPECT_TRUE(m->salvaModulo()); // refused: no code to file it under
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato); // refused: no code to file it under
     shot(QStringLiteral("te-veic-senza-codici"));
     // "Tutti i CER": the ROT layout's codes
     m->selettore()->chkAll()->setChecked(true);
