@@ -259,10 +259,8 @@ Salvataggio MG_SP::salvaModulo()
         rs.setField(QStringLiteral("Privati"), Value(codiceImpianto()));
         id = m_mg.scriviModulo(rs, QStringLiteral("mrID"), QStringLiteral("RecRif"));
     });
-    if (!scritto) {
-        riallineaModuli();
+    if (!scritto)
         return Salvataggio::Rifiutato;
-    }
     const QString impianto = m_impianto->currentText();
     if (nuovo) {
         idModulo = id;

@@ -434,23 +434,6 @@ Salvataggio ModuloForm::scriviModulo(const QString &chiave, const std::function<
     return Salvataggio::Salvato;
 }
 
-void ModuloForm::riallineaModuli()
-{
-    Recordset &rs = *m_rsModuli;
-    try {
-        rs.requery();
-        if (rs.eof())
-            return;
-        rs.moveFirst();
-        for (int i = 1; m_nav && i < m_nav->Value() && !rs.eof(); ++i)
-            rs.moveNext();
-        if (rs.eof())
-            rs.moveLast();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
-    }
-}
-
 void ModuloForm::eliminaModulo()
 {
     if (!confermaElimina(QStringLiteral("modulo corrente,")))

@@ -35,7 +35,9 @@ class slxLabel;
 //    `nuovoModulo`, `eliminaModulo` (confirmation, delete of the module's own row, then the module
 //    that takes its place or a new one). Navigation asks `askSave` before it moves.
 //  - A save is one transaction (`scrivi` of the card base): the module row and whatever goes with it
-//    (a counterpart added to the registry) are written together or not at all.
+//    (a counterpart added to the registry, operation rows) are written together or not at all. Every
+//    save answers `Salvataggio`; a refused write leaves the form as typed and `rsModuli` as stored
+//    (the row a new module had taken in it is gone again), so the same module saves once later.
 // A derived form builds its controls, opens `rsModuli` in `apri` (through `apriModuli`) and
 // implements the record methods.
 class ModuloForm : public CardForm
@@ -165,9 +167,6 @@ protected:
     Salvataggio scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
                              const std::function<void(Recordset &)> &assegna,
                              const std::function<void(Recordset &)> &dopoRiga = {});
-    // After a rolled-back save: `rsModuli` holds again what is stored, on the module at the
-    // navigator's position (a new row that the rollback took away is gone from it).
-    void riallineaModuli();
 
     void caricaScheda() final { caricaModulo(true); }
     void colloca() override;

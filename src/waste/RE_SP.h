@@ -50,7 +50,7 @@ public:
     // "Nuovo modulo" after its save question: the "[Nuovo]" row.
     void nuovoDaCapo() override;
     bool controllaModulo() override;
-    // Saves the module of the row shown; true when the save was refused.
+    // Saves the module of the row shown.
     Salvataggio salvaModulo() override;
     void eliminaModulo() override;
 

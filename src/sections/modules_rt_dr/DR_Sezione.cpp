@@ -326,10 +326,8 @@ Salvataggio DR_Sezione::salvaModulo()
         [&](Recordset &rs) {
             m_operazioni->scrivi(QString::fromLatin1(s.operazioni), chiave, rs.field(chiave).toLong());
         });
-    if (esito == Salvataggio::Rifiutato) {
-        riallineaModuli();
-        return Salvataggio::Rifiutato;
-    }
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     if (nuovo && nav()->Max() == 1)
         marcaCodice();
     if (m_tabCorrente != 1)

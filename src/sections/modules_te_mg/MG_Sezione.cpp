@@ -370,10 +370,8 @@ Salvataggio MG_Sezione::salvaModulo()
         }
         id = m_mg.scriviModulo(rs, chiave, QString::fromLatin1(s.operazioni));
     });
-    if (!scritto) {
-        riallinea();
+    if (!scritto)
         return Salvataggio::Rifiutato;
-    }
     if (nuovo) {
         idModulo = id;
         m_slb[1]->setEnabled(true);
@@ -385,20 +383,6 @@ Salvataggio MG_Sezione::salvaModulo()
     }
     m_slb[0]->setEnabled(false);
     return Salvataggio::Salvato;
-}
-
-void MG_Sezione::riallinea()
-{
-    // after a rolled-back save the row set holds again what is stored
-    try {
-        rsModuli()->requery();
-        if (rsModuli()->eof())
-            idModulo = 0;
-        else
-            rsModuli()->moveFirst();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
-    }
 }
 
 void MG_Sezione::eliminaModulo()

@@ -3,6 +3,7 @@
 // new firm registered at the first save, abroad), private persons, the save question, deleting,
 // save and reload, the packaging circuits.
 #include "CardTestSupport.h"
+#include "CommitFallito.h"
 #include "WasteHarness.h"
 
 #include "CodFisc.h"
@@ -346,6 +347,43 @@ TEST_P(RtSezione, LeavingAChangedModuleAsksToSaveIt)
     EXPECT_EQ(moduloAperto, 0);
     EXPECT_TRUE(FormBase::loadedForms().last()->widget()->isEnabled());
     EXPECT_EQ(moduli(c, QStringLiteral("rifCod = '%1'").arg(QString::fromLatin1(c.senzaModuli).right(6))), 0);
+    apriFinestra(100);
+}
+
+// A new module whose write is refused at the commit: nothing is stored, the navigator and the row
+// set count only the stored modules, and the same module saves once when the write goes through.
+TEST_P(RtSezione, AModuleRefusedAtTheCommitIsNotCountedAndSavesOnceLater)
+{
+    const Caso &c = GetParam();
+    ModuloRT *m = apri(c.sezione);
+    ASSERT_TRUE(m);
+    scegliCodice(m, QString::fromLatin1(c.conModuli));
+    const QString codice = QStringLiteral("rifCod = '%1'").arg(QString::fromLatin1(c.conModuli).right(6));
+    const int salvati = moduli(c, codice);
+    Recordset &rs = *m->rsModuli();
+    ASSERT_EQ(rs.recordCount(), c.moduliCodice);
+    m->pulsanteNuovo()->Click();
+    const QString cf = nuovaPartitaIva("3333333333");
+    EXPECT_TRUE(digita(m->slt(0), cf));
+    compilaItalia(m, QStringLiteral("RIFIUTATA SRL"), QStringLiteral("5"));
+    {
+        CommitFallito guasto(db->vekCnn, QString::fromLatin1(c.tabella));
+        m_app.boxes.answer(answer::Ok); // the database error
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
+    }
+    EXPECT_EQ(moduli(c, codice), salvati);
+    EXPECT_EQ(ditte(cf), 0);
+    EXPECT_EQ(m->idModulo, 0);
+    EXPECT_EQ(rs.recordCount(), c.moduliCodice);
+    EXPECT_EQ(m->nav()->Max(), c.moduliCodice);
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled());
+
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
+    EXPECT_EQ(moduli(c, codice), salvati + 1);
+    EXPECT_EQ(ditte(cf), 1);
+    EXPECT_EQ(rs.recordCount(), c.moduliCodice + 1);
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo %1 di %1").arg(c.moduliCodice + 1));
+    EXPECT_EQ(rs.field(QString::fromLatin1(c.chiave)).toLong(), m->idModulo);
     apriFinestra(100);
 }
 
