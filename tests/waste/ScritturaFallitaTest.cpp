@@ -100,6 +100,20 @@ protected:
         return dynamic_cast<ModuloForm *>(FormBase::loadedForms().last());
     }
 
+    // A stored module of the family shown (the navigator's forms open on their last one).
+    static void mostraSalvato(ModuloForm *form, Modulo modulo)
+    {
+        QTreeWidget *lista = nullptr;
+        if (modulo == Modulo::RE)
+            lista = static_cast<RE_SP *>(form)->lv();
+        else if (modulo == Modulo::TE)
+            lista = static_cast<TE_SP *>(form)->lv();
+        if (lista) {
+            lista->setFocus();
+            lista->setCurrentItem(lista->topLevelItem(0));
+        }
+    }
+
     // A new module of the family, entered as the user does.
     void compila(ModuloForm *form, Modulo modulo)
     {
@@ -209,6 +223,39 @@ TEST_P(ScritturaFallita, StoresNothingAndTheSameModuleSavesOnceAfterwards)
     if (m->nav()) {
         EXPECT_EQ(m->nav()->Max(), righe + 1);
     }
+    apriFinestra(100);
+}
+
+// A deletion refused at the commit keeps the module, in the file and in the row set, which still
+// stands on it; the deletion goes through once the fault is gone.
+TEST_P(ScritturaFallita, ADeletionRefusedAtTheCommitKeepsTheModule)
+{
+    const Famiglia &f = GetParam();
+    ModuloForm *m = apri(f.modulo);
+    ASSERT_TRUE(m);
+    mostraSalvato(m, f.modulo);
+    Recordset &rs = *m->rsModuli();
+    const QString chiave = QString::fromLatin1(f.chiave);
+    const qint32 id = m->idModulo;
+    ASSERT_NE(id, 0);
+    const int salvati = moduli(f);
+    const int righe = rs.recordCount();
+    {
+        CommitFallito guasto(db->vekCnn, QString::fromLatin1(f.tabella));
+        m_app.boxes.answer(answer::Yes); // the deletion's question
+        m_app.boxes.answer(answer::Ok);  // the database error
+        m->pulsanteElimina()->Click();
+    }
+    EXPECT_EQ(moduli(f), salvati);
+    EXPECT_EQ(rs.recordCount(), righe);
+    EXPECT_EQ(m->idModulo, id);
+    EXPECT_EQ(rs.field(chiave).toLong(), id);
+
+    m_app.boxes.answer(answer::Yes);
+    m->pulsanteElimina()->Click();
+    EXPECT_EQ(moduli(f), salvati - 1);
+    EXPECT_EQ(rs.recordCount(), righe - 1);
+    EXPECT_TRUE(campo(QString::fromLatin1(f.tabella), chiave, id, chiave).isEmpty());
     apriFinestra(100);
 }
 
