@@ -160,7 +160,7 @@ void modalClass::showVerifica(qint32 Modo, qint32 pCodice, bool flagExp)
     mostraDialogo(QStringLiteral("Verifica"));
 }
 
-bool modalClass::salvaDitta(qint32 Completa)
+Salvataggio modalClass::salvaDitta(qint32 Completa)
 {
     // the firm fields are the caller's now, and may hold more than the registry keeps
     m_dittaLetta.clear();
@@ -185,5 +185,5 @@ bool modalClass::salvaDitta(qint32 Completa)
         rs.update();
     }
     rs.close();
-    return true;
+    return Salvataggio::Salvato;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Salvataggio.h"
 #include "Value.h"
 
 #include <QString>
@@ -49,7 +50,7 @@ public:
     void showRegistra();
     void showExport();
     void showVerifica(qint32 Modo, qint32 pCodice, bool flagExp);
-    bool salvaDitta(qint32 Completa);
+    Salvataggio salvaDitta(qint32 Completa);
 
 private:
     bool leggiDitta(const QString &codFisc);

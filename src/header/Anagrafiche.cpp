@@ -321,12 +321,12 @@ void Anagrafiche::validaComune(bool &cancel)
     m_slb[0]->setEnabled(true);
 }
 
-bool Anagrafiche::salvaAnagrafica()
+Salvataggio Anagrafiche::salvaAnagrafica()
 {
     if (m_slt[1]->Value().isNull()) {
         msgInfo(m_slt[1]->MsgRequired());
         m_slt[1]->setFocus();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     // a row gone meanwhile or refused by the database: the error is shown and the edits stay
     const bool scritto = CardForm::aggiornaRiga(*m_rs, [this]() {
@@ -338,7 +338,7 @@ bool Anagrafiche::salvaAnagrafica()
         rs[QStringLiteral("comIstat")] = Value(m_cmbCom->istatComune());
     });
     if (!scritto)
-        return true;
+        return Salvataggio::Rifiutato;
     modal->dimenticaDitta(); // the hub's look-up must not answer with the firm as it was
 
     if (QTreeWidgetItem *item = m_lv->currentItem()) {
@@ -352,7 +352,7 @@ bool Anagrafiche::salvaAnagrafica()
         item->setText(kColProv, m_cmbCom->Sigla());
     }
     m_slb[0]->setEnabled(false);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void Anagrafiche::chiudiModifica()
@@ -361,7 +361,7 @@ void Anagrafiche::chiudiModifica()
     if (chiediSalvaModifiche(annulla, m_slb[0]->Enabled(),
                              QStringLiteral("Attenzione dati cambiati, vuoi salvarli?"))) {
         // a refused save keeps the panel open with the edits
-        if (salvaAnagrafica())
+        if (salvaAnagrafica() == Salvataggio::Rifiutato)
             return;
     }
     if (annulla)

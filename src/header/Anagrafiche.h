@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Salvataggio.h"
 #include "VekForm.h"
 
 #include <memory>
@@ -40,8 +41,8 @@ public:
     void confermaScelta();
     // Opens the edit panel on the selected firm.
     void apriModifica();
-    // Writes the panel into the firm's row; answers true when the save was refused.
-    bool salvaAnagrafica();
+    // Writes the panel into the firm's row.
+    Salvataggio salvaAnagrafica();
     // Leaves the edit panel (after the save question when something changed).
     void chiudiModifica();
     // Deletes the selected firm after confirmation.

@@ -118,7 +118,7 @@ bool CardForm::askSave(const QString &prompt)
 {
     bool cancel = false;
     if (chiediSalvaModifiche(cancel, modificato(), prompt))
-        return !salvaScheda();
+        return salvaScheda() == Salvataggio::Salvato;
     return !cancel;
 }
 
@@ -189,7 +189,7 @@ void CardForm::formLoad()
 void CardForm::formQueryUnload(bool &cancel, int reason)
 {
     if (chiediSalva(cancel, reason, modificato(), domandaChiusura()))
-        cancel = salvaScheda();
+        cancel = salvaScheda() == Salvataggio::Rifiutato;
 }
 
 void CardForm::formUnload(bool &cancel)
@@ -445,9 +445,10 @@ bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()
         if (rs.isOpen() && rs.editMode() != Recordset::EditMode::None)
             rs.cancelUpdate();
         // A row written before a later step failed was rolled back: it is read again, so that the
-        // next save finds those values changed. After a conflict the row keeps what was read: the
-        // save stays refused until the card is read again.
-        if (e.number() != AppError::DbRowChanged && rs.isOpen() && !rs.eof() && !rs.bof()) {
+        // next save finds those values changed; a row the save added is gone from the set again,
+        // and a row it deleted is back. After a conflict the row keeps what was read: the save
+        // stays refused until the card is read again.
+        if (e.number() != AppError::DbRowChanged && rs.isOpen()) {
             try {
                 rs.resync();
             } catch (const AppError &) {

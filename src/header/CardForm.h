@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Salvataggio.h"
 #include "SystemColors.h"
 #include "VekForm.h"
 
@@ -65,8 +66,8 @@ class CardForm : public VekForm
 public:
     ~CardForm() override;
 
-    // Saves the shown data; answers true when the save was refused (nothing written).
-    virtual bool salvaScheda() = 0;
+    // Saves the shown data; `Rifiutato` when nothing was written.
+    virtual Salvataggio salvaScheda() = 0;
     // The shown data differ from the stored ones ("Salva" enabled).
     bool modificato() const;
     void setModificato();

@@ -227,10 +227,10 @@ bool SA_AUT::controllaScheda()
     return true;
 }
 
-bool SA_AUT::salvaScheda()
+Salvataggio SA_AUT::salvaScheda()
 {
     if (!controllaScheda())
-        return true;
+        return Salvataggio::Rifiutato;
     for (int i = 0; i < 2; ++i)
         if (!m_chk[i]->isChecked())
             for (int r = 0; r < 3; ++r)
@@ -247,10 +247,10 @@ bool SA_AUT::salvaScheda()
         }
     });
     if (!scritto)
-        return true;
+        return Salvataggio::Rifiutato;
     m_slb[0]->setEnabled(false);
     m_slb[2]->setEnabled(true);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void SA_AUT::eliminaScheda()

@@ -30,7 +30,7 @@ public:
 
     // The landfill check: a capacity needs a class. True = may save.
     bool controllaScheda();
-    bool salvaScheda() override;
+    Salvataggio salvaScheda() override;
     // Clears every datum of the card in the row, then closes the card.
     void eliminaScheda();
     // What a click of the boxes does (the user's click runs the same).

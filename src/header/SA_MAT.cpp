@@ -101,14 +101,14 @@ void SA_MAT::chiudi()
     m_rs.reset();
 }
 
-bool SA_MAT::salvaScheda()
+Salvataggio SA_MAT::salvaScheda()
 {
     Recordset &rs = *m_rs;
     if (!aggiornaRiga(rs, [&]() { scriviCampi(rs); }))
-        return true;
+        return Salvataggio::Rifiutato;
     m_slb[0]->setEnabled(false);
     m_slb[1]->setEnabled(true);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void SA_MAT::eliminaScheda()

@@ -22,7 +22,7 @@ public:
     comboKgt *kgt(int i) const { return m_kgt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
 
-    bool salvaScheda() override; // never refused by a check
+    Salvataggio salvaScheda() override; // never refused by a check
     // Sets every quantity to 0 and every unit to Kg, then closes the card.
     void eliminaScheda();
 

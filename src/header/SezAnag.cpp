@@ -393,7 +393,7 @@ void SezAnag::validaTesto(int i, bool &cancel)
             bool annulla = false;
             if (chiediSalvaModifiche(annulla, modificato(),
                                      QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
-                annulla = salvaScheda();
+                annulla = salvaScheda() == Salvataggio::Rifiutato;
             if (annulla) {
                 // the card keeps the row it shows; leaving again asks again
                 box->oldValue = Value(m_codFiscCorrente);
@@ -520,10 +520,10 @@ bool SezAnag::controllaScheda()
 
 // --- save and delete ---
 
-bool SezAnag::salvaScheda()
+Salvataggio SezAnag::salvaScheda()
 {
     if (!controllaScheda())
-        return true;
+        return Salvataggio::Rifiutato;
     Recordset &rs = *m_rsAnag;
     const bool nuova = m_idCorrente == 0;
     const bool scritto = aggiornaRiga(rs, [&]() {
@@ -544,7 +544,7 @@ bool SezAnag::salvaScheda()
         rs.setField(QStringLiteral("saAnnulla"), Value(m_chk[1]->isChecked()));
     });
     if (!scritto)
-        return true;
+        return Salvataggio::Rifiutato;
     if (nuova) {
         // the declaration is stored: the copy link belongs to a new declaration only
         m_labCopy->setVisible(false);
@@ -565,7 +565,7 @@ bool SezAnag::salvaScheda()
     }
     mettiFuoco(m_slt[0]);
     m_salva->setEnabled(false);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void SezAnag::eliminaScheda()

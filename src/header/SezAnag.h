@@ -43,7 +43,7 @@ public:
     void caricaDichiarazioni();
     void caricaScheda() override;
     bool controllaScheda();
-    bool salvaScheda() override;
+    Salvataggio salvaScheda() override;
     void eliminaScheda();
     // Mode false: a new declaration of the tax code shown (prefilled from the registry); true: a new
     // local unit of the firm shown.

@@ -190,6 +190,7 @@ void Recordset::load()
     m_rows.reset(ncol);
     m_deleted.clear();
     m_deletedCount = 0;
+    m_added = -1;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         m_rows.appendFromStatement(stmt, m_layout->source.constData(), m_layout->types.constData());
@@ -487,7 +488,7 @@ static sqlite3_stmt *prepareReread(Connection &cnn, QHash<QByteArray, QString> &
 }
 
 // Reads the columns `cols` (all of one base table) of the row with that rowid back into a row.
-void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
+bool Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
 {
     sqlite3_stmt *stmt = prepareReread(
         *m_cnn, m_layout->rereadSql, m_visible, cols, [&] { return rereadText(cols); }, Value(rowid));
@@ -500,6 +501,7 @@ void Recordset::readBack(int row, const QVector<int> &cols, qint64 rowid)
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         m_cnn->throwError(rc);
+    return rc == SQLITE_ROW;
 }
 
 // When every column an insert left out takes a constant default (or is the table's key, which is
@@ -622,6 +624,7 @@ void Recordset::update()
                 m_rows.set(m_pos, i, buffer[i]);
         setRowid(m_pos, table, rowid);
         m_edit = EditMode::None;
+        m_added = m_pos;
         if (!back.isEmpty()) {
             const auto known = m_layout->defaults.constFind(mask);
             if (known != m_layout->defaults.constEnd()) {
@@ -724,7 +727,9 @@ bool Recordset::rowHolds(const QVector<int> &cols, const Value &rowid)
 
 void Recordset::resync()
 {
-    requireCurrent();
+    requireOpen();
+    if (m_pos < 0 || m_pos >= rowCount())
+        noCurrent();
     QVector<int> done;
     for (int i = 0; i < m_visible; ++i) {
         const Column &c = std::as_const(m_cols)[i];
@@ -738,7 +743,20 @@ void Recordset::resync()
         for (int j = i; j < m_visible; ++j)
             if (std::as_const(m_cols)[j].tableNo == c.tableNo)
                 cols << j;
-        readBack(m_pos, cols, qint64(rowid.toDouble()));
+        const bool there = readBack(m_pos, cols, qint64(rowid.toDouble()));
+        // the row of the set's own table (the one additions and deletions write) decides whether
+        // the row belongs to the set
+        if (c.tableNo != std::as_const(m_cols)[0].tableNo)
+            continue;
+        if (there && isDeleted(m_pos)) {
+            m_deleted[size_t(m_pos)] = false;
+            --m_deletedCount;
+        } else if (!there && !isDeleted(m_pos)) {
+            m_deleted[size_t(m_pos)] = true;
+            ++m_deletedCount;
+            if (m_pos == m_added)
+                m_pos = m_posBeforeAdd;
+        }
     }
 }
 

@@ -81,7 +81,9 @@ public:
     void addNew();
     void update();
     void cancelUpdate();
-    // Reads the current row again from the database (after a transaction that wrote it rolled back).
+    // Reads the current row again from the database, after a transaction that wrote it rolled back.
+    // A row that is no longer there (one the transaction added) leaves the set, and the set stands
+    // again where it stood before the row was added; a row whose deletion was rolled back is back.
     void resync();
     void del();
     EditMode editMode() const { return m_edit; }
@@ -128,7 +130,7 @@ private:
     void implicitUpdate();
     Value coerce(const Column &c, const Value &v) const;
     QString rereadText(const QVector<int> &cols) const;
-    void readBack(int row, const QVector<int> &cols, qint64 rowid);
+    bool readBack(int row, const QVector<int> &cols, qint64 rowid); // false: the row is gone
     bool rowHolds(const QVector<int> &cols, const Value &rowid);
     void setRowid(int row, int tableNo, qint64 rowid);
     void rememberDefaults(const QByteArray &mask, const QVector<int> &back);
@@ -152,4 +154,5 @@ private:
     QVector<Value> m_buffer;
     QVector<bool> m_dirty;
     int m_posBeforeAdd = -1;
+    int m_added = -1; // the row the last addition wrote
 };

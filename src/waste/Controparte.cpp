@@ -276,9 +276,9 @@ void Controparte::registra()
     modal->salvaDitta(1);
 }
 
-void Controparte::esitoRegistrazione(bool scritto)
+void Controparte::esitoRegistrazione(Salvataggio esito)
 {
-    if (scritto)
+    if (esito == Salvataggio::Salvato)
         m_modulo->dittaInRubrica = true;
     else
         // the hub's firm is also the registry lookup's cache: it must not name a firm that was not

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Salvataggio.h"
 #include "Value.h"
 
 #include <QObject>
@@ -94,7 +95,7 @@ public:
     // save's transaction), and the outcome (the hub's firm is put back when the save failed).
     bool registrazioneDovuta() const;
     void registra();
-    void esitoRegistrazione(bool scritto);
+    void esitoRegistrazione(Salvataggio esito);
 
     // The EC regulation code box and its picker button.
     void collegaRegCE(slxText *box, slxButton *pulsante);

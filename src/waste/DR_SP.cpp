@@ -233,10 +233,10 @@ bool DR_SP::controllaModulo()
     return true;
 }
 
-bool DR_SP::salvaModulo()
+Salvataggio DR_SP::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     return salvaConControparte(
         m_controparte, QStringLiteral("mrID"),
         [](Recordset &rs) {

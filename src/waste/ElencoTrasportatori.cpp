@@ -247,9 +247,9 @@ void ElencoTrasportatori::registra()
     modal->salvaDitta(0);
 }
 
-void ElencoTrasportatori::esitoRegistrazione(bool scritto)
+void ElencoTrasportatori::esitoRegistrazione(Salvataggio esito)
 {
-    if (scritto) {
+    if (esito == Salvataggio::Salvato) {
         m_form->dittaInRubrica = true;
     } else {
         // rolled back with the module: the hub forgets the firm too

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "Salvataggio.h"
 #include "Value.h"
 
 #include <functional>
@@ -85,7 +86,7 @@ public:
     // transaction: `registra` there (when `registrazioneDovuta`), `esitoRegistrazione` after it.
     bool registrazioneDovuta() const;
     void registra();
-    void esitoRegistrazione(bool scritto);
+    void esitoRegistrazione(Salvataggio esito);
     // After the transporter shown was saved: the item of a new one takes its key, its bookmark, its
     // tax code and its number, and a fresh "[Nuovo]" follows it; the item shows the name. Answers
     // whether the transporter was new.

@@ -242,10 +242,10 @@ bool MG_SP::controllaModulo()
     return m_mg.controlla(idModulo != 0);
 }
 
-bool MG_SP::salvaModulo()
+Salvataggio MG_SP::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     Recordset &rs = *rsModuli();
     const bool nuovo = idModulo == 0;
     qint32 id = idModulo;
@@ -259,10 +259,8 @@ bool MG_SP::salvaModulo()
         rs.setField(QStringLiteral("Privati"), Value(codiceImpianto()));
         id = m_mg.scriviModulo(rs, QStringLiteral("mrID"), QStringLiteral("RecRif"));
     });
-    if (!scritto) {
-        riallineaModuli();
-        return true;
-    }
+    if (!scritto)
+        return Salvataggio::Rifiutato;
     const QString impianto = m_impianto->currentText();
     if (nuovo) {
         idModulo = id;
@@ -274,7 +272,7 @@ bool MG_SP::salvaModulo()
         voce->setText(0, impianto);
     }
     m_slb[0]->setEnabled(false);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void MG_SP::eliminaModulo()

@@ -60,8 +60,8 @@ public:
     void nuovoModulo(bool focus);
     void nuovoDaCapo() override { nuovoModulo(true); }
     bool controllaModulo() override;
-    // Saves the module and its operation rows; true when the save was refused.
-    bool salvaModulo() override;
+    // Saves the module and its operation rows.
+    Salvataggio salvaModulo() override;
     void eliminaModulo() override;
     void pulisciGriglie() { m_mg.pulisciGriglie(); }
 

@@ -258,15 +258,15 @@ void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *dest
     mettiFuoco(codFisc);
 }
 
-bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &chiave,
-                                     const std::function<void(Recordset &)> &nuovaRiga,
-                                     const std::function<void(Recordset &)> &assegna,
-                                     const std::function<void(Recordset &)> &dopoRiga)
+Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QString &chiave,
+                                            const std::function<void(Recordset &)> &nuovaRiga,
+                                            const std::function<void(Recordset &)> &assegna,
+                                            const std::function<void(Recordset &)> &dopoRiga)
 {
     if (!controparte->regCEAccettato())
-        return true;
+        return Salvataggio::Rifiutato;
     const bool registra = controparte->registrazioneDovuta();
-    const bool scritto = scriviModulo(
+    const Salvataggio esito = scriviModulo(
         chiave, nuovaRiga,
         [&](Recordset &rs) {
             scriviCampi(rs);
@@ -277,13 +277,13 @@ bool ModuloForm::salvaConControparte(Controparte *controparte, const QString &ch
         },
         dopoRiga);
     if (registra)
-        controparte->esitoRegistrazione(scritto);
-    if (!scritto)
-        return true;
+        controparte->esitoRegistrazione(esito);
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     controparte->mostraSalvato();
     statoCaricato();
     mettiFuoco(controparte->campi().codFisc);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 bool ModuloForm::listaModuli(const QString &intestazione, bool privati)
@@ -406,9 +406,9 @@ bool ModuloForm::askSave()
     return CardForm::askSave(domandaChiusura());
 }
 
-bool ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
-                              const std::function<void(Recordset &)> &assegna,
-                              const std::function<void(Recordset &)> &dopoRiga)
+Salvataggio ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
+                                     const std::function<void(Recordset &)> &assegna,
+                                     const std::function<void(Recordset &)> &dopoRiga)
 {
     Recordset &rs = *m_rsModuli;
     const bool nuovo = idModulo == 0;
@@ -423,7 +423,7 @@ bool ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Re
             dopoRiga(rs);
     });
     if (!scritto)
-        return false;
+        return Salvataggio::Rifiutato;
     if (nuovo) {
         idModulo = rs.field(chiave).toLong();
         if (m_nav) {
@@ -431,24 +431,7 @@ bool ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Re
             m_nav->setValue(m_nav->Max());
         }
     }
-    return true;
-}
-
-void ModuloForm::riallineaModuli()
-{
-    Recordset &rs = *m_rsModuli;
-    try {
-        rs.requery();
-        if (rs.eof())
-            return;
-        rs.moveFirst();
-        for (int i = 1; m_nav && i < m_nav->Value() && !rs.eof(); ++i)
-            rs.moveNext();
-        if (rs.eof())
-            rs.moveLast();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
-    }
+    return Salvataggio::Salvato;
 }
 
 void ModuloForm::eliminaModulo()

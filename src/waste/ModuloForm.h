@@ -31,11 +31,13 @@ class slxLabel;
 //    `codFiscModulo` (the committed counterpart tax code), `dittaInRubrica` (the counterpart came
 //    from, or was added to, the firm registry), the navigator `nav` over `rsModuli`.
 //  - The record vocabulary: `askSave` (true when the caller may go on), `controllaModulo` (true when
-//    the data may be saved), `salvaModulo` (true when the save was refused), `caricaModulo`,
+//    the data may be saved), `salvaModulo`, `caricaModulo`,
 //    `nuovoModulo`, `eliminaModulo` (confirmation, delete of the module's own row, then the module
 //    that takes its place or a new one). Navigation asks `askSave` before it moves.
 //  - A save is one transaction (`scrivi` of the card base): the module row and whatever goes with it
-//    (a counterpart added to the registry) are written together or not at all.
+//    (a counterpart added to the registry, operation rows) are written together or not at all. Every
+//    save answers `Salvataggio`; a refused write leaves the form as typed and `rsModuli` as stored
+//    (the row a new module had taken in it is gone again), so the same module saves once later.
 // A derived form builds its controls, opens `rsModuli` in `apri` (through `apriModuli`) and
 // implements the record methods.
 class ModuloForm : public CardForm
@@ -52,11 +54,11 @@ public:
     // The "Nuovo modulo" button after its save question (also after deleting the only module).
     virtual void nuovoDaCapo() = 0;
     virtual bool controllaModulo() = 0;
-    virtual bool salvaModulo() = 0;
+    virtual Salvataggio salvaModulo() = 0;
     // Deletes the module shown after the question "Elimino modulo corrente, sei sicuro?".
     virtual void eliminaModulo();
     bool askSave();
-    bool salvaScheda() final { return salvaModulo(); }
+    Salvataggio salvaScheda() final { return salvaModulo(); }
 
     Recordset *rsModuli() const { return m_rsModuli.get(); }
     hNav *nav() const { return m_nav; }
@@ -142,12 +144,11 @@ protected:
     // Saves a module with a counterpart as one transaction: the row (a new one with `nuovaRiga`'s
     // columns), the bound boxes, the counterpart's columns, `assegna`'s own, what `dopoRiga` writes
     // once the row is stored (rows of its own that need its key) and, when due, the firm added to the
-    // registry. Then the stored state and the focus on the tax code. Answers true when nothing was
-    // written.
-    bool salvaConControparte(Controparte *controparte, const QString &chiave,
-                             const std::function<void(Recordset &)> &nuovaRiga,
-                             const std::function<void(Recordset &)> &assegna,
-                             const std::function<void(Recordset &)> &dopoRiga = {});
+    // registry. Then the stored state and the focus on the tax code.
+    Salvataggio salvaConControparte(Controparte *controparte, const QString &chiave,
+                                    const std::function<void(Recordset &)> &nuovaRiga,
+                                    const std::function<void(Recordset &)> &assegna,
+                                    const std::function<void(Recordset &)> &dopoRiga = {});
     // The list of the card's modules; answers true when another module was chosen and is shown.
     bool listaModuli(const QString &intestazione, bool privati);
 
@@ -161,14 +162,11 @@ protected:
 
     // Writes the row: `assegna` runs inside the transaction before the update, `dopoRiga` after it.
     // A new row (`idModulo` 0) is added first with `nuovaRiga`'s columns. After the commit a new
-    // row's key is read into `idModulo` and the navigator counts it at the end. Answers false when
+    // row's key is read into `idModulo` and the navigator counts it at the end. `Rifiutato` when
     // nothing was written (the error was shown).
-    bool scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
-                      const std::function<void(Recordset &)> &assegna,
-                      const std::function<void(Recordset &)> &dopoRiga = {});
-    // After a rolled-back save: `rsModuli` holds again what is stored, on the module at the
-    // navigator's position (a new row that the rollback took away is gone from it).
-    void riallineaModuli();
+    Salvataggio scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
+                             const std::function<void(Recordset &)> &assegna,
+                             const std::function<void(Recordset &)> &dopoRiga = {});
 
     void caricaScheda() final { caricaModulo(true); }
     void colloca() override;

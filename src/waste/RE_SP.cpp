@@ -349,13 +349,13 @@ bool RE_SP::controllaModulo()
     return true;
 }
 
-bool RE_SP::salvaModulo()
+Salvataggio RE_SP::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     QTreeWidgetItem *riga = rigaDi(m_chiaveCorrente);
     if (!riga)
-        return true;
+        return Salvataggio::Rifiutato;
     const bool nuovo = m_chiaveCorrente == kNuovo;
     Recordset &rs = *rsModuli();
     if (!nuovo)
@@ -375,7 +375,7 @@ bool RE_SP::salvaModulo()
         rs.update();
     });
     if (!scritto)
-        return true;
+        return Salvataggio::Rifiutato;
     if (nuovo) {
         ricorda(rs.field(QStringLiteral("mrID")).toLong());
         m_chiaveCorrente = chiaveDi(rs.bookmark());
@@ -390,7 +390,7 @@ bool RE_SP::salvaModulo()
     riga->setText(Provincia, m_cmbComune->Provincia());
     riga->setText(Attivita, nomeAttivita(attivita));
     statoCaricato();
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void RE_SP::nuovoDaCapo()

@@ -50,8 +50,8 @@ public:
     // "Nuovo modulo" after its save question: the "[Nuovo]" row.
     void nuovoDaCapo() override;
     bool controllaModulo() override;
-    // Saves the module of the row shown; true when the save was refused.
-    bool salvaModulo() override;
+    // Saves the module of the row shown.
+    Salvataggio salvaModulo() override;
     void eliminaModulo() override;
 
 protected:

@@ -269,14 +269,14 @@ bool RT_SP::controllaModulo()
     return o == Privati || m_controparte->regCEAccettato();
 }
 
-bool RT_SP::salvaModulo()
+Salvataggio RT_SP::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     const bool privati = origine() == Privati;
     const bool primo = idModulo == 0;
     const bool registra = m_controparte->registrazioneDovuta();
-    const bool scritto = scriviModulo(
+    const Salvataggio esito = scriviModulo(
         QStringLiteral("mrID"),
         [](Recordset &rs) {
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
@@ -298,9 +298,9 @@ bool RT_SP::salvaModulo()
                 m_controparte->registra();
         });
     if (registra)
-        m_controparte->esitoRegistrazione(scritto);
-    if (!scritto)
-        return true;
+        m_controparte->esitoRegistrazione(esito);
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     m_controparte->mostraSalvato();
     if (primo) {
         // the module's origin stays as saved
@@ -309,7 +309,7 @@ bool RT_SP::salvaModulo()
     }
     statoCaricato();
     mettiFuoco(privati ? m_slt[7] : m_slt[0]);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void RT_SP::listaModuli()

@@ -36,7 +36,7 @@ public:
     void nuovoModulo() override;
     void nuovoDaCapo() override;
     bool controllaModulo() override;
-    bool salvaModulo() override;
+    Salvataggio salvaModulo() override;
     // Clears the module after a change of origin.
     void pulisciModulo();
     // The list of the card's modules.

@@ -451,10 +451,10 @@ QString SchedaRifiuto::codiceNuovaRiga() const
     return m_codiceCorrente;
 }
 
-bool SchedaRifiuto::salvaScheda()
+Salvataggio SchedaRifiuto::salvaScheda()
 {
     if (!controllaScheda())
-        return true;
+        return Salvataggio::Rifiutato;
     Recordset &rs = *m_rs;
     const bool nuova = m_idCorrente == 0;
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
@@ -467,7 +467,7 @@ bool SchedaRifiuto::salvaScheda()
         rs.update();
     });
     if (!scritto)
-        return true;
+        return Salvataggio::Rifiutato;
     if (nuova) {
         m_idCorrente = rs.field(QString::fromLatin1(m_imp.chiave)).toLong();
         m_nav->setMax(m_nav->Max() + 1);
@@ -476,7 +476,7 @@ bool SchedaRifiuto::salvaScheda()
     }
     vek->*m_imp.id = m_idCorrente;
     m_slb[size_t(m_imp.slbSalva)]->setEnabled(false);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 bool SchedaRifiuto::askSave()

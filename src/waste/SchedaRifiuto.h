@@ -68,7 +68,7 @@ public:
     // Shows the card whose id the list of cards handed back in the hub's Key.
     void posizionaScheda();
     virtual bool controllaScheda() = 0;
-    bool salvaScheda() override;
+    Salvataggio salvaScheda() override;
     bool askSave();
     void eliminaScheda();
     // Opens the child window of the code (modules, list of cards, waste-code tree).

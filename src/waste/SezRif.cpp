@@ -116,10 +116,10 @@ bool SezRif::controllaScheda()
                    mbstyle::YesNo + mbstyle::Question + mbstyle::DefaultButton2) == answer::Yes;
 }
 
-bool SezRif::salvaScheda()
+Salvataggio SezRif::salvaScheda()
 {
     if (m_codiceCorrente.isEmpty())
-        return false;
+        return Salvataggio::Salvato;
     return SchedaRifiuto::salvaScheda();
 }
 
@@ -143,7 +143,7 @@ void SezRif::apriModulo(qint32 codice)
     if (codice == 4) {
         avvisoImballaggiRaee();
         // module MG works on a stored card
-        if (m_idCorrente == 0 && salvaScheda())
+        if (m_idCorrente == 0 && salvaScheda() == Salvataggio::Rifiutato)
             return;
     }
     vek->RifID = m_idCorrente;

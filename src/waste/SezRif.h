@@ -16,7 +16,7 @@ public:
 
     bool controllaScheda() override;
     // Does nothing (and is not refused) while the card has no accepted code.
-    bool salvaScheda() override;
+    Salvataggio salvaScheda() override;
     void apriModulo(qint32 codice) override;
     // Before module MG: the reminder for packaging and electrical-equipment waste codes.
     void avvisoImballaggiRaee();

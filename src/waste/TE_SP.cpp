@@ -160,12 +160,12 @@ bool TE_SP::controllaModulo()
     return true;
 }
 
-bool TE_SP::salvaModulo()
+Salvataggio TE_SP::salvaModulo()
 {
     if (!controllaModulo() || !m_elenco->riga(chiaveCorrente()))
-        return true;
+        return Salvataggio::Rifiutato;
     const bool registra = m_elenco->registrazioneDovuta();
-    const bool scritto = scriviModulo(
+    const Salvataggio esito = scriviModulo(
         QStringLiteral("mrID"),
         [this](Recordset &rs) {
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
@@ -179,13 +179,13 @@ bool TE_SP::salvaModulo()
                 m_elenco->registra();
         });
     if (registra)
-        m_elenco->esitoRegistrazione(scritto);
-    if (!scritto)
-        return true;
+        m_elenco->esitoRegistrazione(esito);
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     s_idModulo = idModulo;
     m_elenco->salvato(idModulo, rsModuli()->bookmark());
     statoCaricato();
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void TE_SP::eliminaModulo()

@@ -34,7 +34,7 @@ public:
     void nuovoModulo() override;
     void nuovoDaCapo() override;
     bool controllaModulo() override;
-    bool salvaModulo() override;
+    Salvataggio salvaModulo() override;
     void eliminaModulo() override;
 
 protected:

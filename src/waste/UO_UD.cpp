@@ -194,10 +194,10 @@ bool UO_UD::controllaModulo()
     return controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[6]);
 }
 
-bool UO_UD::salvaModulo()
+Salvataggio UO_UD::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     const bool versoEstero = estero();
     return salvaConControparte(
         m_controparte, QStringLiteral("miID"),

@@ -150,14 +150,14 @@ TEST_F(LookupsTest, HubFirmCacheAndSave)
     modal->istatComune = Value(146);
     modal->via = Value(QStringLiteral("VIA ROMA"));
     modal->prefisso = Value(QStringLiteral("02"));
-    EXPECT_TRUE(modal->salvaDitta(0));
+    EXPECT_EQ(modal->salvaDitta(0), Salvataggio::Salvato);
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Ditte"), db->vekCnn);
     EXPECT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.field(QStringLiteral("prvIstat")), Value(0)); // name only
     EXPECT_TRUE(rs.field(QStringLiteral("Via")).isNull());
     modal->ragioneSociale = Value(QStringLiteral("ALTRO NOME"));
-    EXPECT_TRUE(modal->salvaDitta(2)); // already there: unchanged
+    EXPECT_EQ(modal->salvaDitta(2), Salvataggio::Salvato); // already there: unchanged
     rs.requery();
     EXPECT_EQ(rs.field(QStringLiteral("RagSoc")), Value("ROSSI MARIO"));
 }

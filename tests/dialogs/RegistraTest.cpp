@@ -68,7 +68,7 @@ TEST_F(RegistraTest, TypingTheFirmAndSaving)
     EXPECT_EQ(dlg->cmbCom()->Value().toLong(), 58091);
     EXPECT_EQ(dlg->slt(2)->Value(), Value("RM"));
     EXPECT_EQ(dlg->slt(5)->Value(), Value("00100")); // the empty postcode takes the municipality's
-    EXPECT_TRUE(dlg->salva() == false);
+    EXPECT_EQ(dlg->salva(), Salvataggio::Salvato);
     EXPECT_EQ(setupField("codFisc"), QStringLiteral("BNCLRA70A41F205E"));
     EXPECT_EQ(setupField("ragSoc"), QStringLiteral("STUDIO BIANCHI & C."));
     EXPECT_EQ(setupField("prvIstat"), QStringLiteral("58"));
@@ -84,15 +84,15 @@ TEST_F(RegistraTest, MissingFieldsRefuseTheSave)
     startWith();
     Registra *dlg = open();
     m_app.boxes.answer(1);
-    EXPECT_TRUE(dlg->salva());
+    EXPECT_EQ(dlg->salva(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, campo Codice fiscale richiesto."));
     dlg->slt(0)->setValue(Value(QStringLiteral("BNCLRA70A41F205E")));
     m_app.boxes.answer(1);
-    EXPECT_TRUE(dlg->salva());
+    EXPECT_EQ(dlg->salva(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto."));
     dlg->slt(1)->setValue(Value(QStringLiteral("X")));
     m_app.boxes.answer(1);
-    EXPECT_TRUE(dlg->salva());
+    EXPECT_EQ(dlg->salva(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, campo Comune richiesto."));
     EXPECT_EQ(setupField("ragSoc"), QStringLiteral("<none>"));
     dlg->unload(1);
@@ -158,7 +158,7 @@ TEST_F(RegistraTest, FirstRegistrationTakesLastYearsDataAndOffersTheImport)
     EXPECT_EQ(dlg->cmbCom()->Value().toLong(), 15146);
     EXPECT_EQ(dlg->slt(2)->Value(), Value("MI"));
     EXPECT_FALSE(db->listRs.isOpen());
-    EXPECT_FALSE(dlg->salva());
+    EXPECT_EQ(dlg->salva(), Salvataggio::Salvato);
     dlg->chkImport()->setChecked(true);
     modal->Status = false;
     dlg->unload(1);

@@ -194,7 +194,7 @@ TEST_F(AnagraficheTest, SavingThePanelWritesTheRowAndRefreshesItsListRowInPlace)
     type(dlg->slt(3)->Testo(), QStringLiteral("12b"));
     EXPECT_EQ(dlg->slt(3)->Value(), Value("12B"));
 
-    EXPECT_FALSE(dlg->salvaAnagrafica());
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
     EXPECT_EQ(ditta(kRossi, "RagSoc"), QStringLiteral("ZROSSI MARIO"));
     EXPECT_EQ(ditta(kRossi, "Civico"), QStringLiteral("12B"));
     EXPECT_EQ(ditta(kRossi, "Via"), QStringLiteral("<null>"));
@@ -224,7 +224,7 @@ TEST_F(AnagraficheTest, ChoosingAMunicipalityReplacesTheCapAndNoneStoresZero)
     modifica(dlg, 0); // BIANCHI SPA: no municipality
     EXPECT_EQ(dlg->cmbCom()->Value().toLong(), 0);
     EXPECT_TRUE(dlg->slt(4)->Text().isEmpty());
-    EXPECT_FALSE(dlg->salvaAnagrafica());
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
     EXPECT_EQ(ditta(kBianchi, "prvIstat"), QStringLiteral("0"));
     EXPECT_EQ(ditta(kBianchi, "comIstat"), QStringLiteral("0"));
 
@@ -234,7 +234,7 @@ TEST_F(AnagraficheTest, ChoosingAMunicipalityReplacesTheCapAndNoneStoresZero)
     EXPECT_EQ(dlg->slt(4)->Text(), QStringLiteral("RM"));
     EXPECT_EQ(dlg->slt(7)->Text(), QStringLiteral("00021"));
     EXPECT_TRUE(dlg->slb(0)->Enabled());
-    EXPECT_FALSE(dlg->salvaAnagrafica());
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
     EXPECT_EQ(ditta(kBianchi, "prvIstat"), QStringLiteral("58"));
     EXPECT_EQ(ditta(kBianchi, "comIstat"), QStringLiteral("4"));
     EXPECT_EQ(ditta(kBianchi, "CAP"), QStringLiteral("00021"));
@@ -324,7 +324,7 @@ TEST_F(AnagraficheTest, EmptyNameIsRefusedWithItsMessage)
     modifica(dlg, 1);
     dlg->slt(1)->setValue(Value::null());
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(dlg->salvaAnagrafica());
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, campo Ragione sociale richiesto."));
     EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
     EXPECT_TRUE(dlg->slt(1)->isAncestorOf(QApplication::focusWidget()));
@@ -344,7 +344,7 @@ TEST_F(AnagraficheTest, AFirmGoneMeanwhileIsNotWrittenAndKeepsThePanel)
     EXPECT_EQ(dlg->cmbCom()->Value().toLong(), 0);
     dlg->slt(1)->setValue(Value("ZETA"));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(dlg->salvaAnagrafica());
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().style, mbstyle::Critical);
     EXPECT_TRUE(dlg->sllEdit()->isVisible());
     EXPECT_EQ(ditta(kZeta, "RagSoc"), QStringLiteral("<gone>"));
@@ -381,7 +381,7 @@ TEST_F(AnagraficheTest, TheHubsFirmLookUpFollowsEditsAndDeletions)
     modifica(dlg, 2); // ROSSI MARIO
     QTest::keyClick(dlg->slt(1)->Testo(), Qt::Key_Home);
     type(dlg->slt(1)->Testo(), QStringLiteral("z"));
-    ASSERT_FALSE(dlg->salvaAnagrafica());
+    ASSERT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
     ASSERT_TRUE(modal->getDitta(Value(kRossi)));
     EXPECT_EQ(modal->ragioneSociale, Value("ZROSSI MARIO"));
 
@@ -396,7 +396,7 @@ TEST_F(AnagraficheTest, TheHubsFirmLookUpFollowsEditsAndDeletions)
     EXPECT_FALSE(modal->getDitta(Value(kRossi)));
     modal->CodiceFiscale = Value(kRossi);
     modal->ragioneSociale = Value(QStringLiteral("ROSSI MARIO"));
-    EXPECT_TRUE(modal->salvaDitta(0));
+    EXPECT_EQ(modal->salvaDitta(0), Salvataggio::Salvato);
     EXPECT_EQ(ditta(kRossi, "RagSoc"), QStringLiteral("ROSSI MARIO"));
 }
 
@@ -435,7 +435,7 @@ TEST_F(AnagraficheTest, ATaxCodeWithAQuoteIsEditedAndDeletedAsItStands)
     modifica(dlg, 0);
     EXPECT_EQ(dlg->slt(0)->Text(), odd);
     dlg->slt(1)->setValue(Value("AAB"));
-    EXPECT_FALSE(dlg->salvaAnagrafica());
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
     dlg->chiudiModifica();
     EXPECT_EQ(column(QStringLiteral("SELECT RagSoc FROM Ditte ORDER BY RagSoc")),
               (QStringList{"AAB", "BIANCHI SPA", "L'ACQUA D'ORO SRL", "ROSSI MARIO", "ZETA SNC"}));

@@ -60,7 +60,7 @@ TEST_F(CopiaTest, LastYearsDeclarationArrivesWithItsMunicipalityConverted)
     EXPECT_TRUE(c->Salva()->Enabled());
     EXPECT_FALSE(db->listRs.isOpen());
 
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     const qint32 id = c->idCorrente();
     EXPECT_GT(id, 20);
     EXPECT_EQ(campo(id, QStringLiteral("prvIstat")), Value(104));
@@ -82,7 +82,7 @@ TEST_F(CopiaTest, LastYearsDeclarationArrivesWithItsMunicipalityConverted)
     c->slt(4)->setValue(Value("VIA DEL MARE"));
     c->slt(9)->setValue(Value("382100"));
     c->slt(10)->setValue(Value(2));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Unità locale 2 di 2"));
     c->nav()->tbn(0)->Click();
     EXPECT_EQ(c->idCorrente(), id);

@@ -52,7 +52,7 @@ TEST_F(SA_AUTTest, LandfillClassesOneTickPerRowStoredAsSixSevenEight)
     // a capacity without a class is refused, on the landfill panel
     c->slt(15)->setValue(Value(120));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione,\ril tipo di discarica è obbligatorio se è "
                                                       "presente la capacità residua della discarica."));
     EXPECT_EQ(c->pannelloCorrente(), 1);
@@ -65,7 +65,7 @@ TEST_F(SA_AUTTest, LandfillClassesOneTickPerRowStoredAsSixSevenEight)
     c->ckc(8)->click();  // row 3 "Inerti"
     c->ckc(12)->click(); // row 5 "pericolosi", no capacity: accepted
     EXPECT_TRUE(c->slb(0)->Enabled());
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     const int expected[5] = {7, 0, 8, 0, 6};
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(campo(10, QStringLiteral("crClass%1").arg(r)), Value(expected[r - 1])) << r;
@@ -74,7 +74,7 @@ TEST_F(SA_AUTTest, LandfillClassesOneTickPerRowStoredAsSixSevenEight)
     EXPECT_FALSE(c->slb(0)->Enabled());
 
     c->ckc(1)->click(); // unticking the ticked box leaves the row without class
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(campo(10, QStringLiteral("crClass1")), Value(0));
     c->unload(1);
 }
@@ -85,7 +85,7 @@ TEST_F(SA_AUTTest, UntickedIncinerationSavesZeroCapacities)
     c->chk(0)->click();
     EXPECT_FALSE(c->slt(7)->Enabled());
     EXPECT_EQ(c->slt(7)->Value(), Value(500)); // not cleared on screen until the save
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_FALSE(campo(20, QStringLiteral("Incenerimento")).toBool());
     for (const char *col : {"incQta", "incRifP", "incRifNP"})
         EXPECT_EQ(campo(20, QLatin1String(col)), Value(0)) << col;

@@ -44,7 +44,7 @@ TEST_F(SA_MATTest, QuantitiesAndUnitsLoadAndSave)
     // the largest quantity, and an emptied box
     EXPECT_TRUE(digita(c->slt(0), QStringLiteral("9999999,999")));
     EXPECT_TRUE(digita(c->slt(2), QString()));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(campo(20, msUmi(6)), Value(2));
     EXPECT_EQ(campo(20, msQta(1)).toCurrency(), Currency::fromRaw(99999999990));
     EXPECT_EQ(campo(20, msQta(3)).toDouble(), 0.0);
@@ -65,7 +65,7 @@ TEST_F(SA_MATTest, DeleteEnabledOnlyWithQuantitiesOrAfterASave)
 {
     SA_MAT *c = apriMat("Sa1ID=10\r\n");
     EXPECT_FALSE(c->slb(1)->Enabled());
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_TRUE(c->slb(1)->Enabled());
     c->unload(1);
 }

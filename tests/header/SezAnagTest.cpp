@@ -151,7 +151,7 @@ TEST_F(SezAnagTest, NewDeclarationOfARegistryFirmIsPrefilledAndSavedAsTheLastRow
     c->slt(18)->setValue(Value("BIANCHI"));
     c->slt(19)->setValue(Value("LUCA"));
     EXPECT_TRUE(c->labCopy()->isVisibleTo(c));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     // a stored declaration offers no copy of the unit
     EXPECT_FALSE(c->labCopy()->isVisibleTo(c));
     const qint32 id = c->idCorrente();
@@ -183,7 +183,7 @@ TEST_F(SezAnagTest, NewDeclarationOfARegistryFirmIsPrefilledAndSavedAsTheLastRow
     c->slt(4)->setValue(Value("VIA BARI"));
     c->slt(9)->setValue(Value("011100"));
     c->slt(10)->setValue(Value(1));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(etichettaNav(c), kNavLabel.arg(2).arg(2));
     c->unload(1);
 }
@@ -216,7 +216,7 @@ TEST_F(SezAnagTest, TheSaveStopsAtTheFirstMissingFieldWithItsMessage)
         else
             c->slt(k.box)->setValue(k.box == 10 || k.box == 11 ? Value(0) : Value::null());
         m_app.boxes.answer(answer::Ok);
-        EXPECT_TRUE(c->salvaScheda()) << k.message;
+        EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato) << k.message;
         EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.message));
         EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
     }
@@ -249,7 +249,7 @@ TEST_F(SezAnagTest, FieldChecksWhenABoxIsLeft)
     EXPECT_FALSE(digita(c->slt(11), QStringLiteral("0")));
     EXPECT_TRUE(esci(c->slt(11)));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, campo richiesto!"));
     ASSERT_TRUE(digita(c->slt(11), QStringLiteral("10")));
     c->Salva()->setEnabled(false);
@@ -328,23 +328,23 @@ TEST_F(SezAnagTest, AnnulmentNeedsAPreviousDateNotAfterTheCompilationDate)
     EXPECT_TRUE(c->slt(21)->Enabled());
     EXPECT_TRUE(c->Salva()->Enabled());
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, data precedente dichiarazione da annullare richiesta."));
     c->slt(21)->setValue(Value(QDate(2015, 2, 11)));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, data precedente dichiarazione > data dichiarazione."));
     c->slt(21)->setValue(Value(QDate(2015, 2, 10)));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_TRUE(campo(11, QStringLiteral("saAnnulla")).toBool());
     EXPECT_EQ(campo(11, QStringLiteral("saDataPrec")).toDate().date(), QDate(2015, 2, 10));
 
     c->chk(1)->click(); // unticked: the date is emptied and disabled
     EXPECT_TRUE(c->slt(21)->isEmpty());
     EXPECT_FALSE(c->slt(21)->Enabled());
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_TRUE(campo(11, QStringLiteral("saDataPrec")).isNull());
     c->unload(1);
 }
@@ -356,10 +356,10 @@ TEST_F(SezAnagTest, ExportedCanBeUntickedOnlyOnAnExportedDeclaration)
     EXPECT_TRUE(c->chk(0)->isEnabled());
     c->chk(0)->click();
     c->chk(0)->click(); // ticked again before the save
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(campo(20, QStringLiteral("ExpID")), Value(3));
     c->chk(0)->click();
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(campo(20, QStringLiteral("ExpID")), Value(0));
     c->unload(1);
 }
@@ -481,7 +481,7 @@ TEST_F(SezAnagTest, ARowGoneBeforeItsSaveIsReportedAndTheCardStaysUsable)
     c->slt(4)->setValue(Value("VIA NUOVA"));
     c->setModificato();
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_TRUE(c->Salva()->Enabled());
     EXPECT_FALSE(db->vekCnn.inTransaction());
     m_app.boxes.answer(answer::No);
@@ -515,7 +515,7 @@ TEST_P(SezAnagCondivisaTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
     if (k.conflitto)
         m_app.boxes.answer(answer::Ok);
     const int boxes = m_app.boxes.count();
-    EXPECT_EQ(c->salvaScheda(), k.conflitto);
+    EXPECT_EQ(c->salvaScheda(), k.conflitto ? Salvataggio::Rifiutato : Salvataggio::Salvato);
     EXPECT_FALSE(db->vekCnn.inTransaction());
     EXPECT_EQ(campo(11, QStringLiteral("saCognome")), Value(k.cognome));
     EXPECT_EQ(campo(11, QStringLiteral("saNome")), k.nome ? Value(k.nome) : nome);

@@ -376,6 +376,67 @@ TEST_F(DataLayerTest, UpdatableOpenCompilesItsStatementsOnce)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE RagSoc = 'RIAPERTA'")), 1);
 }
 
+// After a transaction that wrote rows of a set rolled back, resync brings the current row into line
+// with the file: a row the transaction added leaves the set and the set stands where it stood
+// before the addition; a row it deleted is back; a row it changed holds the stored values again.
+TEST_F(DataLayerTest, ResyncAfterARollbackLeavesTheSetAsStored)
+{
+    const qint32 prima = newDeclaration(QStringLiteral("PRIMA"));
+    newDeclaration(QStringLiteral("SECONDA"));
+    const auto dichiarazioni = [&] {
+        return count(QStringLiteral("SELECT count(*) FROM SezAnag WHERE saID >= ?"), {Value(prima)});
+    };
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag WHERE saID >= ? ORDER BY saID"), m_cnn, Lock::Optimistic,
+            {Value(prima)});
+    ASSERT_EQ(rs.recordCount(), 2);
+    const auto ragSoc = [&] { return rs.field(QStringLiteral("ragSoc")).toString(); };
+    rs.moveFirst();
+    {
+        Transaction tr(m_cnn);
+        rs.addNew();
+        rs[QStringLiteral("saAnno")] = 2014;
+        rs[QStringLiteral("ragSoc")] = QStringLiteral("TERZA");
+        rs.update();
+    }
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.resync();
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(ragSoc(), QStringLiteral("PRIMA"));
+    rs.moveLast();
+    EXPECT_EQ(ragSoc(), QStringLiteral("SECONDA"));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+
+    // the next addition takes its place once
+    rs.addNew();
+    rs[QStringLiteral("saAnno")] = 2014;
+    rs[QStringLiteral("ragSoc")] = QStringLiteral("TERZA");
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(dichiarazioni(), 3);
+
+    rs.moveFirst();
+    {
+        Transaction tr(m_cnn);
+        rs.del();
+    }
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.resync();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(ragSoc(), QStringLiteral("PRIMA"));
+
+    {
+        Transaction tr(m_cnn);
+        rs[QStringLiteral("ragSoc")] = QStringLiteral("CAMBIATA");
+        rs.update();
+    }
+    EXPECT_EQ(ragSoc(), QStringLiteral("CAMBIATA"));
+    rs.resync();
+    EXPECT_EQ(ragSoc(), QStringLiteral("PRIMA"));
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
 TEST_F(DataLayerTest, NavigationBookmarksAndDeletedRows)
 {
     for (const char *n : {"A", "B", "C"})

@@ -272,7 +272,7 @@ TEST_F(RaeeTest, SavingReconcilesTheRowsAndDropsTheModulesOfDroppedCodes)
     slxGrid *g = c->slg(0);
     // nothing changed: nothing written
     const QStringList prima = righe(2);
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(2), prima);
 
     digitaCella(g, 2, 3, QStringLiteral("0"));   // layout row 200123 of position 1 back to 0
@@ -280,7 +280,7 @@ TEST_F(RaeeTest, SavingReconcilesTheRowsAndDropsTheModulesOfDroppedCodes)
     m_app.boxes.answer(answer::Yes);
     premiCanc(g, 5); // user row 160211 of position 1
     EXPECT_TRUE(c->slb(0)->Enabled());
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_FALSE(c->slb(0)->Enabled());
     EXPECT_EQ(righe(2), (QStringList{"2:160211:4:1", "3:160214:7:1", "1:999999:1:1", "2:200123:2:1",
                                      "1:200136:1.5:1"}));
@@ -293,7 +293,7 @@ TEST_F(RaeeTest, SavingReconcilesTheRowsAndDropsTheModulesOfDroppedCodes)
     premiCanc(g, r);
     // a unit changed alone is written
     digitaCella(c->slg(1), 2, 4, QStringLiteral("t"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(2), (QStringList{"3:160214:7:2", "1:999999:1:1", "2:200123:2:1", "1:200136:1.5:1"}));
     EXPECT_EQ(moduli(2), (QStringList{"200123", "160214"}));
     c->unload(1);
@@ -312,7 +312,7 @@ TEST_F(RaeeTest, StoredRowsMatchGridRowsOneToOne)
     EXPECT_EQ(g->TextMatrix(5, 3), Value(2));
     EXPECT_TRUE(c->slb(5)->Enabled()); // activity in the local unit: MG-RAEE
     digitaCella(g, 2, 3, QStringLiteral("8"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(3),
               (QStringList{"1:200136:5:1", "2:160214:6:1", "2:160211:1:1", "1:200123:8:1", "1:200123:2:1"}));
     c->unload(1);
@@ -439,7 +439,7 @@ TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)
     EXPECT_EQ(righe(c->idScheda()), (QStringList{"1:200135:0:1"}));
     EXPECT_TRUE(pulsantiScheda(c, true));
     c->chkStima()->click();
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(uno), 1);
     EXPECT_EQ(conta(QStringLiteral(
                   "SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1 AND srTipo = 1 AND srStima <> 0")),
@@ -483,14 +483,14 @@ TEST_F(RaeeTest, AFailedSaveWritesNothing)
     db->vekCnn.execute(QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON RecRaee "
                                       "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1")), 0);
     EXPECT_EQ(c->idScheda(), 0);
     EXPECT_TRUE(c->cmbCat()->itemIcon(0).isNull());
     EXPECT_FALSE(c->cmbCat()->itemIcon(2).isNull());
     EXPECT_TRUE(c->slb(0)->Enabled());
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1")), 1);
     c->cambiaCategoria(2);
     EXPECT_EQ(c->idScheda(), 2);
@@ -502,11 +502,11 @@ TEST_F(RaeeTest, AFailedSaveWritesNothing)
     db->vekCnn.execute(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON RecRaee "
                                       "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(conta(QStringLiteral("SELECT srQta * 10 FROM SezRaee WHERE srID = 2")), 125);
     EXPECT_EQ(righe(2).first(), QStringLiteral("1:200123:10:1"));
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT srQta FROM SezRaee WHERE srID = 2")), 77);
     EXPECT_EQ(righe(2).first(), QStringLiteral("1:200123:11:1"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srTipo = 1 AND srRAEE = 3")), 1);
@@ -527,7 +527,7 @@ TEST_F(RaeeTest, CrActivityOptionEnablesModuleMg)
     EXPECT_TRUE(c->slb(5)->Enabled());
     EXPECT_TRUE(c->slb(0)->Enabled());
     shot(QStringLiteral("raee_cr_destinazione"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srID = 4 AND srUL <> 0")), 1);
     c->cambiaCategoria(3);
     shot(QStringLiteral("raee_cr"));

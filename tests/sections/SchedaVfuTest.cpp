@@ -220,7 +220,7 @@ TEST_P(VfuSalva, FirstSaveThenReloadShowsWhatWasEntered)
     EXPECT_TRUE(c->slb(0)->Enabled());
     quantita(c->slg(0), 1, 2.25, 2);
     quantita(c->slg(1), 2, 0, 2); // a unit with no quantity stores nothing
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_FALSE(c->slb(0)->Enabled());
     EXPECT_GT(c->vfuID(), 0);
     for (int i = 1; i <= 6; ++i)
@@ -261,7 +261,7 @@ TEST_F(SchedaVfuTest, AutSaveReconcilesWasteRowsAndKeepsYearRowsInTheCard)
     quantita(ric, 4, 0, 1);    // 160106 stored, now 0 -> deleted
     quantita(pro, 1, 9, 2);    // 160103 new -> inserted
     quantita(pro, 4, 1, 1);    // the second 160107 row -> a row of its own
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(sezVfu(10, 1, "qtaPre80").toCurrency(), Currency::fromInt(5));
     EXPECT_EQ(sezVfu(10, 1, "umiPre80").toLong(), 1);
     EXPECT_EQ(sezVfu(10, 1, "qtaPost80").toCurrency(), Currency::fromDouble(6.5));
@@ -292,7 +292,7 @@ TEST_F(SchedaVfuTest, FraInHouseRecoveryIsQtaPost80AndSummaryEditsLeaveWasteRows
     EXPECT_TRUE(digitaQuantita(c, "qtaPost80", QStringLiteral("9")));
     EXPECT_TRUE(digitaQuantita(c, "qtaGiac", QStringLiteral("1,5")));
     const QStringList prima = righe(2);
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(sezVfu(10, 3, "qtaPost80").toCurrency(), Currency::fromInt(9));
     EXPECT_EQ(sezVfu(10, 3, "qtaGiac").toCurrency(), Currency::fromDouble(1.5));
     EXPECT_EQ(righe(2), prima);
@@ -314,14 +314,14 @@ TEST_F(SchedaVfuTest, AFailedSaveWritesNothing)
     db->vekCnn.execute(QStringLiteral(
         "CREATE TEMP TRIGGER rifiuta BEFORE INSERT ON RecVfu BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.count(), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezVfu WHERE saID = 11")), 0);
     EXPECT_EQ(c->vfuID(), 0);
     EXPECT_TRUE(c->slb(0)->Enabled());
     EXPECT_FALSE(c->slb(3)->Enabled());
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezVfu WHERE saID = 11")), 1);
     EXPECT_EQ(righe(c->vfuID()), QStringList{"1 160106 1 1"});
     c->unload(1);
@@ -376,7 +376,7 @@ TEST_F(SchedaVfuTest, AUnitPickerLeftWithAnotherUnitMarksTheCard)
     EXPECT_FALSE(c->slb(0)->Enabled());
     EXPECT_TRUE(esci(u));
     EXPECT_TRUE(c->slb(0)->Enabled());
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(sezVfu(10, 2, "umiTerzi").toLong(), 2);
     c->unload(1);
 }
@@ -502,7 +502,7 @@ TEST_F(SchedaVfuTest, ANewCardOpensModulesOnlyAfterItsFirstSave)
     EXPECT_EQ(moduloAperto, 0);
     EXPECT_FALSE(c->consegna()->ridotta());
     EXPECT_EQ(FormBase::loadedForms().size(), 2);
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     c->slb(3)->Click();
     flushEvents();
     EXPECT_EQ(moduloAperto, 21);

@@ -260,7 +260,7 @@ TEST_F(SezImbTest, The150104PartsAreStoredAsOneRowInEveryUnitCombination)
         const QString caso = QStringLiteral("%1/%2 %3/%4").arg(k.a).arg(k.ua).arg(k.c).arg(k.uc);
         quantita(pro, c->rigaAlluminio(), k.a, k.ua);
         quantita(pro, c->rigaAcciaio(), k.c, k.uc);
-        ASSERT_FALSE(c->salvaScheda()) << caso.toStdString();
+        ASSERT_EQ(c->salvaScheda(), Salvataggio::Salvato) << caso.toStdString();
         EXPECT_EQ(sezImb("qtaAll").toCurrency().toDouble(), k.a) << caso.toStdString();
         EXPECT_EQ(sezImb("umiAll").toLong(), k.ua) << caso.toStdString();
         EXPECT_EQ(sezImb("qtaAcc").toCurrency().toDouble(), k.c) << caso.toStdString();
@@ -288,7 +288,7 @@ TEST_F(SezImbTest, AListWithout150104LeavesThePartsAlone)
     EXPECT_EQ(codici(c->slg(1)), QStringList({"150101", "150106", "170405", "[nuovo]"}));
     EXPECT_EQ(cella(c->slg(1), 0, SezImb::ColQuantita), QStringLiteral("Quantità"));
     EXPECT_TRUE(digitaCasella(c, 1, QStringLiteral("9")));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(sezImb("qtaAll").toCurrency().toDouble(), 1);
     EXPECT_EQ(sezImb("umiAll").toLong(), 2);
     EXPECT_EQ(sezImb("qtaAcc").toCurrency().toDouble(), 500);
@@ -461,7 +461,7 @@ TEST_F(SezImbTest, EditSaveAndReload)
     EXPECT_TRUE(digitaCasella(c, 0, QStringLiteral("11")));
     EXPECT_TRUE(c->slb(0)->Enabled());
     shot(QStringLiteral("imb-modificata"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_FALSE(c->slb(0)->Enabled());
     EXPECT_EQ(c->idSezione(), sezImb("siID").toLong());
     EXPECT_EQ(sezImb("saID").toLong(), 11);
@@ -501,7 +501,7 @@ TEST_F(SezImbTest, WasteRowsAreRewrittenInPlace)
     ASSERT_TRUE(c);
     quantita(c->slg(0), 2, 0, 1);
     c->setModificato();
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(1),
               QStringList({"1 1 150103 7 2", "2 2 150101 4 1", "3 3 150104 1500 1", "4 3 170405 2 2"}));
     db->vekCnn.execute(QStringLiteral("CREATE TEMP TRIGGER fermo BEFORE UPDATE ON RecImb BEGIN "
@@ -509,7 +509,7 @@ TEST_F(SezImbTest, WasteRowsAreRewrittenInPlace)
     db->vekCnn.execute(QStringLiteral("CREATE TEMP TRIGGER fermo2 BEFORE DELETE ON RecImb BEGIN "
                                       "SELECT RAISE(ABORT, 'riga eliminata'); END"));
     EXPECT_TRUE(digitaCasella(c, 1, QStringLiteral("4")));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(m_app.boxes.count(), 0);
     EXPECT_EQ(sezImb("qtaGiac").toCurrency().toDouble(), 4);
     c->unload(1);
@@ -525,14 +525,14 @@ TEST_F(SezImbTest, AFailedSaveWritesNothing)
     db->vekCnn.execute(QStringLiteral(
         "CREATE TEMP TRIGGER rifiuta BEFORE INSERT ON RecImb BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.count(), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezImb WHERE saID = 11")), 0);
     EXPECT_EQ(c->idSezione(), 0);
     EXPECT_TRUE(c->slb(0)->Enabled());
     EXPECT_FALSE(c->slb(3)->Enabled());
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezImb WHERE saID = 11")), 1);
     QStringList stored;
     for (const QString &s : righe(c->idSezione()))
@@ -591,7 +591,7 @@ TEST_F(SezImbTest, RemovingAnAddedCodeLeavesItsModulesAsOrphans)
     vaiA(ric, 4, SezImb::ColCodice);
     m_app.boxes.answer(answer::Yes);
     tasto(Qt::Key_Delete);
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecImb WHERE siID = 1 AND rifCod = '150103'")), 0);
     // the module of the removed code is what the module forms show as an orphan code
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModImb m WHERE m.siID = 1 AND NOT EXISTS (SELECT 1 "
@@ -683,7 +683,7 @@ TEST_F(SezImbTest, ANewCardOpensModulesOnlyAfterItsFirstSave)
     flushEvents();
     EXPECT_EQ(moduloAperto, 0);
     EXPECT_FALSE(c->consegna()->ridotta());
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_TRUE(c->slb(1)->Enabled());
     c->slb(3)->Click();
     flushEvents();

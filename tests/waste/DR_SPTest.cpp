@@ -113,7 +113,7 @@ TEST_F(DR_SPTest, AForeignDestinationNeedsAnActivity)
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("5")));
     EXPECT_TRUE(nazione(m, QStringLiteral("GERMANIA")));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, indicare l'attività svolta a destinazione."));
     EXPECT_TRUE(haFuoco(m->slt(8)));
@@ -121,7 +121,7 @@ TEST_F(DR_SPTest, AForeignDestinationNeedsAnActivity)
     // any amount in any unit will do
     EXPECT_TRUE(digita(m->slt(10), QStringLiteral("0,001")));
     m->kgt(3)->setValue(Value(2));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_TRUE(modulo(id, "CodFisc").isNull()); // no tax code was typed
@@ -146,7 +146,7 @@ TEST_F(DR_SPTest, ANewItalianRecipientIsRegisteredWithItsAddress)
     EXPECT_TRUE(digita(m->slt(3), QStringLiteral("VIA LUCERA")));
     EXPECT_TRUE(digita(m->slt(4), QStringLiteral("12/A")));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("30")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral(
                         "SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = 'DISCARICA SUD SRL' "
                         "AND prvIstat = 71 AND comIstat = 24 AND Via = 'VIA LUCERA' AND Civico = '12/A' "
@@ -206,7 +206,7 @@ TEST_F(DR_SPTest, AnEmptiedTaxCodeKeepsTheCommittedOne)
     EXPECT_TRUE(digita(m->slt(0), QString()));
     EXPECT_EQ(m->codFiscModulo, QStringLiteral("DE999"));
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("MUELLER AG")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(2, "CodFisc").toString(), QStringLiteral("DE999"));
     EXPECT_EQ(modulo(2, "RagSoc").toString(), QStringLiteral("MUELLER AG"));
     // the form shows what was stored, not the emptied box
@@ -243,7 +243,7 @@ TEST_P(DR_SPControlli, NamesTheFirstMissingItem)
     m->cmbNaz()->setValue(Value(k.nazione));
     m->setModificato();
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.messaggio));
     if (k.fuoco >= 0) {
         EXPECT_TRUE(haFuoco(m->slt(k.fuoco)));

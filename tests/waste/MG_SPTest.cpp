@@ -150,7 +150,7 @@ TEST_F(MG_SPTest, ACardWithoutModulesOpensOnANewOneAndNeedsAQuantity)
 
     m->Impianto()->setCurrentIndex(3);
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione,\rinserire almeno una quantità."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 2")), 0);
 
@@ -158,7 +158,7 @@ TEST_F(MG_SPTest, ACardWithoutModulesOpensOnANewOneAndNeedsAQuantity)
     m->ts()->setCurrentIndex(3);
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("4,25")));
     EXPECT_TRUE(m->slb(0)->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(modulo(id, "rifID").toLong(), 2);
@@ -175,7 +175,7 @@ TEST_F(MG_SPTest, ACardWithoutModulesOpensOnANewOneAndNeedsAQuantity)
     // a stored module with no quantity left is told it may be deleted
     m->slt(2)->setValue(Value(0));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione,\rinserire almeno una quantità o eliminare il modulo."));
     apriFinestra(100);
@@ -206,7 +206,7 @@ TEST_P(MG_SPDiscarica, RefusesAQuantityWithoutClassAndAClassWithoutQuantity)
         (d.box == 0 ? m->chkDisc(d.classe) : m->chk191(d.classe))->click();
     m->ts()->setCurrentIndex(3);
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione,\r") + QString::fromUtf8(d.testo));
     EXPECT_EQ(m->ts()->currentIndex(), d.tab);
     EXPECT_TRUE(m->sllPan(d.tab)->isVisible());
@@ -242,7 +242,7 @@ TEST_F(MG_SPTest, ClassBoxesAreExclusiveAndSavedAsTheirCode)
     m->chk191(1)->click(); // unticking leaves the group empty
     EXPECT_FALSE(m->chk191(1)->isChecked());
     m->slt(0)->setValue(Value(7.5));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(m->idModulo, "discDep").toLong(), 8);
     EXPECT_EQ(modulo(m->idModulo, "disc191").toLong(), 0);
     EXPECT_EQ(modulo(m->idModulo, "qtaDep").toDouble(), 7.5);
@@ -257,7 +257,7 @@ TEST_F(MG_SPTest, OperationRowsAreRewrittenOnSave)
     ASSERT_TRUE(m);
     metti(m, 0, "R1", 3.0);
     metti(m, 1, "D1", 2.0, 2);
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     const QStringList prima = operazioni(id);
     ASSERT_EQ(prima.size(), 2);
@@ -267,12 +267,12 @@ TEST_F(MG_SPTest, OperationRowsAreRewrittenOnSave)
 
     // R1 back to 0: the first stored row now holds D1, the second goes
     metti(m, 0, "R1", 0.0);
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(operazioni(id), QStringList{primoID + QStringLiteral(" 2 D1 2 2")});
 
     // a D code in both disposal grids gives two rows
     metti(m, 2, "D1", 1.5);
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const QStringList dopo = operazioni(id);
     ASSERT_EQ(dopo.size(), 2);
     EXPECT_TRUE(dopo[1].endsWith(QStringLiteral(" 3 D1 1.5 1")));
@@ -449,7 +449,7 @@ TEST_F(MG_SPTest, AFailedSaveWritesNeitherTheModuleNorItsRows)
     metti(m, 0, "R1", 3.0);
     metti(m, 1, "D1", 2.0);
     m_app.boxes.answer(answer::Ok); // the error
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Il valore viola una regola")));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 2")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecRif")), 5);
@@ -457,7 +457,7 @@ TEST_F(MG_SPTest, AFailedSaveWritesNeitherTheModuleNorItsRows)
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo MG"));
     // once the fault is gone the same module saves once
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 2")), 1);
     EXPECT_EQ(operazioni(m->idModulo).size(), 2);
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 1 di 1"));

@@ -104,7 +104,7 @@ TEST_F(RE_SPTest, ListsTheModulesWhoseMunicipalityIsKnownAndOpensOnTheNewRow)
     scegli(m, 2);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(m->chk(i)->isChecked());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(13, "Privati").toLong(), 0);
     apriFinestra(100);
 }
@@ -114,7 +114,7 @@ TEST_F(RE_SPTest, ChecksMunicipalityPairAndQuantity)
     RE_SP *m = apriRE();
     ASSERT_TRUE(m);
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, comune di provenienza del rifiuto richiesto."));
 
@@ -130,7 +130,7 @@ TEST_F(RE_SPTest, ChecksMunicipalityPairAndQuantity)
             m->chk(i)->setChecked(i == c.box);
         m->slt(1)->setValue(Value(2.0));
         m_app.boxes.answer(answer::Ok);
-        EXPECT_TRUE(m->salvaModulo());
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
         EXPECT_EQ(m_app.boxes.last().text,
                   QStringLiteral("Attenzione, comune ed attività già presente nella lista"));
         EXPECT_TRUE(haFuoco(m->cmbComune()) || haFuoco(m->cmbComune()->innerList()));
@@ -142,12 +142,12 @@ TEST_F(RE_SPTest, ChecksMunicipalityPairAndQuantity)
     EXPECT_TRUE(m->slb(0)->Enabled());
     m->slt(1)->setValue(Value(0));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, quantità richiesta."));
     EXPECT_TRUE(haFuoco(m->slt(1)));
     m->slt(1)->setValue(Value(2.5));
     m->kgt()->setValue(Value(2));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(id, "rifID").toLong(), 1);
     EXPECT_EQ(modulo(id, "tipoMod").toLong(), 5);
@@ -164,7 +164,7 @@ TEST_F(RE_SPTest, ChecksMunicipalityPairAndQuantity)
     EXPECT_TRUE(m->slb(2)->Enabled());
     // saved again with only its quantity changed: its own row is no duplicate
     m->slt(1)->setValue(Value(3.0));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(id, "qtaMod").toDouble(), 3.0);
     apriFinestra(100);
 }

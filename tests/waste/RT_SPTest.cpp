@@ -141,7 +141,7 @@ TEST_F(RT_SPTest, AFirmOfTheRegistryIsPrefilledAndNotAddedAgain)
     EXPECT_FALSE(m->pulsanteSalva()->Enabled()); // a code alone is no change
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("4,5")));
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     ASSERT_GT(m->idModulo, 0);
     EXPECT_EQ(modulo(m->idModulo, "CodFisc").toString(), QStringLiteral("01234567897"));
     EXPECT_EQ(modulo(m->idModulo, "comIstat").toLong(), 146);
@@ -167,7 +167,7 @@ TEST_F(RT_SPTest, ANewItalianFirmIsAddedToTheRegistryAtTheFirstSaveOnly)
     EXPECT_EQ(m->slt(5)->Text(), QStringLiteral("00100"));
     EXPECT_TRUE(digita(m->slt(3), QStringLiteral("VIA APPIA")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("12")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const QString ditta =
         QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = '%2' AND "
                        "prvIstat = 58 AND comIstat = 91 AND Via = 'VIA APPIA' AND CAP = '00100'")
@@ -176,7 +176,7 @@ TEST_F(RT_SPTest, ANewItalianFirmIsAddedToTheRegistryAtTheFirstSaveOnly)
     EXPECT_TRUE(m->dittaInRubrica);
     // a later save of the module leaves the registry alone
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("ALTRO NOME")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(m->idModulo, "RagSoc").toString(), QStringLiteral("ALTRO NOME"));
     EXPECT_EQ(conta(ditta.arg(QStringLiteral("TRASPORTI ROMANI SPA"))), 1);
     apriFinestra(100);
@@ -195,7 +195,7 @@ TEST_F(RT_SPTest, PrivatePersonsStoreTheMunicipalityAsTheirName)
     EXPECT_TRUE(comune(m, QStringLiteral("Roma")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("2")));
     const int prima = ditte();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(id, "RagSoc").toString(), QStringLiteral("Roma (RM)"));
     EXPECT_TRUE(modulo(id, "CodFisc").isNull());
@@ -223,7 +223,7 @@ TEST_F(RT_SPTest, AForeignFirmIsNeitherPrefilledNorRegistered)
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("DUPONT SA")));
     EXPECT_TRUE(scegli(m->cmbNaz(), m->cmbNaz()->findChild<QLineEdit *>(), QStringLiteral("FRANCIA")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("1")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(m->idModulo, "prvIstat").toLong(), 0);
     EXPECT_EQ(modulo(m->idModulo, "comIstat").toLong(), 0);
     EXPECT_EQ(modulo(m->idModulo, "nazID").toLong(), 250);
@@ -240,7 +240,7 @@ TEST_F(RT_SPTest, AnEmptiedForeignTaxCodeIsStoredAndShownAgain)
     ASSERT_EQ(m->idModulo, 3); // DUPONT SA, abroad
     EXPECT_TRUE(digita(m->slt(0), QString()));
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("DUPONT ET FILS SA")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(3, "CodFisc").toString(), QStringLiteral("FR123"));
     EXPECT_EQ(m->slt(0)->Text(), QStringLiteral("FR123"));
     apriFinestra(100);
@@ -381,7 +381,7 @@ TEST_P(RT_SPControlli, NamesTheFirstMissingItem)
     m->cmbNaz()->setValue(Value(k.nazione));
     m->setModificato();
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.messaggio));
     EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
     EXPECT_EQ(moduli(), 0);
@@ -540,7 +540,7 @@ TEST_F(RT_SPTest, ASaveWhoseRegistrationFailsWritesNothing)
     m->setModificato();
     const int prima = ditte();
     m_app.boxes.answer(answer::Ok); // the database error
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(moduli(), 0);
     EXPECT_EQ(ditte(), prima);
     EXPECT_EQ(m->idModulo, 0);
@@ -550,7 +550,7 @@ TEST_F(RT_SPTest, ASaveWhoseRegistrationFailsWritesNothing)
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
     // once the registry accepts it, the same save writes both
     esegui(QStringLiteral("DROP TRIGGER nessunaDitta"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(moduli(), 1);
     EXPECT_EQ(ditte(), prima + 1);
     apriFinestra(100);
@@ -584,7 +584,7 @@ TEST_P(RT_SPCondivisoTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
     m->setModificato();
     if (k.conflitto)
         m_app.boxes.answer(answer::Ok);
-    EXPECT_EQ(m->salvaModulo(), k.conflitto);
+    EXPECT_EQ(m->salvaModulo(), k.conflitto ? Salvataggio::Rifiutato : Salvataggio::Salvato);
     EXPECT_FALSE(db->vekCnn.inTransaction());
     EXPECT_EQ(modulo(3, "RagSoc"), Value(k.ragSoc));
     EXPECT_EQ(modulo(3, "qtaMod").toDouble(), k.qta);

@@ -113,7 +113,7 @@ TEST_F(SezRifTest, LoadsFlagsQuantitiesUnitsAndTheDescription)
     EXPECT_TRUE(c->slb(7)->Enabled());
     EXPECT_TRUE(digita(c->slt(5), QStringLiteral("12,25")));
     c->kgt(3)->setValue(Value(2));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_FALSE(c->slb(7)->Enabled());
     EXPECT_TRUE(rif(1, "sfLiquido").toBool());
     EXPECT_TRUE(rif(1, "sfSolidoP").toBool());
@@ -140,7 +140,7 @@ TEST_F(SezRifTest, ADeclarationWithoutCardsOpensOnANewCardWithoutCode)
     // Save on a card without an accepted code does nothing and says nothing
     c->chk(1)->click();
     EXPECT_TRUE(c->slb(7)->Enabled());
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(m_app.boxes.count(), 0);
     EXPECT_EQ(schede(12), 0);
     EXPECT_TRUE(c->slb(7)->Enabled());
@@ -161,18 +161,18 @@ TEST_F(SezRifTest, ADeclarationWithoutCardsOpensOnANewCardWithoutCode)
     // the save checks: a physical state, then a quantity (No refuses, Yes saves)
     c->slb(7)->setEnabled(true);
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, selezionare almeno uno \"STATO FISICO\""));
     EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
     c->chk(2)->click();
     m_app.boxes.answer(answer::No);
-    EXPECT_TRUE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, nessuna quantità inserita, salvo lo stesso la scheda?"));
     EXPECT_EQ(m_app.boxes.last().style, mbstyle::YesNo + mbstyle::Question + mbstyle::DefaultButton2);
     EXPECT_EQ(schede(12), 0);
     m_app.boxes.answer(answer::Yes);
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     ASSERT_EQ(schede(12), 1);
     const qint32 id = c->idCorrente();
     EXPECT_GT(id, 5);
@@ -209,7 +209,7 @@ TEST_F(SezRifTest, ACodeOfAnExistingCardAsksBeforeASecondCard)
     EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Nuova scheda RIF"));
     c->chk(4)->click();
     EXPECT_TRUE(digita(c->slt(2), QStringLiteral("5")));
-    EXPECT_FALSE(c->salvaScheda());
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif WHERE saID = 10 AND rifCod = '150101'")), 2);
     EXPECT_EQ(c->nav()->Value(), 4);
     EXPECT_EQ(c->nav()->Max(), 4);

@@ -107,7 +107,7 @@ TEST_F(TE_SPTest, ANewCodeNotInTheRegistryIsAddedWithItsNameAtTheFirstSave)
     EXPECT_FALSE(m->dittaInRubrica);
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION VELOCI SRL")));
     const int prima = ditte();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral(
                         "SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = 'CAMION VELOCI SRL' "
                         "AND Via IS NULL")
@@ -120,7 +120,7 @@ TEST_F(TE_SPTest, ANewCodeNotInTheRegistryIsAddedWithItsNameAtTheFirstSave)
     EXPECT_FALSE(m->slt(0)->Enabled());
     // a second save leaves the registry alone
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION LENTI SRL")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(ditte(), prima + 1);
     EXPECT_EQ(campo(QStringLiteral("ModRif"), QStringLiteral("mrID"), m->idModulo, QStringLiteral("RagSoc"))
                   .toString(),
@@ -155,7 +155,7 @@ TEST_F(TE_SPTest, AMalformedCodeMayBeConfirmedAndIsNeverRegistered)
     // a code of unusual length keeps the name and is never registered
     EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("VETTORE ESTERO"));
     const int prima = ditte();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(ditte(), prima);
     EXPECT_EQ(campo(QStringLiteral("ModRif"), QStringLiteral("mrID"), m->idModulo, QStringLiteral("CodFisc"))
                   .toString(),

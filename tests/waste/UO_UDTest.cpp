@@ -146,7 +146,7 @@ TEST_F(UO_UDTest, TheCounterpartChain)
     EXPECT_EQ(m->slt(2)->Text(), QStringLiteral("MI"));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("3")));
     const int ditte = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(m->idModulo, "intID").toLong(), 8);
     EXPECT_EQ(modulo(m->idModulo, "tipoMod").toLong(), 1);
     EXPECT_EQ(modulo(m->idModulo, "CAP").toString(), QStringLiteral("20121"));
@@ -163,7 +163,7 @@ TEST_F(UO_UDTest, TheCounterpartChain)
     EXPECT_EQ(m->slt(5)->Text(), QStringLiteral("71100"));
     EXPECT_TRUE(digita(m->slt(3), QStringLiteral("VIA LUCERA")));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("2")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(
         conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = 'BROKER NORD SRL' "
                              "AND prvIstat = 71 AND comIstat = 24 AND Via = 'VIA LUCERA' AND CAP = '71100'")
@@ -181,7 +181,7 @@ TEST_F(UO_UDTest, TheCounterpartChain)
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("DUPONT SA")));
     EXPECT_TRUE(nazione(m, QStringLiteral("FRANCIA")));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("1")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(id, "nazID").toLong(), 250);
     EXPECT_EQ(modulo(id, "comIstat").toLong(), 0);
@@ -219,13 +219,13 @@ TEST_P(UO_UDQuantita, AZeroQuantityIsRefusedAndAnyOtherTaken)
     ASSERT_EQ(m->estero(), estero);
     m->slt(6)->setValue(Value(0));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, quantità richiesta."));
     EXPECT_TRUE(haFuoco(m->slt(6)));
     // far more than the card's 50 t is accepted
     m->slt(6)->setValue(Value(999999.0));
     m->kgt()->setValue(Value(2));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(m->idModulo, "qtaMod").toDouble(), 999999.0);
     apriFinestra(100);
 }

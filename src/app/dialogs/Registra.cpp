@@ -219,22 +219,22 @@ void Registra::validaComune(bool &cancel)
     m_slb[0]->setEnabled(true);
 }
 
-bool Registra::salva()
+Salvataggio Registra::salva()
 {
     if (nvlStr(m_slt[0]->Value()).trimmed().isEmpty()) {
         msgInfo(m_slt[0]->MsgRequired());
         m_slt[0]->setFocus();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     if (nvlStr(m_slt[1]->Value()).trimmed().isEmpty()) {
         msgInfo(m_slt[1]->MsgRequired());
         m_slt[1]->setFocus();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     if (m_cmbCom->Value().isNull() || m_cmbCom->Value().toLong() == 0) {
         msgInfo(m_cmbCom->MsgRequired);
         m_cmbCom->setFocus();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     if (m_rs->eof())
         m_rs->addNew();
@@ -247,14 +247,14 @@ bool Registra::salva()
     m_slb[0]->setEnabled(false);
     vek->Utente = nvlStr(m_slt[1]->Value());
     Logo::mostraUtente(vek->Utente);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void Registra::formQueryUnload(bool &cancel, int reason)
 {
     if (chiediSalva(cancel, reason, m_slb[0]->Enabled(),
                     QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
-        cancel = salva();
+        cancel = salva() == Salvataggio::Rifiutato;
 }
 
 void Registra::formUnload(bool &cancel)

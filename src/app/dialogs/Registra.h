@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Salvataggio.h"
 #include "VekForm.h"
 
 #include <memory>
@@ -26,8 +27,8 @@ public:
     QCheckBox *chkImport() const { return m_chkImport; }
     slxButton *slb(int i) const { return m_slb[i]; }
 
-    // "Registra": answers true when the save is refused.
-    bool salva();
+    // "Registra".
+    Salvataggio salva();
 
 protected:
     void formLoad() override;

@@ -710,7 +710,8 @@ void SchedaRaee::cambiaCategoria(int indice)
     if (indice == corrente)
         return;
     bool cancel = !prendiCampoInCorso();
-    if (!cancel && chiediSalvaModifiche(cancel, modificato(), domandaChiusura()) && salvaScheda())
+    if (!cancel && chiediSalvaModifiche(cancel, modificato(), domandaChiusura()) &&
+        salvaScheda() == Salvataggio::Rifiutato)
         cancel = true;
     if (cancel) {
         m_cmbCat->setCurrentIndex(corrente);
@@ -754,12 +755,12 @@ bool SchedaRaee::confermaInSospeso()
     return true;
 }
 
-bool SchedaRaee::salvaScheda()
+Salvataggio SchedaRaee::salvaScheda()
 {
     if (!controllaScheda())
-        return true;
+        return Salvataggio::Rifiutato;
     if (!confermaInSospeso())
-        return true;
+        return Salvataggio::Rifiutato;
     Recordset &rs = *m_rs;
     const bool nuova = m_idScheda == 0;
     const int cat = categoria();
@@ -787,7 +788,7 @@ bool SchedaRaee::salvaScheda()
         // the card on display stands on its row again
         if (apriSchede() && m_idScheda > 0)
             m_rs->setBookmark(m_cmbCat->itemData(cat - 1).toString().toInt());
-        return true;
+        return Salvataggio::Rifiutato;
     }
     m_posti = posti;
     if (nuova) {
@@ -797,7 +798,7 @@ bool SchedaRaee::salvaScheda()
     }
     dopoSalvataggio(m_slb[2]);
     abilitaPulsanti(true, m_imp.attivitaLocale && m_optAtt[1]->isChecked());
-    return false;
+    return Salvataggio::Salvato;
 }
 
 QString SchedaRaee::salvaRigheRifiuti(int g, qint32 id, QSet<qint32> &posti)

@@ -77,7 +77,7 @@ public:
     void cambiaCategoria(int indice);
     void cambiaPagina(int indice);
     bool controllaScheda() { return true; }
-    bool salvaScheda() override;
+    Salvataggio salvaScheda() override;
     void eliminaScheda();
     // 0 opens the waste-code tree, a module button's index opens its module.
     void apriModulo(int indice) override;

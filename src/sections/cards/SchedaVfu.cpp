@@ -501,7 +501,7 @@ void SchedaVfu::caricaRecord()
 
 // --- saving and deleting ---
 
-bool SchedaVfu::salvaScheda()
+Salvataggio SchedaVfu::salvaScheda()
 {
     Recordset &rs = *m_rs;
     const bool nuova = m_vfuID == 0;
@@ -525,14 +525,14 @@ bool SchedaVfu::salvaScheda()
     });
     if (!scritto) {
         rileggiDopoRifiuto();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     if (nuova) {
         m_vfuID = id;
         abilitaPulsantiScheda(true);
     }
     dopoSalvataggio(m_slb[2]);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 // Brings the stored waste rows of the card into line with its grids: a stored row takes the first

@@ -53,7 +53,7 @@ public:
     slxText *quantita(const QString &colonna) const;
     comboKgt *unita(const QString &colonna) const;
 
-    bool salvaScheda() override;
+    Salvataggio salvaScheda() override;
     // Asks, then deletes the card (its modules and waste rows go with it) and closes the window.
     void eliminaScheda();
     // Opens the module of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card.

@@ -596,7 +596,7 @@ SezImb::Quantita SezImb::combina150104(Quantita a, Quantita c)
     return {a.qta + c.qta * 1000, 1};
 }
 
-bool SezImb::salvaScheda()
+Salvataggio SezImb::salvaScheda()
 {
     Recordset &rs = *m_rs;
     const bool nuova = m_idSezione == 0;
@@ -628,14 +628,14 @@ bool SezImb::salvaScheda()
     });
     if (!scritto) {
         rileggiDopoRifiuto();
-        return true;
+        return Salvataggio::Rifiutato;
     }
     if (nuova) {
         m_idSezione = id;
         abilitaPulsantiScheda(true);
     }
     dopoSalvataggio(m_slb[2]);
-    return false;
+    return Salvataggio::Salvato;
 }
 
 // Rewrites the stored waste rows in place: the k-th stored row, in (Posizione, riID) order, takes

@@ -49,7 +49,7 @@ public:
     qint32 rigaAlluminio() const { return m_rigaAlluminio; }
     qint32 rigaAcciaio() const { return m_rigaAcciaio; }
 
-    bool salvaScheda() override;
+    Salvataggio salvaScheda() override;
     // Asks, then deletes the card (its waste rows and modules go with it) and closes the window.
     void eliminaScheda();
     // Opens the child of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card; any

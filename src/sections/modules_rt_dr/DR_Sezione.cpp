@@ -304,15 +304,15 @@ void DR_Sezione::nuovoModulo()
     primoTab();
 }
 
-bool DR_Sezione::salvaModulo()
+Salvataggio DR_Sezione::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     const SezioneModuli &s = sezione();
     const QString chiave = QString::fromLatin1(s.chiaveModulo);
     const bool nuovo = idModulo == 0;
     // the module row, its operation rows and a counterpart new to the registry: one transaction
-    const bool rifiutato = salvaBlocco(
+    const Salvataggio esito = salvaBlocco(
         chiave,
         [&](Recordset &rs) {
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
@@ -326,15 +326,13 @@ bool DR_Sezione::salvaModulo()
         [&](Recordset &rs) {
             m_operazioni->scrivi(QString::fromLatin1(s.operazioni), chiave, rs.field(chiave).toLong());
         });
-    if (rifiutato) {
-        riallineaModuli();
-        return true;
-    }
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     if (nuovo && nav()->Max() == 1)
         marcaCodice();
     if (m_tabCorrente != 1)
         m_slg[m_tabCorrente - 2]->setFocus();
-    return false;
+    return Salvataggio::Salvato;
 }
 
 // The first module of the code: its item tells whether the card holds the code with a quantity, by

@@ -41,7 +41,7 @@ public:
 
     void caricaModulo(bool conFocus) override;
     void nuovoModulo() override;
-    bool salvaModulo() override;
+    Salvataggio salvaModulo() override;
     // Quantity 0 and unit Kg in every row of both grids.
     void pulisciGriglie();
     // Back to the first page, "Destinazione del rifiuto".

@@ -251,16 +251,16 @@ void ModuloRT::caricaModulo(bool conFocus)
     caricaBlocco(QString::fromLatin1(sezione().chiaveModulo), privati, conFocus);
 }
 
-bool ModuloRT::salvaModulo()
+Salvataggio ModuloRT::salvaModulo()
 {
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     const SezioneModuli &s = sezione();
     const bool nuovo = idModulo == 0;
     const bool privati = origine() == Privati;
     const QString chiave = chiaveRifiuto();
     const bool perCircuito = s.sezione == Sezione::Imb;
-    const bool rifiutato = salvaBlocco(
+    const Salvataggio esito = salvaBlocco(
         QString::fromLatin1(s.chiaveModulo),
         [&](Recordset &rs) {
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(m_idScheda));
@@ -276,8 +276,8 @@ bool ModuloRT::salvaModulo()
             if (conPrivati())
                 rs.setField(QStringLiteral("Privati"), Value(privati ? -1 : 0));
         });
-    if (rifiutato)
-        return true;
+    if (esito == Salvataggio::Rifiutato)
+        return Salvataggio::Rifiutato;
     if (nuovo && privati) {
         // the code's private module takes the first place of the set
         privatiPresente = true;
@@ -289,12 +289,12 @@ bool ModuloRT::salvaModulo()
         if (nav()->Max() == 1)
             selettore()->impostaImmagine(chiave, 20);
         caricaModulo(true);
-        return false;
+        return Salvataggio::Salvato;
     }
     if (nuovo && nav()->Max() == 1)
         selettore()->impostaImmagine(chiave, 20);
     mettiFuoco(privati ? slt(7) : slt(0));
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void registraModuliRT()

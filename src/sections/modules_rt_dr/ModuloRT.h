@@ -20,7 +20,7 @@ public:
     ~ModuloRT() override;
 
     void caricaModulo(bool conFocus) override;
-    bool salvaModulo() override;
+    Salvataggio salvaModulo() override;
 
     // The items of the code list of card `scheda`: its received codes in code order (packaging:
     // code, then circuit), each green when it has modules, then the codes of modules the card does

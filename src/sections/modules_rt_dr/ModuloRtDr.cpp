@@ -328,9 +328,9 @@ bool ModuloRtDr::controllaModulo()
     return controllaUnita(m_controparte->campi(), m_origine == Estero, m_cmbNaz, m_slt[7]);
 }
 
-bool ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
-                             const std::function<void(Recordset &)> &assegna,
-                             const std::function<void(Recordset &)> &dopoRiga)
+Salvataggio ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
+                                    const std::function<void(Recordset &)> &assegna,
+                                    const std::function<void(Recordset &)> &dopoRiga)
 {
     return salvaConControparte(
         m_controparte, chiave, nuovaRiga,

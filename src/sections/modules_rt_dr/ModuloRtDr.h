@@ -97,10 +97,10 @@ protected:
     // The common part of a save: the row (a new one with `nuovaRiga`'s columns), the counterpart, the
     // bound boxes, the country and `assegna`'s own columns, what `dopoRiga` writes once the row is
     // stored (rows that need its key), with the firm added to the registry when due, in one
-    // transaction. Answers true when nothing was written.
-    bool salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
-                     const std::function<void(Recordset &)> &assegna,
-                     const std::function<void(Recordset &)> &dopoRiga = {});
+    // transaction.
+    Salvataggio salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
+                            const std::function<void(Recordset &)> &assegna,
+                            const std::function<void(Recordset &)> &dopoRiga = {});
 
     void abilitaArea(bool abilitata) override;
     void dopoCollocazione() override;

@@ -348,13 +348,13 @@ bool MG_Sezione::controllaModulo()
     return m_mg.controlla(idModulo != 0);
 }
 
-bool MG_Sezione::salvaModulo()
+Salvataggio MG_Sezione::salvaModulo()
 {
     // with no code listed there is nothing to file a module under
     if (!haCodici() || chiaveRifiuto().isEmpty() || !rsModuli())
-        return true;
+        return Salvataggio::Rifiutato;
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     const SezioneModuli &s = sezione();
     const QString chiave = QString::fromLatin1(s.chiaveModulo);
     Recordset &rs = *rsModuli();
@@ -370,10 +370,8 @@ bool MG_Sezione::salvaModulo()
         }
         id = m_mg.scriviModulo(rs, chiave, QString::fromLatin1(s.operazioni));
     });
-    if (!scritto) {
-        riallinea();
-        return true;
-    }
+    if (!scritto)
+        return Salvataggio::Rifiutato;
     if (nuovo) {
         idModulo = id;
         m_slb[1]->setEnabled(true);
@@ -384,21 +382,7 @@ bool MG_Sezione::salvaModulo()
         }
     }
     m_slb[0]->setEnabled(false);
-    return false;
-}
-
-void MG_Sezione::riallinea()
-{
-    // after a rolled-back save the row set holds again what is stored
-    try {
-        rsModuli()->requery();
-        if (rsModuli()->eof())
-            idModulo = 0;
-        else
-            rsModuli()->moveFirst();
-    } catch (const AppError &e) {
-        msgErrore(QString(), e);
-    }
+    return Salvataggio::Salvato;
 }
 
 void MG_Sezione::eliminaModulo()

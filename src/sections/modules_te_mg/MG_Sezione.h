@@ -50,8 +50,8 @@ public:
     void nuovoModulo() override;
     void nuovoDaCapo() override { nuovoModulo(); }
     bool controllaModulo() override;
-    // Saves the module row and its operation rows; true when the save was refused.
-    bool salvaModulo() override;
+    // Saves the module row and its operation rows.
+    Salvataggio salvaModulo() override;
     void eliminaModulo() override;
 
 protected:
@@ -63,7 +63,6 @@ protected:
 private:
     // The section's colours and the grids' look.
     void aspettoSezione();
-    void riallinea();
 
     GestioneMG m_mg;
     slxButton *m_slb[3] = {};

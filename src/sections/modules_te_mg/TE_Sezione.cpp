@@ -225,17 +225,17 @@ bool TE_Sezione::controllaModulo()
     return true;
 }
 
-bool TE_Sezione::salvaModulo()
+Salvataggio TE_Sezione::salvaModulo()
 {
     // no code listed, or the item gone: nothing to file the transporter under
     if (!haCodici() || !m_elenco->riga(chiaveModulo()))
-        return true;
+        return Salvataggio::Rifiutato;
     if (!controllaModulo())
-        return true;
+        return Salvataggio::Rifiutato;
     const SezioneModuli &s = sezione();
     const bool primo = chiaveModulo() == ElencoTrasportatori::kNuovo && lv()->topLevelItemCount() == 1;
     const bool registra = m_elenco->registrazioneDovuta();
-    const bool scritto = scriviModulo(
+    const Salvataggio esito = scriviModulo(
         QString::fromLatin1(s.chiaveModulo),
         [this, &s](Recordset &rs) {
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
@@ -250,13 +250,13 @@ bool TE_Sezione::salvaModulo()
                 m_elenco->registra();
         });
     if (registra)
-        m_elenco->esitoRegistrazione(scritto);
-    if (!scritto)
-        return true;
+        m_elenco->esitoRegistrazione(esito);
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     if (m_elenco->salvato(idModulo, rsModuli()->bookmark()) && primo)
         selettore()->impostaImmagine(chiaveRifiuto(), immagineCodice());
     statoCaricato();
-    return false;
+    return Salvataggio::Salvato;
 }
 
 void TE_Sezione::eliminaModulo()

@@ -248,11 +248,11 @@ TEST_F(DR_SezioneTest, RewritesTheStoredOperationRowsByPosition)
     metti(m, 2, "D15", 0.0);
     metti(m, 2, "D1", 2.0, 2);
     m->setModificato();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(operazioni(kVeic, 2), (QStringList{"5 1 R3 1 1", "6 2 D1 2 2"}));
     // a quantity back to 0 loses its row; the module row is kept
     metti(m, 2, "D1", 0.0);
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(operazioni(kVeic, 2), QStringList{"5 1 R3 1 1"});
     EXPECT_EQ(modulo(kVeic, 2, "qtaMod").toDouble(), 2.5);
     apriFinestra(100);
@@ -290,7 +290,7 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     EXPECT_EQ(m->slt(3)->Text(), QStringLiteral("VIA DANTE"));
     quantitaModulo(m, QStringLiteral("12,5"));
     EXPECT_TRUE(m->slb(4)->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_GT(id, 0);
     EXPECT_EQ(barra(m), QStringLiteral("Modulo 1 di 1"));
@@ -318,7 +318,7 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     EXPECT_EQ(g->TextMatrix(1, 2).toDouble(), 7.0);
     EXPECT_TRUE(m->slb(4)->Enabled());
     // a unit from Kg to t is a change too
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     g->setFocus();
     g->setRow(1);
     g->setCol(3);
@@ -334,7 +334,7 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     flushEvents();
     EXPECT_EQ(g->TextMatrix(1, 3).toLong(), 2);
     EXPECT_TRUE(m->slb(4)->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(operazioni(kImb, id).size(), 1);
     EXPECT_TRUE(operazioni(kImb, id).first().endsWith(QStringLiteral(" 1 R1 7 2")));
 
@@ -395,7 +395,7 @@ TEST_F(DR_SezioneTest, ACardWithoutCodesOpensEmpty)
     m->slt(3)->setValue(Value(QStringLiteral("VIA NUOVA")));
     quantitaModulo(m, QStringLiteral("1"));
     const int ditte = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(voci(m).first(), QStringLiteral("160106:21"));
     // a new Italian recipient enters the registry with its address
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")), ditte + 1);
@@ -534,11 +534,11 @@ TEST_F(DR_SezioneTest, ADestinationAbroad)
     m->setModificato();
     // no country yet
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, Paese estero richiesto."));
     m->cmbNaz()->setValue(Value(276));
     const int ditte = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(kRaee, id, "prvIstat").toLong(), 0);
     EXPECT_EQ(modulo(kRaee, id, "comIstat").toLong(), 0);
@@ -574,7 +574,7 @@ TEST_F(DR_SezioneTest, TheFirstModuleMarksItsCodeAsTheListWould)
         m->cmbNaz()->setValue(Value(276));
         m->slt(7)->setValue(Value(1));
         m->setModificato();
-        EXPECT_FALSE(m->salvaModulo()) << codice;
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato) << codice;
     }
     const QStringList dopoIlSalvataggio = voci(m);
     EXPECT_EQ(dopoIlSalvataggio, (QStringList{"160213:21", "160214:21", "200123:20", "200136:20"}));
@@ -620,7 +620,7 @@ TEST_P(DR_SezioneControlli, RefusesTheFirstMissingField)
             m->slt(0)->setValue(Value::null());
     }
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.messaggio));
     chiudiFinestreAperte();
 }
@@ -672,7 +672,7 @@ TEST_F(DR_SezioneTest, AFailedSaveWritesNeitherTheModuleNorItsOperations)
                        "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     quantitaModulo(m, QStringLiteral("8"));
     m_app.boxes.answer(answer::Ok); // the error
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(modulo(kVeic, 2, "qtaMod").toDouble(), 2.5);
     EXPECT_EQ(operazioni(kVeic, 2), (QStringList{"5 1 R1 1 1", "6 1 R3 1 1", "7 2 D15 0.5 1"}));
     EXPECT_TRUE(m->slb(4)->Enabled());
@@ -689,12 +689,12 @@ TEST_F(DR_SezioneTest, AFailedSaveWritesNeitherTheModuleNorItsOperations)
     m->cmbNaz()->setValue(Value(250));
     m->slt(7)->setValue(Value(1));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m->idModulo, 0);
     EXPECT_EQ(m->nav()->Max(), 2);
     EXPECT_EQ(m->rsModuli()->recordCount(), 2);
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(m->rsModuli()->recordCount(), 3);
     EXPECT_EQ(barra(m), QStringLiteral("Modulo 3 di 3"));
     apriFinestra(100);
@@ -793,7 +793,7 @@ TEST_F(DR_SezioneTest, TheAluminiumBoxOfPackaging)
     flushEvents();
     EXPECT_FALSE(m->alluminio()->isChecked());
     EXPECT_TRUE(m->slb(4)->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(kImb, 1, "mbFlag").toLong(), 0);
     // Enter on the box moves on
     m->alluminio()->setFocus();

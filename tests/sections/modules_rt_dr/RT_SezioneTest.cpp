@@ -3,6 +3,7 @@
 // new firm registered at the first save, abroad), private persons, the save question, deleting,
 // save and reload, the packaging circuits.
 #include "CardTestSupport.h"
+#include "CommitFallito.h"
 #include "WasteHarness.h"
 
 #include "CodFisc.h"
@@ -220,7 +221,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_FALSE(m->pulsanteSalva()->Enabled()); // a code alone is no change
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("4,5")));
     const int registro = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(modulo(c, id, c.padre).toLong(), 1);
@@ -245,7 +246,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_TRUE(m->slt(1)->isEmpty());
     compilaItalia(m, QStringLiteral("TRASPORTI ROMANI SPA"), QStringLiteral("12"));
     EXPECT_EQ(m->slt(5)->Text(), QStringLiteral("00100"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = "
                                    "'TRASPORTI ROMANI SPA' AND comIstat = 91 AND Via = 'VIA APPIA'")
                         .arg(cf)),
@@ -253,7 +254,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     EXPECT_TRUE(m->dittaInRubrica);
     // a later save leaves the registry alone
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("ALTRO NOME")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(c, m->idModulo, "RagSoc").toString(), QStringLiteral("ALTRO NOME"));
     EXPECT_EQ(ditte(cf), 1);
     shot(QStringLiteral("rt-%1").arg(QString::fromLatin1(c.nome).toLower()));
@@ -289,7 +290,7 @@ TEST_P(RtSezione, AForeignCounterpartIsNeitherPrefilledNorRegistered)
               QStringLiteral("Attenzione, Codice regolamento (CE) 1013/2006 errato."));
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("B1010")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("1")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(c, id, "comIstat").toLong(), 0);
     EXPECT_EQ(modulo(c, id, "prvIstat").toLong(), 0);
@@ -349,6 +350,43 @@ TEST_P(RtSezione, LeavingAChangedModuleAsksToSaveIt)
     apriFinestra(100);
 }
 
+// A new module whose write is refused at the commit: nothing is stored, the navigator and the row
+// set count only the stored modules, and the same module saves once when the write goes through.
+TEST_P(RtSezione, AModuleRefusedAtTheCommitIsNotCountedAndSavesOnceLater)
+{
+    const Caso &c = GetParam();
+    ModuloRT *m = apri(c.sezione);
+    ASSERT_TRUE(m);
+    scegliCodice(m, QString::fromLatin1(c.conModuli));
+    const QString codice = QStringLiteral("rifCod = '%1'").arg(QString::fromLatin1(c.conModuli).right(6));
+    const int salvati = moduli(c, codice);
+    Recordset &rs = *m->rsModuli();
+    ASSERT_EQ(rs.recordCount(), c.moduliCodice);
+    m->pulsanteNuovo()->Click();
+    const QString cf = nuovaPartitaIva("3333333333");
+    EXPECT_TRUE(digita(m->slt(0), cf));
+    compilaItalia(m, QStringLiteral("RIFIUTATA SRL"), QStringLiteral("5"));
+    {
+        CommitFallito guasto(db->vekCnn, QString::fromLatin1(c.tabella));
+        m_app.boxes.answer(answer::Ok); // the database error
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
+    }
+    EXPECT_EQ(moduli(c, codice), salvati);
+    EXPECT_EQ(ditte(cf), 0);
+    EXPECT_EQ(m->idModulo, 0);
+    EXPECT_EQ(rs.recordCount(), c.moduliCodice);
+    EXPECT_EQ(m->nav()->Max(), c.moduliCodice);
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled());
+
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
+    EXPECT_EQ(moduli(c, codice), salvati + 1);
+    EXPECT_EQ(ditte(cf), 1);
+    EXPECT_EQ(rs.recordCount(), c.moduliCodice + 1);
+    EXPECT_EQ(caption(m), QStringLiteral("Modulo %1 di %1").arg(c.moduliCodice + 1));
+    EXPECT_EQ(rs.field(QString::fromLatin1(c.chiave)).toLong(), m->idModulo);
+    apriFinestra(100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sezioni, RtSezione, ::testing::Values(kVeic, kRaee, kImb), nomeCaso);
 
 // --- private persons (vehicles and electrical equipment) ---
@@ -384,7 +422,7 @@ TEST_P(RtPrivati, OnePrivateModulePerCodeAlwaysFirst)
     EXPECT_TRUE(m->opzione(ModuloRtDr::Italia)->isEnabled()); // not saved: the origin may change
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("2")));
     const int registro = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(c, id, "Privati").toLong(), -1);
     EXPECT_TRUE(modulo(c, id, "CodFisc").isNull());
@@ -403,7 +441,7 @@ TEST_P(RtPrivati, OnePrivateModulePerCodeAlwaysFirst)
     EXPECT_TRUE(m->opzione(ModuloRtDr::Italia)->isEnabled());
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("1")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 2 di 2"));
     m->opzione(ModuloRtDr::Privati)->click();
     EXPECT_EQ(m->idModulo, id);
@@ -546,7 +584,7 @@ TEST_F(RtTest, ASavedModuleReadsBackTheSame)
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("1234567,125")));
     m->kgt()->setValue(Value(2));
     m->setModificato();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     m = riapri(m);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->chiaveRifiuto(), QStringLiteral("K200123"));
@@ -638,7 +676,7 @@ TEST_F(RtTest, AMovePastTheSavedNewModuleStaysOnIt)
     m->pulsanteNuovo()->Click();
     EXPECT_TRUE(digita(m->slt(0), nuovaPartitaIva("2222222222")));
     compilaItalia(m, QStringLiteral("Y SRL"), QStringLiteral("1"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 2 di 2"));
     m->opzione(ModuloRtDr::Privati)->click();
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("3")));
@@ -666,13 +704,13 @@ TEST_F(RtTest, ASaveWhoseRegistrationFailsWritesNothing)
     EXPECT_TRUE(digita(m->slt(0), cf));
     compilaItalia(m, QStringLiteral("NUOVA SRL"), QStringLiteral("5"));
     m_app.boxes.answer(answer::Ok); // the database error
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150110'")), 0);
     EXPECT_EQ(ditte(cf), 0);
     EXPECT_EQ(m->idModulo, 0);
     EXPECT_EQ(immagine(m, QStringLiteral("K2150110")), 0);
     esegui(QStringLiteral("DROP TRIGGER nessunaDitta"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150110' AND mbFlag = 2")), 1);
     EXPECT_EQ(ditte(cf), 1);
     EXPECT_EQ(immagine(m, QStringLiteral("K2150110")), 20);
@@ -704,7 +742,7 @@ TEST_F(RtTest, PackagingKeepsTheTwoCircuitsApart)
     m->pulsanteNuovo()->Click();
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("3")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(kImb, m->idModulo, "mbFlag").toLong(), 2);
     EXPECT_EQ(modulo(kImb, m->idModulo, "rifCod").toString(), QStringLiteral("150101"));
     EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150101' AND mbFlag = 1")), 1);

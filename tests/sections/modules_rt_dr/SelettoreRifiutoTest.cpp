@@ -93,7 +93,11 @@ public:
     void nuovoModulo() override {}
     void nuovoDaCapo() override {}
     bool controllaModulo() override { return true; }
-    bool salvaModulo() override { return salvato = true, false; }
+    Salvataggio salvaModulo() override
+    {
+        salvato = true;
+        return Salvataggio::Salvato;
+    }
     using ModuloForm::setModificato;
 
     QStringList caricati;

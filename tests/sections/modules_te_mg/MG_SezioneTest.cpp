@@ -282,7 +282,7 @@ TEST_F(MG_SezioneTest, WithNoCodeNothingCanBeSavedOrDeleted)
     EXPECT_FALSE(m->slb(1)->Enabled());
     EXPECT_TRUE(m->slb(2)->Enabled());
     // nothing to file a module under
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModVfu WHERE vfuID = 3")), 0);
 
     // "Tutti i CER" lists the layout and the area comes back
@@ -573,7 +573,7 @@ TEST_F(MG_SezioneTest, AStoredModuleWithNoQuantityIsToldItMayBeDeleted)
     m->slt(2)->setValue(Value(0));
     metti(m, 2, "D9", 0.0);
     m_app.boxes.answer(answer::Ok);
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione,\rinserire almeno una quantità o eliminare il modulo."));
     EXPECT_TRUE(m->slb(0)->Enabled());
@@ -589,7 +589,7 @@ TEST_F(MG_SezioneTest, SavingReusesTheStoredOperationRowsByPosition)
     ASSERT_TRUE(m);
     // five stored rows, in order of position and code: (1 R13) (2 D1) (2 d15) (3 D10) (4 R1)
     metti(m, 1, "R1", 7.0);
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     // four positive grid rows in walk order take the first four stored rows, the fifth is deleted
     EXPECT_EQ(operazioni(kVeic, 1), (QStringList{"1 1 R1 7 1", "2 1 R13 2 2", "3 2 D1 5 2", "4 3 D10 4 1"}));
     EXPECT_FALSE(m->slb(0)->Enabled());
@@ -599,7 +599,7 @@ TEST_F(MG_SezioneTest, SavingReusesTheStoredOperationRowsByPosition)
     // grids gives one row per position
     metti(m, 2, "D9", 1.25, 2);
     metti(m, 3, "D9", 3.0);
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const QStringList righe = operazioni(kVeic, 1);
     ASSERT_EQ(righe.size(), 6);
     EXPECT_EQ(righe.mid(0, 4), (QStringList{"1 1 R1 7 1", "2 1 R13 2 2", "3 2 D1 5 2", "4 2 D9 1.25 2"}));
@@ -612,7 +612,7 @@ TEST_F(MG_SezioneTest, SavingReusesTheStoredOperationRowsByPosition)
     m->kgt(3)->setValue(Value(2));
     m->slt(3)->setValue(Value(0.75));
     m->setModificato();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(kVeic, 1, "qta191").toDouble(), 2.5);
     EXPECT_EQ(modulo(kVeic, 1, "disc191").toLong(), 6);
     EXPECT_EQ(modulo(kVeic, 1, "discDep").toLong(), 7);
@@ -631,7 +631,7 @@ TEST_F(MG_SezioneTest, SavingReusesTheStoredOperationRowsByPosition)
         for (int r = 1; r <= m->slg(g)->Rows(); ++r)
             m->slg(g)->setTextMatrix(r, 2, Value(0.0));
     m->setModificato();
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_TRUE(operazioni(kVeic, 1).isEmpty());
     apriFinestra(100);
 }
@@ -662,7 +662,7 @@ TEST_P(MG_SezionePrimo, AddsTheModuleAndMarksTheCode)
     ASSERT_EQ(moduliMG(p.sez, p.codice), 0);
     m->ts()->setCurrentIndex(3);
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("3")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(moduliMG(p.sez, p.codice), 1);
@@ -676,7 +676,7 @@ TEST_P(MG_SezionePrimo, AddsTheModuleAndMarksTheCode)
     EXPECT_FALSE(m->slb(0)->Enabled());
     // a second save updates the same row
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("4")));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(moduliMG(p.sez, p.codice), 1);
     EXPECT_EQ(modulo(p.sez, id, "qtaMod").toDouble(), 4.0);
     apriFinestra(100);
@@ -702,7 +702,7 @@ TEST_F(MG_SezioneTest, AFailedSaveWritesNeitherTheModuleNorItsRows)
     metti(m, 1, "R5", 3.0);
     metti(m, 2, "D1", 2.0);
     m_app.boxes.answer(answer::Ok); // the error
-    EXPECT_TRUE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_EQ(moduliMG(kImb, "150103"), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecModImb")), 1);
     EXPECT_EQ(m->idModulo, 0);
@@ -710,7 +710,7 @@ TEST_F(MG_SezioneTest, AFailedSaveWritesNeitherTheModuleNorItsRows)
     EXPECT_EQ(m->selettore()->voceCorrente()->immagine, 0);
     // once the fault is gone the same module saves once
     db->vekCnn.execute(QStringLiteral("DROP TRIGGER rifiuta"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(moduliMG(kImb, "150103"), 1);
     EXPECT_EQ(operazioni(kImb, m->idModulo).size(), 2);
     apriFinestra(100);
@@ -763,7 +763,7 @@ TEST_F(MG_SezioneTest, DeletingLeavesTheCodeListedWithoutMark)
 
     // saving the code again adds a new module row and marks it again
     metti(m, 1, "R5", 1.0);
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_GT(m->idModulo, 4);
     EXPECT_EQ(codici(m).first(), QStringLiteral("160104:20"));
     apriFinestra(100);

@@ -3,6 +3,7 @@
 // the registry, the checks, the save question on every way out of a changed transporter, and the
 // empty code list.
 #include "CardTestSupport.h"
+#include "CommitFallito.h"
 #include "WasteHarness.h"
 
 #include "CodFisc.h"
@@ -254,7 +255,7 @@ TEST_P(TE_Inserimento, ANewTransporterIsStoredRegisteredEditedAndDeleted)
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION VELOCI SRL")));
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("12,5")));
     m->kgt()->setValue(Value(2));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(m_app.boxes.count(), 0);
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
@@ -284,7 +285,7 @@ TEST_P(TE_Inserimento, ANewTransporterIsStoredRegisteredEditedAndDeleted)
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION LENTI SRL")));
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("3")));
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(colonna(c, id, "RagSoc").toString(), QStringLiteral("CAMION LENTI SRL"));
     EXPECT_DOUBLE_EQ(colonna(c, id, "qtaMod").toDouble(), 3);
     EXPECT_EQ(conta(QStringLiteral(
@@ -320,6 +321,66 @@ INSTANTIATE_TEST_SUITE_P(Sezioni, TE_Inserimento,
                              Inserimento{Sezione::Imb, false, "150104", 20},
                              // a reference code the card lacks
                              Inserimento{Sezione::Imb, true, "150102", 21}));
+
+// A new transporter whose write is refused at the commit: nothing is stored, the list and the row
+// set hold only the stored transporters, and the same one saves once when the write goes through.
+struct CommitRifiutato
+{
+    Sezione sezione;
+    const char *codice; // the first code, with transporters
+    QStringList righe;  // its list as stored
+};
+
+class TE_Commit : public TE_SezioneTest, public ::testing::WithParamInterface<CommitRifiutato>
+{};
+
+TEST_P(TE_Commit, ANewTransporterRefusedAtTheCommitIsNotListedAndSavesOnceLater)
+{
+    const CommitRifiutato &p = GetParam();
+    const Carta &c = carta(p.sezione);
+    const QString codice = QString::fromLatin1(p.codice);
+    TE_Sezione *m = apri(p.sezione);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(righe(m), p.righe);
+    const int salvati = trasportatori(c, codice);
+    Recordset &rs = *m->rsModuli();
+    const int righeInsieme = rs.recordCount();
+    m->lv()->setCurrentItem(m->lv()->topLevelItem(m->lv()->topLevelItemCount() - 1)); // "[Nuovo]"
+    const QString cf = codiceNuovo();
+    EXPECT_TRUE(digita(m->slt(0), cf));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION VELOCI SRL")));
+    EXPECT_TRUE(digita(m->slt(2), QStringLiteral("12,5")));
+    {
+        CommitFallito guasto(db->vekCnn, QString::fromLatin1(c.tabella));
+        m_app.boxes.answer(answer::Ok); // the database error
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
+    }
+    EXPECT_EQ(trasportatori(c, codice), salvati);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1'").arg(cf)), 0);
+    EXPECT_EQ(righe(m), p.righe);
+    EXPECT_EQ(rs.recordCount(), righeInsieme);
+    EXPECT_EQ(m->chiaveModulo(), QStringLiteral("K0"));
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled());
+
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
+    EXPECT_EQ(trasportatori(c, codice), salvati + 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1'").arg(cf)), 1);
+    EXPECT_EQ(rs.recordCount(), righeInsieme + 1);
+    EXPECT_EQ(m->lv()->topLevelItemCount(), p.righe.size() + 1);
+    EXPECT_EQ(rs.field(QString::fromLatin1(c.chiave)).toLong(), m->idModulo);
+    chiudiFinestreAperte();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sezioni, TE_Commit,
+                         ::testing::Values(CommitRifiutato{Sezione::Veic,
+                                                           "160104",
+                                                           {QStringLiteral("1|01234567897|L'ACQUA D'ORO SRL"),
+                                                            QStringLiteral("2|RSSMRA80A01H501U|MARIO ROSSI"),
+                                                            QStringLiteral("*|[Nuovo]| ")}},
+                                           CommitRifiutato{Sezione::Imb,
+                                                           "150101",
+                                                           {QStringLiteral("1|01234567897|L'ACQUA D'ORO SRL"),
+                                                            QStringLiteral("*|[Nuovo]| ")}}));
 
 TEST_F(TE_SezioneTest, DeletingTheFirstOfSeveralRenumbersAndKeepsThePicture)
 {
@@ -392,7 +453,7 @@ TEST_F(TE_SezioneTest, ARegisteredFirmGivesItsNameAndIsNotRegisteredAgain)
     EXPECT_DOUBLE_EQ(m->slt(2)->Value().toDouble(), 4);
     EXPECT_EQ(m->kgt()->Value(), 2);
     const int ditte = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")), ditte);
     apriFinestra(100);
 }
@@ -463,7 +524,7 @@ TEST_P(TE_Controllo, TheFirstMissingValueRefusesTheSave)
         conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(carta(p.sezione).tabella)));
     if (p.messaggio) {
         m_app.boxes.answer(answer::Ok);
-        EXPECT_TRUE(m->salvaModulo());
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
         EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(p.messaggio));
         EXPECT_EQ(m_app.boxes.count(), 1);
         EXPECT_TRUE(haFuoco(m->slt(p.fuoco)));
@@ -473,7 +534,7 @@ TEST_P(TE_Controllo, TheFirstMissingValueRefusesTheSave)
                 QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(carta(p.sezione).tabella))),
             prima);
     } else {
-        EXPECT_FALSE(m->salvaModulo());
+        EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
         EXPECT_EQ(
             conta(
                 QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(carta(p.sezione).tabella))),
@@ -672,7 +733,7 @@ TEST_F(TE_SezioneTest, TheUnitAloneIsAChangeInTheElectricalEquipmentForm)
     QApplication::processEvents();
     EXPECT_TRUE(esci(m->kgt()));
     EXPECT_TRUE(m->pulsanteSalva()->Enabled());
-    EXPECT_FALSE(m->salvaModulo());
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(colonna(carta(Sezione::Raee), 1, "umiMod").toLong(), 2);
     apriFinestra(100);
 }
@@ -700,7 +761,7 @@ TEST_F(TE_SezioneTest, WithoutCodesNothingCanBeEnteredUntilTheReferenceCodesAreL
         EXPECT_FALSE(t->Enabled());
     for (slxButton *b : {m->slb(0), m->slb(1), m->slb(2), m->slb(3)})
         EXPECT_FALSE(b->Enabled());
-    EXPECT_TRUE(m->salvaModulo()); // refused: no code to file it under
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato); // refused: no code to file it under
     shot(QStringLiteral("te-veic-senza-codici"));
     // "Tutti i CER": the ROT layout's codes
     m->selettore()->chkAll()->setChecked(true);
