@@ -39,20 +39,19 @@ const Modo kModi[2] = {
      "Paese estero (se di destinazione non nazionale)", "Quantità ceduta nell'anno:", "Lista dei moduli UD"},
 };
 
-// The mode of the form being opened: the card's open-child code.
-const Modo &modoAperto()
+const Modo &modoDi(UO_UD::Tipo tipo)
 {
-    return kModi[moduloAperto == 12 ? 1 : 0];
+    return kModi[tipo == UO_UD::UD ? 1 : 0];
 }
 
 } // namespace
 
-UO_UD::UO_UD(QWidget *parent)
-    : ModuloForm(QString::fromUtf8(modoAperto().caption), QString::fromUtf8(modoAperto().titolo), kLarghezza,
+UO_UD::UO_UD(Tipo tipo, QWidget *parent)
+    : ModuloForm(QString::fromUtf8(modoDi(tipo).caption), QString::fromUtf8(modoDi(tipo).titolo), kLarghezza,
                  kTopQuantita + kAltezzaQuantita + 660, parent),
-      m_tipoMod(moduloAperto == 12 ? 2 : 1)
+      m_tipoMod(tipo)
 {
-    const Modo &modo = kModi[m_tipoMod - 1];
+    const Modo &modo = modoDi(tipo);
     m_sll[0] = bandaTitolo();
     m_titoloLista = QString::fromUtf8(modo.lista);
     m_labMod = etichetta(this, QString::fromUtf8(modo.etichetta), 120, kTopRiga + 45, 2580, kH);
