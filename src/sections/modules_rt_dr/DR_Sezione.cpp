@@ -34,19 +34,6 @@ constexpr OleColor kBluScuro = 0x400000;
 // The code whose packaging may be aluminium.
 const QString kCodiceAlluminio = QStringLiteral("150104");
 
-const char *titoloSezione(Sezione s)
-{
-    switch (s) {
-    case Sezione::Veic:
-        return "Modulo DR-VEIC - Rifiuto destinato a terzi";
-    case Sezione::Raee:
-        return "Modulo DR-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche conferiti a terzi";
-    case Sezione::Imb:
-        break;
-    }
-    return "Modulo DR-IMB - Rifiuti da imballaggi conferiti a terzi";
-}
-
 // The code chosen when the form last closed, per section: the next opening chooses it again.
 QString s_chiave[3];
 
@@ -55,7 +42,7 @@ QString s_chiave[3];
 DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
     : ModuloRtDr(sezione, kTipoDR,
                  QStringLiteral("Modulo DR-") + QString::fromLatin1(sezioneModuli(sezione).sigla),
-                 QString::fromUtf8(titoloSezione(sezione)), kLarghezza, kAltezza, parent,
+                 QString::fromUtf8(sezioneModuli(sezione).dr.titolo), kLarghezza, kAltezza, parent,
                  &s_chiave[static_cast<int>(sezione)], false, false)
 {
     bandaCodice(kTopCodice, kAltezzaCodice, true);
@@ -75,10 +62,10 @@ DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
          QStringLiteral("Sede impianto di destinazione (se di provenienza nazionale):"),
          QStringLiteral("Nel caso in cui il rifiuto sia di destinazione non nazionale indicare:"),
          QStringLiteral("Quantità conferita nell'anno:"), QStringLiteral("Lista dei moduli DR-") + sigla});
-    if (this->sezione().sezione == Sezione::Raee)
+    if (!this->sezione().dr.suggerimentoElimina)
         slb(2)->setToolTip(QString());
 
-    if (this->sezione().sezione == Sezione::Imb) {
+    if (this->sezione().dr.conAlluminio) {
         slxLabel *banda = sll(6);
         m_alluminio =
             spunta(banda, QStringLiteral("Barrare se si tratta di Alluminio"), 6180, 240, 3495, 300);
@@ -209,7 +196,7 @@ void DR_Sezione::mostraPagina(int indice)
     slxGrid *g = m_slg[indice - 2];
     g->show();
     g->raise();
-    if (sezione().sezione == Sezione::Veic)
+    if (sezione().dr.fuocoAllaGriglia)
         g->setFocus();
 }
 

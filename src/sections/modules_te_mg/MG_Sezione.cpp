@@ -32,7 +32,6 @@ using syscolor::rgb;
 // box, and the colours.
 struct VarianteMG
 {
-    const char *titolo;
     int topDescrizione;
     int frame1[4];         // left, top, width, height
     int topRecupero[3];    // label, box, unit of the stock to recovery
@@ -46,8 +45,7 @@ struct VarianteMG
 
 const VarianteMG &variante(Sezione s)
 {
-    static const VarianteMG veic{"Modulo MG-VEIC - Attività di gestione dei rifiuti",
-                                 120,
+    static const VarianteMG veic{120,
                                  {120, 60, 8415, 1635},
                                  {585, 540, 510},
                                  {1035, 990, 960},
@@ -62,25 +60,22 @@ const VarianteMG &variante(Sezione s)
                                  rgb(32, 32, 32),
                                  rgb(0, 64, 0),
                                  rgb(0, 64, 64)};
-    static const VarianteMG raee{
-        "Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche",
-        90,
-        {120, 240, 8355, 1515},
-        {585, 540, 525},
-        {1020, 975, 960},
-        8160,
-        false,
-        rgb(1, 76, 99),
-        rgb(255, 255, 255),
-        rgb(0, 0, 64),
-        rgb(255, 255, 255),
-        kNessuno,
-        kNessuno,
-        rgb(0, 0, 64),
-        rgb(0, 0, 64),
-        rgb(1, 76, 99)};
-    static const VarianteMG imb{"Modulo MG-IMB - Modulo Gestione Rifiuti di Imballagio",
-                                60,
+    static const VarianteMG raee{90,
+                                 {120, 240, 8355, 1515},
+                                 {585, 540, 525},
+                                 {1020, 975, 960},
+                                 8160,
+                                 false,
+                                 rgb(1, 76, 99),
+                                 rgb(255, 255, 255),
+                                 rgb(0, 0, 64),
+                                 rgb(255, 255, 255),
+                                 kNessuno,
+                                 kNessuno,
+                                 rgb(0, 0, 64),
+                                 rgb(0, 0, 64),
+                                 rgb(1, 76, 99)};
+    static const VarianteMG imb{60,
                                 {120, 240, 8415, 1455},
                                 {585, 540, 510},
                                 {975, 900, 900},
@@ -124,8 +119,8 @@ void coloraTesto(QWidget *w, OleColor colore)
 } // namespace
 
 MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
-    : ModuloSezione(s, kTipoMG, caption(s), QString::fromUtf8(variante(s).titolo), kLarghezza, kAltezza,
-                    parent),
+    : ModuloSezione(s, kTipoMG, caption(s), QString::fromUtf8(sezioneModuli(s).mg.titolo), kLarghezza,
+                    kAltezza, parent),
       m_mg(this)
 {
     const VarianteMG &v = variante(s);
@@ -276,16 +271,8 @@ void MG_Sezione::resizeEvent(QResizeEvent *event)
 
 bool MG_Sezione::apri()
 {
-    switch (sezione().sezione) {
-    case Sezione::Veic:
-        moduloAperto = 24;
-        break;
-    case Sezione::Raee:
-        moduloAperto = 34;
-        break;
-    case Sezione::Imb:
-        break; // the card's code stays
-    }
+    if (sezione().mg.codiceAperto != 0)
+        moduloAperto = sezione().mg.codiceAperto;
     m_mg.leggiCodici();
     selettore()->ricostruisci();
     return true;

@@ -21,38 +21,11 @@ constexpr int kLarghezza = 11820, kAltezza = 6600;
 constexpr int kH = 330;
 constexpr int kTopBanda = 480, kAltezzaBanda = 495, kTopLista = 1020, kAltezzaPannello = 1695;
 
-// What sets the three forms apart.
-struct ImpostazioniTe
-{
-    Sezione sezione;
-    const char *caption;
-    const char *titolo;
-    // A quantity of 0 is refused, and a new tax code sets quantity 0 and "Kg" (vehicles, packaging);
-    // the electrical-equipment form stores 0 and keeps what the quantity and unit held.
-    bool quantitaRichiesta;
-};
-
-const ImpostazioniTe kImpostazioni[] = {
-    {Sezione::Veic, "Modulo TE-VEIC",
-     "Modulo TE-VEIC - Elenco dei trasportatori cui è stato affidato il rifiuto", true},
-    {Sezione::Raee, "Modulo TE-RAEE",
-     "Modulo TE-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche trasportati da terzi", false},
-    {Sezione::Imb, "Modulo TE-IMB", "Modulo TE-IMB - Rifiuti di imballaggio trasportati da terzi", true},
-};
-
-const ImpostazioniTe &impostazioni(Sezione s)
-{
-    for (const ImpostazioniTe &i : kImpostazioni)
-        if (i.sezione == s)
-            return i;
-    return kImpostazioni[0];
-}
-
 } // namespace
 
 TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
-    : ModuloSezione(sezione, 3, QString::fromUtf8(impostazioni(sezione).caption),
-                    QString::fromUtf8(impostazioni(sezione).titolo), kLarghezza, kAltezza, parent)
+    : ModuloSezione(sezione, 3, QString::fromUtf8(sezioneModuli(sezione).te.caption),
+                    QString::fromUtf8(sezioneModuli(sezione).te.titolo), kLarghezza, kAltezza, parent)
 {
     bandaCodice(kTopBanda, kAltezzaBanda, true);
 
@@ -114,7 +87,7 @@ const QString &TE_Sezione::chiaveModulo() const
 
 bool TE_Sezione::conQuantita() const
 {
-    return impostazioni(sezione().sezione).quantitaRichiesta;
+    return sezione().te.quantitaRichiesta;
 }
 
 void TE_Sezione::resizeEvent(QResizeEvent *event)
