@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Controparte.h"
 #include "ModuloForm.h"
 
-class Controparte;
 class QRadioButton;
 class comboCom;
 class comboKgt;
@@ -19,6 +19,8 @@ class UO_UD : public ModuloForm
 public:
     // The mode: the value of the rows' tipoMod.
     enum Tipo : qint32 { UO = 1, UD = 2 };
+    // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then the quantity.
+    enum Casella { Quantita = Controparte::NumeroCaselle, NumeroCaselle };
 
     explicit UO_UD(Tipo tipo, QWidget *parent = nullptr);
     ~UO_UD() override;
@@ -54,7 +56,7 @@ private:
 
     qint32 m_tipoMod;
     QString m_titoloLista;
-    slxText *m_slt[7] = {};
+    slxText *m_slt[NumeroCaselle] = {};
     slxButton *m_slb[6] = {};
     QRadioButton *m_opt[2] = {};
     slxLabel *m_sll[6] = {};

@@ -63,10 +63,10 @@ DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
          QStringLiteral("Nel caso in cui il rifiuto sia di destinazione non nazionale indicare:"),
          QStringLiteral("Quantità conferita nell'anno:"), QStringLiteral("Lista dei moduli DR-") + sigla});
     if (!this->sezione().dr.suggerimentoElimina)
-        slb(2)->setToolTip(QString());
+        slb(EliminaModulo)->setToolTip(QString());
 
     if (this->sezione().dr.conAlluminio) {
-        slxLabel *banda = sll(6);
+        slxLabel *banda = sll(BandaQuantita);
         m_alluminio =
             spunta(banda, QStringLiteral("Barrare se si tratta di Alluminio"), 6180, 240, 3495, 300);
         // the caption stands left of the box
@@ -153,17 +153,17 @@ void DR_Sezione::resizeEvent(QResizeEvent *event)
     const int w = width();
     m_ts->setGeometry(0, twips::toPxY(kTopTab), w, twips::toPxY(kAltezzaTab));
     // the grids cover the pages' area, from the destination row down to four pixels above the buttons
-    const int top = sll(2)->y();
+    const int top = sll(BandaOrigine)->y();
     const int h = std::max(0, height() - top - bandaPiede()->height() - 4);
     for (slxGrid *g : m_slg) {
         g->setGeometry(0, top, w, h);
         g->expandCol(1);
     }
     // "Nuovo modulo" centred on the line at a third of the width, "Elimina modulo" on two thirds
-    const int bw = slb(4)->width();
-    slb(5)->move(w / 3 - bw / 2, slb(4)->y());
-    slb(2)->move(2 * w / 3 - bw / 2, slb(4)->y());
-    slb(6)->move(w - slb(4)->x() - bw, slb(4)->y());
+    const int bw = slb(SalvaModulo)->width();
+    slb(NuovoModulo)->move(w / 3 - bw / 2, slb(SalvaModulo)->y());
+    slb(EliminaModulo)->move(2 * w / 3 - bw / 2, slb(SalvaModulo)->y());
+    slb(Chiudi)->move(w - slb(SalvaModulo)->x() - bw, slb(SalvaModulo)->y());
 }
 
 // --- pages ---
@@ -179,18 +179,18 @@ void DR_Sezione::mostraPagina(int indice)
         return;
     }
     if (m_tabCorrente == 1) {
-        for (int i = 2; i <= 6; ++i)
+        for (int i = BandaOrigine; i <= BandaQuantita; ++i)
             sll(i)->hide();
     } else {
         m_slg[m_tabCorrente - 2]->hide();
     }
     m_tabCorrente = indice;
     if (indice == 1) {
-        for (int i : {2, 3, 6})
+        for (int i : {BandaOrigine, BandaControparte, BandaQuantita})
             sll(i)->show();
         const bool estero = origine() == Estero;
-        sll(4)->setVisible(!compatto() || !estero);
-        sll(5)->setVisible(!compatto() || estero);
+        sll(BandaSede)->setVisible(!compatto() || !estero);
+        sll(BandaEstero)->setVisible(!compatto() || estero);
         return;
     }
     slxGrid *g = m_slg[indice - 2];
@@ -206,7 +206,7 @@ bool DR_Sezione::lasciaDestinazione(QWidget *griglia)
 {
     QWidget *fuoco = QApplication::focusWidget();
     bool inPagina = false;
-    for (int i = 2; i <= 6; ++i)
+    for (int i = BandaOrigine; i <= BandaQuantita; ++i)
         inPagina = inPagina || (fuoco && sll(i)->isAncestorOf(fuoco));
     return !inPagina || inCaricamento() || FocusValidator::instance().validateMove(fuoco, griglia);
 }
@@ -216,8 +216,8 @@ void DR_Sezione::applicaOrigine(Origine o)
     ModuloRtDr::applicaOrigine(o);
     // the address bands belong to the first page
     if (m_tabCorrente != 1) {
-        sll(4)->hide();
-        sll(5)->hide();
+        sll(BandaSede)->hide();
+        sll(BandaEstero)->hide();
     }
 }
 
@@ -239,7 +239,7 @@ void DR_Sezione::cambioCodice(const VoceRifiuto &voce)
     dittaInRubrica = false;
     {
         Caricamento guard(this);
-        slt(0)->setValue(Value::null());
+        slt(Controparte::CodFisc)->setValue(Value::null());
     }
     if (m_alluminio)
         m_alluminio->setVisible(voce.testo == kCodiceAlluminio);
@@ -274,8 +274,8 @@ void DR_Sezione::caricaModulo(bool conFocus)
     if (m_alluminio)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (conFocus) {
-        mettiFuoco(slt(0));
-        slt(0)->SelectAll();
+        mettiFuoco(slt(Controparte::CodFisc));
+        slt(Controparte::CodFisc)->SelectAll();
     }
 }
 

@@ -177,7 +177,7 @@ void ModuloRT::cambioCodice(const VoceRifiuto &voce)
     dittaInRubrica = false;
     {
         Caricamento guard(this);
-        slt(0)->setValue(Value::null());
+        slt(Controparte::CodFisc)->setValue(Value::null());
     }
     const SezioneModuli &s = sezione();
     const QString moduli = QString::fromLatin1(s.moduli), padre = QString::fromLatin1(s.chiaveScheda),
