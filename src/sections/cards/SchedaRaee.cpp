@@ -908,6 +908,9 @@ void SchedaRaee::apriModulo(int indice)
     }
     ::idScheda = m_idScheda;
     codTypeScheda = m_imp.codType;
+    // Kept on purpose: these cards hand over an open-child code only for the tree. A module opens
+    // under the code that stands (0), and MG-RAEE writes its own 34 when it loads; nothing of the
+    // card reads a module's code back.
     m_consegna->affida(moduloAperto, [nome]() { return mostraFinestra(nome); });
 }
 

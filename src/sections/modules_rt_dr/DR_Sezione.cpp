@@ -59,6 +59,7 @@ DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
     costruisciBlocco(
         kTopBlocco,
         {QStringLiteral("Destinazione del rifiuto:"), QStringLiteral("Soggetto destinatario del rifiuto"),
+         // "provenienza" in a destination caption: the form's text as it has always stood
          QStringLiteral("Sede impianto di destinazione (se di provenienza nazionale):"),
          QStringLiteral("Nel caso in cui il rifiuto sia di destinazione non nazionale indicare:"),
          QStringLiteral("Quantità conferita nell'anno:"), QStringLiteral("Lista dei moduli DR-") + sigla});

@@ -120,6 +120,7 @@ SezioneModuli imballaggi()
     s.te.titolo = "Modulo TE-IMB - Rifiuti di imballaggio trasportati da terzi";
     s.te.quantitaRichiesta = true;
 
+    // "Imballagio" as the form has always shown it
     s.mg.titolo = "Modulo MG-IMB - Modulo Gestione Rifiuti di Imballagio";
     // the packaging card's own code for its MG button stays while the form is open
     s.mg.codiceAperto = 0;

@@ -51,7 +51,8 @@ struct SezioneModuli
         // The box "Barrare se si tratta di Alluminio", shown for code 150104 and stored in mbFlag
         // (packaging).
         bool conAlluminio;
-        // "Elimina modulo" keeps the tooltip the foot gives it (all but electrical equipment).
+        // "Elimina modulo" keeps the tooltip the foot gives it. The electrical-equipment form has
+        // always shown none, and keeps it so.
         bool suggerimentoElimina;
         // The grid of an operations page takes the focus when its page comes forward (vehicles).
         bool fuocoAllaGriglia;
@@ -71,7 +72,8 @@ struct SezioneModuli
     {
         const char *titolo;
         // The open-child code the form writes when it opens (0: the code the card handed over
-        // stays).
+        // stays). Kept as the forms have always done it: the vehicle card has already set the same
+        // 24, the electrical-equipment cards set none, and no card reads the value back.
         qint32 codiceAperto;
     } mg;
 };

@@ -215,7 +215,7 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
     if (v.invioSulTappo) {
         m_tappo = CardForm::tappo(m_frame1, sezione().sfondo, v.leftTappo, v.smaltimento.yUnita, 105, 360);
     } else {
-        // a plain stop: Enter leaves the focus on it
+        // a plain stop, as this form has always had it: Enter leaves the focus on it
         m_tappo = new slxText(m_frame1);
         m_tappo->setAppearance(0);
         m_tappo->setBackColor(sezione().sfondo);
