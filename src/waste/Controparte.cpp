@@ -18,13 +18,16 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <algorithm>
 #include <iterator>
 
 void Controparte::Campi::distribuisci(slxText **slt, slxButton **rubricaForm, comboCom **comuneForm) const
 {
-    slxText *const caselle[] = {codFisc, ragSoc, provincia, via, civico, cap};
-    std::copy(std::begin(caselle), std::end(caselle), slt);
+    slt[CodFisc] = codFisc;
+    slt[RagSoc] = ragSoc;
+    slt[Provincia] = provincia;
+    slt[Via] = via;
+    slt[Civico] = civico;
+    slt[Cap] = cap;
     *rubricaForm = rubrica;
     *comuneForm = comune;
 }

@@ -41,6 +41,12 @@ class Controparte : public QObject
 {
     Q_OBJECT
 public:
+    // Where `Campi::distribuisci` puts the counterpart's boxes in a module form's box array; the form's
+    // own boxes follow from `NumeroCaselle` on.
+    enum Casella { CodFisc, RagSoc, Provincia, Via, Civico, Cap, NumeroCaselle };
+    // The boxes of the Italian site, which a counterpart abroad leaves empty.
+    static constexpr Casella kSede[] = {Provincia, Via, Civico, Cap};
+
     struct Campi
     {
         slxText *codFisc = nullptr;
@@ -52,8 +58,7 @@ public:
         slxText *civico = nullptr;
         slxText *cap = nullptr;
 
-        // Hands the fields to a module form's control arrays, in the order the forms number their
-        // boxes: 0 tax code, 1 name, 2 province sign, 3 street, 4 house number, 5 CAP.
+        // Hands the fields to a module form's control arrays, the boxes at their `Casella`.
         void distribuisci(slxText **slt, slxButton **rubricaForm, comboCom **comuneForm) const;
     };
 

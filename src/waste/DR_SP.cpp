@@ -59,15 +59,15 @@ DR_SP::DR_SP(QWidget *parent)
 
     m_sll[5] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[5], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
-    m_slt[6] = casella(m_sll[5], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 2,
-                                  "Attenzione, quantità richiesta."});
+    m_slt[Quantita] = casella(m_sll[5], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1,
+                                         2, "Attenzione, quantità richiesta."});
     m_kgt[0] = unita(m_sll[5], 5520, 240, "umiMod");
 
     m_sll[3] =
         pannello(QStringLiteral("Nel caso in cui il rifiuto abbia destinazione non nazionale indicare"),
                  kTopEstero, kAltezzaEstero);
     m_cmbNaz = comboNazione(m_sll[3], 300);
-    m_slt[7] = rigaRegCE(m_sll[3], 720, &m_slb[3]);
+    m_slt[RegCE] = rigaRegCE(m_sll[3], 720, &m_slb[3]);
     slxLabel *attivita =
         etichetta(m_sll[3], QStringLiteral("Indicare l'attività svolta a destinazione"), 120, 1110, 5000, kH);
     QFont sottolineato = font();
@@ -83,17 +83,17 @@ DR_SP::DR_SP(QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         const int top = 1440 + i * 360;
         etichetta(m_sll[3], QString::fromUtf8(righe[i].caption), 120, top + 15, 3700, kH);
-        m_slt[8 + i] = casella(
+        m_slt[QtaSmaltimento + i] = casella(
             m_sll[3], {3960, top, 1500, kH, righe[i].qta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
         m_kgt[1 + i] = unita(m_sll[3], 5520, top, righe[i].umi);
     }
     slxText *fine = tappo(m_sll[3], kSfondo, 6420, 2160, 60, kH);
 
-    for (int i : {6, 8, 9, 10})
+    for (int i : {Quantita, QtaSmaltimento, QtaRecuperoMateria, QtaRecuperoEnergia})
         lega(m_slt[i]);
-    for (int i : {6, 8, 9, 10})
+    for (int i : {Quantita, QtaSmaltimento, QtaRecuperoMateria, QtaRecuperoEnergia})
         controllaAllUscita(m_slt[i]);
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < NumeroCaselle; ++i)
         enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[4], &m_slb[5], &m_slb[2], &m_slb[6]);
@@ -101,13 +101,14 @@ DR_SP::DR_SP(QWidget *parent)
 
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return !estero(); };
-    m_controparte->collegaRegCE(m_slt[7], m_slb[3]);
+    m_controparte->collegaRegCE(m_slt[RegCE], m_slb[3]);
     m_controparte->collegaOrigini({m_opt[0], m_opt[1]});
 
     contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[5]}, attivita);
-    ordineTab({m_opt[0], m_opt[1], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4], m_slt[5], m_slt[6],
-               m_kgt[0], m_cmbNaz, m_slt[7], m_slt[8], m_kgt[1], m_slt[9], m_kgt[2], m_slt[10], m_kgt[3],
-               fine});
+    ordineTab({m_opt[0], m_opt[1], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc], m_cmbCom,
+               m_slt[Controparte::Via], m_slt[Controparte::Civico], m_slt[Controparte::Cap], m_slt[Quantita],
+               m_kgt[0], m_cmbNaz, m_slt[RegCE], m_slt[QtaSmaltimento], m_kgt[1], m_slt[QtaRecuperoMateria],
+               m_kgt[2], m_slt[QtaRecuperoEnergia], m_kgt[3], fine});
 
     Caricamento guard(this);
     m_opt[0]->setChecked(true);
@@ -141,9 +142,9 @@ void DR_SP::dopoCollocazione()
 void DR_SP::azzeraEstero()
 {
     m_cmbNaz->setValue(Value(0));
-    m_slt[7]->setValue(Value::null());
+    m_slt[RegCE]->setValue(Value::null());
     for (int i = 0; i < 3; ++i) {
-        m_slt[8 + i]->setValue(Value(0));
+        m_slt[QtaSmaltimento + i]->setValue(Value(0));
         m_kgt[1 + i]->setValue(Value(1));
     }
 }
@@ -154,12 +155,12 @@ void DR_SP::cambiaDestinazione(bool versoEstero)
         Caricamento guard(this);
         if (versoEstero) {
             m_cmbCom->setValue(Value(0));
-            for (int i : {2, 3, 4, 5})
+            for (int i : Controparte::kSede)
                 m_slt[i]->setValue(Value::null());
         } else {
             azzeraEstero();
             if (idModulo < 1)
-                m_slt[0]->setValue(Value::null());
+                m_slt[Controparte::CodFisc]->setValue(Value::null());
         }
     }
     if (!versoEstero && !inCaricamento() && idModulo >= 1)
@@ -169,13 +170,13 @@ void DR_SP::cambiaDestinazione(bool versoEstero)
 
 void DR_SP::applicaDestinazione(bool versoEstero)
 {
-    m_slt[0]->setRequired(versoEstero ? 0 : 2);
+    m_slt[Controparte::CodFisc]->setRequired(versoEstero ? 0 : 2);
     m_cmbCom->setEnabled(!versoEstero);
-    for (int i : {2, 3, 4, 5})
+    for (int i : Controparte::kSede)
         m_slt[i]->setEnabled(!versoEstero);
     m_slb[1]->setEnabled(!versoEstero);
     m_cmbNaz->setEnabled(versoEstero);
-    for (int i : {7, 8, 9, 10})
+    for (int i : {RegCE, QtaSmaltimento, QtaRecuperoMateria, QtaRecuperoEnergia})
         m_slt[i]->setEnabled(versoEstero);
     m_slb[3]->setEnabled(versoEstero);
     for (int i = 1; i < 4; ++i)
@@ -208,7 +209,7 @@ void DR_SP::nuovoModulo()
 {
     Caricamento guard(this);
     nuovaControparte(m_controparte);
-    m_slt[6]->setValue(Value(0));
+    m_slt[Quantita]->setValue(Value(0));
     m_kgt[0]->setValue(Value(1));
     azzeraEstero();
 }
@@ -220,16 +221,17 @@ void DR_SP::nuovoDaCapo()
 
 bool DR_SP::controllaModulo()
 {
-    if (!controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[6]))
+    if (!controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[Quantita]))
         return false;
     if (!estero())
         return true;
     // the three activities as entered, each in its own unit
     Currency attivita;
-    for (int i : {8, 9, 10})
+    for (int i : {QtaSmaltimento, QtaRecuperoMateria, QtaRecuperoEnergia})
         attivita += nvlCur(m_slt[i]->Value());
     if (attivita.isZero())
-        return rifiuta(m_slt[8], QStringLiteral("Attenzione, indicare l'attività svolta a destinazione."));
+        return rifiuta(m_slt[QtaSmaltimento],
+                       QStringLiteral("Attenzione, indicare l'attività svolta a destinazione."));
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Controparte.h"
 #include "ModuloForm.h"
 
-class Controparte;
 class QRadioButton;
 class comboCom;
 class comboKgt;
@@ -17,6 +17,17 @@ class DR_SP : public ModuloForm
 {
     Q_OBJECT
 public:
+    // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then the quantity,
+    // and for a plant abroad its EC regulation code and the quantities of its three activities.
+    enum Casella {
+        Quantita = Controparte::NumeroCaselle,
+        RegCE,
+        QtaSmaltimento,
+        QtaRecuperoMateria,
+        QtaRecuperoEnergia,
+        NumeroCaselle
+    };
+
     explicit DR_SP(QWidget *parent = nullptr);
     ~DR_SP() override;
 
@@ -46,7 +57,7 @@ private:
     void applicaDestinazione(bool estero) override;
     void azzeraEstero();
 
-    slxText *m_slt[11] = {};
+    slxText *m_slt[NumeroCaselle] = {};
     slxButton *m_slb[7] = {};
     QRadioButton *m_opt[2] = {};
     slxLabel *m_sll[6] = {};

@@ -101,20 +101,20 @@ void GestioneMG::costruisciDiscarica(int i, const DisegnoDiscarica &d, QCheckBox
     }
 }
 
-void GestioneMG::rigaGiacenza(QWidget *cornice, int i, int xEtichetta, int yEtichetta, int wEtichetta,
-                              int xQuantita, int yQuantita, int wQuantita, int xUnita, int yUnita, int wUnita,
-                              int hUnita)
+void GestioneMG::rigaGiacenza(QWidget *cornice, Casella i, const DisegnoGiacenza &d)
 {
     const char *testi[2] = {"Quantità in giacenza al 31/12 da avviare a recupero",
                             "Quantità in giacenza al 31/12 da avviare a smaltimento"};
     const char *colonne[2][2] = {{"qtaMod", "umiMod"}, {"qtaSmalt", "umiSmalt"}};
-    m_form->etichetta(cornice, QString::fromUtf8(testi[i - 2]), xEtichetta, yEtichetta, wEtichetta, kH);
-    m_slt[i] = m_form->casella(cornice, {xQuantita, yQuantita, wQuantita, kH, colonne[i - 2][0],
-                                         CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    m_form->etichetta(cornice, QString::fromUtf8(testi[i - GiacenzaRecupero]), d.xEtichetta, d.yEtichetta,
+                      d.wEtichetta, kH);
+    m_slt[i] =
+        m_form->casella(cornice, {d.xQuantita, d.yQuantita, d.wQuantita, kH, colonne[i - GiacenzaRecupero][0],
+                                  CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     m_form->controllaAllUscita(m_slt[i]);
     m_kgt[i] = new comboKgt(cornice);
-    m_kgt[i]->setGeometry(CardForm::twips(xUnita, yUnita, wUnita, hUnita));
-    m_kgt[i]->setField(QString::fromLatin1(colonne[i - 2][1]));
+    m_kgt[i]->setGeometry(CardForm::twips(d.xUnita, d.yUnita, d.wUnita, d.hUnita));
+    m_kgt[i]->setField(QString::fromLatin1(colonne[i - GiacenzaRecupero][1]));
     m_form->controllaAllUscita(m_kgt[i]);
 }
 
@@ -186,8 +186,8 @@ void GestioneMG::azzera()
     pulisciGriglie();
     for (slxText *t : m_slt)
         t->setValue(Value(0));
-    m_kgt[2]->setValue(Value(1));
-    m_kgt[3]->setValue(Value(1));
+    m_kgt[GiacenzaRecupero]->setValue(Value(1));
+    m_kgt[GiacenzaSmaltimento]->setValue(Value(1));
     for (int k = 0; k < 3; ++k) {
         m_chkDisc[k]->setChecked(false);
         m_chk191[k]->setChecked(false);
@@ -196,12 +196,12 @@ void GestioneMG::azzera()
 
 void GestioneMG::caricaValori(const Recordset &rs)
 {
-    m_slt[0]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaDep")))));
-    m_slt[1]->setValue(Value(nvlCur(rs.field(QStringLiteral("qta191")))));
-    m_slt[2]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaMod")))));
-    m_kgt[2]->setValue(rs.field(QStringLiteral("umiMod")));
-    m_slt[3]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaSmalt")))));
-    m_kgt[3]->setValue(rs.field(QStringLiteral("umiSmalt")));
+    m_slt[QtaDiscarica]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaDep")))));
+    m_slt[QtaDiscarica191]->setValue(Value(nvlCur(rs.field(QStringLiteral("qta191")))));
+    m_slt[GiacenzaRecupero]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaMod")))));
+    m_kgt[GiacenzaRecupero]->setValue(rs.field(QStringLiteral("umiMod")));
+    m_slt[GiacenzaSmaltimento]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaSmalt")))));
+    m_kgt[GiacenzaSmaltimento]->setValue(rs.field(QStringLiteral("umiSmalt")));
     spuntaClasse(m_chkDisc, rs.field(QStringLiteral("discDep")));
     spuntaClasse(m_chk191, rs.field(QStringLiteral("disc191")));
 }
@@ -227,12 +227,12 @@ bool GestioneMG::rifiutaDiscarica(int tab, slxText *qta, QCheckBox *const *grupp
 bool GestioneMG::controlla(bool salvato)
 {
     if (rifiutaDiscarica(
-            1, m_slt[0], m_chkDisc,
+            1, m_slt[QtaDiscarica], m_chkDisc,
             QStringLiteral("è stata inserita una quantità in discarica senza indicare la relativa "
                            "classificazione.")))
         return false;
     if (rifiutaDiscarica(
-            2, m_slt[1], m_chk191,
+            2, m_slt[QtaDiscarica191], m_chk191,
             QStringLiteral("è stata inserita una quantità in discarica art. 191 senza indicare la "
                            "relativa classificazione.")))
         return false;

@@ -28,6 +28,10 @@ class slxText;
 class GestioneMG
 {
 public:
+    // The quantity boxes (slt): the landfill quantities of the disposal and art. 191 panels, the stock
+    // quantities to recovery and to disposal (these two with their unit, kgt, at the same place).
+    enum Casella { QtaDiscarica, QtaDiscarica191, GiacenzaRecupero, GiacenzaSmaltimento, NumeroCaselle };
+
     // Design places, in twips, of a landfill frame and its contents.
     struct DisegnoDiscarica
     {
@@ -52,10 +56,16 @@ public:
     void costruisciGriglie(const DisegnoGriglia &d);
     // The two landfill frames, on the disposal panels.
     void costruisciDiscariche(const DisegnoDiscarica &d);
-    // One stock row (2 to recovery, 3 to disposal) in `cornice`: its label, its quantity box and
-    // its unit picker (design places in twips).
-    void rigaGiacenza(QWidget *cornice, int i, int xEtichetta, int yEtichetta, int wEtichetta, int xQuantita,
-                      int yQuantita, int wQuantita, int xUnita, int yUnita, int wUnita, int hUnita);
+    // Design places, in twips, of a stock row in its frame.
+    struct DisegnoGiacenza
+    {
+        int xEtichetta, yEtichetta, wEtichetta; // the label
+        int xQuantita, yQuantita, wQuantita;    // the quantity box (the height is the form's box height)
+        int xUnita, yUnita, wUnita, hUnita;     // the unit picker
+    };
+    // One stock row (`GiacenzaRecupero` or `GiacenzaSmaltimento`) in `cornice`: its label, its
+    // quantity box and its unit picker.
+    void rigaGiacenza(QWidget *cornice, Casella casella, const DisegnoGiacenza &d);
 
     QTabBar *ts() const { return m_ts; }
     slxLabel *sllPan(int i) const { return m_pan[i]; }
@@ -115,8 +125,8 @@ private:
     QTabBar *m_ts = nullptr;
     slxLabel *m_pan[4] = {};
     slxGrid *m_slg[3] = {};
-    slxText *m_slt[4] = {};
-    comboKgt *m_kgt[4] = {};
+    slxText *m_slt[NumeroCaselle] = {};
+    comboKgt *m_kgt[NumeroCaselle] = {};
     QCheckBox *m_chkDisc[3] = {};
     QCheckBox *m_chk191[3] = {};
     slxLabel *m_frmDep[2] = {};

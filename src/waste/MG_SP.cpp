@@ -52,6 +52,59 @@ const TipoImpianto kImpianti[] = {
     {11, "Impianto per la messa in riserva (R13)"},
 };
 
+// The operation grids: the column widths and the code column's caption.
+GestioneMG::DisegnoGriglia griglie()
+{
+    GestioneMG::DisegnoGriglia d{};
+    d.descrizione = 6000;
+    d.quantita = 1500;
+    d.umi = 700;
+    d.intestazioneCodice = "Cod.";
+    d.testoDescrizione = OleColor(64);
+    return d;
+}
+
+// The landfill frames across their panels, the classes on one row below the quantity.
+GestioneMG::DisegnoDiscarica discariche()
+{
+    GestioneMG::DisegnoDiscarica d{};
+    d.left = 60;
+    d.width = 11640;
+    d.height = kDiscaricaH;
+    d.xEtichetta = 120;
+    d.yEtichetta = 375;
+    d.xQuantita = 4680;
+    d.yQuantita = 360;
+    d.wQuantita = 1500;
+    d.xT = 6240;
+    d.yClasse = 825;
+    d.yCaselle = 810;
+    d.hCaselle = 300;
+    const int xCaselle[3] = {5160, 7500, 9840};
+    for (int k = 0; k < 3; ++k) {
+        d.xCaselle[k] = xCaselle[k];
+        d.wCaselle[k] = 2300;
+    }
+    return d;
+}
+
+// A stock row of the frame "Giacenza al 31/12", its boxes at `top`.
+GestioneMG::DisegnoGiacenza giacenza(int top)
+{
+    GestioneMG::DisegnoGiacenza d{};
+    d.xEtichetta = 120;
+    d.yEtichetta = top + 15;
+    d.wEtichetta = 6300;
+    d.xQuantita = 6480;
+    d.yQuantita = top;
+    d.wQuantita = 1500;
+    d.xUnita = 8040;
+    d.yUnita = top;
+    d.wUnita = 780;
+    d.hUnita = kH;
+    return d;
+}
+
 } // namespace
 
 MG_SP::MG_SP(QWidget *parent)
@@ -77,27 +130,12 @@ MG_SP::MG_SP(QWidget *parent)
     navigatore(this, 8400, kRigaImpianto - 30, 3360, 405)->setText(QStringLiteral("Modulo MG"));
 
     m_mg.costruisciSchede(60, kTabTop, 11700, kTabH);
-    m_mg.costruisciGriglie({6000, 1500, 700, "Cod.", OleColor(64)});
-    m_mg.costruisciDiscariche({60,
-                               11640,
-                               kDiscaricaH,
-                               120,
-                               375,
-                               4680,
-                               360,
-                               1500,
-                               6240,
-                               825,
-                               810,
-                               300,
-                               {5160, 7500, 9840},
-                               {2300, 2300, 2300}});
+    m_mg.costruisciGriglie(griglie());
+    m_mg.costruisciDiscariche(discariche());
 
     m_frmGiac = cornice(m_mg.sllPan(3), QStringLiteral("Giacenza al 31/12"), 60, 120, 11640, 1260);
-    for (int i = 2; i <= 3; ++i) {
-        const int top = 360 + (i - 2) * 420;
-        m_mg.rigaGiacenza(m_frmGiac, i, 120, top + 15, 6300, 6480, top, 1500, 8040, top, 780, kH);
-    }
+    m_mg.rigaGiacenza(m_frmGiac, GestioneMG::GiacenzaRecupero, giacenza(360));
+    m_mg.rigaGiacenza(m_frmGiac, GestioneMG::GiacenzaSmaltimento, giacenza(780));
     m_tappo = tappo(m_frmGiac, syscolor::ButtonFaceColor, 8880, 780, 60, kH);
 
     costruisciPiede(&m_slb[0], &m_slb[1], &m_slb[2], &m_slb[3]);

@@ -90,14 +90,14 @@ RE_SP::RE_SP(QWidget *parent)
             return;
         }
         if (cambiato) {
-            m_slt[0]->setValue(strToVar(m_cmbComune->Provincia()));
+            m_slt[SiglaProvincia]->setValue(strToVar(m_cmbComune->Provincia()));
             setModificato();
         }
     });
     etichetta(m_pannello, QStringLiteral("Provincia di:"), 6000, 375, 1500, kH);
-    m_slt[0] =
+    m_slt[SiglaProvincia] =
         casella(m_pannello, {7560, 360, 3960, kH, nullptr, CampoTesto::Testo, 63, 60, false, 0, 0, nullptr});
-    m_slt[0]->setLocked(true);
+    m_slt[SiglaProvincia]->setLocked(true);
 
     m_frame1 =
         cornice(m_pannello, QStringLiteral("Attività che ha originato il rifiuto"), 120, 780, 11460, 1020);
@@ -109,9 +109,9 @@ RE_SP::RE_SP(QWidget *parent)
     }
 
     etichetta(m_pannello, QStringLiteral("Quantità prodotta fuori dell'unità locale:"), 120, 1995, 4800, kH);
-    m_slt[1] = casella(m_pannello, {5040, 1980, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
-                                    "Attenzione, quantità richiesta."});
-    controllaAllUscita(m_slt[1]);
+    m_slt[Quantita] = casella(m_pannello, {5040, 1980, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true,
+                                           1, 1, "Attenzione, quantità richiesta."});
+    controllaAllUscita(m_slt[Quantita]);
     m_kgt = new comboKgt(m_pannello);
     m_kgt->setGeometry(twips(6600, 1980, 780, kH));
     connect(m_kgt, &comboKgt::Validate, this, [this](bool &) {
@@ -120,10 +120,10 @@ RE_SP::RE_SP(QWidget *parent)
     });
     tappo(m_pannello, syscolor::ButtonFaceColor, 7440, 1980, 60, kH);
 
-    costruisciPiede(&m_slb[0], &m_slb[1], &m_slb[2], &m_slb[3]);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
     // "Nuovo modulo" and "Elimina modulo" check the box left first
-    m_slb[1]->setCausesValidation(true);
-    m_slb[2]->setCausesValidation(true);
+    m_slb[NuovoModulo]->setCausesValidation(true);
+    m_slb[EliminaModulo]->setCausesValidation(true);
 
     contenutoNormale({m_pannello, m_frame1}, m_frame1);
 }
@@ -300,12 +300,12 @@ void RE_SP::caricaModulo(bool conFocus)
     Recordset &rs = *rsModuli();
     ricorda(rs.field(QStringLiteral("mrID")).toLong());
     m_cmbComune->letValue(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
-    m_slt[0]->setValue(strToVar(m_cmbComune->Provincia()));
+    m_slt[SiglaProvincia]->setValue(strToVar(m_cmbComune->Provincia()));
     const Value privati = rs.field(QStringLiteral("Privati"));
     const qint32 attivita = privati.isNull() ? 0 : privati.toLong();
     for (int i = 0; i < 4; ++i)
         m_chk[i]->setChecked(kAttivita[i].codice == attivita);
-    m_slt[1]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaMod")))));
+    m_slt[Quantita]->setValue(Value(nvlCur(rs.field(QStringLiteral("qtaMod")))));
     m_kgt->setValue(rs.field(QStringLiteral("umiMod")));
     statoCaricato();
     if (conFocus)
@@ -317,10 +317,10 @@ void RE_SP::nuovoModulo()
     Caricamento guard(this);
     ricorda(0);
     m_cmbComune->setValue(Value(0));
-    m_slt[0]->setValue(Value::null());
+    m_slt[SiglaProvincia]->setValue(Value::null());
     for (QCheckBox *c : m_chk)
         c->setChecked(false);
-    m_slt[1]->setValue(Value(0));
+    m_slt[Quantita]->setValue(Value(0));
     m_kgt->setValue(Value(1));
     statoNuovo();
 }
@@ -341,9 +341,9 @@ bool RE_SP::controllaModulo()
             return false;
         }
     }
-    if (!(nvlCur(m_slt[1]->Value()) != Currency())) {
+    if (!(nvlCur(m_slt[Quantita]->Value()) != Currency())) {
         msgInfo(QStringLiteral("Attenzione, quantità richiesta."));
-        m_slt[1]->setFocus();
+        m_slt[Quantita]->setFocus();
         return false;
     }
     return true;
@@ -421,7 +421,7 @@ void RE_SP::eliminaModulo()
     for (int i = indice; i + 1 < m_lv->topLevelItemCount(); ++i)
         m_lv->topLevelItem(i)->setText(Numero, numero(i + 1));
     // the deleted module's unsaved changes go with it
-    m_slb[0]->setEnabled(false);
+    m_slb[SalvaModulo]->setEnabled(false);
     m_chiaveCorrente.clear();
     QTreeWidgetItem *segue = m_lv->topLevelItem(indice);
     selezionaRiga(segue);

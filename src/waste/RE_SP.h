@@ -23,6 +23,10 @@ class RE_SP : public ModuloForm
 {
     Q_OBJECT
 public:
+    // The boxes (slt): the municipality's province sign and the quantity; the buttons (slb) of the foot.
+    enum Casella { SiglaProvincia, Quantita, NumeroCaselle };
+    enum Pulsante { SalvaModulo, NuovoModulo, EliminaModulo, Chiudi, NumeroPulsanti };
+
     explicit RE_SP(QWidget *parent = nullptr);
     ~RE_SP() override;
 
@@ -76,10 +80,10 @@ private:
     slxLabel *m_pannello = nullptr;
     slxLabel *m_frame1 = nullptr;
     comboCom *m_cmbComune = nullptr;
-    slxText *m_slt[2] = {};
+    slxText *m_slt[NumeroCaselle] = {};
     QCheckBox *m_chk[4] = {};
     comboKgt *m_kgt = nullptr;
-    slxButton *m_slb[4] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
 
     QString m_chiaveCorrente;
     qint32 m_righeVisibili = 0;

@@ -68,19 +68,19 @@ RT_SP::RT_SP(QWidget *parent)
     m_sll[3] = pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"),
                         kTopEstero, kAltezzaBanda);
     m_cmbNaz = comboNazione(m_sll[3], 300);
-    m_slt[6] = rigaRegCE(m_sll[3], 720, &m_slb[2]);
+    m_slt[RegCE] = rigaRegCE(m_sll[3], 720, &m_slb[2]);
 
     // the quantity
     m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[4], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kH);
-    m_slt[7] = casella(m_sll[4], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
-                                  "Attenzione, quantità richiesta."});
-    controllaAllUscita(m_slt[7]);
+    m_slt[Quantita] = casella(m_sll[4], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1,
+                                         1, "Attenzione, quantità richiesta."});
+    controllaAllUscita(m_slt[Quantita]);
     m_kgt = unita(m_sll[4], 4800, 240, "umiMod");
     slxText *fine = tappo(m_sll[4], syscolor::ButtonFaceColor, 5700, 240, 60, kH);
 
-    lega(m_slt[7]);
-    for (int i = 0; i < 8; ++i)
+    lega(m_slt[Quantita]);
+    for (int i = 0; i < NumeroCaselle; ++i)
         enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[6], &m_slb[5]);
@@ -88,13 +88,14 @@ RT_SP::RT_SP(QWidget *parent)
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return origine() == Italia; };
     m_controparte->controlloComune = [this](bool &cancel) { return controlloPrivati(cancel); };
-    m_controparte->collegaRegCE(m_slt[6], m_slb[2]);
+    m_controparte->collegaRegCE(m_slt[RegCE], m_slb[2]);
     m_controparte->collegaOrigini({m_opt[0], m_opt[1], m_opt[2]});
 
     // the bands' captions are bold, what they hold is not
     contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[4]});
-    ordineTab({m_opt[0], m_opt[1], m_opt[2], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4], m_slt[5],
-               m_cmbNaz, m_slt[6], m_slt[7], m_kgt, fine});
+    ordineTab({m_opt[0], m_opt[1], m_opt[2], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc],
+               m_cmbCom, m_slt[Controparte::Via], m_slt[Controparte::Civico], m_slt[Controparte::Cap],
+               m_cmbNaz, m_slt[RegCE], m_slt[Quantita], m_kgt, fine});
 
     Caricamento guard(this);
     selezionaOrigine(Italia);
@@ -142,16 +143,16 @@ void RT_SP::selezionaOrigine(Origine o)
 void RT_SP::applicaOrigine(Origine o)
 {
     const bool privati = o == Privati, italia = o == Italia, estero = o == Estero;
-    m_slt[0]->setEnabled(!privati);
-    m_slt[1]->setEnabled(!privati);
+    m_slt[Controparte::CodFisc]->setEnabled(!privati);
+    m_slt[Controparte::RagSoc]->setEnabled(!privati);
     m_cmbCom->setEnabled(!estero);
-    for (int i : {2, 3, 4, 5})
+    for (int i : Controparte::kSede)
         m_slt[i]->setEnabled(italia);
     m_cmbNaz->setEnabled(estero);
-    m_slt[6]->setEnabled(estero);
+    m_slt[RegCE]->setEnabled(estero);
     m_slb[2]->setEnabled(estero);
     m_slb[1]->setEnabled(italia);
-    m_slt[0]->setRequired(italia ? 2 : 0);
+    m_slt[Controparte::CodFisc]->setRequired(italia ? 2 : 0);
     if (privati)
         dittaInRubrica = false;
     if (m_compatto) {
@@ -164,8 +165,8 @@ void RT_SP::pulisciModulo()
 {
     m_controparte->svuota();
     m_cmbNaz->setValue(Value(0));
-    m_slt[6]->setValue(Value::null());
-    m_slt[7]->setValue(Value(0));
+    m_slt[RegCE]->setValue(Value::null());
+    m_slt[Quantita]->setValue(Value(0));
     m_kgt->setValue(Value(1));
 }
 
@@ -181,14 +182,14 @@ void RT_SP::caricaModulo(bool conFocus)
     m_controparte->carica(rs);
     caricaCampi(rs);
     if (privati)
-        m_slt[1]->setValue(Value::null());
+        m_slt[Controparte::RagSoc]->setValue(Value::null());
     m_cmbNaz->setValue(rs.field(QStringLiteral("nazID")));
     for (int i = 0; i < 3; ++i)
         m_opt[i]->setEnabled(i == o);
     selezionaOrigine(o);
     statoCaricato();
     if (conFocus) {
-        slxText *box = privati ? m_slt[7] : m_slt[0];
+        slxText *box = privati ? m_slt[Quantita] : m_slt[Controparte::CodFisc];
         mettiFuoco(box);
         box->SelectAll();
     }
@@ -196,21 +197,21 @@ void RT_SP::caricaModulo(bool conFocus)
 
 void RT_SP::nuovoModulo()
 {
-    nuovoModuloUnita(m_controparte, m_cmbNaz, m_slt[6], m_slt[7], m_kgt);
+    nuovoModuloUnita(m_controparte, m_cmbNaz, m_slt[RegCE], m_slt[Quantita], m_kgt);
 }
 
 void RT_SP::nuovoDaCapo()
 {
     {
         Caricamento guard(this);
-        m_slt[0]->setValue(Value::null());
+        m_slt[Controparte::CodFisc]->setValue(Value::null());
         dittaInRubrica = false;
         for (QRadioButton *o : m_opt)
             o->setEnabled(true);
         selezionaOrigine(Italia);
     }
     nuovoModulo();
-    mettiFuoco(m_slt[0]);
+    mettiFuoco(m_slt[Controparte::CodFisc]);
 }
 
 bool RT_SP::controlloPrivati(bool &cancel)
@@ -250,21 +251,21 @@ bool RT_SP::controllaModulo()
 {
     const Origine o = origine();
     if (o == Italia) {
-        if (m_slt[0]->isEmpty()) {
+        if (m_slt[Controparte::CodFisc]->isEmpty()) {
             pulsanteSalva()->setEnabled(false);
-            return rifiuta(m_slt[0], m_slt[0]->MsgRequired());
+            return rifiuta(m_slt[Controparte::CodFisc], m_slt[Controparte::CodFisc]->MsgRequired());
         }
     }
-    if (o != Privati && m_slt[1]->isEmpty())
-        return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
+    if (o != Privati && m_slt[Controparte::RagSoc]->isEmpty())
+        return rifiuta(m_slt[Controparte::RagSoc], m_slt[Controparte::RagSoc]->MsgRequired());
     if (o != Estero && m_cmbCom->Value().toLong() == 0)
         return rifiuta(m_cmbCom, m_cmbCom->MsgRequired);
-    if (o == Italia && m_slt[3]->isEmpty())
-        return rifiuta(m_slt[3], m_slt[3]->MsgRequired());
+    if (o == Italia && m_slt[Controparte::Via]->isEmpty())
+        return rifiuta(m_slt[Controparte::Via], m_slt[Controparte::Via]->MsgRequired());
     if (o == Estero && m_cmbNaz->Value().toLong() == 0)
         return rifiuta(m_cmbNaz, m_cmbNaz->MsgRequired);
-    if (m_slt[7]->isEmpty())
-        return rifiuta(m_slt[7], m_slt[7]->MsgRequired());
+    if (m_slt[Quantita]->isEmpty())
+        return rifiuta(m_slt[Quantita], m_slt[Quantita]->MsgRequired());
     // private persons write no EC regulation code
     return o == Privati || m_controparte->regCEAccettato();
 }
@@ -316,7 +317,7 @@ void RT_SP::listaModuli()
 {
     ModuloForm::listaModuli(QStringLiteral("Lista dei moduli RT"), true);
     if (origine() != Privati) {
-        m_slt[0]->SelectAll();
-        mettiFuoco(m_slt[0]);
+        m_slt[Controparte::CodFisc]->SelectAll();
+        mettiFuoco(m_slt[Controparte::CodFisc]);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Controparte.h"
 #include "ModuloForm.h"
 
-class Controparte;
 class QRadioButton;
 class comboCom;
 class comboKgt;
@@ -18,6 +18,8 @@ class RT_SP : public ModuloForm
     Q_OBJECT
 public:
     enum Origine { Privati = 0, Italia = 1, Estero = 2 };
+    // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then these.
+    enum Casella { RegCE = Controparte::NumeroCaselle, Quantita, NumeroCaselle };
 
     explicit RT_SP(QWidget *parent = nullptr);
     ~RT_SP() override;
@@ -51,7 +53,7 @@ private:
     void applicaOrigine(Origine o);
     bool controlloPrivati(bool &cancel);
 
-    slxText *m_slt[8] = {};
+    slxText *m_slt[NumeroCaselle] = {};
     slxButton *m_slb[7] = {};
     QRadioButton *m_opt[3] = {};
     slxLabel *m_sll[5] = {};

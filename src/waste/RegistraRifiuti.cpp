@@ -1,6 +1,7 @@
 #include "RegistraRifiuti.h"
 
 #include "FormRegistry.h"
+#include "Globals.h"
 #include "MG_SP.h"
 #include "RE_SP.h"
 #include "ListBand.h"
@@ -31,5 +32,7 @@ void registraSchedeRifiuti()
     FormRegistry::set(QStringLiteral("TE_SP"), [](QWidget *) { return fissa(new TE_SP); });
     FormRegistry::set(QStringLiteral("MG_SP"), [](QWidget *) { return fissa(new MG_SP); });
     FormRegistry::set(QStringLiteral("RE_SP"), [](QWidget *) { return fissa(new RE_SP); });
-    FormRegistry::set(QStringLiteral("UO_UD"), [](QWidget *) { return fissa(new UO_UD); });
+    // one window name for both modes: the card's open-child code says which (12 UD, any other UO)
+    FormRegistry::set(QStringLiteral("UO_UD"),
+                      [](QWidget *) { return fissa(new UO_UD(moduloAperto == 12 ? UO_UD::UD : UO_UD::UO)); });
 }

@@ -68,11 +68,11 @@ int SchedaRifiuto::costruisciTestata(int indiceTestata, int indiceStato, int top
 {
     slxLabel *testata = banda(QString(), indiceTestata, top, kAltezzaTestata);
     etichetta(testata, QStringLiteral("Codice rifiuto:"), 120, 75, 1620, kH);
-    m_slt[0] = casella(testata, {1800, 60, 1000, 345, nullptr, CampoTesto::Testo, 8, 6, false, 0, 2,
-                                 "Attenzione, codice rifiuto obbligatorio."});
-    m_slt[0]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
-    connect(m_slt[0], &slxText::Validate, this, &SchedaRifiuto::validaCodice);
-    enterComeTab(m_slt[0]);
+    m_slt[Codice] = casella(testata, {1800, 60, 1000, 345, nullptr, CampoTesto::Testo, 8, 6, false, 0, 2,
+                                      "Attenzione, codice rifiuto obbligatorio."});
+    m_slt[Codice]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
+    connect(m_slt[Codice], &slxText::Validate, this, &SchedaRifiuto::validaCodice);
+    enterComeTab(m_slt[Codice]);
 
     m_slb[0] = pulsante(testata, QString(), 5, 2880, 60, 420, 345);
     m_slb[0]->setToolTip(QString::fromUtf8(m_imp.tooltipLista));
@@ -93,9 +93,9 @@ int SchedaRifiuto::costruisciTestata(int indiceTestata, int indiceStato, int top
     collegaNavigatore(
         m_nav, [this]() { return m_rs.get(); }, domandaChiusura(), [this]() { selezionaCodice(); });
 
-    m_slt[1] =
+    m_slt[Descrizione] =
         casella(testata, {120, 465, 9600, 345, nullptr, CampoTesto::Testo, 63, 255, false, 0, 0, nullptr});
-    m_slt[1]->setLocked(true);
+    m_slt[Descrizione]->setLocked(true);
 
     const int topStato = top + kAltezzaTestata + 60;
     slxLabel *stato = banda(QStringLiteral("STATO FISICO"), indiceStato, topStato, kAltezzaStato);
@@ -142,7 +142,7 @@ void SchedaRifiuto::costruisciPulsanti(int indiceBanda)
         if (!askSave())
             return;
         nuovaScheda(2);
-        mettiFuoco(m_slt[0]);
+        mettiFuoco(m_slt[Codice]);
     });
     connect(elimina, &slxButton::Click, this, &SchedaRifiuto::eliminaScheda);
     connect(m_slb[2], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
@@ -159,14 +159,14 @@ void SchedaRifiuto::costruisciPulsanti(int indiceBanda)
         if (!l)
             continue;
         for (QWidget *w : l->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (w != m_slt[0])
+            if (w != m_slt[Codice])
                 w->setFont(font());
         }
     }
 
     // Tab goes from the code to the physical states and the quantities, so that leaving the code
     // box checks it
-    QWidget *prima = m_slt[0];
+    QWidget *prima = m_slt[Codice];
     auto segue = [&prima, this](QWidget *w) {
         setTabOrder(prima, w);
         prima = w;
@@ -248,7 +248,7 @@ void SchedaRifiuto::resizeEvent(QResizeEvent *event)
         chiudi->move(destra, salva->y());
     }
     // the right-hand controls of the header reach to 4 pixels from its right edge
-    for (QWidget *w : {static_cast<QWidget *>(m_nav), static_cast<QWidget *>(m_slt[1])}) {
+    for (QWidget *w : {static_cast<QWidget *>(m_nav), static_cast<QWidget *>(m_slt[Descrizione])}) {
         if (w && w->parentWidget())
             w->resize(std::max(0, w->parentWidget()->width() - 4 - w->x()), w->height());
     }
@@ -313,10 +313,10 @@ void SchedaRifiuto::caricaScheda()
     m_idCorrente = rs.field(QString::fromLatin1(m_imp.chiave)).toLong();
     vek->*m_imp.id = m_idCorrente;
     m_codiceCorrente = nvlStr(rs.field(QStringLiteral("rifCod")));
-    m_slt[0]->setValue(strToVar(m_codiceCorrente));
+    m_slt[Codice]->setValue(strToVar(m_codiceCorrente));
     // a stored code missing from the table of waste codes shows no description
-    m_slt[1]->setValue(modal->getRifiuto(Value(m_codiceCorrente)) ? strToVar(modal->descRifiuto)
-                                                                  : Value::null());
+    m_slt[Descrizione]->setValue(modal->getRifiuto(Value(m_codiceCorrente)) ? strToVar(modal->descRifiuto)
+                                                                            : Value::null());
     caricaCampi(rs);
     abilitaPulsantiScheda(true);
     m_slb[size_t(m_imp.slbSalva)]->setEnabled(false);
@@ -335,11 +335,11 @@ void SchedaRifiuto::nuovaScheda(int modo)
     m_idCorrente = 0;
     if (modo == 1 || modo == 2) {
         m_codiceCorrente.clear();
-        m_slt[1]->setValue(Value::null());
+        m_slt[Descrizione]->setValue(Value::null());
         if (modo == 2)
-            m_slt[0]->setValue(Value::null());
+            m_slt[Codice]->setValue(Value::null());
     } else {
-        m_codiceCorrente = m_slt[0]->Text().trimmed();
+        m_codiceCorrente = m_slt[Codice]->Text().trimmed();
     }
     for (QCheckBox *c : m_chk)
         c->setChecked(false);
@@ -357,7 +357,7 @@ void SchedaRifiuto::validaCodice(bool &cancel)
 {
     if (inCaricamento())
         return;
-    slxText *box = m_slt[0];
+    slxText *box = m_slt[Codice];
     bool cambiato = false;
     if (!box->Match(cambiato)) {
         cancel = true;
@@ -393,7 +393,7 @@ void SchedaRifiuto::validaCodice(bool &cancel)
 
 void SchedaRifiuto::nuovaSchedaCodice()
 {
-    const QString codice = m_slt[0]->Text().trimmed();
+    const QString codice = m_slt[Codice]->Text().trimmed();
     if (m_nav->Max() > 0) {
         Recordset &rs = *m_rs;
         rs.moveFirst();
@@ -422,7 +422,7 @@ void SchedaRifiuto::nuovaSchedaCodice()
     }
     {
         Caricamento guard(this);
-        m_slt[1]->setValue(strToVar(modal->descRifiuto));
+        m_slt[Descrizione]->setValue(strToVar(modal->descRifiuto));
     }
     nuovaScheda(0);
 }
@@ -497,10 +497,10 @@ bool SchedaRifiuto::controllaStato()
 
 bool SchedaRifiuto::controllaCodice()
 {
-    if (!m_slt[0]->isEmpty())
+    if (!m_slt[Codice]->isEmpty())
         return true;
     msgInfo(kCodiceObbligatorio);
-    m_slt[0]->setFocus();
+    m_slt[Codice]->setFocus();
     return false;
 }
 
@@ -515,7 +515,7 @@ void SchedaRifiuto::eliminaScheda()
         caricaScheda();
     else
         nuovaScheda(2);
-    mettiFuoco(m_slt[0]);
+    mettiFuoco(m_slt[Codice]);
 }
 
 // --- children ---
@@ -541,7 +541,7 @@ void SchedaRifiuto::apriModulo(qint32 codice)
         if (codice == m_imp.codiceAlbero) {
             auto *albero = dynamic_cast<rifTree *>(FormRegistry::create(QStringLiteral("rifTree"), nullptr));
             if (albero)
-                albero->Visualizza(m_slt[0]->Text());
+                albero->Visualizza(m_slt[Codice]->Text());
             return albero;
         }
         return mostraFinestra(nomeModulo(codice));
@@ -563,7 +563,7 @@ void SchedaRifiuto::formActivate()
         } else {
             {
                 Caricamento guard(this);
-                m_slt[0]->setValue(strToVar(modal->codiceRifiuto));
+                m_slt[Codice]->setValue(strToVar(modal->codiceRifiuto));
             }
             nuovaSchedaCodice();
         }
@@ -574,6 +574,6 @@ void SchedaRifiuto::formActivate()
 
 void SchedaRifiuto::selezionaCodice()
 {
-    m_slt[0]->SelectAll();
-    mettiFuoco(m_slt[0]);
+    m_slt[Codice]->SelectAll();
+    mettiFuoco(m_slt[Codice]);
 }

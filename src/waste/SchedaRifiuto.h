@@ -46,6 +46,10 @@ class SchedaRifiuto : public CardForm
 public:
     ~SchedaRifiuto() override;
 
+    // The header's boxes (slt): the waste code and its description; the cards number their quantity
+    // boxes after them.
+    enum Casella { Codice, Descrizione };
+
     slxText *slt(int i) const { return m_slt.at(size_t(i)); }
     QCheckBox *chk(int i) const { return m_chk[i]; }
     slxButton *slb(int i) const { return m_slb.at(size_t(i)); }

@@ -36,22 +36,22 @@ TE_SP::TE_SP(QWidget *parent)
 
     m_pannello = cornice(this, QStringLiteral("Trasportatore"), 0, 0, kLarghezza, kAltezzaPannello);
     etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 375, 2520, kH);
-    m_slt[0] = casella(m_pannello, {2700, 360, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
-                                    "Attenzione, Codice fiscale richiesto."});
-    m_slb[0] = pulsante(m_pannello, QString(), 3, 4980, 350, 420, 350);
-    connect(m_slb[0], &slxButton::Click, this, &TE_SP::apriRubrica);
+    m_slt[CodFisc] = casella(m_pannello, {2700, 360, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0,
+                                          2, "Attenzione, Codice fiscale richiesto."});
+    m_slb[Rubrica] = pulsante(m_pannello, QString(), 3, 4980, 350, 420, 350);
+    connect(m_slb[Rubrica], &slxButton::Click, this, &TE_SP::apriRubrica);
     etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 795, 2520, kH);
-    m_slt[1] = casella(m_pannello, {2700, 780, 8700, kH, nullptr, CampoTesto::Testo, 58, 60, false, 0, 1,
-                                    "Attenzione, campo nome o ragione sociale richiesto."});
-    controllaAllUscita(m_slt[1]);
-    m_elenco->collega(m_slt[0], m_slt[1], m_slb[0]);
+    m_slt[RagSoc] = casella(m_pannello, {2700, 780, 8700, kH, nullptr, CampoTesto::Testo, 58, 60, false, 0, 1,
+                                         "Attenzione, campo nome o ragione sociale richiesto."});
+    controllaAllUscita(m_slt[RagSoc]);
+    m_elenco->collega(m_slt[CodFisc], m_slt[RagSoc], m_slb[Rubrica]);
     slxText *fine = tappo(m_pannello, syscolor::ButtonFaceColor, 11520, 780, 60, kH);
-    for (slxText *t : {m_slt[0], m_slt[1]})
+    for (slxText *t : {m_slt[CodFisc], m_slt[RagSoc]})
         enterComeTab(t);
     contenutoNormale({m_pannello});
-    ordineTab({m_slt[0], m_slt[1], fine});
+    ordineTab({m_slt[CodFisc], m_slt[RagSoc], fine});
 
-    costruisciPiede(&m_slb[1], &m_slb[2], &m_slb[3], &m_slb[4]);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
     pulsanteNuovo()->setEnabled(true);
     pulsanteElimina()->setEnabled(true);
 }
@@ -114,11 +114,11 @@ void TE_SP::caricaModulo(bool conFocus)
     Recordset &rs = *rsModuli();
     idModulo = rs.field(QStringLiteral("mrID")).toLong();
     s_idModulo = idModulo;
-    m_slt[0]->setValue(rs.field(QStringLiteral("codFisc")));
-    m_slt[1]->setValue(rs.field(QStringLiteral("ragSoc")));
+    m_slt[CodFisc]->setValue(rs.field(QStringLiteral("codFisc")));
+    m_slt[RagSoc]->setValue(rs.field(QStringLiteral("ragSoc")));
     statoCaricato();
     if (conFocus)
-        mettiFuoco(m_slt[1]);
+        mettiFuoco(m_slt[RagSoc]);
 }
 
 void TE_SP::nuovoModulo()
@@ -126,8 +126,8 @@ void TE_SP::nuovoModulo()
     Caricamento guard(this);
     idModulo = 0;
     s_idModulo = 0;
-    m_slt[0]->setValue(Value::null());
-    m_slt[1]->setValue(Value::null());
+    m_slt[CodFisc]->setValue(Value::null());
+    m_slt[RagSoc]->setValue(Value::null());
     pulsanteNuovo()->setEnabled(false);
     pulsanteElimina()->setEnabled(false);
     pulsanteSalva()->setEnabled(false);
@@ -145,12 +145,12 @@ bool TE_SP::cercaCodFisc()
 
 void TE_SP::apriRubrica()
 {
-    m_elenco->apriRubrica(m_slt[1]);
+    m_elenco->apriRubrica(m_slt[RagSoc]);
 }
 
 bool TE_SP::controllaModulo()
 {
-    for (slxText *t : {m_slt[0], m_slt[1]}) {
+    for (slxText *t : {m_slt[CodFisc], m_slt[RagSoc]}) {
         if (t->isEmpty()) {
             msgInfo(t->MsgRequired());
             mettiFuoco(t);

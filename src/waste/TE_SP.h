@@ -18,6 +18,9 @@ public:
     explicit TE_SP(QWidget *parent = nullptr);
     ~TE_SP() override;
 
+    // The boxes (slt) and the buttons (slb).
+    enum Casella { CodFisc, RagSoc, NumeroCaselle };
+    enum Pulsante { Rubrica, SalvaModulo, NuovoModulo, EliminaModulo, Chiudi, NumeroPulsanti };
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
     QTreeWidget *lv() const;
@@ -42,8 +45,8 @@ protected:
     void dopoCollocazione() override;
 
 private:
-    slxText *m_slt[2] = {};
-    slxButton *m_slb[5] = {};
+    slxText *m_slt[NumeroCaselle] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
     slxLabel *m_pannello = nullptr;
     ElencoTrasportatori *m_elenco = nullptr;
 };

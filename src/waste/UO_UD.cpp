@@ -39,20 +39,19 @@ const Modo kModi[2] = {
      "Paese estero (se di destinazione non nazionale)", "Quantità ceduta nell'anno:", "Lista dei moduli UD"},
 };
 
-// The mode of the form being opened: the card's open-child code.
-const Modo &modoAperto()
+const Modo &modoDi(UO_UD::Tipo tipo)
 {
-    return kModi[moduloAperto == 12 ? 1 : 0];
+    return kModi[tipo == UO_UD::UD ? 1 : 0];
 }
 
 } // namespace
 
-UO_UD::UO_UD(QWidget *parent)
-    : ModuloForm(QString::fromUtf8(modoAperto().caption), QString::fromUtf8(modoAperto().titolo), kLarghezza,
+UO_UD::UO_UD(Tipo tipo, QWidget *parent)
+    : ModuloForm(QString::fromUtf8(modoDi(tipo).caption), QString::fromUtf8(modoDi(tipo).titolo), kLarghezza,
                  kTopQuantita + kAltezzaQuantita + 660, parent),
-      m_tipoMod(moduloAperto == 12 ? 2 : 1)
+      m_tipoMod(tipo)
 {
-    const Modo &modo = kModi[m_tipoMod - 1];
+    const Modo &modo = modoDi(tipo);
     m_sll[0] = bandaTitolo();
     m_titoloLista = QString::fromUtf8(modo.lista);
     m_labMod = etichetta(this, QString::fromUtf8(modo.etichetta), 120, kTopRiga + 45, 2580, kH);
@@ -76,21 +75,21 @@ UO_UD::UO_UD(QWidget *parent)
     righeSede(m_sll[2], campi);
     campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
     // the CAP comes from the municipality, the registry or the stored row: it is never typed
-    m_slt[5]->setEnabled(false);
+    m_slt[Controparte::Cap]->setEnabled(false);
 
     m_sll[3] = pannello(QString::fromUtf8(modo.estero), kTopEstero, kAltezzaEstero);
     m_cmbNaz = comboNazione(m_sll[3], 300);
 
     m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[4], QString::fromUtf8(modo.quantita), 120, 255, 3800, kH);
-    m_slt[6] = casella(m_sll[4], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 0,
-                                  "Attenzione, quantità richiesta."});
+    m_slt[Quantita] = casella(m_sll[4], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1,
+                                         0, "Attenzione, quantità richiesta."});
     m_kgt = unita(m_sll[4], 5520, 240, "umiMod");
     slxText *fine = tappo(m_sll[4], syscolor::ButtonFaceColor, 6420, 240, 60, kH);
 
-    lega(m_slt[6]);
-    controllaAllUscita(m_slt[6]);
-    for (int i = 0; i < 7; ++i)
+    lega(m_slt[Quantita]);
+    controllaAllUscita(m_slt[Quantita]);
+    for (int i = 0; i < NumeroCaselle; ++i)
         enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[2], &m_slb[5]);
@@ -100,8 +99,8 @@ UO_UD::UO_UD(QWidget *parent)
     m_controparte->collegaOrigini({m_opt[0], m_opt[1]});
 
     contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[4]});
-    ordineTab({m_opt[0], m_opt[1], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4], m_cmbNaz, m_slt[6],
-               m_kgt, fine});
+    ordineTab({m_opt[0], m_opt[1], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc], m_cmbCom,
+               m_slt[Controparte::Via], m_slt[Controparte::Civico], m_cmbNaz, m_slt[Quantita], m_kgt, fine});
 
     Caricamento guard(this);
     m_opt[0]->setChecked(true);
@@ -145,12 +144,12 @@ void UO_UD::cambiaDestinazione(bool versoEstero)
             Caricamento guard(this);
             if (versoEstero) {
                 m_cmbCom->setValue(Value(0));
-                for (int i : {2, 3, 4, 5})
+                for (int i : Controparte::kSede)
                     m_slt[i]->setValue(Value::null());
             } else {
                 m_cmbNaz->setValue(Value(0));
                 if (idModulo < 1)
-                    m_slt[0]->setValue(Value::null());
+                    m_slt[Controparte::CodFisc]->setValue(Value::null());
             }
         }
         // a saved module switched to either side is changed
@@ -162,9 +161,9 @@ void UO_UD::cambiaDestinazione(bool versoEstero)
 
 void UO_UD::applicaDestinazione(bool versoEstero)
 {
-    m_slt[0]->setRequired(versoEstero ? 0 : 2);
+    m_slt[Controparte::CodFisc]->setRequired(versoEstero ? 0 : 2);
     m_cmbCom->setEnabled(!versoEstero);
-    for (int i : {2, 3, 4})
+    for (int i : {Controparte::Provincia, Controparte::Via, Controparte::Civico})
         m_slt[i]->setEnabled(!versoEstero);
     m_slb[1]->setEnabled(!versoEstero);
     m_cmbNaz->setEnabled(versoEstero);
@@ -181,7 +180,7 @@ void UO_UD::caricaModulo(bool conFocus)
 
 void UO_UD::nuovoModulo()
 {
-    nuovoModuloUnita(m_controparte, m_cmbNaz, nullptr, m_slt[6], m_kgt);
+    nuovoModuloUnita(m_controparte, m_cmbNaz, nullptr, m_slt[Quantita], m_kgt);
 }
 
 void UO_UD::nuovoDaCapo()
@@ -191,7 +190,7 @@ void UO_UD::nuovoDaCapo()
 
 bool UO_UD::controllaModulo()
 {
-    return controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[6]);
+    return controllaUnita(m_controparte->campi(), estero(), m_cmbNaz, m_slt[Quantita]);
 }
 
 Salvataggio UO_UD::salvaModulo()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Controparte.h"
 #include "ModuloForm.h"
 
-class Controparte;
 class QRadioButton;
 class comboCom;
 class comboKgt;
@@ -12,13 +12,17 @@ class slxText;
 // Modules UO and UD of the intermediation card INT on screen: the local units the intermediated
 // waste came from (UO) or went to (UD), each with the quantity acquired or ceded in the year. A ModInt
 // row with tipoMod 1 (UO) or 2 (UD). A unit is in Italy (municipality and address) or abroad
-// (country). The card's open-child code at opening chooses the mode (12 UD, any other UO); the mode
-// changes the texts and the rows, nothing else.
+// (country). The mode, chosen by whoever opens the form, changes the texts and the rows, nothing else.
 class UO_UD : public ModuloForm
 {
     Q_OBJECT
 public:
-    explicit UO_UD(QWidget *parent = nullptr);
+    // The mode: the value of the rows' tipoMod.
+    enum Tipo : qint32 { UO = 1, UD = 2 };
+    // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then the quantity.
+    enum Casella { Quantita = Controparte::NumeroCaselle, NumeroCaselle };
+
+    explicit UO_UD(Tipo tipo, QWidget *parent = nullptr);
     ~UO_UD() override;
 
     qint32 tipoMod() const { return m_tipoMod; }
@@ -50,9 +54,9 @@ private:
     void cambiaDestinazione(bool estero);
     void applicaDestinazione(bool estero) override;
 
-    qint32 m_tipoMod = 1;
+    qint32 m_tipoMod;
     QString m_titoloLista;
-    slxText *m_slt[7] = {};
+    slxText *m_slt[NumeroCaselle] = {};
     slxButton *m_slb[6] = {};
     QRadioButton *m_opt[2] = {};
     slxLabel *m_sll[6] = {};

@@ -332,17 +332,11 @@ void SchedaRaee::costruisciRiepilogo(QWidget *p)
 void SchedaRaee::disponi()
 {
     const int w = width();
-    m_sll[0]->setGeometry(0, 0, w, m_sll[0]->height());
     m_sll[1]->setGeometry(0, m_sll[1]->y(), w, m_sll[1]->height());
     m_chkStima->move(std::max(0, w - m_chkStima->width() - 8), m_chkStima->y());
-    m_ts->setGeometry(0, m_ts->y(), w, m_ts->height());
-    const int hb = m_sll[2]->height();
-    m_sll[2]->setGeometry(0, std::max(0, height() - hb), w, hb);
-    const int sinistra = m_slb[0]->x();
-    m_slb[1]->move((w - m_slb[1]->width()) / 2, m_slb[0]->y());
-    m_slb[2]->move(std::max(0, w - m_slb[2]->width() - sinistra), m_slb[0]->y());
+    const Cornice cornice{m_sll[0], m_ts, m_sll[2], m_slb[0], m_slb[1], m_slb[2]};
     const int top = m_ts->y() + m_ts->height();
-    const int h = std::max(0, m_sll[2]->y() - top);
+    const int h = disponiCornice(cornice, top);
     for (QWidget *p : m_pannello)
         p->setGeometry(0, top, w, h);
     const int hm = twips::toPxY(kAltezzaMessaggio);
@@ -350,8 +344,7 @@ void SchedaRaee::disponi()
         m_sllMess[g]->setGeometry(0, std::max(0, h - hm), w, hm);
         m_slg[g]->setGeometry(0, 0, w, std::max(0, h - hm));
     }
-    slxButton *rt = m_slb[size_t(m_imp.slbModulo[0])];
-    rt->move(std::max(0, w - rt->width() - sinistra), rt->y());
+    allineaADestra(cornice, m_slb[size_t(m_imp.slbModulo[0])]);
 }
 
 // --- opening and closing ---
@@ -916,6 +909,9 @@ void SchedaRaee::apriModulo(int indice)
     }
     ::idScheda = m_idScheda;
     codTypeScheda = m_imp.codType;
+    // Kept on purpose: these cards hand over an open-child code only for the tree. A module opens
+    // under the code that stands (0), and MG-RAEE writes its own 34 when it loads; nothing of the
+    // card reads a module's code back.
     m_consegna->affida(moduloAperto, [nome]() { return mostraFinestra(nome); });
 }
 

@@ -8,6 +8,8 @@
 #include "dbClass.h"
 #include "slxButton.h"
 
+#include <algorithm>
+
 SchedaSezione::~SchedaSezione() = default;
 
 int SchedaSezione::altezzaRidotta() const
@@ -26,6 +28,28 @@ void SchedaSezione::resizeEvent(QResizeEvent *event)
 {
     CardForm::resizeEvent(event);
     disponi();
+}
+
+int SchedaSezione::disponiCornice(const Cornice &c, int topPagine)
+{
+    const int w = width();
+    c.titolo->resize(w, c.titolo->height());
+    c.schede->resize(w, c.schede->height());
+    const int bottone = c.bandaPulsanti->height();
+    c.bandaPulsanti->setGeometry(0, std::max(0, height() - bottone), w, bottone);
+    c.centro->move((w - c.centro->width()) / 2, c.salva->y());
+    c.destra->move(leftADestra(c, c.destra), c.salva->y());
+    return std::max(0, c.bandaPulsanti->y() - topPagine);
+}
+
+void SchedaSezione::allineaADestra(const Cornice &c, QWidget *pulsante)
+{
+    pulsante->move(leftADestra(c, pulsante), pulsante->y());
+}
+
+int SchedaSezione::leftADestra(const Cornice &c, const QWidget *pulsante) const
+{
+    return std::max(0, width() - pulsante->width() - c.salva->x());
 }
 
 slxButton *SchedaSezione::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left,

@@ -39,6 +39,24 @@ protected:
     // Lays the controls out over the window's current size.
     virtual void disponi() = 0;
 
+    // What every card's layout pass places the same way.
+    struct Cornice
+    {
+        QWidget *titolo;        // the title band, at the top
+        QWidget *schede;        // the tab strip
+        QWidget *bandaPulsanti; // the button band, along the bottom edge
+        QWidget *salva;         // "Salva scheda", at the band's left margin
+        QWidget *centro;        // the band's middle button
+        QWidget *destra;        // the band's right-hand button
+    };
+    // The shared part of `disponi`: the title band and the tab strip across the width, the button
+    // band across the bottom edge, its middle button centred and its right-hand one right-aligned
+    // with the margin of "Salva scheda". Answers the height left to the pages between `topPagine`
+    // and the button band.
+    int disponiCornice(const Cornice &c, int topPagine);
+    // Moves `pulsante` to the right edge, as far from it as "Salva scheda" from the left one.
+    void allineaADestra(const Cornice &c, QWidget *pulsante);
+
     // A module button: disabled until the card is stored; a click opens child `indice`.
     slxButton *pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top,
                               int width, int height);
@@ -58,4 +76,7 @@ protected:
 
     std::unique_ptr<Recordset> m_rs;
     ConsegnaFiglio *m_consegna = nullptr;
+
+private:
+    int leftADestra(const Cornice &c, const QWidget *pulsante) const;
 };

@@ -355,28 +355,21 @@ void SchedaVfu::disponi()
         return;
     const int w = width();
     const int t = twips::toPxY(kTopTab + kAltezzaTab);
-    const int bottone = m_sll[1]->height();
-    const int p = std::max(0, height() - t - bottone);
-    const int margine = m_slb[0]->x();
-    m_sll[0]->resize(w, m_sll[0]->height());
-    m_ts->resize(w, m_ts->height());
+    const Cornice cornice{m_sll[0], m_ts, m_sll[1], m_slb[0], m_slb[1], m_slb[2]};
+    const int p = disponiCornice(cornice, t);
     for (slxLabel *pan : m_pan)
         pan->setGeometry(0, t, w, p);
 
     const int bandaRT = m_sllRT->height();
     m_sllRT->setGeometry(0, p - bandaRT, w, bandaRT);
     m_slg[0]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
-    m_slb[3]->move(w - m_slb[3]->width() - margine, m_slb[3]->y());
+    allineaADestra(cornice, m_slb[3]);
     if (m_sllRot) {
         m_sllRot->setGeometry(0, p - bandaRT, w, bandaRT);
         m_slg[1]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
     } else {
         m_slg[1]->setGeometry(0, 0, w, p);
     }
-
-    m_sll[1]->setGeometry(0, height() - bottone, w, bottone);
-    m_slb[2]->move(w - m_slb[2]->width() - margine, m_slb[0]->y());
-    m_slb[1]->move((w - m_slb[1]->width()) / 2, m_slb[0]->y());
 }
 
 void SchedaVfu::mostraPagina(int indice)

@@ -266,21 +266,15 @@ void SezImb::disponi()
         return;
     const int w = width();
     const int t = twips::toPxY(kTopTab + kAltezzaTab);
-    const int bottone = m_sll[1]->height();
+    const Cornice cornice{m_sll[0], m_ts, m_sll[1], m_slb[0], m_slb[1], m_slb[2]};
     const int suggerimento = m_sllRT->height();
-    const int p = std::max(0, height() - t - bottone - suggerimento);
-    const int margine = m_slb[0]->x();
-    m_sll[0]->resize(w, m_sll[0]->height());
-    m_ts->resize(w, m_ts->height());
+    const int p = std::max(0, disponiCornice(cornice, t) - suggerimento);
     for (slxLabel *pan : m_pan)
         pan->setGeometry(0, t, w, p);
     for (slxGrid *g : m_slg)
         g->setGeometry(0, 0, w, p);
     m_sllRT->setGeometry(0, t + p, w, suggerimento);
-    m_slb[3]->move(w - m_slb[3]->width() - margine, m_slb[3]->y());
-    m_sll[1]->setGeometry(0, height() - bottone, w, bottone);
-    m_slb[2]->move(w - m_slb[2]->width() - margine, m_slb[0]->y());
-    m_slb[1]->move((w - m_slb[1]->width()) / 2, m_slb[0]->y());
+    allineaADestra(cornice, m_slb[3]);
 }
 
 void SezImb::mostraPagina(int t)

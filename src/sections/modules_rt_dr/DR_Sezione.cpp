@@ -34,19 +34,6 @@ constexpr OleColor kBluScuro = 0x400000;
 // The code whose packaging may be aluminium.
 const QString kCodiceAlluminio = QStringLiteral("150104");
 
-const char *titoloSezione(Sezione s)
-{
-    switch (s) {
-    case Sezione::Veic:
-        return "Modulo DR-VEIC - Rifiuto destinato a terzi";
-    case Sezione::Raee:
-        return "Modulo DR-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche conferiti a terzi";
-    case Sezione::Imb:
-        break;
-    }
-    return "Modulo DR-IMB - Rifiuti da imballaggi conferiti a terzi";
-}
-
 // The code chosen when the form last closed, per section: the next opening chooses it again.
 QString s_chiave[3];
 
@@ -55,7 +42,7 @@ QString s_chiave[3];
 DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
     : ModuloRtDr(sezione, kTipoDR,
                  QStringLiteral("Modulo DR-") + QString::fromLatin1(sezioneModuli(sezione).sigla),
-                 QString::fromUtf8(titoloSezione(sezione)), kLarghezza, kAltezza, parent,
+                 QString::fromUtf8(sezioneModuli(sezione).dr.titolo), kLarghezza, kAltezza, parent,
                  &s_chiave[static_cast<int>(sezione)], false, false)
 {
     bandaCodice(kTopCodice, kAltezzaCodice, true);
@@ -72,14 +59,15 @@ DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
     costruisciBlocco(
         kTopBlocco,
         {QStringLiteral("Destinazione del rifiuto:"), QStringLiteral("Soggetto destinatario del rifiuto"),
+         // "provenienza" in a destination caption: the form's text as it has always stood
          QStringLiteral("Sede impianto di destinazione (se di provenienza nazionale):"),
          QStringLiteral("Nel caso in cui il rifiuto sia di destinazione non nazionale indicare:"),
          QStringLiteral("Quantità conferita nell'anno:"), QStringLiteral("Lista dei moduli DR-") + sigla});
-    if (this->sezione().sezione == Sezione::Raee)
-        slb(2)->setToolTip(QString());
+    if (!this->sezione().dr.suggerimentoElimina)
+        slb(EliminaModulo)->setToolTip(QString());
 
-    if (this->sezione().sezione == Sezione::Imb) {
-        slxLabel *banda = sll(6);
+    if (this->sezione().dr.conAlluminio) {
+        slxLabel *banda = sll(BandaQuantita);
         m_alluminio =
             spunta(banda, QStringLiteral("Barrare se si tratta di Alluminio"), 6180, 240, 3495, 300);
         // the caption stands left of the box
@@ -166,17 +154,17 @@ void DR_Sezione::resizeEvent(QResizeEvent *event)
     const int w = width();
     m_ts->setGeometry(0, twips::toPxY(kTopTab), w, twips::toPxY(kAltezzaTab));
     // the grids cover the pages' area, from the destination row down to four pixels above the buttons
-    const int top = sll(2)->y();
+    const int top = sll(BandaOrigine)->y();
     const int h = std::max(0, height() - top - bandaPiede()->height() - 4);
     for (slxGrid *g : m_slg) {
         g->setGeometry(0, top, w, h);
         g->expandCol(1);
     }
     // "Nuovo modulo" centred on the line at a third of the width, "Elimina modulo" on two thirds
-    const int bw = slb(4)->width();
-    slb(5)->move(w / 3 - bw / 2, slb(4)->y());
-    slb(2)->move(2 * w / 3 - bw / 2, slb(4)->y());
-    slb(6)->move(w - slb(4)->x() - bw, slb(4)->y());
+    const int bw = slb(SalvaModulo)->width();
+    slb(NuovoModulo)->move(w / 3 - bw / 2, slb(SalvaModulo)->y());
+    slb(EliminaModulo)->move(2 * w / 3 - bw / 2, slb(SalvaModulo)->y());
+    slb(Chiudi)->move(w - slb(SalvaModulo)->x() - bw, slb(SalvaModulo)->y());
 }
 
 // --- pages ---
@@ -192,24 +180,24 @@ void DR_Sezione::mostraPagina(int indice)
         return;
     }
     if (m_tabCorrente == 1) {
-        for (int i = 2; i <= 6; ++i)
+        for (int i = BandaOrigine; i <= BandaQuantita; ++i)
             sll(i)->hide();
     } else {
         m_slg[m_tabCorrente - 2]->hide();
     }
     m_tabCorrente = indice;
     if (indice == 1) {
-        for (int i : {2, 3, 6})
+        for (int i : {BandaOrigine, BandaControparte, BandaQuantita})
             sll(i)->show();
         const bool estero = origine() == Estero;
-        sll(4)->setVisible(!compatto() || !estero);
-        sll(5)->setVisible(!compatto() || estero);
+        sll(BandaSede)->setVisible(!compatto() || !estero);
+        sll(BandaEstero)->setVisible(!compatto() || estero);
         return;
     }
     slxGrid *g = m_slg[indice - 2];
     g->show();
     g->raise();
-    if (sezione().sezione == Sezione::Veic)
+    if (sezione().dr.fuocoAllaGriglia)
         g->setFocus();
 }
 
@@ -219,7 +207,7 @@ bool DR_Sezione::lasciaDestinazione(QWidget *griglia)
 {
     QWidget *fuoco = QApplication::focusWidget();
     bool inPagina = false;
-    for (int i = 2; i <= 6; ++i)
+    for (int i = BandaOrigine; i <= BandaQuantita; ++i)
         inPagina = inPagina || (fuoco && sll(i)->isAncestorOf(fuoco));
     return !inPagina || inCaricamento() || FocusValidator::instance().validateMove(fuoco, griglia);
 }
@@ -229,8 +217,8 @@ void DR_Sezione::applicaOrigine(Origine o)
     ModuloRtDr::applicaOrigine(o);
     // the address bands belong to the first page
     if (m_tabCorrente != 1) {
-        sll(4)->hide();
-        sll(5)->hide();
+        sll(BandaSede)->hide();
+        sll(BandaEstero)->hide();
     }
 }
 
@@ -252,7 +240,7 @@ void DR_Sezione::cambioCodice(const VoceRifiuto &voce)
     dittaInRubrica = false;
     {
         Caricamento guard(this);
-        slt(0)->setValue(Value::null());
+        slt(Controparte::CodFisc)->setValue(Value::null());
     }
     if (m_alluminio)
         m_alluminio->setVisible(voce.testo == kCodiceAlluminio);
@@ -287,8 +275,8 @@ void DR_Sezione::caricaModulo(bool conFocus)
     if (m_alluminio)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (conFocus) {
-        mettiFuoco(slt(0));
-        slt(0)->SelectAll();
+        mettiFuoco(slt(Controparte::CodFisc));
+        slt(Controparte::CodFisc)->SelectAll();
     }
 }
 

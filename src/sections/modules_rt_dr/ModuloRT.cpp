@@ -15,52 +15,6 @@
 
 namespace {
 
-// What the three received modules differ in.
-struct ImpostazioniRT
-{
-    const char *caption;
-    const char *titolo;
-    const char *righe;                                // the card's received rows
-    bool perCircuito;                                 // one item per code and circuit (packaging)
-    int leftCodice, larghezzaCodice, leftDescrizione; // the code list and the description (twips)
-};
-
-const ImpostazioniRT &impostazioni(Sezione s)
-{
-    static const ImpostazioniRT veic{"Modulo RT-VEIC",
-                                     "Modulo RT-VEIC - Rifiuto da veicoli ricevuto da terzi",
-                                     "Posizione = 1",
-                                     false,
-                                     1680,
-                                     1575,
-                                     3360};
-    static const ImpostazioniRT raee{
-        "Modulo RT-RAEE",
-        "Modulo RT-RAEE - Rifiuti di apparecchiature elettriche ed elettroniche ricevuti da terzi",
-        "Posizione < 3",
-        false,
-        1620,
-        1635,
-        3360};
-    // the items name their circuit: "150101 extra CONAI"
-    static const ImpostazioniRT imb{"Modulo RT-IMB",
-                                    "Modulo RT-IMB - Rifiuti da imballaggi ricevuti da terzi",
-                                    "Posizione < 3",
-                                    true,
-                                    1680,
-                                    2955,
-                                    4680};
-    switch (s) {
-    case Sezione::Veic:
-        return veic;
-    case Sezione::Raee:
-        return raee;
-    case Sezione::Imb:
-        break;
-    }
-    return imb;
-}
-
 // The key of the code chosen last, per form: it outlives the form, so that the next opening chooses
 // the same code again.
 QString *chiaveRicordata(Sezione s)
@@ -80,13 +34,14 @@ QString testoCircuito(const QString &codice, qint32 circuito)
 } // namespace
 
 ModuloRT::ModuloRT(Sezione sezione, QWidget *parent)
-    : ModuloRtDr(sezione, 1, QString::fromUtf8(impostazioni(sezione).caption),
-                 QString::fromUtf8(impostazioni(sezione).titolo), kLarghezza, kAltezza, parent,
-                 chiaveRicordata(sezione), sezione != Sezione::Imb, sezione != Sezione::Imb)
+    : ModuloRtDr(sezione, 1, QString::fromUtf8(sezioneModuli(sezione).rt.caption),
+                 QString::fromUtf8(sezioneModuli(sezione).rt.titolo), kLarghezza, kAltezza, parent,
+                 chiaveRicordata(sezione), sezioneModuli(sezione).rt.conPrivati,
+                 sezioneModuli(sezione).rt.conPrivati)
 {
     bandaCodice(kTopCodice, kAltezzaCodice, false);
     // without the box "Tutti i CER" the description follows the list
-    const ImpostazioniRT &imp = impostazioni(sezione);
+    const SezioneModuli::ModuloRicevuto &imp = this->sezione().rt;
     QComboBox *cmb = selettore()->cmbRif();
     const QRect r = twips(imp.leftCodice, 0, imp.larghezzaCodice, 0);
     cmb->setGeometry(r.x(), cmb->y(), r.width(), cmb->height());
@@ -111,7 +66,7 @@ QString ModuloRT::testoOrfano()
 QVector<VoceRifiuto> ModuloRT::elencoCodici(Sezione sezione, qint32 scheda)
 {
     const SezioneModuli &s = sezioneModuli(sezione);
-    const ImpostazioniRT &imp = impostazioni(sezione);
+    const SezioneModuli::ModuloRicevuto &imp = s.rt;
     const QString righe = QString::fromLatin1(s.righe);
     const QString padre = QString::fromLatin1(s.chiaveScheda);
     QVector<VoceRifiuto> voci;
@@ -222,13 +177,13 @@ void ModuloRT::cambioCodice(const VoceRifiuto &voce)
     dittaInRubrica = false;
     {
         Caricamento guard(this);
-        slt(0)->setValue(Value::null());
+        slt(Controparte::CodFisc)->setValue(Value::null());
     }
     const SezioneModuli &s = sezione();
     const QString moduli = QString::fromLatin1(s.moduli), padre = QString::fromLatin1(s.chiaveScheda),
                   chiave = QString::fromLatin1(s.chiaveModulo);
     bool aperto;
-    if (s.sezione == Sezione::Imb) {
+    if (s.rt.perCircuito) {
         aperto =
             apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ? AND "
                                       "mbFlag = ?) ORDER BY %3")

@@ -34,7 +34,7 @@ protected:
     void cambioCodice(const VoceRifiuto &voce) override;
 
 private:
-    bool conPrivati() const { return sezione().sezione != Sezione::Imb; }
+    bool conPrivati() const { return sezione().rt.conPrivati; }
 
     qint32 m_idScheda = 0;
 };

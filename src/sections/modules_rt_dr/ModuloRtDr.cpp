@@ -50,13 +50,13 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     const int leftOpzioni = std::max(
         kLeftOpzioni, QFontMetrics(font()).horizontalAdvance(testi.origine) * twips::perPixelX() + 240);
     const int larghezzaOpzioni = leftOpzioni + visibili * kLarghezzaOpzione;
-    m_sll[2] = new slxLabel(this);
-    m_sll[2]->setGeometry(twips(60, top, larghezzaOpzioni, kAltezzaOpzioni));
-    m_sll[2]->setProperty("BackColor", property("BackColor"));
-    etichetta(m_sll[2], testi.origine, 60, 30, leftOpzioni - 120, kH);
+    m_sll[BandaOrigine] = new slxLabel(this);
+    m_sll[BandaOrigine]->setGeometry(twips(60, top, larghezzaOpzioni, kAltezzaOpzioni));
+    m_sll[BandaOrigine]->setProperty("BackColor", property("BackColor"));
+    etichetta(m_sll[BandaOrigine], testi.origine, 60, 30, leftOpzioni - 120, kH);
     int left = leftOpzioni;
     for (int o = m_privati ? Privati : Italia; o <= Estero; ++o) {
-        auto *opt = new QRadioButton(QString::fromLatin1(kNomiOrigine[o]), m_sll[2]);
+        auto *opt = new QRadioButton(QString::fromLatin1(kNomiOrigine[o]), m_sll[BandaOrigine]);
         m_opzioni[o] = opt;
         if (o == Privati && !m_privatiVisibile) {
             opt->setVisible(false);
@@ -81,45 +81,47 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     // the counterpart
     Controparte::Campi campi;
     int y = top + kAltezzaOpzioni + 45;
-    m_sll[3] = pannello(testi.controparte, y, kAltezzaBanda);
-    m_slb[0] = righeControparte(m_sll[3], campi);
-    connect(m_slb[0], &slxButton::Click, this, &ModuloRtDr::listaModuli);
+    m_sll[BandaControparte] = pannello(testi.controparte, y, kAltezzaBanda);
+    m_slb[ListaModuli] = righeControparte(m_sll[BandaControparte], campi);
+    connect(m_slb[ListaModuli], &slxButton::Click, this, &ModuloRtDr::listaModuli);
     y += kAltezzaBanda + kSpazio;
-    m_sll[4] = pannello(testi.sede, y, kAltezzaBanda);
-    righeSede(m_sll[4], campi);
-    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
+    m_sll[BandaSede] = pannello(testi.sede, y, kAltezzaBanda);
+    righeSede(m_sll[BandaSede], campi);
+    campi.distribuisci(m_slt, &m_slb[Rubrica], &m_cmbCom);
 
     // abroad
     y += kAltezzaBanda + kSpazio;
-    m_sll[5] = pannello(testi.estero, y, kAltezzaBanda);
-    m_cmbNaz = comboNazione(m_sll[5], 300);
-    m_slt[6] = rigaRegCE(m_sll[5], 720, &m_slb[3]);
+    m_sll[BandaEstero] = pannello(testi.estero, y, kAltezzaBanda);
+    m_cmbNaz = comboNazione(m_sll[BandaEstero], 300);
+    m_slt[RegCE] = rigaRegCE(m_sll[BandaEstero], 720, &m_slb[CodiciRegCE]);
 
     // the quantity
     y += kAltezzaBanda + kSpazio;
-    m_sll[6] = pannello(QString(), y, kAltezzaQuantita);
-    etichetta(m_sll[6], testi.quantita, 120, 255, 3000, kH);
-    m_slt[7] = casella(m_sll[6], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
-                                  "Attenzione, quantità richiesta."});
-    lega(m_slt[7]);
-    controllaAllUscita(m_slt[7]);
-    m_kgt = unita(m_sll[6], 4800, 240, "umiMod");
-    m_tappo = tappo(m_sll[6], sezione().sfondo, 5700, 240, 60, kH);
+    m_sll[BandaQuantita] = pannello(QString(), y, kAltezzaQuantita);
+    etichetta(m_sll[BandaQuantita], testi.quantita, 120, 255, 3000, kH);
+    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7,
+                                                     3, true, 1, 1, "Attenzione, quantità richiesta."});
+    lega(m_slt[Quantita]);
+    controllaAllUscita(m_slt[Quantita]);
+    m_kgt = unita(m_sll[BandaQuantita], 4800, 240, "umiMod");
+    m_tappo = tappo(m_sll[BandaQuantita], sezione().sfondo, 5700, 240, 60, kH);
     for (slxText *t : m_slt)
         enterComeTab(t);
 
-    costruisciPiede(&m_slb[4], &m_slb[5], &m_slb[2], &m_slb[6]);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return m_origine == Italia; };
-    m_controparte->collegaRegCE(m_slt[6], m_slb[3]);
+    m_controparte->collegaRegCE(m_slt[RegCE], m_slb[CodiciRegCE]);
     m_controparte->collegaOrigini({m_opzioni[Privati], m_opzioni[Italia], m_opzioni[Estero]});
 
-    contenutoNormale({m_sll[2], m_sll[3], m_sll[4], m_sll[5], m_sll[6]});
+    contenutoNormale({m_sll[BandaOrigine], m_sll[BandaControparte], m_sll[BandaSede], m_sll[BandaEstero],
+                      m_sll[BandaQuantita]});
     if (m_opzioni[Privati])
         setTabOrder(m_opzioni[Privati], m_opzioni[Italia]);
-    ordineTab({m_opzioni[Italia], m_opzioni[Estero], m_slt[0], m_slt[1], m_cmbCom, m_slt[3], m_slt[4],
-               m_slt[5], m_cmbNaz, m_slt[6], m_slt[7], m_kgt, m_tappo});
+    ordineTab({m_opzioni[Italia], m_opzioni[Estero], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc],
+               m_cmbCom, m_slt[Controparte::Via], m_slt[Controparte::Civico], m_slt[Controparte::Cap],
+               m_cmbNaz, m_slt[RegCE], m_slt[Quantita], m_kgt, m_tappo});
 
     // the design state: "Italia"
     {
@@ -158,20 +160,20 @@ void ModuloRtDr::applicaOrigine(Origine o)
         if (m_opzioni[altra] && (!privati || inCaricamento()))
             m_opzioni[altra]->setEnabled(!privati);
     }
-    m_slt[0]->setEnabled(!privati);
-    m_slt[1]->setEnabled(!privati);
+    m_slt[Controparte::CodFisc]->setEnabled(!privati);
+    m_slt[Controparte::RagSoc]->setEnabled(!privati);
     m_cmbCom->setEnabled(italia);
-    for (int i : {2, 3, 4, 5})
+    for (int i : Controparte::kSede)
         m_slt[i]->setEnabled(italia);
     m_cmbNaz->setEnabled(estero);
-    m_slt[6]->setEnabled(estero);
-    m_slb[0]->setEnabled(!privati);
-    m_slb[1]->setEnabled(italia);
-    m_slb[3]->setEnabled(estero);
-    m_slt[0]->setRequired(italia ? 2 : 0);
+    m_slt[RegCE]->setEnabled(estero);
+    m_slb[ListaModuli]->setEnabled(!privati);
+    m_slb[Rubrica]->setEnabled(italia);
+    m_slb[CodiciRegCE]->setEnabled(estero);
+    m_slt[Controparte::CodFisc]->setRequired(italia ? 2 : 0);
     if (m_compatto) {
-        m_sll[4]->setVisible(!estero);
-        m_sll[5]->setVisible(estero);
+        m_sll[BandaSede]->setVisible(!estero);
+        m_sll[BandaEstero]->setVisible(estero);
     }
 }
 
@@ -186,13 +188,13 @@ void ModuloRtDr::sceltaOrigine(Origine o)
         Caricamento guard(this);
         if (o == Italia) {
             m_cmbNaz->setValue(Value(0));
-            m_slt[6]->setValue(Value::null());
+            m_slt[RegCE]->setValue(Value::null());
             // a tax code typed under another origin is not taken over by a new module
             if (idModulo == 0)
-                m_slt[0]->setValue(Value::null());
+                m_slt[Controparte::CodFisc]->setValue(Value::null());
         } else {
             m_cmbCom->setValue(Value(0));
-            for (int i : {2, 3, 4, 5})
+            for (int i : Controparte::kSede)
                 m_slt[i]->setValue(Value::null());
         }
     }
@@ -225,7 +227,7 @@ void ModuloRtDr::sceltaPrivati()
     applicaOrigine(Privati);
     {
         Caricamento guard(this);
-        m_slt[0]->setValue(Value::null());
+        m_slt[Controparte::CodFisc]->setValue(Value::null());
     }
     nuovoModulo();
 }
@@ -238,18 +240,18 @@ void ModuloRtDr::dopoCollocazione()
     // the quantity band moves up to the foreign band, which lies over the Italian site and shows
     // only for a foreign counterpart
     m_compatto = true;
-    m_sll[6]->move(m_sll[6]->x(), m_sll[5]->y());
-    m_sll[5]->move(m_sll[5]->x(), m_sll[4]->y());
-    m_sll[4]->setVisible(m_origine != Estero);
-    m_sll[5]->setVisible(m_origine == Estero);
+    m_sll[BandaQuantita]->move(m_sll[BandaQuantita]->x(), m_sll[BandaEstero]->y());
+    m_sll[BandaEstero]->move(m_sll[BandaEstero]->x(), m_sll[BandaSede]->y());
+    m_sll[BandaSede]->setVisible(m_origine != Estero);
+    m_sll[BandaEstero]->setVisible(m_origine == Estero);
 }
 
 void ModuloRtDr::abilitaArea(bool abilitata)
 {
     ModuloSezione::abilitaArea(abilitata);
-    for (int i : {2, 3, 4, 5})
+    for (int i : {BandaOrigine, BandaControparte, BandaSede, BandaEstero})
         m_sll[i]->setEnabled(abilitata);
-    m_slt[7]->setEnabled(abilitata);
+    m_slt[Quantita]->setEnabled(abilitata);
     m_kgt->setEnabled(abilitata);
 }
 
@@ -280,7 +282,7 @@ void ModuloRtDr::caricaBlocco(const QString &chiave, bool privati, bool conFocus
     selezionaOrigine(privati ? Privati : estero ? Estero : Italia);
     statoCaricato();
     if (conFocus) {
-        slxText *box = privati ? m_slt[7] : m_slt[0];
+        slxText *box = privati ? m_slt[Quantita] : m_slt[Controparte::CodFisc];
         box->setEnabled(true);
         mettiFuoco(box);
         box->SelectAll();
@@ -289,19 +291,19 @@ void ModuloRtDr::caricaBlocco(const QString &chiave, bool privati, bool conFocus
 
 void ModuloRtDr::nuovoModulo()
 {
-    nuovoModuloUnita(m_controparte, m_cmbNaz, m_slt[6], m_slt[7], m_kgt);
+    nuovoModuloUnita(m_controparte, m_cmbNaz, m_slt[RegCE], m_slt[Quantita], m_kgt);
 }
 
 void ModuloRtDr::nuovoDaCapo()
 {
     {
         Caricamento guard(this);
-        m_slt[0]->setValue(Value::null());
+        m_slt[Controparte::CodFisc]->setValue(Value::null());
         dittaInRubrica = false;
         selezionaOrigine(Italia);
     }
     nuovoModulo();
-    mettiFuoco(m_slt[0]);
+    mettiFuoco(m_slt[Controparte::CodFisc]);
 }
 
 void ModuloRtDr::eliminaModulo()
@@ -321,11 +323,11 @@ void ModuloRtDr::eliminaModulo()
 bool ModuloRtDr::controllaModulo()
 {
     if (m_origine == Privati) {
-        if (m_slt[7]->isEmpty())
-            return rifiuta(m_slt[7], m_slt[7]->MsgRequired());
+        if (m_slt[Quantita]->isEmpty())
+            return rifiuta(m_slt[Quantita], m_slt[Quantita]->MsgRequired());
         return true;
     }
-    return controllaUnita(m_controparte->campi(), m_origine == Estero, m_cmbNaz, m_slt[7]);
+    return controllaUnita(m_controparte->campi(), m_origine == Estero, m_cmbNaz, m_slt[Quantita]);
 }
 
 Salvataggio ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
@@ -345,7 +347,7 @@ void ModuloRtDr::listaModuli()
 {
     ModuloForm::listaModuli(m_lista, false);
     if (m_origine != Privati) {
-        m_slt[0]->SelectAll();
-        mettiFuoco(m_slt[0]);
+        m_slt[Controparte::CodFisc]->SelectAll();
+        mettiFuoco(m_slt[Controparte::CodFisc]);
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Controparte.h"
 #include "ModuloSezione.h"
 
 #include <QString>
 #include <QVector>
 
-class Controparte;
 class QRadioButton;
 class comboCom;
 class comboKgt;
@@ -35,12 +35,22 @@ class ModuloRtDr : public ModuloSezione
 public:
     enum Origine { Privati = 0, Italia = 1, Estero = 2 };
 
-    // Controls by the index the forms' layout gives them:
-    //  slt: 0 tax code, 1 name, 2 province sign, 3 street, 4 house number, 5 postcode,
-    //       6 EC regulation code, 7 quantity;
-    //  slb: 0 list of modules, 1 firm registry, 2 "Elimina modulo", 3 EC regulation codes,
-    //       4 "Salva modulo", 5 "Nuovo modulo", 6 "Chiudi";
-    //  sll: 2 origin options, 3 counterpart, 4 Italian site, 5 foreign counterpart, 6 quantity.
+    // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then these.
+    enum Casella { RegCE = Controparte::NumeroCaselle, Quantita, NumeroCaselle };
+    // The buttons (slb): the counterpart's list of modules and firm registry, the EC regulation
+    // codes, and the foot's.
+    enum Pulsante {
+        ListaModuli,
+        Rubrica,
+        EliminaModulo,
+        CodiciRegCE,
+        SalvaModulo,
+        NuovoModulo,
+        Chiudi,
+        NumeroPulsanti
+    };
+    // The bands (sll) of the block (places 0 and 1 stay empty).
+    enum Banda { BandaOrigine = 2, BandaControparte, BandaSede, BandaEstero, BandaQuantita, NumeroBande };
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
     slxLabel *sll(int i) const { return m_sll[i]; }
@@ -111,9 +121,9 @@ private:
 
     QString m_lista;
     bool m_privati, m_privatiVisibile;
-    slxText *m_slt[8] = {};
-    slxButton *m_slb[7] = {};
-    slxLabel *m_sll[7] = {};
+    slxText *m_slt[NumeroCaselle] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
+    slxLabel *m_sll[NumeroBande] = {};
     QRadioButton *m_opzioni[3] = {};
     comboCom *m_cmbCom = nullptr;
     slxCombo *m_cmbNaz = nullptr;

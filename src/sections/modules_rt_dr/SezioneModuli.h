@@ -2,9 +2,12 @@
 
 #include "SystemColors.h"
 
+#include <QtGlobal>
+
 // The three special sections whose cards open module forms (received RT, delivered DR,
-// transporters TE, management MG): what the module forms of one section read and write.
-// Every family of module forms is one class configured by one of these rows.
+// transporters TE, management MG): what the module forms of one section read and write, and what each
+// family of forms does differently in that section. Every family of module forms is one class
+// configured by one of these rows; a form never asks which section it serves, it reads the fact here.
 enum class Sezione { Veic, Raee, Imb };
 
 struct SezioneModuli
@@ -26,6 +29,53 @@ struct SezioneModuli
     // packaging) or when it is neither Null nor 0 (electrical equipment).
     bool verdeSeTotaleNonZero;
     OleColor sfondo; // the module forms' background
+
+    // The received module RT.
+    struct ModuloRicevuto
+    {
+        const char *caption, *titolo;
+        const char *righe; // which of the card's waste rows count as received: a filter on Posizione
+        // One item per code and circuit ("150101 CONAI", "150101 extra CONAI"): the module rows carry
+        // the circuit in mbFlag and the list keys it (packaging). Otherwise one item per code.
+        bool perCircuito;
+        // The origin "Privati" exists (vehicles, electrical equipment): the rows carry Privati.
+        bool conPrivati;
+        // Design places (twips) of the code list and of the description in the code band.
+        int leftCodice, larghezzaCodice, leftDescrizione;
+    } rt;
+
+    // The delivered module DR.
+    struct ModuloConferito
+    {
+        const char *titolo;
+        // The box "Barrare se si tratta di Alluminio", shown for code 150104 and stored in mbFlag
+        // (packaging).
+        bool conAlluminio;
+        // "Elimina modulo" keeps the tooltip the foot gives it. The electrical-equipment form has
+        // always shown none, and keeps it so.
+        bool suggerimentoElimina;
+        // The grid of an operations page takes the focus when its page comes forward (vehicles).
+        bool fuocoAllaGriglia;
+    } dr;
+
+    // The transporters module TE.
+    struct ModuloTrasportatori
+    {
+        const char *caption, *titolo;
+        // A quantity of 0 is refused, and a new tax code sets quantity 0 and "Kg" (vehicles, packaging);
+        // the electrical-equipment form stores 0 and keeps what the quantity and unit held.
+        bool quantitaRichiesta;
+    } te;
+
+    // The management module MG.
+    struct ModuloGestione
+    {
+        const char *titolo;
+        // The open-child code the form writes when it opens (0: the code the card handed over
+        // stays). Kept as the forms have always done it: the vehicle card has already set the same
+        // 24, the electrical-equipment cards set none, and no card reads the value back.
+        qint32 codiceAperto;
+    } mg;
 };
 
 const SezioneModuli &sezioneModuli(Sezione sezione);

@@ -28,82 +28,153 @@ constexpr OleColor kNessuno = 0xFFFFFFFFu; // the control keeps its own colour
 
 using syscolor::rgb;
 
+// The operation grids: the column widths and the descriptions' colour.
+GestioneMG::DisegnoGriglia griglie()
+{
+    GestioneMG::DisegnoGriglia d{};
+    d.descrizione = 3000;
+    d.quantita = 2100;
+    d.umi = 1200;
+    d.intestazioneCodice = nullptr;
+    d.testoDescrizione = rgb(0, 0, 64);
+    return d;
+}
+
+// The landfill frames across their panels, the classes on one row below the quantity.
+GestioneMG::DisegnoDiscarica discariche()
+{
+    GestioneMG::DisegnoDiscarica d{};
+    d.left = 120;
+    d.width = 11115;
+    d.height = 1095;
+    d.xEtichetta = 180;
+    d.yEtichetta = 405;
+    d.xQuantita = 4680;
+    d.yQuantita = 360;
+    d.wQuantita = 1575;
+    d.xT = 6360;
+    d.yClasse = 720;
+    d.yCaselle = 720;
+    d.hCaselle = 255;
+    const int xCaselle[3] = {5040, 7020, 9480}, wCaselle[3] = {1875, 2355, 1455};
+    for (int k = 0; k < 3; ++k) {
+        d.xCaselle[k] = xCaselle[k];
+        d.wCaselle[k] = wCaselle[k];
+    }
+    return d;
+}
+
+// A stock row of the frame "Giacenza al 31/12": the tops of its label, box and unit picker.
+GestioneMG::DisegnoGiacenza giacenza(int yEtichetta, int yQuantita, int yUnita)
+{
+    GestioneMG::DisegnoGiacenza d{};
+    d.xEtichetta = 120;
+    d.yEtichetta = yEtichetta;
+    d.wEtichetta = 5640;
+    d.xQuantita = 5820;
+    d.yQuantita = yQuantita;
+    d.wQuantita = 1575;
+    d.xUnita = 7440;
+    d.yUnita = yUnita;
+    d.wUnita = 735;
+    d.hUnita = 360;
+    return d;
+}
+
 // What differs between the three sections: the places of the stock frame and of the description
 // box, and the colours.
 struct VarianteMG
 {
-    const char *titolo;
-    int topDescrizione;
-    int frame1[4];         // left, top, width, height
-    int topRecupero[3];    // label, box, unit of the stock to recovery
-    int topSmaltimento[3]; // label, box, unit of the stock to disposal (the focus stop as its unit)
-    int leftTappo;
+    int topDescrizione; // the description box in the code band
+    // the frame "Giacenza al 31/12" in its panel
+    int leftGiacenza, topGiacenza, larghezzaGiacenza, altezzaGiacenza;
+    GestioneMG::DisegnoGiacenza recupero, smaltimento; // its two rows
+    int leftTappo;      // the focus stop after the last unit, at the unit's top
     bool invioSulTappo; // Enter on the focus stop moves on
+    // the grids: the fixed cells' background and text, the cells' text
     OleColor fisseSfondo, fisseTesto, testoGriglia;
+    // the quantity boxes and the unit pickers (kNessuno: the control keeps its own colour)
     OleColor caselleSfondo, caselleTesto, unitaSfondo, unitaTesto;
+    // the labels in the frames and the frames' captions
     OleColor etichette, cornici;
 };
 
+VarianteMG veicoli()
+{
+    VarianteMG v{};
+    v.topDescrizione = 120;
+    v.leftGiacenza = 120;
+    v.topGiacenza = 60;
+    v.larghezzaGiacenza = 8415;
+    v.altezzaGiacenza = 1635;
+    v.recupero = giacenza(585, 540, 510);
+    v.smaltimento = giacenza(1035, 990, 960);
+    v.leftTappo = 8280;
+    v.invioSulTappo = true;
+    v.fisseSfondo = rgb(47, 79, 79);
+    v.fisseTesto = rgb(255, 255, 255);
+    v.testoGriglia = rgb(32, 32, 32);
+    v.caselleSfondo = rgb(250, 250, 210);
+    v.caselleTesto = rgb(32, 32, 32);
+    v.unitaSfondo = rgb(250, 250, 210);
+    v.unitaTesto = rgb(32, 32, 32);
+    v.etichette = rgb(0, 64, 0);
+    v.cornici = rgb(0, 64, 64);
+    return v;
+}
+
+VarianteMG apparecchiature()
+{
+    VarianteMG v{};
+    v.topDescrizione = 90;
+    v.leftGiacenza = 120;
+    v.topGiacenza = 240;
+    v.larghezzaGiacenza = 8355;
+    v.altezzaGiacenza = 1515;
+    v.recupero = giacenza(585, 540, 525);
+    v.smaltimento = giacenza(1020, 975, 960);
+    v.leftTappo = 8160;
+    v.invioSulTappo = false;
+    v.fisseSfondo = rgb(1, 76, 99);
+    v.fisseTesto = rgb(255, 255, 255);
+    v.testoGriglia = rgb(0, 0, 64);
+    v.caselleSfondo = rgb(255, 255, 255);
+    v.caselleTesto = kNessuno;
+    v.unitaSfondo = kNessuno;
+    v.unitaTesto = rgb(0, 0, 64);
+    v.etichette = rgb(0, 0, 64);
+    v.cornici = rgb(1, 76, 99);
+    return v;
+}
+
+VarianteMG imballaggi()
+{
+    VarianteMG v{};
+    v.topDescrizione = 60;
+    v.leftGiacenza = 120;
+    v.topGiacenza = 240;
+    v.larghezzaGiacenza = 8415;
+    v.altezzaGiacenza = 1455;
+    v.recupero = giacenza(585, 540, 510);
+    v.smaltimento = giacenza(975, 900, 900);
+    v.leftTappo = 8220;
+    v.invioSulTappo = true;
+    v.fisseSfondo = rgb(240, 230, 140);
+    v.fisseTesto = rgb(128, 64, 0);
+    v.testoGriglia = rgb(32, 32, 32);
+    v.caselleSfondo = rgb(255, 255, 255);
+    v.caselleTesto = rgb(64, 0, 0);
+    v.unitaSfondo = rgb(255, 255, 255);
+    v.unitaTesto = rgb(64, 0, 0);
+    v.etichette = rgb(64, 0, 0);
+    v.cornici = rgb(128, 64, 0);
+    return v;
+}
+
 const VarianteMG &variante(Sezione s)
 {
-    static const VarianteMG veic{"Modulo MG-VEIC - Attività di gestione dei rifiuti",
-                                 120,
-                                 {120, 60, 8415, 1635},
-                                 {585, 540, 510},
-                                 {1035, 990, 960},
-                                 8280,
-                                 true,
-                                 rgb(47, 79, 79),
-                                 rgb(255, 255, 255),
-                                 rgb(32, 32, 32),
-                                 rgb(250, 250, 210),
-                                 rgb(32, 32, 32),
-                                 rgb(250, 250, 210),
-                                 rgb(32, 32, 32),
-                                 rgb(0, 64, 0),
-                                 rgb(0, 64, 64)};
-    static const VarianteMG raee{
-        "Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche",
-        90,
-        {120, 240, 8355, 1515},
-        {585, 540, 525},
-        {1020, 975, 960},
-        8160,
-        false,
-        rgb(1, 76, 99),
-        rgb(255, 255, 255),
-        rgb(0, 0, 64),
-        rgb(255, 255, 255),
-        kNessuno,
-        kNessuno,
-        rgb(0, 0, 64),
-        rgb(0, 0, 64),
-        rgb(1, 76, 99)};
-    static const VarianteMG imb{"Modulo MG-IMB - Modulo Gestione Rifiuti di Imballagio",
-                                60,
-                                {120, 240, 8415, 1455},
-                                {585, 540, 510},
-                                {975, 900, 900},
-                                8220,
-                                true,
-                                rgb(240, 230, 140),
-                                rgb(128, 64, 0),
-                                rgb(32, 32, 32),
-                                rgb(255, 255, 255),
-                                rgb(64, 0, 0),
-                                rgb(255, 255, 255),
-                                rgb(64, 0, 0),
-                                rgb(64, 0, 0),
-                                rgb(128, 64, 0)};
-    switch (s) {
-    case Sezione::Veic:
-        return veic;
-    case Sezione::Raee:
-        return raee;
-    case Sezione::Imb:
-        break;
-    }
-    return imb;
+    static const VarianteMG varianti[] = {veicoli(), apparecchiature(), imballaggi()};
+    return varianti[int(s)];
 }
 
 QString caption(Sezione s)
@@ -124,8 +195,8 @@ void coloraTesto(QWidget *w, OleColor colore)
 } // namespace
 
 MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
-    : ModuloSezione(s, kTipoMG, caption(s), QString::fromUtf8(variante(s).titolo), kLarghezza, kAltezza,
-                    parent),
+    : ModuloSezione(s, kTipoMG, caption(s), QString::fromUtf8(sezioneModuli(s).mg.titolo), kLarghezza,
+                    kAltezza, parent),
       m_mg(this)
 {
     const VarianteMG &v = variante(s);
@@ -134,37 +205,22 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
     selettore()->margineDescrizione = 4;
 
     m_mg.costruisciSchede(0, kTabTop, kLarghezza, kTabH);
-    m_mg.costruisciGriglie({3000, 2100, 1200, nullptr, rgb(0, 0, 64)});
-    m_mg.costruisciDiscariche({120,
-                               11115,
-                               1095,
-                               180,
-                               405,
-                               4680,
-                               360,
-                               1575,
-                               6360,
-                               720,
-                               720,
-                               255,
-                               {5040, 7020, 9480},
-                               {1875, 2355, 1455}});
+    m_mg.costruisciGriglie(griglie());
+    m_mg.costruisciDiscariche(discariche());
 
-    m_frame1 = cornice(m_mg.sllPan(3), QStringLiteral("Giacenza al 31/12"), v.frame1[0], v.frame1[1],
-                       v.frame1[2], v.frame1[3]);
-    m_mg.rigaGiacenza(m_frame1, 2, 120, v.topRecupero[0], 5640, 5820, v.topRecupero[1], 1575, 7440,
-                      v.topRecupero[2], 735, 360);
-    m_mg.rigaGiacenza(m_frame1, 3, 120, v.topSmaltimento[0], 5640, 5820, v.topSmaltimento[1], 1575, 7440,
-                      v.topSmaltimento[2], 735, 360);
+    m_frame1 = cornice(m_mg.sllPan(3), QStringLiteral("Giacenza al 31/12"), v.leftGiacenza, v.topGiacenza,
+                       v.larghezzaGiacenza, v.altezzaGiacenza);
+    m_mg.rigaGiacenza(m_frame1, GestioneMG::GiacenzaRecupero, v.recupero);
+    m_mg.rigaGiacenza(m_frame1, GestioneMG::GiacenzaSmaltimento, v.smaltimento);
     if (v.invioSulTappo) {
-        m_tappo = CardForm::tappo(m_frame1, sezione().sfondo, v.leftTappo, v.topSmaltimento[2], 105, 360);
+        m_tappo = CardForm::tappo(m_frame1, sezione().sfondo, v.leftTappo, v.smaltimento.yUnita, 105, 360);
     } else {
-        // a plain stop: Enter leaves the focus on it
+        // a plain stop, as this form has always had it: Enter leaves the focus on it
         m_tappo = new slxText(m_frame1);
         m_tappo->setAppearance(0);
         m_tappo->setBackColor(sezione().sfondo);
         m_tappo->setLocked(true);
-        m_tappo->setGeometry(twips(v.leftTappo, v.topSmaltimento[2], 105, 360));
+        m_tappo->setGeometry(twips(v.leftTappo, v.smaltimento.yUnita, 105, 360));
         connect(m_tappo, &slxText::KeyPress, this, [](int &key) {
             if (key == 13)
                 key = 0;
@@ -183,7 +239,9 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
                         {m_slb[0], m_slb[1], m_slb[2]});
     aspettoSezione();
     contenutoNormale({m_mg.frmDep(0), m_mg.frmDep(1), m_frame1});
-    ordineTab({m_mg.slt(2), m_mg.kgt(2), m_mg.slt(3), m_mg.kgt(3), m_tappo});
+    ordineTab({m_mg.slt(GestioneMG::GiacenzaRecupero), m_mg.kgt(GestioneMG::GiacenzaRecupero),
+               m_mg.slt(GestioneMG::GiacenzaSmaltimento), m_mg.kgt(GestioneMG::GiacenzaSmaltimento),
+               m_tappo});
 }
 
 MG_Sezione::~MG_Sezione() = default;
@@ -235,7 +293,7 @@ void MG_Sezione::aspettoSezione()
         if (v.caselleTesto != kNessuno)
             t->setForeColor(v.caselleTesto);
     }
-    for (int i = 2; i <= 3; ++i) {
+    for (int i : {GestioneMG::GiacenzaRecupero, GestioneMG::GiacenzaSmaltimento}) {
         if (v.unitaSfondo != kNessuno)
             m_mg.kgt(i)->setBackColor(v.unitaSfondo);
         if (v.unitaTesto != kNessuno)
@@ -276,16 +334,8 @@ void MG_Sezione::resizeEvent(QResizeEvent *event)
 
 bool MG_Sezione::apri()
 {
-    switch (sezione().sezione) {
-    case Sezione::Veic:
-        moduloAperto = 24;
-        break;
-    case Sezione::Raee:
-        moduloAperto = 34;
-        break;
-    case Sezione::Imb:
-        break; // the card's code stays
-    }
+    if (sezione().mg.codiceAperto != 0)
+        moduloAperto = sezione().mg.codiceAperto;
     m_mg.leggiCodici();
     selettore()->ricostruisci();
     return true;

@@ -21,38 +21,11 @@ constexpr int kLarghezza = 11820, kAltezza = 6600;
 constexpr int kH = 330;
 constexpr int kTopBanda = 480, kAltezzaBanda = 495, kTopLista = 1020, kAltezzaPannello = 1695;
 
-// What sets the three forms apart.
-struct ImpostazioniTe
-{
-    Sezione sezione;
-    const char *caption;
-    const char *titolo;
-    // A quantity of 0 is refused, and a new tax code sets quantity 0 and "Kg" (vehicles, packaging);
-    // the electrical-equipment form stores 0 and keeps what the quantity and unit held.
-    bool quantitaRichiesta;
-};
-
-const ImpostazioniTe kImpostazioni[] = {
-    {Sezione::Veic, "Modulo TE-VEIC",
-     "Modulo TE-VEIC - Elenco dei trasportatori cui è stato affidato il rifiuto", true},
-    {Sezione::Raee, "Modulo TE-RAEE",
-     "Modulo TE-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche trasportati da terzi", false},
-    {Sezione::Imb, "Modulo TE-IMB", "Modulo TE-IMB - Rifiuti di imballaggio trasportati da terzi", true},
-};
-
-const ImpostazioniTe &impostazioni(Sezione s)
-{
-    for (const ImpostazioniTe &i : kImpostazioni)
-        if (i.sezione == s)
-            return i;
-    return kImpostazioni[0];
-}
-
 } // namespace
 
 TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
-    : ModuloSezione(sezione, 3, QString::fromUtf8(impostazioni(sezione).caption),
-                    QString::fromUtf8(impostazioni(sezione).titolo), kLarghezza, kAltezza, parent)
+    : ModuloSezione(sezione, 3, QString::fromUtf8(sezioneModuli(sezione).te.caption),
+                    QString::fromUtf8(sezioneModuli(sezione).te.titolo), kLarghezza, kAltezza, parent)
 {
     bandaCodice(kTopBanda, kAltezzaBanda, true);
 
@@ -61,43 +34,43 @@ TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
     m_elenco->preparaNuovo = [this]() {
         if (!conQuantita())
             return;
-        m_slt[2]->setValue(Value(0));
+        m_slt[Quantita]->setValue(Value(0));
         m_kgt->setValue(Value(1));
     };
 
     m_pannello = ModuloForm::pannello(QStringLiteral("Trasportatore"), 0, kAltezzaPannello);
     etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 405, 2520, kH);
-    m_slt[0] = casella(m_pannello, {2700, 390, 3000, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
-                                    "Attenzione, Codice fiscale richiesto."});
-    m_slb[0] = pulsante(m_pannello, QString(), 3, 5880, 390, 375, 375);
-    m_slb[0]->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
-    connect(m_slb[0], &slxButton::Click, this, &TE_Sezione::apriRubrica);
+    m_slt[CodFisc] = casella(m_pannello, {2700, 390, 3000, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0,
+                                          2, "Attenzione, Codice fiscale richiesto."});
+    m_slb[Rubrica] = pulsante(m_pannello, QString(), 3, 5880, 390, 375, 375);
+    m_slb[Rubrica]->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
+    connect(m_slb[Rubrica], &slxButton::Click, this, &TE_Sezione::apriRubrica);
     etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 825, 2520, kH);
-    m_slt[1] = casella(m_pannello, {2700, 810, 8700, kH, "RagSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
-                                    "Attenzione, campo nome o ragione sociale richiesto."});
+    m_slt[RagSoc] = casella(m_pannello, {2700, 810, 8700, kH, "RagSoc", CampoTesto::Testo, 58, 60, false, 0,
+                                         1, "Attenzione, campo nome o ragione sociale richiesto."});
     etichetta(m_pannello, QStringLiteral("Quantità trasportata:"), 120, 1245, 2520, kH);
-    m_slt[2] = casella(m_pannello, {2700, 1230, 1800, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1, 1,
-                                    "Attenzione, quantità richiesta."});
-    for (int i : {1, 2}) {
+    m_slt[Quantita] = casella(m_pannello, {2700, 1230, 1800, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true,
+                                           1, 1, "Attenzione, quantità richiesta."});
+    for (int i : {RagSoc, Quantita}) {
         lega(m_slt[i]);
         controllaAllUscita(m_slt[i]);
     }
     // a switch of unit alone marks the transporter changed, in every section
     m_kgt = unita(m_pannello, 4560, 1230, "umiMod");
     slxText *fine = tappo(m_pannello, sezioneModuli(sezione).sfondo, 5460, 1245, 135, 300);
-    m_elenco->collega(m_slt[0], m_slt[1], m_slb[0]);
-    for (slxText *t : {m_slt[0], m_slt[1], m_slt[2]})
+    m_elenco->collega(m_slt[CodFisc], m_slt[RagSoc], m_slb[Rubrica]);
+    for (slxText *t : {m_slt[CodFisc], m_slt[RagSoc], m_slt[Quantita]})
         enterComeTab(t);
     contenutoNormale({m_pannello});
-    ordineTab({m_slt[0], m_slt[1], m_slt[2], m_kgt, fine});
+    ordineTab({m_slt[CodFisc], m_slt[RagSoc], m_slt[Quantita], m_kgt, fine});
 
-    costruisciPiede(&m_slb[1], &m_slb[2], &m_slb[3], &m_slb[4]);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
     // "Nuovo modulo" and "Elimina modulo" take the box being left first, as "Salva modulo" does: an
     // edit still in it counts before the question or the deletion
-    m_slb[2]->setCausesValidation(true);
-    m_slb[3]->setCausesValidation(true);
+    m_slb[NuovoModulo]->setCausesValidation(true);
+    m_slb[EliminaModulo]->setCausesValidation(true);
     frame_te_mg::colora(frame_te_mg::colori(sezione, frame_te_mg::Famiglia::Te), bandaTitolo(), bandaPiede(),
-                        {m_slb[1], m_slb[2], m_slb[3], m_slb[4]});
+                        {m_slb[SalvaModulo], m_slb[NuovoModulo], m_slb[EliminaModulo], m_slb[Chiudi]});
 }
 
 TE_Sezione::~TE_Sezione() = default;
@@ -114,7 +87,7 @@ const QString &TE_Sezione::chiaveModulo() const
 
 bool TE_Sezione::conQuantita() const
 {
-    return impostazioni(sezione().sezione).quantitaRichiesta;
+    return sezione().te.quantitaRichiesta;
 }
 
 void TE_Sezione::resizeEvent(QResizeEvent *event)
@@ -126,7 +99,8 @@ void TE_Sezione::resizeEvent(QResizeEvent *event)
 void TE_Sezione::dopoCollocazione()
 {
     bandaTitolo()->setGeometry(0, 0, width(), twips::toPxY(frame_te_mg::kAltezzaTitolo));
-    frame_te_mg::disponiBarra(this, bandaPiede(), {m_slb[1], m_slb[2], m_slb[3], m_slb[4]});
+    frame_te_mg::disponiBarra(this, bandaPiede(),
+                              {m_slb[SalvaModulo], m_slb[NuovoModulo], m_slb[EliminaModulo], m_slb[Chiudi]});
     const int topPannello = height() - twips::toPxY(kAltezzaPannello) - bandaPiede()->height();
     m_pannello->setGeometry(m_pannello->x(), topPannello, width() - 2 * m_pannello->x(),
                             twips::toPxY(kAltezzaPannello));
@@ -166,11 +140,11 @@ void TE_Sezione::abilitaArea(bool abilitata)
     ModuloSezione::abilitaArea(abilitata);
     // a stored transporter keeps its tax code
     const bool nuovo = chiaveModulo() == ElencoTrasportatori::kNuovo;
-    m_slt[0]->setEnabled(abilitata && nuovo);
-    m_slb[0]->setEnabled(abilitata && nuovo);
+    m_slt[CodFisc]->setEnabled(abilitata && nuovo);
+    m_slb[Rubrica]->setEnabled(abilitata && nuovo);
     // without a code nothing can be entered: the quantity and unit go with the rest, so that no change
     // can turn "Salva modulo" on
-    for (slxText *t : {m_slt[1], m_slt[2]})
+    for (slxText *t : {m_slt[RagSoc], m_slt[Quantita]})
         t->setEnabled(abilitata);
     m_kgt->setEnabled(abilitata);
     lv()->setEnabled(abilitata);
@@ -181,20 +155,20 @@ void TE_Sezione::caricaModulo(bool conFocus)
     Caricamento guard(this);
     Recordset &rs = *rsModuli();
     idModulo = rs.field(QString::fromLatin1(sezione().chiaveModulo)).toLong();
-    m_slt[0]->setValue(rs.field(QStringLiteral("CodFisc")));
+    m_slt[CodFisc]->setValue(rs.field(QStringLiteral("CodFisc")));
     caricaCampi(rs);
     statoCaricato();
     if (conFocus)
-        mettiFuoco(m_slt[1]);
+        mettiFuoco(m_slt[RagSoc]);
 }
 
 void TE_Sezione::nuovoModulo()
 {
     Caricamento guard(this);
     idModulo = 0;
-    m_slt[0]->setValue(Value::null());
-    m_slt[1]->setValue(Value::null());
-    m_slt[2]->setValue(Value(0));
+    m_slt[CodFisc]->setValue(Value::null());
+    m_slt[RagSoc]->setValue(Value::null());
+    m_slt[Quantita]->setValue(Value(0));
     m_kgt->setValue(Value(1));
     statoNuovo();
 }
@@ -211,17 +185,17 @@ bool TE_Sezione::cercaCodFisc()
 
 void TE_Sezione::apriRubrica()
 {
-    m_elenco->apriRubrica(conQuantita() ? m_slt[2] : m_slt[1]);
+    m_elenco->apriRubrica(conQuantita() ? m_slt[Quantita] : m_slt[RagSoc]);
 }
 
 bool TE_Sezione::controllaModulo()
 {
-    if (m_slt[0]->Value().isNull())
-        return rifiuta(m_slt[0], m_slt[0]->MsgRequired());
-    if (m_slt[1]->Value().isNull())
-        return rifiuta(m_slt[1], m_slt[1]->MsgRequired());
-    if (conQuantita() && m_slt[2]->Value().toDouble() == 0)
-        return rifiuta(m_slt[2], m_slt[2]->MsgRequired());
+    if (m_slt[CodFisc]->Value().isNull())
+        return rifiuta(m_slt[CodFisc], m_slt[CodFisc]->MsgRequired());
+    if (m_slt[RagSoc]->Value().isNull())
+        return rifiuta(m_slt[RagSoc], m_slt[RagSoc]->MsgRequired());
+    if (conQuantita() && m_slt[Quantita]->Value().toDouble() == 0)
+        return rifiuta(m_slt[Quantita], m_slt[Quantita]->MsgRequired());
     return true;
 }
 

@@ -23,8 +23,9 @@ public:
     TE_Sezione(Sezione sezione, QWidget *parent = nullptr);
     ~TE_Sezione() override;
 
-    // slt(0) tax code, slt(1) name, slt(2) quantity; slb(0) registry, slb(1) "Salva modulo",
-    // slb(2) "Nuovo modulo", slb(3) "Elimina modulo", slb(4) "Chiudi".
+    // The boxes (slt) and the buttons (slb).
+    enum Casella { CodFisc, RagSoc, Quantita, NumeroCaselle };
+    enum Pulsante { Rubrica, SalvaModulo, NuovoModulo, EliminaModulo, Chiudi, NumeroPulsanti };
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
     comboKgt *kgt() const { return m_kgt; }
@@ -55,8 +56,8 @@ protected:
 private:
     bool conQuantita() const;
 
-    slxText *m_slt[3] = {};
-    slxButton *m_slb[5] = {};
+    slxText *m_slt[NumeroCaselle] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
     comboKgt *m_kgt = nullptr;
     slxLabel *m_pannello = nullptr;
     ElencoTrasportatori *m_elenco = nullptr;
