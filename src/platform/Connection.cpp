@@ -286,7 +286,11 @@ void Connection::open(const QString &path, Mode mode)
             sqlite3_exec(db, "PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr);
             sqlite3_busy_timeout(db, 5000);
         }
-        rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+        // The undo pages of an open savepoint (a unit of a bulk write) and of each statement inside
+        // it stay in memory: in a temporary file every statement of the unit would write its pages
+        // through the system again.
+        rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY;", nullptr, nullptr,
+                          nullptr);
         if (rc != SQLITE_OK)
             fail(rc);
     }
@@ -417,16 +421,25 @@ void Connection::bindValue(sqlite3_stmt *stmt, int index, const Value &v)
     }
 }
 
+namespace {
+
+// Throws AppError when the statement has another number of "?" marks.
+void checkParamCount(sqlite3_stmt *stmt, qsizetype given)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != given)
+        throw AppError(
+            AppError::DbSyntax,
+            QStringLiteral("Numero di parametri errato: attesi %1, forniti %2.").arg(expected).arg(given),
+            kSource);
+}
+
+} // namespace
+
 void Connection::bind(sqlite3_stmt *stmt, const QList<Value> &params)
 {
     // every mark gets a value below, so the previous ones need no clearing
-    const int expected = sqlite3_bind_parameter_count(stmt);
-    if (expected != params.size())
-        throw AppError(AppError::DbSyntax,
-                       QStringLiteral("Numero di parametri errato: attesi %1, forniti %2.")
-                           .arg(expected)
-                           .arg(params.size()),
-                       kSource);
+    checkParamCount(stmt, params.size());
     for (int i = 0; i < params.size(); ++i)
         bindValue(stmt, i + 1, params[i]);
 }
@@ -492,11 +505,15 @@ int Connection::execute(const QString &sql, const QList<Value> &params)
         rules = m_paramRules.insert(sql, any ? list : QList<ParamRule>());
     }
     if (!rules->isEmpty() && rules->size() == params.size()) {
-        QList<Value> ruled = params;
-        for (int i = 0; i < ruled.size(); ++i)
-            if (rules->at(i).type.type != FieldType::Unknown)
-                ruled[i] = applyColumnRules(rules->at(i).type, rules->at(i).column, params[i]);
-        bind(stmt, ruled);
+        // each value bound as its column stores it, without a copy of the list
+        checkParamCount(stmt, params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            const ParamRule &r = rules->at(i);
+            if (r.type.type != FieldType::Unknown)
+                bindValue(stmt, i + 1, applyColumnRules(r.type, r.column, params[i]));
+            else
+                bindValue(stmt, i + 1, params[i]);
+        }
     } else {
         bind(stmt, params);
     }

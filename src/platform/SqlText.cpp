@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QList>
 
+#include <cstdio>
+
 namespace sqltext {
 
 namespace {
@@ -276,13 +278,11 @@ QString dateToSql(const QDateTime &d)
 {
     const QDate date = d.date();
     const QTime t = d.time();
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(date.year(), 4, 10, QChar(u'0'))
-        .arg(date.month(), 2, 10, QChar(u'0'))
-        .arg(date.day(), 2, 10, QChar(u'0'))
-        .arg(t.hour(), 2, 10, QChar(u'0'))
-        .arg(t.minute(), 2, 10, QChar(u'0'))
-        .arg(t.second(), 2, 10, QChar(u'0'));
+    // written into a buffer: a bulk write stores a date in many rows
+    char buf[80];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                                date.day(), t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(buf, n);
 }
 
 } // namespace sqltext

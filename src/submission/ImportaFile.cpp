@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace submission {
 
 namespace {
@@ -166,9 +168,11 @@ qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const cha
 {
     // The handlers name tables and columns with constant texts: their addresses key the text of the
     // insert, built once, whose prepared statement the connection keeps.
-    QByteArray chiave(reinterpret_cast<const char *>(&tabella), sizeof tabella);
+    QByteArray chiave(qsizetype(sizeof tabella) * (colonne.size() + 1), Qt::Uninitialized);
+    char *p = chiave.data();
+    std::memcpy(p, &tabella, sizeof tabella);
     for (const auto &c : colonne)
-        chiave.append(reinterpret_cast<const char *>(&c.first), sizeof c.first);
+        std::memcpy(p += sizeof tabella, &c.first, sizeof c.first);
     auto sql = m_insert.constFind(chiave);
     if (sql == m_insert.constEnd()) {
         QString nomi, segni;
@@ -249,6 +253,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
                                             {"prvIstat", Value(prv)},  {"comIstat", Value(com)},
                                             {"via", Value(via)},       {"civico", civico},
                                             {"attIstat", attIstat},    {"Addetti", Value(addetti)}};
+    col.reserve(64); // every column of the declaration's row
     for (const char *n : {"cap", "prefTel", "telefono"})
         col.append({n, c.testoNull()});
     col.append({"slPrvIstat", Value(c.numero())});
@@ -300,6 +305,7 @@ QVector<QPair<const char *, Value>> ImportaFile::testaScheda(CampiRecord &c) con
     c.salta();
     QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
                                             {"rifCod", c.testoNull()}};
+    col.reserve(32); // room for the columns the card's own reader appends
     for (const char *n :
          {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
         col.append({n, Value(c.flag())});
@@ -342,6 +348,7 @@ void ImportaFile::leggiBB(const QByteArray &riga)
     d.codFisc = c.testoNull();
     d.ragSoc = c.testoNull();
     QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
+    col.reserve(24);
     qint32 tipoMod = 3;
     if (tipo != QLatin1String("TE")) {
         leggiSede(c, d, col);
@@ -425,11 +432,17 @@ void ImportaFile::operazioniD(CampiRecord &c, const char *tabella, const char *c
 
 void ImportaFile::operazioniR(CampiRecord &c, const char *tabella, const char *chiave, qint64 id)
 {
-    for (int n = 1; n <= 13; ++n) {
+    static const std::array<QString, 13> codici = [] {
+        std::array<QString, 13> r;
+        for (int n = 1; n <= 13; ++n)
+            r[size_t(n - 1)] = QStringLiteral("R%1").arg(n);
+        return r;
+    }();
+    for (const QString &codice : codici) {
         const Currency q = c.quantita();
         const qint32 u = c.unita();
         if (q.raw() > 0)
-            aggiungiOperazione(tabella, chiave, id, 1, QStringLiteral("R%1").arg(n), q, u);
+            aggiungiOperazione(tabella, chiave, id, 1, codice, q, u);
     }
 }
 
@@ -528,7 +541,10 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
 {
     CampiRecord c(riga, *recordLayout("MA"));
     c.salta(2);
-    QString sql;
+    // the text of the update depends on the table and the map alone (constants): built once
+    QString &sql = m_materialiSql[{tabella, mappa.data()}];
+    const bool costruisci = sql.isEmpty();
+    QString colonne;
     QList<Value> valori;
     for (int slot = 0; slot < 21; ++slot) {
         const Currency q = c.quantita();
@@ -536,15 +552,18 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
         const int colonna = mappa[size_t(slot)];
         if (colonna == 0)
             continue;
-        if (!sql.isEmpty())
-            sql += QLatin1String(", ");
-        sql += QStringLiteral("msQta%1 = ?, msUmi%1 = ?").arg(colonna, 2, 10, QLatin1Char('0'));
+        if (costruisci) {
+            if (!colonne.isEmpty())
+                colonne += QLatin1String(", ");
+            colonne += QStringLiteral("msQta%1 = ?, msUmi%1 = ?").arg(colonna, 2, 10, QLatin1Char('0'));
+        }
         valori << Value(q) << Value(u);
     }
     valori << Value(id);
-    m_cnn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                      .arg(QLatin1String(tabella), sql, QLatin1String(chiave)),
-                  valori);
+    if (costruisci)
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                  .arg(QLatin1String(tabella), colonne, QLatin1String(chiave));
+    m_cnn.execute(sql, valori);
 }
 
 qint32 ImportaFile::nazione(const QString &testo)

@@ -184,6 +184,8 @@ private:
     qint32 m_lottoMillisecondi = 1000;
     // the text of each insert, by the addresses of its table and column names
     QHash<QByteArray, QString> m_insert;
+    // the texts of the materials updates, by the addresses of their table name and slot map
+    QHash<QPair<const char *, const int *>, QString> m_materialiSql;
     // the duplicate check's texts, by the set of blank fields
     std::array<QString, 16> m_duplicata;
     // the nation list, loaded at the first lookup

@@ -90,6 +90,7 @@ QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(CampiRecord &c
                                                                   bool conFlag)
 {
     QVector<QPair<const char *, Value>> col;
+    col.reserve(24);
     d.codFisc = c.testoNull();
     if (conFlag)
         col.append({"mbFlag", Value(c.flag() ? 1 : 0)});

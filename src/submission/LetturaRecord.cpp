@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -80,9 +81,11 @@ CampiRecord::CampiRecord(const QByteArray &riga, const RecordLayout &layout)
     : m_riga(riga), m_layout(layout), m_campo(KeyPrefixFields)
 {}
 
-QByteArray CampiRecord::grezzo(const FieldSpec &f) const
+QByteArrayView CampiRecord::grezzo(const FieldSpec &f) const
 {
-    return m_riga.mid(f.start - 1, f.width);
+    // a view into the line, no copy: the part of the field beyond a short line reads as nothing
+    const qsizetype inizio = qMin<qsizetype>(f.start - 1, m_riga.size());
+    return QByteArrayView(m_riga).sliced(inizio, qMin<qsizetype>(f.width, m_riga.size() - inizio));
 }
 
 const FieldSpec &CampiRecord::prossimo(std::initializer_list<FieldKind> kinds)
@@ -100,11 +103,21 @@ namespace {
 
 // A text field as stored: control characters (a NUL, a tab, ...) are dropped as the line breaks
 // are, so no text is cut at a NUL or carries invisible characters into the database.
-QString testoDi(const QByteArray &raw)
+QString testoDi(QByteArrayView raw)
 {
-    QString t = cp1252::decode(raw);
+    // most fields are plain printable ASCII: no control character to drop, and the space the
+    // only blank to trim
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        qsizetype inizio = 0, fine = raw.size();
+        while (inizio < fine && raw[inizio] == ' ')
+            ++inizio;
+        while (fine > inizio && raw[fine - 1] == ' ')
+            --fine;
+        return QString::fromLatin1(raw.sliced(inizio, fine - inizio));
+    }
+    QString t = cp1252::decode(raw.toByteArray());
     t.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    return t.trimmed();
+    return std::move(t).trimmed();
 }
 
 } // namespace
@@ -140,9 +153,9 @@ constexpr double kMaxCurrency = 922337203685477.0;
 // sign, digits and an optional decimal comma with any number of decimals (rounded half to even to
 // four), or any other number the program's Italian reading accepts (grouping points, an exponent).
 // Nothing when the field is not a number or the number is beyond a currency value.
-std::optional<Currency> numeroCampo(const QByteArray &raw)
+std::optional<Currency> numeroCampo(QByteArrayView raw)
 {
-    const QByteArray t = raw.trimmed();
+    const QByteArrayView t = raw.trimmed();
     int i = 0;
     const bool meno = t.startsWith('-');
     if (meno || t.startsWith('+'))
@@ -176,7 +189,7 @@ std::optional<Currency> numeroCampo(const QByteArray &raw)
             ++n;
         return Currency::fromRaw(meno ? -n : n);
     }
-    const std::optional<double> d = conv::parseNumber(cp1252::decode(t));
+    const std::optional<double> d = conv::parseNumber(cp1252::decode(t.toByteArray()));
     if (!d || !std::isfinite(*d) || std::fabs(*d) > kMaxCurrency)
         return std::nullopt;
     return Currency::fromDouble(*d);
@@ -200,18 +213,24 @@ Currency CampiRecord::valuta()
 
 bool CampiRecord::flag()
 {
-    const QByteArray c = grezzo(prossimo({FieldKind::Flag}));
+    const QByteArrayView c = grezzo(prossimo({FieldKind::Flag}));
     return c.size() == 1 && c[0] >= '1' && c[0] <= '9';
 }
 
-std::optional<QDate> giornoCampoData(const QByteArray &raw)
+std::optional<QDate> giornoCampoData(QByteArrayView raw)
 {
     bool cifre = raw.size() == 8;
     for (const char c : raw)
         cifre = cifre && c >= '0' && c <= '9';
     if (!cifre || raw == "00000000")
         return std::nullopt;
-    return QDate(raw.left(4).toInt(), raw.mid(4, 2).toInt(), raw.mid(6, 2).toInt());
+    const auto numero = [&](qsizetype da, qsizetype n) {
+        int v = 0;
+        for (qsizetype i = da; i < da + n; ++i)
+            v = v * 10 + (raw[i] - '0');
+        return v;
+    };
+    return QDate(numero(0, 4), numero(4, 2), numero(6, 2));
 }
 
 Value CampiRecord::data()

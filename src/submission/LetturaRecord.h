@@ -5,6 +5,7 @@
 #include "Value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -45,7 +46,7 @@ private:
 
 // What a date field "yyyymmdd" holds: nothing when it is not 8 digits or is "00000000"; otherwise
 // the day it names, an invalid date when that day does not exist (20150230, month 13).
-std::optional<QDate> giornoCampoData(const QByteArray &raw);
+std::optional<QDate> giornoCampoData(QByteArrayView raw);
 
 // Reads the fields of one record in the order of its layout, each at its start and width: the
 // same table the writer writes by. Every read checks that the field has the kind asked for, so a
@@ -83,7 +84,7 @@ public:
 
 private:
     const FieldSpec &prossimo(std::initializer_list<FieldKind> kinds);
-    QByteArray grezzo(const FieldSpec &f) const;
+    QByteArrayView grezzo(const FieldSpec &f) const;
 
     const QByteArray &m_riga;
     const RecordLayout &m_layout;

@@ -235,4 +235,44 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
     EXPECT_FALSE(giornoCampoData("20150230")->isValid());
     EXPECT_FALSE(giornoCampoData("00000000").has_value());
     EXPECT_EQ(giornoCampoData("20160229"), QDate(2016, 2, 29));
+
+    // text: Windows-1252, control characters dropped wherever they stand, then blanks trimmed (the
+    // no-break space among them)
+    const auto testo = [](const QByteArray &raw) {
+        return leggiCampo(FieldKind::Text, raw, [](CampiRecord &c) { return c.testo(); });
+    };
+    const struct
+    {
+        QByteArray raw;
+        QString testo;
+    } testi[] = {
+        {"ROSSI SRL", QStringLiteral("ROSSI SRL")},
+        {"  ROSSI  SRL   ", QStringLiteral("ROSSI  SRL")},
+        {"      ", QString()},
+        {"\xA0"
+         "CAFF\xC8\xA0",
+         QString::fromUtf8("CAFF\u00C8")},
+        {"\x80 5", QString::fromUtf8("\u20AC 5")},
+        {QByteArray("A\x01"
+                    "B\tC\0D",
+                    7),
+         QStringLiteral("ABCD")},
+        {"\x01 X \x1F", QStringLiteral("X")},
+        {"X\x81Y\x7F", QStringLiteral("XY")},
+    };
+    for (const auto &c : testi)
+        EXPECT_EQ(testo(c.raw), c.testo) << c.raw.toHex().constData();
+
+    // a line shorter than its layout reads as blanks, its last field cut where the line ends
+    RecordLayout corto{"ZZ", 0, 20, {}};
+    for (int k = 0; k < KeyPrefixFields; ++k)
+        corto.fields.append({"chiave", 1, 0, FieldKind::Fixed, Padding::None, ""});
+    corto.fields.append({"a", 1, 8, FieldKind::Text, Padding::None, nullptr});
+    corto.fields.append({"b", 9, 6, FieldKind::Quantity, Padding::None, nullptr});
+    corto.fields.append({"c", 15, 6, FieldKind::Text, Padding::None, nullptr});
+    const QByteArray riga = "ROSSI   0012,5";
+    CampiRecord c(riga, corto);
+    EXPECT_EQ(c.testo(), QStringLiteral("ROSSI"));
+    EXPECT_EQ(c.quantita().raw(), 125000);
+    EXPECT_TRUE(c.testoNull().isNull());
 }
