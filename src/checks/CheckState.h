@@ -3,12 +3,10 @@
 #include "Connection.h"
 #include "Currency.h"
 #include "Recordset.h"
-
-#include <QVarLengthArray>
+#include "RowReader.h"
 #include "Value.h"
 
 class CheckReport;
-struct sqlite3_stmt;
 
 // What the section checks of one declaration share: this year's connection, the report, the
 // current declaration row (never moved by a check) and the run flags that the MG checks set and
@@ -52,31 +50,18 @@ private:
     const Recordset *m_riga = nullptr;
 };
 
-// Steps through the rows of one query, reading each column only when asked. The statement is the
-// connection's cached one, so the same text is compiled once per run. Throws AppError.
-class RigheVerifica
-{
-public:
-    RigheVerifica(CheckState &st, const QString &sql, const QList<Value> &params);
-    ~RigheVerifica();
-    RigheVerifica(const RigheVerifica &) = delete;
-    RigheVerifica &operator=(const RigheVerifica &) = delete;
-
-    bool eof() const { return m_eof; }
-    void next();
-    Value v(int col) const;
-    QString text(int col) const;
-    qint32 lng(int col) const;
-    // The quantity in column `col` with its unit of measure in the next one, in kilograms.
-    Currency kg(int col) const;
-
-private:
-    Connection &m_cnn;
-    sqlite3_stmt *m_stmt;
-    QVarLengthArray<FieldType, 32> m_types;
-    bool m_eof = false;
-};
-
 // A whole number stored in a column; Null, text and values out of range count as 0.
 qint32 leggiLong(const Value &v);
 QString leggiTesto(const Value &v);
+
+// The same for column `col` of a query's current row (Null past the last row).
+inline qint32 leggiLong(const RowReader &rs, int col)
+{
+    return leggiLong(rs.field(col));
+}
+inline QString leggiTesto(const RowReader &rs, int col)
+{
+    return leggiTesto(rs.field(col));
+}
+// The quantity in column `col` with its unit of measure in the next one, in kilograms.
+Currency leggiKg(const RowReader &rs, int col);

@@ -41,14 +41,14 @@ bool EquipmentChecks::controllaRaee()
     const QList<Value> sa{Value(m_st.saID())};
     QHash<qint32, QVector<Riga>> righe;
     {
-        RigheVerifica rs(
-            m_st,
+        RowReader rs(
+            m_st.cnn(),
             QStringLiteral("SELECT RecRaee.srID, RecRaee.rifCod, RecRaee.Posizione, RecRaee.qta, RecRaee.umi "
                            "FROM RecRaee INNER JOIN SezRaee ON RecRaee.srID = SezRaee.srID "
                            "WHERE (SezRaee.saID = ?) ORDER BY RecRaee.rsrID"),
             sa);
-        for (; !rs.eof(); rs.next())
-            righe[rs.lng(0)].append(Riga{rs.text(1), rs.lng(2), rs.kg(3)});
+        for (; !rs.eof(); rs.moveNext())
+            righe[leggiLong(rs, 0)].append(Riga{leggiTesto(rs, 1), leggiLong(rs, 2), leggiKg(rs, 3)});
     }
     const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
         m_st,
@@ -59,21 +59,21 @@ bool EquipmentChecks::controllaRaee()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        RigheVerifica rs(
-            m_st,
-            QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "
-                           "ModRaee.qtaMod, ModRaee.umiMod, ModRaee.qtaSmalt, ModRaee.umiSmalt, "
-                           "ModRaee.qtaDep, ModRaee.umiDep, ModRaee.qta191, ModRaee.umi191 "
-                           "FROM ModRaee INNER JOIN SezRaee ON ModRaee.srID = SezRaee.srID "
-                           "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
-            sa);
-        for (; !rs.eof(); rs.next())
-            moduli[rs.lng(0)].append(
-                Modulo{rs.lng(1), rs.text(2), rs.lng(3), rs.kg(4), rs.kg(6), rs.kg(8), rs.kg(10)});
+        RowReader rs(m_st.cnn(),
+                     QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "
+                                    "ModRaee.qtaMod, ModRaee.umiMod, ModRaee.qtaSmalt, ModRaee.umiSmalt, "
+                                    "ModRaee.qtaDep, ModRaee.umiDep, ModRaee.qta191, ModRaee.umi191 "
+                                    "FROM ModRaee INNER JOIN SezRaee ON ModRaee.srID = SezRaee.srID "
+                                    "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
+                     sa);
+        for (; !rs.eof(); rs.moveNext())
+            moduli[leggiLong(rs, 0)].append(Modulo{leggiLong(rs, 1), leggiTesto(rs, 2), leggiLong(rs, 3),
+                                                   leggiKg(rs, 4), leggiKg(rs, 6), leggiKg(rs, 8),
+                                                   leggiKg(rs, 10)});
     }
 
-    RigheVerifica cards(
-        m_st,
+    RowReader cards(
+        m_st.cnn(),
         QStringLiteral("SELECT srID, srTipo, srRAEE, srQta, srUmi, qtaGiac, umiGiac, msQta01, msQta02, "
                        "msQta03, msQta04, msQta05, msQta06, msQta07 FROM SezRaee WHERE (saID = ?) "
                        "ORDER BY srTipo, srRAEE, srID"),
@@ -81,14 +81,14 @@ bool EquipmentChecks::controllaRaee()
     const bool presente = !cards.eof();
     CheckReport &r = m_st.report();
     const Currency zero;
-    for (; !cards.eof(); cards.next()) {
-        const qint32 srID = cards.lng(0);
-        const bool tra = cards.lng(1) == 1;
+    for (; !cards.eof(); cards.moveNext()) {
+        const qint32 srID = leggiLong(cards, 0);
+        const bool tra = leggiLong(cards, 1) == 1;
         if (tra)
             m_st.traRaee = true;
         const QString titolo = QStringLiteral("Scheda ") +
                                (tra ? QStringLiteral("TRA-RAEE") : QStringLiteral("CR-RAEE")) +
-                               QStringLiteral(" categoria: ") + QString::number(cards.lng(2));
+                               QStringLiteral(" categoria: ") + QString::number(leggiLong(cards, 2));
         auto titoloCodice = [&titolo](const QString &cod) {
             return titolo + QStringLiteral(" codice rifiuto: ") + cod;
         };
@@ -188,8 +188,8 @@ bool EquipmentChecks::controllaRaee()
                 }
             }
         }
-        const Currency consegnato = cards.kg(3);
-        const Currency giacenza = cards.kg(5);
+        const Currency consegnato = leggiKg(cards, 3);
+        const Currency giacenza = leggiKg(cards, 5);
         const Currency destinazione = consegnato + giacenza + totaleDR + Currency::fromInt(attivitaMG);
         if (totaleOrigine.isZero()) {
             if (destinazione.isZero()) {
@@ -223,7 +223,7 @@ bool EquipmentChecks::controllaRaee()
         if (tra) {
             int primoMateriale = 0;
             for (int c = 7; c <= 13 && primoMateriale == 0; ++c)
-                if (leggiQta(cards.v(c)) > zero)
+                if (leggiQta(cards.field(c)) > zero)
                     primoMateriale = c;
             if (primoMateriale == 13)
                 r.avvisoSoloAltro(titolo);

@@ -7,8 +7,9 @@
 QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave)
 {
     QHash<qint32, QVector<OperazioneMG>> out;
-    for (RigheVerifica rs(st, sql, {Value(chiave)}); !rs.eof(); rs.next())
-        out[rs.lng(0)].append(OperazioneMG{rs.lng(1), rs.text(2), rs.kg(3), leggiQta(rs.v(3))});
+    for (RowReader rs(st.cnn(), sql, {Value(chiave)}); !rs.eof(); rs.moveNext())
+        out[leggiLong(rs, 0)].append(
+            OperazioneMG{leggiLong(rs, 1), leggiTesto(rs, 2), leggiKg(rs, 3), leggiQta(rs.field(3))});
     return out;
 }
 

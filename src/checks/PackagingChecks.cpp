@@ -24,33 +24,33 @@ struct Slot
 
 bool PackagingChecks::controllaImb()
 {
-    RigheVerifica card(
-        m_st,
+    RowReader card(
+        m_st.cnn(),
         QStringLiteral("SELECT siID, qtaTerzi, umiTerzi, qtaGiac, umiGiac, msQta01, msQta02, msQta03, "
                        "msQta04, msQta05, msQta06, msQta07 FROM SezImb WHERE (saID = ?) ORDER BY siID"),
         {Value(m_st.saID())});
     if (card.eof())
         return false;
-    const qint32 siID = card.lng(0);
-    const Currency consegnato = card.kg(1);
-    const Currency giacenza = card.kg(3);
+    const qint32 siID = leggiLong(card, 0);
+    const Currency consegnato = leggiKg(card, 1);
+    const Currency giacenza = leggiKg(card, 3);
     Currency materiali;
     for (int c = 5; c <= 10; ++c)
-        materiali += leggiQta(card.v(c));
-    const Currency altro = leggiQta(card.v(11));
+        materiali += leggiQta(card.field(c));
+    const Currency altro = leggiQta(card.field(11));
     const QList<Value> si{Value(siID)};
 
     // One slot per waste code of the card's rows and modules, in code order.
     QMap<QString, Slot> tabella;
     {
-        RigheVerifica rs(
-            m_st,
+        RowReader rs(
+            m_st.cnn(),
             QStringLiteral("SELECT rifCod, Posizione, qta, umi FROM RecImb WHERE (siID = ?) ORDER BY riID"),
             si);
-        for (; !rs.eof(); rs.next()) {
-            Slot &s = tabella[rs.text(0)];
-            const Currency q = rs.kg(2);
-            switch (rs.lng(1)) {
+        for (; !rs.eof(); rs.moveNext()) {
+            Slot &s = tabella[leggiTesto(rs, 0)];
+            const Currency q = leggiKg(rs, 2);
+            switch (leggiLong(rs, 1)) {
             case 1:
                 s.ricevutoConai = q;
                 break;
@@ -75,21 +75,20 @@ bool PackagingChecks::controllaImb()
     const Currency zero;
     const QString prefisso = QStringLiteral("Scheda IMB codice rifiuto: ");
     {
-        RigheVerifica rs(
-            m_st,
-            QStringLiteral(
-                "SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "
-                "qtaDep, umiDep, qta191, umi191 FROM ModImb WHERE (siID = ?) ORDER BY rifCod, mbID"),
-            si);
-        for (; !rs.eof(); rs.next()) {
-            const QString codice = rs.text(1);
+        RowReader rs(m_st.cnn(),
+                     QStringLiteral(
+                         "SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "
+                         "qtaDep, umiDep, qta191, umi191 FROM ModImb WHERE (siID = ?) ORDER BY rifCod, mbID"),
+                     si);
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString codice = leggiTesto(rs, 1);
             Slot &s = tabella[codice];
-            const Currency qtaMod = rs.kg(4);
-            switch (rs.lng(2)) {
+            const Currency qtaMod = leggiKg(rs, 4);
+            switch (leggiLong(rs, 2)) {
             case 1:
-                if (rs.lng(3) == 1)
+                if (leggiLong(rs, 3) == 1)
                     s.rtConai += qtaMod;
-                else if (rs.lng(3) == 2)
+                else if (leggiLong(rs, 3) == 2)
                     s.rtExtra += qtaMod;
                 break;
             case 2:
@@ -99,11 +98,11 @@ bool PackagingChecks::controllaImb()
                 ++s.numeroTE;
                 break;
             case 4: {
-                const Currency giacSmalt = rs.kg(6);
-                const Currency discarica = rs.kg(8) + rs.kg(10);
+                const Currency giacSmalt = leggiKg(rs, 6);
+                const Currency discarica = leggiKg(rs, 8) + leggiKg(rs, 10);
                 if (discarica > zero)
                     m_st.attivitaDiscarica = true;
-                const SommeMG somme = sommaOperazioniMG(m_st, operazioni.value(rs.lng(0)), discarica);
+                const SommeMG somme = sommaOperazioniMG(m_st, operazioni.value(leggiLong(rs, 0)), discarica);
                 s.mgOperazioni += somme.operazioni;
                 s.mgAltro += discarica + qtaMod + giacSmalt;
                 avvisiMG(r, prefisso + codice, qtaMod, giacSmalt, somme);

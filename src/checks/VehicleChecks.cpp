@@ -242,14 +242,15 @@ bool VehicleChecks::controllaVfu()
     const QList<Value> sa{Value(m_st.saID())};
     QHash<qint32, QVector<Riga>> righe;
     {
-        RigheVerifica rs(
-            m_st,
+        RowReader rs(
+            m_st.cnn(),
             QStringLiteral("SELECT RecVfu.vfuID, RecVfu.Posizione, RecVfu.rifCod, RecVfu.qta, RecVfu.umi "
                            "FROM RecVfu INNER JOIN SezVfu ON RecVfu.vfuID = SezVfu.vfuID "
                            "WHERE (SezVfu.saID = ?) ORDER BY RecVfu.Posizione, RecVfu.rifCod, RecVfu.rvID"),
             sa);
-        for (; !rs.eof(); rs.next())
-            righe[rs.lng(0)].append(Riga{rs.lng(1), rs.text(2), leggiQta(rs.v(3)), rs.kg(3)});
+        for (; !rs.eof(); rs.moveNext())
+            righe[leggiLong(rs, 0)].append(
+                Riga{leggiLong(rs, 1), leggiTesto(rs, 2), leggiQta(rs.field(3)), leggiKg(rs, 3)});
     }
     const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
         m_st,
@@ -260,24 +261,25 @@ bool VehicleChecks::controllaVfu()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        RigheVerifica rs(
-            m_st,
+        RowReader rs(
+            m_st.cnn(),
             QStringLiteral("SELECT ModVfu.vfuID, ModVfu.mvID, ModVfu.tipoMod, ModVfu.rifCod, ModVfu.qtaMod, "
                            "ModVfu.umiMod, ModVfu.qtaSmalt, ModVfu.umiSmalt, ModVfu.qtaDep, ModVfu.umiDep, "
                            "ModVfu.qta191, ModVfu.umi191 FROM ModVfu INNER JOIN SezVfu ON "
                            "ModVfu.vfuID = SezVfu.vfuID WHERE (SezVfu.saID = ?) "
                            "ORDER BY ModVfu.rifCod, ModVfu.tipoMod, ModVfu.mvID"),
             sa);
-        for (; !rs.eof(); rs.next()) {
-            Modulo m{rs.lng(1), rs.lng(2), rs.text(3), rs.kg(4), rs.kg(6), rs.kg(8), rs.kg(10), {}};
+        for (; !rs.eof(); rs.moveNext()) {
+            Modulo m{leggiLong(rs, 1), leggiLong(rs, 2), leggiTesto(rs, 3), leggiKg(rs, 4),
+                     leggiKg(rs, 6),   leggiKg(rs, 8),   leggiKg(rs, 10),   {}};
             if (m.tipo == 2 || m.tipo == 4)
                 m.operazioni = operazioni.value(m.mvID);
-            moduli[rs.lng(0)].append(std::move(m));
+            moduli[leggiLong(rs, 0)].append(std::move(m));
         }
     }
 
-    RigheVerifica cards(
-        m_st,
+    RowReader cards(
+        m_st.cnn(),
         QStringLiteral(
             "SELECT vfuID, vfuTipo, qtaPre80, umiPre80, qtaPost80, umiPost80, qtaTerzi, umiTerzi, "
             "qtaSmalt, umiSmalt, qtaRecMat, umiRecMat, qtaRecEner, umiRecEner, qtaProprio, "
@@ -287,21 +289,21 @@ bool VehicleChecks::controllaVfu()
     const bool presente = !cards.eof();
     CheckReport &r = m_st.report();
     const Currency zero;
-    for (; !cards.eof(); cards.next()) {
-        const qint32 vfuID = cards.lng(0);
-        const qint32 tipo = cards.lng(1);
+    for (; !cards.eof(); cards.moveNext()) {
+        const qint32 vfuID = leggiLong(cards, 0);
+        const qint32 tipo = leggiLong(cards, 1);
         const QString parola = tipo == 1   ? QStringLiteral("AUT")
                                : tipo == 2 ? QStringLiteral("ROT")
                                            : QStringLiteral("FRA");
-        const Currency pre80 = cards.kg(2);
-        const Currency post80 = cards.kg(4);
-        const Currency consegnato = cards.kg(6);
-        const Currency smaltimento = cards.kg(8);
-        const Currency recMateria = cards.kg(10);
-        const Currency recEnergia = cards.kg(12);
-        const Currency proprio = cards.kg(14);
-        const Currency giacenza = cards.kg(16);
-        const Currency q104 = cards.kg(18);
+        const Currency pre80 = leggiKg(cards, 2);
+        const Currency post80 = leggiKg(cards, 4);
+        const Currency consegnato = leggiKg(cards, 6);
+        const Currency smaltimento = leggiKg(cards, 8);
+        const Currency recMateria = leggiKg(cards, 10);
+        const Currency recEnergia = leggiKg(cards, 12);
+        const Currency proprio = leggiKg(cards, 14);
+        const Currency giacenza = leggiKg(cards, 16);
+        const Currency q104 = leggiKg(cards, 18);
 
         const QVector<Riga> righeScheda = righe.value(vfuID);
         const QVector<Modulo> moduliScheda = moduli.value(vfuID);
@@ -376,7 +378,7 @@ bool VehicleChecks::controllaVfu()
         }
         int primo = 0;
         for (int i = 1; i <= 8 && primo == 0; ++i)
-            if (leggiQta(cards.v(19 + i)) > zero)
+            if (leggiQta(cards.field(19 + i)) > zero)
                 primo = i;
         if (primo == 8)
             r.avvisoSoloAltro(titolo);

@@ -220,33 +220,33 @@ bool WasteChecks::controllaRifiuti()
         m_st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     {
-        RigheVerifica rs(
-            m_st,
+        RowReader rs(
+            m_st.cnn(),
             QStringLiteral("SELECT ModRif.rifID, ModRif.mrID, ModRif.tipoMod, ModRif.Privati, "
                            "ModRif.prvIstat, ModRif.qtaMod, ModRif.umiMod, ModRif.qtaSmalt, "
                            "ModRif.umiSmalt, ModRif.qtaDep, ModRif.umiDep, ModRif.qta191, ModRif.umi191 "
                            "FROM ModRif INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
                            "WHERE (SezRif.saID = ?) ORDER BY ModRif.mrID"),
             sa);
-        for (; !rs.eof(); rs.next()) {
+        for (; !rs.eof(); rs.moveNext()) {
             Modulo m;
-            m.mrID = rs.lng(1);
-            m.tipo = rs.lng(2);
-            m.privati = rs.lng(3);
-            m.prvNull = rs.v(4).isNull();
-            m.prvIstat = rs.lng(4);
-            m.qtaMod = rs.kg(5);
-            m.qtaSmalt = rs.kg(7);
-            m.qtaDep = rs.kg(9);
-            m.qta191 = rs.kg(11);
+            m.mrID = leggiLong(rs, 1);
+            m.tipo = leggiLong(rs, 2);
+            m.privati = leggiLong(rs, 3);
+            m.prvNull = rs.field(4).isNull();
+            m.prvIstat = leggiLong(rs, 4);
+            m.qtaMod = leggiKg(rs, 5);
+            m.qtaSmalt = leggiKg(rs, 7);
+            m.qtaDep = leggiKg(rs, 9);
+            m.qta191 = leggiKg(rs, 11);
             if (m.tipo == 4)
                 m.operazioni = operazioni.value(m.mrID);
-            moduli[rs.lng(0)].append(std::move(m));
+            moduli[leggiLong(rs, 0)].append(std::move(m));
         }
     }
 
-    RigheVerifica rs(
-        m_st,
+    RowReader rs(
+        m_st.cnn(),
         QStringLiteral(
             "SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, qtaTras, "
             "umiTras, qtaCons, umiCons, qtaRec, umiRec, qtaSmalt, umiSmalt, qtaGiacRec, umiGiacRec, "
@@ -255,21 +255,21 @@ bool WasteChecks::controllaRifiuti()
     const bool presente = !rs.eof();
     CheckReport &r = m_st.report();
     const Currency zero;
-    for (; !rs.eof(); rs.next()) {
-        const QString rifCod = rs.text(1);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString rifCod = leggiTesto(rs, 1);
         const QString titolo = QStringLiteral("Scheda RIF codice: ") + rifCod;
-        const Currency prodotto = rs.kg(2);
-        const Currency ricevuto = rs.kg(4);
-        const Currency fuori = rs.kg(6);
-        const Currency trasportato = rs.kg(8);
-        const Currency consegnato = rs.kg(10);
-        const Currency recupero = rs.kg(12);
-        const Currency smaltimento = rs.kg(14);
-        const Currency giacRec = rs.kg(16);
-        const Currency giacSmalt = rs.kg(18);
+        const Currency prodotto = leggiKg(rs, 2);
+        const Currency ricevuto = leggiKg(rs, 4);
+        const Currency fuori = leggiKg(rs, 6);
+        const Currency trasportato = leggiKg(rs, 8);
+        const Currency consegnato = leggiKg(rs, 10);
+        const Currency recupero = leggiKg(rs, 12);
+        const Currency smaltimento = leggiKg(rs, 14);
+        const Currency giacRec = leggiKg(rs, 16);
+        const Currency giacSmalt = leggiKg(rs, 18);
         const Currency giacenza = giacRec + giacSmalt;
 
-        const FigureModuli f = controllaModuliRif(m_st, moduli.value(rs.lng(0)), titolo);
+        const FigureModuli f = controllaModuliRif(m_st, moduli.value(leggiLong(rs, 0)), titolo);
 
         const Currency origine = prodotto + ricevuto + fuori;
         const Currency destinazione = consegnato + giacenza + recupero + smaltimento + f.mgGiacenza;

@@ -118,10 +118,8 @@ void comboCom::setBackStyle(qint32 value)
 
 void comboCom::setEnabled(bool value)
 {
-    m_enabled = value;
-    notify("Enabled");
-    m_list->setEnabled(value);
     QWidget::setEnabled(value);
+    notify("Enabled");
 }
 
 void comboCom::setFont(const QFont &value)
@@ -342,7 +340,7 @@ void comboCom::readProperties(const PropertyBag &bag)
     m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::WindowBackground).toUInt();
     m_backStyle = bag.readProperty(QStringLiteral("BackStyle"), 1).toInt();
     m_foreColor = bag.readProperty(QStringLiteral("ForeColor"), syscolor::WindowTextColor).toUInt();
-    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    const bool enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
     const QVariant f = bag.readProperty(QStringLiteral("Font"));
     m_list->setFont(f.isValid() ? f.value<QFont>() : QFont());
     m_locked = bag.readProperty(QStringLiteral("Locked"), false).toBool();
@@ -350,8 +348,7 @@ void comboCom::readProperties(const PropertyBag &bag)
     Required = bag.readProperty(QStringLiteral("Required"), 0).toInt();
     applyColors(false);
     m_list->lineEdit()->setReadOnly(m_locked);
-    m_list->setEnabled(m_enabled);
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     sizeRule();
 }
 
@@ -360,7 +357,7 @@ void comboCom::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::WindowBackground);
     bag.writeProperty(QStringLiteral("BackStyle"), m_backStyle, 1);
     bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, syscolor::WindowTextColor);
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Font"), m_list->font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("Locked"), m_locked, false);
     bag.writeProperty(QStringLiteral("MsgRequired"), MsgRequired, QString());

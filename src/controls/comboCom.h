@@ -27,7 +27,7 @@ public:
     void setBackColor(OleColor value);
     qint32 BackStyle() const { return m_backStyle; }
     void setBackStyle(qint32 value);
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     void setFont(const QFont &value);
     OleColor ForeColor() const { return m_foreColor; }
@@ -100,7 +100,6 @@ private:
     OleColor m_backColor = syscolor::WindowBackground;
     qint32 m_backStyle = 1;
     OleColor m_foreColor = syscolor::WindowTextColor;
-    bool m_enabled = true;
     bool m_locked = false;
     bool m_causesValidation = true;
 };

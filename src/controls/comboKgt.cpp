@@ -56,10 +56,8 @@ bool comboKgt::Changed() const
 
 void comboKgt::setEnabled(bool value)
 {
-    m_enabled = value;
-    notify("Enabled");
-    m_list->setEnabled(value);
     QWidget::setEnabled(value);
+    notify("Enabled");
 }
 
 void comboKgt::setField(const QString &value)
@@ -132,7 +130,7 @@ void comboKgt::readProperties(const PropertyBag &bag)
 {
     m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::WindowBackground).toUInt();
     m_foreColor = bag.readProperty(QStringLiteral("ForeColor"), syscolor::WindowTextColor).toUInt();
-    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    const bool enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
     m_field = bag.readProperty(QStringLiteral("Field"), QString()).toString();
     const QVariant f = bag.readProperty(QStringLiteral("Font"));
     m_list->setFont(f.isValid() ? f.value<QFont>() : QFont());
@@ -140,8 +138,7 @@ void comboKgt::readProperties(const PropertyBag &bag)
     const QVariant v = bag.readProperty(QStringLiteral("Value"), 1);
     setValue(::Value(v.toInt()));
     applyColors();
-    m_list->setEnabled(m_enabled);
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     sizeRule();
 }
 
@@ -149,7 +146,7 @@ void comboKgt::writeProperties(PropertyBag &bag) const
 {
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::WindowBackground);
     bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, syscolor::WindowTextColor);
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Field"), m_field, QString());
     bag.writeProperty(QStringLiteral("Font"), m_list->font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("Locked"), m_locked, false);

@@ -21,7 +21,7 @@ public:
     OleColor BackColor() const { return m_backColor; }
     void setBackColor(OleColor value);
     bool Changed() const;
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     QString Field() const { return m_field; }
     void setField(const QString &value);
@@ -67,7 +67,6 @@ private:
 
     OleColor m_backColor = syscolor::WindowBackground;
     OleColor m_foreColor = syscolor::WindowTextColor;
-    bool m_enabled = true;
     QString m_field;
     bool m_locked = false;
     bool m_causesValidation = true;

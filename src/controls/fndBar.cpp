@@ -179,6 +179,9 @@ void fndBar::setEnabled(bool value)
     for (tbButton *b : m_tbn)
         b->setEnabled(value);
     m_slt->setEnabled(value);
+    // the bar itself stays enabled; enabling it also undoes a disabling through a QWidget pointer
+    if (value)
+        QWidget::setEnabled(true);
     notify("Enabled");
 }
 
@@ -384,7 +387,7 @@ void fndBar::writeProperties(PropertyBag &bag) const
 {
     bag.writeProperty(QStringLiteral("Appearance"), m_appearance, 0);
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::ButtonFaceColor);
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Font"), m_slt->Font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("ForeColor"), m_slt->ForeColor(), OleColor(0));
     bag.writeProperty(QStringLiteral("ButtonsFlat"), m_tbn[0]->Flat(), false);

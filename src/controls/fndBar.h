@@ -28,7 +28,7 @@ public:
     void setBackColor(OleColor value);
     bool ButtonsFlat() const;
     void setButtonsFlat(bool value);
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return m_enabled && !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     OleColor ForeColor() const;
     void setForeColor(OleColor value);

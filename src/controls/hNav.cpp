@@ -7,6 +7,7 @@
 #include "slxModule.h"
 #include "tbButton.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -107,9 +108,17 @@ void hNav::setCaption(const QString &value)
 
 void hNav::setEnabled(bool value)
 {
-    m_enabled = value;
-    notify("Enabled");
+    m_partsEnabled = value; // so the change event leaves the parts to applyEnabled below
     QWidget::setEnabled(value);
+    notify("Enabled");
+    applyEnabled(value);
+}
+
+// The label and the buttons take the navigator's state; the caption shown when it is disabled comes
+// back when it is enabled again.
+void hNav::applyEnabled(bool value)
+{
+    m_partsEnabled = value;
     m_label->setEnabled(value);
     if (value) {
         refreshBarra(m_savedCaption);
@@ -242,7 +251,7 @@ void hNav::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("Appearance"), m_appearance, 0);
     bag.writeProperty(QStringLiteral("BackColor"), m_label->BackColor(), syscolor::ButtonFaceColor);
     bag.writeProperty(QStringLiteral("Caption"), m_caption, QString());
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Font"), m_label->Font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("ForeColor"), m_label->ForeColor(), syscolor::ButtonTextColor);
     bag.writeProperty(QStringLiteral("Text"), m_text, QStringLiteral("Record"));
@@ -270,6 +279,14 @@ void hNav::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+}
+
+void hNav::changeEvent(QEvent *event)
+{
+    // disabled or enabled through a QWidget pointer: the parts follow as they do through setEnabled
+    if (event->type() == QEvent::EnabledChange && Enabled() != m_partsEnabled)
+        applyEnabled(Enabled());
+    QWidget::changeEvent(event);
 }
 
 void hNav::paintEvent(QPaintEvent *)

@@ -28,7 +28,7 @@ public:
     void setButtonsFlat(bool value);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &value);
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     OleColor ForeColor() const;
     void setForeColor(OleColor value);
@@ -69,19 +69,21 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
     void buttonClicked(int index);
     void computeBorder();
     void layoutChildren();
+    void applyEnabled(bool value);
 
     tbButton *m_tbn[4];
     slxLabel *m_label;
 
     qint32 m_appearance = 0;
     QString m_caption;
-    bool m_enabled = true;
+    bool m_partsEnabled = true; // the state the label and the buttons were last given
     qint32 m_max = 0;
     qint32 m_value = 0;
     QString m_text;

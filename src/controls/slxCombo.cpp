@@ -85,10 +85,8 @@ int slxCombo::Count() const
 
 void slxCombo::setEnabled(bool value)
 {
-    m_enabled = value;
-    notify("Enabled");
-    m_list->setEnabled(value);
     QWidget::setEnabled(value);
+    notify("Enabled");
 }
 
 void slxCombo::setFont(const QFont &value)
@@ -403,7 +401,7 @@ void slxCombo::readProperties(const PropertyBag &bag)
 {
     m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::WindowBackground).toUInt();
     m_foreColor = bag.readProperty(QStringLiteral("ForeColor"), syscolor::WindowTextColor).toUInt();
-    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    const bool enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
     const QVariant f = bag.readProperty(QStringLiteral("Font"));
     m_list->setFont(f.isValid() ? f.value<QFont>() : QFont());
     m_locked = bag.readProperty(QStringLiteral("Locked"), false).toBool();
@@ -419,8 +417,7 @@ void slxCombo::readProperties(const PropertyBag &bag)
     applyColors();
     m_list->lineEdit()->setReadOnly(m_locked);
     applyMousePointer(m_list, m_mousePointer, m_mouseIcon);
-    m_list->setEnabled(m_enabled);
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     if (m_keyString) {
         m_keys.clear();
         for (int i = 0; i < 11; ++i)
@@ -433,7 +430,7 @@ void slxCombo::writeProperties(PropertyBag &bag) const
 {
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::WindowBackground);
     bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, syscolor::WindowTextColor);
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Font"), m_list->font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("Locked"), m_locked, false);
     if (!m_mouseIcon.isNull())

@@ -25,7 +25,7 @@ public:
     OleColor BackColor() const { return m_backColor; }
     void setBackColor(OleColor value);
     int Count() const;
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     void setFont(const QFont &value);
     OleColor ForeColor() const { return m_foreColor; }
@@ -102,7 +102,6 @@ private:
 
     OleColor m_backColor = syscolor::WindowBackground;
     OleColor m_foreColor = syscolor::WindowTextColor;
-    bool m_enabled = true;
     bool m_keyString = false;
     bool m_locked = false;
     qint32 m_matchEntry = 0;

@@ -501,8 +501,6 @@ void slxGrid::setForeColorUnsel(OleColor value)
 
 void slxGrid::setEnabled(bool value)
 {
-    m_enabled = value;
-    m_hfg->setEnabled(value);
     QWidget::setEnabled(value);
     notify("Enabled");
 }
@@ -924,7 +922,7 @@ void slxGrid::readProperties(const PropertyBag &bag)
     m_hfg->setBorderStyle(readInt("BorderStyle", 1));
     const qint32 tableCols = readInt("Cols", 2);
     m_hfg->setCols(std::max(tableCols, 1));
-    m_enabled = readBool("Enabled", true);
+    const bool enabled = readBool("Enabled", true);
     m_expandedCol = readInt("ExpandedCol", 0);
     m_fixedAlignment = readInt("FixedAlignment", 9);
     m_fixedCol = readBool("FixedCol", true);
@@ -973,8 +971,7 @@ void slxGrid::readProperties(const PropertyBag &bag)
         m_columns.push_back(c);
     }
 
-    m_hfg->setEnabled(m_enabled);
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     m_slt->setFont(m_hfg->Font());
     m_cmb->setFont(m_hfg->Font());
     Refresh();
@@ -998,7 +995,7 @@ void slxGrid::writeProperties(PropertyBag &bag) const
     write("BackColorUnsel", m_backColorUnsel, syscolor::system(syscolor::InactiveCaption));
     write("BorderStyle", m_hfg->BorderStyle(), 1);
     write("Cols", m_hfg->Cols(), 2);
-    write("Enabled", m_enabled, true);
+    write("Enabled", Enabled(), true);
     write("ExpandedCol", m_expandedCol, 0);
     write("FixedAlignment", m_fixedAlignment, 9);
     write("FixedCol", m_fixedCol, true);

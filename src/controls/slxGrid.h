@@ -115,7 +115,7 @@ public:
     void setBackColorUnsel(OleColor value);
     OleColor ForeColorUnsel() const { return m_foreColorUnsel; }
     void setForeColorUnsel(OleColor value);
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     qint32 FixedAlignment() const { return m_fixedAlignment; }
     void setFixedAlignment(qint32 value);
@@ -244,7 +244,6 @@ private:
     qint32 m_autoTab = 1;
     OleColor m_backColorSel;
     OleColor m_backColorUnsel;
-    bool m_enabled = true;
     qint32 m_expandedCol = 0;
     qint32 m_fixedAlignment = 9;
     bool m_fixedCol = true;

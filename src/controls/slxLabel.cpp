@@ -60,7 +60,7 @@ void slxLabel::computeFormat()
 
 void slxLabel::colourRule()
 {
-    m_textColor = (!m_enabled && m_multiLine) ? syscolor::GrayTextColor : m_foreColor;
+    m_textColor = (!Enabled() && m_multiLine) ? syscolor::GrayTextColor : m_foreColor;
 }
 
 void slxLabel::setAlignment(qint32 value)
@@ -97,10 +97,9 @@ void slxLabel::setCaption(const QString &value)
 
 void slxLabel::setEnabled(bool value)
 {
-    m_enabled = value;
+    QWidget::setEnabled(value);
     notify("Enabled");
     colourRule();
-    QWidget::setEnabled(value);
     update();
 }
 
@@ -170,7 +169,7 @@ void slxLabel::readProperties(const PropertyBag &bag)
     m_backColor = bag.readProperty(QStringLiteral("BackColor"), ambientBackColor(this)).toUInt();
     applyBackColor();
     m_caption = bag.readProperty(QStringLiteral("Caption"), QString()).toString();
-    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    const bool enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
     const QVariant f = bag.readProperty(QStringLiteral("Font"));
     QWidget::setFont(f.isValid() ? f.value<QFont>() : QFont());
     m_foreColor = bag.readProperty(QStringLiteral("ForeColor"), ambientForeColor(this)).toUInt();
@@ -182,7 +181,7 @@ void slxLabel::readProperties(const PropertyBag &bag)
     m_multiLine = bag.readProperty(QStringLiteral("MultiLine"), false).toBool();
     m_position = bag.readProperty(QStringLiteral("Position"), 0).toInt();
     m_textColor = m_foreColor;
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     colourRule();
     computeEdge();
     computeFormat();
@@ -196,7 +195,7 @@ void slxLabel::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("Appearance"), m_appearance, 0);
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, ambientBackColor(this));
     bag.writeProperty(QStringLiteral("Caption"), m_caption, QString());
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Font"), font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, ambientForeColor(this));
     bag.writeProperty(QStringLiteral("MarginX"), m_marginX, 5);
@@ -320,6 +319,11 @@ void slxLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         layoutText();
+    if (event->type() == QEvent::EnabledChange) {
+        // also when set through a QWidget pointer
+        colourRule();
+        update();
+    }
     QWidget::changeEvent(event);
 }
 

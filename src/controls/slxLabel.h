@@ -24,7 +24,7 @@ public:
     void setBackColor(OleColor value);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &value);
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     QFont Font() const { return font(); }
     void setFont(const QFont &value);
@@ -90,7 +90,6 @@ private:
     qint32 m_appearance = 0;
     OleColor m_backColor;
     QString m_caption;
-    bool m_enabled = true;
     OleColor m_foreColor;
     qint32 m_marginX = 5;
     qint32 m_marginY = 3;

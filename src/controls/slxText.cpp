@@ -297,9 +297,8 @@ void slxText::setDisplayMask(const QString &value)
 
 void slxText::setEnabled(bool value)
 {
-    m_enabled = value;
-    notify("Enabled");
     QWidget::setEnabled(value);
+    notify("Enabled");
 }
 
 void slxText::setField(const QString &value)
@@ -505,7 +504,7 @@ void slxText::readProperties(const PropertyBag &bag)
     m_dateFormat = bag.readProperty(QStringLiteral("DateFormat"), 0).toInt();
     m_decDigits = bag.readProperty(QStringLiteral("DecDigits"), 2).toInt();
     m_displayMask = bag.readProperty(QStringLiteral("DisplayMask"), QString()).toString();
-    m_enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
+    const bool enabled = bag.readProperty(QStringLiteral("Enabled"), true).toBool();
     m_field = bag.readProperty(QStringLiteral("Field"), QString()).toString();
     const QVariant f = bag.readProperty(QStringLiteral("Font"));
     QWidget::setFont(f.isValid() ? f.value<QFont>() : QFont());
@@ -527,7 +526,7 @@ void slxText::readProperties(const PropertyBag &bag)
     applyColors(false);
     m_testo->setFont(font());
     m_testo->setReadOnly(m_locked);
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(enabled);
     measureLineHeight();
     if (m_scrollBars != 0)
         applyScrollBars();
@@ -557,7 +556,7 @@ void slxText::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("DateFormat"), m_dateFormat, 0);
     bag.writeProperty(QStringLiteral("DecDigits"), m_decDigits, 2);
     bag.writeProperty(QStringLiteral("DisplayMask"), m_displayMask, QString());
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeProperty(QStringLiteral("Field"), m_field, QString());
     bag.writeProperty(QStringLiteral("Font"), font(), ambientFont(this));
     bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, ambientForeColor(this));

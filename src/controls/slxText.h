@@ -50,7 +50,7 @@ public:
     void setDecDigits(qint32 value);
     QString DisplayMask() const { return m_displayMask; }
     void setDisplayMask(const QString &value);
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabled(bool value);
     QString Field() const { return m_field; }
     void setField(const QString &value);
@@ -210,7 +210,6 @@ private:
     qint32 m_dateFormat = 0;
     qint32 m_decDigits = 2;
     QString m_displayMask;
-    bool m_enabled = true;
     QString m_field;
     OleColor m_foreColor;
     qint32 m_intDigits = 5;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -74,9 +75,13 @@ public:
     // Texts worked out once from a query text and kept as long as the statements (the updatable
     // form of a recordset's query).
     QHash<QString, QString> &derivedSql() { return m_derivedSql; }
-    // What a caller worked out once about a prepared statement (a recordset's column layout); it
-    // goes with the statement.
-    std::shared_ptr<void> &statementData(sqlite3_stmt *stmt) { return m_statementData[stmt]; }
+    // What a caller worked out once about a prepared statement (a recordset's column layout, a row
+    // reader's columns), one slot for each kind of caller; it goes with the statement.
+    enum class StatementUse : int { Recordset, RowReader };
+    std::shared_ptr<void> &statementData(sqlite3_stmt *stmt, StatementUse use)
+    {
+        return m_statementData[{stmt, int(use)}];
+    }
     void bind(sqlite3_stmt *stmt, const QList<Value> &params);
     [[noreturn]] void throwError(int rc, const QString &context = QString()) const;
     FieldTypeInfo columnType(const QString &table, const QString &column);
@@ -100,7 +105,7 @@ private:
 
     QHash<QString, sqlite3_stmt *> m_cache; // null for a text that does not compile
     QHash<QString, QString> m_derivedSql;
-    QHash<sqlite3_stmt *, std::shared_ptr<void>> m_statementData;
+    QHash<QPair<sqlite3_stmt *, int>, std::shared_ptr<void>> m_statementData;
     QHash<QString, FieldTypeInfo> m_columnTypes;
     struct ParamRule
     {

@@ -151,14 +151,9 @@ std::shared_ptr<Recordset::Layout> Recordset::Layout::of(sqlite3_stmt *stmt)
         for (int k = visible; k < ncol; ++k)
             if (c.tableNo >= 0 && cols[k].tableNo == c.tableNo)
                 c.rowidCol = k;
-        const QString lower = c.name.toLower();
-        if (!layout->index.contains(lower))
-            layout->index.insert(lower, i);
-        if (!c.table.isEmpty()) {
-            const QString q = c.table.toLower() + u'.' + c.origin.toLower();
-            if (!layout->index.contains(q))
-                layout->index.insert(q, i);
-        }
+        layout->names.add(c.name, i);
+        if (!c.table.isEmpty())
+            layout->names.add(c.table + u'.' + c.origin, i);
     }
     for (int i = 0; i < ncol; ++i)
         layout->types[i] = cols[i].type.type;
@@ -176,7 +171,7 @@ void Recordset::load()
 {
     sqlite3_stmt *stmt = m_cnn->prepare(m_execSql);
     m_cnn->bind(stmt, m_params);
-    std::shared_ptr<void> &cached = m_cnn->statementData(stmt);
+    std::shared_ptr<void> &cached = m_cnn->statementData(stmt, Connection::StatementUse::Recordset);
     auto layout = std::static_pointer_cast<Layout>(cached);
     if (!layout || !layout->fits(stmt)) {
         layout = Layout::of(stmt);
@@ -374,13 +369,7 @@ int Recordset::fieldIndex(const QString &name) const
 {
     if (!m_layout)
         return -1;
-    const auto it = m_layout->exact.constFind(name);
-    if (it != m_layout->exact.constEnd())
-        return it.value();
-    const int i = m_layout->index.value(name.toLower(), -1);
-    if (i >= 0)
-        m_layout->exact.insert(name, i);
-    return i;
+    return m_layout->names.indexOf(name);
 }
 
 int Recordset::checkedIndex(const QString &name) const
@@ -388,11 +377,7 @@ int Recordset::checkedIndex(const QString &name) const
     requireOpen();
     const int i = fieldIndex(name);
     if (i < 0)
-        throw AppError(AppError::DbItemNotFound,
-                       QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al "
-                                      "nome o al numero richiesto (%1).")
-                           .arg(name),
-                       kSource);
+        ColumnNames::notFound(name, kSource);
     return i;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnNames.h"
 #include "Connection.h"
 #include "RowStore.h"
 #include "Value.h"
@@ -108,9 +109,8 @@ private:
         int visible = 0;
         QVector<int> source; // column of cols -> column of the statement
         QVector<FieldType> types;
-        int reprepared = 0;        // times SQLite had compiled the statement anew when this was made
-        QHash<QString, int> index; // lower-case name -> column
-        QHash<QString, int> exact; // name as asked for -> column (spares the lower-casing)
+        int reprepared = 0; // times SQLite had compiled the statement anew when this was made
+        ColumnNames names;  // by name and by table.column
         QHash<QByteArray, QString> insertSql;       // written columns -> INSERT text
         QHash<QByteArray, QString> updateSql;       // written columns -> UPDATE text
         QHash<QByteArray, QString> rereadSql;       // columns read back -> SELECT text

@@ -5,7 +5,7 @@
 #include "FileWrite.h"
 #include "ReadTransaction.h"
 #include "Recordset.h"
-#include "Righe.h"
+#include "RowReader.h"
 #include "SubmissionRecord.h"
 
 #include <QDir>
@@ -62,8 +62,8 @@ qint64 expClass::totaleRecord() const
 
 bool expClass::leggiMittente()
 {
-    Righe rs(
-        m_cnn, m_catalogo,
+    RowReader rs(
+        m_cnn,
         QStringLiteral("SELECT Setup.*, Province.prvSigla, Comuni.comDesc FROM (Setup INNER JOIN Province "
                        "ON Setup.prvIstat = Province.prvIstat) INNER JOIN Comuni ON (Setup.comIstat = "
                        "Comuni.comIstat) AND (Province.prvIstat = Comuni.prvIstat)"));
@@ -206,8 +206,8 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
     try {
         // the declaration's rows are read as one state, the file locked once
         const ReadTransaction lettura(m_cnn);
-        Righe sa(m_cnn, m_catalogo, QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
-                 {Value(idDichiarazione)});
+        RowReader sa(m_cnn, QStringLiteral("SELECT * FROM SezAnag WHERE (saID = ?)"),
+                     {Value(idDichiarazione)});
         m_schede.fill(0);
         if (sa.eof())
             return true;
@@ -248,7 +248,7 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
     return false;
 }
 
-void expClass::addRecordAA(Righe &sa)
+void expClass::addRecordAA(RowReader &sa)
 {
     auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AA");
@@ -261,7 +261,7 @@ void expClass::addRecordAA(Righe &sa)
     fineRecord(r);
 }
 
-void expClass::addRecordAB(qint64 pos, Righe &sa)
+void expClass::addRecordAB(qint64 pos, RowReader &sa)
 {
     auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AB");
@@ -284,7 +284,7 @@ void expClass::addRecordAB(qint64 pos, Righe &sa)
     scriviSuRiga(pos, r);
 }
 
-void expClass::scriviMateriali(Righe &row, const QByteArray &sezione, const MappaMateriali &mappa)
+void expClass::scriviMateriali(RowReader &row, const QByteArray &sezione, const MappaMateriali &mappa)
 {
     static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
                                         "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Currency.h"
-#include "Righe.h"
+#include "RowReader.h"
 #include "SubmissionLayout.h"
 #include "Value.h"
 
@@ -87,15 +87,15 @@ public:
     };
 
     // Building blocks of the module records, shared by the section writers.
-    void addControparte(submission::SubmissionRecord &r, Righe &rs, int variante);
+    void addControparte(submission::SubmissionRecord &r, RowReader &rs, int variante);
     void caricaOperazioni(const QString &sql, const QList<Value> &params, Operazioni &op);
     // Writes the 15 cells; True when a continuation record is needed for the D quantities left.
     bool addOperazioni(submission::SubmissionRecord &r, Operazioni &op);
-    bool caricaMatriceMG(Righe &rs, const QString &chiave);
+    bool caricaMatriceMG(RowReader &rs, const QString &chiave);
     bool apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave);
     void addSmaltimentoMG(submission::SubmissionRecord &r, int colonna, const Value &classe);
     void addRecuperoMG(submission::SubmissionRecord &r);
-    void scriviMateriali(Righe &row, const QByteArray &sezione, const MappaMateriali &mappa);
+    void scriviMateriali(RowReader &row, const QByteArray &sezione, const MappaMateriali &mappa);
 
     // Record writing at the current position (the end of the file).
     submission::SubmissionRecord iniziaRecord(const QByteArray &type);
@@ -116,17 +116,17 @@ private:
     void scrivi(const QByteArray &bytes);
     void fineFile();
     QByteArray timbro(qint32 saID) const;
-    void addRecordAA(Righe &sa);
-    void addRecordAB(qint64 pos, Righe &sa);
+    void addRecordAA(RowReader &sa);
+    void addRecordAB(qint64 pos, RowReader &sa);
     void addSchedeRif(qint32 saID);
     void addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod);
     void addSchedeInt(qint32 saID);
     void addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod);
     void addSezioneImb(qint32 saID);
     void addRigheImb(qint32 siID);
-    QByteArray addIB(Righe &righe, int &posizione);
+    QByteArray addIB(RowReader &righe, int &posizione);
     void addIBZero(const QByteArray &codice, int gruppo);
-    QByteArray addModuliImb(Righe &moduli, int &gruppo, int &tipoModulo);
+    QByteArray addModuliImb(RowReader &moduli, int &gruppo, int &tipoModulo);
 
     // Where the modules of the electrical-equipment and vehicle cards are kept and which records carry
     // them (RT and TE, DR, MG disposal, MG recovery).
@@ -147,9 +147,9 @@ private:
     // The card's rows merged with its modules in code order: `riga` writes a row, `zero` the zero line of
     // a code that has modules but no row.
     void addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArray &prefisso,
-                         const std::function<void(Righe &)> &riga,
+                         const std::function<void(RowReader &)> &riga,
                          const std::function<void(const QByteArray &)> &zero);
-    QByteArray addModuliSezione(Righe &moduli, const SezioneModuli &s, const QByteArray &prefisso);
+    QByteArray addModuliSezione(RowReader &moduli, const SezioneModuli &s, const QByteArray &prefisso);
     QDateTime adesso() const;
 
     Connection &m_cnn;
@@ -166,7 +166,6 @@ private:
     std::array<qint32, 8> m_schede{};
     std::array<Value, 11> m_mittente;
     MatriceMG m_mg;
-    Righe::Catalogo m_catalogo;
     std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
     std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card
     std::array<qint32, 4> m_moduliImb{}; // RT, DR, TE, MG of the packaging card

@@ -2,7 +2,7 @@
 // in code order, and the module records.
 #include "expClass.h"
 
-#include "Righe.h"
+#include "RowReader.h"
 #include "SubmissionRecord.h"
 
 using submission::codiceDi;
@@ -27,8 +27,7 @@ const char *siglaRiga(int tipo)
 
 void expClass::addSezioneImb(qint32 saID)
 {
-    Righe rs(m_cnn, m_catalogo, QStringLiteral("SELECT * FROM SezImb WHERE (saID = ?) ORDER BY siID"),
-             {Value(saID)});
+    RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezImb WHERE (saID = ?) ORDER BY siID"), {Value(saID)});
     if (rs.eof())
         return;
     auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
@@ -48,11 +47,10 @@ void expClass::addSezioneImb(qint32 saID)
 
 void expClass::addRigheImb(qint32 siID)
 {
-    Righe righe(m_cnn, m_catalogo,
-                QStringLiteral("SELECT * FROM RecImb WHERE (siID = ?) ORDER BY rifCod, Posizione"),
-                {Value(siID)});
-    Righe moduli(
-        m_cnn, m_catalogo,
+    RowReader righe(m_cnn, QStringLiteral("SELECT * FROM RecImb WHERE (siID = ?) ORDER BY rifCod, Posizione"),
+                    {Value(siID)});
+    RowReader moduli(
+        m_cnn,
         QStringLiteral("SELECT ModImb.*, Nazioni.nazDesc FROM ModImb LEFT JOIN Nazioni ON "
                        "ModImb.nazID = Nazioni.nazID WHERE (ModImb.siID = ?) ORDER BY ModImb.rifCod, "
                        "ModImb.tipoMod, ModImb.mbFlag, ModImb.mbID"),
@@ -111,7 +109,7 @@ void expClass::addRigheImb(qint32 siID)
     }
 }
 
-QByteArray expClass::addIB(Righe &righe, int &posizione)
+QByteArray expClass::addIB(RowReader &righe, int &posizione)
 {
     SubmissionRecord r = iniziaRecord("IB");
     r.testo(righe.field("rifCod")).testo(Value(QString::fromLatin1(siglaRiga(posizione))));
@@ -134,7 +132,7 @@ void expClass::addIBZero(const QByteArray &codice, int gruppo)
     fineRecord(r);
 }
 
-QByteArray expClass::addModuliImb(Righe &moduli, int &gruppo, int &tipoModulo)
+QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModulo)
 {
     const QByteArray codice = codiceDi(moduli.field("rifCod"));
     const bool rt = interoDi(moduli.field("tipoMod")) == 1;

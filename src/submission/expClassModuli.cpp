@@ -3,7 +3,7 @@
 
 #include "AppError.h"
 
-#include "Righe.h"
+#include "RowReader.h"
 #include "SubmissionRecord.h"
 
 using submission::interoDi;
@@ -45,7 +45,7 @@ int rigaD(const QString &codice)
 
 } // namespace
 
-void expClass::addControparte(SubmissionRecord &r, Righe &rs, int variante)
+void expClass::addControparte(SubmissionRecord &r, RowReader &rs, int variante)
 {
     auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
     r.testo(f("codFisc"));
@@ -66,7 +66,7 @@ void expClass::caricaOperazioni(const QString &sql, const QList<Value> &params, 
 {
     for (auto &cell : op.qta)
         cell[0] = cell[1] = Currency();
-    Righe rs(m_cnn, m_catalogo, sql, params);
+    RowReader rs(m_cnn, sql, params);
     for (; !rs.eof(); rs.moveNext()) {
         const QString codice = rs.field("Codice").isNull() ? QString() : rs.field("Codice").toString();
         bool ok = false;
@@ -102,7 +102,7 @@ bool expClass::addOperazioni(SubmissionRecord &r, Operazioni &op)
     return seguito;
 }
 
-bool expClass::caricaMatriceMG(Righe &rs, const QString &chiave)
+bool expClass::caricaMatriceMG(RowReader &rs, const QString &chiave)
 {
     const Value key = rs.field(chiave);
     for (int row = 0; row < 15; ++row)
@@ -146,7 +146,7 @@ bool expClass::caricaMatriceMG(Righe &rs, const QString &chiave)
 
 bool expClass::apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave)
 {
-    Righe rs(m_cnn, m_catalogo, sql, params);
+    RowReader rs(m_cnn, sql, params);
     return !rs.eof() && caricaMatriceMG(rs, chiave);
 }
 

@@ -2,7 +2,7 @@
 // reserved first, the card rows merged with the modules by code, then the card's materials line.
 #include "expClass.h"
 
-#include "Righe.h"
+#include "RowReader.h"
 #include "SubmissionRecord.h"
 
 using submission::codiceDi;
@@ -29,8 +29,8 @@ void expClass::caricaCodiciSezioni()
     if (m_codiciPronti)
         return;
     // the row kind of each code of the layouts, from the code's lowest layout row
-    Righe raee(
-        m_cnn, m_catalogo,
+    RowReader raee(
+        m_cnn,
         QStringLiteral("SELECT codType, codAlfa, codNumb FROM Codici WHERE ((codType = 21 OR codType = 22) "
                        "AND NOT codAlfa IS NULL) ORDER BY codType, codAlfa, codNumb"));
     for (; !raee.eof(); raee.moveNext()) {
@@ -42,8 +42,8 @@ void expClass::caricaCodiciSezioni()
             m_codiciRaee.insert(codice, numero > 300 ? "PP" : numero > 200 ? "PR" : "DR");
     }
     // the vehicle layouts: a code with a produced row is "PP", one with received rows only "RT"
-    Righe vfu(
-        m_cnn, m_catalogo,
+    RowReader vfu(
+        m_cnn,
         QStringLiteral("SELECT codType, codAlfa, codNumb FROM Codici WHERE (codType > 3 AND codType < 7 AND "
                        "codAlfa <> '\"') ORDER BY codType, codAlfa, codNumb DESC"));
     for (; !vfu.eof(); vfu.moveNext()) {
@@ -55,7 +55,7 @@ void expClass::caricaCodiciSezioni()
     m_codiciPronti = true;
 }
 
-QByteArray expClass::addModuliSezione(Righe &moduli, const SezioneModuli &s, const QByteArray &prefisso)
+QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s, const QByteArray &prefisso)
 {
     auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
     const QByteArray codice = codiceDi(f("rifCod"));
@@ -129,21 +129,21 @@ QByteArray expClass::addModuliSezione(Righe &moduli, const SezioneModuli &s, con
 }
 
 void expClass::addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArray &prefisso,
-                               const std::function<void(Righe &)> &riga,
+                               const std::function<void(RowReader &)> &riga,
                                const std::function<void(const QByteArray &)> &zero)
 {
     const QString m = QLatin1String(s.moduli);
     const QString scheda = QLatin1String(s.scheda);
-    Righe righe(m_cnn, m_catalogo,
-                QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY rifCod, Posizione")
-                    .arg(QLatin1String(s.righe), scheda),
-                {Value(id)});
-    Righe moduli(m_cnn, m_catalogo,
-                 QStringLiteral("SELECT %1.*, Nazioni.nazDesc FROM %1 LEFT JOIN Nazioni ON %1.nazID = "
-                                "Nazioni.nazID WHERE (%1.%2 = ?) ORDER BY %1.rifCod, %1.tipoMod, %1.%3")
-                     .arg(m, scheda, QLatin1String(s.chiave)),
-                 {Value(id)});
-    auto codice = [](Righe &rs) { return rs.eof() ? FineCodici : codiceDi(rs.field("rifCod")); };
+    RowReader righe(m_cnn,
+                    QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY rifCod, Posizione")
+                        .arg(QLatin1String(s.righe), scheda),
+                    {Value(id)});
+    RowReader moduli(m_cnn,
+                     QStringLiteral("SELECT %1.*, Nazioni.nazDesc FROM %1 LEFT JOIN Nazioni ON %1.nazID = "
+                                    "Nazioni.nazID WHERE (%1.%2 = ?) ORDER BY %1.rifCod, %1.tipoMod, %1.%3")
+                         .arg(m, scheda, QLatin1String(s.chiave)),
+                     {Value(id)});
+    auto codice = [](RowReader &rs) { return rs.eof() ? FineCodici : codiceDi(rs.field("rifCod")); };
     while (!righe.eof() || !moduli.eof()) {
         const QByteArray codRiga = codice(righe), codModulo = codice(moduli);
         if (moduli.eof() || (!righe.eof() && codRiga < codModulo)) {
@@ -163,9 +163,9 @@ void expClass::addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArr
 
 void expClass::addSezioneRaee(qint32 saID)
 {
-    Righe rs(m_cnn, m_catalogo,
-             QStringLiteral("SELECT * FROM SezRaee WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
-             {Value(saID)});
+    RowReader rs(m_cnn,
+                 QStringLiteral("SELECT * FROM SezRaee WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
+                 {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const bool tra = interoDi(f("srTipo")) == 1;
@@ -183,7 +183,7 @@ void expClass::addSezioneRaee(qint32 saID)
         };
         addRigheSezione(
             srID, ModuliRaee, prefisso,
-            [&](Righe &riga) {
+            [&](RowReader &riga) {
                 SubmissionRecord r = iniziaRecord("RB");
                 r.stringa(prefisso).testo(riga.field("rifCod"));
                 r.testo(testo(tipoRiga(interoDi(riga.field("Posizione")))));
@@ -213,8 +213,8 @@ void expClass::addSezioneRaee(qint32 saID)
 
 void expClass::addSchedeVfu(qint32 saID)
 {
-    Righe rs(m_cnn, m_catalogo,
-             QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"), {Value(saID)});
+    RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"),
+                 {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint64 pos = riservaRiga("VC");
@@ -225,7 +225,7 @@ void expClass::addSchedeVfu(qint32 saID)
         const qint32 vfuID = interoDi(f("vfuID"));
         addRigheSezione(
             vfuID, ModuliVfu, prefisso,
-            [&](Righe &riga) {
+            [&](RowReader &riga) {
                 SubmissionRecord r = iniziaRecord("VD");
                 r.stringa(prefisso).testo(testo(interoDi(riga.field("Posizione")) == 1 ? "RT" : "PP"));
                 r.testo(riga.field("rifCod")).quantita(riga.field("qta"), riga.field("Umi"));

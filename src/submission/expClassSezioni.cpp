@@ -1,7 +1,7 @@
 // The records of the waste (BA to BE) and intermediation (DA, DB) sections.
 #include "expClass.h"
 
-#include "Righe.h"
+#include "RowReader.h"
 #include "SubmissionRecord.h"
 
 using submission::interoDi;
@@ -9,7 +9,7 @@ using submission::SubmissionRecord;
 
 namespace {
 
-void flagsStato(SubmissionRecord &r, Righe &rs)
+void flagsStato(SubmissionRecord &r, RowReader &rs)
 {
     for (const char *name :
          {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
@@ -20,8 +20,8 @@ void flagsStato(SubmissionRecord &r, Righe &rs)
 
 void expClass::addSchedeRif(qint32 saID)
 {
-    Righe rs(m_cnn, m_catalogo,
-             QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"), {Value(saID)});
+    RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"),
+                 {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(RIF);
@@ -48,8 +48,8 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
 {
     // counters: 0 RT, 1 RE, 2 TE, 3 DR
     {
-        Righe rs(
-            m_cnn, m_catalogo,
+        RowReader rs(
+            m_cnn,
             QStringLiteral("SELECT ModRif.*, Nazioni.NazDesc FROM ModRif LEFT JOIN Nazioni ON ModRif.nazID = "
                            "Nazioni.nazID WHERE (ModRif.rifID = ? AND ModRif.tipoMod < 4) "
                            "ORDER BY ModRif.tipoMod, ModRif.Privati, ModRif.mrID"),
@@ -73,8 +73,8 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
         }
     }
     {
-        Righe rs(
-            m_cnn, m_catalogo,
+        RowReader rs(
+            m_cnn,
             QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = 5) ORDER BY mrID"),
             {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
@@ -88,8 +88,8 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             fineRecord(r);
         }
     }
-    Righe rs(
-        m_cnn, m_catalogo,
+    RowReader rs(
+        m_cnn,
         QStringLiteral("SELECT ModRif.*, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.umi FROM ModRif "
                        "LEFT JOIN RecRif ON ModRif.mrID = RecRif.mrID WHERE (ModRif.rifID = ? AND "
                        "ModRif.tipoMod = 4) ORDER BY ModRif.mrID, RecRif.Posizione, RecRif.Codice"),
@@ -127,8 +127,8 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
 
 void expClass::addSchedeInt(qint32 saID)
 {
-    Righe rs(m_cnn, m_catalogo,
-             QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod, intID"), {Value(saID)});
+    RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod, intID"),
+                 {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(INT);
@@ -145,8 +145,8 @@ void expClass::addSchedeInt(qint32 saID)
 
 void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
 {
-    Righe rs(
-        m_cnn, m_catalogo,
+    RowReader rs(
+        m_cnn,
         QStringLiteral("SELECT ModInt.*, Nazioni.nazDesc FROM ModInt LEFT JOIN Nazioni ON ModInt.nazID = "
                        "Nazioni.nazID WHERE (ModInt.intID = ?) ORDER BY ModInt.tipoMod, ModInt.miID"),
         {Value(intID)});

@@ -144,17 +144,27 @@ TEST_F(NavTest, RefreshWithCaptionShowsItWhileButtonsFollowValue)
 
 TEST_F(NavTest, EnablingAgainShowsTheCaptionOfBeforeAndButtonsOfNow)
 {
-    m_nav->setMax(5);
-    m_nav->setValue(2);
-    m_nav->setEnabled(false);
-    EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false}));
-    EXPECT_FALSE(m_nav->tbn(0)->isEnabled());
-    m_nav->setValue(3);
-    m_nav->setEnabled(true);
-    EXPECT_EQ(label(), QStringLiteral("Record 2 di 5"));
-    EXPECT_EQ(m_nav->Value(), 3);
-    EXPECT_EQ(buttons(), (std::vector<bool>{true, true, true, true}));
-    EXPECT_TRUE(m_nav->tbn(0)->isEnabled());
+    // set through the navigator, and through a QWidget pointer as a form's loop over its controls does
+    for (const bool throughWidget : {false, true}) {
+        SCOPED_TRACE(throughWidget ? "through QWidget" : "through hNav");
+        const auto setEnabled = [&](bool value) {
+            if (throughWidget)
+                static_cast<QWidget *>(m_nav)->setEnabled(value);
+            else
+                m_nav->setEnabled(value);
+        };
+        m_nav->setMax(5);
+        m_nav->setValue(2);
+        setEnabled(false);
+        EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false}));
+        EXPECT_FALSE(m_nav->tbn(0)->isEnabled());
+        m_nav->setValue(3);
+        setEnabled(true);
+        EXPECT_EQ(label(), QStringLiteral("Record 2 di 5"));
+        EXPECT_EQ(m_nav->Value(), 3);
+        EXPECT_EQ(buttons(), (std::vector<bool>{true, true, true, true}));
+        EXPECT_TRUE(m_nav->tbn(0)->isEnabled());
+    }
 }
 
 TEST_F(NavTest, AppearanceOutsideTheTableFallsBackToNone)

@@ -112,6 +112,12 @@ TEST_F(LabelTest, DisabledMultiLineUsesGreyText)
     EXPECT_EQ(m_label->textColor(), syscolor::GrayTextColor);
     m_label->setEnabled(true);
     EXPECT_EQ(m_label->textColor(), 0x000000FFu);
+    // the same through a QWidget pointer
+    QWidget *widget = m_label;
+    widget->setEnabled(false);
+    EXPECT_EQ(m_label->textColor(), syscolor::GrayTextColor);
+    widget->setEnabled(true);
+    EXPECT_EQ(m_label->textColor(), 0x000000FFu);
 }
 
 TEST_F(LabelTest, AccessKeyIsRegistered)

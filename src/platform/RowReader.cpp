@@ -1,0 +1,123 @@
+#include "RowReader.h"
+
+#include "ColumnNames.h"
+#include "Connection.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+struct RowReader::Columns
+{
+    QVector<FieldType> types;
+    ColumnNames names;
+    QHash<const char *, int> literal; // a name given as a constant text -> column
+    int reprepared = 0;               // times SQLite had compiled the statement anew when this was made
+
+    static int reprepares(sqlite3_stmt *stmt)
+    {
+        return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    }
+
+    explicit Columns(sqlite3_stmt *stmt) : reprepared(reprepares(stmt))
+    {
+        const int n = sqlite3_column_count(stmt);
+        types.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            types << fieldTypeFromDecl(sqlite3_column_decltype(stmt, i)).type;
+            names.add(QString::fromUtf8(sqlite3_column_name(stmt, i)), i);
+        }
+    }
+};
+
+RowReader::RowReader(Connection &cnn, const QString &sql, const QList<Value> &params)
+    : m_cnn(cnn), m_stmt(cnn.prepare(sql))
+{
+    sqlite3_reset(m_stmt);
+    cnn.bind(m_stmt, params);
+    step();
+    // SQLite compiles the statement anew at its first step after a schema change, and its columns may
+    // have changed with it
+    std::shared_ptr<void> &kept = cnn.statementData(m_stmt, Connection::StatementUse::RowReader);
+    m_cols = std::static_pointer_cast<Columns>(kept);
+    if (!m_cols || m_cols->reprepared != Columns::reprepares(m_stmt)) {
+        m_cols = std::make_shared<Columns>(m_stmt);
+        kept = m_cols;
+    }
+    m_row.resize(m_cols->types.size());
+    m_readIn.resize(m_cols->types.size());
+}
+
+RowReader::~RowReader()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void RowReader::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        ++m_rowNo;
+        return;
+    }
+    m_eof = true;
+    Connection::reportStatement(m_stmt);
+    sqlite3_reset(m_stmt);
+    if (rc != SQLITE_DONE)
+        m_cnn.throwError(rc);
+}
+
+void RowReader::moveNext()
+{
+    if (!m_eof)
+        step();
+}
+
+int RowReader::fieldCount() const
+{
+    return int(m_row.size());
+}
+
+const Value &RowReader::field(int index) const
+{
+    static const Value null = Value::null();
+    if (m_eof || index < 0 || index >= m_row.size())
+        return null;
+    if (m_readIn[index] != m_rowNo) {
+        m_row[index] = Connection::readColumn(m_stmt, index, m_cols->types[index]);
+        m_readIn[index] = m_rowNo;
+    }
+    return m_row[index];
+}
+
+int RowReader::fieldIndex(const QString &name) const
+{
+    return m_cols->names.indexOf(name);
+}
+
+void RowReader::notFound(const QString &name) const
+{
+    ColumnNames::notFound(name, QStringLiteral("RowReader"));
+}
+
+const Value &RowReader::field(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        notFound(name);
+    return field(i);
+}
+
+const Value &RowReader::field(const char *name) const
+{
+    const auto it = m_cols->literal.constFind(name);
+    if (it != m_cols->literal.constEnd())
+        return field(it.value());
+    const QString text = QString::fromLatin1(name);
+    const int i = fieldIndex(text);
+    if (i < 0)
+        notFound(text);
+    m_cols->literal.insert(name, i);
+    return field(i);
+}

@@ -1,0 +1,122 @@
+// The forward-only row reader: columns by index and by name, typed as the layer types them, Null past
+// the last row, a statement used again with other values, and what it keeps about a statement staying
+// right when the schema changes or a recordset runs the same text.
+#include "AppError.h"
+#include "Connection.h"
+#include "Recordset.h"
+#include "RowReader.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RowReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_cnn.open(copyFixtureDb(m_dir, QStringLiteral("base")), Connection::Mode::ReadWrite);
+        m_cnn.execute(
+            QStringLiteral("CREATE TABLE Prova (pID INTEGER PRIMARY KEY, nome TEXT(20) COLLATE NOCASE, "
+                           "qta CURRENCY DEFAULT 0, ok BOOLEAN DEFAULT 0, giorno DATETIME)"));
+        m_cnn.execute(QStringLiteral("INSERT INTO Prova VALUES (1, 'uno', 1.5, -1, '2014-03-01 00:00:00')"));
+        m_cnn.execute(QStringLiteral("INSERT INTO Prova VALUES (2, 'due', 2, 0, NULL)"));
+        m_cnn.execute(QStringLiteral("INSERT INTO Prova VALUES (3, 'tre', 3, 0, NULL)"));
+    }
+
+    QTemporaryDir m_dir;
+    Connection m_cnn;
+};
+
+TEST_F(RowReaderTest, ReadsColumnsByIndexAndNameWithTheirTypes)
+{
+    const QString sql =
+        QStringLiteral("SELECT pID, nome, qta, ok, giorno FROM Prova WHERE pID <= ? ORDER BY pID");
+    RowReader rs(m_cnn, sql, {Value(2)});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.fieldCount(), 5);
+    EXPECT_EQ(rs.field(0), Value(1));
+    EXPECT_EQ(rs.field("NOME"), Value(QStringLiteral("uno")));
+    EXPECT_EQ(rs.field(QStringLiteral("Nome")), Value(QStringLiteral("uno")));
+    EXPECT_EQ(rs.field(2).type(), Value::Type::Currency);
+    EXPECT_EQ(rs.field(2), Value(Currency::fromRaw(15000)));
+    EXPECT_EQ(rs.field("ok"), Value(true));
+    EXPECT_EQ(rs.field("giorno").type(), Value::Type::Date);
+    EXPECT_TRUE(rs.field(5).isNull());
+    EXPECT_TRUE(rs.field(-1).isNull());
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("qta")), 2);
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("manca")), -1);
+
+    rs.moveNext();
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("nome"), Value(QStringLiteral("due"))); // read again in the new row
+    EXPECT_EQ(rs.field(0), Value(2));
+    EXPECT_TRUE(rs.field("giorno").isNull());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.field(0).isNull());
+    EXPECT_TRUE(rs.field("nome").isNull());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(RowReaderTest, AnUnknownNameIsTheLayersError)
+{
+    RowReader rs(m_cnn, QStringLiteral("SELECT pID FROM Prova"));
+    try {
+        rs.field("manca");
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), AppError::DbItemNotFound);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("manca")));
+    }
+    EXPECT_THROW(rs.field(QStringLiteral("manca")), AppError);
+}
+
+TEST_F(RowReaderTest, TheSameTextRunsAgainWithOtherValuesAfterAPassLeftHalfway)
+{
+    const QString sql = QStringLiteral("SELECT nome FROM Prova WHERE pID >= ? ORDER BY pID");
+    {
+        RowReader rs(m_cnn, sql, {Value(1)});
+        EXPECT_EQ(rs.field("nome"), Value(QStringLiteral("uno")));
+    }
+    RowReader rs(m_cnn, sql, {Value(3)});
+    EXPECT_EQ(rs.field("nome"), Value(QStringLiteral("tre")));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(RowReaderTest, ColumnsAreWorkedOutAgainWhenTheSchemaChanges)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Prova WHERE pID = 1");
+    {
+        RowReader rs(m_cnn, sql);
+        EXPECT_EQ(rs.fieldCount(), 5);
+        EXPECT_EQ(rs.fieldIndex(QStringLiteral("extra")), -1);
+    }
+    m_cnn.execute(QStringLiteral("ALTER TABLE Prova ADD COLUMN extra CURRENCY DEFAULT 7"));
+    RowReader rs(m_cnn, sql);
+    EXPECT_EQ(rs.fieldCount(), 6);
+    EXPECT_EQ(rs.field("extra"), Value(Currency::fromRaw(70000)));
+}
+
+TEST_F(RowReaderTest, ARecordsetOnTheSameTextKeepsItsOwnLayout)
+{
+    const QString sql = QStringLiteral("SELECT 1 AS uno, 'x' AS due");
+    {
+        RowReader rs(m_cnn, sql);
+        EXPECT_EQ(rs.field("due"), Value(QStringLiteral("x")));
+    }
+    Recordset r;
+    r.open(sql, m_cnn, Recordset::LockType::ReadOnly);
+    EXPECT_EQ(r.field(QStringLiteral("due")), Value(QStringLiteral("x")));
+    r.close();
+    RowReader rs(m_cnn, sql);
+    EXPECT_EQ(rs.field("uno"), Value(1));
+}
+
+} // namespace
