@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "SystemServices.h"
 #include "KeyQueue.h"
@@ -28,28 +29,6 @@ QString caption()
     return vek ? vek->Caption() : QStringLiteral("Vek 2015");
 }
 } // namespace
-
-QString nvlStr(const Value &v)
-{
-    if (v.isNull())
-        return QString();
-    return v.toString();
-}
-
-Value strToVar(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Value::null();
-    return Value(t);
-}
-
-Currency nvlCur(const Value &v)
-{
-    if (v.isNull())
-        return Currency();
-    return v.toCurrency();
-}
 
 bool setClessidra(bool on)
 {

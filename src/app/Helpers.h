@@ -9,11 +9,6 @@ class QTreeWidget;
 class QWidget;
 class Recordset;
 
-// Value procedures.
-QString nvlStr(const Value &v);
-Value strToVar(const QString &text);
-Currency nvlCur(const Value &v);
-
 // Form procedures.
 bool setClessidra(bool on);
 void centraForm(QWidget *form);

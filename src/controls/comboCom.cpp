@@ -4,6 +4,7 @@
 #include "FocusValidator.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
 #include "PropertyBag.h"

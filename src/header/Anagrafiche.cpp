@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "ListBand.h"
 #include "Recordset.h"
 #include "comboCom.h"

@@ -1,7 +1,7 @@
 #include "Stampe.h"
 
 #include "AppError.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
 #include "PrintDriver.h"
 #include "PrintHelpers.h"

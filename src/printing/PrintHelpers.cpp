@@ -1,7 +1,7 @@
 #include "PrintHelpers.h"
 
 #include "Format.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintState.h"
 #include "clsPDFCreator.h"
 #include "dbClass.h"

@@ -1,6 +1,6 @@
 #include "Stampe.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 #include "clsPDFCreator.h"

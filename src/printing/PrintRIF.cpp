@@ -1,7 +1,7 @@
 #include "Stampe.h"
 
 #include "Format.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 #include "clsPDFCreator.h"

@@ -1,6 +1,6 @@
 #include "PrintSchede.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "GridTable.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"

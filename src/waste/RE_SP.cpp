@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "ListBand.h"
 #include "Recordset.h"
 #include "SystemColors.h"

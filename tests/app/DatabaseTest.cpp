@@ -1,5 +1,5 @@
 #include "DbFixture.h"
-#include "Helpers.h"
+#include "NullValues.h"
 
 namespace {
 

@@ -113,17 +113,6 @@ TEST(CodFiscCheckChar, FollowsThePublishedRules)
         EXPECT_TRUE(codFiscCheckChar(QString::fromUtf8(code)).isNull()) << code;
 }
 
-TEST_F(HelpersTest, ValueHelpers)
-{
-    EXPECT_TRUE(strToVar(QStringLiteral("   ")).isNull());
-    EXPECT_EQ(strToVar(QStringLiteral("  ab ")), Value("ab"));
-    EXPECT_EQ(nvlStr(Value::null()), QString());
-    EXPECT_EQ(nvlStr(Value(5)), QStringLiteral("5"));
-    EXPECT_TRUE(nvlCur(Value::null()).isZero());
-    EXPECT_EQ(nvlCur(Value(QStringLiteral("1,5"))).raw(), 15000);
-    EXPECT_THROW(nvlCur(Value(QStringLiteral("abc"))), AppError);
-}
-
 TEST_F(HelpersTest, MsgErroreTitles)
 {
     m_boxes.answer(1);

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "KeyQueue.h"
 #include "Logo.h"
 #include "Recordset.h"

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "PrintDriver.h"
 #include "dbClass.h"

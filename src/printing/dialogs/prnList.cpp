@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
 #include "Stampe.h"
 #include "dbClass.h"
