@@ -17,18 +17,10 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTreeWidget>
 
 #include <cmath>
-
-namespace {
-QString caption()
-{
-    return vek ? vek->Caption() : QStringLiteral("Vek 2015");
-}
-} // namespace
 
 bool setClessidra(bool on)
 {
@@ -87,26 +79,6 @@ qint32 adattaColonna(QTreeWidget *lv, int colIndex, qint32 visibleRows, bool aft
     return visibleRows;
 }
 
-int showMsg(const QString &prompt, int style)
-{
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    int answer = answer::None;
-    try {
-        answer = MessageBoxes::show(prompt, style, caption());
-    } catch (...) {
-        answer = answer::None;
-    }
-    if (focus && focus->isVisible() && focus->isEnabled())
-        focus->setFocus(Qt::OtherFocusReason);
-    return answer;
-}
-
-bool msgInfo(const QString &prompt)
-{
-    showMsg(prompt, mbstyle::Information);
-    return true;
-}
-
 void msgErrore(const QString &heading, const AppError &error)
 {
     MessageBoxes::beep();
@@ -126,7 +98,7 @@ bool confermaElimina(const QString &what)
 bool chiediSalva(bool &cancel, int unloadMode, bool modified, const QString &prompt)
 {
     if (qint16(unloadMode + chiusuraInCorso) < 2 && modified) {
-        const int a = MessageBoxes::show(prompt, 35, caption());
+        const int a = MessageBoxes::show(prompt, 35, MessageBoxes::caption());
         if (a == answer::Yes)
             return true;
         if (a == answer::Cancel)

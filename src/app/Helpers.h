@@ -15,9 +15,7 @@ void centraForm(QWidget *form);
 void enterTab(int &keyAscii);
 qint32 adattaColonna(QTreeWidget *lv, int colIndex, qint32 visibleRows, bool afterAdd, int colCount);
 
-// Message procedures (titled with the settings object's Caption).
-int showMsg(const QString &prompt, int style);
-bool msgInfo(const QString &prompt);
+// Message procedures.
 // Shows an error: title heading + " (" + hex number + ")", or "Errore codice: " + hex when the
 // heading is empty; body description, CR, source.
 void msgErrore(const QString &heading, const AppError &error);

@@ -1,3 +1,4 @@
+#include "AppError.h"
 #include "DbFixture.h"
 #include "NullValues.h"
 

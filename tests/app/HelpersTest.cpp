@@ -2,6 +2,7 @@
 #include "CodFisc.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "Lookups.h"
 #include "vekClass.h"
 

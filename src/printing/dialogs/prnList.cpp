@@ -21,6 +21,7 @@ prnList::prnList(QWidget *parent) : VekDialog(parent)
     title->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     title->setGeometry(10, 10, 240, 22);
     m_slc = new slxCombo(this);
+    m_slc->setConnection(db ? &db->vekCnn : nullptr);
     m_slc->setGeometry(250, 8, 250, 24);
     m_slc->setMatchEntry(1);
     m_slc->sqlString = QStringLiteral("SELECT prvIstat, prvDesc FROM Province ORDER BY prvDesc");
