@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "NullValues.h"
 #include "MessageBoxes.h"
+#include "RegistraStampe.h"
 #include "Stampe.h"
 #include "dbClass.h"
 #include "slxButton.h"
@@ -81,5 +82,6 @@ void prnList::avviaStampaElenco()
         }
         db->listRs.close();
     }
-    printElenco(province);
+    PrintState ps = statoStampa();
+    mostraEsito(printElenco(ps, province));
 }
