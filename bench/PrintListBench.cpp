@@ -48,7 +48,8 @@ void BM_PrintList(benchmark::State &state)
         return true;
     });
     for (auto _ : state) {
-        printElenco(0);
+        PrintState ps(&db->vekCnn, vek->Path(), vek->AnnoElaborazione(), vek->AnnoDichiarazione());
+        printElenco(ps, 0);
         state.PauseTiming();
         if (opened.isEmpty() || QFileInfo(opened).size() == 0)
             state.SkipWithError("no list was written");

@@ -4,7 +4,7 @@
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "RegistraListe.h"
 #include "FinestreBase.h"
 #include "Startup.h"

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "SystemServices.h"
 #include "KeyQueue.h"
@@ -16,40 +17,10 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTreeWidget>
 
 #include <cmath>
-
-namespace {
-QString caption()
-{
-    return vek ? vek->Caption() : QStringLiteral("Vek 2015");
-}
-} // namespace
-
-QString nvlStr(const Value &v)
-{
-    if (v.isNull())
-        return QString();
-    return v.toString();
-}
-
-Value strToVar(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Value::null();
-    return Value(t);
-}
-
-Currency nvlCur(const Value &v)
-{
-    if (v.isNull())
-        return Currency();
-    return v.toCurrency();
-}
 
 bool setClessidra(bool on)
 {
@@ -108,26 +79,6 @@ qint32 adattaColonna(QTreeWidget *lv, int colIndex, qint32 visibleRows, bool aft
     return visibleRows;
 }
 
-int showMsg(const QString &prompt, int style)
-{
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    int answer = answer::None;
-    try {
-        answer = MessageBoxes::show(prompt, style, caption());
-    } catch (...) {
-        answer = answer::None;
-    }
-    if (focus && focus->isVisible() && focus->isEnabled())
-        focus->setFocus(Qt::OtherFocusReason);
-    return answer;
-}
-
-bool msgInfo(const QString &prompt)
-{
-    showMsg(prompt, mbstyle::Information);
-    return true;
-}
-
 void msgErrore(const QString &heading, const AppError &error)
 {
     MessageBoxes::beep();
@@ -147,7 +98,7 @@ bool confermaElimina(const QString &what)
 bool chiediSalva(bool &cancel, int unloadMode, bool modified, const QString &prompt)
 {
     if (qint16(unloadMode + chiusuraInCorso) < 2 && modified) {
-        const int a = MessageBoxes::show(prompt, 35, caption());
+        const int a = MessageBoxes::show(prompt, 35, MessageBoxes::caption());
         if (a == answer::Yes)
             return true;
         if (a == answer::Cancel)

@@ -9,20 +9,13 @@ class QTreeWidget;
 class QWidget;
 class Recordset;
 
-// Value procedures.
-QString nvlStr(const Value &v);
-Value strToVar(const QString &text);
-Currency nvlCur(const Value &v);
-
 // Form procedures.
 bool setClessidra(bool on);
 void centraForm(QWidget *form);
 void enterTab(int &keyAscii);
 qint32 adattaColonna(QTreeWidget *lv, int colIndex, qint32 visibleRows, bool afterAdd, int colCount);
 
-// Message procedures (titled with the settings object's Caption).
-int showMsg(const QString &prompt, int style);
-bool msgInfo(const QString &prompt);
+// Message procedures.
 // Shows an error: title heading + " (" + hex number + ")", or "Errore codice: " + hex when the
 // heading is empty; body description, CR, source.
 void msgErrore(const QString &heading, const AppError &error);

@@ -5,6 +5,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Logo.h"
 #include "Recordset.h"
 #include "SingleInstance.h"

@@ -3,6 +3,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Logo.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"

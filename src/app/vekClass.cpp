@@ -35,6 +35,7 @@ vekClass::vekClass()
         m_path = ProgramFolder::executableFolder();
     m_caption = getIniFile(QStringLiteral("Vek"), QStringLiteral("Box"),
                            QStringLiteral("Vek ") + QString::number(AnnoElaborazione()));
+    MessageBoxes::setCaption(m_caption);
     if (g_testFolder.isEmpty() && !modoSviluppo)
         consegnaDatabase(QCoreApplication::applicationDirPath());
 }
@@ -51,6 +52,7 @@ void vekClass::consegnaDatabase(const QString &exeDir) const
 
 vekClass::~vekClass()
 {
+    MessageBoxes::setCaption(QString());
     if (!m_writeOnRelease)
         return;
     writeIniFile(QStringLiteral("Vek"), QStringLiteral("Sa1ID"), QString::number(Sa1ID));

@@ -1,14 +1,14 @@
 #include "comboCom.h"
 
+#include "AppError.h"
 #include "Conversions.h"
 #include "FocusValidator.h"
-#include "Globals.h"
-#include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "Recordset.h"
-#include "dbClass.h"
 #include "slxModule.h"
 
 #include <QAbstractItemView>
@@ -237,11 +237,12 @@ qint32 comboCom::letValue(const ::Value &myProv, const ::Value &myCom)
     const qint32 com = codeOf(myCom);
     qint32 code = 0;
     if (prov > 0 && com > 0) {
-        std::unique_ptr<Recordset> rs = db->vekRs(
-            QStringLiteral("SELECT Comuni.ComDesc, Comuni.ComCap, Comuni.comCCIAA, Province.PrvDesc, "
-                           "Province.PrvSigla FROM Comuni INNER JOIN Province ON Comuni.PrvIstat = "
-                           "Province.PrvIstat WHERE (Comuni.PrvIstat = ? AND Comuni.ComIstat = ?)"),
-            Recordset::LockType::ReadOnly, {::Value(prov), ::Value(com)});
+        Q_ASSERT(m_cnn);
+        auto rs = std::make_unique<Recordset>();
+        rs->open(QStringLiteral("SELECT Comuni.ComDesc, Comuni.ComCap, Comuni.comCCIAA, Province.PrvDesc, "
+                                "Province.PrvSigla FROM Comuni INNER JOIN Province ON Comuni.PrvIstat = "
+                                "Province.PrvIstat WHERE (Comuni.PrvIstat = ? AND Comuni.ComIstat = ?)"),
+                 *m_cnn, Recordset::LockType::ReadOnly, {::Value(prov), ::Value(com)});
         if (!rs->eof()) {
             code = prov * 1000 + com;
             // a missing postcode or chamber reads as empty
@@ -274,12 +275,13 @@ bool comboCom::search(const QString &t)
         return false;
     clearList();
     m_lastSearched = t;
-    std::unique_ptr<Recordset> rs = db->vekRs(
-        QStringLiteral("SELECT Comuni.PrvIstat, Comuni.ComIstat, Comuni.ComDesc, Comuni.ComCap, "
-                       "Comuni.comCCIAA, Province.PrvDesc, Province.PrvSigla FROM Comuni INNER JOIN "
-                       "Province ON Comuni.PrvIstat = Province.PrvIstat WHERE (Comuni.ComDesc LIKE ?) "
-                       "ORDER BY Comuni.ComDesc"),
-        Recordset::LockType::ReadOnly, {::Value(t + u'%')});
+    Q_ASSERT(m_cnn);
+    auto rs = std::make_unique<Recordset>();
+    rs->open(QStringLiteral("SELECT Comuni.PrvIstat, Comuni.ComIstat, Comuni.ComDesc, Comuni.ComCap, "
+                            "Comuni.comCCIAA, Province.PrvDesc, Province.PrvSigla FROM Comuni INNER JOIN "
+                            "Province ON Comuni.PrvIstat = Province.PrvIstat WHERE (Comuni.ComDesc LIKE ?) "
+                            "ORDER BY Comuni.ComDesc"),
+             *m_cnn, Recordset::LockType::ReadOnly, {::Value(t + u'%')});
     if (rs->eof()) {
         rs->close();
         m_list->lineEdit()->setText(t);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include "InnerCombo.h"
 
+class Connection;
 class PropertyBag;
 class QComboBox;
 class QKeyEvent;
@@ -47,6 +48,10 @@ public:
 
     bool CausesValidation() const { return m_causesValidation; }
     void setCausesValidation(bool value);
+
+    // The database from which it reads the municipalities; the form that owns it sets it before any use.
+    Connection *connection() const { return m_cnn; }
+    void setConnection(Connection *cnn) { m_cnn = cnn; }
 
     // Public fields.
     QString MsgRequired; // the message of an empty required field; empty: the picker's own
@@ -102,4 +107,5 @@ private:
     OleColor m_foreColor = syscolor::WindowTextColor;
     bool m_locked = false;
     bool m_causesValidation = true;
+    Connection *m_cnn = nullptr;
 };

@@ -3,13 +3,11 @@
 #include "Conversions.h"
 #include "Cp1252.h"
 #include "FocusValidator.h"
-#include "Globals.h"
-#include "Helpers.h"
+#include "MessageBoxes.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "Recordset.h"
-#include "dbClass.h"
 #include "slxModule.h"
 
 #include <QAbstractItemView>
@@ -261,7 +259,9 @@ void slxCombo::Refresh()
 {
     if (sqlString.isEmpty())
         return;
-    std::unique_ptr<Recordset> rs = db->vekRs(sqlString, Recordset::LockType::ReadOnly);
+    Q_ASSERT(m_cnn);
+    auto rs = std::make_unique<Recordset>();
+    rs->open(sqlString, *m_cnn, Recordset::LockType::ReadOnly);
     const int rows = rs->recordCount();
     const QSignalBlocker blockList(m_list);
     const QSignalBlocker blockEdit(m_list->lineEdit());

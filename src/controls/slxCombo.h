@@ -7,6 +7,7 @@
 #include <QStringList>
 #include "InnerCombo.h"
 
+class Connection;
 class PropertyBag;
 class QComboBox;
 class QKeyEvent;
@@ -54,6 +55,10 @@ public:
 
     bool CausesValidation() const { return m_causesValidation; }
     void setCausesValidation(bool value);
+
+    // The database from which it reads its lists; the form that owns it sets it before any use.
+    Connection *connection() const { return m_cnn; }
+    void setConnection(Connection *cnn) { m_cnn = cnn; }
 
     // Public fields.
     QString sqlString;   // the query Refresh runs; empty: Refresh does nothing
@@ -110,4 +115,5 @@ private:
     qint16 m_oleDragMode = 0;
     qint16 m_oleDropMode = 0;
     bool m_causesValidation = true;
+    Connection *m_cnn = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "slxText.h"
 
+#include "AppError.h"
 #include "Conversions.h"
 #include "Cp1252.h"
 #include "Drawing.h"
 #include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "Format.h"
-#include "Helpers.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
 #include "MessageBoxes.h"

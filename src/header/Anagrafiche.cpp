@@ -4,6 +4,8 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "ListBand.h"
 #include "Recordset.h"
 #include "comboCom.h"
@@ -152,6 +154,7 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
     }
     etichetta("Comune:", false, 164);
     m_cmbCom = new comboCom(m_sllEdit);
+    m_cmbCom->setConnection(db ? &db->vekCnn : nullptr);
     m_cmbCom->setFont(formFont);
     m_cmbCom->setGeometry(kLeftX, 164, 300, 26);
     m_slt[0]->setLocked(true);

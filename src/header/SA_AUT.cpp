@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "Lookups.h"
 #include "Recordset.h"
 #include "dbClass.h"

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "comboKgt.h"
 #include "dbClass.h"

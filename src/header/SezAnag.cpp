@@ -5,6 +5,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
@@ -177,6 +178,7 @@ void SezAnag::costruisci()
                              "Attenzione, comune sede legale richiesto."};
     for (int i = 0; i < 2; ++i) {
         m_cmbCom[i] = new comboCom(this);
+        m_cmbCom[i]->setConnection(db ? &db->vekCnn : nullptr);
         m_cmbCom[i]->setGeometry(twips(kBox, rigaCom[i], 4200, kH));
         m_cmbCom[i]->Required = 1;
         m_cmbCom[i]->MsgRequired = QString::fromUtf8(msgCom[i]);

@@ -1,7 +1,7 @@
 #include "listDic.h"
 
 #include "Format.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "dbClass.h"
 #include "modalClass.h"
 #include "Globals.h"

@@ -2,7 +2,7 @@
 
 #include "Format.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "modalClass.h"
 

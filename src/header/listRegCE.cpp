@@ -1,7 +1,7 @@
 #include "listRegCE.h"
 
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "dbClass.h"
 #include "modalClass.h"
 

@@ -4,6 +4,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "dbClass.h"

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "Recordset.h"
 #include "Twips.h"

@@ -1,15 +1,11 @@
 #include "PrintDriver.h"
 
 #include "AppError.h"
-#include "Globals.h"
-#include "Helpers.h"
-#include "MessageBoxes.h"
 #include "PrintState.h"
 #include "Stampe.h"
 #include "SystemServices.h"
 #include "clsPDFCreator.h"
 #include "Format.h"
-#include "vekClass.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +13,10 @@
 #include <array>
 
 namespace {
+
+// Styles of the boxes a print asks for: an error, a notice.
+constexpr int kCritico = 16;
+constexpr int kInformazione = 64;
 
 // The print of each position of the selection (position 0 is not used).
 constexpr std::array<SectionPrint, 12> kSectionPrints = {nullptr,  printSA1, printSAAUT, printRIF,
@@ -29,24 +29,24 @@ std::array<SectionPrint, 12> &sectionPrints()
     return prints;
 }
 
-void registraFont()
+void registraFont(PrintState &ps)
 {
-    pdf->LoadFont(QStringLiteral("Fnt0"), QStringLiteral("Courier New"), 1);
-    pdf->LoadFont(QStringLiteral("Fnt1"), QStringLiteral("Times New Roman"), 0);
-    pdf->LoadFont(QStringLiteral("Fnt2"), QStringLiteral("Times New Roman"), 1);
-    pdf->LoadFont(QStringLiteral("Fnt3"), QStringLiteral("Courier New"), 0);
-    pdf->LoadFontStandard(QStringLiteral("Fnt4"), QStringLiteral("Courier New"), 1);
+    ps.pdf->LoadFont(QStringLiteral("Fnt0"), QStringLiteral("Courier New"), 1);
+    ps.pdf->LoadFont(QStringLiteral("Fnt1"), QStringLiteral("Times New Roman"), 0);
+    ps.pdf->LoadFont(QStringLiteral("Fnt2"), QStringLiteral("Times New Roman"), 1);
+    ps.pdf->LoadFont(QStringLiteral("Fnt3"), QStringLiteral("Courier New"), 0);
+    ps.pdf->LoadFontStandard(QStringLiteral("Fnt4"), QStringLiteral("Courier New"), 1);
 }
 
-void testo(float x, float y, const QString &text, const QString &font, qint32 align)
+void testo(PrintState &ps, float x, float y, const QString &text, const QString &font, qint32 align)
 {
-    pdf->DrawText(x, y, text, font, 12.0f, align, 0.0f);
+    ps.pdf->DrawText(x, y, text, font, 12.0f, align, 0.0f);
 }
 
 // The four header objects, recorded once and drawn by the pages that name them.
-void definisciTestate()
+void definisciTestate(PrintState &ps)
 {
-    const QString anno = QString::number(annoStampa);
+    const QString anno = QString::number(ps.annoStampa);
     const QString fnt3 = QStringLiteral("Fnt3");
     const QString fnt4 = QStringLiteral("Fnt4");
     const struct
@@ -59,14 +59,14 @@ void definisciTestate()
                    {"CodFiscAnno2", 26.5f, true},
                    {"CodFisc2", 26.5f, false}};
     for (const auto &o : objects) {
-        pdf->StartObject(QString::fromLatin1(o.name), 0);
-        testo(1.5f, o.yLabel, QStringLiteral("CODICE FISCALE"), fnt3, 0);
+        ps.pdf->StartObject(QString::fromLatin1(o.name), 0);
+        testo(ps, 1.5f, o.yLabel, QStringLiteral("CODICE FISCALE"), fnt3, 0);
         if (o.withYear)
-            testo(18.0f, o.yLabel, QStringLiteral("ANNO"), fnt3, 1);
-        testo(1.5f, o.yLabel - 0.5f, codFiscStampa, fnt4, 0);
+            testo(ps, 18.0f, o.yLabel, QStringLiteral("ANNO"), fnt3, 1);
+        testo(ps, 1.5f, o.yLabel - 0.5f, ps.codFiscStampa, fnt4, 0);
         if (o.withYear)
-            testo(18.0f, o.yLabel - 0.5f, anno, fnt4, 1);
-        pdf->EndObject();
+            testo(ps, 18.0f, o.yLabel - 0.5f, anno, fnt4, 1);
+        ps.pdf->EndObject();
     }
 }
 
@@ -78,109 +78,109 @@ void setSectionPrint(int position, SectionPrint print)
         sectionPrints()[std::size_t(position)] = print ? print : kSectionPrints[std::size_t(position)];
 }
 
-QString nomeFilePdf(const QString &kind)
+QString nomeFilePdf(PrintState &ps, const QString &kind)
 {
     const QDateTime now = SystemServices::now();
     const QString stamp = QString::number(now.date().day()) + now.toString(QStringLiteral("HHmmss")) +
                           QString::number(SystemServices::randomDigit());
-    return vek->Path() + QStringLiteral("vek_") + QString::number(vek->AnnoElaborazione()) + u'_' + kind +
-           u'_' + hexString(stamp.toLongLong()) + QStringLiteral(".pdf");
+    return ps.cartella + QStringLiteral("vek_") + QString::number(ps.annoElaborazione) + u'_' + kind + u'_' +
+           hexString(stamp.toLongLong()) + QStringLiteral(".pdf");
 }
 
-void eliminaFilePdf(const QString &kind)
+void eliminaFilePdf(PrintState &ps, const QString &kind)
 {
-    QDir folder(vek->Path());
-    const QString pattern = QStringLiteral("vek_") + QString::number(vek->AnnoElaborazione()) + u'_' + kind +
+    QDir folder(ps.cartella);
+    const QString pattern = QStringLiteral("vek_") + QString::number(ps.annoElaborazione) + u'_' + kind +
                             QStringLiteral("_*.pdf");
     for (const QString &name : folder.entryList({pattern}, QDir::Files))
         QFile::remove(folder.filePath(name)); // a file still open elsewhere stays
 }
 
-bool creaPdf(const QString &kind, const QString &title)
+bool creaPdf(PrintState &ps, const QString &kind, const QString &title, EsitoStampa &esito)
 {
-    pdf = std::make_unique<clsPDFCreator>();
-    eliminaFilePdf(kind);
-    pdf->setTitle(title);
-    pdf->setScaleMode(3);
-    pdf->setPaperSize(0);
-    pdf->setMargin(0.0f);
-    pdf->setOrientation(0);
-    pdf->setEncodeASCII85(false);
-    QString name = nomeFilePdf(kind);
+    ps.pdf = std::make_unique<clsPDFCreator>();
+    eliminaFilePdf(ps, kind);
+    ps.pdf->setTitle(title);
+    ps.pdf->setScaleMode(3);
+    ps.pdf->setPaperSize(0);
+    ps.pdf->setMargin(0.0f);
+    ps.pdf->setOrientation(0);
+    ps.pdf->setEncodeASCII85(false);
+    QString name = nomeFilePdf(ps, kind);
     try {
-        pdf->InitPDFFile(name);
+        ps.pdf->InitPDFFile(name);
     } catch (const AppError &e) {
-        pdf.reset();
-        showMsg(QStringLiteral("Impossibile creare il file di stampa:\r") + name + u'\r' + e.description(),
-                mbstyle::Critical);
+        ps.pdf.reset();
+        esito = {QStringLiteral("Impossibile creare il file di stampa:\r") + name + u'\r' + e.description(),
+                 kCritico, QString()};
         return false;
     }
     // A font that cannot be registered does not stop the print here: a text drawn in it later does.
     try {
-        registraFont();
+        registraFont(ps);
     } catch (const AppError &) {
     }
     return true;
 }
 
-bool initPdf(qint32 saID, const QString &codFisc)
+EsitoStampa initPdf(PrintState &ps, qint32 saID, const QString &codFisc)
 {
-    saIDStampa = saID;
-    codFiscStampa = codFisc;
-    annoStampa = vek->AnnoDichiarazione();
-    if (!creaPdf(QStringLiteral("prn"), QStringLiteral("Modello Raccolta Dati Dichiarazione Telematica")))
-        return false;
+    ps.saIDStampa = saID;
+    ps.codFiscStampa = codFisc;
+    ps.annoStampa = ps.annoDichiarazione;
+    EsitoStampa esito;
+    if (!creaPdf(ps, QStringLiteral("prn"), QStringLiteral("Modello Raccolta Dati Dichiarazione Telematica"),
+                 esito))
+        return esito;
     try {
-        definisciTestate();
+        definisciTestate(ps);
     } catch (const AppError &) {
         // as with the fonts: a page that draws a missing object stops the print there
     }
-    return true;
+    return esito;
 }
 
-void closePdf()
+EsitoStampa closePdf(PrintState &ps)
 {
-    pdf->ClosePDFFile();
+    ps.pdf->ClosePDFFile();
     const QString path = filePdf;
-    pdf.reset();
+    ps.pdf.reset();
     if (!SystemServices::openFile(path))
-        showMsg(QStringLiteral("Il file di stampa è stato creato ma non è stato possibile aprirlo:\r") + path,
-                mbstyle::Information);
+        return {QStringLiteral("Il file di stampa è stato creato ma non è stato possibile aprirlo:\r") + path,
+                kInformazione, QString()};
+    return {};
 }
 
-void abbandonaPdf(const QString &reason)
+EsitoStampa abbandonaPdf(PrintState &ps, const QString &reason)
 {
     // The writer's file is committed only when it is closed: releasing it removes the partial file.
-    pdf.reset();
-    showMsg(QStringLiteral("La stampa è stata interrotta e il file incompleto è stato eliminato.\r") + reason,
-            mbstyle::Critical);
+    ps.pdf.reset();
+    return {QStringLiteral("La stampa è stata interrotta e il file incompleto è stato eliminato.\r") + reason,
+            kCritico, QString()};
 }
 
-void printDichiarazione(qint32 saID, const QString &codFisc, const QString &selection)
+EsitoStampa printDichiarazione(PrintState &ps, qint32 saID, const QString &codFisc, const QString &selection)
 {
     bool numeric = !selection.isEmpty();
     for (QChar c : selection)
         numeric = numeric && c.isDigit();
-    if (!numeric) {
-        showMsg(QStringLiteral("Errore nell'inizializzazione della stampa!"), mbstyle::Critical);
-        return;
-    }
+    if (!numeric)
+        return {QStringLiteral("Errore nell'inizializzazione della stampa!"), kCritico, QString()};
     bool anySelected = false;
     for (QChar c : selection)
         anySelected = anySelected || c != u'0';
-    if (!anySelected) {
-        showMsg(QStringLiteral("Nessuna sezione selezionata!"), mbstyle::Critical);
-        return;
-    }
-    if (!initPdf(saID, codFisc))
-        return;
+    if (!anySelected)
+        return {QStringLiteral("Nessuna sezione selezionata!"), kCritico, QString()};
+    EsitoStampa esito = initPdf(ps, saID, codFisc);
+    if (!esito.testo.isEmpty())
+        return esito;
     try {
         for (int i = 1; i <= selection.size() && i <= 11; ++i) {
             if (selection[i - 1] == u'1' && sectionPrints()[std::size_t(i)])
-                sectionPrints()[std::size_t(i)]();
+                sectionPrints()[std::size_t(i)](ps);
         }
-        closePdf();
+        return closePdf(ps);
     } catch (const AppError &e) {
-        abbandonaPdf(e.description());
+        return abbandonaPdf(ps, e.description());
     }
 }

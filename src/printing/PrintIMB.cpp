@@ -1,6 +1,6 @@
 #include "Stampe.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintSchede.h"
 #include "PrintState.h"
@@ -17,39 +17,44 @@ constexpr float kColonna = 9.8f;
 class StampaIMB
 {
 public:
+    explicit StampaIMB(PrintState &state) : ps(state) {}
+
     void stampa()
     {
         m_card = apriSeNonVuoto(
+            ps,
             QStringLiteral("SELECT RecImb.Posizione, RecImb.rifCod, RecImb.qta, RecImb.Umi, SezImb.* FROM "
                            "SezImb LEFT JOIN RecImb ON SezImb.siID = RecImb.siID WHERE SezImb.saID = ? "
                            "ORDER BY RecImb.Posizione, RecImb.rifCod"),
-            {saIDStampa});
+            {ps.saIDStampa});
         if (!m_card)
             return;
-        m_layout = layoutScheda(31, false);
+        m_layout = layoutScheda(ps, 31, false);
         tabellaQuantita(
             *m_card,
             {QStringLiteral("All"), QStringLiteral("Acc"), QStringLiteral("Terzi"), QStringLiteral("Giac")},
             7, m_qta, m_umi);
         pagina1();
         pagina2();
-        printModuliRT(101);
-        printModuliDR(101);
-        printModuliTE(101);
-        printModuliMG(101);
+        printModuliRT(ps, 101);
+        printModuliDR(ps, 101);
+        printModuliTE(ps, 101);
+        printModuliMG(ps, 101);
         m_card->close();
     }
 
 private:
+    PrintState &ps;
+
     void testo(qint32 row, const char *text, float x = 1.6f, const QString &font = Fnt1, qint32 align = 0)
     {
-        scriviRiga(QString::fromUtf8(text), x, font, 8.0f, row, kPasso, align);
+        scriviRiga(ps, QString::fromUtf8(text), x, font, 8.0f, row, kPasso, align);
     }
 
     void gruppo(qint32 &r, const char *heading, qint32 lastOfGroup, qint32 positionLimit)
     {
         if (r > 2) // the first group's heading follows "Rifiuto ricevuto" directly
-            regolaSotto(r - 1, kPasso);
+            regolaSotto(ps, r - 1, kPasso);
         testo(r, heading, 1.6f, Fnt2);
         testo(r + 1, "Codice CER", 3.0f, Fnt1, 2);
         testo(r + 1, "Quantità", 10.0f, Fnt1, 2);
@@ -61,7 +66,7 @@ private:
             while (righe.size() <= r)
                 righe.append(QString());
             righe[r] = v.codAlfa;
-            scriviRiga(v.codAlfa, 3.0f, Fnt0, 10.0f, r, kPasso, 2);
+            scriviRiga(ps, v.codAlfa, 3.0f, Fnt0, 10.0f, r, kPasso, 2);
             ++r;
             if (produced && v.codNumb == 304) {
                 metallo(r++, "imballaggi alluminio", 0);
@@ -82,9 +87,9 @@ private:
             qint32 row = code.isEmpty() ? -1 : indiceValore(righe, code);
             if (row < 0) {
                 row = r++;
-                scriviRiga(code, 3.0f, Fnt0, 10.0f, row, kPasso, 2);
+                scriviRiga(ps, code, 3.0f, Fnt0, 10.0f, row, kPasso, 2);
             }
-            coppiaQuantita(row, kPasso, kColonna,
+            coppiaQuantita(ps, row, kPasso, kColonna,
                            formatoQuantita(m_card->field(QStringLiteral("qta")), QStringLiteral(".000")),
                            testoUnita(m_card->field(QStringLiteral("Umi"))));
         }
@@ -95,63 +100,64 @@ private:
     {
         testo(row, label, 5.5f, Fnt1, 1);
         const QString q = m_qta.value(entry);
-        coppiaQuantita(row, kPasso, kColonna, q, q.trimmed().isEmpty() ? QString() : m_umi.value(entry));
+        coppiaQuantita(ps, row, kPasso, kColonna, q, q.trimmed().isEmpty() ? QString() : m_umi.value(entry));
     }
 
     void testata(const char *footer)
     {
-        apriPaginaScheda(QStringLiteral("CodFisc2"));
-        bandaTitolo(QStringLiteral("COMUNICAZIONE IMBALLAGGI"), 25.1f, 0.5f, 14.0f);
-        bandaTitolo(QStringLiteral("Scheda IMB - Gestione rifiuti da imballaggio"), 24.6f, 0.4f, 8.0f);
-        piePagina(QString::fromLatin1(footer));
+        apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
+        bandaTitolo(ps, QStringLiteral("COMUNICAZIONE IMBALLAGGI"), 25.1f, 0.5f, 14.0f);
+        bandaTitolo(ps, QStringLiteral("Scheda IMB - Gestione rifiuti da imballaggio"), 24.6f, 0.4f, 8.0f);
+        piePagina(ps, QString::fromLatin1(footer));
     }
 
     void pagina1()
     {
         testata("Scheda IMB 1/2");
-        bandaTitolo(QStringLiteral("ORIGINE DEL RIFIUTO"), 24.1f, 0.4f, 8.0f);
-        rigaBase = 24.2f;
+        bandaTitolo(ps, QStringLiteral("ORIGINE DEL RIFIUTO"), 24.1f, 0.4f, 8.0f);
+        ps.rigaBase = 24.2f;
         testo(1, "Rifiuto ricevuto", 1.6f, Fnt2);
-        disegnaLinea(1.5f, 23.7f, 19.5f, 23.7f, 0.04f);
+        disegnaLinea(ps, 1.5f, 23.7f, 19.5f, 23.7f, 0.04f);
         m_card->moveFirst();
         qint32 r = 2;
         gruppo(r, "Rifiuto ricevuto da CIRCUITO CONAI", 108, 2);
         gruppo(r, "Rifiuto ricevuto da CIRCUITO EXTRA CONAI", 208, 3);
         gruppo(r, "Rifiuto prodotto nell'Unità Locale", 0, 0);
-        regoleVerticali(24.1f, regolaSotto(r - 1, kPasso));
-        pdf->EndPage();
+        regoleVerticali(ps, 24.1f, regolaSotto(ps, r - 1, kPasso));
+        ps.pdf->EndPage();
     }
 
     void pagina2()
     {
         testata("Scheda IMB 2/2");
-        disegnaLinea(1.5f, 24.5f, 19.5f, 24.5f, 0.04f);
-        rigaBase = 24.6f;
-        auto conteggio = [](qint32 tipoMod) {
+        disegnaLinea(ps, 1.5f, 24.5f, 19.5f, 24.5f, 0.04f);
+        ps.rigaBase = 24.6f;
+        auto conteggio = [this](qint32 tipoMod) {
             return contaRighe(
+                ps,
                 QStringLiteral("SELECT mbID, tipoMod FROM SezImb INNER JOIN ModImb ON SezImb.siID "
                                "= ModImb.siID WHERE SezImb.saID = ? AND ModImb.tipoMod = ?"),
-                {saIDStampa, tipoMod});
+                {ps.saIDStampa, tipoMod});
         };
         testo(1, "DESTINAZIONE DEL RIFIUTO", 10.5f, Fnt2, 2);
-        regolaSotto(1, kPasso);
+        regolaSotto(ps, 1, kPasso);
         testo(2, "Rifiuto consegnato a terzi", 1.6f, Fnt2);
         testo(3, "Quantità consegnata");
-        coppiaQuantita(3, kPasso, kColonna, m_qta.value(2), m_umi.value(2));
-        bloccoModuli(4, kPasso, QStringLiteral("DR-IMB"), conteggio(2));
+        coppiaQuantita(ps, 3, kPasso, kColonna, m_qta.value(2), m_umi.value(2));
+        bloccoModuli(ps, 4, kPasso, QStringLiteral("DR-IMB"), conteggio(2));
         testo(6, "Vettori che hanno trasportato il rifiuto", 1.6f, Fnt2);
-        bloccoModuli(7, kPasso, QStringLiteral("TE-IMB"), conteggio(3));
+        bloccoModuli(ps, 7, kPasso, QStringLiteral("TE-IMB"), conteggio(3));
         testo(9, "Attività di recupero o smaltimento svolte nell'Unità Locale", 1.6f, Fnt2);
-        bloccoModuli(10, kPasso, QStringLiteral("MG-IMB"), conteggio(4));
+        bloccoModuli(ps, 10, kPasso, QStringLiteral("MG-IMB"), conteggio(4));
         testo(12, "Rifiuto in giacenza al 31/12", 1.6f, Fnt2);
         testo(13, "Quantità", 4.5f, Fnt1, 1);
-        coppiaQuantita(13, kPasso, kColonna, m_qta.value(3), m_umi.value(3));
-        regolaSotto(13, kPasso);
+        coppiaQuantita(ps, 13, kPasso, kColonna, m_qta.value(3), m_umi.value(3));
+        regolaSotto(ps, 13, kPasso);
         qint32 row = 13;
         float ruleY = 0.0f;
-        printMateriali(row, ruleY, rigaBase, kPasso, 0.0f, m_qta, m_umi, 3, kColonna, 10.3f, 2);
-        regoleVerticali(24.5f, ruleY);
-        pdf->EndPage();
+        printMateriali(ps, row, ruleY, ps.rigaBase, kPasso, 0.0f, m_qta, m_umi, 3, kColonna, 10.3f, 2);
+        regoleVerticali(ps, 24.5f, ruleY);
+        ps.pdf->EndPage();
     }
 
     std::unique_ptr<Recordset> m_card;
@@ -162,7 +168,7 @@ private:
 
 } // namespace
 
-void printIMB()
+void printIMB(PrintState &ps)
 {
-    StampaIMB().stampa();
+    StampaIMB(ps).stampa();
 }

@@ -1,27 +1,27 @@
 #include "Stampe.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 #include "clsPDFCreator.h"
 
 namespace {
 
-void paginaScheda(const Recordset &r, qint32 cardNumber)
+void paginaScheda(PrintState &ps, const Recordset &r, qint32 cardNumber)
 {
-    apriPaginaScheda(QStringLiteral("CodFisc2"));
-    bandaTitolo(QStringLiteral("COMUNICAZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
+    apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
+    bandaTitolo(ps, QStringLiteral("COMUNICAZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
     bandaTitolo(
-        QStringLiteral("Scheda INT - Totale rifiuti commercializzati e intermediati senza detenzione"), 24.6f,
-        0.4f, 8.0f);
-    rigaBase = 24.0f;
-    scriviRiga(QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
-    scriviRiga(testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
-    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    scriviRiga(nvlStr(r.field(QStringLiteral("rifCod"))), 15.0f, Fnt0, 10.0f, 2);
-    piePagina(QStringLiteral("Scheda INT"));
-    rigaBase = 22.0f;
-    bandaTitolo(QStringLiteral("STATO FISICO"), 22.0f, 0.4f, 10.0f);
+        ps, QStringLiteral("Scheda INT - Totale rifiuti commercializzati e intermediati senza detenzione"),
+        24.6f, 0.4f, 8.0f);
+    ps.rigaBase = 24.0f;
+    scriviRiga(ps, QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(ps, testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
+    scriviRiga(ps, QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, nvlStr(r.field(QStringLiteral("rifCod"))), 15.0f, Fnt0, 10.0f, 2);
+    piePagina(ps, QStringLiteral("Scheda INT"));
+    ps.rigaBase = 22.0f;
+    bandaTitolo(ps, QStringLiteral("STATO FISICO"), 22.0f, 0.4f, 10.0f);
     const struct
     {
         qint32 row;
@@ -36,22 +36,22 @@ void paginaScheda(const Recordset &r, qint32 cardNumber)
                   {3, 2.5f, "sfVischioso", "Vischioso e sciropposo"},
                   {3, 9.0f, "sfAltro", "Altro"}};
     for (const auto &s : states) {
-        scriviRiga(casella(r.field(QString::fromLatin1(s.column))), s.x, Fnt0, 10.0f, s.row);
-        scriviRiga(QString::fromLatin1(s.label), s.x + 1.0f, Fnt1, 8.0f, s.row);
+        scriviRiga(ps, casella(r.field(QString::fromLatin1(s.column))), s.x, Fnt0, 10.0f, s.row);
+        scriviRiga(ps, QString::fromLatin1(s.label), s.x + 1.0f, Fnt1, 8.0f, s.row);
     }
-    disegnaBox(rigaBase - 1.7f, 1.7f, 18.0f, 1.5f);
-    rigaBase = 19.5f;
-    bandaTitolo(QStringLiteral("Rifiuto intermediato"), 19.5f, 0.4f, 8.0f);
-    scriviRiga(QStringLiteral("Quantità complessivamente intermediata"), 1.6f, Fnt1, 8.0f, 1, 0.6f);
-    scriviRiga(formatoQuantita(r.field(QStringLiteral("intQta")), QStringLiteral(".000")), 12.0f, Fnt0, 10.0f,
-               1, 0.6f, 1);
-    scriviRiga(testoUnita(r.field(QStringLiteral("intUmi"))), 12.5f, Fnt0, 10.0f, 1, 0.6f);
-    etichetta(QStringLiteral("o commercializzata senza detenzione"), 18.5f, 1.6f);
-    scriviRiga(QStringLiteral("Elenco delle unità locali di origine"), 1.6f, Fnt1, 8.0f, 3, 0.6f);
-    scriviRiga(QStringLiteral("n° Moduli UO allegati"), 9.0f, Fnt1, 8.0f, 3, 0.6f);
-    scriviRiga(QStringLiteral("Elenco delle unità locali di destinazione"), 1.6f, Fnt1, 8.0f, 4, 0.6f);
-    scriviRiga(QStringLiteral("n° Moduli UD allegati"), 9.0f, Fnt1, 8.0f, 4, 0.6f);
-    disegnaBox(rigaBase - 2.6f, 2.6f, 18.0f, 1.5f);
+    disegnaBox(ps, ps.rigaBase - 1.7f, 1.7f, 18.0f, 1.5f);
+    ps.rigaBase = 19.5f;
+    bandaTitolo(ps, QStringLiteral("Rifiuto intermediato"), 19.5f, 0.4f, 8.0f);
+    scriviRiga(ps, QStringLiteral("Quantità complessivamente intermediata"), 1.6f, Fnt1, 8.0f, 1, 0.6f);
+    scriviRiga(ps, formatoQuantita(r.field(QStringLiteral("intQta")), QStringLiteral(".000")), 12.0f, Fnt0,
+               10.0f, 1, 0.6f, 1);
+    scriviRiga(ps, testoUnita(r.field(QStringLiteral("intUmi"))), 12.5f, Fnt0, 10.0f, 1, 0.6f);
+    etichetta(ps, QStringLiteral("o commercializzata senza detenzione"), 18.5f, 1.6f);
+    scriviRiga(ps, QStringLiteral("Elenco delle unità locali di origine"), 1.6f, Fnt1, 8.0f, 3, 0.6f);
+    scriviRiga(ps, QStringLiteral("n° Moduli UO allegati"), 9.0f, Fnt1, 8.0f, 3, 0.6f);
+    scriviRiga(ps, QStringLiteral("Elenco delle unità locali di destinazione"), 1.6f, Fnt1, 8.0f, 4, 0.6f);
+    scriviRiga(ps, QStringLiteral("n° Moduli UD allegati"), 9.0f, Fnt1, 8.0f, 4, 0.6f);
+    disegnaBox(ps, ps.rigaBase - 2.6f, 2.6f, 18.0f, 1.5f);
 }
 
 // What differs between the UO and UD module pages.
@@ -90,57 +90,60 @@ const ModuloInt moduloUD = {2,
                             "Paese estero (se di dest. non nazionale)",
                             "Quantità ceduta nell'anno:"};
 
-void paginaModulo(const ModuloInt &m, qint32 cardNumber, qint32 moduleNumber, const QString &wasteCode)
+void paginaModulo(PrintState &ps, const ModuloInt &m, qint32 cardNumber, qint32 moduleNumber,
+                  const QString &wasteCode)
 {
-    apriPaginaScheda(QStringLiteral("CodFisc2"));
-    bandaTitolo(QString::fromUtf8(m.title), 25.1f, 0.5f, 14.0f);
-    bandaTitolo(QString::fromUtf8(m.subtitle), 24.6f, 0.4f, 8.0f);
-    rigaBase = 24.0f;
-    scriviRiga(QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
-    scriviRiga(testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
-    scriviRiga(QString::fromUtf8(m.numberLabel), 1.6f, Fnt1, 8.0f, 2);
-    scriviRiga(testoNumero(moduleNumber, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
-    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    scriviRiga(wasteCode, 15.0f, Fnt0, 10.0f, 2);
-    piePagina(QString::fromUtf8(m.footer));
-    rigaBase = 22.4f;
-    bandaTitolo(QString::fromUtf8(m.listTitle), 22.4f, 0.4f, 8.0f);
+    apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
+    bandaTitolo(ps, QString::fromUtf8(m.title), 25.1f, 0.5f, 14.0f);
+    bandaTitolo(ps, QString::fromUtf8(m.subtitle), 24.6f, 0.4f, 8.0f);
+    ps.rigaBase = 24.0f;
+    scriviRiga(ps, QStringLiteral("n° progressivo Scheda INT"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(ps, testoNumero(cardNumber, QStringLiteral("0000")), 6.5f, Fnt0, 10.0f, 1);
+    scriviRiga(ps, QString::fromUtf8(m.numberLabel), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, testoNumero(moduleNumber, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
+    scriviRiga(ps, QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, wasteCode, 15.0f, Fnt0, 10.0f, 2);
+    piePagina(ps, QString::fromUtf8(m.footer));
+    ps.rigaBase = 22.4f;
+    bandaTitolo(ps, QString::fromUtf8(m.listTitle), 22.4f, 0.4f, 8.0f);
 }
 
-void bloccoUnita(const ModuloInt &m, const Recordset &r)
+void bloccoUnita(PrintState &ps, const ModuloInt &m, const Recordset &r)
 {
     auto campo = [&r](const char *name) { return nvlStr(r.field(QString::fromLatin1(name))); };
-    scriviRiga(QString::fromUtf8(m.unitHeading), 1.6f, Fnt2, 8.0f, 1);
-    scriviRiga(QStringLiteral("Cod. fiscale"), 1.6f, Fnt1, 8.0f, 2);
-    scriviRiga(campo("CodFisc"), 4.5f, Fnt0, 10.0f, 2);
-    scriviRiga(QStringLiteral("Nome o rag. sociale"), 1.6f, Fnt1, 8.0f, 3);
-    scriviRiga(campo("RagSoc"), 4.5f, Fnt0, 10.0f, 3);
-    scriviRiga(QString::fromUtf8(m.addressHeading), 1.6f, Fnt1, 8.0f, 4);
-    scriviRiga(QStringLiteral("Via"), 1.6f, Fnt1, 8.0f, 5);
-    scriviRiga(QStringLiteral("n°"), 17.0f, Fnt1, 8.0f, 5);
-    scriviRiga(campo("Via"), 4.5f, Fnt0, 10.0f, 5);
-    scriviRiga(campo("Civico"), 17.5f, Fnt0, 10.0f, 5);
-    scriviRiga(QStringLiteral("Comune"), 1.6f, Fnt1, 8.0f, 6);
+    scriviRiga(ps, QString::fromUtf8(m.unitHeading), 1.6f, Fnt2, 8.0f, 1);
+    scriviRiga(ps, QStringLiteral("Cod. fiscale"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, campo("CodFisc"), 4.5f, Fnt0, 10.0f, 2);
+    scriviRiga(ps, QStringLiteral("Nome o rag. sociale"), 1.6f, Fnt1, 8.0f, 3);
+    scriviRiga(ps, campo("RagSoc"), 4.5f, Fnt0, 10.0f, 3);
+    scriviRiga(ps, QString::fromUtf8(m.addressHeading), 1.6f, Fnt1, 8.0f, 4);
+    scriviRiga(ps, QStringLiteral("Via"), 1.6f, Fnt1, 8.0f, 5);
+    scriviRiga(ps, QStringLiteral("n°"), 17.0f, Fnt1, 8.0f, 5);
+    scriviRiga(ps, campo("Via"), 4.5f, Fnt0, 10.0f, 5);
+    scriviRiga(ps, campo("Civico"), 17.5f, Fnt0, 10.0f, 5);
+    scriviRiga(ps, QStringLiteral("Comune"), 1.6f, Fnt1, 8.0f, 6);
     QString comune = campo("comDesc");
     const QString cap = campo("ComCap");
     if (!cap.isEmpty())
         comune = cap + u' ' + comune;
-    scriviRiga(comune, 4.5f, Fnt0, 10.0f, 6);
-    scriviRiga(QStringLiteral("Provincia"), 1.6f, Fnt1, 8.0f, 7);
-    scriviRiga(campo("prvSigla"), 4.5f, Fnt0, 10.0f, 7);
-    scriviRiga(QString::fromUtf8(m.countryLabel), 1.6f, Fnt1, 8.0f, 8);
-    scriviRiga(campo("nazDesc"), 8.0f, Fnt0, 10.0f, 8);
-    scriviRiga(QString::fromUtf8(m.quantityLabel), 3.0f, Fnt1, 8.0f, 9);
-    scriviRiga(formatoQuantita(r.field(QStringLiteral("qtaMod")), QStringLiteral(".000")), 12.0f, Fnt0, 10.0f,
-               9, 0.5f, 1);
-    scriviRiga(testoUnita(r.field(QStringLiteral("umiMod"))), 12.5f, Fnt0, 10.0f, 9);
-    disegnaBox(rigaBase - 4.7f, 4.7f, 18.0f, 1.5f);
+    scriviRiga(ps, comune, 4.5f, Fnt0, 10.0f, 6);
+    scriviRiga(ps, QStringLiteral("Provincia"), 1.6f, Fnt1, 8.0f, 7);
+    scriviRiga(ps, campo("prvSigla"), 4.5f, Fnt0, 10.0f, 7);
+    scriviRiga(ps, QString::fromUtf8(m.countryLabel), 1.6f, Fnt1, 8.0f, 8);
+    scriviRiga(ps, campo("nazDesc"), 8.0f, Fnt0, 10.0f, 8);
+    scriviRiga(ps, QString::fromUtf8(m.quantityLabel), 3.0f, Fnt1, 8.0f, 9);
+    scriviRiga(ps, formatoQuantita(r.field(QStringLiteral("qtaMod")), QStringLiteral(".000")), 12.0f, Fnt0,
+               10.0f, 9, 0.5f, 1);
+    scriviRiga(ps, testoUnita(r.field(QStringLiteral("umiMod"))), 12.5f, Fnt0, 10.0f, 9);
+    disegnaBox(ps, ps.rigaBase - 4.7f, 4.7f, 18.0f, 1.5f);
 }
 
-void stampaModuli(const ModuloInt &m, qint32 intID, qint32 cardNumber, const QString &wasteCode)
+void stampaModuli(PrintState &ps, const ModuloInt &m, qint32 intID, qint32 cardNumber,
+                  const QString &wasteCode)
 {
     // Units in the order they were entered.
     auto rs = apriRecordset(
+        ps,
         QStringLiteral(
             "SELECT CodFisc, RagSoc, Via, Civico, comDesc, comCap, prvSigla, nazDesc, qtaMod, umiMod "
             "FROM ((ModInt LEFT JOIN Province ON ModInt.prvIstat = Province.prvIstat) "
@@ -154,36 +157,37 @@ void stampaModuli(const ModuloInt &m, qint32 intID, qint32 cardNumber, const QSt
     while (!rs->eof()) {
         if (slot == 5 || slot == -1) {
             if (slot == 5)
-                pdf->EndPage();
-            paginaModulo(m, cardNumber, ++moduleNumber, wasteCode);
+                ps.pdf->EndPage();
+            paginaModulo(ps, m, cardNumber, ++moduleNumber, wasteCode);
             slot = 1;
         }
-        bloccoUnita(m, *rs);
-        rigaBase -= 4.7f;
+        bloccoUnita(ps, m, *rs);
+        ps.rigaBase -= 4.7f;
         ++slot;
         rs->moveNext();
     }
     if (slot != -1)
-        pdf->EndPage();
+        ps.pdf->EndPage();
     rs->close();
 }
 
 } // namespace
 
-void printUO(qint32 intID, qint32 cardNumber, const QString &wasteCode)
+void printUO(PrintState &ps, qint32 intID, qint32 cardNumber, const QString &wasteCode)
 {
-    stampaModuli(moduloUO, intID, cardNumber, wasteCode);
+    stampaModuli(ps, moduloUO, intID, cardNumber, wasteCode);
 }
 
-void printUD(qint32 intID, qint32 cardNumber, const QString &wasteCode)
+void printUD(PrintState &ps, qint32 intID, qint32 cardNumber, const QString &wasteCode)
 {
-    stampaModuli(moduloUD, intID, cardNumber, wasteCode);
+    stampaModuli(ps, moduloUD, intID, cardNumber, wasteCode);
 }
 
-void printINT()
+void printINT(PrintState &ps)
 {
     auto rs =
-        apriRecordset(QStringLiteral("SELECT SezInt.intID, saID, rifCod, sfSolidoP, sfFangoso, sfAeriforme, "
+        apriRecordset(ps,
+                      QStringLiteral("SELECT SezInt.intID, saID, rifCod, sfSolidoP, sfFangoso, sfAeriforme, "
                                      "sfSolidoNP, sfLiquido, sfVischioso, "
                                      "sfAltro, intQta, intUmi, tipoMod, Count(ModInt.miID) AS nAllegati "
                                      "FROM SezInt LEFT JOIN ModInt ON SezInt.intID = ModInt.intID "
@@ -192,7 +196,7 @@ void printINT()
                                      "sfAeriforme, sfSolidoNP, sfLiquido, sfVischioso, "
                                      "sfAltro, intQta, intUmi, tipoMod "
                                      "ORDER BY saID, rifCod, SezInt.intID, tipoMod"),
-                      {saIDStampa});
+                      {ps.saIDStampa});
     qint32 cardNumber = 0;
     qint32 currentId = 0;
     QString currentCode;
@@ -200,28 +204,28 @@ void printINT()
         const qint32 intID = rs->field(QStringLiteral("intID")).toLong();
         if (intID != currentId) {
             if (currentId != 0) {
-                pdf->EndPage();
-                printUO(currentId, cardNumber, currentCode);
-                printUD(currentId, cardNumber, currentCode);
+                ps.pdf->EndPage();
+                printUO(ps, currentId, cardNumber, currentCode);
+                printUD(ps, currentId, cardNumber, currentCode);
             }
             ++cardNumber;
-            paginaScheda(*rs, cardNumber);
+            paginaScheda(ps, *rs, cardNumber);
             currentId = intID;
             currentCode = nvlStr(rs->field(QStringLiteral("rifCod")));
         }
         const Value tipoMod = rs->field(QStringLiteral("tipoMod"));
         // Only the two module kinds have a row on the card.
         if (tipoMod.isNumber() && (tipoMod.toLong() == 1 || tipoMod.toLong() == 2)) {
-            rigaBase = 19.5f;
-            scriviRiga(nvlStr(rs->field(QStringLiteral("nAllegati"))), 14.0f, Fnt0, 10.0f,
+            ps.rigaBase = 19.5f;
+            scriviRiga(ps, nvlStr(rs->field(QStringLiteral("nAllegati"))), 14.0f, Fnt0, 10.0f,
                        tipoMod.toLong() + 2, 0.6f, 1);
         }
         rs->moveNext();
     }
     if (currentId != 0) {
-        pdf->EndPage();
-        printUO(currentId, cardNumber, currentCode);
-        printUD(currentId, cardNumber, currentCode);
+        ps.pdf->EndPage();
+        printUO(ps, currentId, cardNumber, currentCode);
+        printUD(ps, currentId, cardNumber, currentCode);
     }
     rs->close();
 }

@@ -75,36 +75,36 @@ QString quantitaMAT(const Value &v)
 
 } // namespace
 
-void printMAT()
+void printMAT(PrintState &ps)
 {
-    auto rs = apriSeNonVuoto(QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), {saIDStampa});
+    auto rs = apriSeNonVuoto(ps, QStringLiteral("SELECT * FROM SezAnag WHERE saID = ?"), {ps.saIDStampa});
     if (!rs)
         return;
     const Recordset &r = *rs;
-    apriPaginaScheda(QStringLiteral("CodFisc2"));
-    bandaTitolo(QStringLiteral("COMUNICAZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
-    bandaTitolo(QStringLiteral("SCHEDA MATERIALI SECONDARI"), 24.0f, 0.5f, 14.0f);
-    bandaTitolo(QStringLiteral("AI SENSI DELL'ART. 184-TER DEL D.LGS.N. 152/2006"), 23.6f, 0.4f, 8.0f);
-    rigaBase = 22.0f;
-    piePagina(QStringLiteral("Scheda MAT"));
-    bandaTitolo(QStringLiteral("Materiali prodotti"), rigaBase, 0.4f, 8.0f);
-    rigaBase = 21.8f;
+    apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
+    bandaTitolo(ps, QStringLiteral("COMUNICAZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
+    bandaTitolo(ps, QStringLiteral("SCHEDA MATERIALI SECONDARI"), 24.0f, 0.5f, 14.0f);
+    bandaTitolo(ps, QStringLiteral("AI SENSI DELL'ART. 184-TER DEL D.LGS.N. 152/2006"), 23.6f, 0.4f, 8.0f);
+    ps.rigaBase = 22.0f;
+    piePagina(ps, QStringLiteral("Scheda MAT"));
+    bandaTitolo(ps, QStringLiteral("Materiali prodotti"), ps.rigaBase, 0.4f, 8.0f);
+    ps.rigaBase = 21.8f;
     for (qint32 k = 1; k <= 20; ++k) {
         const QString n = QString::number(k).rightJustified(2, u'0');
-        scriviRiga(QString::fromLatin1(materialiMAT[k - 1]), 2.0f, Fnt1, 8.0f, k, 0.5f);
-        scriviRiga(QStringLiteral("quantità"), 9.0f, Fnt1, 8.0f, k, 0.5f);
-        scriviRiga(quantitaMAT(r.field(QStringLiteral("msQta") + n)), 15.0f, Fnt0, 10.0f, k, 0.5f, 1);
-        scriviRiga(unitaScheda(r.field(QStringLiteral("msUmi") + n), QStringLiteral("kg")), 16.0f, Fnt0,
+        scriviRiga(ps, QString::fromLatin1(materialiMAT[k - 1]), 2.0f, Fnt1, 8.0f, k, 0.5f);
+        scriviRiga(ps, QStringLiteral("quantità"), 9.0f, Fnt1, 8.0f, k, 0.5f);
+        scriviRiga(ps, quantitaMAT(r.field(QStringLiteral("msQta") + n)), 15.0f, Fnt0, 10.0f, k, 0.5f, 1);
+        scriviRiga(ps, unitaScheda(r.field(QStringLiteral("msUmi") + n), QStringLiteral("kg")), 16.0f, Fnt0,
                    10.0f, k, 0.5f);
     }
-    disegnaBox(rigaBase - 0.5f * 21.0f, 0.5f * 21.0f + 0.2f, 18.0f, 1.5f);
-    pdf->EndPage();
+    disegnaBox(ps, ps.rigaBase - 0.5f * 21.0f, 0.5f * 21.0f + 0.2f, 18.0f, 1.5f);
+    ps.pdf->EndPage();
     rs->close();
 }
 
-void printMateriali(qint32 &rowCounter, float &ruleY, float baseY, float rowHeight, float /*frameTop*/,
-                    const QStringList &quantities, const QStringList &units, qint32 offset, float xQuantity,
-                    float xUnit, qint32 kind)
+void printMateriali(PrintState &ps, qint32 &rowCounter, float &ruleY, float baseY, float rowHeight,
+                    float /*frameTop*/, const QStringList &quantities, const QStringList &units,
+                    qint32 offset, float xQuantity, float xUnit, qint32 kind)
 {
     const QList<const char *> &materials = materialiSezione(kind);
     if (materials.isEmpty())
@@ -112,15 +112,15 @@ void printMateriali(qint32 &rowCounter, float &ruleY, float baseY, float rowHeig
     const qint32 n = qint32(materials.size());
     ++rowCounter;
     const qint32 c = rowCounter;
-    scriviRiga(QStringLiteral("MATERIALI SECONDARI AI SENSI DELL'ART. 184-TER DEL D.LGS.N. 152/2006"), 10.5f,
-               Fnt2, 8.0f, c, rowHeight, 2);
+    scriviRiga(ps, QStringLiteral("MATERIALI SECONDARI AI SENSI DELL'ART. 184-TER DEL D.LGS.N. 152/2006"),
+               10.5f, Fnt2, 8.0f, c, rowHeight, 2);
     ruleY = baseY - (rowHeight * float(c) + 0.1f);
-    disegnaLinea(1.5f, ruleY, 19.5f, ruleY, 0.04f);
+    disegnaLinea(ps, 1.5f, ruleY, 19.5f, ruleY, 0.04f);
     for (qint32 k = 1; k <= n; ++k) {
-        scriviRiga(QString::fromLatin1(materials[k - 1]), 1.6f, Fnt1, 8.0f, c + k, rowHeight);
-        scriviRiga(quantities.value(offset + k), xQuantity, Fnt0, 10.0f, c + k, rowHeight, 1);
-        scriviRiga(units.value(offset + k), xUnit, Fnt0, 10.0f, c + k, rowHeight);
+        scriviRiga(ps, QString::fromLatin1(materials[k - 1]), 1.6f, Fnt1, 8.0f, c + k, rowHeight);
+        scriviRiga(ps, quantities.value(offset + k), xQuantity, Fnt0, 10.0f, c + k, rowHeight, 1);
+        scriviRiga(ps, units.value(offset + k), xUnit, Fnt0, 10.0f, c + k, rowHeight);
     }
     ruleY = baseY - (rowHeight * float(c + n + 1) - 0.3f);
-    disegnaLinea(1.5f, ruleY, 19.5f, ruleY, 0.04f);
+    disegnaLinea(ps, 1.5f, ruleY, 19.5f, ruleY, 0.04f);
 }

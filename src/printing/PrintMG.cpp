@@ -1,6 +1,6 @@
 #include "Stampe.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 #include "clsPDFCreator.h"
@@ -32,9 +32,10 @@ qint32 numeroOperazione(const QString &code)
     return ok ? n : 0;
 }
 
-std::vector<VoceElenco> leggiElenco(qint32 codType)
+std::vector<VoceElenco> leggiElenco(PrintState &ps, qint32 codType)
 {
     auto rs = apriRecordset(
+        ps,
         QStringLiteral("SELECT codAlfa, codNumb, codDesc, codType From Codici WHERE codType = ? "
                        "ORDER BY codType, codNumb"),
         {codType});
@@ -49,13 +50,13 @@ std::vector<VoceElenco> leggiElenco(qint32 codType)
 }
 
 // A description cut, with "...", where it would run into the quantity column.
-QString descrizioneBreve(const QString &text)
+QString descrizioneBreve(PrintState &ps, const QString &text)
 {
     constexpr float room = 8.3f;
-    if (pdf->Length(text, Fnt1, 10.0f) <= room)
+    if (ps.pdf->Length(text, Fnt1, 10.0f) <= room)
         return text;
     QString cut = text;
-    while (!cut.isEmpty() && pdf->Length(cut + QStringLiteral("..."), Fnt1, 10.0f) > room)
+    while (!cut.isEmpty() && ps.pdf->Length(cut + QStringLiteral("..."), Fnt1, 10.0f) > room)
         cut.chop(1);
     return cut.trimmed() + QStringLiteral("...");
 }
@@ -93,24 +94,24 @@ QString testoPiede(const QString &text, qint32 page, qint32 pages)
     return text + u' ' + QString::number(page) + u'/' + QString::number(pages);
 }
 
-void printTestataMGRif(const Modulo &m, qint32 page)
+void printTestataMGRif(PrintState &ps, const Modulo &m, qint32 page)
 {
-    bandaTitolo(QStringLiteral("SEZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
-    bandaTitolo(QStringLiteral("Modulo MG - Operazioni di gestione rifiuti svolte nell'unità locale"), 24.6f,
-                0.4f, 8.0f);
-    rigaBase = 24.5f;
-    scriviRiga(QStringLiteral("n° progressivo Scheda RIF"), 1.6f, Fnt1, 8.0f, 1);
-    scriviRiga(testoNumero(m.number, QStringLiteral("0000")), 6.0f, Fnt0, 10.0f, 1);
-    scriviRiga(QStringLiteral("Codice rifiuto"), 1.6f, Fnt1, 8.0f, 2);
-    scriviRiga(m.wasteCode, 6.0f, Fnt0, 10.0f, 2);
-    scriviRiga(QStringLiteral("n° progressivo Modulo MG"), 12.5f, Fnt1, 8.0f, 2);
-    scriviRiga(testoNumero(m.mgNumber, QStringLiteral("0000")), 17.0f, Fnt0, 10.0f, 2);
+    bandaTitolo(ps, QStringLiteral("SEZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
+    bandaTitolo(ps, QStringLiteral("Modulo MG - Operazioni di gestione rifiuti svolte nell'unità locale"),
+                24.6f, 0.4f, 8.0f);
+    ps.rigaBase = 24.5f;
+    scriviRiga(ps, QStringLiteral("n° progressivo Scheda RIF"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(ps, testoNumero(m.number, QStringLiteral("0000")), 6.0f, Fnt0, 10.0f, 1);
+    scriviRiga(ps, QStringLiteral("Codice rifiuto"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, m.wasteCode, 6.0f, Fnt0, 10.0f, 2);
+    scriviRiga(ps, QStringLiteral("n° progressivo Modulo MG"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, testoNumero(m.mgNumber, QStringLiteral("0000")), 17.0f, Fnt0, 10.0f, 2);
     float x = 10.5f;
-    pdf->DrawText(x, 1.1f, testoPiede(QStringLiteral("Modulo MG"), page, m.pages), Fnt3, 8.0f, 2, 0.0f);
+    ps.pdf->DrawText(x, 1.1f, testoPiede(QStringLiteral("Modulo MG"), page, m.pages), Fnt3, 8.0f, 2, 0.0f);
     if (page > 1)
         return;
-    rigaBase = 22.5f;
-    bandaTitolo(QStringLiteral("TIPOLOGIA IMPIANTO"), rigaBase, 0.4f, 8.0f);
+    ps.rigaBase = 22.5f;
+    bandaTitolo(ps, QStringLiteral("TIPOLOGIA IMPIANTO"), ps.rigaBase, 0.4f, 8.0f);
     const struct
     {
         qint32 code;
@@ -130,114 +131,120 @@ void printTestataMGRif(const Modulo &m, qint32 page)
         for (int side = 0; side < 2; ++side) {
             const auto &c = choices[row - 1][side];
             const float x0 = side == 0 ? 1.6f : 10.5f;
-            scriviRiga(m.plantType == c.code ? QStringLiteral("[X]") : QStringLiteral("[ ]"), x0, Fnt0, 10.0f,
-                       row);
-            scriviRiga(QString::fromUtf8(c.label), x0 + 1.0f, Fnt1, c.size, row);
+            scriviRiga(ps, m.plantType == c.code ? QStringLiteral("[X]") : QStringLiteral("[ ]"), x0, Fnt0,
+                       10.0f, row);
+            scriviRiga(ps, QString::fromUtf8(c.label), x0 + 1.0f, Fnt1, c.size, row);
         }
     }
-    disegnaBox(19.7f, 2.8f, 18.0f, 1.5f);
+    disegnaBox(ps, 19.7f, 2.8f, 18.0f, 1.5f);
 }
 
-void printTestataMGVfuImb(const Modulo &m, qint32 page)
+void printTestataMGVfuImb(PrintState &ps, const Modulo &m, qint32 page)
 {
     const bool imballaggi = m.cardType >= 100;
-    bandaTitolo(imballaggi ? QStringLiteral("COMUNICAZIONE IMBALLAGGI")
+    bandaTitolo(ps,
+                imballaggi ? QStringLiteral("COMUNICAZIONE IMBALLAGGI")
                            : QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"),
                 25.1f, 0.5f, 14.0f);
-    bandaTitolo(imballaggi ? QStringLiteral("Sezione gestori rifiuti di imballaggio")
+    bandaTitolo(ps,
+                imballaggi ? QStringLiteral("Sezione gestori rifiuti di imballaggio")
                            : QStringLiteral("Modulo MG-VEIC - Attività di gestione dei rifiuti"),
                 24.6f, 0.4f, 8.0f);
     if (imballaggi)
-        bandaTitolo(QStringLiteral("Modulo MG-IMB - Modulo Gestione Rifiuti di imballaggio"), 24.1f, 0.4f,
+        bandaTitolo(ps, QStringLiteral("Modulo MG-IMB - Modulo Gestione Rifiuti di imballaggio"), 24.1f, 0.4f,
                     8.0f);
-    rigaBase = 24.0f;
+    ps.rigaBase = 24.0f;
     if (!imballaggi) {
-        scriviRiga(QStringLiteral("Riferimento scheda"), 12.5f, Fnt1, 8.0f, 1);
+        scriviRiga(ps, QStringLiteral("Riferimento scheda"), 12.5f, Fnt1, 8.0f, 1);
         static const char *const kinds[] = {"AUT", "ROT", "FRA"};
-        scriviRiga(m.cardType >= 1 && m.cardType <= 3 ? QString::fromLatin1(kinds[m.cardType - 1])
-                                                      : QString(),
-                   15.5f, Fnt0, 10.0f, 1);
+        scriviRiga(
+            ps, m.cardType >= 1 && m.cardType <= 3 ? QString::fromLatin1(kinds[m.cardType - 1]) : QString(),
+            15.5f, Fnt0, 10.0f, 1);
     }
-    scriviRiga(imballaggi ? QStringLiteral("n° progressivo Modulo MG-IMB")
+    scriviRiga(ps,
+               imballaggi ? QStringLiteral("n° progressivo Modulo MG-IMB")
                           : QStringLiteral("n° progressivo Modulo MG-VEIC"),
                1.6f, Fnt1, 8.0f, 2);
-    piePagina(testoPiede(imballaggi ? QStringLiteral("Scheda MG-IMB") : QStringLiteral("Scheda MG-VEIC"),
-                         page, m.pages));
-    scriviRiga(testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
-    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    scriviRiga(m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
+    piePagina(ps, testoPiede(imballaggi ? QStringLiteral("Scheda MG-IMB") : QStringLiteral("Scheda MG-VEIC"),
+                             page, m.pages));
+    scriviRiga(ps, testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
+    scriviRiga(ps, QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
 }
 
-void printTestataMGRaee(const Modulo &m, qint32 page)
+void printTestataMGRaee(PrintState &ps, const Modulo &m, qint32 page)
 {
-    bandaTitolo(QStringLiteral("COMUNICAZIONE RAEE"), 25.1f, 0.5f, 14.0f);
-    bandaTitolo(QStringLiteral("Modulo MG-RAEE - Modulo Gestione Rifiuti di apparecchiature elettriche ed "
+    bandaTitolo(ps, QStringLiteral("COMUNICAZIONE RAEE"), 25.1f, 0.5f, 14.0f);
+    bandaTitolo(ps,
+                QStringLiteral("Modulo MG-RAEE - Modulo Gestione Rifiuti di apparecchiature elettriche ed "
                                "elettroniche"),
                 24.6f, 0.4f, 8.0f);
-    rigaBase = 24.0f;
-    scriviRiga(QStringLiteral("Categoria RAEE"), 12.5f, Fnt1, 8.0f, 1);
-    scriviRiga(QString::number(m.cardType), 15.5f, Fnt0, 10.0f, 1);
-    scriviRiga(QStringLiteral("n° progressivo Modulo MG-RAEE"), 1.6f, Fnt1, 8.0f, 2);
-    scriviRiga(testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
-    scriviRiga(QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
-    scriviRiga(m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
-    piePagina(testoPiede(QStringLiteral("Modulo MG-RAEE"), page, m.pages));
+    ps.rigaBase = 24.0f;
+    scriviRiga(ps, QStringLiteral("Categoria RAEE"), 12.5f, Fnt1, 8.0f, 1);
+    scriviRiga(ps, QString::number(m.cardType), 15.5f, Fnt0, 10.0f, 1);
+    scriviRiga(ps, QStringLiteral("n° progressivo Modulo MG-RAEE"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, testoNumero(m.number, QStringLiteral("00000")), 6.5f, Fnt0, 10.0f, 2);
+    scriviRiga(ps, QStringLiteral("Codice rifiuto"), 12.5f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, m.wasteCode, 15.0f, Fnt0, 10.0f, 2);
+    piePagina(ps, testoPiede(QStringLiteral("Modulo MG-RAEE"), page, m.pages));
 }
 
-void apriPaginaMG(const Modulo &m, qint32 page)
+void apriPaginaMG(PrintState &ps, const Modulo &m, qint32 page)
 {
-    apriPaginaScheda(QStringLiteral("CodFisc2"));
+    apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
     switch (m.section) {
     case 0:
-        printTestataMGRif(m, page);
+        printTestataMGRif(ps, m, page);
         break;
     case 1:
-        printTestataMGVfuImb(m, page);
+        printTestataMGVfuImb(ps, m, page);
         break;
     case 2:
-        printTestataMGRaee(m, page);
+        printTestataMGRaee(ps, m, page);
         break;
     default:
         break;
     }
 }
 
-void elencoOperazioni(const QString &band, const std::vector<VoceElenco> &list, const Operazioni &ops)
+void elencoOperazioni(PrintState &ps, const QString &band, const std::vector<VoceElenco> &list,
+                      const Operazioni &ops)
 {
-    bandaTitolo(band, rigaBase, 0.4f, 8.0f);
+    bandaTitolo(ps, band, ps.rigaBase, 0.4f, 8.0f);
     qint32 i = 0;
     for (const VoceElenco &v : list) {
         ++i;
-        scriviRiga(v.codAlfa, 1.6f, Fnt0, 10.0f, i);
-        scriviRiga(descrizioneBreve(v.codDesc), 2.5f, Fnt1, 10.0f, i);
-        scriviRiga(QStringLiteral("quantità"), 11.0f, Fnt1, 8.0f, i);
+        scriviRiga(ps, v.codAlfa, 1.6f, Fnt0, 10.0f, i);
+        scriviRiga(ps, descrizioneBreve(ps, v.codDesc), 2.5f, Fnt1, 10.0f, i);
+        scriviRiga(ps, QStringLiteral("quantità"), 11.0f, Fnt1, 8.0f, i);
         const qint32 n = numeroOperazione(v.codAlfa);
         if (n >= 1 && n <= ops.size && nonZero(ops.qta[std::size_t(n)])) {
-            scriviRiga(formatoQuantita(ops.qta[std::size_t(n)], QStringLiteral(".000")), 17.5f, Fnt0, 10.0f,
-                       i, 0.5f, 1);
-            scriviRiga(testoUnita(ops.umi[std::size_t(n)]), 18.5f, Fnt0, 10.0f, i);
+            scriviRiga(ps, formatoQuantita(ops.qta[std::size_t(n)], QStringLiteral(".000")), 17.5f, Fnt0,
+                       10.0f, i, 0.5f, 1);
+            scriviRiga(ps, testoUnita(ops.umi[std::size_t(n)]), 18.5f, Fnt0, 10.0f, i);
         }
     }
     const float height = 0.5f * float(i) + 0.2f;
-    rigaBase -= height;
-    disegnaBox(rigaBase, height, 18.0f, 1.5f);
+    ps.rigaBase -= height;
+    disegnaBox(ps, ps.rigaBase, height, 18.0f, 1.5f);
 }
 
-void bloccoDiscarica(const QString &band, const Value &qta, const Value &umi, const Value &classe)
+void bloccoDiscarica(PrintState &ps, const QString &band, const Value &qta, const Value &umi,
+                     const Value &classe)
 {
-    bandaTitolo(band, rigaBase, 0.4f, 8.0f);
-    scriviRiga(QStringLiteral("Quantità depositata in discarica nell'anno"), 1.6f, Fnt1, 8.0f, 1);
-    scriviRiga(formatoQuantita(qta, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 0.5f, 1);
-    scriviRiga(testoUnita(umi), 18.5f, Fnt0, 10.0f, 1);
-    scriviRiga(QStringLiteral("Classificazione della discarica (D.Lgs. 36/2003)"), 1.6f, Fnt1, 8.0f, 2);
-    scriviRiga(QStringLiteral("Rifiuti pericolosi"), 3.0f, Fnt1, 8.0f, 3);
-    scriviRiga(QStringLiteral("Rifiuti non pericolosi"), 8.0f, Fnt1, 8.0f, 3);
-    scriviRiga(QStringLiteral("Rifiuti inerti"), 13.0f, Fnt1, 8.0f, 3);
+    bandaTitolo(ps, band, ps.rigaBase, 0.4f, 8.0f);
+    scriviRiga(ps, QStringLiteral("Quantità depositata in discarica nell'anno"), 1.6f, Fnt1, 8.0f, 1);
+    scriviRiga(ps, formatoQuantita(qta, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 0.5f, 1);
+    scriviRiga(ps, testoUnita(umi), 18.5f, Fnt0, 10.0f, 1);
+    scriviRiga(ps, QStringLiteral("Classificazione della discarica (D.Lgs. 36/2003)"), 1.6f, Fnt1, 8.0f, 2);
+    scriviRiga(ps, QStringLiteral("Rifiuti pericolosi"), 3.0f, Fnt1, 8.0f, 3);
+    scriviRiga(ps, QStringLiteral("Rifiuti non pericolosi"), 8.0f, Fnt1, 8.0f, 3);
+    scriviRiga(ps, QStringLiteral("Rifiuti inerti"), 13.0f, Fnt1, 8.0f, 3);
     const double code = classe.isNumber() ? classe.toDouble() : 0.0;
     if (code == 6.0 || code == 7.0 || code == 8.0)
-        scriviRiga(QStringLiteral("X"), 2.5f + 5.0f * float(code - 6.0), Fnt0, 10.0f, 3);
-    rigaBase -= 1.7f;
-    disegnaBox(rigaBase, 1.7f, 18.0f, 1.5f);
+        scriviRiga(ps, QStringLiteral("X"), 2.5f + 5.0f * float(code - 6.0), Fnt0, 10.0f, 3);
+    ps.rigaBase -= 1.7f;
+    disegnaBox(ps, ps.rigaBase, 1.7f, 18.0f, 1.5f);
 }
 
 // Lays the blocks out from the top of the body and marks the ones that begin a further page: the
@@ -264,11 +271,11 @@ qint32 impagina(std::vector<Piano> &plan, float top, float floor)
 
 } // namespace
 
-void printMG(qint32 cardId, qint32 number, const QString &wasteCode, const QString &sql,
+void printMG(PrintState &ps, qint32 cardId, qint32 number, const QString &wasteCode, const QString &sql,
              const QList<Value> &params, qint32 section, qint32 cardType, qint32 plantType, qint32 mgNumber)
 {
     Q_UNUSED(cardId);
-    auto rs = apriSeNonVuoto(sql, params);
+    auto rs = apriSeNonVuoto(ps, sql, params);
     if (!rs)
         return;
     auto col = [&rs](const char *name) { return rs->field(QString::fromLatin1(name)); };
@@ -305,8 +312,8 @@ void printMG(qint32 cardId, qint32 number, const QString &wasteCode, const QStri
     disposal = disposal || positive(qtaDep);
     art191 = art191 || positive(qta191);
 
-    const std::vector<VoceElenco> listaR = leggiElenco(1);
-    const std::vector<VoceElenco> listaD = leggiElenco(2);
+    const std::vector<VoceElenco> listaR = leggiElenco(ps, 1);
+    const std::vector<VoceElenco> listaD = leggiElenco(ps, 2);
     auto altezzaElenco = [](const std::vector<VoceElenco> &l) { return 0.5f * float(l.size()) + 0.2f; };
     std::vector<Piano> plan;
     plan.push_back({Blocco::Recupero, altezzaElenco(listaR), false});
@@ -326,53 +333,56 @@ void printMG(qint32 cardId, qint32 number, const QString &wasteCode, const QStri
     m.pages = impagina(plan, top, floor);
 
     qint32 page = m.pages > 1 ? 1 : 0;
-    apriPaginaMG(m, page);
-    rigaBase = top;
+    apriPaginaMG(ps, m, page);
+    ps.rigaBase = top;
     bool first = true;
     for (const Piano &p : plan) {
         if (p.newPage) {
-            pdf->EndPage();
-            apriPaginaMG(m, ++page);
-            rigaBase = 22.0f;
+            ps.pdf->EndPage();
+            apriPaginaMG(ps, m, ++page);
+            ps.rigaBase = 22.0f;
         } else if (!first) {
-            rigaBase -= 0.6f;
+            ps.rigaBase -= 0.6f;
         }
         first = false;
         switch (p.blocco) {
         case Blocco::Recupero:
-            elencoOperazioni(QStringLiteral("Operazioni di recupero"), listaR, recupero);
+            elencoOperazioni(ps, QStringLiteral("Operazioni di recupero"), listaR, recupero);
             break;
         case Blocco::Smaltimento:
-            elencoOperazioni(QStringLiteral("Operazioni di smaltimento"), listaD, smaltimento);
+            elencoOperazioni(ps, QStringLiteral("Operazioni di smaltimento"), listaD, smaltimento);
             break;
         case Blocco::Discarica:
             bloccoDiscarica(
+                ps,
                 QStringLiteral("Deposito Definitivo effettuato nell'Unità Locale (operazioni D1, D5, D12)"),
                 qtaDep, umiDep, discDep);
             break;
         case Blocco::Smaltimento191:
-            elencoOperazioni(QStringLiteral("Operazioni di smaltimento art. 191"), listaD, smaltimento191);
+            elencoOperazioni(ps, QStringLiteral("Operazioni di smaltimento art. 191"), listaD,
+                             smaltimento191);
             break;
         case Blocco::Discarica191:
             bloccoDiscarica(
+                ps,
                 QStringLiteral(
                     "Deposito Definitivo effettuato nell'Unità Locale (operazioni D1, D5, D12) art. 191"),
                 qta191, umi191, disc191);
             break;
         case Blocco::Giacenza:
-            bandaTitolo(QStringLiteral("Giacenza al 31/12"), rigaBase, 0.4f, 8.0f);
-            scriviRiga(QStringLiteral("Quantità in giacenza al 31/12 da avviare a recupero"), 1.6f, Fnt1,
+            bandaTitolo(ps, QStringLiteral("Giacenza al 31/12"), ps.rigaBase, 0.4f, 8.0f);
+            scriviRiga(ps, QStringLiteral("Quantità in giacenza al 31/12 da avviare a recupero"), 1.6f, Fnt1,
                        8.0f, 1);
-            scriviRiga(formatoQuantita(qtaMod, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 0.5f, 1);
-            scriviRiga(testoUnita(umiMod), 18.5f, Fnt0, 10.0f, 1);
-            scriviRiga(QStringLiteral("Quantità in giacenza al 31/12 da avviare a smaltimento"), 1.6f, Fnt1,
-                       8.0f, 2);
-            scriviRiga(formatoQuantita(qtaSmalt, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 2, 0.5f, 1);
-            scriviRiga(testoUnita(umiSmalt), 18.5f, Fnt0, 10.0f, 2);
-            rigaBase -= 1.2f;
-            disegnaBox(rigaBase, 1.2f, 18.0f, 1.5f);
+            scriviRiga(ps, formatoQuantita(qtaMod, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 1, 0.5f, 1);
+            scriviRiga(ps, testoUnita(umiMod), 18.5f, Fnt0, 10.0f, 1);
+            scriviRiga(ps, QStringLiteral("Quantità in giacenza al 31/12 da avviare a smaltimento"), 1.6f,
+                       Fnt1, 8.0f, 2);
+            scriviRiga(ps, formatoQuantita(qtaSmalt, QStringLiteral(".000")), 17.5f, Fnt0, 10.0f, 2, 0.5f, 1);
+            scriviRiga(ps, testoUnita(umiSmalt), 18.5f, Fnt0, 10.0f, 2);
+            ps.rigaBase -= 1.2f;
+            disegnaBox(ps, ps.rigaBase, 1.2f, 18.0f, 1.5f);
             break;
         }
     }
-    pdf->EndPage();
+    ps.pdf->EndPage();
 }

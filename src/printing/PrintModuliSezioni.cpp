@@ -1,6 +1,6 @@
 #include "Stampe.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 #include "clsPDFCreator.h"
@@ -33,9 +33,9 @@ struct Variante
                QString::fromLatin1(kind) + u'-' + sigla;
     }
     QString breve(const char *kind) const { return QString::fromLatin1(kind) + u'-' + sigla; }
-    QList<Value> parametri(qint32 tipoMod) const
+    QList<Value> parametri(qint32 saID, qint32 tipoMod) const
     {
-        QList<Value> p{saIDStampa};
+        QList<Value> p{saID};
         p += params;
         p.append(tipoMod);
         return p;
@@ -131,40 +131,42 @@ struct Bande
     const char *raee;
 };
 
-void bandeModulo(const Variante &v, const Bande &b, float sectionSize, const float (&yImballaggi)[2])
+void bandeModulo(PrintState &ps, const Variante &v, const Bande &b, float sectionSize,
+                 const float (&yImballaggi)[2])
 {
     switch (v.famiglia) {
     case Variante::Veicoli:
-        bandaTitolo(QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"), 25.1f, 0.5f, sectionSize);
-        bandaTitolo(QString::fromUtf8(b.veicoli), 24.6f, 0.4f, 8.0f);
+        bandaTitolo(ps, QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"), 25.1f, 0.5f, sectionSize);
+        bandaTitolo(ps, QString::fromUtf8(b.veicoli), 24.6f, 0.4f, 8.0f);
         break;
     case Variante::Imballaggi:
-        bandaTitolo(QStringLiteral("COMUNICAZIONE IMBALLAGGI"), 25.1f, 0.5f, sectionSize);
-        bandaTitolo(QStringLiteral("Sezione gestori rifiuti di imballaggio"), yImballaggi[0], 0.4f, 8.0f);
-        bandaTitolo(QString::fromUtf8(b.imballaggi), yImballaggi[1], 0.4f, 8.0f);
+        bandaTitolo(ps, QStringLiteral("COMUNICAZIONE IMBALLAGGI"), 25.1f, 0.5f, sectionSize);
+        bandaTitolo(ps, QStringLiteral("Sezione gestori rifiuti di imballaggio"), yImballaggi[0], 0.4f, 8.0f);
+        bandaTitolo(ps, QString::fromUtf8(b.imballaggi), yImballaggi[1], 0.4f, 8.0f);
         break;
     case Variante::Raee:
-        bandaTitolo(QStringLiteral("COMUNICAZIONE RAEE"), 25.1f, 0.5f, sectionSize);
-        bandaTitolo(QString::fromUtf8(b.raee), 24.6f, 0.4f, 8.0f);
+        bandaTitolo(ps, QStringLiteral("COMUNICAZIONE RAEE"), 25.1f, 0.5f, sectionSize);
+        bandaTitolo(ps, QString::fromUtf8(b.raee), 24.6f, 0.4f, 8.0f);
         break;
     }
 }
 
 // The card reference on the first header row: the card's name or the equipment category.
-void rigaRiferimento(const Variante &v, qint32 row, float step)
+void rigaRiferimento(PrintState &ps, const Variante &v, qint32 row, float step)
 {
     if (v.riferimento.isEmpty())
         return;
-    scriviRiga(v.riferimento, 12.5f, Fnt1, 8.0f, row, step);
-    scriviRiga(v.valoreRiferimento, 15.5f, Fnt0, 10.0f, row, step);
+    scriviRiga(ps, v.riferimento, 12.5f, Fnt1, 8.0f, row, step);
+    scriviRiga(ps, v.valoreRiferimento, 15.5f, Fnt0, 10.0f, row, step);
 }
 
-void testataModulo(const Variante &v, const char *kind, qint32 number, const Value &code, float xCode)
+void testataModulo(PrintState &ps, const Variante &v, const char *kind, qint32 number, const Value &code,
+                   float xCode)
 {
-    rigaBase = 24.0f;
-    rigaRiferimento(v, 1, 0.5f);
-    righeNumeroModulo(2, 0.5f, v.breve(kind), number, code, xCode);
-    piePagina(v.piede(kind));
+    ps.rigaBase = 24.0f;
+    rigaRiferimento(ps, v, 1, 0.5f);
+    righeNumeroModulo(ps, 2, 0.5f, v.breve(kind), number, code, xCode);
+    piePagina(ps, v.piede(kind));
 }
 
 QString quantitaConUnita(const Recordset &r)
@@ -174,82 +176,83 @@ QString quantitaConUnita(const Recordset &r)
 }
 
 // The counterpart on rows 1 to 3 of the current block: the heading, its tax code and its name.
-void righeSoggetto(const Recordset &r, const char *heading)
+void righeSoggetto(PrintState &ps, const Recordset &r, const char *heading)
 {
-    etichettaRiga(1, heading, 1.6f, Fnt2);
-    etichettaRiga(2, "Cod. fiscale");
-    valoreRiga(r, 2, "CodFisc", 4.5f);
-    etichettaRiga(3, "Nome o rag. sociale");
-    valoreRiga(r, 3, "RagSoc", 4.5f);
+    etichettaRiga(ps, 1, heading, 1.6f, Fnt2);
+    etichettaRiga(ps, 2, "Cod. fiscale");
+    valoreRiga(ps, r, 2, "CodFisc", 4.5f);
+    etichettaRiga(ps, 3, "Nome o rag. sociale");
+    valoreRiga(ps, r, 3, "RagSoc", 4.5f);
 }
 
-void paginaRT(const Variante &v, const Recordset &r, qint32 number)
+void paginaRT(PrintState &ps, const Variante &v, const Recordset &r, qint32 number)
 {
-    apriPaginaScheda(QStringLiteral("CodFisc2"));
+    apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
     const Bande bande{
         "Modulo RT-VEIC - Rifiuti da veicoli ricevuto da terzi",
         "Modulo RT-IMB - Rifiuti da imballaggi ricevuti da terzi",
         "Modulo RT-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche ricevuti da terzi"};
-    bandeModulo(v, bande, 14.0f, {24.4f, 23.8f});
-    testataModulo(v, "RT", number, r.field(QStringLiteral("rifCod")), 15.5f);
+    bandeModulo(ps, v, bande, 14.0f, {24.4f, 23.8f});
+    testataModulo(ps, v, "RT", number, r.field(QStringLiteral("rifCod")), 15.5f);
 
-    bandaTitolo(QStringLiteral("Origine del rifiuto"), v.famiglia == Variante::Raee ? 22.0f : 22.2f, 0.4f,
+    bandaTitolo(ps, QStringLiteral("Origine del rifiuto"), v.famiglia == Variante::Raee ? 22.0f : 22.2f, 0.4f,
                 8.0f);
     if (v.famiglia == Variante::Imballaggi) {
         const Value flag = r.field(QStringLiteral("mbFlag"));
         const double circuito = flag.isNumber() ? flag.toDouble() : 0.0;
-        etichetta(QStringLiteral("Circuito CONAI"), 21.2f, 3.0f, 8.0f, Fnt2);
-        valore(circuito == 1.0 ? QStringLiteral("[X]") : QStringLiteral("[ ]"), 21.2f, 7.0f);
-        etichetta(QStringLiteral("Circuito extra CONAI"), 21.2f, 10.5f, 8.0f, Fnt2);
-        valore(circuito == 2.0 ? QStringLiteral("[X]") : QStringLiteral("[ ]"), 21.2f, 14.5f);
+        etichetta(ps, QStringLiteral("Circuito CONAI"), 21.2f, 3.0f, 8.0f, Fnt2);
+        valore(ps, circuito == 1.0 ? QStringLiteral("[X]") : QStringLiteral("[ ]"), 21.2f, 7.0f);
+        etichetta(ps, QStringLiteral("Circuito extra CONAI"), 21.2f, 10.5f, 8.0f, Fnt2);
+        valore(ps, circuito == 2.0 ? QStringLiteral("[X]") : QStringLiteral("[ ]"), 21.2f, 14.5f);
     } else {
-        etichetta(QStringLiteral("Privati:"), 21.2f, 1.6f);
-        valore(casella(r.field(QStringLiteral("Privati"))), 21.2f, 3.0f);
+        etichetta(ps, QStringLiteral("Privati:"), 21.2f, 1.6f);
+        valore(ps, casella(r.field(QStringLiteral("Privati"))), 21.2f, 3.0f);
     }
-    disegnaBox(20.7f, 1.0f, 18.0f, 1.5f);
+    disegnaBox(ps, 20.7f, 1.0f, 18.0f, 1.5f);
 
-    rigaBase = 20.2f;
-    righeSoggetto(r, "Impresa o Ente che ha conferito il rifiuto");
-    rigaBase = 18.0f;
-    etichettaRiga(1, "Sede unità locale di provenienza del rifiuto (se di provenienza nazionale):");
-    bloccoIndirizzo(r, 2);
-    rigaBase = 14.0f;
-    bloccoEstero(r, "Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:", 1.8f, Fnt2,
+    ps.rigaBase = 20.2f;
+    righeSoggetto(ps, r, "Impresa o Ente che ha conferito il rifiuto");
+    ps.rigaBase = 18.0f;
+    etichettaRiga(ps, 1, "Sede unità locale di provenienza del rifiuto (se di provenienza nazionale):");
+    bloccoIndirizzo(ps, r, 2);
+    ps.rigaBase = 14.0f;
+    bloccoEstero(ps, r, "Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:", 1.8f, Fnt2,
                  "Paese estero (di provenienza)", Fnt2);
-    disegnaBox(11.3f, 9.0f, 18.0f, 1.5f);
+    disegnaBox(ps, 11.3f, 9.0f, 18.0f, 1.5f);
 
-    rigaBase = 10.5f;
-    etichettaRiga(1, "Quantità ricevuta nell'anno:", 1.6f, Fnt2);
-    scriviRiga(quantitaConUnita(r), 2.0f, Fnt0, 10.0f, 2, 0.5f);
+    ps.rigaBase = 10.5f;
+    etichettaRiga(ps, 1, "Quantità ricevuta nell'anno:", 1.6f, Fnt2);
+    scriviRiga(ps, quantitaConUnita(r), 2.0f, Fnt0, 10.0f, 2, 0.5f);
     if (v.famiglia == Variante::Raee)
-        disegnaBox(9.2f, 1.3f, 18.0f, 1.5f);
+        disegnaBox(ps, 9.2f, 1.3f, 18.0f, 1.5f);
     else
-        disegnaBox(9.3f, 1.1f, 18.0f, 1.5f);
-    pdf->EndPage();
+        disegnaBox(ps, 9.3f, 1.1f, 18.0f, 1.5f);
+    ps.pdf->EndPage();
 }
 
-void stampaModuliRT(const Variante &v)
+void stampaModuliRT(PrintState &ps, const Variante &v)
 {
     const QString order = v.famiglia == Variante::Imballaggi
                               ? QStringLiteral(" ORDER BY ModImb.rifCod, ModImb.mbID")
                               : QStringLiteral(" ORDER BY ") + v.mod + QStringLiteral(".rifCod, ") + v.mod +
                                     QStringLiteral(".Privati, ") + v.mod + u'.' + v.keyModulo;
-    auto rs = apriRecordset(v.select() + QStringLiteral(" FROM ") + v.from(false) + v.where() + order,
-                            v.parametri(1));
+    auto rs = apriRecordset(ps, v.select() + QStringLiteral(" FROM ") + v.from(false) + v.where() + order,
+                            v.parametri(ps.saIDStampa, 1));
     qint32 number = 0;
     for (; !rs->eof(); rs->moveNext())
-        paginaRT(v, *rs, ++number);
+        paginaRT(ps, v, *rs, ++number);
     rs->close();
 }
 
 // Transporters: one waste code a page, 7 blocks a page (9 for electrical equipment); each page is
 // one numbered module.
-void stampaModuliTE(const Variante &v)
+void stampaModuliTE(PrintState &ps, const Variante &v)
 {
-    auto rs = apriRecordset(v.select() + QStringLiteral(" FROM ") + v.from(false) + v.where() +
+    auto rs = apriRecordset(ps,
+                            v.select() + QStringLiteral(" FROM ") + v.from(false) + v.where() +
                                 QStringLiteral(" ORDER BY ") + v.mod + QStringLiteral(".rifCod, ") + v.mod +
                                 QStringLiteral(".RagSoc"),
-                            v.parametri(3));
+                            v.parametri(ps.saIDStampa, 3));
     const qint32 limite = v.famiglia == Variante::Raee ? 10 : 8;
     const Bande bande{
         "Modulo TE-VEIC - Elenco dei trasportatori cui è stato affidato il rifiuto",
@@ -262,37 +265,38 @@ void stampaModuliTE(const Variante &v)
         const QString code = nvlStr(rs->field(QStringLiteral("rifCod")));
         if (slot == -1 || code != codice || slot >= limite) {
             if (slot != -1)
-                pdf->EndPage();
-            apriPaginaScheda(QStringLiteral("CodFisc2"));
+                ps.pdf->EndPage();
+            apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
             slot = 1;
-            bandeModulo(v, bande, 14.0f, {24.6f, 24.1f});
-            testataModulo(v, "TE", ++number, rs->field(QStringLiteral("rifCod")), 15.0f);
-            rigaBase = 22.5f;
+            bandeModulo(ps, v, bande, 14.0f, {24.6f, 24.1f});
+            testataModulo(ps, v, "TE", ++number, rs->field(QStringLiteral("rifCod")), 15.0f);
+            ps.rigaBase = 22.5f;
             if (v.famiglia != Variante::Raee)
-                bandaTitolo(QStringLiteral("Elenco vettori utilizzati"), 22.3f, 0.4f, 8.0f);
+                bandaTitolo(ps, QStringLiteral("Elenco vettori utilizzati"), 22.3f, 0.4f, 8.0f);
             codice = code;
         }
-        righeVettore(*rs);
-        scriviRiga(QStringLiteral("Quantità trasportata"), 1.6f, Fnt1, 7.0f, 4, 0.5f);
-        scriviRiga(formatoQuantita(rs->field(QStringLiteral("qtaMod")), QStringLiteral(".000")), 9.0f, Fnt0,
-                   10.0f, 4, 0.5f, 1);
-        scriviRiga(testoUnita(rs->field(QStringLiteral("umiMod"))), 9.5f, Fnt0, 10.0f, 4, 0.5f);
-        disegnaBox(rigaBase - 2.2f, 2.0f, 18.0f, 1.5f);
-        rigaBase -= 2.0f;
+        righeVettore(ps, *rs);
+        scriviRiga(ps, QStringLiteral("Quantità trasportata"), 1.6f, Fnt1, 7.0f, 4, 0.5f);
+        scriviRiga(ps, formatoQuantita(rs->field(QStringLiteral("qtaMod")), QStringLiteral(".000")), 9.0f,
+                   Fnt0, 10.0f, 4, 0.5f, 1);
+        scriviRiga(ps, testoUnita(rs->field(QStringLiteral("umiMod"))), 9.5f, Fnt0, 10.0f, 4, 0.5f);
+        disegnaBox(ps, ps.rigaBase - 2.2f, 2.0f, 18.0f, 1.5f);
+        ps.rigaBase -= 2.0f;
         ++slot;
     }
     if (slot != -1)
-        pdf->EndPage();
+        ps.pdf->EndPage();
     rs->close();
 }
 
 // The operation codes of the delivered modules: positions 1 to 13 the recovery codes, 14 to 28
 // the disposal codes; position 0 and the positions no row fills stay empty.
-QStringList elencoOperazioniDR()
+QStringList elencoOperazioniDR(PrintState &ps)
 {
     QStringList list(29);
-    auto rs = apriRecordset(QStringLiteral("SELECT codAlfa, codNumb, codType FROM Codici WHERE codType = 11 "
-                                           "OR codType = 12 ORDER BY codNumb, codAlfa DESC"));
+    auto rs =
+        apriRecordset(ps, QStringLiteral("SELECT codAlfa, codNumb, codType FROM Codici WHERE codType = 11 "
+                                         "OR codType = 12 ORDER BY codNumb, codAlfa DESC"));
     for (; !rs->eof(); rs->moveNext()) {
         const Value numb = rs->field(QStringLiteral("codNumb"));
         const qint32 n = numb.isNumber() ? numb.toLong() : 0;
@@ -306,62 +310,63 @@ QStringList elencoOperazioniDR()
     return list;
 }
 
-void paginaDR(const Variante &v, const Recordset &r, qint32 number, const QStringList &codici)
+void paginaDR(PrintState &ps, const Variante &v, const Recordset &r, qint32 number, const QStringList &codici)
 {
-    apriPaginaScheda(QStringLiteral("CodFisc2"));
+    apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
     const Bande bande{
         "Modulo DR-VEIC - Destinazione del Rifiuto",
         "Modulo DR-IMB - Rifiuti da imballaggi conferiti a terzi",
         "Modulo DR-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche conferiti a terzi"};
-    bandeModulo(v, bande, 12.0f, {24.7f, 24.3f});
-    rigaBase = 24.5f;
+    bandeModulo(ps, v, bande, 12.0f, {24.7f, 24.3f});
+    ps.rigaBase = 24.5f;
     const Value code = r.field(QStringLiteral("rifCod"));
     if (v.famiglia == Variante::Imballaggi) {
-        righeNumeroModulo(1, 0.55f, v.breve("DR"), number, code, 15.0f);
-        etichettaRiga(2, "Se il codice è 150104, barrare se si tratta di Alluminio", 1.6f, Fnt1, 0.45f);
+        righeNumeroModulo(ps, 1, 0.55f, v.breve("DR"), number, code, 15.0f);
+        etichettaRiga(ps, 2, "Se il codice è 150104, barrare se si tratta di Alluminio", 1.6f, Fnt1, 0.45f);
         const Value flag = r.field(QStringLiteral("mbFlag"));
-        scriviRiga(flag.isNumber() && flag.toDouble() == 1.0 ? QStringLiteral("[X]") : QStringLiteral("[ ]"),
+        scriviRiga(ps,
+                   flag.isNumber() && flag.toDouble() == 1.0 ? QStringLiteral("[X]") : QStringLiteral("[ ]"),
                    9.5f, Fnt0, 10.0f, 2, 0.45f);
     } else {
-        rigaRiferimento(v, 1, 0.5f);
-        righeNumeroModulo(2, 0.5f, v.breve("DR"), number, code, 15.0f);
+        rigaRiferimento(ps, v, 1, 0.5f);
+        righeNumeroModulo(ps, 2, 0.5f, v.breve("DR"), number, code, 15.0f);
     }
-    piePagina(v.piede("DR"));
+    piePagina(ps, v.piede("DR"));
 
-    bandaTitolo(QStringLiteral("Destinazione del rifiuto"), 23.0f, 0.4f, 8.0f);
-    rigaBase = 23.0f;
-    righeSoggetto(r, "Soggetto destinatario del rifiuto:");
-    rigaBase = 21.0f;
-    etichettaRiga(1,
+    bandaTitolo(ps, QStringLiteral("Destinazione del rifiuto"), 23.0f, 0.4f, 8.0f);
+    ps.rigaBase = 23.0f;
+    righeSoggetto(ps, r, "Soggetto destinatario del rifiuto:");
+    ps.rigaBase = 21.0f;
+    etichettaRiga(ps, 1,
                   v.famiglia == Variante::Raee
                       ? "Sede impianto di destinazione (se di destinazione nazionale):"
                       : "Sede dell'unità locale di destinazione (se di destinazione nazionale):",
                   1.6f, Fnt2);
-    bloccoIndirizzo(r, 2);
-    rigaBase = 17.2f;
-    bloccoEstero(r, "Nel caso in cui il rifiuto abbia destinazione non nazionale indicare:", 1.8f, Fnt2,
+    bloccoIndirizzo(ps, r, 2);
+    ps.rigaBase = 17.2f;
+    bloccoEstero(ps, r, "Nel caso in cui il rifiuto abbia destinazione non nazionale indicare:", 1.8f, Fnt2,
                  "Paese estero (di destinazione)", Fnt2);
-    disegnaBox(14.7f, 8.3f, 18.0f, 1.5f);
+    disegnaBox(ps, 14.7f, 8.3f, 18.0f, 1.5f);
 
-    rigaBase = 14.7f;
-    etichettaRiga(1, "Quantità totale conferita nell'anno:");
-    scriviRiga(quantitaConUnita(r), 2.0f, Fnt0, 10.0f, 2, 0.4f);
-    rigaBase = 13.5f;
-    scriviRiga(QStringLiteral("Quantità conferita nell'anno, ripartita per destinazione del rifiuto"), 10.5f,
-               Fnt2, 8.0f, 1, 0.5f, 2);
-    scriviRiga(QStringLiteral("Destinazione del rifiuto"), 10.5f, Fnt1, 8.0f, 2, 0.5f, 2);
-    etichettaRiga(3, "Recupero", 2.0f);
-    etichettaRiga(3, "Smaltimento", 10.5f);
-    rigaBase = 12.0f;
+    ps.rigaBase = 14.7f;
+    etichettaRiga(ps, 1, "Quantità totale conferita nell'anno:");
+    scriviRiga(ps, quantitaConUnita(r), 2.0f, Fnt0, 10.0f, 2, 0.4f);
+    ps.rigaBase = 13.5f;
+    scriviRiga(ps, QStringLiteral("Quantità conferita nell'anno, ripartita per destinazione del rifiuto"),
+               10.5f, Fnt2, 8.0f, 1, 0.5f, 2);
+    scriviRiga(ps, QStringLiteral("Destinazione del rifiuto"), 10.5f, Fnt1, 8.0f, 2, 0.5f, 2);
+    etichettaRiga(ps, 3, "Recupero", 2.0f);
+    etichettaRiga(ps, 3, "Smaltimento", 10.5f);
+    ps.rigaBase = 12.0f;
     for (qint32 p = 1; p <= 28; ++p)
-        scriviRiga(codici[p], p <= 13 ? 2.0f : 10.5f, Fnt1, 10.0f, p <= 13 ? p : p - 13, 0.5f);
-    disegnaBox(4.0f, 10.7f, 18.0f, 1.5f);
+        scriviRiga(ps, codici[p], p <= 13 ? 2.0f : 10.5f, Fnt1, 10.0f, p <= 13 ? p : p - 13, 0.5f);
+    disegnaBox(ps, 4.0f, 10.7f, 18.0f, 1.5f);
 }
 
 // An operation row's quantity on the line of its code: recovery rows in the left column, disposal
 // rows in the right one. A row whose code is not in the list, or not in the column of its kind,
 // has no line and is left out.
-void operazioneDR(const Recordset &r, const QStringList &codici)
+void operazioneDR(PrintState &ps, const Recordset &r, const QStringList &codici)
 {
     const Value qta = r.field(QStringLiteral("qta"));
     const QString code = nvlStr(r.field(QStringLiteral("Codice")));
@@ -374,51 +379,54 @@ void operazioneDR(const Recordset &r, const QStringList &codici)
         return;
     const bool recupero = posizione == 1;
     const qint32 row = recupero ? p : p - 13;
-    scriviRiga(formatoQuantita(qta, QStringLiteral(".000")), recupero ? 7.0f : 15.5f, Fnt0, 10.0f, row, 0.5f,
-               1);
-    scriviRiga(testoUnita(r.field(QStringLiteral("Umi"))), recupero ? 7.5f : 16.0f, Fnt0, 10.0f, row, 0.5f);
+    scriviRiga(ps, formatoQuantita(qta, QStringLiteral(".000")), recupero ? 7.0f : 15.5f, Fnt0, 10.0f, row,
+               0.5f, 1);
+    scriviRiga(ps, testoUnita(r.field(QStringLiteral("Umi"))), recupero ? 7.5f : 16.0f, Fnt0, 10.0f, row,
+               0.5f);
 }
 
-void stampaModuliDR(const Variante &v)
+void stampaModuliDR(PrintState &ps, const Variante &v)
 {
-    const QStringList codici = elencoOperazioniDR();
+    const QStringList codici = elencoOperazioniDR(ps);
     const QString key = v.mod + u'.' + v.keyModulo;
     auto rs = apriRecordset(
+        ps,
         v.select() + QStringLiteral(", ") + v.rec + QStringLiteral(".Posizione, ") + v.rec +
             QStringLiteral(".Codice, ") + v.rec + QStringLiteral(".qta, ") + v.rec +
             QStringLiteral(".Umi AS Umi, ") + key + QStringLiteral(" AS chiaveModulo FROM ") + v.from(true) +
             v.where() + QStringLiteral(" ORDER BY ") + key + u',' + v.mod + QStringLiteral(".rifCod, ") +
             v.rec + QStringLiteral(".Posizione, ") + v.rec + QStringLiteral(".Codice"),
-        v.parametri(2));
+        v.parametri(ps.saIDStampa, 2));
     qint32 number = 0;
     Value last;
     for (; !rs->eof(); rs->moveNext()) {
         const Value chiave = rs->field(QStringLiteral("chiaveModulo"));
         if (number == 0 || chiave != last) {
             if (number > 0)
-                pdf->EndPage();
-            paginaDR(v, *rs, ++number, codici);
+                ps.pdf->EndPage();
+            paginaDR(ps, v, *rs, ++number, codici);
             last = chiave;
         }
-        rigaBase = 12.0f;
-        operazioneDR(*rs, codici);
+        ps.rigaBase = 12.0f;
+        operazioneDR(ps, *rs, codici);
     }
     if (number > 0)
-        pdf->EndPage();
+        ps.pdf->EndPage();
     rs->close();
 }
 
 // MG modules: each handed, in the order of its waste code, to the MG page body.
-void stampaModuliMG(const Variante &v)
+void stampaModuliMG(PrintState &ps, const Variante &v)
 {
     const QString key = v.mod + u'.' + v.keyModulo;
     auto list = apriRecordset(
+        ps,
         QStringLiteral("SELECT ") + v.mod + QStringLiteral(".rifCod, ") + v.mod + u'.' + v.keyScheda +
             QStringLiteral(", ") + key + QStringLiteral(" AS chiaveModulo FROM ") + v.sez +
             QStringLiteral(" INNER JOIN ") + v.mod + QStringLiteral(" ON ") + v.sez + u'.' + v.keyScheda +
             QStringLiteral(" = ") + v.mod + u'.' + v.keyScheda + v.where() + QStringLiteral(" ORDER BY ") +
             v.mod + QStringLiteral(".rifCod, ") + key,
-        v.parametri(4));
+        v.parametri(ps.saIDStampa, 4));
     // The module is selected by its own key: a second module of one code (which the forms never
     // make) prints as a page of its own rather than merged into the first.
     const QString sql = QStringLiteral("SELECT ") + v.mod + QStringLiteral(".*, ") + v.rec +
@@ -431,8 +439,9 @@ void stampaModuliMG(const Variante &v)
     qint32 number = 0;
     for (; !list->eof(); list->moveNext()) {
         const Value card = list->field(v.keyScheda);
-        printMG(card.isNumber() ? card.toLong() : 0, ++number, nvlStr(list->field(QStringLiteral("rifCod"))),
-                sql, {list->field(QStringLiteral("chiaveModulo"))}, v.famiglia == Variante::Raee ? 2 : 1,
+        printMG(ps, card.isNumber() ? card.toLong() : 0, ++number,
+                nvlStr(list->field(QStringLiteral("rifCod"))), sql,
+                {list->field(QStringLiteral("chiaveModulo"))}, v.famiglia == Variante::Raee ? 2 : 1,
                 v.tipoScheda, 0, 0);
     }
     list->close();
@@ -440,42 +449,42 @@ void stampaModuliMG(const Variante &v)
 
 } // namespace
 
-void printModuliRT(qint32 kind)
+void printModuliRT(PrintState &ps, qint32 kind)
 {
-    stampaModuliRT(variante(kind));
+    stampaModuliRT(ps, variante(kind));
 }
 
-void printModuliRTRaee(qint32 srTipo, qint32 srRAEE)
+void printModuliRTRaee(PrintState &ps, qint32 srTipo, qint32 srRAEE)
 {
-    stampaModuliRT(varianteRaee(srTipo, srRAEE));
+    stampaModuliRT(ps, varianteRaee(srTipo, srRAEE));
 }
 
-void printModuliTE(qint32 kind)
+void printModuliTE(PrintState &ps, qint32 kind)
 {
-    stampaModuliTE(variante(kind));
+    stampaModuliTE(ps, variante(kind));
 }
 
-void printModuliTERaee(qint32 srTipo, qint32 srRAEE)
+void printModuliTERaee(PrintState &ps, qint32 srTipo, qint32 srRAEE)
 {
-    stampaModuliTE(varianteRaee(srTipo, srRAEE));
+    stampaModuliTE(ps, varianteRaee(srTipo, srRAEE));
 }
 
-void printModuliDR(qint32 kind)
+void printModuliDR(PrintState &ps, qint32 kind)
 {
-    stampaModuliDR(variante(kind));
+    stampaModuliDR(ps, variante(kind));
 }
 
-void printModuliDRRaee(qint32 srTipo, qint32 srRAEE)
+void printModuliDRRaee(PrintState &ps, qint32 srTipo, qint32 srRAEE)
 {
-    stampaModuliDR(varianteRaee(srTipo, srRAEE));
+    stampaModuliDR(ps, varianteRaee(srTipo, srRAEE));
 }
 
-void printModuliMG(qint32 kind)
+void printModuliMG(PrintState &ps, qint32 kind)
 {
-    stampaModuliMG(variante(kind));
+    stampaModuliMG(ps, variante(kind));
 }
 
-void printModuliMGRaee(qint32 srTipo, qint32 srRAEE)
+void printModuliMGRaee(PrintState &ps, qint32 srTipo, qint32 srRAEE)
 {
-    stampaModuliMG(varianteRaee(srTipo, srRAEE));
+    stampaModuliMG(ps, varianteRaee(srTipo, srRAEE));
 }

@@ -1,6 +1,6 @@
 #include "Stampe.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintSchede.h"
 #include "PrintState.h"
@@ -15,19 +15,22 @@ constexpr float kPasso = 0.45f;
 class StampaRaee
 {
 public:
-    StampaRaee(qint32 tipo, qint32 categoria) : m_tipo(tipo), m_categoria(categoria) {}
+    StampaRaee(PrintState &state, qint32 tipo, qint32 categoria)
+        : ps(state), m_tipo(tipo), m_categoria(categoria)
+    {}
 
     void stampa()
     {
         m_card =
-            apriSeNonVuoto(QStringLiteral("SELECT SezRaee.*, RecRaee.Posizione, RecRaee.rifCod, RecRaee.qta, "
+            apriSeNonVuoto(ps,
+                           QStringLiteral("SELECT SezRaee.*, RecRaee.Posizione, RecRaee.rifCod, RecRaee.qta, "
                                           "RecRaee.Umi FROM SezRaee LEFT JOIN RecRaee ON SezRaee.srID = "
                                           "RecRaee.srID WHERE SezRaee.saID = ? AND SezRaee.srTipo = ? AND "
                                           "SezRaee.srRAEE = ? ORDER BY RecRaee.Posizione, RecRaee.rifCod"),
-                           {saIDStampa, m_tipo, m_categoria});
+                           {ps.saIDStampa, m_tipo, m_categoria});
         if (!m_card)
             return;
-        m_layout = layoutScheda(m_tipo == 1 ? 21 : 22, true);
+        m_layout = layoutScheda(ps, m_tipo == 1 ? 21 : 22, true);
         tabellaQuantita(*m_card,
                         m_tipo == 1 ? QStringList{QStringLiteral("Giac"), QStringLiteral("Smalt"),
                                                   QStringLiteral("RecMat"), QStringLiteral("RecEner"),
@@ -47,33 +50,36 @@ public:
         m_operazioni.append({QString(), QString(), QString(), QString(), QString()});
         for (qint32 i = 0; i < 4; ++i)
             m_conteggi[i] =
-                contaRighe(QStringLiteral("SELECT msrID FROM SezRaee LEFT JOIN ModRaee ON SezRaee.srID = "
+                contaRighe(ps,
+                           QStringLiteral("SELECT msrID FROM SezRaee LEFT JOIN ModRaee ON SezRaee.srID = "
                                           "ModRaee.srID WHERE SezRaee.srRAEE = ? AND SezRaee.saID = ? "
                                           "AND SezRaee.srTipo = ? AND ModRaee.tipoMod = ?"),
-                           {m_categoria, saIDStampa, m_tipo, i + 1});
+                           {m_categoria, ps.saIDStampa, m_tipo, i + 1});
         if (m_tipo == 1)
             stampaTRA();
         else
             stampaCR();
         m_operazioni.clear();
-        printModuliRTRaee(m_tipo, m_categoria);
-        printModuliDRRaee(m_tipo, m_categoria);
-        printModuliTERaee(m_tipo, m_categoria);
-        printModuliMGRaee(m_tipo, m_categoria);
+        printModuliRTRaee(ps, m_tipo, m_categoria);
+        printModuliDRRaee(ps, m_tipo, m_categoria);
+        printModuliTERaee(ps, m_tipo, m_categoria);
+        printModuliMGRaee(ps, m_tipo, m_categoria);
         m_card->close();
     }
 
 private:
+    PrintState &ps;
+
     void testo(qint32 row, const char *text, float x = 1.6f, const QString &font = Fnt1, qint32 align = 0,
                float step = kPasso)
     {
-        scriviRiga(QString::fromUtf8(text), x, font, 8.0f, row, step, align);
+        scriviRiga(ps, QString::fromUtf8(text), x, font, 8.0f, row, step, align);
     }
 
     void conteggio(qint32 k, qint32 tipoMod, float d = 0.1f)
     {
         static const char *const names[] = {"RT-RAEE", "DR-RAEE", "TE-RAEE", "MG-RAEE"};
-        bloccoModuli(k, kPasso, QString::fromLatin1(names[tipoMod - 1]), m_conteggi[tipoMod - 1], d);
+        bloccoModuli(ps, k, kPasso, QString::fromLatin1(names[tipoMod - 1]), m_conteggi[tipoMod - 1], d);
     }
 
     // The layout rows from the current one, each code with the quantity of its waste row of the
@@ -82,10 +88,10 @@ private:
     {
         while (m_next < m_layout.size()) {
             const QString code = m_layout[m_next++].codAlfa;
-            scriviRiga(code, 8.0f, Fnt0, 10.0f, m_row, kPasso, 2);
+            scriviRiga(ps, code, 8.0f, Fnt0, 10.0f, m_row, kPasso, 2);
             const qint32 i = trovaOperazione(m_operazioni, code, position, 4);
             if (i >= 0)
-                coppiaQuantita(m_row, kPasso, 16.5f, m_operazioni[i].value(2), m_operazioni[i].value(3));
+                coppiaQuantita(ps, m_row, kPasso, 16.5f, m_operazioni[i].value(2), m_operazioni[i].value(3));
             ++m_row;
             if (!closing.isEmpty() && code == closing)
                 return;
@@ -94,40 +100,40 @@ private:
 
     void extra(qint32 position)
     {
-        stampaOperazioni(m_operazioni, position, m_row, 4, kPasso, 8.0f, 16.5f, 17.0f, 10.0f);
+        stampaOperazioni(ps, m_operazioni, position, m_row, 4, kPasso, 8.0f, 16.5f, 17.0f, 10.0f);
     }
 
     void quantita(qint32 row, float x, qint32 entry)
     {
-        coppiaQuantita(row, kPasso, x, m_qta.value(entry), m_umi.value(entry));
+        coppiaQuantita(ps, row, kPasso, x, m_qta.value(entry), m_umi.value(entry));
     }
 
     void testata(const char *band, const char *footer)
     {
-        apriPaginaScheda(QStringLiteral("CodFisc2"));
-        bandaTitolo(QStringLiteral("COMUNICAZIONE RAEE"), 25.1f, 0.5f, 14.0f);
-        bandaTitolo(QString::fromUtf8(band), 24.6f, 0.4f, 8.0f);
-        piePagina(QString::fromLatin1(footer));
+        apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
+        bandaTitolo(ps, QStringLiteral("COMUNICAZIONE RAEE"), 25.1f, 0.5f, 14.0f);
+        bandaTitolo(ps, QString::fromUtf8(band), 24.6f, 0.4f, 8.0f);
+        piePagina(ps, QString::fromLatin1(footer));
     }
 
     // The category and the estimate flag, on two rows 0.5 apart.
     void righeCategoria(qint32 first)
     {
         testo(first, "Categoria RAEE", 12.5f, Fnt1, 0, 0.5f);
-        scriviRiga(QString::number(m_categoria), 15.5f, Fnt0, 10.0f, first, 0.5f);
+        scriviRiga(ps, QString::number(m_categoria), 15.5f, Fnt0, 10.0f, first, 0.5f);
         testo(first + 1, "la suddivisione in categorie è stata effettuata mediante stima", 1.6f, Fnt1, 0,
               0.5f);
-        scriviRiga(casella(m_stima), 10.5f, Fnt0, 10.0f, first + 1, 0.5f);
+        scriviRiga(ps, casella(m_stima), 10.5f, Fnt0, 10.0f, first + 1, 0.5f);
     }
 
     void paginaContinua(const char *footer)
     {
-        pdf->BeginPage();
-        scalaOrizzontale(120.0f);
-        noteScheda();
-        piePagina(QString::fromLatin1(footer));
-        rigaBase = 26.6f;
-        disegnaLinea(1.5f, 26.5f, 19.5f, 26.5f, 0.04f);
+        ps.pdf->BeginPage();
+        scalaOrizzontale(ps, 120.0f);
+        noteScheda(ps);
+        piePagina(ps, QString::fromLatin1(footer));
+        ps.rigaBase = 26.6f;
+        disegnaLinea(ps, 1.5f, 26.5f, 19.5f, 26.5f, 0.04f);
     }
 
     // Destination, the counts of DR, TE and MG and the stock, from row c; answers the stock's row.
@@ -135,7 +141,7 @@ private:
                         const char *stockHeading)
     {
         testo(c, "Destinazione del rifiuto", 10.5f, Fnt2, 2);
-        regolaSotto(c, kPasso);
+        regolaSotto(ps, c, kPasso);
         testo(c + 1, "Rifiuto consegnato a terzi", 1.6f, Fnt2);
         testo(c + 2, quantityLabel);
         quantita(c + 2, xPair, 0);
@@ -151,11 +157,11 @@ private:
     void stampaTRA()
     {
         testata("Scheda TRA-RAEE - Trattamento", "Scheda TRA-RAEE");
-        rigaBase = 24.5f;
+        ps.rigaBase = 24.5f;
         righeCategoria(1);
-        bandaTitolo(QStringLiteral("Origine del rifiuto"), 22.7f, 0.4f, 8.0f);
-        rigaBase = 22.7f;
-        disegnaLinea(1.5f, 22.7f, 19.5f, 22.7f, 0.04f);
+        bandaTitolo(ps, QStringLiteral("Origine del rifiuto"), 22.7f, 0.4f, 8.0f);
+        ps.rigaBase = 22.7f;
+        disegnaLinea(ps, 1.5f, 22.7f, 19.5f, 22.7f, 0.04f);
         testo(1, "Rifiuto ricevuto", 1.6f, Fnt2);
         testo(2, "Codice CER", 8.0f, Fnt1, 2);
         testo(2, "Quantità", 15.0f, Fnt1, 2);
@@ -173,23 +179,23 @@ private:
         testo(m_row + 3, "Quantità", 15.0f, Fnt1, 2);
         m_row += 4;
         percorso(3, QStringLiteral("160215"));
-        regoleVerticali(22.7f, regolaSotto(m_row - 1, kPasso, 0.2f));
-        pdf->EndPage();
+        regoleVerticali(ps, 22.7f, regolaSotto(ps, m_row - 1, kPasso, 0.2f));
+        ps.pdf->EndPage();
 
         paginaContinua("Scheda TRA-RAEE");
         m_row = 1;
         percorso(3, QStringLiteral("191212"));
         extra(3);
         const qint32 c = m_row;
-        regolaSotto(c, kPasso, 0.2f);
+        regolaSotto(ps, c, kPasso, 0.2f);
         const qint32 stock = destinazione(c + 1, 12.5f, "Quantità consegnata",
                                           "Attività di recupero e smaltimento svolte nell'Unità locale",
                                           "Rifiuto in giacenza al 31/12");
         testo(stock, "Quantità", 4.5f, Fnt1, 1);
         quantita(stock, 12.5f, 1);
-        regolaSotto(stock, kPasso);
+        regolaSotto(ps, stock, kPasso);
         testo(stock + 1, "RIEPILOGO ATTIVITA'", 10.5f, Fnt2, 2);
-        regolaSotto(stock + 1, kPasso);
+        regolaSotto(ps, stock + 1, kPasso);
         const char *const riepilogo[4] = {"Quantità a smaltimento", "Quantità a recupero materia",
                                           "Quantità a recupero energia",
                                           "RAEE riutilizzati come apparecchiatura intera"};
@@ -197,27 +203,27 @@ private:
             testo(stock + 2 + i, riepilogo[i]);
             quantita(stock + 2 + i, 12.5f, 2 + i);
         }
-        regoleVerticali(26.6f, regolaSotto(stock + 5, kPasso));
-        pdf->EndPage();
+        regoleVerticali(ps, 26.6f, regolaSotto(ps, stock + 5, kPasso));
+        ps.pdf->EndPage();
 
         paginaContinua("Scheda TRA-RAEE");
         qint32 row = 0;
         float ruleY = 0.0f;
-        printMateriali(row, ruleY, rigaBase, kPasso, 0.0f, m_qta, m_umi, 5, 12.5f, 13.0f, 3);
-        regoleVerticali(26.5f, ruleY);
-        pdf->EndPage();
+        printMateriali(ps, row, ruleY, ps.rigaBase, kPasso, 0.0f, m_qta, m_umi, 5, 12.5f, 13.0f, 3);
+        regoleVerticali(ps, 26.5f, ruleY);
+        ps.pdf->EndPage();
     }
 
     void stampaCR()
     {
         testata("Scheda CR-RAEE - Centri di raccolta", "Scheda CR-RAEE");
-        rigaBase = 24.5f;
+        ps.rigaBase = 24.5f;
         testo(1, "Centro di raccolta", 1.6f, Fnt2);
         testo(2, "ai sensi del D.Lgs. 49/2014 art. 12 comma 1 lettera b)");
         righeCategoria(3);
-        bandaTitolo(QStringLiteral("Origine del rifiuto"), 21.7f, 0.4f, 8.0f);
-        rigaBase = 21.7f;
-        disegnaLinea(1.5f, 21.7f, 19.5f, 21.7f, 0.04f);
+        bandaTitolo(ps, QStringLiteral("Origine del rifiuto"), 21.7f, 0.4f, 8.0f);
+        ps.rigaBase = 21.7f;
+        disegnaLinea(ps, 1.5f, 21.7f, 19.5f, 21.7f, 0.04f);
         testo(1, "RIFIUTO RICEVUTO");
         m_row = 2;
         percorso(1, QString());
@@ -229,8 +235,8 @@ private:
                                           "Rifiuti in giacenza al 31/12");
         testo(stock, "Quantità");
         quantita(stock, 8.0f, 1);
-        regoleVerticali(21.7f, regolaSotto(stock, kPasso));
-        pdf->EndPage();
+        regoleVerticali(ps, 21.7f, regolaSotto(ps, stock, kPasso));
+        ps.pdf->EndPage();
     }
 
     const qint32 m_tipo;
@@ -245,12 +251,13 @@ private:
     qint32 m_conteggi[4] = {};
 };
 
-void stampaCategorie(qint32 tipo)
+void stampaCategorie(PrintState &ps, qint32 tipo)
 {
     auto rs =
-        apriRecordset(QStringLiteral("SELECT DISTINCT srRAEE FROM SezRaee WHERE saID = ? AND srTipo = ? "
+        apriRecordset(ps,
+                      QStringLiteral("SELECT DISTINCT srRAEE FROM SezRaee WHERE saID = ? AND srTipo = ? "
                                      "ORDER BY srRAEE"),
-                      {saIDStampa, tipo});
+                      {ps.saIDStampa, tipo});
     QList<qint32> categorie;
     for (; !rs->eof(); rs->moveNext()) {
         const Value c = rs->field(0);
@@ -258,27 +265,27 @@ void stampaCategorie(qint32 tipo)
     }
     rs->close();
     for (qint32 c : categorie)
-        StampaRaee(tipo, c).stampa();
+        StampaRaee(ps, tipo, c).stampa();
 }
 
 } // namespace
 
-void printSchedaTRA(qint32 srRAEE)
+void printSchedaTRA(PrintState &ps, qint32 srRAEE)
 {
-    StampaRaee(1, srRAEE).stampa();
+    StampaRaee(ps, 1, srRAEE).stampa();
 }
 
-void printSchedaCR(qint32 srRAEE)
+void printSchedaCR(PrintState &ps, qint32 srRAEE)
 {
-    StampaRaee(2, srRAEE).stampa();
+    StampaRaee(ps, 2, srRAEE).stampa();
 }
 
-void printTRA()
+void printTRA(PrintState &ps)
 {
-    stampaCategorie(1);
+    stampaCategorie(ps, 1);
 }
 
-void printCR()
+void printCR(PrintState &ps)
 {
-    stampaCategorie(2);
+    stampaCategorie(ps, 2);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintState.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,6 @@ struct DatiRiepilogo
     QList<RigaRiepilogo> righe;
 };
 
-// Prints the sheet on one page of a new declaration print file of this year (earlier ones are
-// removed) and opens it; the year, tax code and declaration are the current ones of the settings.
-void printRiepilogo(const DatiRiepilogo &dati);
+// Prints the sheet of the declaration on one page of a new declaration print file of this year
+// (earlier ones are removed) and opens it.
+EsitoStampa printRiepilogo(PrintState &ps, qint32 saID, const QString &codFisc, const DatiRiepilogo &dati);

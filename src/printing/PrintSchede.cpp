@@ -1,35 +1,37 @@
 #include "PrintSchede.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 
-float regolaSotto(qint32 row, float step, float d)
+float regolaSotto(PrintState &ps, qint32 row, float step, float d)
 {
-    const float y = rigaBase - (float(row) * step + d);
-    disegnaLinea(1.5f, y, 19.5f, y, 0.04f);
+    const float y = ps.rigaBase - (float(row) * step + d);
+    disegnaLinea(ps, 1.5f, y, 19.5f, y, 0.04f);
     return y;
 }
 
-void regoleVerticali(float top, float bottom)
+void regoleVerticali(PrintState &ps, float top, float bottom)
 {
-    disegnaLinea(1.5f, top, 1.5f, bottom, 0.04f);
-    disegnaLinea(19.5f, top, 19.5f, bottom, 0.04f);
+    disegnaLinea(ps, 1.5f, top, 1.5f, bottom, 0.04f);
+    disegnaLinea(ps, 19.5f, top, 19.5f, bottom, 0.04f);
 }
 
-void coppiaQuantita(qint32 row, float step, float x, const QString &quantity, const QString &unit)
+void coppiaQuantita(PrintState &ps, qint32 row, float step, float x, const QString &quantity,
+                    const QString &unit)
 {
-    scriviRiga(quantity, x, Fnt0, 10.0f, row, step, 1);
-    scriviRiga(unit, x + 0.5f, Fnt0, 10.0f, row, step);
+    scriviRiga(ps, quantity, x, Fnt0, 10.0f, row, step, 1);
+    scriviRiga(ps, unit, x + 0.5f, Fnt0, 10.0f, row, step);
 }
 
-void bloccoModuli(qint32 k, float step, const QString &shortName, qint32 count, float d)
+void bloccoModuli(PrintState &ps, qint32 k, float step, const QString &shortName, qint32 count, float d)
 {
-    scriviRiga(QStringLiteral("Riportare il numero di moduli ") + shortName, 1.6f, Fnt1, 8.0f, k, step);
-    scriviRiga(QStringLiteral("compilati ed allegati alla presente scheda"), 1.6f, Fnt1, 8.0f, k + 1, step);
-    scriviRiga(QStringLiteral("n° Moduli ") + shortName, 9.5f, Fnt1, 8.0f, k + 1, step);
-    scriviRiga(testoNumero(count, QStringLiteral("00000")), 14.0f, Fnt0, 10.0f, k + 1, step);
-    regolaSotto(k + 1, step, d);
+    scriviRiga(ps, QStringLiteral("Riportare il numero di moduli ") + shortName, 1.6f, Fnt1, 8.0f, k, step);
+    scriviRiga(ps, QStringLiteral("compilati ed allegati alla presente scheda"), 1.6f, Fnt1, 8.0f, k + 1,
+               step);
+    scriviRiga(ps, QStringLiteral("n° Moduli ") + shortName, 9.5f, Fnt1, 8.0f, k + 1, step);
+    scriviRiga(ps, testoNumero(count, QStringLiteral("00000")), 14.0f, Fnt0, 10.0f, k + 1, step);
+    regolaSotto(ps, k + 1, step, d);
 }
 
 void tabellaQuantita(const Recordset &r, const QStringList &names, qint32 materials, QStringList &quantities,
@@ -49,9 +51,10 @@ void tabellaQuantita(const Recordset &r, const QStringList &names, qint32 materi
     }
 }
 
-QList<VoceLayout> layoutScheda(qint32 codType, bool onlyCodes)
+QList<VoceLayout> layoutScheda(PrintState &ps, qint32 codType, bool onlyCodes)
 {
-    auto rs = apriRecordset(QStringLiteral("SELECT codAlfa, codNumb FROM Codici WHERE codType = ?") +
+    auto rs = apriRecordset(ps,
+                            QStringLiteral("SELECT codAlfa, codNumb FROM Codici WHERE codType = ?") +
                                 (onlyCodes ? QStringLiteral(" AND codAlfa IS NOT NULL") : QString()) +
                                 QStringLiteral(" ORDER BY codNumb"),
                             {codType});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintState.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -10,15 +11,17 @@
 
 // A rule across the frame (x 1.5 to 19.5, 0.04 wide) under a row: y = rigaBase - (row x step + d).
 // Answers its y.
-float regolaSotto(qint32 row, float step, float d = 0.1f);
+float regolaSotto(PrintState &ps, qint32 row, float step, float d = 0.1f);
 // The vertical rules that close a card's frame, at x 1.5 and 19.5, from y top down to y bottom.
-void regoleVerticali(float top, float bottom);
+void regoleVerticali(PrintState &ps, float top, float bottom);
 // A quantity pair: the quantity right-aligned at x, the unit from x + 0.5 ("Fnt0" 10).
-void coppiaQuantita(qint32 row, float step, float x, const QString &quantity, const QString &unit);
+void coppiaQuantita(PrintState &ps, qint32 row, float step, float x, const QString &quantity,
+                    const QString &unit);
 // A module-count block on rows k and k+1 for a module's short name ("RT-VEIC"): the request to
 // report the count, "compilati ed allegati alla presente scheda", "n° Moduli " + name and the
 // count ("00000"); then a rule under row k+1 (+ d).
-void bloccoModuli(qint32 k, float step, const QString &shortName, qint32 count, float d = 0.1f);
+void bloccoModuli(PrintState &ps, qint32 k, float step, const QString &shortName, qint32 count,
+                  float d = 0.1f);
 // The quantity and unit texts of a card's pairs, from the first row of its query: for each name
 // "X" the columns "qtaX" and "umiX", then the materials "msQta01"/"msUmi01" to the count given.
 void tabellaQuantita(const Recordset &r, const QStringList &names, qint32 materials, QStringList &quantities,
@@ -29,4 +32,4 @@ struct VoceLayout
     QString codAlfa;
     qint32 codNumb = 0;
 };
-QList<VoceLayout> layoutScheda(qint32 codType, bool onlyCodes);
+QList<VoceLayout> layoutScheda(PrintState &ps, qint32 codType, bool onlyCodes);

@@ -2,9 +2,9 @@
 
 #include "clsPDFCreator.h"
 
-std::unique_ptr<clsPDFCreator> pdf;
-qint32 saIDStampa = 0;
-QString codFiscStampa;
-qint32 annoStampa = 0;
-float rigaBase = 0.0f;
-qint32 provinciaElenco = 0;
+PrintState::PrintState(Connection *database, const QString &folder, qint32 processingYear,
+                       qint32 referenceYear)
+    : cnn(database), cartella(folder), annoElaborazione(processingYear), annoDichiarazione(referenceYear)
+{}
+
+PrintState::~PrintState() = default;

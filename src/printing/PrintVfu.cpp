@@ -1,6 +1,6 @@
 #include "Stampe.h"
 
-#include "Helpers.h"
+#include "NullValues.h"
 #include "PrintHelpers.h"
 #include "PrintSchede.h"
 #include "PrintState.h"
@@ -84,48 +84,52 @@ const SchedaVfu &scheda(qint32 tipo)
 class StampaVfu
 {
 public:
-    explicit StampaVfu(const SchedaVfu &s) : m_s(s) {}
+    StampaVfu(PrintState &state, const SchedaVfu &s) : ps(state), m_s(s) {}
 
     void stampa()
     {
         m_card =
-            apriSeNonVuoto(QStringLiteral("SELECT SezVfu.*, RecVfu.Posizione, RecVfu.rifCod, RecVfu.qta, "
+            apriSeNonVuoto(ps,
+                           QStringLiteral("SELECT SezVfu.*, RecVfu.Posizione, RecVfu.rifCod, RecVfu.qta, "
                                           "RecVfu.Umi FROM SezVfu LEFT JOIN RecVfu ON SezVfu.vfuID = "
                                           "RecVfu.vfuID WHERE SezVfu.saID = ? AND SezVfu.vfuTipo = ? "
                                           "ORDER BY RecVfu.Posizione, RecVfu.rifCod"),
-                           {saIDStampa, m_s.tipo});
+                           {ps.saIDStampa, m_s.tipo});
         if (!m_card)
             return;
-        m_layout = layoutScheda(m_s.codType, false);
+        m_layout = layoutScheda(ps, m_s.codType, false);
         tabellaQuantita(*m_card, m_s.pairs, 8, m_qta, m_umi);
         for (qint32 i = 0; i < 4; ++i)
-            m_conteggi[i] = contaRighe(QStringLiteral("SELECT mvID, tipoMod FROM SezVfu INNER JOIN ModVfu ON "
+            m_conteggi[i] = contaRighe(ps,
+                                       QStringLiteral("SELECT mvID, tipoMod FROM SezVfu INNER JOIN ModVfu ON "
                                                       "SezVfu.vfuID = ModVfu.vfuID WHERE SezVfu.saID = ? AND "
                                                       "SezVfu.vfuTipo = ? AND ModVfu.tipoMod = ?"),
-                                       {saIDStampa, m_s.tipo, i + 1});
+                                       {ps.saIDStampa, m_s.tipo, i + 1});
         if (m_s.tipo == 1)
             stampaAUT();
         else
             stampaROTFRA();
-        printModuliRT(m_s.tipo);
-        printModuliDR(m_s.tipo);
-        printModuliTE(m_s.tipo);
-        printModuliMG(m_s.tipo);
+        printModuliRT(ps, m_s.tipo);
+        printModuliDR(ps, m_s.tipo);
+        printModuliTE(ps, m_s.tipo);
+        printModuliMG(ps, m_s.tipo);
         m_card->close();
     }
 
 private:
+    PrintState &ps;
+
     qint32 indice(const QString &pair) const { return qint32(m_s.pairs.indexOf(pair)); }
 
     void quantita(qint32 row, float x, const char *pair)
     {
         const qint32 i = indice(QString::fromLatin1(pair));
-        coppiaQuantita(row, m_s.step, x, m_qta.value(i), m_umi.value(i));
+        coppiaQuantita(ps, row, m_s.step, x, m_qta.value(i), m_umi.value(i));
     }
 
     void testo(qint32 row, const char *text, float x = 1.6f, const QString &font = Fnt1, qint32 align = 0)
     {
-        scriviRiga(QString::fromUtf8(text), x, font, 8.0f, row, m_s.step, align);
+        scriviRiga(ps, QString::fromUtf8(text), x, font, 8.0f, row, m_s.step, align);
     }
 
     void intestazioniColonne(qint32 row, const QString &font)
@@ -137,7 +141,7 @@ private:
     void conteggio(qint32 k, qint32 tipoMod)
     {
         static const char *const names[] = {"RT-VEIC", "DR-VEIC", "TE-VEIC", "MG-VEIC"};
-        bloccoModuli(k, m_s.step, QString::fromLatin1(names[tipoMod - 1]), m_conteggi[tipoMod - 1]);
+        bloccoModuli(ps, k, m_s.step, QString::fromLatin1(names[tipoMod - 1]), m_conteggi[tipoMod - 1]);
     }
 
     // AUT: the layout rows from the current one up to and including the closing code (or to the end
@@ -154,10 +158,10 @@ private:
                 quantita(row, 16.5f, v.codNumb == 102 ? "Pre80" : "Post80");
                 continue;
             }
-            scriviRiga(v.codAlfa, 3.0f, Fnt0, 10.0f, row, m_s.step, 2);
+            scriviRiga(ps, v.codAlfa, 3.0f, Fnt0, 10.0f, row, m_s.step, 2);
             const qint32 i = trovaOperazione(m_operazioni, v.codAlfa, position, 0);
             if (i >= 0)
-                coppiaQuantita(row, m_s.step, q, m_operazioni[i].value(2), m_operazioni[i].value(3));
+                coppiaQuantita(ps, row, m_s.step, q, m_operazioni[i].value(2), m_operazioni[i].value(3));
             if (!closing.isEmpty() && v.codAlfa == closing)
                 return;
         }
@@ -175,12 +179,12 @@ private:
         m_card->moveFirst();
         m_operazioni.append({QString(), QString(), QString(), QString()});
 
-        apriPaginaScheda(QStringLiteral("CodFisc2"));
-        bandaTitolo(QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"), 25.1f, 0.5f, 14.0f);
-        bandaTitolo(QStringLiteral("Scheda AUT - Autodemolitore"), 24.6f, 0.4f, 8.0f);
-        piePagina(QStringLiteral("Scheda AUT"));
-        bandaTitolo(QStringLiteral("Origine del rifiuto"), 24.1f, 0.4f, 8.0f);
-        rigaBase = 24.1f;
+        apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
+        bandaTitolo(ps, QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"), 25.1f, 0.5f, 14.0f);
+        bandaTitolo(ps, QStringLiteral("Scheda AUT - Autodemolitore"), 24.6f, 0.4f, 8.0f);
+        piePagina(ps, QStringLiteral("Scheda AUT"));
+        bandaTitolo(ps, QStringLiteral("Origine del rifiuto"), 24.1f, 0.4f, 8.0f);
+        ps.rigaBase = 24.1f;
         testo(1, "RIFIUTO RICEVUTO DA TERZI");
         intestazioniColonne(2, Fnt2);
         m_row = 3;
@@ -192,23 +196,23 @@ private:
         percorsoAUT(QStringLiteral("160807"), 2, 8.0f);
         testo(m_row++, "olio del circuito idraulico", 2.0f, Fnt2);
         percorsoAUT(QStringLiteral("130113"), 2, 8.0f);
-        regoleVerticali(24.1f, regolaSotto(m_row - 1, m_s.step));
-        pdf->EndPage();
+        regoleVerticali(ps, 24.1f, regolaSotto(ps, m_row - 1, m_s.step));
+        ps.pdf->EndPage();
 
-        pdf->BeginPage();
-        scalaOrizzontale(120.0f);
-        noteScheda();
-        piePagina(QStringLiteral("Scheda AUT"));
-        rigaBase = 26.6f;
-        disegnaLinea(1.5f, 26.5f, 19.5f, 26.5f, 0.04f);
+        ps.pdf->BeginPage();
+        scalaOrizzontale(ps, 120.0f);
+        noteScheda(ps);
+        piePagina(ps, QStringLiteral("Scheda AUT"));
+        ps.rigaBase = 26.6f;
+        disegnaLinea(ps, 1.5f, 26.5f, 19.5f, 26.5f, 0.04f);
         testo(1, "olio motore", 2.0f, Fnt2);
         m_row = 2;
         percorsoAUT(QStringLiteral("130208"), 2, 16.5f);
         testo(m_row++, "altri liquidi e fluidi", 2.0f, Fnt2);
         percorsoAUT(QString(), 2, 16.5f);
-        regolaSotto(m_row - 1, m_s.step);
-        regoleVerticali(26.5f, metaInferiore(m_row));
-        pdf->EndPage();
+        regolaSotto(ps, m_row - 1, m_s.step);
+        regoleVerticali(ps, 26.5f, metaInferiore(m_row));
+        ps.pdf->EndPage();
     }
 
     // ROT, FRA: the layout rows up to and including the closing code, each code stored at its row;
@@ -221,7 +225,7 @@ private:
             while (righe.size() <= m_row)
                 righe.append(QString());
             righe[m_row] = v.codAlfa;
-            scriviRiga(v.codAlfa, 3.0f, Fnt0, 10.0f, m_row, m_s.step, 2);
+            scriviRiga(ps, v.codAlfa, 3.0f, Fnt0, 10.0f, m_row, m_s.step, 2);
             ++m_row;
             if (!closing.isEmpty() && v.codAlfa == closing)
                 break;
@@ -233,7 +237,7 @@ private:
             const QString code = nvlStr(m_card->field(QStringLiteral("rifCod")));
             const qint32 row = code.isEmpty() ? -1 : indiceValore(righe, code);
             if (row > 0)
-                coppiaQuantita(row, m_s.step, 8.0f,
+                coppiaQuantita(ps, row, m_s.step, 8.0f,
                                formatoQuantita(m_card->field(QStringLiteral("qta")), QStringLiteral(".000")),
                                testoUnita(m_card->field(QStringLiteral("Umi"))));
         }
@@ -242,21 +246,22 @@ private:
     void stampaROTFRA()
     {
         const bool rot = m_s.tipo == 2;
-        apriPaginaScheda(QStringLiteral("CodFisc2"));
-        bandaTitolo(QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"), 25.1f, 0.5f, 14.0f);
-        bandaTitolo(rot ? QStringLiteral("Scheda ROT - Rottamatore")
+        apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
+        bandaTitolo(ps, QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"), 25.1f, 0.5f, 14.0f);
+        bandaTitolo(ps,
+                    rot ? QStringLiteral("Scheda ROT - Rottamatore")
                         : QStringLiteral("Scheda FRA - Frantumatore"),
                     24.6f, 0.4f, 8.0f);
         if (rot) {
-            piePagina(QStringLiteral("Scheda ROT"));
+            piePagina(ps, QStringLiteral("Scheda ROT"));
         } else {
             float x = 10.5f;
-            pdf->DrawText(x, 1.3f, QStringLiteral("Scheda FRA"), Fnt3, 12.0f, 2, 0.0f);
+            ps.pdf->DrawText(x, 1.3f, QStringLiteral("Scheda FRA"), Fnt3, 12.0f, 2, 0.0f);
         }
         const float foot = rot ? 23.5f : 24.1f;
-        bandaTitolo(QStringLiteral("ORIGINE DEL RIFIUTO"), foot, 0.4f, 8.0f);
-        disegnaLinea(1.5f, foot, 19.5f, foot, 0.04f);
-        rigaBase = rot ? 23.6f : 24.2f;
+        bandaTitolo(ps, QStringLiteral("ORIGINE DEL RIFIUTO"), foot, 0.4f, 8.0f);
+        disegnaLinea(ps, 1.5f, foot, 19.5f, foot, 0.04f);
+        ps.rigaBase = rot ? 23.6f : 24.2f;
         testo(1, "Rifiuto ricevuto da terzi", 1.6f, Fnt2);
         intestazioniColonne(2, Fnt1);
         m_row = 3;
@@ -268,9 +273,9 @@ private:
               1.6f, Fnt2);
         intestazioniColonne(m_row++, Fnt1);
         sezione(QString(), false);
-        regolaSotto(m_row - 1, m_s.step);
-        regoleVerticali(foot, metaInferiore(m_row));
-        pdf->EndPage();
+        regolaSotto(ps, m_row - 1, m_s.step);
+        regoleVerticali(ps, foot, metaInferiore(m_row));
+        ps.pdf->EndPage();
     }
 
     // The lower half from row d: destination, the module counts, the summary of the activity and
@@ -279,7 +284,7 @@ private:
     {
         const float step = m_s.step;
         testo(d, "DESTINAZIONE DEL RIFIUTO", 10.5f, Fnt2, 2);
-        regolaSotto(d, step);
+        regolaSotto(ps, d, step);
         testo(d + 1, "Rifiuto consegnato a terzi", 1.6f, Fnt2);
         testo(d + 2, m_s.qtaTerzi);
         quantita(d + 2, m_s.q1, "Terzi");
@@ -289,7 +294,7 @@ private:
         testo(d + 8, m_s.mgHeading, 1.6f, m_s.mgFont);
         conteggio(d + 9, 4);
         testo(d + 11, "RIEPILOGO ATTIVITA'", 10.5f, Fnt2, 2);
-        regolaSotto(d + 11, step);
+        regolaSotto(ps, d + 11, step);
         qint32 row = d + 11;
         for (const Voce &v : m_s.riepilogo) {
             ++row;
@@ -300,11 +305,11 @@ private:
             if (v.pair)
                 quantita(row, m_s.q2, v.pair);
             if (v.rule)
-                regolaSotto(row, step);
+                regolaSotto(ps, row, step);
         }
         float ruleY = 0.0f;
-        printMateriali(row, ruleY, rigaBase, step, 0.0f, m_qta, m_umi, qint32(m_s.pairs.size()) - 1, 9.5f,
-                       10.0f, 1);
+        printMateriali(ps, row, ruleY, ps.rigaBase, step, 0.0f, m_qta, m_umi, qint32(m_s.pairs.size()) - 1,
+                       9.5f, 10.0f, 1);
         return ruleY;
     }
 
@@ -320,17 +325,17 @@ private:
 
 } // namespace
 
-void printAUT()
+void printAUT(PrintState &ps)
 {
-    StampaVfu(scheda(1)).stampa();
+    StampaVfu(ps, scheda(1)).stampa();
 }
 
-void printROT()
+void printROT(PrintState &ps)
 {
-    StampaVfu(scheda(2)).stampa();
+    StampaVfu(ps, scheda(2)).stampa();
 }
 
-void printFRA()
+void printFRA(PrintState &ps)
 {
-    StampaVfu(scheda(3)).stampa();
+    StampaVfu(ps, scheda(3)).stampa();
 }

@@ -4,6 +4,8 @@
 #include "FocusValidator.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "ModuloForm.h"
 #include "Recordset.h"

@@ -2,7 +2,7 @@
 
 #include "Controparte.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboCom.h"

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "ModuloForm.h"
 #include "Recordset.h"
 #include "Twips.h"

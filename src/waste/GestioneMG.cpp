@@ -5,6 +5,8 @@
 #include "Globals.h"
 #include "GridTable.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"

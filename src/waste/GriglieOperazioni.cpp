@@ -3,7 +3,7 @@
 #include "Currency.h"
 #include "Globals.h"
 #include "GridTable.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Value.h"
 #include "dbClass.h"

@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "dbClass.h"
@@ -104,6 +105,7 @@ void ModuloForm::righeSede(slxLabel *banda, Controparte::Campi &campi)
 {
     etichetta(banda, QStringLiteral("Comune:"), 120, 315, kEtichetta, kH);
     campi.comune = new comboCom(banda);
+    campi.comune->setConnection(db ? &db->vekCnn : nullptr);
     campi.comune->setGeometry(twips(kBox, 300, 4200, kH));
     campi.comune->Required = 1;
     campi.comune->MsgRequired = QStringLiteral("Attenzione, campo comune richiesto.");
@@ -127,6 +129,7 @@ slxCombo *ModuloForm::comboNazione(slxLabel *banda, int top)
 {
     etichetta(banda, QStringLiteral("Paese estero:"), 120, top + 15, kEtichetta, kH);
     auto *c = new slxCombo(banda);
+    c->setConnection(db ? &db->vekCnn : nullptr);
     c->setGeometry(twips(kBox, top, 4200, kH));
     c->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");
     c->setMatchEntry(1);

@@ -6,6 +6,8 @@
 #include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "ListBand.h"
 #include "Recordset.h"
 #include "SystemColors.h"
@@ -78,6 +80,7 @@ RE_SP::RE_SP(QWidget *parent)
     m_pannello = cornice(this, QStringLiteral("Area di provenienza del rifiuto"), 60, 0, 11700, kPannelloH);
     etichetta(m_pannello, QStringLiteral("Comune:"), 120, 375, 1320, kH);
     m_cmbComune = new comboCom(m_pannello);
+    m_cmbComune->setConnection(db ? &db->vekCnn : nullptr);
     m_cmbComune->setGeometry(twips(1500, 360, 4200, kH));
     m_cmbComune->Required = 1;
     m_cmbComune->MsgRequired = QStringLiteral("Attenzione, comune di provenienza del rifiuto richiesto.");

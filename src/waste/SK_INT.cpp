@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "SystemColors.h"
 #include "comboKgt.h"
 #include "slxButton.h"

@@ -6,6 +6,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"

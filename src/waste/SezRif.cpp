@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"
 #include "comboKgt.h"

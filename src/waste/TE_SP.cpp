@@ -3,6 +3,8 @@
 #include "ElencoTrasportatori.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "dbClass.h"

@@ -1,5 +1,6 @@
+#include "AppError.h"
 #include "DbFixture.h"
-#include "Helpers.h"
+#include "NullValues.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "CodFisc.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "Lookups.h"
 #include "vekClass.h"
 
@@ -111,17 +112,6 @@ TEST(CodFiscCheckChar, FollowsThePublishedRules)
     // characters the rule cannot weigh give no check character, and are never read as an index
     for (const char *code : {"BNCLRA70A41F20!", "BNCLRA70A41F20\xC3\xA0", "12345678x0", "BNCLRA70A41F20"})
         EXPECT_TRUE(codFiscCheckChar(QString::fromUtf8(code)).isNull()) << code;
-}
-
-TEST_F(HelpersTest, ValueHelpers)
-{
-    EXPECT_TRUE(strToVar(QStringLiteral("   ")).isNull());
-    EXPECT_EQ(strToVar(QStringLiteral("  ab ")), Value("ab"));
-    EXPECT_EQ(nvlStr(Value::null()), QString());
-    EXPECT_EQ(nvlStr(Value(5)), QStringLiteral("5"));
-    EXPECT_TRUE(nvlCur(Value::null()).isZero());
-    EXPECT_EQ(nvlCur(Value(QStringLiteral("1,5"))).raw(), 15000);
-    EXPECT_THROW(nvlCur(Value(QStringLiteral("abc"))), AppError);
 }
 
 TEST_F(HelpersTest, MsgErroreTitles)

@@ -24,8 +24,10 @@ protected:
         m_form->resize(400, 200);
         // the next field first: it takes the focus when the window opens
         m_next = new slxCombo(m_form);
+        m_next->setConnection(&db->vekCnn);
         m_next->setGeometry(10, 50, 200, 24);
         m_combo = new slxCombo(m_form);
+        m_combo->setConnection(&db->vekCnn);
         m_combo->setGeometry(10, 10, 200, 24);
         m_combo->setMatchEntry(1);
         m_combo->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");

@@ -31,8 +31,10 @@ protected:
         m_form = new QWidget;
         m_form->resize(400, 200);
         m_next = new comboCom(m_form);
+        m_next->setConnection(&db->vekCnn);
         m_next->setGeometry(10, 50, 220, 24);
         m_com = new comboCom(m_form);
+        m_com->setConnection(&db->vekCnn);
         m_com->setGeometry(10, 10, 220, 24);
         QObject::connect(m_com, &comboCom::Validate, m_com, [this](bool &cancel) {
             bool mod = false;

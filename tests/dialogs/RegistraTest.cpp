@@ -1,6 +1,6 @@
 #include "AppHarness.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "slxTextEdit.h"
 #include "ModalDriver.h"
 #include "Recordset.h"

@@ -8,6 +8,7 @@
 #include "rifTree.h"
 #include "slxText.h"
 #include "tbButton.h"
+#include "NullValues.h"
 
 #include <QFile>
 #include <QLabel>

@@ -107,7 +107,9 @@ TEST(FirstRunInstalled, TheUserFolderGetsTheDatabaseTheSettingsAPrintAndAnExport
         shown << path;
         return true;
     });
-    printDichiarazione(saID, QStringLiteral("01234567897"), QStringLiteral("10000000000"));
+    PrintState ps(&db->vekCnn, vek->Path(), vek->AnnoElaborazione(), vek->AnnoDichiarazione());
+    EXPECT_TRUE(printDichiarazione(ps, saID, QStringLiteral("01234567897"), QStringLiteral("10000000000"))
+                    .testo.isEmpty());
     SystemServices::reset();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(QFileInfo(shown.first()).path() + u'/', folder);

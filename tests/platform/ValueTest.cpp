@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "Conversions.h"
 #include "Format.h"
+#include "NullValues.h"
 #include "Value.h"
 
 #include <cmath>
@@ -226,3 +227,14 @@ TEST(CompareNoCase, FoldsAsciiToLowerCaseLikeTheDatabase)
 }
 
 } // namespace
+
+TEST(NullValues, TextsAmountsAndNull)
+{
+    EXPECT_TRUE(strToVar(QStringLiteral("   ")).isNull());
+    EXPECT_EQ(strToVar(QStringLiteral("  ab ")), Value("ab"));
+    EXPECT_EQ(nvlStr(Value::null()), QString());
+    EXPECT_EQ(nvlStr(Value(5)), QStringLiteral("5"));
+    EXPECT_TRUE(nvlCur(Value::null()).isZero());
+    EXPECT_EQ(nvlCur(Value(QStringLiteral("1,5"))).raw(), 15000);
+    EXPECT_THROW(nvlCur(Value(QStringLiteral("abc"))), AppError);
+}

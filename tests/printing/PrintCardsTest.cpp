@@ -137,11 +137,12 @@ protected:
     void draw(qint32 kind, qint32 &counter, float &ruleY)
     {
         m_words = unaPagina([&] {
-            rigaBase = 20.0f;
+            ps().rigaBase = 20.0f;
             QStringList quantities(20), units(20);
             quantities[4 + 1] = QStringLiteral("1.000,000");
             units[4 + 1] = QStringLiteral(" Kg");
-            printMateriali(counter, ruleY, rigaBase, 0.4f, 22.0f, quantities, units, 4, 9.8f, 10.3f, kind);
+            printMateriali(ps(), counter, ruleY, ps().rigaBase, 0.4f, 22.0f, quantities, units, 4, 9.8f,
+                           10.3f, kind);
         });
     }
     QList<Word> m_words;

@@ -40,11 +40,11 @@ TEST_F(DriverTest, SectionsPrintInTheirFixedOrderIntoOneFile)
     QStringList calls;
     static QStringList *log = nullptr;
     log = &calls;
-    setSectionPrint(11, [] {
+    setSectionPrint(11, [](PrintState &ps) {
         log->append(QStringLiteral("CR"));
-        pdf->BeginPage();
-        piePagina(QStringLiteral("Scheda CR-RAEE"));
-        pdf->EndPage();
+        ps.pdf->BeginPage();
+        piePagina(ps, QStringLiteral("Scheda CR-RAEE"));
+        ps.pdf->EndPage();
     });
     const QString path = stampa(QStringLiteral("10000000001"));
     setSectionPrint(11, nullptr);
@@ -77,7 +77,7 @@ TEST_F(DriverTest, HeaderShowsTaxCodeAndReferenceYear)
     expectAt(list, QStringLiteral("01234567897"), 1.5, 26.0, false, 1);
     expectAt(list, QStringLiteral("2014"), 18.0, 26.0, false, 1);
     expectAt(list, QStringLiteral("ANNO"), 18.0, 26.5, false, 2);
-    EXPECT_EQ(annoStampa, 2014);
+    EXPECT_EQ(ps().annoStampa, 2014);
 }
 
 TEST_F(DriverTest, ANewPrintDeletesTheFilesOfEarlierPrints)
@@ -95,7 +95,7 @@ TEST_F(DriverTest, FileNameStampIsDayTimeAndDigitInHexadecimal)
 {
     m_digit = 7;
     // 9 March, 10:20:30, digit 7: 91020307 = 0x56CDC13
-    EXPECT_EQ(QFileInfo(nomeFilePdf(QStringLiteral("lst"))).fileName(),
+    EXPECT_EQ(QFileInfo(nomeFilePdf(ps(), QStringLiteral("lst"))).fileName(),
               QStringLiteral("vek_2015_lst_56CDC13.pdf"));
 }
 
@@ -109,7 +109,7 @@ TEST_F(DriverTest, AFileThatCannotBeCreatedIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(stampa(QStringLiteral("1")).isEmpty());
     ASSERT_EQ(m_boxes.count(), 1);
     EXPECT_TRUE(m_boxes.last().text.startsWith(QStringLiteral("Impossibile creare il file di stampa")));
-    EXPECT_EQ(pdf, nullptr);
+    EXPECT_EQ(ps().pdf, nullptr);
 }
 
 TEST_F(DriverTest, APrintThatFailsMidwayLeavesNoFileAndSaysSo)
@@ -123,7 +123,7 @@ TEST_F(DriverTest, APrintThatFailsMidwayLeavesNoFileAndSaysSo)
     ASSERT_EQ(m_boxes.count(), 1);
     EXPECT_TRUE(m_boxes.last().text.contains(QStringLiteral("il file incompleto è stato eliminato")));
     EXPECT_TRUE(pdfFiles().isEmpty());
-    EXPECT_EQ(pdf, nullptr);
+    EXPECT_EQ(ps().pdf, nullptr);
 }
 
 TEST_F(DriverTest, ViewerThatRefusesTheFileIsReported)
@@ -131,7 +131,7 @@ TEST_F(DriverTest, ViewerThatRefusesTheFileIsReported)
     dichiarazione();
     SystemServices::setOpenFile([](const QString &) { return false; });
     m_boxes.answer(answer::Ok);
-    printDichiarazione(1, QStringLiteral("01234567897"), QStringLiteral("1"));
+    mostraEsito(printDichiarazione(nuovaStampa(), 1, QStringLiteral("01234567897"), QStringLiteral("1")));
     ASSERT_EQ(m_boxes.count(), 1);
     EXPECT_EQ(pdfFiles().size(), 1);
     EXPECT_TRUE(m_boxes.last().text.contains(pdfFiles().first()));
@@ -175,13 +175,13 @@ TEST_F(HelpersTest, RowsGiveTheirYBackAndAlignedTextItsLeftEnd)
 {
     float yCampo = 5.0f, yFisso = 5.0f, xTesto = 19.0f, xCampo = 19.0f;
     const QList<Word> w = unaPagina([&] {
-        rigaBase = 22.3f;
-        scriviCampo(Value(QStringLiteral("TRE")), yCampo, 10.0f, Fnt0, 10.0f, 3, 0.5f, 0);
-        scriviCampo(Value(QStringLiteral("FISSO")), yFisso, 10.0f, Fnt0, 10.0f, 0, 0.5f, 0);
-        scriviTesto(Value(QStringLiteral("DESTRA")), yFisso, xTesto, Fnt0, 10.0f, 0, 0.5f, 1);
+        ps().rigaBase = 22.3f;
+        scriviCampo(ps(), Value(QStringLiteral("TRE")), yCampo, 10.0f, Fnt0, 10.0f, 3, 0.5f, 0);
+        scriviCampo(ps(), Value(QStringLiteral("FISSO")), yFisso, 10.0f, Fnt0, 10.0f, 0, 0.5f, 0);
+        scriviTesto(ps(), Value(QStringLiteral("DESTRA")), yFisso, xTesto, Fnt0, 10.0f, 0, 0.5f, 1);
         float y = 3.0f;
-        scriviCampo(Value(QStringLiteral("CAMPO")), y, xCampo, Fnt0, 10.0f, 0, 0.5f, 1);
-        scriviCampo(Value::null(), y, 2.0f, Fnt0, 10.0f, 0, 0.5f, 0);
+        scriviCampo(ps(), Value(QStringLiteral("CAMPO")), y, xCampo, Fnt0, 10.0f, 0, 0.5f, 1);
+        scriviCampo(ps(), Value::null(), y, 2.0f, Fnt0, 10.0f, 0, 0.5f, 0);
     });
     EXPECT_FLOAT_EQ(yCampo, 20.8f);
     EXPECT_FLOAT_EQ(yFisso, 5.0f);
@@ -217,12 +217,12 @@ TEST_F(HelpersTest, OperationsTable)
 
     qint32 counter = 1;
     const QList<Word> w = unaPagina([&] {
-        rigaBase = 20.0f;
-        stampaOperazioni(table, 1, counter, 0, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
+        ps().rigaBase = 20.0f;
+        stampaOperazioni(ps(), table, 1, counter, 0, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
         EXPECT_EQ(counter, 1);
         // Row 1 is already marked: only the first row of position 1 is drawn, then nothing more.
-        stampaOperazioni(table, 1, counter, 4, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
-        stampaOperazioni(table, 1, counter, 4, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
+        stampaOperazioni(ps(), table, 1, counter, 4, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
+        stampaOperazioni(ps(), table, 1, counter, 4, 0.5f, 3.0f, 12.0f, 12.5f, 10.0f);
     });
     EXPECT_EQ(counter, 2);
     EXPECT_EQ(table[0][4], QStringLiteral("-1"));

@@ -3,6 +3,7 @@
 #include "DbFixture.h"
 #include "PrintDriver.h"
 #include "PrintState.h"
+#include "RegistraStampe.h"
 #include "clsPDFCreator.h"
 #include "SystemServices.h"
 #include "dbClass.h"
@@ -77,7 +78,7 @@ protected:
     QString stampa(const QString &selection, int saID = 1)
     {
         const qsizetype before = m_opened.size();
-        printDichiarazione(saID, QStringLiteral("01234567897"), selection);
+        mostraEsito(printDichiarazione(nuovaStampa(), saID, QStringLiteral("01234567897"), selection));
         return m_opened.size() > before ? m_opened.last() : QString();
     }
 
@@ -191,6 +192,7 @@ protected:
     QList<Word> unaPagina(const std::function<void()> &draw)
     {
         const QString path = m_dir.filePath(QStringLiteral("page.pdf"));
+        std::unique_ptr<clsPDFCreator> &pdf = ps().pdf;
         pdf = std::make_unique<clsPDFCreator>();
         pdf->setScaleMode(3);
         QString name = path;
@@ -232,6 +234,16 @@ protected:
         return out;
     }
 
+    // A new print as the program's windows start one; the state of the last print stays for the
+    // test to look at.
+    PrintState &nuovaStampa()
+    {
+        m_ps.reset(new PrintState(statoStampa()));
+        return *m_ps;
+    }
+    PrintState &ps() { return m_ps ? *m_ps : nuovaStampa(); }
+
     QStringList m_opened;
     int m_digit = 0;
+    std::unique_ptr<PrintState> m_ps;
 };

@@ -11,7 +11,7 @@ protected:
     QString elenco(int province)
     {
         const qsizetype before = m_opened.size();
-        printElenco(province);
+        mostraEsito(printElenco(nuovaStampa(), province));
         return m_opened.size() > before ? m_opened.last() : QString();
     }
 };
@@ -57,7 +57,7 @@ TEST_F(ListTest, FilterByChamberAndNothingToList)
     EXPECT_TRUE(text.contains(QStringLiteral("CCIAA: Roma")));
     EXPECT_TRUE(text.contains(QStringLiteral("ROMANA")));
     EXPECT_FALSE(text.contains(QStringLiteral("MILANESE")));
-    EXPECT_EQ(provinciaElenco, 58);
+    EXPECT_EQ(ps().provinciaElenco, 58);
 
     m_boxes.answer(answer::Ok);
     EXPECT_TRUE(elenco(71).isEmpty());

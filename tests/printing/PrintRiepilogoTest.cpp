@@ -19,7 +19,7 @@ protected:
     QString stampa(const DatiRiepilogo &d)
     {
         const qsizetype before = m_opened.size();
-        printRiepilogo(d);
+        mostraEsito(printRiepilogo(nuovaStampa(), vek->Sa1ID, vek->CodiceFiscale, d));
         return m_opened.size() > before ? m_opened.last() : QString();
     }
     static DatiRiepilogo dati(const QString &civico)

@@ -259,12 +259,12 @@ TEST_F(WasteTest, MGHeadsOfTheOtherSections)
     const QString query =
         QStringLiteral("SELECT ModRif.*, Posizione, Codice, qta, umi FROM ModRif LEFT JOIN RecRif "
                        "ON ModRif.mrID = RecRif.mrID WHERE ModRif.mrID = ?");
-    ASSERT_TRUE(initPdf(1, QStringLiteral("01234567897")));
-    printMG(1, 3, QStringLiteral("160104"), query, {1}, 1, 2, 0, 0);
-    printMG(1, 4, QStringLiteral("150102"), query, {1}, 1, 101, 0, 0);
-    printMG(1, 5, QStringLiteral("160214"), query, {1}, 2, 7, 0, 0);
-    printMG(1, 6, QStringLiteral("160214"), query, {99}, 2, 7, 0, 0);
-    closePdf();
+    ASSERT_TRUE(initPdf(nuovaStampa(), 1, QStringLiteral("01234567897")).testo.isEmpty());
+    printMG(ps(), 1, 3, QStringLiteral("160104"), query, {1}, 1, 2, 0, 0);
+    printMG(ps(), 1, 4, QStringLiteral("150102"), query, {1}, 1, 101, 0, 0);
+    printMG(ps(), 1, 5, QStringLiteral("160214"), query, {1}, 2, 7, 0, 0);
+    printMG(ps(), 1, 6, QStringLiteral("160214"), query, {99}, 2, 7, 0, 0);
+    mostraEsito(closePdf(ps()));
     const QString path = m_opened.last();
     expectQpdfClean(path);
     ASSERT_EQ(pageCount(path), 3);

@@ -7,7 +7,7 @@
 #include "ConsegnaFiglio.h"
 #include "FormBase.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
 #include "SchedaRaee.h"
 #include "comboKgt.h"

@@ -8,7 +8,7 @@
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
 #include "DR_SP.h"
 #include "SchedaRifiuto.h"

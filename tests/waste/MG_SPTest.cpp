@@ -7,7 +7,7 @@
 #include "Connection.h"
 #include "FormBase.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "MG_SP.h"
 #include "MessageBoxes.h"
 #include "SezRif.h"

@@ -9,7 +9,7 @@
 #include "Controparte.h"
 #include "FormBase.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "WindowSwitching.h"
 #include "MessageBoxes.h"
 #include "RT_SP.h"

@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "dbClass.h"

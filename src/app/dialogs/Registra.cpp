@@ -4,6 +4,8 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "KeyQueue.h"
 #include "Logo.h"
 #include "Recordset.h"
@@ -73,6 +75,7 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
     y += 34;
     caption(this, "Comune:", lx, y, lw);
     m_cmbCom = new comboCom(this);
+    m_cmbCom->setConnection(db ? &db->vekCnn : nullptr);
     m_cmbCom->setGeometry(fx, y, 300, 26);
     caption(this, kFields[2].label, fx + 306, y, 70);
     addText(2, fx + 382, 50, y);

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
 #include "Connection.h"
 #include "Recordset.h"

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"
 #include "ProgramFolder.h"

@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
 MessageBoxResponder *g_responder = nullptr;
+QString g_caption;
 } // namespace
 
 void MessageBoxes::setResponder(MessageBoxResponder *responder)
@@ -17,6 +19,16 @@ void MessageBoxes::setResponder(MessageBoxResponder *responder)
 MessageBoxResponder *MessageBoxes::responder()
 {
     return g_responder;
+}
+
+void MessageBoxes::setCaption(const QString &caption)
+{
+    g_caption = caption;
+}
+
+QString MessageBoxes::caption()
+{
+    return g_caption.isNull() ? QStringLiteral("Vek 2015") : g_caption;
 }
 
 void MessageBoxes::beep()
@@ -106,4 +118,24 @@ int MessageBoxes::show(const QString &text, int style, const QString &title, QWi
         if (made[i] == clicked)
             return buttons[i].answer;
     return answer::None;
+}
+
+int showMsg(const QString &prompt, int style)
+{
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    int answer = answer::None;
+    try {
+        answer = MessageBoxes::show(prompt, style, MessageBoxes::caption());
+    } catch (...) {
+        answer = answer::None;
+    }
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    return answer;
+}
+
+bool msgInfo(const QString &prompt)
+{
+    showMsg(prompt, mbstyle::Information);
+    return true;
 }

@@ -58,4 +58,11 @@ public:
     static void setResponder(MessageBoxResponder *responder);
     static MessageBoxResponder *responder();
     static void beep();
+    // The title of the program's own boxes, from its settings; "Vek 2015" until they give one.
+    static void setCaption(const QString &caption);
+    static QString caption();
 };
+
+// A box titled with the program's caption; the focus goes back to the control that had it.
+int showMsg(const QString &prompt, int style);
+bool msgInfo(const QString &prompt);

@@ -1,6 +1,7 @@
 #include "SystemServices.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -78,10 +79,10 @@ bool SystemServices::setHourglass(bool on)
     const bool was = g_hourglass;
     if (on != g_hourglass) {
         if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         else
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
         g_hourglass = on;
     }
     return was;

@@ -1,13 +1,17 @@
 #include "RegistraStampe.h"
 
 #include "FormRegistry.h"
+#include "Globals.h"
+#include "MessageBoxes.h"
 #include "PrintRiepilogo.h"
 #include "SA2.h"
 #include "SezAnag.h"
 #include "comboCom.h"
+#include "dbClass.h"
 #include "prnDich.h"
 #include "prnList.h"
 #include "slxText.h"
+#include "vekClass.h"
 
 #include <QTreeWidget>
 
@@ -45,9 +49,28 @@ DatiRiepilogo datiRiepilogo()
     return d;
 }
 
+PrintState statoStampa()
+{
+    return PrintState(db ? &db->vekCnn : nullptr, vek->Path(), vek->AnnoElaborazione(),
+                      vek->AnnoDichiarazione());
+}
+
+void mostraEsito(const EsitoStampa &esito)
+{
+    if (esito.testo.isEmpty())
+        return;
+    if (esito.titolo.isEmpty())
+        showMsg(esito.testo, esito.stile);
+    else
+        MessageBoxes::show(esito.testo, esito.stile, esito.titolo);
+}
+
 void registraStampe()
 {
     FormRegistry::set(QStringLiteral("prnDich"), [](QWidget *p) { return new prnDich(p); });
     FormRegistry::set(QStringLiteral("prnList"), [](QWidget *p) { return new prnList(p); });
-    SA2::setStampa([] { printRiepilogo(datiRiepilogo()); });
+    SA2::setStampa([] {
+        PrintState ps = statoStampa();
+        mostraEsito(printRiepilogo(ps, vek->Sa1ID, vek->CodiceFiscale, datiRiepilogo()));
+    });
 }

@@ -3,8 +3,10 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "PrintDriver.h"
+#include "RegistraStampe.h"
 #include "dbClass.h"
 #include "modalClass.h"
 #include "slxButton.h"
@@ -227,7 +229,8 @@ void prnDich::stampa()
 {
     setClessidra(true);
     componiSelezione();
-    printDichiarazione(g_saID, g_codFisc, g_selezione);
+    PrintState ps = statoStampa();
+    mostraEsito(printDichiarazione(ps, g_saID, g_codFisc, g_selezione));
     setClessidra(false);
 }
 

@@ -3,7 +3,9 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
+#include "RegistraStampe.h"
 #include "Stampe.h"
 #include "dbClass.h"
 #include "slxButton.h"
@@ -20,6 +22,7 @@ prnList::prnList(QWidget *parent) : VekDialog(parent)
     title->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     title->setGeometry(10, 10, 240, 22);
     m_slc = new slxCombo(this);
+    m_slc->setConnection(db ? &db->vekCnn : nullptr);
     m_slc->setGeometry(250, 8, 250, 24);
     m_slc->setMatchEntry(1);
     m_slc->sqlString = QStringLiteral("SELECT prvIstat, prvDesc FROM Province ORDER BY prvDesc");
@@ -79,5 +82,6 @@ void prnList::avviaStampaElenco()
         }
         db->listRs.close();
     }
-    printElenco(province);
+    PrintState ps = statoStampa();
+    mostraEsito(printElenco(ps, province));
 }

@@ -8,6 +8,7 @@
 #include "GrigliaRifiuti.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"
 #include "Twips.h"

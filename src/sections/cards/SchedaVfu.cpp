@@ -6,7 +6,7 @@
 #include "Fonts.h"
 #include "FormRegistry.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "GrigliaRifiuti.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "KeyCodes.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"

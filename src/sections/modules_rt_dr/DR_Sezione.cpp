@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "GriglieOperazioni.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"

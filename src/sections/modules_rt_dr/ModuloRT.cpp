@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "hNav.h"

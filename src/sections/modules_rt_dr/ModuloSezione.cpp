@@ -4,7 +4,7 @@
 #include "FormRegistry.h"
 #include "ListBand.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "hNav.h"

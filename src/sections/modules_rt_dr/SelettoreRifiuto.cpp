@@ -5,6 +5,7 @@
 #include "FocusValidator.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "KeyQueue.h"
 #include "Recordset.h"
 #include "Twips.h"

@@ -5,6 +5,7 @@
 #include "FrameTeMg.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "comboKgt.h"

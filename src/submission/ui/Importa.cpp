@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "ImportaFile.h"
 #include "VerificaFile.h"
 #include "dbClass.h"

@@ -5,6 +5,8 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Lookups.h"
 #include "Recordset.h"
 #include "SystemServices.h"

@@ -11,7 +11,7 @@
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "MessageBoxes.h"
 #include "ModuloRT.h"
 #include "Recordset.h"

@@ -7,7 +7,7 @@
 #include "RegistraSezImb.h"
 #include "FormRegistry.h"
 #include "Globals.h"
-#include "Helpers.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "SchedaSezione.h"
