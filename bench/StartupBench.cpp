@@ -1,13 +1,15 @@
 // Start-up to the idle main window on the full delivered database, with a registered firm and a
 // current declaration to restore, against a bare Qt main window:
-// - First: the whole process, from spawning it to its end when its event loop first goes idle with
-//   the main window shown (the probes quit there and end as a program does).
+// - First: a new process, from spawning it to the moment its event loop first goes idle with the main
+//   window shown, as the user waits for it (the probes write that moment, IdleStamp.h; their shutdown
+//   is not timed).
 // - Warm: start-up run again inside a process that has started before (Qt, fonts and the database
 //   file warm), to the idle main window; the peer shows a new bare main window.
 #include "BenchSupport.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "FinestreBase.h"
+#include "IdleStamp.h"
 #include "Startup.h"
 #include "VekApplication.h"
 #include "mainForm.h"
@@ -18,8 +20,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -63,34 +68,72 @@ void flush()
     }
 }
 
-// Spawns a probe next to this executable and waits for it; false when it failed.
-bool runProbe(const char *name, const QString &arg)
+struct ProbeRun
+{
+    double toIdle = -1;   // seconds from just before the spawn to the first idle; negative on failure
+    double processor = 0; // the probe's processor time (user and system), shutdown included
+};
+
+// Spawns a probe next to this executable and waits for its end.
+ProbeRun runProbe(const char *name, const QString &arg)
 {
     const QByteArray exe =
         (QCoreApplication::applicationDirPath() + u'/' + QLatin1String(name)).toLocal8Bit();
     const QByteArray a = arg.toLocal8Bit();
     char *argv[] = {const_cast<char *>(exe.constData()), const_cast<char *>(a.constData()), nullptr};
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) // the probe keeps only its standard output
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const long long start = bench::monotonicNs();
     pid_t pid = 0;
-    if (posix_spawn(&pid, exe.constData(), nullptr, nullptr, argv, environ) != 0)
-        return false;
+    const bool spawned = posix_spawn(&pid, exe.constData(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray line;
+    char buf[64];
+    for (ssize_t n; spawned && (n = read(out[0], buf, sizeof buf)) > 0;)
+        line.append(buf, n);
+    close(out[0]);
+    if (!spawned)
+        return {};
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    bool ok = false;
+    const long long idle = line.trimmed().toLongLong(&ok);
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || idle < start)
+        return {};
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {double(idle - start) / 1e9, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+void timeProbe(benchmark::State &state, const char *name, const QString &arg)
+{
+    double processor = 0;
+    for (auto _ : state) {
+        const ProbeRun run = runProbe(name, arg);
+        if (run.toIdle < 0) {
+            state.SkipWithError("the start-up probe failed");
+            break;
+        }
+        state.SetIterationTime(run.toIdle);
+        processor += run.processor;
+    }
+    // the probe's own processor time in milliseconds: a loaded machine changes it less than the wait
+    state.counters["probe_cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartupFirst_Program(benchmark::State &state)
 {
-    const QString folder = programFolder(0).path();
-    for (auto _ : state)
-        if (!runProbe("startup_probe", folder))
-            state.SkipWithError("the start-up probe failed");
+    timeProbe(state, "startup_probe", programFolder(0).path());
 }
 
 void BM_StartupFirst_BareWindow(benchmark::State &state)
 {
-    for (auto _ : state)
-        if (!runProbe("bare_window_probe", QString()))
-            state.SkipWithError("the bare window probe failed");
+    timeProbe(state, "bare_window_probe", QString());
 }
 
 void BM_StartupWarm_Program(benchmark::State &state)
@@ -132,8 +175,8 @@ void spread(benchmark::internal::Benchmark *b)
     bench::withSpread(b);
 }
 
-BENCHMARK(BM_StartupFirst_Program)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartupFirst_BareWindow)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupFirst_Program)->Apply(spread)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartupFirst_BareWindow)->Apply(spread)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StartupWarm_Program)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupWarm_BareWindow)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
 

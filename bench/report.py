@@ -56,7 +56,7 @@ def main():
         unit = med.get("time_unit", "ns")
         t = lambda a: agg[a]["real_time"] if a in agg else float("nan")
         cv = f"{agg['cv']['real_time']:6.1%}" if "cv" in agg else f"{'-':>6}"
-        counters = {k: v for k, v in med.items() if k in ("heap_MB", "raw_MB", "heap_x_raw", "peak_MB")}
+        counters = {k: v for k, v in med.items() if k in ("heap_MB", "raw_MB", "heap_x_raw", "peak_MB", "probe_cpu_ms")}
         extra = " ".join(f"{k}={v:.2f}" for k, v in counters.items())
         cpu = med["cpu_time"]
         print(f"{name:58} {fmt(t('median'))} {fmt(t('min'))} {fmt(t('max'))} {cv} {fmt(cpu)}  {unit} {extra}")

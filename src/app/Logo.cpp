@@ -64,10 +64,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
+        // drawn once: the splash window repaints whenever the workspace changes under it
         const QRect r1 = tw(1200, 0, 4515, 4245);
-        p.drawPixmap(r1.topLeft(), images::splashBackground(r1.size()));
+        if (m_background.size() != r1.size())
+            m_background = images::splashBackground(r1.size());
+        QPainter p(this);
+        p.drawPixmap(r1.topLeft(), m_background);
     }
+
+private:
+    QPixmap m_background;
 };
 
 } // namespace
