@@ -51,14 +51,15 @@ struct Campo
     int x, y, w;
 };
 constexpr int kLeftX = 218, kRightX = 606;
-const Campo kCampi[8] = {{"Codice fiscale:", nullptr, 16, 58, false, kLeftX, 56, 180},
-                         {"Ragione sociale:", "RagSoc", 60, 58, false, kLeftX, 92, 480},
-                         {"Via:", "Via", 30, 58, false, kLeftX, 128, 300},
-                         {"Civico:", "Civico", 6, 58, true, kRightX, 128, 80},
-                         {"Prov.:", nullptr, 2, 58, true, kRightX, 164, 40},
-                         {"Prefisso e n° telefonico:", "prefTel", 5, 56, false, kLeftX, 236, 70},
-                         {nullptr, "telefono", 10, 56, false, kLeftX + 76, 236, 130},
-                         {"CAP:", "CAP", 5, 58, false, kLeftX, 200, 70}};
+const Campo kCampi[Anagrafiche::NumeroCaselle] = {
+    {"Codice fiscale:", nullptr, 16, 58, false, kLeftX, 56, 180},
+    {"Ragione sociale:", "RagSoc", 60, 58, false, kLeftX, 92, 480},
+    {"Via:", "Via", 30, 58, false, kLeftX, 128, 300},
+    {"Civico:", "Civico", 6, 58, true, kRightX, 128, 80},
+    {"Prov.:", nullptr, 2, 58, true, kRightX, 164, 40},
+    {"Prefisso e n° telefonico:", "prefTel", 5, 56, false, kLeftX, 236, 70},
+    {nullptr, "telefono", 10, 56, false, kLeftX + 76, 236, 130},
+    {"CAP:", "CAP", 5, 58, false, kLeftX, 200, 70}};
 
 QPixmap img16(int i)
 {
@@ -141,7 +142,7 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
         l->setAlignment(1);
         l->setGeometry(right ? 530 : 12, y, right ? 70 : 200, 26);
     };
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < NumeroCaselle; ++i) {
         const Campo &c = kCampi[i];
         if (c.label)
             etichetta(c.label, c.right, c.y);
@@ -157,11 +158,11 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
     m_cmbCom->setConnection(db ? &db->vekCnn : nullptr);
     m_cmbCom->setFont(formFont);
     m_cmbCom->setGeometry(kLeftX, 164, 300, 26);
-    m_slt[0]->setLocked(true);
-    m_slt[4]->setLocked(true);
-    m_slt[4]->setAlignment(2);
-    m_slt[1]->setRequired(1);
-    m_slt[1]->setMsgRequired(QStringLiteral("Attenzione, campo Ragione sociale richiesto."));
+    m_slt[CodFisc]->setLocked(true);
+    m_slt[Prov]->setLocked(true);
+    m_slt[Prov]->setAlignment(2);
+    m_slt[RagSoc]->setRequired(1);
+    m_slt[RagSoc]->setMsgRequired(QStringLiteral("Attenzione, campo Ragione sociale richiesto."));
 
     const char *buttons[2] = {"Salva", "Chiudi"};
     const int buttonPictures[2] = {6, 2};
@@ -178,13 +179,13 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
         chiudiModifica();
     });
 
-    setTabOrder(m_slt[1], m_slt[2]);
-    setTabOrder(m_slt[2], m_slt[3]);
-    setTabOrder(m_slt[3], m_cmbCom);
-    setTabOrder(m_cmbCom, m_slt[7]);
-    setTabOrder(m_slt[7], m_slt[5]);
-    setTabOrder(m_slt[5], m_slt[6]);
-    setTabOrder(m_slt[6], m_slb[0]);
+    setTabOrder(m_slt[RagSoc], m_slt[Via]);
+    setTabOrder(m_slt[Via], m_slt[Civico]);
+    setTabOrder(m_slt[Civico], m_cmbCom);
+    setTabOrder(m_cmbCom, m_slt[Cap]);
+    setTabOrder(m_slt[Cap], m_slt[PrefTel]);
+    setTabOrder(m_slt[PrefTel], m_slt[Telefono]);
+    setTabOrder(m_slt[Telefono], m_slb[0]);
     setTabOrder(m_slb[0], m_slb[1]);
     for (int i : {1, 2, 3, 5, 6, 7})
         connect(m_slt[i], &slxText::Validate, this, [this, i](bool &cancel) { validaTesto(i, cancel); });
@@ -284,14 +285,14 @@ void Anagrafiche::apriModifica()
     m_rs = db->vekRs(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"),
                      Recordset::LockType::Optimistic, {Value(item->text(kColCodFisc))});
     if (!m_rs->eof()) {
-        m_slt[0]->setValue(m_rs->field(QStringLiteral("CodFisc")));
-        for (int i = 1; i < 8; ++i)
+        m_slt[CodFisc]->setValue(m_rs->field(QStringLiteral("CodFisc")));
+        for (int i = RagSoc; i < NumeroCaselle; ++i)
             if (kCampi[i].column)
                 m_slt[i]->setValue(m_rs->field(QLatin1String(kCampi[i].column)));
         m_cmbCom->letValue(m_rs->field(QStringLiteral("prvIstat")), m_rs->field(QStringLiteral("comIstat")));
-        m_slt[4]->setValue(Value(m_cmbCom->Sigla()));
+        m_slt[Prov]->setValue(Value(m_cmbCom->Sigla()));
     }
-    m_slt[1]->setFocus();
+    m_slt[RagSoc]->setFocus();
 }
 
 // Leaving the panel moves the focus out of a hidden box: only a visible panel checks its fields.
@@ -319,22 +320,22 @@ void Anagrafiche::validaComune(bool &cancel)
     }
     if (!modificato)
         return;
-    m_slt[4]->setValue(Value(m_cmbCom->Sigla()));
-    m_slt[7]->setValue(Value(m_cmbCom->cap()));
+    m_slt[Prov]->setValue(Value(m_cmbCom->Sigla()));
+    m_slt[Cap]->setValue(Value(m_cmbCom->cap()));
     m_slb[0]->setEnabled(true);
 }
 
 Salvataggio Anagrafiche::salvaAnagrafica()
 {
-    if (m_slt[1]->Value().isNull()) {
-        msgInfo(m_slt[1]->MsgRequired());
-        m_slt[1]->setFocus();
+    if (m_slt[RagSoc]->Value().isNull()) {
+        msgInfo(m_slt[RagSoc]->MsgRequired());
+        m_slt[RagSoc]->setFocus();
         return Salvataggio::Rifiutato;
     }
     // a row gone meanwhile or refused by the database: the error is shown and the edits stay
     const bool scritto = CardForm::aggiornaRiga(*m_rs, [this]() {
         Recordset &rs = *m_rs;
-        for (int i = 1; i < 8; ++i)
+        for (int i = RagSoc; i < NumeroCaselle; ++i)
             if (kCampi[i].column)
                 rs[QLatin1String(kCampi[i].column)] = m_slt[i]->Value();
         rs[QStringLiteral("prvIstat")] = Value(m_cmbCom->istatProvincia());
@@ -345,9 +346,9 @@ Salvataggio Anagrafiche::salvaAnagrafica()
     modal->dimenticaDitta(); // the hub's look-up must not answer with the firm as it was
 
     if (QTreeWidgetItem *item = m_lv->currentItem()) {
-        const QString via = m_slt[2]->Text();
-        const QString civico = m_slt[3]->Text();
-        item->setText(kColRagSoc, m_slt[1]->Text());
+        const QString via = m_slt[Via]->Text();
+        const QString civico = m_slt[Civico]->Text();
+        item->setText(kColRagSoc, m_slt[RagSoc]->Text());
         item->setText(kColUbicazione, via.isEmpty()      ? QString()
                                       : civico.isEmpty() ? via
                                                          : via + QStringLiteral(", ") + civico);

@@ -28,6 +28,9 @@ public:
     // The find text, kept from one showing to the next during a run of the program.
     static QString testoRicerca;
 
+    // The boxes of the edit panel.
+    enum Casella { CodFisc, RagSoc, Via, Civico, Prov, PrefTel, Telefono, Cap, NumeroCaselle };
+
     slxLabel *sll() const { return m_sll; }
     tbButton *tbb(int i) const { return m_tbb[i]; }
     fndBar *fb() const { return m_fb; }
@@ -64,7 +67,7 @@ private:
     fndBar *m_fb;
     QTreeWidget *m_lv;
     slxLabel *m_sllEdit;
-    slxText *m_slt[8];
+    slxText *m_slt[NumeroCaselle];
     comboCom *m_cmbCom;
     slxButton *m_slb[2];
     std::unique_ptr<Recordset> m_rs;

@@ -30,8 +30,9 @@ constexpr CampoTesto capacita(int left, int top, const char *field)
     return {left, top, 1800, kH, field, C::Intero, 9, 0, true, 1, 0, nullptr};
 }
 
-// slt(0) to slt(17); the capacities lie on the two panels (positions inside the panel).
-const CampoTesto kCampi[18] = {
+// The boxes, in the order of SA_AUT::Casella; the capacities lie on the two panels (positions inside the
+// panel).
+const CampoTesto kCampi[SA_AUT::NumeroCaselle] = {
     data(kDataBox, 900, "vfuAut208"),
     data(kDataBox, 1260, "vfuAut216"),
     data(kDataBox, 2040, "raeeAut208"),
@@ -110,8 +111,8 @@ void SA_AUT::costruisci()
     }
     m_slPan[1]->setVisible(false);
 
-    for (int i = 0; i < 18; ++i) {
-        QWidget *parent = i < 7 ? static_cast<QWidget *>(this) : m_slPan[i < 13 ? 0 : 1];
+    for (int i = 0; i < NumeroCaselle; ++i) {
+        QWidget *parent = i < IncQta ? static_cast<QWidget *>(this) : m_slPan[i < CrQta1 ? 0 : 1];
         m_slt[i] = casella(parent, kCampi[i]);
         lega(m_slt[i]);
         controllaAllUscita(m_slt[i]);
@@ -122,7 +123,7 @@ void SA_AUT::costruisci()
         for (int r = 0; r < 3; ++r) {
             etichetta(m_slPan[0], QString::fromUtf8(kCapacita[r]), 600, 840 + i * 1620 + r * 390, 5340, kH,
                       1);
-            m_slt[7 + i * 3 + r]->setEnabled(false);
+            m_slt[IncQta + i * 3 + r]->setEnabled(false);
         }
         connect(m_chk[i], &QCheckBox::clicked, this, [this, i]() {
             setModificato();
@@ -182,7 +183,7 @@ void SA_AUT::chiudi()
 void SA_AUT::clickIncenerimento(int i)
 {
     for (int r = 0; r < 3; ++r)
-        m_slt[7 + i * 3 + r]->setEnabled(m_chk[i]->isChecked());
+        m_slt[IncQta + i * 3 + r]->setEnabled(m_chk[i]->isChecked());
 }
 
 void SA_AUT::clickClasse(int k)
@@ -212,9 +213,9 @@ void SA_AUT::mostraPannello(int index)
 
 bool SA_AUT::controllaScheda()
 {
-    for (int r = 1; r <= 5; ++r) {
-        slxText *qta = m_slt[12 + r];
-        const int first = 3 * (r - 1);
+    for (int r = 0; r < 5; ++r) {
+        slxText *qta = m_slt[CrQta1 + r];
+        const int first = 3 * r;
         if (qta->Value().toLong() > 0 && !m_ckc[first]->isChecked() && !m_ckc[first + 1]->isChecked() &&
             !m_ckc[first + 2]->isChecked()) {
             msgInfo(
@@ -235,7 +236,7 @@ Salvataggio SA_AUT::salvaScheda()
     for (int i = 0; i < 2; ++i)
         if (!m_chk[i]->isChecked())
             for (int r = 0; r < 3; ++r)
-                m_slt[7 + i * 3 + r]->setValue(Value(0));
+                m_slt[IncQta + i * 3 + r]->setValue(Value(0));
     Recordset &rs = *m_rs;
     const bool scritto = aggiornaRiga(rs, [&]() {
         scriviCampi(rs);

@@ -20,6 +20,30 @@ public:
     explicit SA_AUT(QWidget *parent = nullptr);
     ~SA_AUT() override;
 
+    // The boxes: authorisation and certification dates, then the capacities of the incineration
+    // panel (incineration and co-incineration, three each) and of the five landfills.
+    enum Casella {
+        VfuAut208,
+        VfuAut216,
+        RaeeAut208,
+        RaeeAut216,
+        EmasData,
+        EmasNumero,
+        Iso14000,
+        IncQta,
+        IncRifP,
+        IncRifNP,
+        ConQta,
+        ConRifP,
+        ConRifNP,
+        CrQta1,
+        CrQta2,
+        CrQta3,
+        CrQta4,
+        CrQta5,
+        NumeroCaselle
+    };
+
     slxText *slt(int i) const { return m_slt[i]; }
     QCheckBox *chk(int i) const { return m_chk[i]; }
     QCheckBox *ckc(int k) const { return m_ckc[k]; }
@@ -45,7 +69,7 @@ protected:
 private:
     void costruisci();
 
-    slxText *m_slt[18];
+    slxText *m_slt[NumeroCaselle];
     QCheckBox *m_chk[2];
     QCheckBox *m_ckc[15];
     slxButton *m_slb[3];

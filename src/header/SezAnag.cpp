@@ -37,8 +37,8 @@ constexpr int kRigaSlCom = 5400, kRigaSlVia = 5820, kRigaSlCap = 6240;          
 constexpr int kRigaNome = 7200, kRigaData = 7620, kRigaSalva = 8100;              // frame 4
 
 using C = CampoTesto;
-// The boxes slt(0) to slt(21): position, bound column, type and limits, required rule.
-const CampoTesto kCampi[22] = {
+// The boxes, in the order of SezAnag::Casella: position, bound column, type and limits, required rule.
+const CampoTesto kCampi[SezAnag::NumeroCaselle] = {
     {kBox, kRigaCf, 2700, kH, nullptr, C::Testo, 10, 16, false, 0, 2,
      "Attenzione, Codice fiscale richiesto."},
     {kBox, kRigaRs, 7300, kH, "RagSoc", C::Testo, 58, 60, false, 0, 1,
@@ -129,10 +129,22 @@ struct Copia
     int box;
     const char *column;
 };
-const Copia kCopia[] = {{1, "RagSoc"},     {2, "REA"},         {4, "Via"},        {5, "Civico"},
-                        {6, "CAP"},        {7, "prefTel"},     {8, "telefono"},   {9, "attIstat"},
-                        {10, "Addetti"},   {13, "slVia"},      {14, "slCivico"},  {15, "slCap"},
-                        {16, "slPrefTel"}, {17, "slTelefono"}, {18, "saCognome"}, {19, "saNome"}};
+const Copia kCopia[] = {{SezAnag::RagSoc, "RagSoc"},
+                        {SezAnag::Rea, "REA"},
+                        {SezAnag::Via, "Via"},
+                        {SezAnag::Civico, "Civico"},
+                        {SezAnag::Cap, "CAP"},
+                        {SezAnag::PrefTel, "prefTel"},
+                        {SezAnag::Telefono, "telefono"},
+                        {SezAnag::Attivita, "attIstat"},
+                        {SezAnag::Addetti, "Addetti"},
+                        {SezAnag::SlVia, "slVia"},
+                        {SezAnag::SlCivico, "slCivico"},
+                        {SezAnag::SlCap, "slCap"},
+                        {SezAnag::SlPrefTel, "slPrefTel"},
+                        {SezAnag::SlTelefono, "slTelefono"},
+                        {SezAnag::Cognome, "saCognome"},
+                        {SezAnag::Nome, "saNome"}};
 // The card SA-AUT values that a copy carries to the first save of the new declaration.
 const char *const kAutAnnoPrec[7] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216",
                                      "emasData",  "emasNumb",  "iso14000"};
@@ -158,20 +170,20 @@ void SezAnag::costruisci()
     for (const Etichetta &e : kEtichette)
         etichetta(this, QString::fromUtf8(e.caption), e.left, e.top, e.width, kH, 1);
 
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < NumeroCaselle; ++i) {
         m_slt[i] = casella(this, kCampi[i]);
         if (kCampi[i].field)
             lega(m_slt[i]);
         connect(m_slt[i], &slxText::Validate, this, [this, i](bool &cancel) { validaTesto(i, cancel); });
     }
-    m_slt[3]->setLocked(true);
-    m_slt[12]->setLocked(true);
-    m_slt[9]->setDisplayMask(QStringLiteral("!@@.@@.@@"));
-    connect(m_slt[9], &slxText::KeyPress, this, [](int &key) {
+    m_slt[Prov]->setLocked(true);
+    m_slt[SlProv]->setLocked(true);
+    m_slt[Attivita]->setDisplayMask(QStringLiteral("!@@.@@.@@"));
+    connect(m_slt[Attivita], &slxText::KeyPress, this, [](int &key) {
         if (key >= 32 && (key < '0' || key > '9'))
             key = 0;
     });
-    m_slt[21]->setEnabled(false);
+    m_slt[DataPrec]->setEnabled(false);
 
     const int rigaCom[2] = {kRigaCom, kRigaSlCom};
     const char *msgCom[2] = {"Attenzione, comune unità locale richiesto.",
@@ -224,8 +236,8 @@ void SezAnag::costruisci()
     collegaNavigatore(
         m_nav, [this]() { return m_rsAnag.get(); }, kAnagraficaModificata,
         [this]() {
-            m_slt[0]->SelectAll();
-            mettiFuoco(m_slt[0]);
+            m_slt[CodFisc]->SelectAll();
+            mettiFuoco(m_slt[CodFisc]);
         });
 
     m_labCopy = etichetta(this, QStringLiteral("Copia informazioni Unità locale"), 6900, 4980, 3700, 300, 1);
@@ -238,10 +250,12 @@ void SezAnag::costruisci()
     connect(m_labCopy, &slxLabel::Click, this, &SezAnag::copiaUnitaLocale);
 
     // the order in which Tab moves through the fields
-    QWidget *ordine[] = {m_slt[0],  m_slt[1],  m_slt[2],  m_cmbCom[0], m_slt[4],  m_slt[5],  m_slt[6],
-                         m_slt[7],  m_slt[8],  m_slt[9],  m_slt[10],   m_slt[11], m_chk[0],  m_cmbCom[1],
-                         m_slt[13], m_slt[14], m_slt[15], m_slt[16],   m_slt[17], m_slt[18], m_slt[19],
-                         m_slt[20], m_tappo,   m_chk[1],  m_slt[21],   m_salva};
+    QWidget *ordine[] = {
+        m_slt[CodFisc],    m_slt[RagSoc],  m_slt[Rea],      m_cmbCom[0],     m_slt[Via],     m_slt[Civico],
+        m_slt[Cap],        m_slt[PrefTel], m_slt[Telefono], m_slt[Attivita], m_slt[Addetti], m_slt[Mesi],
+        m_chk[0],          m_cmbCom[1],    m_slt[SlVia],    m_slt[SlCivico], m_slt[SlCap],   m_slt[SlPrefTel],
+        m_slt[SlTelefono], m_slt[Cognome], m_slt[Nome],     m_slt[DataComp], m_tappo,        m_chk[1],
+        m_slt[DataPrec],   m_salva};
     for (size_t k = 1; k < std::size(ordine); ++k)
         setTabOrder(ordine[k - 1], ordine[k]);
 }
@@ -308,12 +322,12 @@ void SezAnag::caricaScheda()
     m_labCopy->setVisible(false);
     m_codFiscCorrente = nvlStr(rs.field(QStringLiteral("CodFisc")));
     m_idCorrente = rs.field(QStringLiteral("saID")).toLong();
-    m_slt[0]->setValue(rs.field(QStringLiteral("CodFisc")));
+    m_slt[CodFisc]->setValue(rs.field(QStringLiteral("CodFisc")));
     caricaCampi(rs);
     m_cmbCom[0]->letValue(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
-    m_slt[3]->setValue(Value(m_cmbCom[0]->Sigla()));
+    m_slt[Prov]->setValue(Value(m_cmbCom[0]->Sigla()));
     m_cmbCom[1]->letValue(rs.field(QStringLiteral("slPrvIstat")), rs.field(QStringLiteral("slComIstat")));
-    m_slt[12]->setValue(Value(m_cmbCom[1]->Sigla()));
+    m_slt[SlProv]->setValue(Value(m_cmbCom[1]->Sigla()));
 
     const Value expId = rs.field(QStringLiteral("ExpID"));
     const bool esportata = expId.isNull() || expId.toLong() != 0;
@@ -324,7 +338,7 @@ void SezAnag::caricaScheda()
     m_chk[1]->setChecked(!annulla.isNull() && annulla.toBool());
     if (era != m_chk[1]->isChecked())
         clickAnnulla();
-    m_slt[21]->setEnabled(m_chk[1]->isChecked());
+    m_slt[DataPrec]->setEnabled(m_chk[1]->isChecked());
 
     setPulsantiScheda(true);
     m_salva->setEnabled(false);
@@ -340,17 +354,18 @@ void SezAnag::setPulsantiScheda(bool on)
 void SezAnag::clickAnnulla()
 {
     if (!m_chk[1]->isChecked())
-        m_slt[21]->setValue(Value::null());
-    m_slt[21]->setEnabled(m_chk[1]->isChecked());
+        m_slt[DataPrec]->setValue(Value::null());
+    m_slt[DataPrec]->setEnabled(m_chk[1]->isChecked());
 }
 
 void SezAnag::aggiornaStato()
 {
     if (frmMain) {
         if (m_idCorrente != 0)
-            frmMain->setDichiarazione(m_slt[1]->Text() + QStringLiteral(" - U. L.: ") + m_slt[4]->Text() +
-                                      u' ' + m_slt[5]->Text() + u' ' + m_cmbCom[0]->Text() +
-                                      QStringLiteral(" (") + m_slt[3]->Text() + u')');
+            frmMain->setDichiarazione(m_slt[RagSoc]->Text() + QStringLiteral(" - U. L.: ") +
+                                      m_slt[Via]->Text() + u' ' + m_slt[Civico]->Text() + u' ' +
+                                      m_cmbCom[0]->Text() + QStringLiteral(" (") + m_slt[Prov]->Text() +
+                                      u')');
         else
             frmMain->setDichiarazione(QString());
     }
@@ -371,7 +386,7 @@ void SezAnag::validaTesto(int i, bool &cancel)
     if (inCaricamento())
         return;
     slxText *box = m_slt[i];
-    if (i == 9) {
+    if (i == Attivita) {
         // the code is digits: a shown form "01.11.00" left in the box is read back as its digits
         const QString shown = box->Testo()->toPlainText();
         if (shown.contains(u'.'))
@@ -463,8 +478,8 @@ void SezAnag::validaComune(int i, bool &cancel)
     if (!cambiato)
         return;
     setModificato();
-    m_slt[i == 0 ? 3 : 12]->setValue(Value(m_cmbCom[i]->Sigla()));
-    m_slt[i == 0 ? 6 : 15]->setValue(Value(m_cmbCom[i]->cap()));
+    m_slt[i == 0 ? Prov : SlProv]->setValue(Value(m_cmbCom[i]->Sigla()));
+    m_slt[i == 0 ? Cap : SlCap]->setValue(Value(m_cmbCom[i]->cap()));
 }
 
 bool SezAnag::richiesto(QWidget *control, bool empty, const QString &message)
@@ -492,28 +507,28 @@ bool SezAnag::controllaScheda()
         return false;
     };
     // the tax code is written only with a new row
-    if (m_idCorrente == 0 && !checkCodFisc(m_slt[0]->Value(), false, false))
-        return rifiuta(0, QString());
+    if (m_idCorrente == 0 && !checkCodFisc(m_slt[CodFisc]->Value(), false, false))
+        return rifiuta(CodFisc, QString());
     auto attivita = [&]() {
-        return esisteAttivita(nvlStr(m_slt[9]->Value())) ||
-               rifiuta(9, QStringLiteral("Attenzione, codice Istat Attività errato."));
+        return esisteAttivita(nvlStr(m_slt[Attivita]->Value())) ||
+               rifiuta(Attivita, QStringLiteral("Attenzione, codice Istat Attività errato."));
     };
     auto mesi = [&]() {
-        const qint32 n = m_slt[11]->Value().toLong();
-        return (n >= 1 && n <= 12) || rifiuta(11, QStringLiteral("Attenzione, mesi di attività errati."));
+        const qint32 n = m_slt[Mesi]->Value().toLong();
+        return (n >= 1 && n <= 12) || rifiuta(Mesi, QStringLiteral("Attenzione, mesi di attività errati."));
     };
-    if (!(box(1) && picker(0) && box(4) && box(9) && attivita() && box(10) && box(11) && mesi() &&
-          picker(1) && box(13) && box(18) && box(19) && box(20)))
+    if (!(box(RagSoc) && picker(0) && box(Via) && box(Attivita) && attivita() && box(Addetti) && box(Mesi) &&
+          mesi() && picker(1) && box(SlVia) && box(Cognome) && box(Nome) && box(DataComp)))
         return false;
     if (m_chk[1]->isChecked()) {
         QString message;
-        if (m_slt[21]->isEmpty())
+        if (m_slt[DataPrec]->isEmpty())
             message = QStringLiteral("Attenzione, data precedente dichiarazione da annullare richiesta.");
-        else if (m_slt[21]->Value().toDate().date() > m_slt[20]->Value().toDate().date())
+        else if (m_slt[DataPrec]->Value().toDate().date() > m_slt[DataComp]->Value().toDate().date())
             message = QStringLiteral("Attenzione, data precedente dichiarazione > data dichiarazione.");
         if (!message.isEmpty()) {
             msgInfo(message);
-            m_slt[21]->setFocus();
+            m_slt[DataPrec]->setFocus();
             return false;
         }
     }
@@ -531,7 +546,7 @@ Salvataggio SezAnag::salvaScheda()
     const bool scritto = aggiornaRiga(rs, [&]() {
         if (nuova) {
             rs.addNew();
-            rs.setField(QStringLiteral("CodFisc"), m_slt[0]->Value());
+            rs.setField(QStringLiteral("CodFisc"), m_slt[CodFisc]->Value());
             rs.setField(QStringLiteral("saAnno"), Value(vek->AnnoDichiarazione()));
             for (int k = 0; k < m_autAnnoPrec.size() && k < 7; ++k)
                 rs.setField(QLatin1String(kAutAnnoPrec[k]), m_autAnnoPrec[k]);
@@ -552,7 +567,7 @@ Salvataggio SezAnag::salvaScheda()
         m_labCopy->setVisible(false);
         m_autAnnoPrec.clear();
         m_idCorrente = rs.field(QStringLiteral("saID")).toLong();
-        m_codFiscCorrente = nvlStr(m_slt[0]->Value());
+        m_codFiscCorrente = nvlStr(m_slt[CodFisc]->Value());
         if (m_codFiscCorrente.compare(m_codFiscRs, Qt::CaseInsensitive) != 0) {
             // a copy of another firm's declaration: the navigator takes that firm's declarations
             caricaDichiarazioni();
@@ -565,7 +580,7 @@ Salvataggio SezAnag::salvaScheda()
     } else {
         aggiornaStato();
     }
-    mettiFuoco(m_slt[0]);
+    mettiFuoco(m_slt[CodFisc]);
     m_salva->setEnabled(false);
     return Salvataggio::Salvato;
 }
@@ -584,10 +599,10 @@ void SezAnag::eliminaScheda()
     } else {
         m_nav->setValue(0);
         m_codFiscCorrente.clear();
-        m_slt[0]->setValue(Value::null());
+        m_slt[CodFisc]->setValue(Value::null());
         nuovaScheda(false);
     }
-    mettiFuoco(m_slt[0]);
+    mettiFuoco(m_slt[CodFisc]);
     aggiornaStato();
 }
 
@@ -595,7 +610,8 @@ void SezAnag::eliminaScheda()
 
 void SezAnag::indirizzo(int blocco, bool daAnagrafica)
 {
-    slxText *const *box = m_slt + (blocco == 0 ? 3 : 12); // sign, street, number, CAP, prefix, telephone
+    slxText *const *box =
+        m_slt + (blocco == 0 ? Prov : SlProv); // sign, street, number, CAP, prefix, telephone
     if (!daAnagrafica) {
         m_cmbCom[blocco]->letValue(Value(0), Value(0));
         for (int i = 0; i < 6; ++i)
@@ -623,26 +639,26 @@ void SezAnag::nuovaScheda(bool nuovaUnitaLocale)
         m_nav->setValue(0);
         m_nav->setCaption(QStringLiteral("Nuova dichiarazione"));
         m_labCopy->setVisible(true);
-        m_slt[1]->setValue(trovata ? modal->ragioneSociale : Value::null());
+        m_slt[RagSoc]->setValue(trovata ? modal->ragioneSociale : Value::null());
         indirizzo(1, trovata);
-        m_slt[18]->setValue(Value::null());
-        m_slt[19]->setValue(Value::null());
-        m_slt[20]->setValue(Value(QDateTime::currentDateTime()));
-        m_slt[21]->setValue(Value::null());
+        m_slt[Cognome]->setValue(Value::null());
+        m_slt[Nome]->setValue(Value::null());
+        m_slt[DataComp]->setValue(Value(QDateTime::currentDateTime()));
+        m_slt[DataPrec]->setValue(Value::null());
     }
     m_idCorrente = 0;
-    m_slt[2]->setValue(Value(0));
+    m_slt[Rea]->setValue(Value(0));
     indirizzo(0, !nuovaUnitaLocale && trovata);
-    m_slt[9]->setValue(Value::null());
-    m_slt[10]->setValue(Value(0));
-    m_slt[11]->setValue(Value(12));
+    m_slt[Attivita]->setValue(Value::null());
+    m_slt[Addetti]->setValue(Value(0));
+    m_slt[Mesi]->setValue(Value(12));
     m_chk[0]->setChecked(false);
     m_chk[0]->setEnabled(false);
     if (m_chk[1]->isChecked()) {
         m_chk[1]->setChecked(false);
         clickAnnulla();
     }
-    m_slt[21]->setEnabled(false);
+    m_slt[DataPrec]->setEnabled(false);
     setPulsantiScheda(false);
     m_salva->setEnabled(false);
 }
@@ -667,13 +683,13 @@ void SezAnag::copiaAnnoPrecedente()
     Recordset &rs = db->listRs;
     auto f = [&rs](const char *name) { return rs.field(QLatin1String(name)); };
     m_codFiscCorrente = nvlStr(f("CodFisc"));
-    m_slt[0]->setValue(Value(m_codFiscCorrente));
+    m_slt[CodFisc]->setValue(Value(m_codFiscCorrente));
     const QPair<qint32, qint32> ul = convertiComune(f("prvIstat"), f("comIstat"));
     m_cmbCom[0]->letValue(Value(ul.first), Value(ul.second));
     const QPair<qint32, qint32> sl = convertiComune(f("slPrvIstat"), f("slComIstat"));
     m_cmbCom[1]->letValue(Value(sl.first), Value(sl.second));
-    m_slt[3]->setValue(Value(m_cmbCom[0]->Sigla()));
-    m_slt[12]->setValue(Value(m_cmbCom[1]->Sigla()));
+    m_slt[Prov]->setValue(Value(m_cmbCom[0]->Sigla()));
+    m_slt[SlProv]->setValue(Value(m_cmbCom[1]->Sigla()));
     for (const Copia &c : kCopia) {
         const Value v = f(c.column);
         // a telephone prefix of last year may have five characters: the first four are taken
@@ -681,7 +697,7 @@ void SezAnag::copiaAnnoPrecedente()
     }
     for (const char *c : kAutAnnoPrec)
         m_autAnnoPrec << f(c);
-    mettiFuoco(m_slt[1]);
+    mettiFuoco(m_slt[RagSoc]);
     m_salva->setEnabled(true);
     db->listRs.close();
 }
@@ -693,9 +709,9 @@ void SezAnag::nuovaDichiarazione()
     if (!askSave())
         return;
     m_codFiscCorrente.clear();
-    m_slt[0]->setValue(Value::null());
+    m_slt[CodFisc]->setValue(Value::null());
     nuovaScheda(false);
-    mettiFuoco(m_slt[0]);
+    mettiFuoco(m_slt[CodFisc]);
 }
 
 void SezAnag::nuovaUnitaLocale()
@@ -703,7 +719,7 @@ void SezAnag::nuovaUnitaLocale()
     if (!askSave())
         return;
     nuovaScheda(true);
-    mettiFuoco(m_slt[1]);
+    mettiFuoco(m_slt[RagSoc]);
 }
 
 void SezAnag::annoPrecedente()
@@ -728,7 +744,7 @@ void SezAnag::listaDichiarazioni()
         m_idCorrente = modal->Key.toLong();
         caricaDichiarazioni();
     }
-    mettiFuoco(m_slt[0]);
+    mettiFuoco(m_slt[CodFisc]);
 }
 
 void SezAnag::listaAnagrafiche()
@@ -736,23 +752,23 @@ void SezAnag::listaAnagrafiche()
     if (modal->showDitte(Value(m_codFiscCorrente)) && nvlStr(modal->CodiceFiscale) != m_codFiscCorrente &&
         askSave()) {
         m_codFiscCorrente = nvlStr(modal->CodiceFiscale);
-        m_slt[0]->setValue(Value(m_codFiscCorrente));
+        m_slt[CodFisc]->setValue(Value(m_codFiscCorrente));
         caricaDichiarazioni();
         m_labCopy->setVisible(false);
     }
-    mettiFuoco(m_slt[1]);
+    mettiFuoco(m_slt[RagSoc]);
 }
 
 void SezAnag::listaAttivita()
 {
-    if (m_slt[0]->isEmpty())
+    if (m_slt[CodFisc]->isEmpty())
         return;
-    const QString shown = nvlStr(m_slt[9]->Value());
+    const QString shown = nvlStr(m_slt[Attivita]->Value());
     if (modal->showAttEco(shown) && nvlStr(modal->Key) != shown) {
-        m_slt[9]->setValue(Value(nvlStr(modal->Key)));
+        m_slt[Attivita]->setValue(Value(nvlStr(modal->Key)));
         setModificato();
     }
-    mettiFuoco(m_slt[9]);
+    mettiFuoco(m_slt[Attivita]);
 }
 
 void SezAnag::copiaUnitaLocale()

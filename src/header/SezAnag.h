@@ -26,6 +26,34 @@ public:
     explicit SezAnag(QWidget *parent = nullptr);
     ~SezAnag() override;
 
+    // The boxes: firm, local unit, registered office (its address in the same order as the local
+    // unit's, from the province sign on), legal representative.
+    enum Casella {
+        CodFisc,
+        RagSoc,
+        Rea,
+        Prov,
+        Via,
+        Civico,
+        Cap,
+        PrefTel,
+        Telefono,
+        Attivita,
+        Addetti,
+        Mesi,
+        SlProv,
+        SlVia,
+        SlCivico,
+        SlCap,
+        SlPrefTel,
+        SlTelefono,
+        Cognome,
+        Nome,
+        DataComp,
+        DataPrec,
+        NumeroCaselle
+    };
+
     slxText *slt(int i) const { return m_slt[i]; }
     comboCom *cmbCom(int i) const { return m_cmbCom[i]; }
     QCheckBox *chk(int i) const { return m_chk[i]; }
@@ -78,7 +106,7 @@ private:
     void indirizzo(int blocco, bool daAnagrafica);
     bool richiesto(QWidget *control, bool empty, const QString &message);
 
-    slxText *m_slt[22];
+    slxText *m_slt[NumeroCaselle];
     comboCom *m_cmbCom[2];
     QCheckBox *m_chk[2];
     slxButton *m_tbb[9];

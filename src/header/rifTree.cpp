@@ -136,16 +136,16 @@ rifTree::rifTree(QWidget *parent) : VekForm(parent)
     const QFont normal = windowsFont(QStringLiteral("Verdana"), 9.75);
     m_label1 = new QLabel(QStringLiteral("Codice rifiuto:"), m_frame1);
     m_label1->setFont(normal);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < NumeroCaselle; ++i) {
         m_slt[i] = new slxText(m_frame1);
         m_slt[i]->setControlType(0);
         m_slt[i]->setLocked(true);
         m_slt[i]->setFont(normal);
     }
-    m_slt[0]->setAlignment(2);
-    m_slt[0]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
-    m_slt[0]->setForeColor(0x00006400); // dark green
-    m_slt[1]->setMultiLine(1);
+    m_slt[Codice]->setAlignment(2);
+    m_slt[Codice]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
+    m_slt[Codice]->setForeColor(0x00006400); // dark green
+    m_slt[Descrizione]->setMultiLine(1);
     m_labPer = new QLabel(QStringLiteral("Pericoloso"), m_frame1);
     m_labPer->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     QPalette red = m_labPer->palette();
@@ -289,11 +289,11 @@ void rifTree::layoutInside()
     m_frame1->setGeometry(0, frameTop, w, kPanelHeightPx);
     const int labelWidth = m_label1->fontMetrics().horizontalAdvance(m_label1->text()) + 4;
     m_label1->setGeometry(kMarginPx, 18, labelWidth, 24);
-    m_slt[0]->setGeometry(kMarginPx + labelWidth + 6, 18, 90, 24);
+    m_slt[Codice]->setGeometry(kMarginPx + labelWidth + 6, 18, 90, 24);
     // "Pericoloso" keeps the right margin that "Codice rifiuto:" keeps at the left
     const int perWidth = m_labPer->fontMetrics().horizontalAdvance(m_labPer->text()) + 4;
     m_labPer->setGeometry(w - kMarginPx - perWidth, 18, perWidth, 24);
-    m_slt[1]->setGeometry(kMarginPx, 48, std::max(0, w - 2 * kMarginPx), kPanelHeightPx - 56);
+    m_slt[Descrizione]->setGeometry(kMarginPx, 48, std::max(0, w - 2 * kMarginPx), kPanelHeightPx - 56);
     m_tv->setGeometry(0, band, w, std::max(0, frameTop - band));
 }
 
@@ -301,15 +301,15 @@ void rifTree::nodoSelezionato(QTreeWidgetItem *node)
 {
     const QString key = node ? node->data(0, kKeyRole).toString() : QString();
     if (!node || key == QLatin1String("ROOT")) {
-        m_slt[0]->setValue(Value());
-        m_slt[1]->setValue(Value());
+        m_slt[Codice]->setValue(Value());
+        m_slt[Descrizione]->setValue(Value());
         m_labPer->hide();
         tbb(0)->setEnabled(false);
         return;
     }
     const QString code = key.mid(1);
-    m_slt[0]->setValue(Value(code));
-    m_slt[1]->setValue(Value(node->data(0, kDescRole).toString()));
+    m_slt[Codice]->setValue(Value(code));
+    m_slt[Descrizione]->setValue(Value(node->data(0, kDescRole).toString()));
     m_labPer->setVisible(node->data(0, kImageRole).toInt() == Pericoloso);
     tbb(0)->setEnabled(rifiutoSelezionabile(code, true));
 }
@@ -344,13 +344,13 @@ void rifTree::formQueryUnload(bool &cancel, int reason)
         modal->Status = false;
         return;
     }
-    const QString code = nvlStr(m_slt[0]->Value());
+    const QString code = nvlStr(m_slt[Codice]->Value());
     if (code == m_codice) {
         modal->Status = false; // the given code itself: the caller keeps its code
         return;
     }
     modal->codiceRifiuto = code;
-    modal->descRifiuto = nvlStr(m_slt[1]->Value());
+    modal->descRifiuto = nvlStr(m_slt[Descrizione]->Value());
     modal->Pericoloso = !m_labPer->isHidden();
 }
 

@@ -24,6 +24,8 @@ public:
 
     // Picture indexes of the nodes.
     enum Immagine { CartellaChiusa = 1, CartellaAperta = 2, Pericoloso = 3, NonPericoloso = 4, Radice = 5 };
+    // The boxes of the lower panel.
+    enum Casella { Codice, Descrizione, NumeroCaselle };
     static constexpr int kKeyRole = Qt::UserRole;
     static constexpr int kImageRole = Qt::UserRole + 1;
     static constexpr int kDescRole = Qt::UserRole + 2;
@@ -56,7 +58,7 @@ private:
     QTreeWidget *m_tv;
     QGroupBox *m_frame1;
     QLabel *m_label1;
-    slxText *m_slt[2];
+    slxText *m_slt[NumeroCaselle];
     QLabel *m_labPer;
     QString m_codice; // the code given to Visualizza
     bool m_scelto = false;

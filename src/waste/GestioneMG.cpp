@@ -251,14 +251,14 @@ bool GestioneMG::controlla(bool salvato)
 
 void GestioneMG::scriviValori(Recordset &rs) const
 {
-    rs.setField(QStringLiteral("qtaDep"), Value(nvlCur(m_slt[0]->Value())));
-    rs.setField(QStringLiteral("qta191"), Value(nvlCur(m_slt[1]->Value())));
-    rs.setField(QStringLiteral("qtaMod"), Value(nvlCur(m_slt[2]->Value())));
-    rs.setField(QStringLiteral("qtaSmalt"), Value(nvlCur(m_slt[3]->Value())));
+    rs.setField(QStringLiteral("qtaDep"), Value(nvlCur(m_slt[QtaDiscarica]->Value())));
+    rs.setField(QStringLiteral("qta191"), Value(nvlCur(m_slt[QtaDiscarica191]->Value())));
+    rs.setField(QStringLiteral("qtaMod"), Value(nvlCur(m_slt[GiacenzaRecupero]->Value())));
+    rs.setField(QStringLiteral("qtaSmalt"), Value(nvlCur(m_slt[GiacenzaSmaltimento]->Value())));
     rs.setField(QStringLiteral("umiDep"), Value(2));
     rs.setField(QStringLiteral("umi191"), Value(2));
-    rs.setField(QStringLiteral("umiMod"), Value(int(m_kgt[2]->Value())));
-    rs.setField(QStringLiteral("umiSmalt"), Value(int(m_kgt[3]->Value())));
+    rs.setField(QStringLiteral("umiMod"), Value(int(m_kgt[GiacenzaRecupero]->Value())));
+    rs.setField(QStringLiteral("umiSmalt"), Value(int(m_kgt[GiacenzaSmaltimento]->Value())));
     rs.setField(QStringLiteral("discDep"), Value(classe(m_chkDisc)));
     rs.setField(QStringLiteral("disc191"), Value(classe(m_chk191)));
 }

@@ -373,7 +373,7 @@ Salvataggio RE_SP::salvaModulo()
         rs.setField(QStringLiteral("prvIstat"), Value(m_cmbComune->istatProvincia()));
         rs.setField(QStringLiteral("comIstat"), Value(m_cmbComune->istatComune()));
         rs.setField(QStringLiteral("Privati"), Value(attivita));
-        rs.setField(QStringLiteral("qtaMod"), Value(nvlCur(m_slt[1]->Value())));
+        rs.setField(QStringLiteral("qtaMod"), Value(nvlCur(m_slt[Quantita]->Value())));
         rs.setField(QStringLiteral("umiMod"), Value(int(m_kgt->Value())));
         rs.update();
     });

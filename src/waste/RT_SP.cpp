@@ -309,7 +309,7 @@ Salvataggio RT_SP::salvaModulo()
             m_opt[i]->setEnabled(i == origine());
     }
     statoCaricato();
-    mettiFuoco(privati ? m_slt[7] : m_slt[0]);
+    mettiFuoco(privati ? m_slt[Quantita] : m_slt[Controparte::CodFisc]);
     return Salvataggio::Salvato;
 }
 

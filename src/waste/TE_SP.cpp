@@ -172,10 +172,10 @@ Salvataggio TE_SP::salvaModulo()
         [this](Recordset &rs) {
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
             rs.setField(QStringLiteral("tipoMod"), Value(3));
-            rs.setField(QStringLiteral("codFisc"), m_slt[0]->Value());
+            rs.setField(QStringLiteral("codFisc"), m_slt[CodFisc]->Value());
         },
         [&](Recordset &rs) {
-            rs.setField(QStringLiteral("ragSoc"), m_slt[1]->Value());
+            rs.setField(QStringLiteral("ragSoc"), m_slt[RagSoc]->Value());
             // the transporter goes into the registry with its module, in the same transaction
             if (registra)
                 m_elenco->registra();

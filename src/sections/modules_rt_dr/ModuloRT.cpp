@@ -215,13 +215,12 @@ Salvataggio ModuloRT::salvaModulo()
     const bool nuovo = idModulo == 0;
     const bool privati = origine() == Privati;
     const QString chiave = chiaveRifiuto();
-    const bool perCircuito = s.sezione == Sezione::Imb;
     const Salvataggio esito = salvaBlocco(
         QString::fromLatin1(s.chiaveModulo),
         [&](Recordset &rs) {
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(m_idScheda));
             rs.setField(QStringLiteral("tipoMod"), Value(1));
-            if (perCircuito) {
+            if (s.rt.perCircuito) {
                 rs.setField(QStringLiteral("rifCod"), Value(chiave.mid(2)));
                 rs.setField(QStringLiteral("mbFlag"), Value(chiave.mid(1, 1).toInt()));
             } else {

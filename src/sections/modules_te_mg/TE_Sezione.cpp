@@ -216,7 +216,7 @@ Salvataggio TE_Sezione::salvaModulo()
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
             rs.setField(QStringLiteral("tipoMod"), Value(3));
             rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
-            rs.setField(QStringLiteral("CodFisc"), m_slt[0]->Value());
+            rs.setField(QStringLiteral("CodFisc"), m_slt[CodFisc]->Value());
         },
         [&](Recordset &rs) {
             scriviCampi(rs);
