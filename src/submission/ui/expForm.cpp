@@ -53,43 +53,44 @@ expForm::expForm(QWidget *parent) : VekDialog(parent)
     // step 1
     m_frame1[0] = new QGroupBox(QStringLiteral("Selezione"), panel[0]);
     m_frame1[0]->setGeometry(8, 44, kWidth - 16, 170);
-    m_optExp[0] = new QRadioButton(
+    m_optExp[Singola] = new QRadioButton(
         QStringLiteral("Singola dichiarazione da selezionare tramite il bottone 'Lista'"), m_frame1[0]);
-    m_optExp[0]->setGeometry(10, 24, kWidth - 40, 22);
-    m_slt[0] = new slxText(m_frame1[0]);
-    m_slt[0]->setLocked(true);
-    m_slt[0]->setGeometry(30, 50, kWidth - 180, 26);
-    m_slb[2] = new slxButton(m_frame1[0]);
-    m_slb[2]->setCaption(QStringLiteral("Lista"));
-    m_slb[2]->setGeometry(kWidth - 140, 48, 110, 30);
-    m_optExp[1] = new QRadioButton(
+    m_optExp[Singola]->setGeometry(10, 24, kWidth - 40, 22);
+    m_slt[Dichiarazione] = new slxText(m_frame1[0]);
+    m_slt[Dichiarazione]->setLocked(true);
+    m_slt[Dichiarazione]->setGeometry(30, 50, kWidth - 180, 26);
+    m_slb[Lista] = new slxButton(m_frame1[0]);
+    m_slb[Lista]->setCaption(QStringLiteral("Lista"));
+    m_slb[Lista]->setGeometry(kWidth - 140, 48, 110, 30);
+    m_optExp[Multipla] = new QRadioButton(
         QStringLiteral("Multipla: tutte le dichiarazioni destinate alla CCIAA di competenza"), m_frame1[0]);
-    m_optExp[1]->setGeometry(10, 90, kWidth - 40, 22);
+    m_optExp[Multipla]->setGeometry(10, 90, kWidth - 40, 22);
     m_label2 = new QLabel(QStringLiteral("Sigla provincia:"), m_frame1[0]);
     m_label2->setGeometry(30, 122, 120, 26);
-    m_slt[1] = new slxText(m_frame1[0]);
-    m_slt[1]->setMaxLength(2);
-    m_slt[1]->setAlignment(2);
-    m_slt[1]->setCharacters(34);
-    m_slt[1]->setGeometry(150, 122, 44, 26);
-    m_slt[2] = new slxText(m_frame1[0]);
-    m_slt[2]->setLocked(true);
-    m_slt[2]->setGeometry(204, 122, kWidth - 244, 26);
+    m_slt[SiglaProvincia] = new slxText(m_frame1[0]);
+    m_slt[SiglaProvincia]->setMaxLength(2);
+    m_slt[SiglaProvincia]->setAlignment(2);
+    m_slt[SiglaProvincia]->setCharacters(34);
+    m_slt[SiglaProvincia]->setGeometry(150, 122, 44, 26);
+    m_slt[NomeProvincia] = new slxText(m_frame1[0]);
+    m_slt[NomeProvincia]->setLocked(true);
+    m_slt[NomeProvincia]->setGeometry(204, 122, kWidth - 244, 26);
 
     m_frame1[1] = new QGroupBox(QStringLiteral("Includere nel file da inviare alla CCIAA"), panel[0]);
     m_frame1[1]->setGeometry(8, 222, kWidth - 16, 84);
-    m_optInc[0] = new QRadioButton(QStringLiteral("solo le dichiarazioni non ancora esportate"), m_frame1[1]);
-    m_optInc[0]->setGeometry(10, 24, kWidth - 40, 22);
-    m_optInc[1] =
+    m_optInc[NonEsportate] =
+        new QRadioButton(QStringLiteral("solo le dichiarazioni non ancora esportate"), m_frame1[1]);
+    m_optInc[NonEsportate]->setGeometry(10, 24, kWidth - 40, 22);
+    m_optInc[AncheEsportate] =
         new QRadioButton(QStringLiteral("anche le dichiarazioni già esportate in precedenza"), m_frame1[1]);
-    m_optInc[1]->setGeometry(10, 50, kWidth - 40, 22);
+    m_optInc[AncheEsportate]->setGeometry(10, 50, kWidth - 40, 22);
 
-    m_slb[0] = new slxButton(panel[0]);
-    m_slb[0]->setCaption(QStringLiteral("Procedi"));
-    m_slb[0]->setGeometry(kWidth - 264, 356, 124, 32);
-    m_slb[1] = new slxButton(panel[0]);
-    m_slb[1]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[1]->setGeometry(kWidth - 134, 356, 124, 32);
+    m_slb[Procedi] = new slxButton(panel[0]);
+    m_slb[Procedi]->setCaption(QStringLiteral("Procedi"));
+    m_slb[Procedi]->setGeometry(kWidth - 264, 356, 124, 32);
+    m_slb[Chiudi] = new slxButton(panel[0]);
+    m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Chiudi]->setGeometry(kWidth - 134, 356, 124, 32);
 
     // step 2
     m_frame1[2] = new QGroupBox(QStringLiteral("Stato della verifica"), panel[1]);
@@ -116,27 +117,27 @@ expForm::expForm(QWidget *parent) : VekDialog(parent)
     m_labStatus->setMargin(4);
     const char *bottoni[3] = {"Torna a selezione", "Estrai", "Chiudi"};
     for (int i = 0; i < 3; ++i) {
-        m_slb[3 + i] = new slxButton(panel[1]);
-        m_slb[3 + i]->setCaption(QString::fromUtf8(bottoni[i]));
-        m_slb[3 + i]->setGeometry(kWidth - 394 + i * 130, 356, 124, 32);
+        m_slb[TornaASelezione + i] = new slxButton(panel[1]);
+        m_slb[TornaASelezione + i]->setCaption(QString::fromUtf8(bottoni[i]));
+        m_slb[TornaASelezione + i]->setGeometry(kWidth - 394 + i * 130, 356, 124, 32);
     }
     panel[1]->hide();
 
-    connect(m_optExp[0], &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_optExp[Singola], &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             sceltaOpzione();
     });
-    connect(m_optExp[1], &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_optExp[Multipla], &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             sceltaOpzione();
     });
-    connect(m_slb[2], &slxButton::Click, this, &expForm::lista);
-    connect(m_slt[1], &slxText::Validate, this, &expForm::validaProvincia);
-    connect(m_slb[0], &slxButton::Click, this, &expForm::verificaDichiarazioni);
-    connect(m_slb[1], &slxButton::Click, this, &expForm::chiudi);
-    connect(m_slb[3], &slxButton::Click, this, &expForm::tornaASelezione);
-    connect(m_slb[4], &slxButton::Click, this, &expForm::estrai);
-    connect(m_slb[5], &slxButton::Click, this, &expForm::chiudi);
+    connect(m_slb[Lista], &slxButton::Click, this, &expForm::lista);
+    connect(m_slt[SiglaProvincia], &slxText::Validate, this, &expForm::validaProvincia);
+    connect(m_slb[Procedi], &slxButton::Click, this, &expForm::verificaDichiarazioni);
+    connect(m_slb[Chiudi], &slxButton::Click, this, &expForm::chiudi);
+    connect(m_slb[TornaASelezione], &slxButton::Click, this, &expForm::tornaASelezione);
+    connect(m_slb[Estrai], &slxButton::Click, this, &expForm::estrai);
+    connect(m_slb[ChiudiEstrazione], &slxButton::Click, this, &expForm::chiudi);
     setCancelButton(nullptr);
 }
 
@@ -145,10 +146,10 @@ void expForm::formLoad()
     m_saID = 0;
     m_codFisc.clear();
     m_cciaa = 0;
-    m_optExp[0]->setChecked(true);
-    m_optInc[0]->setChecked(true);
-    m_slt[1]->setEnabled(false);
-    m_slb[4]->setEnabled(false);
+    m_optExp[Singola]->setChecked(true);
+    m_optInc[NonEsportate]->setChecked(true);
+    m_slt[SiglaProvincia]->setEnabled(false);
+    m_slb[Estrai]->setEnabled(false);
     m_cartella = vek->Path() + QStringLiteral("Esportazioni");
     QDir().mkpath(m_cartella); // a folder that cannot be made shows in the save dialog
     if (parentWidget())
@@ -167,18 +168,18 @@ void expForm::formQueryUnload(bool &cancel, int reason)
 
 void expForm::sceltaOpzione()
 {
-    if (m_optExp[1]->isChecked()) {
-        m_slt[0]->setValue(Value::null());
-        m_slt[1]->setEnabled(true);
-        m_slb[2]->setEnabled(false);
+    if (m_optExp[Multipla]->isChecked()) {
+        m_slt[Dichiarazione]->setValue(Value::null());
+        m_slt[SiglaProvincia]->setEnabled(true);
+        m_slb[Lista]->setEnabled(false);
         m_saID = 0;
         m_codFisc.clear();
     } else {
-        m_slt[1]->setValue(Value::null());
-        m_slt[1]->oldValue = Value::null();
-        m_slt[2]->setValue(Value::null());
-        m_slt[1]->setEnabled(false);
-        m_slb[2]->setEnabled(true);
+        m_slt[SiglaProvincia]->setValue(Value::null());
+        m_slt[SiglaProvincia]->oldValue = Value::null();
+        m_slt[NomeProvincia]->setValue(Value::null());
+        m_slt[SiglaProvincia]->setEnabled(false);
+        m_slb[Lista]->setEnabled(true);
         m_cciaa = 0;
     }
 }
@@ -189,19 +190,19 @@ void expForm::lista()
         return;
     m_saID = modal->Key.isNull() || modal->Key.isEmpty() ? 0 : modal->Key.toLong();
     m_codFisc = nvlStr(modal->Codice);
-    m_slt[0]->setValue(modal->ragioneSociale);
+    m_slt[Dichiarazione]->setValue(modal->ragioneSociale);
 }
 
 void expForm::validaProvincia(bool &cancel)
 {
     bool modificato = false;
-    if (!m_slt[1]->Match(modificato)) {
+    if (!m_slt[SiglaProvincia]->Match(modificato)) {
         cancel = true;
         return;
     }
-    if (!m_optExp[1]->isChecked())
+    if (!m_optExp[Multipla]->isChecked())
         return;
-    if (m_slt[1]->isEmpty()) {
+    if (m_slt[SiglaProvincia]->isEmpty()) {
         msgInfo(QStringLiteral("Attenzione, sigla provincia richiesta"));
         cancel = true;
         return;
@@ -209,33 +210,33 @@ void expForm::validaProvincia(bool &cancel)
     if (!modificato)
         return;
     QString sigla, nome;
-    m_cciaa = checkProvincia(m_slt[1]->Value(), sigla, nome);
+    m_cciaa = checkProvincia(m_slt[SiglaProvincia]->Value(), sigla, nome);
     if (m_cciaa != 0) {
-        m_slt[1]->setValue(Value(sigla));
-        m_slt[1]->oldValue = Value(sigla);
-        m_slt[2]->setValue(Value(nome));
+        m_slt[SiglaProvincia]->setValue(Value(sigla));
+        m_slt[SiglaProvincia]->oldValue = Value(sigla);
+        m_slt[NomeProvincia]->setValue(Value(nome));
     } else {
-        m_slt[2]->setValue(Value::null());
-        m_slt[1]->oldValue = Value::null();
+        m_slt[NomeProvincia]->setValue(Value::null());
+        m_slt[SiglaProvincia]->oldValue = Value::null();
         cancel = true;
     }
 }
 
 void expForm::verificaDichiarazioni()
 {
-    const bool singola = m_optExp[0]->isChecked();
+    const bool singola = m_optExp[Singola]->isChecked();
     const qint32 codice = singola ? m_saID : m_cciaa;
     if (codice == 0) {
         if (singola) {
             msgInfo(QStringLiteral("Attenzione, selezionare una dichiarazione tramite il bottone 'Lista'"));
-            m_slt[0]->setFocus();
+            m_slt[Dichiarazione]->setFocus();
         } else {
             msgInfo(QStringLiteral("Attenzione, inserire sigla della provincia"));
-            m_slt[1]->setFocus();
+            m_slt[SiglaProvincia]->setFocus();
         }
         return;
     }
-    modal->showVerifica(singola ? 2 : 1, codice, m_optInc[1]->isChecked());
+    modal->showVerifica(singola ? 2 : 1, codice, m_optInc[AncheEsportate]->isChecked());
     if (!modal->Status) {
         msgInfo(QStringLiteral("Operazione annullata dall'utente."));
         return;
@@ -244,7 +245,7 @@ void expForm::verificaDichiarazioni()
     m_labDic[0]->setText(ok <= 0   ? QStringLiteral("Nessuna dichiarazione esportabile")
                          : ok == 1 ? QStringLiteral("Una dichiarazione esportabile")
                                    : QString::number(ok) + QStringLiteral(" dichiarazioni esportabili"));
-    m_slb[4]->setEnabled(ok > 0);
+    m_slb[Estrai]->setEnabled(ok > 0);
     m_labDic[1]->setText(ko <= 0   ? QStringLiteral("Nessuna dichiarazione non esportabile")
                          : ko == 1 ? QStringLiteral("Una dichiarazione non esportabile perchè errata")
                                    : QString::number(ko) +
@@ -262,7 +263,7 @@ void expForm::tornaASelezione()
         return;
     m_slFrame[0]->parentWidget()->show();
     m_slFrame[1]->parentWidget()->hide();
-    m_slb[0]->setFocus();
+    m_slb[Procedi]->setFocus();
 }
 
 void expForm::estrai()
@@ -305,14 +306,14 @@ void expForm::eseguiEsportazione()
     // running before the hourglass lets window events in: from now on "Annulla" only sets the flag
     m_cancel = false;
     m_running = true;
-    m_slb[5]->setCaption(QStringLiteral("Annulla"));
-    m_slb[3]->setEnabled(false);
-    m_slb[4]->setEnabled(false);
+    m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("Annulla"));
+    m_slb[TornaASelezione]->setEnabled(false);
+    m_slb[Estrai]->setEnabled(false);
     m_pb->setRange(0, qMax(modal->checkOk, 1));
     m_pb->setValue(0);
     m_labStatus->clear();
     const bool clessidra = setClessidra(true);
-    m_slb[5]->setFocus();
+    m_slb[ChiudiEstrazione]->setFocus();
 
     QString esito;
     {
@@ -357,8 +358,8 @@ void expForm::eseguiEsportazione()
     }
     m_labStatus->setText(esito);
     m_running = false;
-    m_slb[5]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[3]->setEnabled(true);
+    m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[TornaASelezione]->setEnabled(true);
     setClessidra(clessidra);
 }
 
@@ -382,7 +383,7 @@ bool expForm::registraEsportazione(qint32 conteggio, expClass &writer, QString &
                 Recordset::LockType::Optimistic);
         rs.addNew();
         rs[QStringLiteral("expData")] = Value(SystemServices::now());
-        if (m_optExp[0]->isChecked())
+        if (m_optExp[Singola]->isChecked())
             rs[QStringLiteral("expSaID")] = Value(m_saID);
         else
             rs[QStringLiteral("expProv")] = Value(m_cciaa);

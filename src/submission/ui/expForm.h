@@ -20,6 +20,15 @@ class expForm : public VekDialog
 {
     Q_OBJECT
 public:
+    // The boxes: the chosen declaration, and the province sign with its name.
+    enum Casella { Dichiarazione, SiglaProvincia, NomeProvincia, NumeroCaselle };
+    // Step 1 buttons, then step 2's.
+    enum Pulsante { Procedi, Chiudi, Lista, TornaASelezione, Estrai, ChiudiEstrazione, NumeroPulsanti };
+    // What to export: one declaration, or all those due to a province's chamber.
+    enum OpzioneEstrazione { Singola, Multipla, NumeroOpzioniEstrazione };
+    // Which declarations go into the file.
+    enum OpzioneInclusione { NonEsportate, AncheEsportate, NumeroOpzioniInclusione };
+
     explicit expForm(QWidget *parent = nullptr);
 
     slxLabel *slFrame(int i) const { return m_slFrame[i]; }
@@ -55,11 +64,11 @@ private:
 
     slxLabel *m_slFrame[2];
     QGroupBox *m_frame1[4];
-    QRadioButton *m_optExp[2];
-    QRadioButton *m_optInc[2];
+    QRadioButton *m_optExp[NumeroOpzioniEstrazione];
+    QRadioButton *m_optInc[NumeroOpzioniInclusione];
     QLabel *m_label2;
-    slxText *m_slt[3];
-    slxButton *m_slb[6];
+    slxText *m_slt[NumeroCaselle];
+    slxButton *m_slb[NumeroPulsanti];
     QLabel *m_labDic[2];
     QProgressBar *m_pb;
     QLabel *m_labStatus;
