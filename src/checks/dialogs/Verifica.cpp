@@ -36,92 +36,94 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     fixedDialog(QStringLiteral("Verifica dati inseriti"), 580, 290, false);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
 
-    m_sll[0] = new slxLabel(this);
-    m_sll[0]->setCaption(QStringLiteral("Verifica delle dichiarazioni inserite"));
-    m_sll[0]->setAlignment(2);
-    m_sll[0]->setAppearance(11);
-    m_sll[0]->setGeometry(0, 0, 580, 32);
+    m_sll[Titolo] = new slxLabel(this);
+    m_sll[Titolo]->setCaption(QStringLiteral("Verifica delle dichiarazioni inserite"));
+    m_sll[Titolo]->setAlignment(2);
+    m_sll[Titolo]->setAppearance(11);
+    m_sll[Titolo]->setGeometry(0, 0, 580, 32);
 
     // options panel
-    m_sll[1] = new slxLabel(this);
-    m_sll[1]->setAppearance(6);
-    m_sll[1]->setGeometry(8, 40, 564, 190);
+    m_sll[Opzioni] = new slxLabel(this);
+    m_sll[Opzioni]->setAppearance(6);
+    m_sll[Opzioni]->setGeometry(8, 40, 564, 190);
     const char *opzioni[3] = {"Tutte le dichiarazioni", "Dichiarazione corrente",
                               "Dichiarazioni con unità locale sita nella provincia di:"};
     for (int i = 0; i < 3; ++i) {
-        m_optVer[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), m_sll[1]);
-        m_optVer[i]->setGeometry(16, 14 + i * 36, i == 2 ? 470 : 530, 26);
+        m_optVer[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), m_sll[Opzioni]);
+        m_optVer[i]->setGeometry(16, 14 + i * 36, i == PerProvincia ? 470 : 530, 26);
         m_optVer[i]->installEventFilter(this);
-        connect(m_optVer[i], &QRadioButton::clicked, this, [this, i]() { m_slt[0]->setEnabled(i == 2); });
+        connect(m_optVer[i], &QRadioButton::clicked, this,
+                [this, i]() { m_slt[SiglaProvincia]->setEnabled(i == PerProvincia); });
     }
-    m_optVer[0]->setChecked(true);
-    m_slt[0] = new slxText(m_sll[1]);
-    m_slt[0]->setMaxLength(2);
-    m_slt[0]->setCharacters(2);
-    m_slt[0]->setAppearance(5);
-    m_slt[0]->setAlignment(2);
-    m_slt[0]->setGeometry(494, 14 + 2 * 36, 44, 26);
-    m_slt[0]->setEnabled(false);
-    connect(m_slt[0], &slxText::Validate, this, [this](bool &cancel) {
+    m_optVer[Tutte]->setChecked(true);
+    m_slt[SiglaProvincia] = new slxText(m_sll[Opzioni]);
+    m_slt[SiglaProvincia]->setMaxLength(2);
+    m_slt[SiglaProvincia]->setCharacters(2);
+    m_slt[SiglaProvincia]->setAppearance(5);
+    m_slt[SiglaProvincia]->setAlignment(2);
+    m_slt[SiglaProvincia]->setGeometry(494, 14 + 2 * 36, 44, 26);
+    m_slt[SiglaProvincia]->setEnabled(false);
+    connect(m_slt[SiglaProvincia], &slxText::Validate, this, [this](bool &cancel) {
         bool modificato = false;
-        if (!m_slt[0]->Match(modificato))
+        if (!m_slt[SiglaProvincia]->Match(modificato))
             cancel = true;
     });
-    m_chkExp = new QCheckBox(QStringLiteral("Controlla anche le dichiarazioni già esportate"), m_sll[1]);
+    m_chkExp =
+        new QCheckBox(QStringLiteral("Controlla anche le dichiarazioni già esportate"), m_sll[Opzioni]);
     m_chkExp->setGeometry(16, 14 + 3 * 36 + 12, 530, 26);
     m_chkExp->installEventFilter(this);
 
     // progress panel
-    m_sll[2] = new slxLabel(this);
-    m_sll[2]->setAppearance(6);
-    m_sll[2]->setGeometry(8, 40, 564, 190);
-    m_sll[2]->setVisible(false);
+    m_sll[Avanzamento] = new slxLabel(this);
+    m_sll[Avanzamento]->setAppearance(6);
+    m_sll[Avanzamento]->setGeometry(8, 40, 564, 190);
+    m_sll[Avanzamento]->setVisible(false);
     const char *etichette[4] = {"Dichiarazioni elaborate:", "Corrette:", "Da controllare:", "Errate:"};
     for (int i = 0; i < 4; ++i) {
-        auto *l = new slxLabel(m_sll[2]);
+        auto *l = new slxLabel(m_sll[Avanzamento]);
         l->setCaption(QString::fromUtf8(etichette[i]));
         l->setAlignment(1);
         l->setGeometry(58, 12 + i * 34, 206, 26);
-        m_slt[i + 1] = new slxText(m_sll[2]);
-        m_slt[i + 1]->setControlType(2);
-        m_slt[i + 1]->setIntDigits(6);
-        m_slt[i + 1]->setLocked(true);
-        m_slt[i + 1]->setAlignment(1);
-        m_slt[i + 1]->setShowZero(true);
-        m_slt[i + 1]->setAppearance(5);
-        m_slt[i + 1]->setGeometry(272, 12 + i * 34, 90, 26);
-        m_slt[i + 1]->setValue(Value(0));
+        m_slt[Elaborate + i] = new slxText(m_sll[Avanzamento]);
+        m_slt[Elaborate + i]->setControlType(2);
+        m_slt[Elaborate + i]->setIntDigits(6);
+        m_slt[Elaborate + i]->setLocked(true);
+        m_slt[Elaborate + i]->setAlignment(1);
+        m_slt[Elaborate + i]->setShowZero(true);
+        m_slt[Elaborate + i]->setAppearance(5);
+        m_slt[Elaborate + i]->setGeometry(272, 12 + i * 34, 90, 26);
+        m_slt[Elaborate + i]->setValue(Value(0));
         if (i >= 2) {
             l->setForeColor(kRosso);
-            auto *nota = new slxLabel(m_sll[2]);
+            auto *nota = new slxLabel(m_sll[Avanzamento]);
             nota->setCaption(i == 2 ? QStringLiteral("esportabili.") : QStringLiteral("NON esportabili."));
             nota->setForeColor(kRosso);
             nota->setGeometry(370, 12 + i * 34, 160, 26);
         }
     }
-    m_nonConsiderate = new slxLabel(m_sll[2]);
+    m_nonConsiderate = new slxLabel(m_sll[Avanzamento]);
     m_nonConsiderate->setForeColor(kRosso);
     m_nonConsiderate->setGeometry(8, 142, 548, 22);
     m_nonConsiderate->setVisible(false);
-    m_pb = new QProgressBar(m_sll[2]);
+    m_pb = new QProgressBar(m_sll[Avanzamento]);
     m_pb->setGeometry(8, 164, 548, 20);
     m_pb->setTextVisible(false);
     m_pb->setRange(0, 1);
     m_pb->setValue(0);
 
-    m_slb[0] = new slxButton(this);
-    m_slb[0]->setCaption(QStringLiteral("Verifica"));
-    m_slb[0]->setGeometry(250, 246, 160, 32);
-    m_slb[1] = new slxButton(this);
-    m_slb[1]->setCaption(QStringLiteral("Annulla"));
-    m_slb[1]->setGeometry(418, 246, 150, 32);
-    m_slb[1]->setCausesValidation(false);
+    m_slb[AvviaVerifica] = new slxButton(this);
+    m_slb[AvviaVerifica]->setCaption(QStringLiteral("Verifica"));
+    m_slb[AvviaVerifica]->setGeometry(250, 246, 160, 32);
+    m_slb[Annulla] = new slxButton(this);
+    m_slb[Annulla]->setCaption(QStringLiteral("Annulla"));
+    m_slb[Annulla]->setGeometry(418, 246, 150, 32);
+    m_slb[Annulla]->setCausesValidation(false);
     if (frmMain) {
-        m_slb[0]->setPicture(frmMain->img16(8));
-        m_slb[1]->setPicture(frmMain->img16(2));
+        m_slb[AvviaVerifica]->setPicture(frmMain->img16(8));
+        m_slb[Annulla]->setPicture(frmMain->img16(2));
     }
-    connect(m_slb[0], &slxButton::Click, this, &Verifica::primoPulsante);
-    connect(m_slb[1], &slxButton::Click, this, &Verifica::secondoPulsante);
+    connect(m_slb[AvviaVerifica], &slxButton::Click, this, &Verifica::primoPulsante);
+    connect(m_slb[Annulla], &slxButton::Click, this, &Verifica::secondoPulsante);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(false);
@@ -131,12 +133,12 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
         eseguiVerifica(modal->checkMode, modal->checkCode, modal->checkExp, true);
     });
 
-    setTabOrder(m_optVer[0], m_optVer[1]);
-    setTabOrder(m_optVer[1], m_optVer[2]);
-    setTabOrder(m_optVer[2], m_slt[0]);
-    setTabOrder(m_slt[0], m_chkExp);
-    setTabOrder(m_chkExp, m_slb[0]);
-    setTabOrder(m_slb[0], m_slb[1]);
+    setTabOrder(m_optVer[Tutte], m_optVer[Corrente]);
+    setTabOrder(m_optVer[Corrente], m_optVer[PerProvincia]);
+    setTabOrder(m_optVer[PerProvincia], m_slt[SiglaProvincia]);
+    setTabOrder(m_slt[SiglaProvincia], m_chkExp);
+    setTabOrder(m_chkExp, m_slb[AvviaVerifica]);
+    setTabOrder(m_slb[AvviaVerifica], m_slb[Annulla]);
 }
 
 Verifica::~Verifica() = default;
@@ -157,7 +159,7 @@ void Verifica::formLoad()
     if (modal->checkMode == -1) {
         finestraCorrente = 101;
         if (!vek || vek->Sa1ID == 0)
-            m_optVer[1]->setEnabled(false);
+            m_optVer[Corrente]->setEnabled(false);
     } else {
         preparaVerifica();
         m_timer->start();
@@ -176,7 +178,8 @@ void Verifica::formUnload(bool &cancel)
 bool Verifica::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress &&
-        (watched == m_chkExp || watched == m_optVer[0] || watched == m_optVer[1] || watched == m_optVer[2])) {
+        (watched == m_chkExp || watched == m_optVer[Tutte] || watched == m_optVer[Corrente] ||
+         watched == m_optVer[PerProvincia])) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             int k = 13;
@@ -189,7 +192,7 @@ bool Verifica::eventFilter(QObject *watched, QEvent *event)
 
 void Verifica::primoPulsante()
 {
-    if (m_slb[0]->Caption() == QLatin1String("Verifica")) {
+    if (m_slb[AvviaVerifica]->Caption() == QLatin1String("Verifica")) {
         avviaVerifica();
         return;
     }
@@ -219,22 +222,22 @@ void Verifica::avviaVerifica()
     bool esportate = m_chkExp->isChecked();
     qint32 modo = SelezioneVerifica::Tutte;
     qint32 codice = 0;
-    if (m_optVer[2]->isChecked()) {
-        const QString sigla = nvlStr(m_slt[0]->Value()).trimmed();
+    if (m_optVer[PerProvincia]->isChecked()) {
+        const QString sigla = nvlStr(m_slt[SiglaProvincia]->Value()).trimmed();
         if (sigla.isEmpty()) {
             msgInfo(QStringLiteral("Attenzione, sigla provincia richiesta."));
-            m_slt[0]->setFocus();
+            m_slt[SiglaProvincia]->setFocus();
             return;
         }
         QString compSigla, compDesc;
         codice = checkProvincia(Value(sigla), compSigla, compDesc);
         if (codice == 0) {
-            m_slt[0]->SelectAll();
-            m_slt[0]->setFocus();
+            m_slt[SiglaProvincia]->SelectAll();
+            m_slt[SiglaProvincia]->setFocus();
             return;
         }
         modo = SelezioneVerifica::Provincia;
-    } else if (m_optVer[1]->isChecked()) {
+    } else if (m_optVer[Corrente]->isChecked()) {
         modo = SelezioneVerifica::Dichiarazione;
         codice = vek->Sa1ID;
         esportate = true;
@@ -252,11 +255,11 @@ void Verifica::preparaVerifica()
     m_erroreFile.clear();
     m_pb->setRange(0, 1);
     m_pb->setValue(0);
-    m_sll[1]->setVisible(false);
-    m_sll[2]->setVisible(true);
-    m_sll[0]->setCaption(QStringLiteral("Verifica della/e dichiarazioni in corso, attendere..."));
-    m_slb[0]->setVisible(false);
-    m_slb[1]->setFocus();
+    m_sll[Opzioni]->setVisible(false);
+    m_sll[Avanzamento]->setVisible(true);
+    m_sll[Titolo]->setCaption(QStringLiteral("Verifica della/e dichiarazioni in corso, attendere..."));
+    m_slb[AvviaVerifica]->setVisible(false);
+    m_slb[Annulla]->setFocus();
     repaint();
     QCoreApplication::processEvents();
 }
@@ -288,25 +291,25 @@ void Verifica::eseguiVerifica(qint32 modo, qint32 codice, bool esportate, bool m
     if (conteggi.totale == 0)
         m_pb->setValue(1);
     if (conteggi.daControllare > 0 || conteggi.errate > 0 || conteggi.nonConsiderate > 0) {
-        m_slb[0]->setCaption(QStringLiteral("Visualizza errori"));
-        m_slb[0]->setVisible(true);
+        m_slb[AvviaVerifica]->setCaption(QStringLiteral("Visualizza errori"));
+        m_slb[AvviaVerifica]->setVisible(true);
     }
-    m_slb[1]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Annulla]->setCaption(QStringLiteral("Chiudi"));
     m_inCorso = false;
     switch (esito) {
     case CheckRun::Esito::Annullata:
-        m_sll[0]->setCaption(QStringLiteral("Verifica annullata dall'utente"));
+        m_sll[Titolo]->setCaption(QStringLiteral("Verifica annullata dall'utente"));
         modal->Status = false;
         modal->checkOk = 0;
         break;
     case CheckRun::Esito::NonCompletata:
         // nothing was checked: the export must not take the marks of an earlier run
-        m_sll[0]->setCaption(QStringLiteral("Verifica non completata"));
+        m_sll[Titolo]->setCaption(QStringLiteral("Verifica non completata"));
         modal->Status = false;
         modal->checkOk = 0;
         break;
     case CheckRun::Esito::Completata:
-        m_sll[0]->setCaption(QStringLiteral("Verifica della/e dichiarazioni terminata"));
+        m_sll[Titolo]->setCaption(QStringLiteral("Verifica della/e dichiarazioni terminata"));
         modal->Status = true;
         modal->checkOk = conteggi.corrette + conteggi.daControllare;
         modal->checkKo = conteggi.errate;
@@ -326,10 +329,10 @@ void Verifica::avvisoFileErrori()
 void Verifica::mostraConteggi(const ConteggiVerifica &c)
 {
     m_pb->setValue(std::min(c.elaborate, m_pb->maximum()));
-    m_slt[1]->setValue(Value(c.elaborate));
-    m_slt[2]->setValue(Value(c.corrette));
-    m_slt[3]->setValue(Value(c.daControllare));
-    m_slt[4]->setValue(Value(c.errate));
+    m_slt[Elaborate]->setValue(Value(c.elaborate));
+    m_slt[Corrette]->setValue(Value(c.corrette));
+    m_slt[DaControllare]->setValue(Value(c.daControllare));
+    m_slt[Errate]->setValue(Value(c.errate));
     m_nonConsiderate->setCaption(
         c.nonConsiderate == 1
             ? QStringLiteral("Una dichiarazione non considerata: comune sconosciuto (vedi file errori)")

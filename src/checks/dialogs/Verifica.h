@@ -20,6 +20,15 @@ class Verifica : public VekDialog, private CheckObserver
 {
     Q_OBJECT
 public:
+    // The boxes: the province sign, then the counters shown while the checks run.
+    enum Casella { SiglaProvincia, Elaborate, Corrette, DaControllare, Errate, NumeroCaselle };
+    // "Verifica" (later "Visualizza errori") and "Annulla" (later "Chiudi").
+    enum Pulsante { AvviaVerifica, Annulla, NumeroPulsanti };
+    // The title, the options panel and the progress panel.
+    enum Etichetta { Titolo, Opzioni, Avanzamento, NumeroEtichette };
+    // Which declarations to check.
+    enum Opzione { Tutte, Corrente, PerProvincia, NumeroOpzioni };
+
     explicit Verifica(QWidget *parent = nullptr);
     ~Verifica() override;
 
@@ -55,10 +64,10 @@ private:
     void mostraConteggi(const ConteggiVerifica &c);
     void avvisoFileErrori();
 
-    slxLabel *m_sll[3];
-    slxText *m_slt[5];
-    slxButton *m_slb[2];
-    QRadioButton *m_optVer[3];
+    slxLabel *m_sll[NumeroEtichette];
+    slxText *m_slt[NumeroCaselle];
+    slxButton *m_slb[NumeroPulsanti];
+    QRadioButton *m_optVer[NumeroOpzioni];
     QCheckBox *m_chkExp;
     QProgressBar *m_pb;
     slxLabel *m_nonConsiderate;
