@@ -79,9 +79,9 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
     m_cmbCom->setGeometry(fx, y, 300, 26);
     caption(this, kFields[2].label, fx + 306, y, 70);
     addText(2, fx + 382, 50, y);
-    m_slt[2]->setLocked(true);
-    m_slt[2]->setAlignment(2);
-    m_slt[2]->setCausesValidation(true);
+    m_slt[Prov]->setLocked(true);
+    m_slt[Prov]->setAlignment(2);
+    m_slt[Prov]->setCausesValidation(true);
     y += 34;
     caption(this, kFields[3].label, lx, y, lw);
     addText(3, fx, 300, y);
@@ -103,36 +103,36 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
     m_chkImport->setVisible(false);
     m_chkImport->installEventFilter(this);
 
-    m_slt[0]->setRequired(1);
-    m_slt[0]->setMsgRequired(QStringLiteral("Attenzione, campo Codice fiscale richiesto."));
-    m_slt[1]->setRequired(1);
-    m_slt[1]->setMsgRequired(QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto."));
+    m_slt[CodFisc]->setRequired(1);
+    m_slt[CodFisc]->setMsgRequired(QStringLiteral("Attenzione, campo Codice fiscale richiesto."));
+    m_slt[RagSoc]->setRequired(1);
+    m_slt[RagSoc]->setMsgRequired(QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto."));
     m_cmbCom->Required = 1;
     m_cmbCom->MsgRequired = QStringLiteral("Attenzione, campo Comune richiesto.");
 
-    m_slb[0] = new slxButton(this);
-    m_slb[0]->setCaption(QStringLiteral("Registra"));
-    m_slb[0]->setGeometry(416, 288, 124, 32);
-    m_slb[1] = new slxButton(this);
-    m_slb[1]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[1]->setGeometry(546, 288, 124, 32);
-    m_slb[1]->setCausesValidation(false);
+    m_slb[RegistraDati] = new slxButton(this);
+    m_slb[RegistraDati]->setCaption(QStringLiteral("Registra"));
+    m_slb[RegistraDati]->setGeometry(416, 288, 124, 32);
+    m_slb[Chiudi] = new slxButton(this);
+    m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Chiudi]->setGeometry(546, 288, 124, 32);
+    m_slb[Chiudi]->setCausesValidation(false);
     if (frmMain) {
-        m_slb[0]->setPicture(frmMain->img16(3));
-        m_slb[1]->setPicture(frmMain->img16(2));
+        m_slb[RegistraDati]->setPicture(frmMain->img16(3));
+        m_slb[Chiudi]->setPicture(frmMain->img16(2));
     }
-    m_slb[0]->setEnabled(false);
-    setTabOrder(m_slt[0], m_slt[1]);
-    setTabOrder(m_slt[1], m_cmbCom);
-    setTabOrder(m_cmbCom, m_slt[3]);
-    setTabOrder(m_slt[3], m_slt[4]);
-    setTabOrder(m_slt[4], m_slt[5]);
-    setTabOrder(m_slt[5], m_slt[6]);
-    setTabOrder(m_slt[6], m_slt[7]);
-    setTabOrder(m_slt[7], m_slt[8]);
-    setTabOrder(m_slt[8], m_chkImport);
-    setTabOrder(m_chkImport, m_slb[0]);
-    setTabOrder(m_slb[0], m_slb[1]);
+    m_slb[RegistraDati]->setEnabled(false);
+    setTabOrder(m_slt[CodFisc], m_slt[RagSoc]);
+    setTabOrder(m_slt[RagSoc], m_cmbCom);
+    setTabOrder(m_cmbCom, m_slt[Via]);
+    setTabOrder(m_slt[Via], m_slt[Civico]);
+    setTabOrder(m_slt[Civico], m_slt[Cap]);
+    setTabOrder(m_slt[Cap], m_slt[PrefTel]);
+    setTabOrder(m_slt[PrefTel], m_slt[Telefono]);
+    setTabOrder(m_slt[Telefono], m_slt[Email]);
+    setTabOrder(m_slt[Email], m_chkImport);
+    setTabOrder(m_chkImport, m_slb[RegistraDati]);
+    setTabOrder(m_slb[RegistraDati], m_slb[Chiudi]);
 
     for (int i = 0; i < 9; ++i) {
         if (i == 2)
@@ -140,8 +140,8 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
         connect(m_slt[i], &slxText::Validate, this, [this, i](bool &cancel) { validaTesto(i, cancel); });
     }
     connect(m_cmbCom, &comboCom::Validate, this, [this](bool &cancel) { validaComune(cancel); });
-    connect(m_slb[0], &slxButton::Click, this, [this]() { salva(); });
-    connect(m_slb[1], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    connect(m_slb[RegistraDati], &slxButton::Click, this, [this]() { salva(); });
+    connect(m_slb[Chiudi], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
 }
 
 Registra::~Registra() = default;
@@ -167,7 +167,7 @@ void Registra::riempi(Recordset &rs)
         m_slt[i]->oldValue = m_slt[i]->Value();
     }
     m_cmbCom->letValue(rs.field(QStringLiteral("prvIstat")), rs.field(QStringLiteral("comIstat")));
-    m_slt[2]->setValue(Value(m_cmbCom->Sigla()));
+    m_slt[Prov]->setValue(Value(m_cmbCom->Sigla()));
 }
 
 void Registra::formLoad()
@@ -181,7 +181,7 @@ void Registra::formLoad()
         m_chkImport->setVisible(db->oldDbOpened());
         if (db->oldDbOpened() && db->oldRsOpen(QStringLiteral("SELECT * FROM Setup"))) {
             riempi(db->listRs);
-            m_slb[0]->setEnabled(true); // the data of last year are not saved yet
+            m_slb[RegistraDati]->setEnabled(true); // the data of last year are not saved yet
             db->listRs.close();
         }
     }
@@ -199,12 +199,12 @@ void Registra::validaTesto(int i, bool &cancel)
     }
     if (!modificato)
         return;
-    if (i == 0 && !checkCodFisc(m_slt[0]->Value(), false, false)) {
+    if (i == CodFisc && !checkCodFisc(m_slt[CodFisc]->Value(), false, false)) {
         cancel = true;
-        m_slt[0]->SelectAll();
+        m_slt[CodFisc]->SelectAll();
         return;
     }
-    m_slb[0]->setEnabled(true);
+    m_slb[RegistraDati]->setEnabled(true);
 }
 
 void Registra::validaComune(bool &cancel)
@@ -216,22 +216,22 @@ void Registra::validaComune(bool &cancel)
     }
     if (!modificato)
         return;
-    m_slt[2]->setValue(Value(m_cmbCom->Sigla()));
-    if (nvlStr(m_slt[5]->Value()).isEmpty())
-        m_slt[5]->setValue(Value(m_cmbCom->cap()));
-    m_slb[0]->setEnabled(true);
+    m_slt[Prov]->setValue(Value(m_cmbCom->Sigla()));
+    if (nvlStr(m_slt[Cap]->Value()).isEmpty())
+        m_slt[Cap]->setValue(Value(m_cmbCom->cap()));
+    m_slb[RegistraDati]->setEnabled(true);
 }
 
 Salvataggio Registra::salva()
 {
-    if (nvlStr(m_slt[0]->Value()).trimmed().isEmpty()) {
-        msgInfo(m_slt[0]->MsgRequired());
-        m_slt[0]->setFocus();
+    if (nvlStr(m_slt[CodFisc]->Value()).trimmed().isEmpty()) {
+        msgInfo(m_slt[CodFisc]->MsgRequired());
+        m_slt[CodFisc]->setFocus();
         return Salvataggio::Rifiutato;
     }
-    if (nvlStr(m_slt[1]->Value()).trimmed().isEmpty()) {
-        msgInfo(m_slt[1]->MsgRequired());
-        m_slt[1]->setFocus();
+    if (nvlStr(m_slt[RagSoc]->Value()).trimmed().isEmpty()) {
+        msgInfo(m_slt[RagSoc]->MsgRequired());
+        m_slt[RagSoc]->setFocus();
         return Salvataggio::Rifiutato;
     }
     if (m_cmbCom->Value().isNull() || m_cmbCom->Value().toLong() == 0) {
@@ -247,15 +247,15 @@ Salvataggio Registra::salva()
     (*m_rs)[QStringLiteral("prvIstat")] = m_cmbCom->istatProvincia();
     (*m_rs)[QStringLiteral("comIstat")] = m_cmbCom->istatComune();
     m_rs->update();
-    m_slb[0]->setEnabled(false);
-    vek->Utente = nvlStr(m_slt[1]->Value());
+    m_slb[RegistraDati]->setEnabled(false);
+    vek->Utente = nvlStr(m_slt[RagSoc]->Value());
     Logo::mostraUtente(vek->Utente);
     return Salvataggio::Salvato;
 }
 
 void Registra::formQueryUnload(bool &cancel, int reason)
 {
-    if (chiediSalva(cancel, reason, m_slb[0]->Enabled(),
+    if (chiediSalva(cancel, reason, m_slb[RegistraDati]->Enabled(),
                     QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
         cancel = salva() == Salvataggio::Rifiutato;
 }

@@ -19,6 +19,11 @@ class Registra : public VekDialog
 {
     Q_OBJECT
 public:
+    // The boxes, in the order of the Setup fields they show.
+    enum Casella { CodFisc, RagSoc, Prov, Via, Civico, Cap, PrefTel, Telefono, Email, NumeroCaselle };
+    // "Registra" and "Chiudi".
+    enum Pulsante { RegistraDati, Chiudi, NumeroPulsanti };
+
     explicit Registra(QWidget *parent = nullptr);
     ~Registra() override;
 
@@ -41,10 +46,10 @@ private:
     void validaTesto(int i, bool &cancel);
     void validaComune(bool &cancel);
 
-    slxText *m_slt[9];
+    slxText *m_slt[NumeroCaselle];
     comboCom *m_cmbCom;
     QCheckBox *m_chkImport;
-    slxButton *m_slb[2];
+    slxButton *m_slb[NumeroPulsanti];
     std::unique_ptr<Recordset> m_rs;
     bool m_wasHourglass = false;
 };
