@@ -45,79 +45,81 @@ Connetti::Connetti(QWidget *parent) : VekDialog(parent)
     fixedDialog(QStringLiteral("Collega archivi"), 560, 262);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
 
-    m_sll[0] = new slxLabel(this);
-    m_sll[0]->setCaption(QStringLiteral("Indicare l'esatto percorso in cui sono situati gli archivi"));
-    m_sll[0]->setAlignment(2);
-    m_sll[0]->setAppearance(11);
-    m_sll[0]->setGeometry(0, 0, 560, 32);
+    m_sll[Titolo] = new slxLabel(this);
+    m_sll[Titolo]->setCaption(QStringLiteral("Indicare l'esatto percorso in cui sono situati gli archivi"));
+    m_sll[Titolo]->setAlignment(2);
+    m_sll[Titolo]->setAppearance(11);
+    m_sll[Titolo]->setGeometry(0, 0, 560, 32);
 
     for (int k = 0; k < 2; ++k) {
         const int top = 44 + k * 86;
-        m_sll[k + 1] = new slxLabel(this);
-        m_sll[k + 1]->setCaption(k == 0 ? QStringLiteral("Database VEK xxxx (questa procedura)")
-                                        : QStringLiteral("Database VEK xxxx (anno precedente)"));
-        m_sll[k + 1]->setAppearance(6);
-        m_sll[k + 1]->setGeometry(12, top, 536, 76);
+        m_sll[EtichettaAnno + k] = new slxLabel(this);
+        m_sll[EtichettaAnno + k]->setCaption(k == 0 ? QStringLiteral("Database VEK xxxx (questa procedura)")
+                                                    : QStringLiteral("Database VEK xxxx (anno precedente)"));
+        m_sll[EtichettaAnno + k]->setAppearance(6);
+        m_sll[EtichettaAnno + k]->setGeometry(12, top, 536, 76);
         m_slt[k] = new slxText(this);
         m_slt[k]->setLocked(true);
         m_slt[k]->setAppearance(5);
         m_slt[k]->setMaxLength(0);
         m_slt[k]->setGeometry(24, top + 30, k == 0 ? 462 : 420, 30);
     }
-    m_slb[0] = new slxButton(this);
-    m_slb[0]->setGeometry(494, 44 + 26, 42, 38);
-    m_slb[0]->setToolTip(QStringLiteral("Sfoglia"));
-    m_slb[0]->setPicture(largeImage(1));
-    m_slb[1] = new slxButton(this);
-    m_slb[1]->setGeometry(494, 130 + 26, 42, 38);
-    m_slb[1]->setToolTip(QStringLiteral("Sfoglia"));
-    m_slb[1]->setPicture(largeImage(1));
-    m_slb[4] = new slxButton(this);
-    m_slb[4]->setGeometry(450, 130 + 30, 38, 30);
-    m_slb[4]->setToolTip(QStringLiteral("Rimuovi collegamento"));
-    m_slb[4]->setPicture(smallImage(7));
+    m_slb[SfogliaAnno] = new slxButton(this);
+    m_slb[SfogliaAnno]->setGeometry(494, 44 + 26, 42, 38);
+    m_slb[SfogliaAnno]->setToolTip(QStringLiteral("Sfoglia"));
+    m_slb[SfogliaAnno]->setPicture(largeImage(1));
+    m_slb[SfogliaPrecedente] = new slxButton(this);
+    m_slb[SfogliaPrecedente]->setGeometry(494, 130 + 26, 42, 38);
+    m_slb[SfogliaPrecedente]->setToolTip(QStringLiteral("Sfoglia"));
+    m_slb[SfogliaPrecedente]->setPicture(largeImage(1));
+    m_slb[RimuoviCollegamento] = new slxButton(this);
+    m_slb[RimuoviCollegamento]->setGeometry(450, 130 + 30, 38, 30);
+    m_slb[RimuoviCollegamento]->setToolTip(QStringLiteral("Rimuovi collegamento"));
+    m_slb[RimuoviCollegamento]->setPicture(smallImage(7));
     m_labCartella = new QLabel(this);
     m_labCartella->setFont(windowsFont(QStringLiteral("Verdana"), 7.5));
     m_labCartella->setGeometry(14, 214, 280, 42);
     m_labCartella->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_slb[2] = new slxButton(this);
-    m_slb[2]->setCaption(QStringLiteral("Collega"));
-    m_slb[2]->setGeometry(302, 220, 120, 32);
-    m_slb[3] = new slxButton(this);
-    m_slb[3]->setCaption(QStringLiteral("Annulla"));
-    m_slb[3]->setGeometry(428, 220, 120, 32);
+    m_slb[Collega] = new slxButton(this);
+    m_slb[Collega]->setCaption(QStringLiteral("Collega"));
+    m_slb[Collega]->setGeometry(302, 220, 120, 32);
+    m_slb[Annulla] = new slxButton(this);
+    m_slb[Annulla]->setCaption(QStringLiteral("Annulla"));
+    m_slb[Annulla]->setGeometry(428, 220, 120, 32);
 
-    connect(m_slb[0], &slxButton::Click, this, [this]() { sfoglia(0); });
-    connect(m_slb[1], &slxButton::Click, this, [this]() { sfoglia(1); });
-    connect(m_slb[4], &slxButton::Click, this, [this]() {
-        if (!m_slt[1]->Text().isEmpty())
-            m_slt[1]->setValue(Value::null());
+    connect(m_slb[SfogliaAnno], &slxButton::Click, this, [this]() { sfoglia(DbAnno); });
+    connect(m_slb[SfogliaPrecedente], &slxButton::Click, this, [this]() { sfoglia(DbPrecedente); });
+    connect(m_slb[RimuoviCollegamento], &slxButton::Click, this, [this]() {
+        if (!m_slt[DbPrecedente]->Text().isEmpty())
+            m_slt[DbPrecedente]->setValue(Value::null());
     });
-    connect(m_slb[2], &slxButton::Click, this, [this]() {
+    connect(m_slb[Collega], &slxButton::Click, this, [this]() {
         if (collega())
             unload(unloadmode::FormCode);
     });
-    connect(m_slb[3], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    connect(m_slb[Annulla], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
 }
 
 void Connetti::formLoad()
 {
     finestraCorrente = 102;
     m_wasHourglass = setClessidra(false);
-    m_sll[1]->setCaption(m_sll[1]->Caption().replace(QStringLiteral("xxxx"), QString::number(year())));
-    m_sll[2]->setCaption(m_sll[2]->Caption().replace(QStringLiteral("xxxx"), QString::number(year() - 1)));
+    m_sll[EtichettaAnno]->setCaption(
+        m_sll[EtichettaAnno]->Caption().replace(QStringLiteral("xxxx"), QString::number(year())));
+    m_sll[EtichettaPrecedente]->setCaption(
+        m_sll[EtichettaPrecedente]->Caption().replace(QStringLiteral("xxxx"), QString::number(year() - 1)));
     const QString cartella = QDir::toNativeSeparators(vek->Path());
     m_labCartella->setText(
         QStringLiteral("Cartella del programma:\n") +
         m_labCartella->fontMetrics().elidedText(cartella, Qt::ElideMiddle, m_labCartella->width()));
     m_labCartella->setToolTip(cartella);
     if (!db->vekDbFilename.isEmpty()) {
-        m_slt[0]->setValue(Value(db->vekDbFilename));
-        m_slt[1]->setValue(db->oldDbFilename.isEmpty() ? Value::null() : Value(db->oldDbFilename));
+        m_slt[DbAnno]->setValue(Value(db->vekDbFilename));
+        m_slt[DbPrecedente]->setValue(db->oldDbFilename.isEmpty() ? Value::null() : Value(db->oldDbFilename));
     } else {
-        m_slt[0]->setValue(
+        m_slt[DbAnno]->setValue(
             Value(vek->Path() + QStringLiteral("Vek") + QString::number(year()) + QStringLiteral(".db")));
-        m_slt[1]->setValue(Value::null());
+        m_slt[DbPrecedente]->setValue(Value::null());
     }
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
@@ -200,7 +202,7 @@ bool Connetti::verificaArchivio(int kind)
             u'\r' + u'\r' + QStringLiteral("Procedo lo stesso?"),
         292, QStringLiteral("Connessione database VEK"));
     if (a == answer::Yes) {
-        m_slt[1]->setValue(Value::null());
+        m_slt[DbPrecedente]->setValue(Value::null());
         return true;
     }
     return false;
@@ -208,20 +210,20 @@ bool Connetti::verificaArchivio(int kind)
 
 bool Connetti::collega()
 {
-    const QString anno = nvlStr(m_slt[0]->Value());
+    const QString anno = nvlStr(m_slt[DbAnno]->Value());
     // Both files are checked before anything changes, so that a refused second file leaves the
     // object, the INI file, the user and the current declaration as they were.
     const bool nuovoAnno = anno != db->vekDbFilename || !db->vekDbOpened();
     if (nuovoAnno && !verificaArchivio(0))
         return false;
     bool nuovoPrecedente = false;
-    if (!nvlStr(m_slt[1]->Value()).isEmpty() &&
-        (nvlStr(m_slt[1]->Value()) != db->oldDbFilename || !db->oldDbOpened())) {
+    if (!nvlStr(m_slt[DbPrecedente]->Value()).isEmpty() &&
+        (nvlStr(m_slt[DbPrecedente]->Value()) != db->oldDbFilename || !db->oldDbOpened())) {
         if (!verificaArchivio(1))
             return false;
         nuovoPrecedente = true;
     }
-    const QString precedente = nvlStr(m_slt[1]->Value());
+    const QString precedente = nvlStr(m_slt[DbPrecedente]->Value());
     const QString keyAnno = QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione());
     const QString keyPrecedente = QStringLiteral("Vek") + QString::number(vek->AnnoDichiarazione() - 1);
 

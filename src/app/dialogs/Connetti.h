@@ -13,6 +13,12 @@ class Connetti : public VekDialog
 {
     Q_OBJECT
 public:
+    // The paths of this year's and last year's database.
+    enum Casella { DbAnno, DbPrecedente, NumeroCaselle };
+    enum Pulsante { SfogliaAnno, SfogliaPrecedente, Collega, Annulla, RimuoviCollegamento, NumeroPulsanti };
+    // The title, then the captions over the two paths.
+    enum Etichetta { Titolo, EtichettaAnno, EtichettaPrecedente, NumeroEtichette };
+
     explicit Connetti(QWidget *parent = nullptr);
 
     slxText *slt(int i) const { return m_slt[i]; }
@@ -33,9 +39,9 @@ protected:
 private:
     void sfoglia(int kind);
 
-    slxLabel *m_sll[3];
-    slxText *m_slt[2];
+    slxLabel *m_sll[NumeroEtichette];
+    slxText *m_slt[NumeroCaselle];
     QLabel *m_labCartella = nullptr;
-    slxButton *m_slb[5];
+    slxButton *m_slb[NumeroPulsanti];
     bool m_wasHourglass = false;
 };
