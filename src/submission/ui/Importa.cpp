@@ -116,14 +116,14 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
 
     m_frame1[0] = new QGroupBox(QStringLiteral("Selezione del file da importare"), this);
     m_frame1[0]->setGeometry(8, 60, kWidth - 16, 62);
-    m_slt[0] = new slxText(m_frame1[0]);
-    m_slt[0]->setLocked(true);
-    m_slt[0]->setGeometry(10, 24, kWidth - 80, 26);
-    m_slb[0] = new slxButton(m_frame1[0]);
-    m_slb[0]->setToolTip(QStringLiteral("Sfoglia"));
-    m_slb[0]->setGeometry(kWidth - 64, 18, 38, 38);
+    m_slt[File] = new slxText(m_frame1[0]);
+    m_slt[File]->setLocked(true);
+    m_slt[File]->setGeometry(10, 24, kWidth - 80, 26);
+    m_slb[Sfoglia] = new slxButton(m_frame1[0]);
+    m_slb[Sfoglia]->setToolTip(QStringLiteral("Sfoglia"));
+    m_slb[Sfoglia]->setGeometry(kWidth - 64, 18, 38, 38);
     if (frmMain)
-        m_slb[0]->setPicture(frmMain->img32(1));
+        m_slb[Sfoglia]->setPicture(frmMain->img32(1));
 
     m_frame1[3] = new QGroupBox(QStringLiteral("Verifica del file selezionato"), this);
     m_frame1[3]->setGeometry(8, 128, kWidth - 16, 76);
@@ -143,7 +143,7 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_frame1[1]->setGeometry(8, 210, kWidth - 16, 170);
     const char *etichette[3] = {"Dichiarazioni contenute nel file da importare:", "Dichiarazioni importate:",
                                 "Dichiarazioni scartate perchè già presenti:"};
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = Contenute; i <= Scartate; ++i) {
         m_label1[i] = new QLabel(QString::fromUtf8(etichette[i - 1]), m_frame1[1]);
         m_label1[i]->setGeometry(10, 24 + (i - 1) * 32, 380, 26);
         m_slt[i] = new slxText(m_frame1[1]);
@@ -166,17 +166,17 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     colore(m_labFine, QColor(128, 0, 0));
     m_labFine->hide();
 
-    m_slb[1] = new slxButton(this);
-    m_slb[1]->setCaption(QStringLiteral("Avvia importazione"));
-    m_slb[1]->setGeometry(kWidth - 324, 394, 180, 32);
-    m_slb[1]->setEnabled(false);
-    m_slb[2] = new slxButton(this);
-    m_slb[2]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[2]->setGeometry(kWidth - 136, 394, 124, 32);
+    m_slb[AvviaImportazione] = new slxButton(this);
+    m_slb[AvviaImportazione]->setCaption(QStringLiteral("Avvia importazione"));
+    m_slb[AvviaImportazione]->setGeometry(kWidth - 324, 394, 180, 32);
+    m_slb[AvviaImportazione]->setEnabled(false);
+    m_slb[Chiudi] = new slxButton(this);
+    m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Chiudi]->setGeometry(kWidth - 136, 394, 124, 32);
 
-    connect(m_slb[0], &slxButton::Click, this, &Importa::sfoglia);
-    connect(m_slb[1], &slxButton::Click, this, &Importa::importaFile);
-    connect(m_slb[2], &slxButton::Click, this, &Importa::secondoPulsante);
+    connect(m_slb[Sfoglia], &slxButton::Click, this, &Importa::sfoglia);
+    connect(m_slb[AvviaImportazione], &slxButton::Click, this, &Importa::importaFile);
+    connect(m_slb[Chiudi], &slxButton::Click, this, &Importa::secondoPulsante);
     setCancelButton(nullptr);
 }
 
@@ -242,10 +242,10 @@ void Importa::verificaFile()
     const bool clessidra = setClessidra(true);
     m_labCheck->hide();
     m_pb->setValue(0);
-    m_slb[1]->setEnabled(false);
+    m_slb[AvviaImportazione]->setEnabled(false);
     m_verificato.reset();
-    m_slt[0]->setValue(Value(QDir::toNativeSeparators(m_fileName)));
-    for (int i = 1; i <= 3; ++i)
+    m_slt[File]->setValue(Value(QDir::toNativeSeparators(m_fileName)));
+    for (int i = Contenute; i <= Scartate; ++i)
         m_slt[i]->setValue(Value(0));
     colore(m_labVer, Qt::red);
     m_labVer->setText(QStringLiteral("Verifica del file in corso...."));
@@ -275,11 +275,11 @@ void Importa::verificaFile()
         if (!cadenza.tocca())
             return;
         m_pb->setValue(int(qMin<qint64>(righe, m_pb->maximum())));
-        m_slt[1]->setValue(Value(dichiarazioni));
-        m_slt[1]->repaint();
+        m_slt[Contenute]->setValue(Value(dichiarazioni));
+        m_slt[Contenute]->repaint();
     });
     const submission::VerificaFile::Esito esito = verifica.verifica(lettura);
-    m_slt[1]->setValue(Value(esito.dichiarazioni));
+    m_slt[Contenute]->setValue(Value(esito.dichiarazioni));
     m_totale = esito.totale;
     if (esito.accettato) {
         colore(m_labVer, QColor(0, 0, 64));
@@ -287,7 +287,7 @@ void Importa::verificaFile()
         m_labCheck->setVisible(esito.controlloDiverso);
         if (lettura.completa()) {
             m_verificato = std::move(copia);
-            m_slb[1]->setEnabled(true);
+            m_slb[AvviaImportazione]->setEnabled(true);
         } else {
             m_labVer->setText(QStringLiteral("Errore di lettura del file: ") + lettura.errorString());
         }
@@ -309,14 +309,14 @@ void Importa::importaFile()
         return;
     m_cancel = false;
     m_running = true;
-    m_slb[2]->setCaption(QStringLiteral("Annulla"));
-    m_slb[1]->setEnabled(false);
-    m_slb[0]->setEnabled(false);
-    m_slt[2]->setValue(Value(0));
-    m_slt[3]->setValue(Value(0));
+    m_slb[Chiudi]->setCaption(QStringLiteral("Annulla"));
+    m_slb[AvviaImportazione]->setEnabled(false);
+    m_slb[Sfoglia]->setEnabled(false);
+    m_slt[Importate]->setValue(Value(0));
+    m_slt[Scartate]->setValue(Value(0));
     m_pb->setRange(0, int(std::clamp<qint64>(m_totale, 1, INT_MAX)));
     m_pb->setValue(0);
-    m_slb[2]->setFocus();
+    m_slb[Chiudi]->setFocus();
 
     // a new import needs a new verification
     const std::unique_ptr<QTemporaryFile> copia = std::move(m_verificato);
@@ -325,8 +325,8 @@ void Importa::importaFile()
     qint64 lette = 0;
     auto mostra = [&]() {
         m_pb->setValue(int(qMin<qint64>(lette, m_pb->maximum())));
-        m_slt[2]->setValue(Value(lettore.importate()));
-        m_slt[3]->setValue(Value(lettore.scartate()));
+        m_slt[Importate]->setValue(Value(lettore.importate()));
+        m_slt[Scartate]->setValue(Value(lettore.scartate()));
     };
     lettore.setSalvaDitta([](const submission::Controparte &c, qint32 livello) {
         modal->CodiceFiscale = c.codFisc;
@@ -355,8 +355,8 @@ void Importa::importaFile()
     const bool ok = lettore.importa(*copia);
     mostra();
     m_running = false;
-    m_slb[2]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[0]->setEnabled(true);
+    m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Sfoglia]->setEnabled(true);
     m_labFine->setText(ok ? QStringLiteral("Operazione terminata")
                           : fineInterrotta(m_cancel, lettore.importate()));
     m_labFine->show();

@@ -21,6 +21,11 @@ class Importa : public VekDialog
 {
     Q_OBJECT
 public:
+    // The file to import, then the counters of the run.
+    enum Casella { File, Contenute, Importate, Scartate, NumeroCaselle };
+    // "Sfoglia", "Avvia importazione", and "Chiudi" (or "Annulla" while importing).
+    enum Pulsante { Sfoglia, AvviaImportazione, Chiudi, NumeroPulsanti };
+
     explicit Importa(QWidget *parent = nullptr);
     ~Importa() override;
 
@@ -52,8 +57,8 @@ private:
     slxLabel *m_sll;
     QLabel *m_label1[4];
     QGroupBox *m_frame1[4];
-    slxText *m_slt[4];
-    slxButton *m_slb[3];
+    slxText *m_slt[NumeroCaselle];
+    slxButton *m_slb[NumeroPulsanti];
     QLabel *m_labVer;
     QLabel *m_labCheck;
     QLabel *m_labFine;
