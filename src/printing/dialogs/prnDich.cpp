@@ -53,17 +53,17 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
     fixedDialog(QStringLiteral("Stampa delle dichiarazioni"), 642, 332);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
 
-    m_sll[0] = nuovaEtichetta(this, QStringLiteral("Stampa dichiarazione"), 0, 0, 642, 30);
-    m_sll[0]->setAlignment(2);
-    m_sll[0]->setAppearance(11);
-    m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
+    m_sll[Titolo] = nuovaEtichetta(this, QStringLiteral("Stampa dichiarazione"), 0, 0, 642, 30);
+    m_sll[Titolo]->setAlignment(2);
+    m_sll[Titolo]->setAppearance(11);
+    m_sll[Titolo]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
 
-    m_sll[1] = nuovaEtichetta(this, QStringLiteral("Nome o ragione sociale"), 8, 34, 626, 130);
-    m_sll[1]->setAppearance(6);
-    m_sll[1]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
-    m_slb[0] = new slxButton(this);
-    m_slb[0]->setCaption(QStringLiteral("Seleziona dichiarazione"));
-    m_slb[0]->setGeometry(436, 54, 188, 28);
+    m_sll[RagioneSociale] = nuovaEtichetta(this, QStringLiteral("Nome o ragione sociale"), 8, 34, 626, 130);
+    m_sll[RagioneSociale]->setAppearance(6);
+    m_sll[RagioneSociale]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
+    m_slb[SelezionaDichiarazione] = new slxButton(this);
+    m_slb[SelezionaDichiarazione]->setCaption(QStringLiteral("Seleziona dichiarazione"));
+    m_slb[SelezionaDichiarazione]->setGeometry(436, 54, 188, 28);
 
     const struct
     {
@@ -89,20 +89,20 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
         }
     }
 
-    m_sll[3] = nuovaEtichetta(this, QStringLiteral("Sezioni da stampare"), 8, 168, 626, 116);
-    m_sll[3]->setAppearance(6);
-    m_sll[3]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
+    m_sll[SezioniDaStampare] = nuovaEtichetta(this, QStringLiteral("Sezioni da stampare"), 8, 168, 626, 116);
+    m_sll[SezioniDaStampare]->setAppearance(6);
+    m_sll[SezioniDaStampare]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     QFont link = windowsFont(QStringLiteral("Verdana"), 8.25);
     link.setUnderline(true);
-    for (int i = 3; i <= 4; ++i) {
+    for (int i = SelezionaTutte; i <= DeselezionaTutte; ++i) {
         m_slb[i] = new slxButton(this);
-        m_slb[i]->setCaption(i == 3 ? QStringLiteral("Seleziona tutte")
-                                    : QStringLiteral("Deseleziona tutte"));
+        m_slb[i]->setCaption(i == SelezionaTutte ? QStringLiteral("Seleziona tutte")
+                                                 : QStringLiteral("Deseleziona tutte"));
         m_slb[i]->setFont(link);
         m_slb[i]->setFlatOver(true);
         m_slb[i]->setFocusRect(false);
         m_slb[i]->setCursor(Qt::PointingHandCursor);
-        m_slb[i]->setGeometry(i == 3 ? 340 : 480, 170, i == 3 ? 132 : 146, 20);
+        m_slb[i]->setGeometry(i == SelezionaTutte ? 340 : 480, 170, i == SelezionaTutte ? 132 : 146, 20);
     }
     // Four columns filled from the top: boxes 0-1, 2-4, 5-7, 8-10.
     const int firstOfColumn[5] = {0, 2, 5, 8, kSezioni};
@@ -113,28 +113,28 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
         }
     }
 
-    m_sll[2] = nuovaEtichetta(this, QString(), 0, 288, 642, 44);
-    m_sll[2]->setAppearance(11);
-    m_slb[1] = new slxButton(this);
-    m_slb[1]->setCaption(QStringLiteral("Stampa"));
-    m_slb[1]->setGeometry(376, 294, 124, 32);
-    m_slb[1]->setEnabled(false);
-    m_slb[2] = new slxButton(this);
-    m_slb[2]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[2]->setGeometry(508, 294, 124, 32);
-    m_slb[1]->raise();
-    m_slb[2]->raise();
+    m_sll[Fondo] = nuovaEtichetta(this, QString(), 0, 288, 642, 44);
+    m_sll[Fondo]->setAppearance(11);
+    m_slb[Stampa] = new slxButton(this);
+    m_slb[Stampa]->setCaption(QStringLiteral("Stampa"));
+    m_slb[Stampa]->setGeometry(376, 294, 124, 32);
+    m_slb[Stampa]->setEnabled(false);
+    m_slb[Chiudi] = new slxButton(this);
+    m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Chiudi]->setGeometry(508, 294, 124, 32);
+    m_slb[Stampa]->raise();
+    m_slb[Chiudi]->raise();
 
-    connect(m_slb[0], &slxButton::Click, this, &prnDich::seleziona);
-    connect(m_slb[1], &slxButton::Click, this, &prnDich::stampa);
-    connect(m_slb[2], &slxButton::Click, this, [this] { unload(unloadmode::FormCode); });
-    connect(m_slb[3], &slxButton::Click, this, [this] { selezionaTutte(true); });
-    connect(m_slb[4], &slxButton::Click, this, [this] { selezionaTutte(false); });
+    connect(m_slb[SelezionaDichiarazione], &slxButton::Click, this, &prnDich::seleziona);
+    connect(m_slb[Stampa], &slxButton::Click, this, &prnDich::stampa);
+    connect(m_slb[Chiudi], &slxButton::Click, this, [this] { unload(unloadmode::FormCode); });
+    connect(m_slb[SelezionaTutte], &slxButton::Click, this, [this] { selezionaTutte(true); });
+    connect(m_slb[DeselezionaTutte], &slxButton::Click, this, [this] { selezionaTutte(false); });
 }
 
 void prnDich::formLoad()
 {
-    m_slb[4]->setMouseIcon(m_slb[3]->MouseIcon());
+    m_slb[DeselezionaTutte]->setMouseIcon(m_slb[SelezionaTutte]->MouseIcon());
     if (g_selezione.isEmpty())
         g_selezione = QString(kSezioni, u'1');
     for (int i = 0; i < kSezioni; ++i)
@@ -163,7 +163,7 @@ void prnDich::caricaDichiarazione(qint32 saID)
         for (slxText *t : m_slt)
             t->setValue(Value::null());
         g_codFisc.clear();
-        m_slb[1]->setEnabled(false);
+        m_slb[Stampa]->setEnabled(false);
         return;
     }
     g_saID = saID;
@@ -171,7 +171,7 @@ void prnDich::caricaDichiarazione(qint32 saID)
     const char *const columns[6] = {"ragSoc", "comDesc", "prvSigla", "via", "civico", "cap"};
     for (int i = 0; i < 6; ++i)
         m_slt[i]->setValue(Value(nvlStr(rs->field(QString::fromLatin1(columns[i])))));
-    m_slb[1]->setEnabled(true);
+    m_slb[Stampa]->setEnabled(true);
 
     bool presente[kSezioni] = {};
     presente[0] = true;
@@ -207,7 +207,7 @@ void prnDich::caricaDichiarazione(qint32 saID)
         if (!presente[i])
             m_chk[i]->setChecked(false);
     }
-    m_chk[0]->setEnabled(true);
+    m_chk[SezioneAnagrafica]->setEnabled(true);
 }
 
 void prnDich::componiSelezione()

@@ -16,7 +16,32 @@ class prnDich : public VekDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kSezioni = 11;
+    // The sections that can be ticked for printing, in the order of their boxes.
+    enum Sezione {
+        SezioneAnagrafica,
+        SchedaSaAut,
+        SchedaRif,
+        SchedaMat,
+        SchedeInt,
+        SchedaAut,
+        SchedaRot,
+        SchedaFra,
+        SchedaImb,
+        SchedeTraRaee,
+        SchedeCrRaee,
+        NumeroSezioni
+    };
+    static constexpr int kSezioni = NumeroSezioni;
+    enum Pulsante {
+        SelezionaDichiarazione,
+        Stampa,
+        Chiudi,
+        SelezionaTutte,
+        DeselezionaTutte,
+        NumeroPulsanti
+    };
+    // The title, the chosen declaration's frame, the bottom band behind the buttons, the sections' frame.
+    enum Etichetta { Titolo, RagioneSociale, Fondo, SezioniDaStampare, NumeroEtichette };
 
     explicit prnDich(QWidget *parent = nullptr);
 
@@ -43,8 +68,8 @@ private:
     void stampa();
     void selezionaTutte(bool tick);
 
-    slxLabel *m_sll[4] = {};
+    slxLabel *m_sll[NumeroEtichette] = {};
     slxText *m_slt[6] = {};
-    slxButton *m_slb[5] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
     QCheckBox *m_chk[kSezioni] = {};
 };
