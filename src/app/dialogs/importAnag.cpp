@@ -58,24 +58,24 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
     m_pb->setRange(0, 1);
     m_pb->setValue(0);
 
-    m_slb[0] = new slxButton(this);
-    m_slb[0]->setCaption(QStringLiteral("Importa"));
-    m_slb[0]->setGeometry(256, 206, 124, 32);
-    m_slb[1] = new slxButton(this);
-    m_slb[1]->setCaption(QStringLiteral("Annulla"));
-    m_slb[1]->setGeometry(386, 206, 124, 32);
+    m_slb[Importa] = new slxButton(this);
+    m_slb[Importa]->setCaption(QStringLiteral("Importa"));
+    m_slb[Importa]->setGeometry(256, 206, 124, 32);
+    m_slb[Annulla] = new slxButton(this);
+    m_slb[Annulla]->setCaption(QStringLiteral("Annulla"));
+    m_slb[Annulla]->setGeometry(386, 206, 124, 32);
     if (frmMain) {
-        m_slb[0]->setPicture(frmMain->img16(8));
-        m_slb[1]->setPicture(frmMain->img16(2));
+        m_slb[Importa]->setPicture(frmMain->img16(8));
+        m_slb[Annulla]->setPicture(frmMain->img16(2));
     }
-    connect(m_slb[0], &slxButton::Click, this, &importAnag::importa);
-    connect(m_slb[1], &slxButton::Click, this, &importAnag::secondoPulsante);
+    connect(m_slb[Importa], &slxButton::Click, this, &importAnag::importa);
+    connect(m_slb[Annulla], &slxButton::Click, this, &importAnag::secondoPulsante);
 }
 
 void importAnag::formLoad()
 {
     finestraCorrente = 106;
-    m_slb[0]->setFocus();
+    m_slb[Importa]->setFocus();
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
 }
@@ -103,10 +103,10 @@ void importAnag::importa()
     m_cancel = false;
     m_running = true;
     setCursor(Qt::WaitCursor);
-    m_slb[1]->setCaption(QStringLiteral("Interrompi"));
-    m_slb[1]->setFocus();
-    m_slb[1]->setCursor(Qt::BusyCursor);
-    m_slb[0]->setEnabled(false);
+    m_slb[Annulla]->setCaption(QStringLiteral("Interrompi"));
+    m_slb[Annulla]->setFocus();
+    m_slb[Annulla]->setCursor(Qt::BusyCursor);
+    m_slb[Importa]->setEnabled(false);
     m_pb->setMinimum(0);
     m_pb->setValue(0);
     QCoreApplication::processEvents();
@@ -161,9 +161,9 @@ void importAnag::importa()
         };
         auto mostra = [&]() {
             m_pb->setValue(letti);
-            m_slt[0]->setValue(Value(letti));
-            m_slt[1]->setValue(Value(importati));
-            m_slt[2]->setValue(Value(letti - importati));
+            m_slt[Elaborate]->setValue(Value(letti));
+            m_slt[Importate]->setValue(Value(importati));
+            m_slt[Scartate]->setValue(Value(letti - importati));
         };
         // The counters and the progress bar are redrawn at the pace of `CadenzaVista`, and whenever
         // the copy pauses or ends. Pending events (the "Interrompi" button) are handled every few
@@ -235,7 +235,7 @@ void importAnag::importa()
         db->listRs.close();
     }
     m_running = false;
-    m_slb[1]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Annulla]->setCaption(QStringLiteral("Chiudi"));
     unsetCursor();
-    m_slb[1]->unsetCursor();
+    m_slb[Annulla]->unsetCursor();
 }

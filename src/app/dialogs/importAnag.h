@@ -13,6 +13,11 @@ class importAnag : public VekDialog
 {
     Q_OBJECT
 public:
+    // The counters of the firms read, copied and skipped.
+    enum Casella { Elaborate, Importate, Scartate, NumeroCaselle };
+    // "Importa", and "Annulla" (later "Interrompi", then "Chiudi").
+    enum Pulsante { Importa, Annulla, NumeroPulsanti };
+
     explicit importAnag(QWidget *parent = nullptr);
 
     slxText *slt(int i) const { return m_slt[i]; }
@@ -31,9 +36,9 @@ private:
     void secondoPulsante();
 
     slxLabel *m_sll;
-    slxText *m_slt[3];
+    slxText *m_slt[NumeroCaselle];
     QProgressBar *m_pb;
-    slxButton *m_slb[2];
+    slxButton *m_slb[NumeroPulsanti];
     bool m_cancel = false;
     bool m_running = false;
 };
