@@ -36,40 +36,42 @@ DR_SP::DR_SP(QWidget *parent)
                  kLarghezza, kTopEstero + kAltezzaEstero + 660, parent, kSfondo)
 {
     etichetta(this, QStringLiteral("Destinazione del rifiuto:"), 120, kTopRiga + 45, 2580, kH);
-    const char *destinazioni[2] = {"Italia", "Estero"};
-    for (int i = 0; i < 2; ++i) {
+    const char *destinazioni[NumeroDestinazioni] = {"Italia", "Estero"};
+    for (int i = 0; i < NumeroDestinazioni; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(destinazioni[i]), this);
         m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRiga + 45, 1150, kH));
         enterComeTab(m_opt[i]);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
-                cambiaDestinazione(i == 1);
+                cambiaDestinazione(i == Estero);
         });
     }
     navigatore(this, 5280, kTopRiga, 6420, 405);
 
     Controparte::Campi campi;
-    m_sll[1] = pannello(QStringLiteral("Soggetto destinatario del rifiuto"), kTopControparte, kAltezzaBanda);
-    m_slb[0] = righeControparte(m_sll[1], campi);
-    connect(m_slb[0], &slxButton::Click, this, &DR_SP::listaModuli);
-    m_sll[2] = pannello(QStringLiteral("Sede impianto di destinazione (se di destinazione nazionale)"),
-                        kTopNazionale, kAltezzaBanda);
-    righeSede(m_sll[2], campi);
-    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
+    m_sll[BandaControparte] =
+        pannello(QStringLiteral("Soggetto destinatario del rifiuto"), kTopControparte, kAltezzaBanda);
+    m_slb[ListaModuli] = righeControparte(m_sll[BandaControparte], campi);
+    connect(m_slb[ListaModuli], &slxButton::Click, this, &DR_SP::listaModuli);
+    m_sll[BandaSede] =
+        pannello(QStringLiteral("Sede impianto di destinazione (se di destinazione nazionale)"),
+                 kTopNazionale, kAltezzaBanda);
+    righeSede(m_sll[BandaSede], campi);
+    campi.distribuisci(m_slt, &m_slb[Rubrica], &m_cmbCom);
 
-    m_sll[5] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
-    etichetta(m_sll[5], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
-    m_slt[Quantita] = casella(m_sll[5], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1,
-                                         2, "Attenzione, quantità richiesta."});
-    m_kgt[0] = unita(m_sll[5], 5520, 240, "umiMod");
+    m_sll[BandaQuantita] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
+    etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
+    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7,
+                                                     3, true, 1, 2, "Attenzione, quantità richiesta."});
+    m_kgt[UnitaQuantita] = unita(m_sll[BandaQuantita], 5520, 240, "umiMod");
 
-    m_sll[3] =
+    m_sll[BandaEstero] =
         pannello(QStringLiteral("Nel caso in cui il rifiuto abbia destinazione non nazionale indicare"),
                  kTopEstero, kAltezzaEstero);
-    m_cmbNaz = comboNazione(m_sll[3], 300);
-    m_slt[RegCE] = rigaRegCE(m_sll[3], 720, &m_slb[3]);
-    slxLabel *attivita =
-        etichetta(m_sll[3], QStringLiteral("Indicare l'attività svolta a destinazione"), 120, 1110, 5000, kH);
+    m_cmbNaz = comboNazione(m_sll[BandaEstero], 300);
+    m_slt[RegCE] = rigaRegCE(m_sll[BandaEstero], 720, &m_slb[CodiciRegCE]);
+    slxLabel *attivita = etichetta(
+        m_sll[BandaEstero], QStringLiteral("Indicare l'attività svolta a destinazione"), 120, 1110, 5000, kH);
     QFont sottolineato = font();
     sottolineato.setUnderline(true);
     attivita->setFont(sottolineato);
@@ -82,12 +84,13 @@ DR_SP::DR_SP(QWidget *parent)
                                {"Quantità a recupero di energia:", "qta191", "umi191"}};
     for (int i = 0; i < 3; ++i) {
         const int top = 1440 + i * 360;
-        etichetta(m_sll[3], QString::fromUtf8(righe[i].caption), 120, top + 15, 3700, kH);
-        m_slt[QtaSmaltimento + i] = casella(
-            m_sll[3], {3960, top, 1500, kH, righe[i].qta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
-        m_kgt[1 + i] = unita(m_sll[3], 5520, top, righe[i].umi);
+        etichetta(m_sll[BandaEstero], QString::fromUtf8(righe[i].caption), 120, top + 15, 3700, kH);
+        m_slt[QtaSmaltimento + i] =
+            casella(m_sll[BandaEstero],
+                    {3960, top, 1500, kH, righe[i].qta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+        m_kgt[UnitaSmaltimento + i] = unita(m_sll[BandaEstero], 5520, top, righe[i].umi);
     }
-    slxText *fine = tappo(m_sll[3], kSfondo, 6420, 2160, 60, kH);
+    slxText *fine = tappo(m_sll[BandaEstero], kSfondo, 6420, 2160, 60, kH);
 
     for (int i : {Quantita, QtaSmaltimento, QtaRecuperoMateria, QtaRecuperoEnergia})
         lega(m_slt[i]);
@@ -96,22 +99,24 @@ DR_SP::DR_SP(QWidget *parent)
     for (int i = 0; i < NumeroCaselle; ++i)
         enterComeTab(m_slt[i]);
 
-    costruisciPiede(&m_slb[4], &m_slb[5], &m_slb[2], &m_slb[6]);
-    m_slb[5]->setCausesValidation(true);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
+    m_slb[NuovoModulo]->setCausesValidation(true);
 
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return !estero(); };
-    m_controparte->collegaRegCE(m_slt[RegCE], m_slb[3]);
-    m_controparte->collegaOrigini({m_opt[0], m_opt[1]});
+    m_controparte->collegaRegCE(m_slt[RegCE], m_slb[CodiciRegCE]);
+    m_controparte->collegaOrigini({m_opt[Italia], m_opt[Estero]});
 
-    contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[5]}, attivita);
-    ordineTab({m_opt[0], m_opt[1], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc], m_cmbCom,
-               m_slt[Controparte::Via], m_slt[Controparte::Civico], m_slt[Controparte::Cap], m_slt[Quantita],
-               m_kgt[0], m_cmbNaz, m_slt[RegCE], m_slt[QtaSmaltimento], m_kgt[1], m_slt[QtaRecuperoMateria],
-               m_kgt[2], m_slt[QtaRecuperoEnergia], m_kgt[3], fine});
+    contenutoNormale({m_sll[BandaControparte], m_sll[BandaSede], m_sll[BandaEstero], m_sll[BandaQuantita]},
+                     attivita);
+    ordineTab({m_opt[Italia], m_opt[Estero], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc],
+               m_cmbCom, m_slt[Controparte::Via], m_slt[Controparte::Civico], m_slt[Controparte::Cap],
+               m_slt[Quantita], m_kgt[UnitaQuantita], m_cmbNaz, m_slt[RegCE], m_slt[QtaSmaltimento],
+               m_kgt[UnitaSmaltimento], m_slt[QtaRecuperoMateria], m_kgt[UnitaRecuperoMateria],
+               m_slt[QtaRecuperoEnergia], m_kgt[UnitaRecuperoEnergia], fine});
 
     Caricamento guard(this);
-    m_opt[0]->setChecked(true);
+    m_opt[Italia]->setChecked(true);
     applicaDestinazione(false);
 }
 
@@ -119,7 +124,7 @@ DR_SP::~DR_SP() = default;
 
 bool DR_SP::estero() const
 {
-    return m_opt[1]->isChecked();
+    return m_opt[Estero]->isChecked();
 }
 
 bool DR_SP::apri()
@@ -145,7 +150,7 @@ void DR_SP::azzeraEstero()
     m_slt[RegCE]->setValue(Value::null());
     for (int i = 0; i < 3; ++i) {
         m_slt[QtaSmaltimento + i]->setValue(Value(0));
-        m_kgt[1 + i]->setValue(Value(1));
+        m_kgt[UnitaSmaltimento + i]->setValue(Value(1));
     }
 }
 
@@ -174,29 +179,29 @@ void DR_SP::applicaDestinazione(bool versoEstero)
     m_cmbCom->setEnabled(!versoEstero);
     for (int i : Controparte::kSede)
         m_slt[i]->setEnabled(!versoEstero);
-    m_slb[1]->setEnabled(!versoEstero);
+    m_slb[Rubrica]->setEnabled(!versoEstero);
     m_cmbNaz->setEnabled(versoEstero);
     for (int i : {RegCE, QtaSmaltimento, QtaRecuperoMateria, QtaRecuperoEnergia})
         m_slt[i]->setEnabled(versoEstero);
-    m_slb[3]->setEnabled(versoEstero);
+    m_slb[CodiciRegCE]->setEnabled(versoEstero);
     for (int i = 1; i < 4; ++i)
         m_kgt[i]->setEnabled(versoEstero);
     if (!m_compatto) {
-        m_sll[2]->move(m_sll[2]->x(), twips::toPxY(kTopNazionale));
-        m_sll[5]->move(m_sll[5]->x(), twips::toPxY(kTopQuantita));
-        m_sll[3]->move(m_sll[3]->x(), twips::toPxY(kTopEstero));
-        m_sll[2]->show();
-        m_sll[3]->show();
+        m_sll[BandaSede]->move(m_sll[BandaSede]->x(), twips::toPxY(kTopNazionale));
+        m_sll[BandaQuantita]->move(m_sll[BandaQuantita]->x(), twips::toPxY(kTopQuantita));
+        m_sll[BandaEstero]->move(m_sll[BandaEstero]->x(), twips::toPxY(kTopEstero));
+        m_sll[BandaSede]->show();
+        m_sll[BandaEstero]->show();
         return;
     }
     const int top = twips::toPxY(kTopNazionale);
-    m_sll[2]->setVisible(!versoEstero);
-    m_sll[3]->setVisible(versoEstero);
+    m_sll[BandaSede]->setVisible(!versoEstero);
+    m_sll[BandaEstero]->setVisible(versoEstero);
     if (versoEstero) {
-        m_sll[5]->move(m_sll[5]->x(), top);
-        m_sll[3]->move(m_sll[3]->x(), top + m_sll[5]->height());
+        m_sll[BandaQuantita]->move(m_sll[BandaQuantita]->x(), top);
+        m_sll[BandaEstero]->move(m_sll[BandaEstero]->x(), top + m_sll[BandaQuantita]->height());
     } else {
-        m_sll[5]->move(m_sll[5]->x(), top + m_sll[2]->height());
+        m_sll[BandaQuantita]->move(m_sll[BandaQuantita]->x(), top + m_sll[BandaSede]->height());
     }
 }
 
@@ -210,7 +215,7 @@ void DR_SP::nuovoModulo()
     Caricamento guard(this);
     nuovaControparte(m_controparte);
     m_slt[Quantita]->setValue(Value(0));
-    m_kgt[0]->setValue(Value(1));
+    m_kgt[UnitaQuantita]->setValue(Value(1));
     azzeraEstero();
 }
 

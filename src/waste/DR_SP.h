@@ -27,6 +27,24 @@ public:
         QtaRecuperoEnergia,
         NumeroCaselle
     };
+    // The buttons (slb): the counterpart's list of modules and firm registry, the foot's delete,
+    // the EC regulation codes, and the rest of the foot.
+    enum Pulsante {
+        ListaModuli,
+        Rubrica,
+        EliminaModulo,
+        CodiciRegCE,
+        SalvaModulo,
+        NuovoModulo,
+        Chiudi,
+        NumeroPulsanti
+    };
+    // The destination options (opt).
+    enum Destinazione { Italia, Estero, NumeroDestinazioni };
+    // The bands (sll) (places 0 and 4 stay empty).
+    enum Banda { BandaControparte = 1, BandaSede, BandaEstero, BandaQuantita = 5, NumeroBande };
+    // The units (kgt): the quantity delivered's, then those of the three activities abroad.
+    enum Unita { UnitaQuantita, UnitaSmaltimento, UnitaRecuperoMateria, UnitaRecuperoEnergia, NumeroUnita };
 
     explicit DR_SP(QWidget *parent = nullptr);
     ~DR_SP() override;
@@ -58,12 +76,12 @@ private:
     void azzeraEstero();
 
     slxText *m_slt[NumeroCaselle] = {};
-    slxButton *m_slb[7] = {};
-    QRadioButton *m_opt[2] = {};
-    slxLabel *m_sll[6] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
+    QRadioButton *m_opt[NumeroDestinazioni] = {};
+    slxLabel *m_sll[NumeroBande] = {};
     comboCom *m_cmbCom = nullptr;
     slxCombo *m_cmbNaz = nullptr;
-    comboKgt *m_kgt[4] = {};
+    comboKgt *m_kgt[NumeroUnita] = {};
     Controparte *m_controparte = nullptr;
     bool m_compatto = false;
 };

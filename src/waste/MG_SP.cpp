@@ -123,9 +123,9 @@ MG_SP::MG_SP(QWidget *parent)
         m_impianto->addItem(QString::fromUtf8(i.testo), i.codice);
     connect(m_impianto, QOverload<int>::of(&QComboBox::activated), this, [this]() { setModificato(); });
 
-    m_slb[4] = pulsante(this, QString(), 5, 7920, kRigaImpianto, 420, 345);
-    m_slb[4]->setToolTip(QStringLiteral("Apre lista dei moduli MG inseriti"));
-    connect(m_slb[4], &slxButton::Click, this, &MG_SP::apriLista);
+    m_slb[ListaModuli] = pulsante(this, QString(), 5, 7920, kRigaImpianto, 420, 345);
+    m_slb[ListaModuli]->setToolTip(QStringLiteral("Apre lista dei moduli MG inseriti"));
+    connect(m_slb[ListaModuli], &slxButton::Click, this, &MG_SP::apriLista);
 
     navigatore(this, 8400, kRigaImpianto - 30, 3360, 405)->setText(QStringLiteral("Modulo MG"));
 
@@ -138,10 +138,10 @@ MG_SP::MG_SP(QWidget *parent)
     m_mg.rigaGiacenza(m_frmGiac, GestioneMG::GiacenzaSmaltimento, giacenza(780));
     m_tappo = tappo(m_frmGiac, syscolor::ButtonFaceColor, 8880, 780, 60, kH);
 
-    costruisciPiede(&m_slb[0], &m_slb[1], &m_slb[2], &m_slb[3]);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
     // "Nuovo modulo" checks the box left, as "Salva modulo" does
-    m_slb[1]->setCausesValidation(true);
-    m_slb[4]->setCausesValidation(false);
+    m_slb[NuovoModulo]->setCausesValidation(true);
+    m_slb[ListaModuli]->setCausesValidation(false);
 
     // the list of modules, over the rest of the form while it is open
     m_panList = cornice(this, QStringLiteral("Elenco dei moduli MG"), 0, 0, 6000, 3600);
@@ -151,12 +151,12 @@ MG_SP::MG_SP(QWidget *parent)
     lists::preparaListView(m_lv, {{"Tipologia impianto", 0, 4200}, {"Nr.", 1, 600}});
     lists::spostaInTesta(m_lv, 1);
     m_lv->setGeometry(twips(120, 360, 5760, 2580));
-    m_slb[5] = pulsante(m_panList, QStringLiteral("Seleziona"), 9, 1200, 3060, 1560, 420);
-    m_slb[6] = pulsante(m_panList, QStringLiteral("Chiudi"), 2, 3240, 3060, 1560, 420);
+    m_slb[SelezionaLista] = pulsante(m_panList, QStringLiteral("Seleziona"), 9, 1200, 3060, 1560, 420);
+    m_slb[ChiudiLista] = pulsante(m_panList, QStringLiteral("Chiudi"), 2, 3240, 3060, 1560, 420);
     for (int i : {5, 6})
         m_slb[i]->setCausesValidation(false);
-    connect(m_slb[5], &slxButton::Click, this, &MG_SP::selezionaDaLista);
-    connect(m_slb[6], &slxButton::Click, this, [this]() {
+    connect(m_slb[SelezionaLista], &slxButton::Click, this, &MG_SP::selezionaDaLista);
+    connect(m_slb[ChiudiLista], &slxButton::Click, this, [this]() {
         chiudiLista();
         m_impianto->setFocus();
     });
@@ -255,8 +255,8 @@ void MG_SP::caricaModulo(bool focus)
     selezionaImpianto(privati.isNull() ? 0 : privati.toLong());
     m_mg.caricaValori(rs);
     m_mg.caricaOperazioni(QStringLiteral("RecRif"), QStringLiteral("mrID"), idModulo);
-    m_slb[0]->setEnabled(false);
-    m_slb[2]->setEnabled(true);
+    m_slb[SalvaModulo]->setEnabled(false);
+    m_slb[EliminaModulo]->setEnabled(true);
     if (focus)
         mettiFuoco(m_impianto);
 }
@@ -269,8 +269,8 @@ void MG_SP::nuovoModulo(bool focus)
     nav()->setCaption(QStringLiteral("Nuovo modulo MG"));
     m_impianto->setCurrentIndex(0);
     m_mg.azzera();
-    m_slb[0]->setEnabled(false);
-    m_slb[2]->setEnabled(false);
+    m_slb[SalvaModulo]->setEnabled(false);
+    m_slb[EliminaModulo]->setEnabled(false);
     if (focus)
         mettiFuoco(m_impianto);
 }
@@ -305,11 +305,11 @@ Salvataggio MG_SP::salvaModulo()
         nav()->setMax(nav()->Max() + 1);
         nav()->setValue(nav()->Max());
         lists::aggiungiRiga(m_lv, {impianto, QString::number(nav()->Max())});
-        m_slb[2]->setEnabled(true);
+        m_slb[EliminaModulo]->setEnabled(true);
     } else if (QTreeWidgetItem *voce = m_lv->topLevelItem(nav()->Value() - 1)) {
         voce->setText(0, impianto);
     }
-    m_slb[0]->setEnabled(false);
+    m_slb[SalvaModulo]->setEnabled(false);
     return Salvataggio::Salvato;
 }
 
@@ -344,7 +344,7 @@ void MG_SP::apriLista()
     lists::rendiCorrente(m_lv, m_lv->topLevelItem(nav()->Value() - 1));
     m_lv->setFocus();
     for (QWidget *w :
-         {static_cast<QWidget *>(m_impianto), static_cast<QWidget *>(m_slb[4]),
+         {static_cast<QWidget *>(m_impianto), static_cast<QWidget *>(m_slb[ListaModuli]),
           static_cast<QWidget *>(m_mg.ts()), static_cast<QWidget *>(m_mg.sllPan(m_mg.pannelloCorrente())),
           static_cast<QWidget *>(bandaPiede())})
         w->setEnabled(false);
@@ -354,7 +354,7 @@ void MG_SP::apriLista()
 void MG_SP::chiudiLista()
 {
     for (QWidget *w :
-         {static_cast<QWidget *>(m_impianto), static_cast<QWidget *>(m_slb[4]),
+         {static_cast<QWidget *>(m_impianto), static_cast<QWidget *>(m_slb[ListaModuli]),
           static_cast<QWidget *>(m_mg.ts()), static_cast<QWidget *>(m_mg.sllPan(m_mg.pannelloCorrente())),
           static_cast<QWidget *>(bandaPiede())})
         w->setEnabled(true);

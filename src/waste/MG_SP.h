@@ -31,6 +31,17 @@ class MG_SP : public ModuloForm
 {
     Q_OBJECT
 public:
+    // The buttons (slb): the foot's, the list of modules, and the list's own.
+    enum Pulsante {
+        SalvaModulo,
+        NuovoModulo,
+        EliminaModulo,
+        Chiudi,
+        ListaModuli,
+        SelezionaLista,
+        ChiudiLista,
+        NumeroPulsanti
+    };
     explicit MG_SP(QWidget *parent = nullptr);
     ~MG_SP() override;
 
@@ -82,7 +93,7 @@ protected:
 private:
     GestioneMG m_mg;
     QComboBox *m_impianto = nullptr;
-    slxButton *m_slb[7] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
     slxLabel *m_frmGiac = nullptr;
     slxLabel *m_panList = nullptr;
     QTreeWidget *m_lv = nullptr;

@@ -54,48 +54,49 @@ RT_SP::RT_SP(QWidget *parent)
 
     // the counterpart
     Controparte::Campi campi;
-    m_sll[1] = pannello(QStringLiteral("Impresa o Ente che ha conferito il rifiuto"), kTopControparte,
-                        kAltezzaBanda);
-    m_slb[0] = righeControparte(m_sll[1], campi);
-    connect(m_slb[0], &slxButton::Click, this, &RT_SP::listaModuli);
-    m_sll[2] =
+    m_sll[BandaControparte] = pannello(QStringLiteral("Impresa o Ente che ha conferito il rifiuto"),
+                                       kTopControparte, kAltezzaBanda);
+    m_slb[ListaModuli] = righeControparte(m_sll[BandaControparte], campi);
+    connect(m_slb[ListaModuli], &slxButton::Click, this, &RT_SP::listaModuli);
+    m_sll[BandaSede] =
         pannello(QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale)"),
                  kTopNazionale, kAltezzaBanda);
-    righeSede(m_sll[2], campi);
-    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
+    righeSede(m_sll[BandaSede], campi);
+    campi.distribuisci(m_slt, &m_slb[Rubrica], &m_cmbCom);
 
     // abroad
-    m_sll[3] = pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"),
-                        kTopEstero, kAltezzaBanda);
-    m_cmbNaz = comboNazione(m_sll[3], 300);
-    m_slt[RegCE] = rigaRegCE(m_sll[3], 720, &m_slb[2]);
+    m_sll[BandaEstero] =
+        pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"), kTopEstero,
+                 kAltezzaBanda);
+    m_cmbNaz = comboNazione(m_sll[BandaEstero], 300);
+    m_slt[RegCE] = rigaRegCE(m_sll[BandaEstero], 720, &m_slb[CodiciRegCE]);
 
     // the quantity
-    m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
-    etichetta(m_sll[4], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kH);
-    m_slt[Quantita] = casella(m_sll[4], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1,
-                                         1, "Attenzione, quantità richiesta."});
+    m_sll[BandaQuantita] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
+    etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kH);
+    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7,
+                                                     3, true, 1, 1, "Attenzione, quantità richiesta."});
     controllaAllUscita(m_slt[Quantita]);
-    m_kgt = unita(m_sll[4], 4800, 240, "umiMod");
-    slxText *fine = tappo(m_sll[4], syscolor::ButtonFaceColor, 5700, 240, 60, kH);
+    m_kgt = unita(m_sll[BandaQuantita], 4800, 240, "umiMod");
+    slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 5700, 240, 60, kH);
 
     lega(m_slt[Quantita]);
     for (int i = 0; i < NumeroCaselle; ++i)
         enterComeTab(m_slt[i]);
 
-    costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[6], &m_slb[5]);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return origine() == Italia; };
     m_controparte->controlloComune = [this](bool &cancel) { return controlloPrivati(cancel); };
-    m_controparte->collegaRegCE(m_slt[RegCE], m_slb[2]);
-    m_controparte->collegaOrigini({m_opt[0], m_opt[1], m_opt[2]});
+    m_controparte->collegaRegCE(m_slt[RegCE], m_slb[CodiciRegCE]);
+    m_controparte->collegaOrigini({m_opt[Privati], m_opt[Italia], m_opt[Estero]});
 
     // the bands' captions are bold, what they hold is not
-    contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[4]});
-    ordineTab({m_opt[0], m_opt[1], m_opt[2], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc],
-               m_cmbCom, m_slt[Controparte::Via], m_slt[Controparte::Civico], m_slt[Controparte::Cap],
-               m_cmbNaz, m_slt[RegCE], m_slt[Quantita], m_kgt, fine});
+    contenutoNormale({m_sll[BandaControparte], m_sll[BandaSede], m_sll[BandaEstero], m_sll[BandaQuantita]});
+    ordineTab({m_opt[Privati], m_opt[Italia], m_opt[Estero], m_slt[Controparte::CodFisc],
+               m_slt[Controparte::RagSoc], m_cmbCom, m_slt[Controparte::Via], m_slt[Controparte::Civico],
+               m_slt[Controparte::Cap], m_cmbNaz, m_slt[RegCE], m_slt[Quantita], m_kgt, fine});
 
     Caricamento guard(this);
     selezionaOrigine(Italia);
@@ -128,8 +129,8 @@ void RT_SP::dopoCollocazione()
         // the quantity band moves up to the foreign band; the foreign band takes the national
         // band's place and shows only for a foreign origin
         m_compatto = true;
-        m_sll[4]->move(m_sll[4]->x(), m_sll[3]->y());
-        m_sll[3]->move(m_sll[3]->x(), m_sll[2]->y());
+        m_sll[BandaQuantita]->move(m_sll[BandaQuantita]->x(), m_sll[BandaEstero]->y());
+        m_sll[BandaEstero]->move(m_sll[BandaEstero]->x(), m_sll[BandaSede]->y());
         applicaOrigine(origine());
     }
 }
@@ -150,14 +151,14 @@ void RT_SP::applicaOrigine(Origine o)
         m_slt[i]->setEnabled(italia);
     m_cmbNaz->setEnabled(estero);
     m_slt[RegCE]->setEnabled(estero);
-    m_slb[2]->setEnabled(estero);
-    m_slb[1]->setEnabled(italia);
+    m_slb[CodiciRegCE]->setEnabled(estero);
+    m_slb[Rubrica]->setEnabled(italia);
     m_slt[Controparte::CodFisc]->setRequired(italia ? 2 : 0);
     if (privati)
         dittaInRubrica = false;
     if (m_compatto) {
-        m_sll[2]->setVisible(!estero);
-        m_sll[3]->setVisible(estero);
+        m_sll[BandaSede]->setVisible(!estero);
+        m_sll[BandaEstero]->setVisible(estero);
     }
 }
 

@@ -20,6 +20,20 @@ public:
     enum Origine { Privati = 0, Italia = 1, Estero = 2 };
     // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then these.
     enum Casella { RegCE = Controparte::NumeroCaselle, Quantita, NumeroCaselle };
+    // The buttons (slb): the counterpart's list of modules and firm registry, the EC regulation
+    // codes, and the foot's.
+    enum Pulsante {
+        ListaModuli,
+        Rubrica,
+        CodiciRegCE,
+        SalvaModulo,
+        NuovoModulo,
+        Chiudi,
+        EliminaModulo,
+        NumeroPulsanti
+    };
+    // The bands (sll) (place 0 stays empty).
+    enum Banda { BandaControparte = 1, BandaSede, BandaEstero, BandaQuantita, NumeroBande };
 
     explicit RT_SP(QWidget *parent = nullptr);
     ~RT_SP() override;
@@ -54,9 +68,9 @@ private:
     bool controlloPrivati(bool &cancel);
 
     slxText *m_slt[NumeroCaselle] = {};
-    slxButton *m_slb[7] = {};
-    QRadioButton *m_opt[3] = {};
-    slxLabel *m_sll[5] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
+    QRadioButton *m_opt[Estero + 1] = {};
+    slxLabel *m_sll[NumeroBande] = {};
     comboCom *m_cmbCom = nullptr;
     slxCombo *m_cmbNaz = nullptr;
     comboKgt *m_kgt = nullptr;

@@ -52,58 +52,59 @@ UO_UD::UO_UD(Tipo tipo, QWidget *parent)
       m_tipoMod(tipo)
 {
     const Modo &modo = modoDi(tipo);
-    m_sll[0] = bandaTitolo();
+    m_sll[BandaTitolo] = bandaTitolo();
     m_titoloLista = QString::fromUtf8(modo.lista);
     m_labMod = etichetta(this, QString::fromUtf8(modo.etichetta), 120, kTopRiga + 45, 2580, kH);
-    const char *origini[2] = {"Italia", "Estero"};
-    for (int i = 0; i < 2; ++i) {
+    const char *origini[NumeroOrigini] = {"Italia", "Estero"};
+    for (int i = 0; i < NumeroOrigini; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(origini[i]), this);
         m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRiga + 45, 1150, kH));
         enterComeTab(m_opt[i]);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
-                cambiaDestinazione(i == 1);
+                cambiaDestinazione(i == Estero);
         });
     }
     navigatore(this, 5280, kTopRiga, 6420, 405);
 
     Controparte::Campi campi;
-    m_sll[1] = pannello(QString::fromUtf8(modo.controparte), kTopControparte, kAltezzaBanda);
-    m_slb[0] = righeControparte(m_sll[1], campi);
-    connect(m_slb[0], &slxButton::Click, this, &UO_UD::listaModuli);
-    m_sll[2] = pannello(QString::fromUtf8(modo.sede), kTopNazionale, kAltezzaBanda);
-    righeSede(m_sll[2], campi);
-    campi.distribuisci(m_slt, &m_slb[1], &m_cmbCom);
+    m_sll[BandaControparte] = pannello(QString::fromUtf8(modo.controparte), kTopControparte, kAltezzaBanda);
+    m_slb[ListaModuli] = righeControparte(m_sll[BandaControparte], campi);
+    connect(m_slb[ListaModuli], &slxButton::Click, this, &UO_UD::listaModuli);
+    m_sll[BandaSede] = pannello(QString::fromUtf8(modo.sede), kTopNazionale, kAltezzaBanda);
+    righeSede(m_sll[BandaSede], campi);
+    campi.distribuisci(m_slt, &m_slb[Rubrica], &m_cmbCom);
     // the CAP comes from the municipality, the registry or the stored row: it is never typed
     m_slt[Controparte::Cap]->setEnabled(false);
 
-    m_sll[3] = pannello(QString::fromUtf8(modo.estero), kTopEstero, kAltezzaEstero);
-    m_cmbNaz = comboNazione(m_sll[3], 300);
+    m_sll[BandaEstero] = pannello(QString::fromUtf8(modo.estero), kTopEstero, kAltezzaEstero);
+    m_cmbNaz = comboNazione(m_sll[BandaEstero], 300);
 
-    m_sll[4] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
-    etichetta(m_sll[4], QString::fromUtf8(modo.quantita), 120, 255, 3800, kH);
-    m_slt[Quantita] = casella(m_sll[4], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true, 1,
-                                         0, "Attenzione, quantità richiesta."});
-    m_kgt = unita(m_sll[4], 5520, 240, "umiMod");
-    slxText *fine = tappo(m_sll[4], syscolor::ButtonFaceColor, 6420, 240, 60, kH);
+    m_sll[BandaQuantita] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
+    etichetta(m_sll[BandaQuantita], QString::fromUtf8(modo.quantita), 120, 255, 3800, kH);
+    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7,
+                                                     3, true, 1, 0, "Attenzione, quantità richiesta."});
+    m_kgt = unita(m_sll[BandaQuantita], 5520, 240, "umiMod");
+    slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 6420, 240, 60, kH);
 
     lega(m_slt[Quantita]);
     controllaAllUscita(m_slt[Quantita]);
     for (int i = 0; i < NumeroCaselle; ++i)
         enterComeTab(m_slt[i]);
 
-    costruisciPiede(&m_slb[3], &m_slb[4], &m_slb[2], &m_slb[5]);
+    costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 
     m_controparte = new Controparte(this, campi);
     m_controparte->italiana = [this]() { return !estero(); };
-    m_controparte->collegaOrigini({m_opt[0], m_opt[1]});
+    m_controparte->collegaOrigini({m_opt[Italia], m_opt[Estero]});
 
-    contenutoNormale({m_sll[1], m_sll[2], m_sll[3], m_sll[4]});
-    ordineTab({m_opt[0], m_opt[1], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc], m_cmbCom,
-               m_slt[Controparte::Via], m_slt[Controparte::Civico], m_cmbNaz, m_slt[Quantita], m_kgt, fine});
+    contenutoNormale({m_sll[BandaControparte], m_sll[BandaSede], m_sll[BandaEstero], m_sll[BandaQuantita]});
+    ordineTab({m_opt[Italia], m_opt[Estero], m_slt[Controparte::CodFisc], m_slt[Controparte::RagSoc],
+               m_cmbCom, m_slt[Controparte::Via], m_slt[Controparte::Civico], m_cmbNaz, m_slt[Quantita],
+               m_kgt, fine});
 
     Caricamento guard(this);
-    m_opt[0]->setChecked(true);
+    m_opt[Italia]->setChecked(true);
     applicaDestinazione(false);
 }
 
@@ -111,7 +112,7 @@ UO_UD::~UO_UD() = default;
 
 bool UO_UD::estero() const
 {
-    return m_opt[1]->isChecked();
+    return m_opt[Estero]->isChecked();
 }
 
 bool UO_UD::apri()
@@ -130,9 +131,10 @@ void UO_UD::dopoCollocazione()
 {
     m_compatto = altezzaModulo() < kAltezzaCompatta;
     if (m_compatto) {
-        m_sll[4]->move(m_sll[4]->x(), m_sll[3]->y());
-        m_sll[3]->setGeometry(m_sll[3]->x(), m_sll[2]->y(), m_sll[3]->width(), m_sll[2]->height());
-        m_sll[3]->hide();
+        m_sll[BandaQuantita]->move(m_sll[BandaQuantita]->x(), m_sll[BandaEstero]->y());
+        m_sll[BandaEstero]->setGeometry(m_sll[BandaEstero]->x(), m_sll[BandaSede]->y(),
+                                        m_sll[BandaEstero]->width(), m_sll[BandaSede]->height());
+        m_sll[BandaEstero]->hide();
     }
     applicaDestinazione(estero());
 }
@@ -165,11 +167,11 @@ void UO_UD::applicaDestinazione(bool versoEstero)
     m_cmbCom->setEnabled(!versoEstero);
     for (int i : {Controparte::Provincia, Controparte::Via, Controparte::Civico})
         m_slt[i]->setEnabled(!versoEstero);
-    m_slb[1]->setEnabled(!versoEstero);
+    m_slb[Rubrica]->setEnabled(!versoEstero);
     m_cmbNaz->setEnabled(versoEstero);
     if (m_compatto) {
-        m_sll[2]->setVisible(!versoEstero);
-        m_sll[3]->setVisible(versoEstero);
+        m_sll[BandaSede]->setVisible(!versoEstero);
+        m_sll[BandaEstero]->setVisible(versoEstero);
     }
 }
 

@@ -21,6 +21,12 @@ public:
     enum Tipo : qint32 { UO = 1, UD = 2 };
     // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then the quantity.
     enum Casella { Quantita = Controparte::NumeroCaselle, NumeroCaselle };
+    // The buttons (slb): the counterpart's list of modules and firm registry, then the foot's.
+    enum Pulsante { ListaModuli, Rubrica, EliminaModulo, SalvaModulo, NuovoModulo, Chiudi, NumeroPulsanti };
+    // The origin options (opt).
+    enum Origine { Italia, Estero, NumeroOrigini };
+    // The bands (sll) (place 5 stays empty).
+    enum Banda { BandaTitolo, BandaControparte, BandaSede, BandaEstero, BandaQuantita, NumeroBande = 6 };
 
     explicit UO_UD(Tipo tipo, QWidget *parent = nullptr);
     ~UO_UD() override;
@@ -57,9 +63,9 @@ private:
     qint32 m_tipoMod;
     QString m_titoloLista;
     slxText *m_slt[NumeroCaselle] = {};
-    slxButton *m_slb[6] = {};
-    QRadioButton *m_opt[2] = {};
-    slxLabel *m_sll[6] = {};
+    slxButton *m_slb[NumeroPulsanti] = {};
+    QRadioButton *m_opt[NumeroOrigini] = {};
+    slxLabel *m_sll[NumeroBande] = {};
     slxLabel *m_labMod = nullptr;
     comboCom *m_cmbCom = nullptr;
     slxCombo *m_cmbNaz = nullptr;

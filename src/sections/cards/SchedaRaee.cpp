@@ -117,16 +117,16 @@ SchedaRaee::~SchedaRaee() = default;
 void SchedaRaee::costruisci()
 {
     m_titolo = QString::fromUtf8(m_imp.titolo);
-    m_sll[0] = banda(this, m_titolo, 0, 495);
-    m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 11.25, true));
-    m_sll[0]->setBackColor(kTitolo);
-    m_sll[0]->setForeColor(kBianco);
+    m_sll[BandaTitolo] = banda(this, m_titolo, 0, 495);
+    m_sll[BandaTitolo]->setFont(windowsFont(QStringLiteral("Verdana"), 11.25, true));
+    m_sll[BandaTitolo]->setBackColor(kTitolo);
+    m_sll[BandaTitolo]->setForeColor(kBianco);
 
-    m_sll[1] =
+    m_sll[BandaCategoria] =
         etichetta(this, QStringLiteral("Categoria RAEE"), 0, kTopCategoria, kLarghezza, kAltezzaCategoria);
-    m_sll[1]->setAppearance(10);
-    m_sll[1]->setMarginX(8);
-    m_cmbCat = new QComboBox(m_sll[1]);
+    m_sll[BandaCategoria]->setAppearance(10);
+    m_sll[BandaCategoria]->setMarginX(8);
+    m_cmbCat = new QComboBox(m_sll[BandaCategoria]);
     m_cmbCat->setGeometry(twips(1800, 30, 975, 375));
     for (int n = 1; n <= 10; ++n)
         m_cmbCat->addItem(QString::number(n), QString());
@@ -136,9 +136,9 @@ void SchedaRaee::costruisci()
     m_cmbCat->setFocusPolicy(Qt::TabFocus);
     enterComeTab(m_cmbCat);
     connect(m_cmbCat, QOverload<int>::of(&QComboBox::activated), this, &SchedaRaee::cambiaCategoria);
-    m_chkStima =
-        spunta(m_sll[1], QStringLiteral("la suddivisione in categorie è stata effettuata mediante stima"), 0,
-               90, 6495, 240);
+    m_chkStima = spunta(m_sll[BandaCategoria],
+                        QStringLiteral("la suddivisione in categorie è stata effettuata mediante stima"), 0,
+                        90, 6495, 240);
     m_chkStima->setLayoutDirection(Qt::RightToLeft);
     lega(m_chkStima, QStringLiteral("srStima"));
     connect(m_chkStima, &QCheckBox::clicked, this, [this]() { setModificato(); });
@@ -165,26 +165,29 @@ void SchedaRaee::costruisci()
     m_slb[size_t(m_imp.slbModulo[0])] =
         pulsanteModulo(m_sllMess[0], 0, QString::fromUtf8(kCaptionModuli[0]), 0, 52);
 
-    m_sll[2] = etichetta(this, QString(), 0, kAltezza - kAltezzaPulsanti, kLarghezza, kAltezzaPulsanti);
-    m_sll[2]->setAppearance(10);
-    m_slb[0] =
-        pulsante(m_sll[2], QStringLiteral("Salva scheda"), 6, 60, 60, kLarghezzaPulsante, kAltezzaPulsante);
-    m_slb[1] =
-        pulsante(m_sll[2], QStringLiteral("Elimina scheda"), 7, 60, 60, kLarghezzaPulsante, kAltezzaPulsante);
-    m_slb[2] = pulsante(m_sll[2], QStringLiteral("Chiudi"), 2, 60, 60, kLarghezzaPulsante, kAltezzaPulsante);
+    m_sll[BandaPulsanti] =
+        etichetta(this, QString(), 0, kAltezza - kAltezzaPulsanti, kLarghezza, kAltezzaPulsanti);
+    m_sll[BandaPulsanti]->setAppearance(10);
+    m_slb[SalvaScheda] = pulsante(m_sll[BandaPulsanti], QStringLiteral("Salva scheda"), 6, 60, 60,
+                                  kLarghezzaPulsante, kAltezzaPulsante);
+    m_slb[EliminaScheda] = pulsante(m_sll[BandaPulsanti], QStringLiteral("Elimina scheda"), 7, 60, 60,
+                                    kLarghezzaPulsante, kAltezzaPulsante);
+    m_slb[Chiudi] = pulsante(m_sll[BandaPulsanti], QStringLiteral("Chiudi"), 2, 60, 60, kLarghezzaPulsante,
+                             kAltezzaPulsante);
     for (int i : {0, 1, 2}) {
         QFont f = m_slb[size_t(i)]->font();
         f.setBold(true);
         m_slb[size_t(i)]->setFont(f);
     }
-    m_slb[0]->setEnabled(false);
-    m_slb[1]->setEnabled(false);
-    setPulsanteSalva(m_slb[0]);
-    connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
-    connect(m_slb[1], &slxButton::Click, this, &SchedaRaee::eliminaScheda);
-    collegaChiudi(m_slb[2]);
+    m_slb[SalvaScheda]->setEnabled(false);
+    m_slb[EliminaScheda]->setEnabled(false);
+    setPulsanteSalva(m_slb[SalvaScheda]);
+    connect(m_slb[SalvaScheda], &slxButton::Click, this, [this]() { salvaScheda(); });
+    connect(m_slb[EliminaScheda], &slxButton::Click, this, &SchedaRaee::eliminaScheda);
+    collegaChiudi(m_slb[Chiudi]);
 
-    m_consegna = new ConsegnaFiglio(this, m_sll[1], m_sll[2], [this](bool on) { m_cmbCat->setEnabled(on); });
+    m_consegna = new ConsegnaFiglio(this, m_sll[BandaCategoria], m_sll[BandaPulsanti],
+                                    [this](bool on) { m_cmbCat->setEnabled(on); });
     connect(m_consegna, &ConsegnaFiglio::riattivata, this, &SchedaRaee::formActivate);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *vecchio, QWidget *nuovo) {
@@ -287,10 +290,10 @@ void SchedaRaee::costruisciDestinazione(QWidget *p)
     pulsanteModulo(box[0], 1, QString::fromUtf8(kCaptionModuli[1]), left, 480);
     pulsanteModulo(box[1], 2, QString::fromUtf8(kCaptionModuli[2]), left, 480);
     if (m_imp.attivitaLocale) {
-        m_optAtt[1] = new QRadioButton(QStringLiteral("Si"), box[2]);
-        m_optAtt[1]->setGeometry(twips(2640, 510, 800, 300));
-        m_optAtt[0] = new QRadioButton(QStringLiteral("No"), box[2]);
-        m_optAtt[0]->setGeometry(twips(3540, 510, 800, 300));
+        m_optAtt[AttivitaSi] = new QRadioButton(QStringLiteral("Si"), box[2]);
+        m_optAtt[AttivitaSi]->setGeometry(twips(2640, 510, 800, 300));
+        m_optAtt[AttivitaNo] = new QRadioButton(QStringLiteral("No"), box[2]);
+        m_optAtt[AttivitaNo]->setGeometry(twips(3540, 510, 800, 300));
         for (int i : {0, 1}) {
             enterComeTab(m_optAtt[i]);
             connect(m_optAtt[i], &QRadioButton::clicked, this, [this, i]() {
@@ -333,9 +336,10 @@ void SchedaRaee::costruisciRiepilogo(QWidget *p)
 void SchedaRaee::disponi()
 {
     const int w = width();
-    m_sll[1]->setGeometry(0, m_sll[1]->y(), w, m_sll[1]->height());
+    m_sll[BandaCategoria]->setGeometry(0, m_sll[BandaCategoria]->y(), w, m_sll[BandaCategoria]->height());
     m_chkStima->move(std::max(0, w - m_chkStima->width() - 8), m_chkStima->y());
-    const Cornice cornice{m_sll[0], m_ts, m_sll[2], m_slb[0], m_slb[1], m_slb[2]};
+    const Cornice cornice{m_sll[BandaTitolo],   m_ts,         m_sll[BandaPulsanti], m_slb[SalvaScheda],
+                          m_slb[EliminaScheda], m_slb[Chiudi]};
     const int top = m_ts->y() + m_ts->height();
     const int h = disponiCornice(cornice, top);
     for (QWidget *p : m_pannello)
@@ -507,7 +511,7 @@ void SchedaRaee::caricaScheda()
     if (m_imp.attivitaLocale)
         m_optAtt[attivita ? 1 : 0]->setChecked(true);
 
-    m_slb[0]->setEnabled(false);
+    m_slb[SalvaScheda]->setEnabled(false);
     abilitaPulsanti(m_idScheda > 0, attivita);
     for (slxGrid *g : m_slg)
         g->show();
@@ -517,7 +521,7 @@ void SchedaRaee::caricaScheda()
 
 void SchedaRaee::abilitaPulsanti(bool riga, bool attivita)
 {
-    m_slb[1]->setEnabled(riga);
+    m_slb[EliminaScheda]->setEnabled(riga);
     for (int t = 0; t < 4; ++t) {
         const bool on = riga && (t != 3 || !m_imp.attivitaLocale || attivita);
         m_slb[size_t(m_imp.slbModulo[t])]->setEnabled(on);
@@ -769,7 +773,7 @@ Salvataggio SchedaRaee::salvaScheda()
         rs.setField(QStringLiteral("srRAEE"), Value(cat));
         scriviCampi(rs);
         if (m_imp.attivitaLocale)
-            rs.setField(QStringLiteral("srUL"), Value(m_optAtt[1]->isChecked()));
+            rs.setField(QStringLiteral("srUL"), Value(m_optAtt[AttivitaSi]->isChecked()));
         rs.update();
         id = rs.field(QStringLiteral("srID")).toLong();
         QString elenco;
@@ -790,8 +794,8 @@ Salvataggio SchedaRaee::salvaScheda()
         m_cmbCat->setItemData(cat - 1, QString::number(rs.bookmark()));
         m_cmbCat->setItemIcon(cat - 1, frmMain ? QIcon(frmMain->img16(20)) : QIcon());
     }
-    dopoSalvataggio(m_slb[2]);
-    abilitaPulsanti(true, m_imp.attivitaLocale && m_optAtt[1]->isChecked());
+    dopoSalvataggio(m_slb[Chiudi]);
+    abilitaPulsanti(true, m_imp.attivitaLocale && m_optAtt[AttivitaSi]->isChecked());
     return Salvataggio::Salvato;
 }
 
@@ -893,7 +897,8 @@ void SchedaRaee::eliminaScheda()
 
 void SchedaRaee::apriModulo(int indice)
 {
-    m_sll[0]->setCaption(m_titolo + QStringLiteral(" - Categoria RAEE = ") + m_cmbCat->currentText());
+    m_sll[BandaTitolo]->setCaption(m_titolo + QStringLiteral(" - Categoria RAEE = ") +
+                                   m_cmbCat->currentText());
     if (indice == 0) {
         m_consegna->affida(kAlbero, []() -> FormBase * {
             auto *albero = dynamic_cast<rifTree *>(FormRegistry::create(QStringLiteral("rifTree"), nullptr));
@@ -922,7 +927,7 @@ void SchedaRaee::formActivate()
         return;
     if (!m_consegna->ripristina())
         return;
-    m_sll[0]->setCaption(m_titolo);
+    m_sll[BandaTitolo]->setCaption(m_titolo);
     if (moduloAperto == kAlbero) {
         moduloAperto = 0;
         const int g = m_tab < int(m_slg.size()) ? m_tab : 0;

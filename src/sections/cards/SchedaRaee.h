@@ -52,6 +52,12 @@ public:
     static const ImpostazioniRaee &impostazioniTra();
     static const ImpostazioniRaee &impostazioniCr();
 
+    // The bands (sll), the card's own buttons (slb; the module buttons follow them) and the
+    // options of the activity in the local unit (optAtt).
+    enum Banda { BandaTitolo, BandaCategoria, BandaPulsanti, NumeroBande };
+    enum Pulsante { SalvaScheda, EliminaScheda, Chiudi };
+    enum Attivita { AttivitaNo, AttivitaSi, NumeroAttivita };
+
     SchedaRaee(const ImpostazioniRaee &imp, QWidget *parent = nullptr);
     ~SchedaRaee() override;
 
@@ -125,13 +131,13 @@ private:
     const ImpostazioniRaee &m_imp;
     std::vector<slxGrid *> m_slg;
     std::vector<slxLabel *> m_sllMess;
-    slxLabel *m_sll[3] = {};
+    slxLabel *m_sll[NumeroBande] = {};
     std::vector<slxButton *> m_slb;
     std::vector<slxText *> m_slt;
     std::vector<comboKgt *> m_kgt;
     std::vector<QWidget *> m_pannello;
     QCheckBox *m_chkStima = nullptr;
-    QRadioButton *m_optAtt[2] = {};
+    QRadioButton *m_optAtt[NumeroAttivita] = {};
     QComboBox *m_cmbCat = nullptr;
     QTabBar *m_ts = nullptr;
 

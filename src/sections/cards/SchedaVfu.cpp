@@ -184,8 +184,8 @@ qint32 SchedaVfu::codType() const
 
 void SchedaVfu::costruisci()
 {
-    m_sll[0] = banda(this, QString::fromUtf8(m_imp.titolo), 0, kAltezzaBande);
-    m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
+    m_sll[BandaTitolo] = banda(this, QString::fromUtf8(m_imp.titolo), 0, kAltezzaBande);
+    m_sll[BandaTitolo]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
 
     m_ts = new QTabBar(this);
     for (const char *t :
@@ -195,45 +195,45 @@ void SchedaVfu::costruisci()
     m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
     connect(m_ts, &QTabBar::currentChanged, this, &SchedaVfu::mostraPagina);
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < NumeroPagine; ++i) {
         m_pan[size_t(i)] = new slxLabel(this);
         setSfondo(m_pan[size_t(i)], syscolor::ButtonFaceColor);
-        m_pan[size_t(i)]->setVisible(i == 0);
+        m_pan[size_t(i)]->setVisible(i == PaginaRicevuto);
     }
 
     // received waste, with the RT button in the band below
-    costruisciGriglia(0, m_pan[0]);
-    m_sllRT = new slxLabel(m_pan[0]);
+    costruisciGriglia(GrigliaRicevuto, m_pan[PaginaRicevuto]);
+    m_sllRT = new slxLabel(m_pan[PaginaRicevuto]);
     m_sllRT->resize(0, twips::toPxY(m_imp.altezzaBandaRT));
-    pulsanteModulo(m_sllRT, 3, QString::fromUtf8(kCaptionModuli[0]), 0,
+    pulsanteModulo(m_sllRT, ModuloRT, QString::fromUtf8(kCaptionModuli[0]), 0,
                    (m_imp.altezzaBandaRT - kAltezzaPulsante) / 2);
 
     // produced waste
-    costruisciGriglia(1, m_pan[1]);
+    costruisciGriglia(GrigliaProdotto, m_pan[PaginaProdotto]);
     if (m_imp.bandaProdotto) {
-        m_sllRot = new slxLabel(m_pan[1]);
+        m_sllRot = new slxLabel(m_pan[PaginaProdotto]);
         m_sllRot->resize(0, twips::toPxY(m_imp.altezzaBandaRT));
     }
 
     // destination
     {
-        QWidget *p = m_pan[2];
+        QWidget *p = m_pan[PaginaDestinazione];
         slxLabel *terzi = cornice(p, QStringLiteral("Rifiuto consegnato a terzi"), 120, 120, 8295, 915);
         rigaQuantita(terzi, QStringLiteral("Quantità consegnata a terzi"), 120, 3180, 435,
                      QStringLiteral("qtaTerzi"), QStringLiteral("umiTerzi"));
-        pulsanteModulo(terzi, 4, QString::fromUtf8(kCaptionModuli[1]), 5820, 420);
+        pulsanteModulo(terzi, ModuloDR, QString::fromUtf8(kCaptionModuli[1]), 5820, 420);
         slxLabel *vettori =
             cornice(p, QStringLiteral("Vettori che hanno trasportato il rifiuto"), 120, 1260, 8295, 915);
-        pulsanteModulo(vettori, 5, QString::fromUtf8(kCaptionModuli[2]), 5820, 420);
+        pulsanteModulo(vettori, ModuloTE, QString::fromUtf8(kCaptionModuli[2]), 5820, 420);
         slxLabel *attivita =
             cornice(p, QStringLiteral("Attività di recupero o smaltimento svolte nell'unità locale"), 120,
                     2460, 8295, 915);
-        pulsanteModulo(attivita, 6, QString::fromUtf8(kCaptionModuli[3]), 5820, 420);
+        pulsanteModulo(attivita, ModuloMG, QString::fromUtf8(kCaptionModuli[3]), 5820, 420);
     }
 
     // summary
     {
-        QWidget *p = m_pan[3];
+        QWidget *p = m_pan[PaginaRiepilogo];
         for (const CorniceVfu &c : m_imp.cornici) {
             if (!c.caption)
                 break;
@@ -258,9 +258,9 @@ void SchedaVfu::costruisci()
     }
 
     // button band
-    m_sll[1] = new slxLabel(this);
-    m_sll[1]->setAppearance(10);
-    m_sll[1]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
+    m_sll[BandaPulsanti] = new slxLabel(this);
+    m_sll[BandaPulsanti]->setAppearance(10);
+    m_sll[BandaPulsanti]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
     const struct
     {
         const char *caption;
@@ -268,17 +268,17 @@ void SchedaVfu::costruisci()
     } pulsanti[3] = {{"Salva scheda", 6}, {"Elimina scheda", 7}, {"Chiudi", 2}};
     for (int i = 0; i < 3; ++i)
         m_slb[size_t(i)] =
-            pulsante(m_sll[1], QString::fromUtf8(pulsanti[i].caption), pulsanti[i].picture, kMargine,
-                     (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
-    m_slb[0]->setEnabled(false);
-    m_slb[1]->setEnabled(false);
-    setPulsanteSalva(m_slb[0]);
-    connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
-    connect(m_slb[1], &slxButton::Click, this, &SchedaVfu::eliminaScheda);
-    collegaChiudi(m_slb[2]);
+            pulsante(m_sll[BandaPulsanti], QString::fromUtf8(pulsanti[i].caption), pulsanti[i].picture,
+                     kMargine, (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
+    m_slb[SalvaScheda]->setEnabled(false);
+    m_slb[EliminaScheda]->setEnabled(false);
+    setPulsanteSalva(m_slb[SalvaScheda]);
+    connect(m_slb[SalvaScheda], &slxButton::Click, this, [this]() { salvaScheda(); });
+    connect(m_slb[EliminaScheda], &slxButton::Click, this, &SchedaVfu::eliminaScheda);
+    collegaChiudi(m_slb[Chiudi]);
 
     // the card stands on its title band while a module is open; it has no header controls to lock
-    m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[1], [](bool) {});
+    m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[BandaPulsanti], [](bool) {});
     connect(m_consegna, &ConsegnaFiglio::riattivata, this, [this]() {
         if (chiusuraInCorso == 0 && isLoaded())
             m_consegna->ripristina();
@@ -351,24 +351,25 @@ comboKgt *SchedaVfu::unita(const QString &colonna) const
 // with the margin of "Salva scheda".
 void SchedaVfu::disponi()
 {
-    if (!m_sll[1])
+    if (!m_sll[BandaPulsanti])
         return;
     const int w = width();
     const int t = twips::toPxY(kTopTab + kAltezzaTab);
-    const Cornice cornice{m_sll[0], m_ts, m_sll[1], m_slb[0], m_slb[1], m_slb[2]};
+    const Cornice cornice{m_sll[BandaTitolo],   m_ts,         m_sll[BandaPulsanti], m_slb[SalvaScheda],
+                          m_slb[EliminaScheda], m_slb[Chiudi]};
     const int p = disponiCornice(cornice, t);
     for (slxLabel *pan : m_pan)
         pan->setGeometry(0, t, w, p);
 
     const int bandaRT = m_sllRT->height();
     m_sllRT->setGeometry(0, p - bandaRT, w, bandaRT);
-    m_slg[0]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
-    allineaADestra(cornice, m_slb[3]);
+    m_slg[GrigliaRicevuto]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
+    allineaADestra(cornice, m_slb[ModuloRT]);
     if (m_sllRot) {
         m_sllRot->setGeometry(0, p - bandaRT, w, bandaRT);
-        m_slg[1]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
+        m_slg[GrigliaProdotto]->setGeometry(0, 0, w, std::max(0, p - bandaRT));
     } else {
-        m_slg[1]->setGeometry(0, 0, w, p);
+        m_slg[GrigliaProdotto]->setGeometry(0, 0, w, p);
     }
 }
 
@@ -385,7 +386,7 @@ void SchedaVfu::abilitaPulsantiScheda(bool on)
 {
     for (int i = 3; i <= 6; ++i)
         m_slb[size_t(i)]->setEnabled(on);
-    m_slb[1]->setEnabled(on);
+    m_slb[EliminaScheda]->setEnabled(on);
 }
 
 // --- loading ---
@@ -426,7 +427,7 @@ std::vector<SchedaVfu::RigaLegata> SchedaVfu::righeLegate() const
     std::vector<RigaLegata> out;
     if (!m_imp.righeAnnoProduzione)
         return out;
-    const slxGrid *g = m_slg[0];
+    const slxGrid *g = m_slg[GrigliaRicevuto];
     for (qint32 r = 1; r <= g->Rows(); ++r) {
         if (g->rowID(r) == kCodPre80)
             out.push_back({r, "qtaPre80", "umiPre80"});
@@ -459,18 +460,18 @@ void SchedaVfu::caricaRecord()
                      Recordset::LockType::Optimistic, {::Value(vek->Sa1ID), ::Value(m_imp.vfuTipo)});
     if (m_rs->eof()) {
         abilitaPulsantiScheda(false);
-        m_slb[0]->setEnabled(false);
+        m_slb[SalvaScheda]->setEnabled(false);
         return;
     }
     Recordset &rs = *m_rs;
     m_vfuID = rs.field(QStringLiteral("vfuID")).toLong();
     caricaCampi(rs);
     for (const RigaLegata &l : righeLegate()) {
-        m_slg[0]->setTextMatrix(l.riga, ColQuantita, rs.field(QString::fromLatin1(l.qta)));
-        m_slg[0]->setTextMatrix(l.riga, ColUmi, rs.field(QString::fromLatin1(l.umi)));
+        m_slg[GrigliaRicevuto]->setTextMatrix(l.riga, ColQuantita, rs.field(QString::fromLatin1(l.qta)));
+        m_slg[GrigliaRicevuto]->setTextMatrix(l.riga, ColUmi, rs.field(QString::fromLatin1(l.umi)));
     }
-    std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[0]->Rows()) + 1),
-                                  std::vector<bool>(size_t(m_slg[1]->Rows()) + 1)};
+    std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[GrigliaRicevuto]->Rows()) + 1),
+                                  std::vector<bool>(size_t(m_slg[GrigliaProdotto]->Rows()) + 1)};
     if (db->listRsOpen(
             QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod, rvID"),
             {::Value(m_vfuID)})) {
@@ -489,7 +490,7 @@ void SchedaVfu::caricaRecord()
     }
     db->listRs.close();
     abilitaPulsantiScheda(true);
-    m_slb[0]->setEnabled(false);
+    m_slb[SalvaScheda]->setEnabled(false);
 }
 
 // --- saving and deleting ---
@@ -508,8 +509,9 @@ Salvataggio SchedaVfu::salvaScheda()
         scriviCampi(rs);
         for (const RigaLegata &l : righeLegate()) {
             rs.setField(QString::fromLatin1(l.qta),
-                        ::Value(m_slg[0]->TextMatrix(l.riga, ColQuantita).toCurrency()));
-            rs.setField(QString::fromLatin1(l.umi), ::Value(m_slg[0]->TextMatrix(l.riga, ColUmi).toLong()));
+                        ::Value(m_slg[GrigliaRicevuto]->TextMatrix(l.riga, ColQuantita).toCurrency()));
+            rs.setField(QString::fromLatin1(l.umi),
+                        ::Value(m_slg[GrigliaRicevuto]->TextMatrix(l.riga, ColUmi).toLong()));
         }
         rs.update();
         if (nuova)
@@ -524,7 +526,7 @@ Salvataggio SchedaVfu::salvaScheda()
         m_vfuID = id;
         abilitaPulsantiScheda(true);
     }
-    dopoSalvataggio(m_slb[2]);
+    dopoSalvataggio(m_slb[Chiudi]);
     return Salvataggio::Salvato;
 }
 
@@ -534,8 +536,8 @@ Salvataggio SchedaVfu::salvaScheda()
 // are inserted.
 void SchedaVfu::salvaRighe(qint32 id)
 {
-    std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[0]->Rows()) + 1),
-                                  std::vector<bool>(size_t(m_slg[1]->Rows()) + 1)};
+    std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[GrigliaRicevuto]->Rows()) + 1),
+                                  std::vector<bool>(size_t(m_slg[GrigliaProdotto]->Rows()) + 1)};
     for (const RigaLegata &l : righeLegate())
         prese[0][size_t(l.riga)] = true;
     Recordset rv;

@@ -59,6 +59,21 @@ public:
     // Opens the module of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card.
     void apriModulo(int index) override;
 
+    // The bands (sll), the buttons (slb), the grids (slg) and the tab pages (pan).
+    enum Banda { BandaTitolo, BandaPulsanti, NumeroBande };
+    enum Pulsante {
+        SalvaScheda,
+        EliminaScheda,
+        Chiudi,
+        ModuloRT,
+        ModuloDR,
+        ModuloTE,
+        ModuloMG,
+        NumeroPulsanti
+    };
+    enum Griglia { GrigliaRicevuto, GrigliaProdotto, NumeroGriglie };
+    enum Pagina { PaginaRicevuto, PaginaProdotto, PaginaDestinazione, PaginaRiepilogo, NumeroPagine };
+
     // Grid columns.
     enum Colonna { ColCodice = 1, ColDescrizione = 2, ColQuantita = 3, ColUmi = 4 };
 
@@ -92,10 +107,10 @@ private:
     void salvaRighe(qint32 id);
 
     const ImpostazioniVfu &m_imp;
-    std::array<slxLabel *, 2> m_sll = {};
-    std::array<slxButton *, 7> m_slb = {};
-    std::array<slxGrid *, 2> m_slg = {};
-    std::array<slxLabel *, 4> m_pan = {};
+    std::array<slxLabel *, NumeroBande> m_sll = {};
+    std::array<slxButton *, NumeroPulsanti> m_slb = {};
+    std::array<slxGrid *, NumeroGriglie> m_slg = {};
+    std::array<slxLabel *, NumeroPagine> m_pan = {};
     slxLabel *m_sllRT = nullptr;
     slxLabel *m_sllRot = nullptr;
     QTabBar *m_ts = nullptr;

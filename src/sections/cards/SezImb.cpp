@@ -105,8 +105,9 @@ SezImb::~SezImb() = default;
 
 void SezImb::costruisci()
 {
-    m_sll[0] = banda(this, QStringLiteral("Scheda IMB - Gestione rifiuti da imballaggio"), 0, kAltezzaBande);
-    m_sll[0]->setFont(windowsFont(QStringLiteral("Verdana"), 11.25, true));
+    m_sll[BandaTitolo] =
+        banda(this, QStringLiteral("Scheda IMB - Gestione rifiuti da imballaggio"), 0, kAltezzaBande);
+    m_sll[BandaTitolo]->setFont(windowsFont(QStringLiteral("Verdana"), 11.25, true));
 
     m_ts = new QTabBar(this);
     for (const char *t :
@@ -116,32 +117,32 @@ void SezImb::costruisci()
     m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
     connect(m_ts, &QTabBar::currentChanged, this, &SezImb::mostraPagina);
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < NumeroPagine; ++i) {
         m_pan[size_t(i)] = new slxLabel(this);
         setSfondo(m_pan[size_t(i)], kSfondo);
-        m_pan[size_t(i)]->setVisible(i == 0);
+        m_pan[size_t(i)]->setVisible(i == PaginaRicevuto);
     }
-    costruisciGriglia(0);
-    costruisciGriglia(1);
+    costruisciGriglia(GrigliaRicevuto);
+    costruisciGriglia(GrigliaProdotto);
 
     // destination
     {
-        QWidget *p = m_pan[2];
+        QWidget *p = m_pan[PaginaDestinazione];
         slxLabel *terzi = cornice(p, QStringLiteral("Rifiuto consegnato a terzi"), 120, 120, 8295, 915);
         rigaQuantita(terzi, 0, QStringLiteral("Quantità consegnata a terzi"), 435, "qtaTerzi", "umiTerzi");
-        pulsanteModulo(terzi, 4, QStringLiteral("Moduli DR-IMB"), 5820, 420);
+        pulsanteModulo(terzi, ModuloDR, QStringLiteral("Moduli DR-IMB"), 5820, 420);
         slxLabel *vettori =
             cornice(p, QStringLiteral("Vettori che hanno trasportato il rifiuto"), 120, 1260, 8295, 915);
-        pulsanteModulo(vettori, 5, QStringLiteral("Moduli TE-IMB"), 5820, 420);
+        pulsanteModulo(vettori, ModuloTE, QStringLiteral("Moduli TE-IMB"), 5820, 420);
         slxLabel *attivita =
             cornice(p, QStringLiteral("Attività di recupero o smaltimento svolte nell'unità locale"), 120,
                     2460, 8295, 915);
-        pulsanteModulo(attivita, 6, QStringLiteral("Moduli MG-IMB"), 5820, 420);
+        pulsanteModulo(attivita, ModuloMG, QStringLiteral("Moduli MG-IMB"), 5820, 420);
     }
 
     // summary: stock, then the secondary materials
     {
-        QWidget *p = m_pan[3];
+        QWidget *p = m_pan[PaginaRiepilogo];
         slxLabel *giacenza = cornice(p, QStringLiteral("Rifiuti in giacenza al 31/12"), 120, 120, 6075, 915);
         rigaQuantita(giacenza, 1, QStringLiteral("Quantità"), 435, "qtaGiac", "umiGiac");
         const int altezza = 615 + 7 * 420 + 120;
@@ -167,13 +168,13 @@ void SezImb::costruisci()
     m_sllRT->setMarginY(4);
     m_sllRT->setAlignment(0);
     m_sllRT->resize(0, twips::toPxY(kAltezzaSuggerimento));
-    pulsanteModulo(m_sllRT, 3, QStringLiteral("Moduli RT-IMB"), 0,
+    pulsanteModulo(m_sllRT, ModuloRT, QStringLiteral("Moduli RT-IMB"), 0,
                    (kAltezzaSuggerimento - kAltezzaPulsante) / 2);
 
     // button band
-    m_sll[1] = new slxLabel(this);
-    m_sll[1]->setAppearance(10);
-    m_sll[1]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
+    m_sll[BandaPulsanti] = new slxLabel(this);
+    m_sll[BandaPulsanti]->setAppearance(10);
+    m_sll[BandaPulsanti]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
     const struct
     {
         const char *caption;
@@ -181,17 +182,17 @@ void SezImb::costruisci()
     } pulsanti[3] = {{"Salva scheda", 6}, {"Elimina scheda", 7}, {"Chiudi", 2}};
     for (int i = 0; i < 3; ++i)
         m_slb[size_t(i)] =
-            pulsante(m_sll[1], u8(pulsanti[i].caption), pulsanti[i].picture, kMargine,
+            pulsante(m_sll[BandaPulsanti], u8(pulsanti[i].caption), pulsanti[i].picture, kMargine,
                      (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
-    m_slb[0]->setEnabled(false);
-    m_slb[1]->setEnabled(false);
-    setPulsanteSalva(m_slb[0]);
-    connect(m_slb[0], &slxButton::Click, this, [this]() { salvaScheda(); });
-    connect(m_slb[1], &slxButton::Click, this, &SezImb::eliminaScheda);
-    collegaChiudi(m_slb[2]);
+    m_slb[SalvaScheda]->setEnabled(false);
+    m_slb[EliminaScheda]->setEnabled(false);
+    setPulsanteSalva(m_slb[SalvaScheda]);
+    connect(m_slb[SalvaScheda], &slxButton::Click, this, [this]() { salvaScheda(); });
+    connect(m_slb[EliminaScheda], &slxButton::Click, this, &SezImb::eliminaScheda);
+    collegaChiudi(m_slb[Chiudi]);
 
     // the card stands on its title band while a child is open
-    m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[1], [](bool) {});
+    m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[BandaPulsanti], [](bool) {});
     connect(m_consegna, &ConsegnaFiglio::riattivata, this, &SezImb::ritornoDaFiglio);
 }
 
@@ -263,11 +264,12 @@ slxButton *SezImb::pulsanteModulo(QWidget *parent, int indice, const QString &ca
 // margin of "Salva scheda", "Elimina scheda" centred.
 void SezImb::disponi()
 {
-    if (!m_sll[1])
+    if (!m_sll[BandaPulsanti])
         return;
     const int w = width();
     const int t = twips::toPxY(kTopTab + kAltezzaTab);
-    const Cornice cornice{m_sll[0], m_ts, m_sll[1], m_slb[0], m_slb[1], m_slb[2]};
+    const Cornice cornice{m_sll[BandaTitolo],   m_ts,         m_sll[BandaPulsanti], m_slb[SalvaScheda],
+                          m_slb[EliminaScheda], m_slb[Chiudi]};
     const int suggerimento = m_sllRT->height();
     const int p = std::max(0, disponiCornice(cornice, t) - suggerimento);
     for (slxLabel *pan : m_pan)
@@ -275,7 +277,7 @@ void SezImb::disponi()
     for (slxGrid *g : m_slg)
         g->setGeometry(0, 0, w, p);
     m_sllRT->setGeometry(0, t + p, w, suggerimento);
-    allineaADestra(cornice, m_slb[3]);
+    allineaADestra(cornice, m_slb[ModuloRT]);
 }
 
 void SezImb::mostraPagina(int t)
@@ -285,7 +287,7 @@ void SezImb::mostraPagina(int t)
     m_pan[size_t(m_tabCorrente)]->hide();
     m_tabCorrente = t;
     m_pan[size_t(t)]->show();
-    m_slb[3]->setVisible(t == 0);
+    m_slb[ModuloRT]->setVisible(t == 0);
     if (t <= 1) {
         if (isVisible())
             m_slg[size_t(t)]->setFocus();
@@ -301,7 +303,7 @@ void SezImb::abilitaPulsantiScheda(bool on)
 {
     for (int i = 3; i <= 6; ++i)
         m_slb[size_t(i)]->setEnabled(on);
-    m_slb[1]->setEnabled(on);
+    m_slb[EliminaScheda]->setEnabled(on);
 }
 
 // --- loading ---
@@ -333,8 +335,8 @@ qint32 SezImb::aggiungiNuovo(int g, qint32 riga, qint32 posizione)
 void SezImb::riempiGriglie()
 {
     Caricamento guard(this);
-    slxGrid *ricevuto = m_slg[0];
-    slxGrid *prodotto = m_slg[1];
+    slxGrid *ricevuto = m_slg[GrigliaRicevuto];
+    slxGrid *prodotto = m_slg[GrigliaProdotto];
     const auto intestazione = [ricevuto](const QString &titolo) {
         const qint32 r = ricevuto->addRow(0, {::Value(), ::Value(titolo)});
         ricevuto->setRow(r);
@@ -385,8 +387,8 @@ void SezImb::caricaRecord()
     m_idSezione = 0;
     m_rs = db->vekRs(QStringLiteral("SELECT * FROM SezImb WHERE (saID = ?)"), Recordset::LockType::Optimistic,
                      {::Value(vek->Sa1ID)});
-    slxGrid *ricevuto = m_slg[0];
-    slxGrid *prodotto = m_slg[1];
+    slxGrid *ricevuto = m_slg[GrigliaRicevuto];
+    slxGrid *prodotto = m_slg[GrigliaProdotto];
     if (!m_rs->eof()) {
         Recordset &rs = *m_rs;
         m_idSezione = rs.field(QStringLiteral("siID")).toLong();
@@ -443,7 +445,7 @@ void SezImb::caricaRecord()
     ricevuto->setCol(ColQuantita);
     prodotto->setRow(1);
     prodotto->setCol(ColQuantita);
-    m_slb[0]->setEnabled(false);
+    m_slb[SalvaScheda]->setEnabled(false);
 }
 
 // --- editing ---
@@ -566,7 +568,7 @@ void SezImb::richiestaEliminazione(bool &cancel)
     if (!confermaElimina(QStringLiteral("rifiuto selezionato ed i relativi moduli,")))
         return;
     cancel = false;
-    if (m_tabCorrente == 0 && m_slg[0]->Row() < m_rigaExtraConai)
+    if (m_tabCorrente == 0 && m_slg[GrigliaRicevuto]->Row() < m_rigaExtraConai)
         --m_rigaExtraConai;
     setModificato();
 }
@@ -596,7 +598,7 @@ Salvataggio SezImb::salvaScheda()
     Recordset &rs = *m_rs;
     const bool nuova = m_idSezione == 0;
     qint32 id = m_idSezione;
-    const slxGrid *prodotto = m_slg[1];
+    const slxGrid *prodotto = m_slg[GrigliaProdotto];
     Quantita q150104;
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
         if (nuova) {
@@ -629,7 +631,7 @@ Salvataggio SezImb::salvaScheda()
         m_idSezione = id;
         abilitaPulsantiScheda(true);
     }
-    dopoSalvataggio(m_slb[2]);
+    dopoSalvataggio(m_slb[Chiudi]);
     return Salvataggio::Salvato;
 }
 

@@ -69,6 +69,20 @@ public:
     static Quantita combina150104(Quantita alluminio, Quantita acciaio);
 
     // Grid columns; column 0 is the hidden marker of the rows the user added.
+    // The bands (sll), the buttons (slb), the grids (slg) and the tab pages (pan).
+    enum Banda { BandaTitolo, BandaPulsanti, NumeroBande };
+    enum Pulsante {
+        SalvaScheda,
+        EliminaScheda,
+        Chiudi,
+        ModuloRT,
+        ModuloDR,
+        ModuloTE,
+        ModuloMG,
+        NumeroPulsanti
+    };
+    enum Griglia { GrigliaRicevuto, GrigliaProdotto, NumeroGriglie };
+    enum Pagina { PaginaRicevuto, PaginaProdotto, PaginaDestinazione, PaginaRiepilogo, NumeroPagine };
     enum Colonna { ColMarcatore = 0, ColCodice = 1, ColDescrizione = 2, ColQuantita = 3, ColUmi = 4 };
     static const QString &testoNuovo(); // "[nuovo]"
 
@@ -96,10 +110,10 @@ private:
     void richiestaEliminazione(bool &cancel);
     void ritornoDaFiglio();
 
-    std::array<slxLabel *, 2> m_sll = {};
-    std::array<slxButton *, 7> m_slb = {};
-    std::array<slxGrid *, 2> m_slg = {};
-    std::array<slxLabel *, 4> m_pan = {};
+    std::array<slxLabel *, NumeroBande> m_sll = {};
+    std::array<slxButton *, NumeroPulsanti> m_slb = {};
+    std::array<slxGrid *, NumeroGriglie> m_slg = {};
+    std::array<slxLabel *, NumeroPagine> m_pan = {};
     std::array<slxText *, 9> m_slt = {};
     std::array<comboKgt *, 9> m_kgt = {};
     slxLabel *m_sllRT = nullptr;
