@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
+#include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "NullValues.h"
@@ -68,6 +69,7 @@ bool Main(const QStringList &arguments)
     modal = new modalClass;
     db = new dbClass;
 
+    awaitFontConfiguration(); // the main window is the first to measure text
     frmMain = new mainForm;
     frmMain->load();
     // the whole screen even where no window manager maximises windows

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "Connection.h"
 #include "DbEdit.h"
+#include "Fonts.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "Logo.h"
@@ -11,6 +12,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -28,6 +31,25 @@ QString splashUser()
 bool enabled(const char *item)
 {
     return frmMain->item(QLatin1String(item))->isEnabled();
+}
+
+// The font warm-up thread in every order its steps can come in (here the application object exists
+// before the start): nothing waits for ever, a second end or a start after the end does nothing, and
+// the fonts answer afterwards.
+TEST(Startup, FontWarmupTakesItsStepsInAnyOrder)
+{
+    awaitFontConfiguration(); // never started: at once
+    startFontWarmup();
+    startFontWarmup();
+    fontWarmupApplicationReady();
+    awaitFontConfiguration();
+    endFontWarmup();
+    endFontWarmup();
+    startFontWarmup();
+    awaitFontConfiguration();
+    fontWarmupApplicationReady();
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_GT(QFontMetrics(windowsFont(QStringLiteral("Verdana"), 8.25)).height(), 0);
 }
 
 TEST(Startup, WithoutIniTheLinkingDialogOpensAndNothingIsEnabled)

@@ -14,6 +14,12 @@ VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv
 {
     installFontSubstitutions();
     installItalianQtTexts();
+    fontWarmupApplicationReady();
+}
+
+VekApplication::~VekApplication()
+{
+    endFontWarmup(); // its thread uses Qt's font database, which goes with the application object
 }
 
 bool VekApplication::installItalianQtTexts()

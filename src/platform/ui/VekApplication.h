@@ -13,6 +13,7 @@ class VekApplication : public QApplication
     Q_OBJECT
 public:
     VekApplication(int &argc, char **argv);
+    ~VekApplication() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
 
