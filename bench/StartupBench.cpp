@@ -1,7 +1,7 @@
 // Start-up to the idle main window on the full delivered database, with a registered firm and a
 // current declaration to restore, against a bare Qt main window:
-// - First: a new process, from spawning it to the moment its event loop first goes idle with the main
-//   window shown, as the user waits for it (the probes write that moment, IdleStamp.h; their shutdown
+// - First: a new process, from spawning it to the moment its event loop first waits with the main
+//   window painted, as the user waits for it (the probes write that moment, IdleStamp.h; their shutdown
 //   is not timed).
 // - Warm: start-up run again inside a process that has started before (Qt, fonts and the database
 //   file warm), to the idle main window; the peer shows a new bare main window.
