@@ -1,10 +1,13 @@
 #include "Images.h"
 
 #include <QFont>
-#include <QLinearGradient>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
 
 namespace images {
 
@@ -33,7 +36,61 @@ const char *cardLabel(int id)
     return labels[(id - 1) % 11];
 }
 
-void drawLeaf(QPainter &p, const QRectF &r, const QColor &c)
+// The colour between two others, at t from 0 (the first) to 1 (the second).
+QRgb mix(QRgb a, QRgb b, double t)
+{
+    auto channel = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
+    return qRgba(channel(qRed(a), qRed(b)), channel(qGreen(a), qGreen(b)), channel(qBlue(a), qBlue(b)),
+                 channel(qAlpha(a), qAlpha(b)));
+}
+
+// `top` (not premultiplied) with its alpha times `a` over the premultiplied `under`.
+QRgb over(QRgb top, double a, QRgb under)
+{
+    a *= qAlpha(top) / 255.0;
+    auto channel = [a](int src, int dst) { return int(src * a + dst * (1 - a) + 0.5); };
+    return qRgba(channel(qRed(top), qRed(under)), channel(qGreen(top), qGreen(under)),
+                 channel(qBlue(top), qBlue(under)), channel(255, qAlpha(under)));
+}
+
+// A disc (the ellipse that fills `r`) painted over the picture pixel by pixel in the colour that
+// `colourAt` gives each pixel's centre, its edge smoothed over about one pixel. Qt's painter would
+// hand a gradient with smoothed edges to worker threads that it starts on first use, which costs more
+// at start-up than the pictures themselves.
+template <typename ColourAt> void gradientDisc(QImage &img, const QRectF &r, ColourAt colourAt)
+{
+    const double cx = r.center().x(), cy = r.center().y();
+    const double rx = r.width() / 2, ry = r.height() / 2;
+    const double scale = std::min(rx, ry); // pixels per unit of the ellipse's own measure
+    const int top = std::max(0, int(std::floor(r.top())));
+    const int bottom = std::min(img.height(), int(std::ceil(r.bottom())));
+    const int left = std::max(0, int(std::floor(r.left())));
+    const int right = std::min(img.width(), int(std::ceil(r.right())));
+    for (int y = top; y < bottom; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const double py = y + 0.5, dy = (py - cy) / ry;
+        for (int x = left; x < right; ++x) {
+            const double px = x + 0.5, dx = (px - cx) / rx;
+            const double cover = std::min(1.0, (1.0 - std::sqrt(dx * dx + dy * dy)) * scale + 0.5);
+            if (cover <= 0)
+                continue;
+            const QRgb c = colourAt(px, py);
+            line[x] = cover == 1 && qAlpha(c) == 255 ? c : over(c, cover, line[x]);
+        }
+    }
+}
+
+// A gradient from `inner` at the centre to `outer` at the radius and beyond.
+auto radial(double cx, double cy, double radius, QRgb inner, QRgb outer)
+{
+    return [=](double x, double y) {
+        const double t = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / radius;
+        return mix(inner, outer, std::min(1.0, t));
+    };
+}
+
+// A leaf's fill (brush) and its outline and vein (pen), drawn with the painter's brush and pen.
+void drawLeafParts(QPainter &p, const QRectF &r)
 {
     QPainterPath leaf;
     leaf.moveTo(r.left(), r.bottom());
@@ -41,10 +98,15 @@ void drawLeaf(QPainter &p, const QRectF &r, const QColor &c)
                  r.top());
     leaf.cubicTo(r.right(), r.top() + r.height() * 0.6, r.left() + r.width() * 0.5, r.bottom(), r.left(),
                  r.bottom());
-    p.setBrush(c);
-    p.setPen(QPen(c.darker(140), 1));
     p.drawPath(leaf);
     p.drawLine(QLineF(r.bottomLeft(), r.center()));
+}
+
+void drawLeaf(QPainter &p, const QRectF &r, const QColor &c)
+{
+    p.setBrush(c);
+    p.setPen(QPen(c.darker(140), 1));
+    drawLeafParts(p, r);
 }
 
 } // namespace
@@ -254,54 +316,74 @@ QIcon programIcon()
 
 QPixmap programIconPixmap(int size)
 {
-    QPixmap px = blank(size);
-    QPainter p(&px);
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    const double s = size / 64.0; // drawn on a 64 x 64 grid
+    gradientDisc(img, QRectF(2 * s, 2 * s, 60 * s, 60 * s),
+                 radial(32 * s, 28 * s, 34 * s, qRgb(120, 190, 240), qRgb(30, 90, 160)));
+    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0); // drawn on a 64 x 64 grid
-    QRadialGradient g(QPointF(32, 28), 34);
-    g.setColorAt(0, QColor(120, 190, 240));
-    g.setColorAt(1, QColor(30, 90, 160));
-    p.setBrush(g);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(2, 2, 60, 60));
+    p.scale(s, s);
     drawLeaf(p, QRectF(14, 12, 36, 38), QColor(70, 170, 80));
     p.end();
-    return px;
+    return QPixmap::fromImage(std::move(img));
 }
 
 QPixmap splashBackground(const QSize &size)
 {
-    QPixmap px(size);
-    px.fill(Qt::white);
-    QPainter p(&px);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient g(QPointF(size.width() / 2.0, size.height() / 2.0), size.width() / 2.0);
-    g.setColorAt(0, QColor(225, 240, 250));
-    g.setColorAt(1, Qt::white);
-    p.setBrush(g);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(0, 0, size.width(), size.height()));
-    p.setOpacity(0.25);
-    drawLeaf(p, QRectF(size.width() * 0.2, size.height() * 0.15, size.width() * 0.6, size.height() * 0.7),
-             QColor(90, 170, 100));
-    return px;
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    const double w = size.width(), h = size.height();
+    {
+        // the gradient is white at its rim, so the disc's edge needs no smoothing (the painter hands
+        // only smoothed gradient fills to its worker threads)
+        QPainter p(&img);
+        QRadialGradient g(QPointF(w / 2, h / 2), w / 2);
+        g.setColorAt(0, QColor(225, 240, 250));
+        g.setColorAt(1, Qt::white);
+        p.setBrush(g);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(0, 0, w, h));
+    }
+    // a quarter-strength leaf: its fill, then its outline and vein, each drawn opaque on a layer of its
+    // own and laid over at a quarter (a painter's opacity or a translucent colour would also start the
+    // painter's worker threads)
+    const QColor leaf(90, 170, 100);
+    const QRectF where(w * 0.2, h * 0.15, w * 0.6, h * 0.7);
+    for (const bool outline : {false, true}) {
+        QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(outline ? QBrush(Qt::NoBrush) : QBrush(leaf));
+        p.setPen(outline ? QPen(leaf.darker(140), 1) : QPen(Qt::NoPen));
+        drawLeafParts(p, where);
+        p.end();
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            const auto *leafLine = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                if (qAlpha(leafLine[x]) != 0)
+                    line[x] = over(qUnpremultiply(leafLine[x]), 0.25, line[x]);
+            }
+        }
+    }
+    return QPixmap::fromImage(std::move(img));
 }
 
 QPixmap splashEmblem(const QSize &size)
 {
-    QPixmap px(size);
-    px.fill(Qt::transparent);
-    QPainter p(&px);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    const double h = size.height() * 0.8;
+    const QRgb top = qRgb(60, 140, 210), bottom = qRgb(20, 70, 140);
+    gradientDisc(img, QRectF(size.width() - h - 4, 4, h, h),
+                 [=](double, double y) { return mix(top, bottom, std::clamp(y / h, 0.0, 1.0)); });
+    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal h = size.height() * 0.8;
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, QColor(60, 140, 210));
-    g.setColorAt(1, QColor(20, 70, 140));
-    p.setBrush(g);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(size.width() - h - 4, 4, h, h));
     drawLeaf(p, QRectF(size.width() - h * 0.85, h * 0.2, h * 0.6, h * 0.6), QColor(110, 200, 110));
-    return px;
+    p.end();
+    return QPixmap::fromImage(std::move(img));
 }
 
 } // namespace images
