@@ -137,8 +137,7 @@ TEST(SingleInstance, TheSocketIsTheUsersOwnAndGoesWithTheCopy)
     {
         SingleInstance first(name);
         ASSERT_TRUE(first.listen());
-        struct stat st
-        {};
+        struct stat st = {};
         ASSERT_EQ(::stat(path.constData(), &st), 0);
         EXPECT_TRUE(S_ISSOCK(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -175,6 +174,24 @@ TEST(SingleInstance, TheSocketOfALiveCopyStays)
     ASSERT_TRUE(QFileInfo::exists(socketPath(name)));
     SingleInstance third(name);
     EXPECT_TRUE(third.activateRunning());
+    EXPECT_TRUE(spy.wait(2000));
+}
+
+// When the file of a running copy has been removed (a cleaner of the temporary folder) and a new copy
+// has taken the name, the older one ending leaves the new copy's socket alone.
+TEST(SingleInstance, ACopyEndingLeavesTheSocketOfItsSuccessor)
+{
+    QTemporaryDir dir;
+    const QString name = SingleInstance::nameFor(dir.path());
+    auto older = std::make_unique<SingleInstance>(name);
+    ASSERT_TRUE(older->listen());
+    ASSERT_TRUE(QFile::remove(socketPath(name)));
+    SingleInstance newer(name);
+    ASSERT_TRUE(newer.listen());
+    older.reset();
+    QSignalSpy spy(&newer, &SingleInstance::activateRequested);
+    SingleInstance later(name);
+    EXPECT_TRUE(later.activateRunning());
     EXPECT_TRUE(spy.wait(2000));
 }
 

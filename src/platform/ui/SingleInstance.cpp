@@ -103,8 +103,7 @@ SingleInstance::~SingleInstance()
         return;
     delete m_listenNotifier;
     ::close(m_listenFd);
-    struct stat st
-    {};
+    struct stat st = {};
     if (::stat(m_boundPath.constData(), &st) == 0 && st.st_dev == m_boundDev && st.st_ino == m_boundIno)
         ::unlink(m_boundPath.constData());
 }
@@ -191,8 +190,7 @@ bool SingleInstance::listen()
             return false;
         }
     }
-    struct stat st
-    {};
+    struct stat st = {};
     if (::listen(fd, SOMAXCONN) != 0 || ::stat(path.constData(), &st) != 0) {
         ::unlink(path.constData());
         ::close(fd);
