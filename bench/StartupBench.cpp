@@ -1,5 +1,6 @@
 // Start-up to the idle main window on the full delivered database, with a registered firm and a
-// current declaration to restore, against a bare Qt main window:
+// current declaration to restore, against a bare Qt main window and, for a new process, against the
+// same widgets made with Qt alone (SameWidgetsProbe.cpp: the fonts and texts without the program):
 // - First: a new process, from spawning it to the moment its event loop first waits with the main
 //   window painted, as the user waits for it (the probes write that moment, IdleStamp.h; their shutdown
 //   is not timed).
@@ -136,6 +137,11 @@ void BM_StartupFirst_BareWindow(benchmark::State &state)
     timeProbe(state, "bare_window_probe", QString());
 }
 
+void BM_StartupFirst_SameWidgets(benchmark::State &state)
+{
+    timeProbe(state, "same_widgets_probe", QString());
+}
+
 void BM_StartupWarm_Program(benchmark::State &state)
 {
     vekClass::setProgramFolderForTests(programFolder(1).path());
@@ -177,6 +183,7 @@ void spread(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_StartupFirst_Program)->Apply(spread)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StartupFirst_BareWindow)->Apply(spread)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartupFirst_SameWidgets)->Apply(spread)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StartupWarm_Program)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupWarm_BareWindow)->Apply(spread)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -37,7 +37,7 @@ def split(run_name):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--peer", default="Raw,RawOneTx,RawPerDecl,PlainRead,FairRead,BareWindow,TableWidget,"
+    ap.add_argument("--peer", default="Raw,RawOneTx,RawPerDecl,PlainRead,FairRead,BareWindow,SameWidgets,TableWidget,"
                     "TreeWidget,Cairo", help="the sides that are peers, comma-separated")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args()
