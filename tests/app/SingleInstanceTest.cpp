@@ -30,6 +30,13 @@ QString socketPath(const QString &name)
     return QDir::tempPath() + u'/' + name;
 }
 
+// A later copy of the same name finds the listening one (whose requests `spy` watches) and wakes it.
+bool laterCopyWakes(const QString &name, QSignalSpy &spy)
+{
+    SingleInstance later(name);
+    return later.activateRunning() && spy.wait(2000);
+}
+
 sockaddr_un addressOf(const QString &path)
 {
     sockaddr_un addr{};
@@ -61,9 +68,7 @@ TEST(SingleInstance, ASecondCopyWakesTheFirst)
     SingleInstance first(name);
     ASSERT_TRUE(first.listen());
     QSignalSpy spy(&first, &SingleInstance::activateRequested);
-    SingleInstance second(name);
-    EXPECT_TRUE(second.activateRunning());
-    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_TRUE(laterCopyWakes(name, spy));
     SingleInstance other(SingleInstance::nameFor(dir.path() + QStringLiteral("/else")));
     EXPECT_FALSE(other.activateRunning());
 }
@@ -154,9 +159,7 @@ TEST(SingleInstance, TheSocketOfAKilledCopyIsReplaced)
     SingleInstance first(name);
     ASSERT_TRUE(first.listen());
     QSignalSpy spy(&first, &SingleInstance::activateRequested);
-    SingleInstance second(name);
-    EXPECT_TRUE(second.activateRunning());
-    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_TRUE(laterCopyWakes(name, spy));
 }
 
 // A copy that starts while another listens must neither take its socket nor remove it.
@@ -172,9 +175,7 @@ TEST(SingleInstance, TheSocketOfALiveCopyStays)
         EXPECT_FALSE(second.listen());
     }
     ASSERT_TRUE(QFileInfo::exists(socketPath(name)));
-    SingleInstance third(name);
-    EXPECT_TRUE(third.activateRunning());
-    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_TRUE(laterCopyWakes(name, spy));
 }
 
 // When the file of a running copy has been removed (a cleaner of the temporary folder) and a new copy
@@ -190,9 +191,7 @@ TEST(SingleInstance, ACopyEndingLeavesTheSocketOfItsSuccessor)
     ASSERT_TRUE(newer.listen());
     older.reset();
     QSignalSpy spy(&newer, &SingleInstance::activateRequested);
-    SingleInstance later(name);
-    EXPECT_TRUE(later.activateRunning());
-    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_TRUE(laterCopyWakes(name, spy));
 }
 
 // Connections that send nothing neither hold up a real request nor keep their descriptors once their
@@ -213,9 +212,7 @@ TEST(SingleInstance, SilentConnectionsBlockNothing)
             ASSERT_TRUE(silent.back()->waitForConnected(1000));
         }
         QTest::qWait(50);
-        SingleInstance second(name);
-        EXPECT_TRUE(second.activateRunning());
-        EXPECT_TRUE(spy.wait(2000));
+        EXPECT_TRUE(laterCopyWakes(name, spy));
     }
     EXPECT_TRUE(QTest::qWaitFor([&]() { return openDescriptors() == before; }, 2000))
         << openDescriptors() << " descriptors open, " << before << " before";
