@@ -30,6 +30,16 @@ QString socketPath(const QString &name)
     return QDir::tempPath() + u'/' + name;
 }
 
+// A copy listening on the name of a new program folder, and the requests it hears.
+struct Listener
+{
+    QTemporaryDir dir;
+    QString name = SingleInstance::nameFor(dir.path());
+    SingleInstance first{name};
+    bool listening = first.listen();
+    QSignalSpy spy{&first, &SingleInstance::activateRequested};
+};
+
 // A later copy of the same name finds the listening one (whose requests `spy` watches) and wakes it.
 bool laterCopyWakes(const QString &name, QSignalSpy &spy)
 {
@@ -63,23 +73,21 @@ int openDescriptors()
 
 TEST(SingleInstance, ASecondCopyWakesTheFirst)
 {
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    SingleInstance first(name);
-    ASSERT_TRUE(first.listen());
-    QSignalSpy spy(&first, &SingleInstance::activateRequested);
+    Listener listener;
+    ASSERT_TRUE(listener.listening);
+    const QString &name = listener.name;
+    QSignalSpy &spy = listener.spy;
     EXPECT_TRUE(laterCopyWakes(name, spy));
-    SingleInstance other(SingleInstance::nameFor(dir.path() + QStringLiteral("/else")));
+    SingleInstance other(SingleInstance::nameFor(listener.dir.path() + QStringLiteral("/else")));
     EXPECT_FALSE(other.activateRunning());
 }
 
 TEST(SingleInstance, OnlyTheWordActivateCounts)
 {
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    SingleInstance first(name);
-    ASSERT_TRUE(first.listen());
-    QSignalSpy spy(&first, &SingleInstance::activateRequested);
+    Listener listener;
+    ASSERT_TRUE(listener.listening);
+    const QString &name = listener.name;
+    QSignalSpy &spy = listener.spy;
     QLocalSocket s;
     s.connectToServer(name);
     ASSERT_TRUE(s.waitForConnected(1000));
@@ -165,11 +173,10 @@ TEST(SingleInstance, TheSocketOfAKilledCopyIsReplaced)
 // A copy that starts while another listens must neither take its socket nor remove it.
 TEST(SingleInstance, TheSocketOfALiveCopyStays)
 {
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    SingleInstance first(name);
-    ASSERT_TRUE(first.listen());
-    QSignalSpy spy(&first, &SingleInstance::activateRequested);
+    Listener listener;
+    ASSERT_TRUE(listener.listening);
+    const QString &name = listener.name;
+    QSignalSpy &spy = listener.spy;
     {
         SingleInstance second(name);
         EXPECT_FALSE(second.listen());
@@ -198,11 +205,10 @@ TEST(SingleInstance, ACopyEndingLeavesTheSocketOfItsSuccessor)
 // peers have gone.
 TEST(SingleInstance, SilentConnectionsBlockNothing)
 {
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    SingleInstance first(name);
-    ASSERT_TRUE(first.listen());
-    QSignalSpy spy(&first, &SingleInstance::activateRequested);
+    Listener listener;
+    ASSERT_TRUE(listener.listening);
+    const QString &name = listener.name;
+    QSignalSpy &spy = listener.spy;
     const int before = openDescriptors();
     {
         std::vector<std::unique_ptr<QLocalSocket>> silent;
@@ -234,11 +240,10 @@ class SingleInstanceLines : public ::testing::TestWithParam<LineCase>
 TEST_P(SingleInstanceLines, OnlyAWholeShortLineCounts)
 {
     const LineCase &c = GetParam();
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    SingleInstance first(name);
-    ASSERT_TRUE(first.listen());
-    QSignalSpy spy(&first, &SingleInstance::activateRequested);
+    Listener listener;
+    ASSERT_TRUE(listener.listening);
+    const QString &name = listener.name;
+    QSignalSpy &spy = listener.spy;
     QLocalSocket s;
     s.connectToServer(name);
     ASSERT_TRUE(s.waitForConnected(1000));
