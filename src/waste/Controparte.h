@@ -15,6 +15,23 @@ class comboCom;
 class slxButton;
 class slxText;
 
+// The buttons (slb) of the module forms built on the DR layout (the waste card's DR module and the
+// sections' RT and DR modules): the counterpart's list of modules and firm registry, the delete, the
+// EC regulation codes, and the rest of the foot.
+struct PulsantiModuloDr
+{
+    enum Pulsante {
+        ListaModuli,
+        Rubrica,
+        EliminaModulo,
+        CodiciRegCE,
+        SalvaModulo,
+        NuovoModulo,
+        Chiudi,
+        NumeroPulsanti
+    };
+};
+
 // The counterpart entry of a module form: the firm a module names by its tax code (the firm the
 // waste came from, went to, the local units of intermediated waste). One component, shared by every
 // module form that has a counterpart.

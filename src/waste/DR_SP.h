@@ -13,7 +13,7 @@ class slxText;
 // with the quantity delivered. A ModRif row with tipoMod 2. The recipient's plant is in Italy
 // (municipality and address) or abroad (country, EC regulation code and the activity at the
 // destination: disposal, recovery of matter, recovery of energy).
-class DR_SP : public ModuloForm
+class DR_SP : public ModuloForm, public PulsantiModuloDr
 {
     Q_OBJECT
 public:
@@ -26,18 +26,6 @@ public:
         QtaRecuperoMateria,
         QtaRecuperoEnergia,
         NumeroCaselle
-    };
-    // The buttons (slb): the counterpart's list of modules and firm registry, the foot's delete,
-    // the EC regulation codes, and the rest of the foot.
-    enum Pulsante {
-        ListaModuli,
-        Rubrica,
-        EliminaModulo,
-        CodiciRegCE,
-        SalvaModulo,
-        NuovoModulo,
-        Chiudi,
-        NumeroPulsanti
     };
     // The destination options (opt).
     enum Destinazione { Italia, Estero, NumeroDestinazioni };

@@ -17,6 +17,25 @@ class slxButton;
 // again on each resize; the module buttons, disabled until the card is stored; the load that shows
 // a database error and closes the card; the delete of the card's row and the reread after a
 // refused save.
+// The design names the vehicle and the packaging cards share (one layout): their bands (sll), buttons
+// (slb), grids of the waste received and produced (slg) and tab pages (pan).
+struct DisegnoSchedaGriglie
+{
+    enum Banda { BandaTitolo, BandaPulsanti, NumeroBande };
+    enum Pulsante {
+        SalvaScheda,
+        EliminaScheda,
+        Chiudi,
+        ModuloRT,
+        ModuloDR,
+        ModuloTE,
+        ModuloMG,
+        NumeroPulsanti
+    };
+    enum Griglia { GrigliaRicevuto, GrigliaProdotto, NumeroGriglie };
+    enum Pagina { PaginaRicevuto, PaginaProdotto, PaginaDestinazione, PaginaRiepilogo, NumeroPagine };
+};
+
 class SchedaSezione : public CardForm
 {
     Q_OBJECT

@@ -27,7 +27,7 @@ struct ImpostazioniVfu;
 // The changed state is the Enabled state of "Salva scheda". A save writes the card's row and
 // brings the stored waste rows into line with the grids, all in one transaction. The grid rows are
 // a fixed layout from the code list: the Delete key removes none of them.
-class SchedaVfu : public SchedaSezione
+class SchedaVfu : public SchedaSezione, public DisegnoSchedaGriglie
 {
     Q_OBJECT
 public:
@@ -58,21 +58,6 @@ public:
     void eliminaScheda();
     // Opens the module of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card.
     void apriModulo(int index) override;
-
-    // The bands (sll), the buttons (slb), the grids (slg) and the tab pages (pan).
-    enum Banda { BandaTitolo, BandaPulsanti, NumeroBande };
-    enum Pulsante {
-        SalvaScheda,
-        EliminaScheda,
-        Chiudi,
-        ModuloRT,
-        ModuloDR,
-        ModuloTE,
-        ModuloMG,
-        NumeroPulsanti
-    };
-    enum Griglia { GrigliaRicevuto, GrigliaProdotto, NumeroGriglie };
-    enum Pagina { PaginaRicevuto, PaginaProdotto, PaginaDestinazione, PaginaRiepilogo, NumeroPagine };
 
     // Grid columns.
     enum Colonna { ColCodice = 1, ColDescrizione = 2, ColQuantita = 3, ColUmi = 4 };

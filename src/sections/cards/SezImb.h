@@ -28,7 +28,7 @@ class slxText;
 //
 // The changed state is the Enabled state of "Salva scheda". A save writes the card's row and
 // rewrites the stored waste rows in place, in grid order, all in one transaction.
-class SezImb : public SchedaSezione
+class SezImb : public SchedaSezione, public DisegnoSchedaGriglie
 {
     Q_OBJECT
 public:
@@ -69,20 +69,6 @@ public:
     static Quantita combina150104(Quantita alluminio, Quantita acciaio);
 
     // Grid columns; column 0 is the hidden marker of the rows the user added.
-    // The bands (sll), the buttons (slb), the grids (slg) and the tab pages (pan).
-    enum Banda { BandaTitolo, BandaPulsanti, NumeroBande };
-    enum Pulsante {
-        SalvaScheda,
-        EliminaScheda,
-        Chiudi,
-        ModuloRT,
-        ModuloDR,
-        ModuloTE,
-        ModuloMG,
-        NumeroPulsanti
-    };
-    enum Griglia { GrigliaRicevuto, GrigliaProdotto, NumeroGriglie };
-    enum Pagina { PaginaRicevuto, PaginaProdotto, PaginaDestinazione, PaginaRiepilogo, NumeroPagine };
     enum Colonna { ColMarcatore = 0, ColCodice = 1, ColDescrizione = 2, ColQuantita = 3, ColUmi = 4 };
     static const QString &testoNuovo(); // "[nuovo]"
 

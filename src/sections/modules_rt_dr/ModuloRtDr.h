@@ -29,7 +29,7 @@ class slxText;
 // A private module stands for all private persons of one waste code: at most one per code, always
 // the first row of the module set. Choosing "Privati" shows it when it exists (after the save
 // question) or starts it.
-class ModuloRtDr : public ModuloSezione
+class ModuloRtDr : public ModuloSezione, public PulsantiModuloDr
 {
     Q_OBJECT
 public:
@@ -37,18 +37,6 @@ public:
 
     // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then these.
     enum Casella { RegCE = Controparte::NumeroCaselle, Quantita, NumeroCaselle };
-    // The buttons (slb): the counterpart's list of modules and firm registry, the EC regulation
-    // codes, and the foot's.
-    enum Pulsante {
-        ListaModuli,
-        Rubrica,
-        EliminaModulo,
-        CodiciRegCE,
-        SalvaModulo,
-        NuovoModulo,
-        Chiudi,
-        NumeroPulsanti
-    };
     // The bands (sll) of the block (places 0 and 1 stay empty).
     enum Banda { BandaOrigine = 2, BandaControparte, BandaSede, BandaEstero, BandaQuantita, NumeroBande };
     slxText *slt(int i) const { return m_slt[i]; }
