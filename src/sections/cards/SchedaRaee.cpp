@@ -179,12 +179,7 @@ void SchedaRaee::costruisci()
         f.setBold(true);
         m_slb[size_t(i)]->setFont(f);
     }
-    m_slb[SalvaScheda]->setEnabled(false);
-    m_slb[EliminaScheda]->setEnabled(false);
-    setPulsanteSalva(m_slb[SalvaScheda]);
-    connect(m_slb[SalvaScheda], &slxButton::Click, this, [this]() { salvaScheda(); });
-    connect(m_slb[EliminaScheda], &slxButton::Click, this, &SchedaRaee::eliminaScheda);
-    collegaChiudi(m_slb[Chiudi]);
+    collegaPulsantiScheda(m_slb[SalvaScheda], m_slb[EliminaScheda], m_slb[Chiudi]);
 
     m_consegna = new ConsegnaFiglio(this, m_sll[BandaCategoria], m_sll[BandaPulsanti],
                                     [this](bool on) { m_cmbCat->setEnabled(on); });

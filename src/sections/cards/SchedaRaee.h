@@ -84,7 +84,7 @@ public:
     void cambiaPagina(int indice);
     bool controllaScheda() { return true; }
     Salvataggio salvaScheda() override;
-    void eliminaScheda();
+    void eliminaScheda() override;
     // 0 opens the waste-code tree, a module button's index opens its module.
     void apriModulo(int indice) override;
 

@@ -103,3 +103,13 @@ void SchedaSezione::dopoSalvataggio(QWidget *fuoco)
     mettiFuoco(fuoco);
     pulsanteSalva()->setEnabled(false);
 }
+
+void SchedaSezione::collegaPulsantiScheda(slxButton *salva, slxButton *elimina, slxButton *chiudi)
+{
+    salva->setEnabled(false);
+    elimina->setEnabled(false);
+    setPulsanteSalva(salva);
+    connect(salva, &slxButton::Click, this, [this]() { salvaScheda(); });
+    connect(elimina, &slxButton::Click, this, [this]() { eliminaScheda(); });
+    collegaChiudi(chiudi);
+}

@@ -48,6 +48,8 @@ public:
 
     // Opens the child of the button or key `indice` below the collapsed card.
     virtual void apriModulo(int indice) = 0;
+    // Asks, then deletes the card with what hangs from it and closes the window.
+    virtual void eliminaScheda() = 0;
 
 protected:
     using CardForm::CardForm;
@@ -57,6 +59,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Lays the controls out over the window's current size.
     virtual void disponi() = 0;
+    // The foot's "Salva scheda", "Elimina scheda" and "Chiudi": the first two off until the card has
+    // something to save or delete.
+    void collegaPulsantiScheda(slxButton *salva, slxButton *elimina, slxButton *chiudi);
 
     // What every card's layout pass places the same way.
     struct Cornice

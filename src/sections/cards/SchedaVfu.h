@@ -55,7 +55,7 @@ public:
 
     Salvataggio salvaScheda() override;
     // Asks, then deletes the card (its modules and waste rows go with it) and closes the window.
-    void eliminaScheda();
+    void eliminaScheda() override;
     // Opens the module of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card.
     void apriModulo(int index) override;
 

@@ -184,12 +184,7 @@ void SezImb::costruisci()
         m_slb[size_t(i)] =
             pulsante(m_sll[BandaPulsanti], u8(pulsanti[i].caption), pulsanti[i].picture, kMargine,
                      (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
-    m_slb[SalvaScheda]->setEnabled(false);
-    m_slb[EliminaScheda]->setEnabled(false);
-    setPulsanteSalva(m_slb[SalvaScheda]);
-    connect(m_slb[SalvaScheda], &slxButton::Click, this, [this]() { salvaScheda(); });
-    connect(m_slb[EliminaScheda], &slxButton::Click, this, &SezImb::eliminaScheda);
-    collegaChiudi(m_slb[Chiudi]);
+    collegaPulsantiScheda(m_slb[SalvaScheda], m_slb[EliminaScheda], m_slb[Chiudi]);
 
     // the card stands on its title band while a child is open
     m_consegna = new ConsegnaFiglio(this, m_ts, m_sll[BandaPulsanti], [](bool) {});

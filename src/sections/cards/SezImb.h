@@ -51,7 +51,7 @@ public:
 
     Salvataggio salvaScheda() override;
     // Asks, then deletes the card (its waste rows and modules go with it) and closes the window.
-    void eliminaScheda();
+    void eliminaScheda() override;
     // Opens the child of the button `index` (3 RT, 4 DR, 5 TE, 6 MG) below the collapsed card; any
     // other index opens the waste-code tree.
     void apriModulo(int index) override;
