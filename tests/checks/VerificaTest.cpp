@@ -260,6 +260,7 @@ TEST_F(VerificaTest, ReportThatCannotBeWrittenIsToldAndTheRunStillCounts)
     EXPECT_TRUE(modal->Status);
     // no "Visualizza errori": what is there is not this run's report
     EXPECT_TRUE(dlg->slb(0)->isHidden());
+    salvaSchermata(QStringLiteral("Verifica-file-non-scritto"), dlg);
     EXPECT_TRUE(m_aperti.isEmpty());
     dlg->slb(1)->Click();
 }

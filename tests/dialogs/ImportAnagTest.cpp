@@ -237,6 +237,7 @@ TEST_F(ImportAnagTest, AFirmWithoutATaxCodeIsNotCountedAsAlreadyPresent)
     EXPECT_EQ(counters(dlg), (QList<qint32>{6, 4, 1}));
     EXPECT_FALSE(dlg->senzaCodice()->isHidden());
     EXPECT_EQ(dlg->senzaCodice()->text(), QStringLiteral("Ditte senza codice fiscale, non importate: 1"));
+    salvaSchermata(QStringLiteral("importAnag-senza-codice"), dlg);
     dlg->unload(1);
 }
 
