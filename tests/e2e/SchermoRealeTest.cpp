@@ -6,6 +6,7 @@
 // are skipped.
 #include "Percorso.h"
 
+#include "ApritoreFinto.h"
 #include "CardTestSupport.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
@@ -22,12 +23,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -368,14 +367,7 @@ TEST_F(SchermoReale, APrintTheDesktopCannotOpenSaysWhereItIs)
 {
     SezAnag *c = nullptr;
     ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
-    QTemporaryDir bin;
-    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nsleep 0.2\nexit 3\n");
-    opener.close();
-    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    ApritoreFinto apritore("sleep 0.2\nexit 3\n");
     SystemServices::setOpener(nullptr); // the desktop's own opener
     {
         RispostaVera risposta(
@@ -386,7 +378,6 @@ TEST_F(SchermoReale, APrintTheDesktopCannotOpenSaysWhereItIs)
         ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
         flushEvents();
     }
-    qputenv("PATH", path);
     const QStringList stampe = QDir(m_app.folder()).entryList({QStringLiteral("vek_2015_prn_*.pdf")});
     EXPECT_EQ(stampe.size(), 1);
     sulloSchermo(frmMain, QStringLiteral("stampa-non-aperta-dopo"));

@@ -1,5 +1,6 @@
 #include "PrintHarness.h"
 
+#include "ApritoreFinto.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 #include "RegistraStampe.h"
@@ -177,16 +178,11 @@ TEST_F(DriverTest, ViewerThatFailsAfterItStartedIsReportedWithThePath)
 // program for the file's kind; one that succeeds tells nothing.
 TEST(DesktopOpener, AnOpenerThatFailsAfterItStartedIsToldWithItsExitStatus)
 {
-    QTemporaryDir bin;
-    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    ApritoreFinto apritore("");
     for (const int codice : {3, 0}) {
-        QFile script(opener);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QStringLiteral("#!/bin/sh\n[ -f \"$1\" ] && exit %1\nexit 2\n").arg(codice).toLatin1());
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // the file's path arrives whole, as one argument
+        ASSERT_TRUE(
+            apritore.scrivi(QStringLiteral("[ -f \"$1\" ] && exit %1\nexit 2\n").arg(codice).toLatin1()));
         std::optional<int> stato;
         bool finito = false;
         QTemporaryDir dir;
@@ -203,7 +199,6 @@ TEST(DesktopOpener, AnOpenerThatFailsAfterItStartedIsToldWithItsExitStatus)
         else
             EXPECT_EQ(stato, std::optional<int>(codice));
     }
-    qputenv("PATH", path);
 }
 
 TEST(PrintFormats, QuantitiesAndUnits)
