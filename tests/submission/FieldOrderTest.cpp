@@ -1,0 +1,566 @@
+// The writer and the reader against the layout table, field by field: every field that the layout
+// names after a column must carry that column, in the file the writer produces and in the rows the
+// reader stores. A declaration whose every column the file carries holds a value of its own is
+// exported, and each record is cut by the layout; a file whose every field holds a value of its own
+// is imported, and each column is compared with the field named after it. A field moved in the
+// writer, the reader or the layout alone fails with its record type, its position and both names.
+#include "SubmissionFixture.h"
+
+#include "ImportaFile.h"
+#include "SubmissionLayout.h"
+#include "SubmissionRecord.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QSet>
+
+#include <utility>
+#include <vector>
+
+using namespace submission;
+
+namespace {
+
+// Layout names that carry a counter, a record kind or a code rather than a column of the record's
+// row: they are given by the case (`contenuti`) or not compared. The key prefix (type, year, tax
+// code, stamp) is left out of every record but the header.
+const QSet<QByteArray> &significati()
+{
+    static const QSet<QByteArray> nomi = [] {
+        QSet<QByteArray> s = {
+            // header: constants, moment, counts and control code
+            "tipoRecord", "formato", "identificativo", "data", "ora", "totaleRecord", "riempitivo",
+            "controllo",
+            // card counts of the declaration, card and module numbers, module counts of a card
+            "schedeRIF", "schedeINT", "schedeAUT", "schedeROT", "schedeFRA", "schedeTRA", "schedeCR",
+            "schedeIMB", "scheda", "modulo", "moduloMG", "moduliRT", "moduliRE", "moduliTE", "moduliDR",
+            "moduliUO", "moduliUD", "moduliMG",
+            // kinds written as codes: module kind, section or card kind, row kind, disposal column
+            "tipoModulo", "sezione", "tipoScheda", "Posizione", "art191", "fisso", "numero",
+            // cells of the operation rows and of the materials, by code or slot rather than by column
+            "operazione", "tipoOperazione", "operazioneD", "operazioneR", "materiale"};
+        for (const char *t : CounterTypes)
+            s.insert(t);
+        return s;
+    }();
+    return nomi;
+}
+
+Value testo(const char *s)
+{
+    return Value(QString::fromLatin1(s));
+}
+
+// One record of the fixture: the row it is written from and read into, and what the case fixes.
+struct Caso
+{
+    const char *tipo;
+    const char *tabella;
+    const char *dove;  // the condition that finds the row in either database (empty: the only row)
+    const char *padre; // a join giving the parent's columns the record repeats, as "alias.column"
+    // meaning fields with the content the case gives them
+    std::vector<std::pair<const char *, const char *>> contenuti;
+    // layout names carried by another column in this case; an empty column: the field stays empty
+    std::vector<std::pair<const char *, const char *>> alias;
+    // columns whose value the case fixes: kinds and codes the writer or reader act upon
+    std::vector<std::pair<const char *, Value>> fissi;
+    bool soloScrittura = false; // the reader passes over the record (the header)
+};
+
+const std::vector<Caso> &casi()
+{
+    // the waste, intermediation, packaging, electrical-equipment and vehicle sections in file order
+    static const char *const rif = "JOIN SezRif p ON p.rifID = t.rifID|p.rifCod";
+    static const char *const raee = "JOIN SezRaee p ON p.srID = t.srID|p.srRAEE";
+    static const char *const mg = "00001";
+    static const std::vector<Caso> tutti = {
+        {"XX", "Setup", "", "JOIN Province p ON p.prvIstat = t.prvIstat JOIN Comuni c ON c.prvIstat = t.prvIstat "
+                            "AND c.comIstat = t.comIstat|p.prvSigla, c.comDesc",
+         {}, {}, {}, true},
+        {"AA", "SezAnag", "", "", {}, {}, {}},
+        {"AB", "SezAnag", "", "", {}, {},
+         // the reader keeps classes 6 to 8 alone: five fields, three values
+         {{"crClass1", Value(6)}, {"crClass2", Value(7)}, {"crClass3", Value(8)}, {"crClass4", Value(7)},
+          {"crClass5", Value(6)}}},
+        {"BA", "SezRif", "", "", {}, {}, {}},
+        // a private-persons module carries no name: the received module here is a firm's
+        {"BB", "ModRif", "tipoMod = 1", rif, {{"tipoModulo", "RT"}},
+         {{"qtaSmalt", ""}, {"qtaDep", ""}, {"qta191", ""}}, {{"Privati", Value(0)}}},
+        {"BB", "ModRif", "tipoMod = 2", rif, {{"tipoModulo", "DR"}}, {{"Privati", ""}}, {{"Privati", Value(0)}}},
+        {"BC", "ModRif", "tipoMod = 5", rif, {}, {}, {{"Privati", Value(4)}}},
+        {"BD", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}}, {{"Privati", Value(10)}, {"discDep", Value(7)}}},
+        {"BE", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}}, {}, {}},
+        {"DA", "SezInt", "", "", {}, {}, {}},
+        {"DB", "ModInt", "", "JOIN SezInt p ON p.intID = t.intID|p.rifCod", {{"tipoModulo", "UO"}}, {}, {}},
+        {"IA", "SezImb", "", "", {{"fisso", "0"}}, {}, {}},
+        {"IB", "RecImb", "Posizione = 1", "", {{"Posizione", "RC"}}, {}, {{"rifCod", testo("150101")}}},
+        {"IC", "ModImb", "tipoMod = 1", "", {{"tipoModulo", "RT"}}, {},
+         {{"rifCod", testo("150101")}, {"mbFlag", Value(1)}}},
+        {"ID", "ModImb", "tipoMod = 2", "", {}, {}, {{"rifCod", testo("150101")}}},
+        {"IE", "ModImb", "tipoMod = 4", "", {{"moduloMG", mg}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"rifCod", testo("150101")}, {"discDep", Value(8)}}},
+        {"IF", "ModImb", "tipoMod = 4", "", {{"moduloMG", mg}}, {}, {{"rifCod", testo("150101")}}},
+        {"RA", "SezRaee", "", "", {{"sezione", "TRA"}}, {}, {}},
+        {"RB", "RecRaee", "", raee, {{"sezione", "TRA"}, {"Posizione", "DR"}}, {}, {{"rifCod", testo("200123")}}},
+        {"RC", "ModRaee", "tipoMod = 1", raee, {{"sezione", "TRA"}, {"tipoModulo", "RT"}}, {},
+         {{"rifCod", testo("200123")}}},
+        {"RD", "ModRaee", "tipoMod = 2", raee, {{"sezione", "TRA"}}, {}, {{"rifCod", testo("200123")}}},
+        {"RE", "ModRaee", "tipoMod = 4", raee, {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"rifCod", testo("200123")}, {"discDep", Value(6)}}},
+        {"RF", "ModRaee", "tipoMod = 4", raee, {{"sezione", "TRA"}, {"moduloMG", mg}}, {},
+         {{"rifCod", testo("200123")}}},
+        // a vehicle card of kind AUT: the FRA-only pairs stay empty
+        {"VC", "SezVfu", "vfuTipo = 1", "", {{"tipoScheda", "AUT"}, {"fisso", "0"}},
+         {{"qtaProprioFRA", ""}, {"qtaPost80FRA", ""}}, {}},
+        {"VD", "RecVfu", "", "", {{"tipoScheda", "AUT"}, {"Posizione", "RT"}}, {}, {{"rifCod", testo("160104")}}},
+        {"VE", "ModVfu", "tipoMod = 1", "", {{"tipoScheda", "AUT"}, {"tipoModulo", "RT"}}, {},
+         {{"rifCod", testo("160104")}}},
+        {"VF", "ModVfu", "tipoMod = 2", "", {{"tipoScheda", "AUT"}}, {}, {{"rifCod", testo("160104")}}},
+        {"VG", "ModVfu", "tipoMod = 4", "", {{"tipoScheda", "AUT"}, {"moduloMG", mg}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"rifCod", testo("160104")}, {"discDep", Value(7)}}},
+        {"VH", "ModVfu", "tipoMod = 4", "", {{"tipoScheda", "AUT"}, {"moduloMG", mg}}, {},
+         {{"rifCod", testo("160104")}}},
+        // a card of kind FRA carries its own and its post-1980 quantities in the FRA pairs alone
+        {"VC", "SezVfu", "vfuTipo = 3", "", {{"tipoScheda", "FRA"}, {"fisso", "0"}},
+         {{"qtaProprioFRA", "qtaProprio"},
+          {"qtaPost80FRA", "qtaPost80"},
+          {"qtaProprio", ""},
+          {"qtaPre80", ""},
+          {"qtaPost80", ""},
+          {"qta104", ""}},
+         {}},
+    };
+    return tutti;
+}
+
+// The parent's columns that a record repeats (its card's waste code or category).
+QStringList colonnePadre(const Caso &c)
+{
+    QStringList out;
+    const QStringList padre = QString::fromLatin1(c.padre).split(QLatin1Char('|'));
+    if (padre.size() == 2)
+        for (const QString &p : padre[1].split(QLatin1Char(',')))
+            out << p.section(QLatin1Char('.'), 1).trimmed().toLower();
+    return out;
+}
+
+enum class Ruolo { Prefisso, Significato, Vuoto, Colonna };
+
+struct Campo
+{
+    Ruolo ruolo;
+    QString colonna; // for Colonna
+};
+
+// What field `i` of the case's record carries.
+Campo campoDi(const Caso &c, int i)
+{
+    const RecordLayout &l = *recordLayout(c.tipo);
+    const FieldSpec &f = l.fields[i];
+    if (l.counter >= 0 && i < KeyPrefixFields)
+        return {Ruolo::Prefisso, {}};
+    if (f.kind == FieldKind::Unit) {
+        // the unit cell of a quantity: its unit column, "qtaX" -> "umiX", "srQta" -> "srUmi"
+        Campo q = campoDi(c, i - 1);
+        if (q.ruolo != Ruolo::Colonna)
+            return q;
+        const int at = q.colonna.indexOf(QLatin1String("qta"), 0, Qt::CaseInsensitive);
+        if (at < 0)
+            return {Ruolo::Colonna, QStringLiteral("unità di ") + q.colonna};
+        q.colonna.replace(at, 3, q.colonna[at].isUpper() ? QStringLiteral("Umi") : QStringLiteral("umi"));
+        return q;
+    }
+    for (const auto &[nome, colonna] : c.alias)
+        if (qstrcmp(nome, f.name) == 0)
+            return *colonna ? Campo{Ruolo::Colonna, QString::fromLatin1(colonna)} : Campo{Ruolo::Vuoto, {}};
+    if (significati().contains(f.name))
+        return {Ruolo::Significato, {}};
+    return {Ruolo::Colonna, QString::fromLatin1(f.name)};
+}
+
+const char *contenutoDi(const Caso &c, const char *nome)
+{
+    for (const auto &[n, t] : c.contenuti)
+        if (qstrcmp(n, nome) == 0)
+            return t;
+    return nullptr;
+}
+
+const Value *fissoDi(const Caso &c, const QString &colonna)
+{
+    for (const auto &[n, v] : c.fissi)
+        if (colonna.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// A value written in field `f` as the writer writes its kind; `qta` is the quantity before a unit.
+QByteArray formatta(const FieldSpec &f, const Value &v, const Value &qta = Value::null())
+{
+    switch (f.kind) {
+    case FieldKind::Fixed:
+        return f.fixed;
+    case FieldKind::Text:
+        return formattaTesto(v, f.width);
+    case FieldKind::Number:
+        return QByteArray::number(interoDi(v)).rightJustified(f.width, '0');
+    case FieldKind::Flag:
+        return (v.type() == Value::Type::Boolean ? v.boolValue() : interoDi(v) != 0) ? "1" : "0";
+    case FieldKind::Date:
+        return v.isNull() ? QByteArray(8, ' ') : v.toDate().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    case FieldKind::Quantity:
+        return formattaQuantita(v.isNull() ? Currency() : v.toCurrency());
+    case FieldKind::Unit:
+        if (qta.isNull() || qta.toCurrency().isZero())
+            return "0";
+        return interoDi(v) == 2 ? "2" : "1";
+    }
+    return {};
+}
+
+// The content of an empty field of its kind.
+QByteArray vuoto(const FieldSpec &f)
+{
+    return formatta(f, f.kind == FieldKind::Text || f.kind == FieldKind::Date ? Value::null() : Value(0));
+}
+
+// Distinct values for the fields of one run. Numbers, quantities, texts and dates differ from every
+// other field's; flags and unit cells have two values, so each gets a code (its place among the
+// record's flags or units) whose bits the runs write one by one: over the runs no two of a record's
+// flags, or units, have the same values.
+constexpr int Giri = 4;
+
+class Generatore
+{
+public:
+    explicit Generatore(int giro) : m_giro(giro) {}
+    void nuovoRecord() { m_flag = m_unita = 0; }
+    Value valore(const FieldSpec &f)
+    {
+        const int n = ++m_n;
+        switch (f.kind) {
+        case FieldKind::Text:
+            return Value(QString::number(n).left(f.width));
+        case FieldKind::Number: {
+            qint64 modulo = 1;
+            for (int i = 0; i < f.width && modulo < 1000000; ++i)
+                modulo *= 10;
+            return Value(qint32(1 + n % (modulo - 1)));
+        }
+        case FieldKind::Flag:
+            return Value(bit(++m_flag) ? -1 : 0);
+        case FieldKind::Date:
+            return Value(QDate(2001, 1, 1).addDays(n));
+        case FieldKind::Quantity:
+            return Value(Currency::fromRaw(qint64(n) * 10000 + qint64(n % 1000) * 10));
+        case FieldKind::Unit:
+            return Value(bit(++m_unita) ? 2 : 1);
+        case FieldKind::Fixed:
+            break;
+        }
+        return Value::null();
+    }
+
+private:
+    bool bit(int codice) const { return (codice >> m_giro) & 1; }
+    int m_giro;
+    int m_n = 0;
+    int m_flag = 0;
+    int m_unita = 0;
+};
+
+QString nomeCampo(const RecordLayout &l, int i)
+{
+    const FieldSpec &f = l.fields[i];
+    return QStringLiteral("%1 campo %2 (posizione %3, \"%4\")")
+        .arg(QString::fromLatin1(l.type))
+        .arg(i + 1)
+        .arg(f.start)
+        .arg(QString::fromLatin1(f.name));
+}
+
+using Riga = QHash<QString, Value>; // a row's values by lower-case column name
+
+QString selectDi(const Caso &c)
+{
+    const QStringList padre = QString::fromLatin1(c.padre).split(QLatin1Char('|'));
+    QString sql = QStringLiteral("SELECT t.*");
+    if (padre.size() == 2)
+        sql += QStringLiteral(", ") + padre[1];
+    const bool nazione = QByteArray(c.tabella).startsWith("Mod");
+    if (nazione)
+        sql += QStringLiteral(", n.nazDesc");
+    sql += QStringLiteral(" FROM %1 t ").arg(QLatin1String(c.tabella));
+    if (padre.size() == 2)
+        sql += padre[0];
+    if (nazione)
+        sql += QStringLiteral(" LEFT JOIN Nazioni n ON n.nazID = t.nazID");
+    if (*c.dove)
+        sql += QStringLiteral(" WHERE t.") + QLatin1String(c.dove);
+    return sql;
+}
+
+// The row of a case; fails the test when there is not exactly one.
+Riga rigaDi(Connection &cnn, const Caso &c)
+{
+    Riga r;
+    Recordset rs;
+    rs.open(selectDi(c), cnn);
+    EXPECT_FALSE(rs.eof()) << c.tipo << ": nessuna riga per " << selectDi(c).toStdString();
+    if (rs.eof())
+        return r;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        r.insert(rs.fieldName(i).toLower(), rs.field(i));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof()) << c.tipo << ": più righe per " << selectDi(c).toStdString();
+    return r;
+}
+
+// The field `i` of `line` against the column it carries in `row`; on a mismatch, names the column
+// or field whose value it holds.
+void confronta(const Caso &c, const QByteArray &line, const Riga &row, const char *verso)
+{
+    const RecordLayout &l = *recordLayout(c.tipo);
+    const bool scrittura = qstrcmp(verso, "scrittura") == 0;
+    auto contenuto = [&](int i) { return line.mid(l.fields[i].start - 1, l.fields[i].width); };
+    auto valoreColonna = [&](int i, const QString &colonna) -> QByteArray {
+        const FieldSpec &f = l.fields[i];
+        const Value qta = f.kind == FieldKind::Unit ? row.value(campoDi(c, i - 1).colonna.toLower()) : Value::null();
+        return formatta(f, row.value(colonna.toLower()), qta);
+    };
+    for (int i = 0; i < l.fields.size(); ++i) {
+        const FieldSpec &f = l.fields[i];
+        const Campo campo = campoDi(c, i);
+        const QByteArray dato = contenuto(i);
+        if (campo.ruolo == Ruolo::Prefisso)
+            continue;
+        if (campo.ruolo == Ruolo::Significato) {
+            const char *atteso = contenutoDi(c, f.name);
+            if (atteso && scrittura) {
+                EXPECT_EQ(dato.trimmed(), QByteArray(atteso)) << nomeCampo(l, i).toStdString();
+            }
+            continue;
+        }
+        if (campo.ruolo == Ruolo::Vuoto) {
+            if (scrittura) {
+                EXPECT_EQ(dato, vuoto(f)) << nomeCampo(l, i).toStdString() << ": vuoto in questo caso";
+            }
+            continue;
+        }
+        if (!row.contains(campo.colonna.toLower())) {
+            ADD_FAILURE() << nomeCampo(l, i).toStdString() << ": la riga di " << c.tabella
+                          << " non ha la colonna " << campo.colonna.toStdString();
+            continue;
+        }
+        const QByteArray atteso = valoreColonna(i, campo.colonna);
+        if (dato == atteso)
+            continue;
+        // whose value is it: another column of the row (writing), another field of the line (reading)
+        QStringList altri;
+        if (scrittura) {
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                if (f.kind != FieldKind::Unit && formatta(f, it.value()) == dato)
+                    altri << it.key();
+        } else {
+            for (int j = KeyPrefixFields; j < l.fields.size(); ++j)
+                if (j != i && l.fields[j].kind == f.kind && contenuto(j) == atteso)
+                    altri << nomeCampo(l, j);
+        }
+        ADD_FAILURE() << verso << ", " << nomeCampo(l, i).toStdString() << ", colonna "
+                      << campo.colonna.toStdString() << ": nel file \"" << dato.toStdString()
+                      << "\", nella colonna \"" << atteso.toStdString() << "\""
+                      << (altri.isEmpty() ? std::string()
+                                          : (scrittura ? "; il campo porta la colonna "
+                                                                               : "; la colonna ha il valore di ") +
+                                                altri.join(QStringLiteral(", ")).toStdString());
+    }
+}
+
+} // namespace
+
+class FieldOrderTest : public SubmissionFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The declaration's cards, rows and modules, one of each kind the file carries, with the kinds
+    // and codes that put each record in its place; the cases fill every other column.
+    void struttura()
+    {
+        exec(QStringLiteral("DELETE FROM SezAnag WHERE saID <> 5"));
+        const qint64 rifID = inserisci(QStringLiteral("INSERT INTO SezRif (saID) VALUES (5)"));
+        for (int tipo : {1, 2, 5, 4})
+            exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, ?)"), {Value(rifID), Value(tipo)});
+        const qint64 intID = inserisci(QStringLiteral("INSERT INTO SezInt (saID) VALUES (5)"));
+        exec(QStringLiteral("INSERT INTO ModInt (intID, tipoMod) VALUES (?, 1)"), {Value(intID)});
+        const qint64 siID = inserisci(QStringLiteral("INSERT INTO SezImb (saID) VALUES (5)"));
+        exec(QStringLiteral("INSERT INTO RecImb (siID, Posizione) VALUES (?, 1)"), {Value(siID)});
+        for (int tipo : {1, 2, 4})
+            exec(QStringLiteral("INSERT INTO ModImb (siID, tipoMod) VALUES (?, ?)"), {Value(siID), Value(tipo)});
+        const qint64 srID = inserisci(QStringLiteral("INSERT INTO SezRaee (saID, srTipo) VALUES (5, 1)"));
+        exec(QStringLiteral("INSERT INTO RecRaee (srID, Posizione) VALUES (?, 1)"), {Value(srID)});
+        for (int tipo : {1, 2, 4})
+            exec(QStringLiteral("INSERT INTO ModRaee (srID, tipoMod) VALUES (?, ?)"), {Value(srID), Value(tipo)});
+        const qint64 aut = inserisci(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 1)"));
+        exec(QStringLiteral("INSERT INTO RecVfu (vfuID, Posizione) VALUES (?, 1)"), {Value(aut)});
+        for (int tipo : {1, 2, 4})
+            exec(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod) VALUES (?, ?)"), {Value(aut), Value(tipo)});
+        exec(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 3)"));
+    }
+
+    QSet<QString> colonne(const char *tabella)
+    {
+        QSet<QString> s;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(tabella)), m_cnn);
+        for (; !rs.eof(); rs.moveNext())
+            s.insert(rs.field(0).toString().toLower());
+        return s;
+    }
+
+    // Gives every column a case's record carries its own value (the fixed ones theirs).
+    void riempi(const Caso &c, Generatore &g)
+    {
+        const RecordLayout &l = *recordLayout(c.tipo);
+        const QSet<QString> proprie = colonne(c.tabella);
+        QStringList assegna;
+        QList<Value> valori;
+        g.nuovoRecord();
+        for (int i = 0; i < l.fields.size(); ++i) {
+            const Campo campo = campoDi(c, i);
+            if (campo.ruolo != Ruolo::Colonna)
+                continue;
+            const Value generato = g.valore(l.fields[i]);
+            QString colonna = campo.colonna;
+            Value v = generato;
+            if (colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0) {
+                colonna = QStringLiteral("nazID");
+                v = Value(250);
+            } else if (const Value *fisso = fissoDi(c, colonna)) {
+                v = *fisso;
+            }
+            if (!proprie.contains(colonna.toLower()))
+                continue; // a parent's column, filled by the parent's case
+            assegna << colonna + QStringLiteral(" = ?");
+            valori << v;
+        }
+        for (const auto &[colonna, v] : c.fissi)
+            if (!assegna.contains(QLatin1String(colonna) + QStringLiteral(" = ?"), Qt::CaseInsensitive) &&
+                proprie.contains(QString::fromLatin1(colonna).toLower())) {
+                assegna << QLatin1String(colonna) + QStringLiteral(" = ?");
+                valori << v;
+            }
+        if (assegna.isEmpty())
+            return;
+        exec(QStringLiteral("UPDATE %1 SET %2%3")
+                 .arg(QLatin1String(c.tabella), assegna.join(QStringLiteral(", ")),
+                      *c.dove ? QStringLiteral(" WHERE ") + QLatin1String(c.dove) : QString()),
+             valori);
+    }
+
+    // The line of each case from a file of one declaration: the n-th line of its type for the n-th
+    // case of that type.
+    static std::vector<QByteArray> righeDeiCasi(const QByteArray &file)
+    {
+        const QList<QByteArray> linee = righe(file);
+        std::vector<QByteArray> out;
+        QHash<QByteArray, int> visti;
+        for (const Caso &c : casi()) {
+            const int n = visti[c.tipo]++;
+            int trovate = 0;
+            QByteArray riga;
+            for (const QByteArray &l : linee)
+                if (l.startsWith(c.tipo) && trovate++ == n) {
+                    riga = l;
+                    break;
+                }
+            out.push_back(riga);
+        }
+        return out;
+    }
+
+    // A file whose every field holds a value of its own (the cases' contents and fixed values
+    // where they have them), one record per case.
+    static QByteArray fileDeiCasi(int giro)
+    {
+        Generatore g(giro);
+        QHash<QString, Value> scritti; // the values of the cards' columns, repeated by their records
+        QByteArray file = QByteArray(HeaderLength, ' ') + "\r\n";
+        const QByteArray prefisso = ";2014;" + QByteArray("RSSMRA80A01H501U") + ';' + QByteArray(15, '0') + ';';
+        for (const Caso &c : casi()) {
+            if (c.soloScrittura)
+                continue;
+            const RecordLayout &l = *recordLayout(c.tipo);
+            g.nuovoRecord();
+            QByteArray line = c.tipo + prefisso;
+            Value qta;
+            for (int i = KeyPrefixFields; i < l.fields.size(); ++i) {
+                const FieldSpec &f = l.fields[i];
+                const Campo campo = campoDi(c, i);
+                Value v = g.valore(f);
+                QByteArray dato;
+                if (const char *t = contenutoDi(c, f.name)) {
+                    dato = QByteArray(t).leftJustified(f.width, ' ');
+                } else if (campo.ruolo == Ruolo::Colonna &&
+                           campo.colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0) {
+                    dato = formattaTesto(testo("FRANCIA"), f.width);
+                } else {
+                    if (campo.ruolo == Ruolo::Colonna) {
+                        const QString colonna = campo.colonna.toLower();
+                        if (colonnePadre(c).contains(colonna))
+                            v = scritti.value(colonna);
+                        else if (const Value *fisso = fissoDi(c, campo.colonna))
+                            v = *fisso;
+                        scritti.insert(colonna, v);
+                    }
+                    dato = formatta(f, v, qta);
+                }
+                if (f.kind == FieldKind::Quantity)
+                    qta = v;
+                line += dato + ';';
+            }
+            EXPECT_EQ(line.size(), l.length) << c.tipo;
+            file += line + "\r\n";
+        }
+        return file;
+    }
+};
+
+// The writer: each record of the export, cut by the layout, against the row it was written from.
+TEST_P(FieldOrderTest, TheWriterPutsEveryColumnInTheFieldNamedAfterIt)
+{
+    struttura();
+    Generatore g(GetParam());
+    for (const Caso &c : casi())
+        riempi(c, g);
+    const std::vector<QByteArray> linee = righeDeiCasi(esporta({5}));
+    for (size_t k = 0; k < casi().size(); ++k) {
+        const Caso &c = casi()[k];
+        ASSERT_FALSE(linee[k].isEmpty()) << "nessun record " << c.tipo << " per " << selectDi(c).toStdString();
+        confronta(c, linee[k], rigaDi(m_cnn, c), "scrittura");
+    }
+}
+
+// The reader: a file whose fields all differ, imported, each column against the field named after it.
+TEST_P(FieldOrderTest, TheReaderStoresEveryFieldInTheColumnItIsNamedAfter)
+{
+    m_cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
+    QByteArray file = fileDeiCasi(GetParam());
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    ImportaFile imp(m_cnn, 2014);
+    ASSERT_TRUE(imp.importa(buffer)) << imp.errore().toStdString();
+    ASSERT_EQ(imp.importate(), 1);
+    const QList<QByteArray> linee = righe(file);
+    int n = 1; // after the header
+    for (const Caso &c : casi()) {
+        if (c.soloScrittura)
+            continue;
+        confronta(c, linee[n++], rigaDi(m_cnn, c), "lettura");
+    }
+}
+
+// Each run writes another bit of the flags' and units' codes.
+INSTANTIATE_TEST_SUITE_P(Giri, FieldOrderTest, ::testing::Range(0, Giri));
