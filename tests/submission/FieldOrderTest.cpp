@@ -12,8 +12,10 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -65,7 +67,47 @@ struct Caso
     // columns whose value the case fixes: kinds and codes the writer or reader act upon
     std::vector<std::pair<const char *, Value>> fissi;
     bool soloScrittura = false; // the reader passes over the record (the header)
+    // a materials record: the column number (msQta/msUmi + two digits) of each of the 21 slots, 0
+    // for a slot the section has no column for
+    const std::array<int, 21> *materiali = nullptr;
 };
+
+// The material slots' columns of each section.
+const std::array<int, 21> MaterialiRIF = {1, 2, 3, 4, 5, 7, 8, 6, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 0, 15, 20};
+const std::array<int, 21> MaterialiIMB = {0, 0, 0, 0, 0, 2, 1, 3, 0, 4, 5, 0, 0, 0, 0, 0, 0, 0, 6, 0, 7};
+const std::array<int, 21> MaterialiTRA = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 6, 7};
+const std::array<int, 21> MaterialiVFU = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0, 7, 0, 0, 0, 0, 0, 6, 8};
+
+// The operation rows of each kind of module: their table and the column holding the module's key.
+struct Operazioni
+{
+    const char *moduli;
+    const char *tabella;
+    const char *chiave;
+};
+const Operazioni TabelleOperazioni[] = {{"ModRif", "RecRif", "mrID"},
+                                        {"ModRaee", "RecModRaee", "msrID"},
+                                        {"ModVfu", "RecModVfu", "mvID"},
+                                        {"ModImb", "RecModImb", "mbID"}};
+
+const Operazioni *operazioniDi(const Caso &c)
+{
+    for (const Operazioni &o : TabelleOperazioni)
+        if (qstrcmp(o.moduli, c.tabella) == 0)
+            return &o;
+    return nullptr;
+}
+
+// The operation cells of the module records carry the quantity and unit of an operation row, by
+// its code: cell n of a DR module the recovery Rn (n odd, up to 13 here) or the disposal Dn; the
+// disposal cells of an MG module the D list in order; its recovery cells R1 to R13. Their
+// "columns" are named "op:<code>:<column of the MG matrix>:qta".
+const char *const ListaD[12] = {"D2", "D3", "D4", "D6", "D7", "D8", "D9", "D10", "D11", "D13", "D14", "D15"};
+
+bool recuperoDR(int n)
+{
+    return n <= 13 && n % 2 == 1;
+}
 
 const std::vector<Caso> &casi()
 {
@@ -91,6 +133,7 @@ const std::vector<Caso> &casi()
         {"BD", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}}, {{"Privati", Value(10)}, {"discDep", Value(7)}}},
         {"BE", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}}, {}, {}},
+        {"MA", "SezAnag", "", "", {{"sezione", "RIF"}, {"numero", "00"}}, {}, {}, false, &MaterialiRIF},
         {"DA", "SezInt", "", "", {}, {}, {}},
         {"DB", "ModInt", "", "JOIN SezInt p ON p.intID = t.intID|p.rifCod", {{"tipoModulo", "UO"}}, {}, {}},
         {"IA", "SezImb", "", "", {{"fisso", "0"}}, {}, {}},
@@ -102,7 +145,9 @@ const std::vector<Caso> &casi()
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("150101")}, {"discDep", Value(8)}}},
         {"IF", "ModImb", "tipoMod = 4", "", {{"moduloMG", mg}}, {}, {{"rifCod", testo("150101")}}},
-        {"RA", "SezRaee", "", "", {{"sezione", "TRA"}}, {}, {}},
+        {"MA", "SezImb", "", "", {{"sezione", "IMB"}, {"numero", "00"}}, {}, {}, false, &MaterialiIMB},
+        // two digits: the category is also the number of the card's materials record
+        {"RA", "SezRaee", "", "", {{"sezione", "TRA"}}, {}, {{"srRAEE", Value(42)}}},
         {"RB", "RecRaee", "", raee, {{"sezione", "TRA"}, {"Posizione", "DR"}}, {}, {{"rifCod", testo("200123")}}},
         {"RC", "ModRaee", "tipoMod = 1", raee, {{"sezione", "TRA"}, {"tipoModulo", "RT"}}, {},
          {{"rifCod", testo("200123")}}},
@@ -112,6 +157,8 @@ const std::vector<Caso> &casi()
          {{"rifCod", testo("200123")}, {"discDep", Value(6)}}},
         {"RF", "ModRaee", "tipoMod = 4", raee, {{"sezione", "TRA"}, {"moduloMG", mg}}, {},
          {{"rifCod", testo("200123")}}},
+        // the number of a treatment card's materials is its category
+        {"MA", "SezRaee", "", "|t.srRAEE", {{"sezione", "TRA"}}, {{"numero", "srRAEE"}}, {}, false, &MaterialiTRA},
         // a vehicle card of kind AUT: the FRA-only pairs stay empty
         {"VC", "SezVfu", "vfuTipo = 1", "", {{"tipoScheda", "AUT"}, {"fisso", "0"}},
          {{"qtaProprioFRA", ""}, {"qtaPost80FRA", ""}}, {}},
@@ -124,6 +171,7 @@ const std::vector<Caso> &casi()
          {{"rifCod", testo("160104")}, {"discDep", Value(7)}}},
         {"VH", "ModVfu", "tipoMod = 4", "", {{"tipoScheda", "AUT"}, {"moduloMG", mg}}, {},
          {{"rifCod", testo("160104")}}},
+        {"MA", "SezVfu", "vfuTipo = 1", "", {{"sezione", "AUT"}, {"numero", "00"}}, {}, {}, false, &MaterialiVFU},
         // a card of kind FRA carries its own and its post-1980 quantities in the FRA pairs alone
         {"VC", "SezVfu", "vfuTipo = 3", "", {{"tipoScheda", "FRA"}, {"fisso", "0"}},
          {{"qtaProprioFRA", "qtaProprio"},
@@ -177,13 +225,41 @@ Campo campoDi(const Caso &c, int i)
     for (const auto &[nome, colonna] : c.alias)
         if (qstrcmp(nome, f.name) == 0)
             return *colonna ? Campo{Ruolo::Colonna, QString::fromLatin1(colonna)} : Campo{Ruolo::Vuoto, {}};
+    // the place of a repeated field among those of its name
+    int n = 1;
+    for (int j = 0; j < i; ++j)
+        n += qstrcmp(l.fields[j].name, f.name) == 0 && l.fields[j].kind == f.kind;
+    if (c.materiali && qstrcmp(f.name, "materiale") == 0) {
+        const int colonna = (*c.materiali)[size_t(n - 1)];
+        if (colonna == 0)
+            return {Ruolo::Vuoto, {}};
+        return {Ruolo::Colonna, QStringLiteral("msQta%1").arg(colonna, 2, 10, QLatin1Char('0'))};
+    }
+    if (f.kind == FieldKind::Quantity && qstrcmp(f.name, "operazione") == 0)
+        return {Ruolo::Colonna, QStringLiteral("op:%1%2:%3:qta")
+                                    .arg(QLatin1Char(recuperoDR(n) ? 'R' : 'D'))
+                                    .arg(n)
+                                    .arg(recuperoDR(n) ? 1 : 2)};
+    if (qstrcmp(f.name, "operazioneD") == 0)
+        return {Ruolo::Colonna, QStringLiteral("op:%1:2:qta").arg(QLatin1String(ListaD[n - 1]))};
+    if (qstrcmp(f.name, "operazioneR") == 0)
+        return {Ruolo::Colonna, QStringLiteral("op:R%1:1:qta").arg(n)};
     if (significati().contains(f.name))
         return {Ruolo::Significato, {}};
     return {Ruolo::Colonna, QString::fromLatin1(f.name)};
 }
 
-const char *contenutoDi(const Caso &c, const char *nome)
+// The content a case gives a meaning field; the type cell of DR operation cell n says "R" or "D".
+const char *contenutoDi(const Caso &c, int i)
 {
+    const RecordLayout &l = *recordLayout(c.tipo);
+    const char *nome = l.fields[i].name;
+    if (qstrcmp(nome, "tipoOperazione") == 0) {
+        int n = 1;
+        for (int j = 0; j < i; ++j)
+            n += qstrcmp(l.fields[j].name, nome) == 0;
+        return recuperoDR(n) ? "R" : "D";
+    }
     for (const auto &[n, t] : c.contenuti)
         if (qstrcmp(n, nome) == 0)
             return t;
@@ -232,7 +308,7 @@ QByteArray vuoto(const FieldSpec &f)
 // other field's; flags and unit cells have two values, so each gets a code (its place among the
 // record's flags or units) whose bits the runs write one by one: over the runs no two of a record's
 // flags, or units, have the same values.
-constexpr int Giri = 4;
+constexpr int Giri = 5;
 
 class Generatore
 {
@@ -310,13 +386,25 @@ Riga rigaDi(Connection &cnn, const Caso &c)
     Riga r;
     Recordset rs;
     rs.open(selectDi(c), cnn);
-    EXPECT_FALSE(rs.eof()) << c.tipo << ": nessuna riga per " << selectDi(c).toStdString();
+    EXPECT_FALSE(rs.eof()) << c.tipo << ": no row for " << selectDi(c).toStdString();
     if (rs.eof())
         return r;
     for (int i = 0; i < rs.fieldCount(); ++i)
         r.insert(rs.fieldName(i).toLower(), rs.field(i));
     rs.moveNext();
-    EXPECT_TRUE(rs.eof()) << c.tipo << ": più righe per " << selectDi(c).toStdString();
+    EXPECT_TRUE(rs.eof()) << c.tipo << ": more than one row for " << selectDi(c).toStdString();
+    if (const Operazioni *op = operazioniDi(c)) {
+        Recordset ops;
+        ops.open(QStringLiteral("SELECT Codice, Posizione, qta, Umi FROM %1 WHERE %2 = ?")
+                     .arg(QLatin1String(op->tabella), QLatin1String(op->chiave)),
+                 cnn, Recordset::LockType::ReadOnly, {r.value(QString::fromLatin1(op->chiave).toLower())});
+        for (; !ops.eof(); ops.moveNext()) {
+            const QString cella =
+                QStringLiteral("op:%1:%2:").arg(ops.field(0).toString()).arg(ops.field(1).toLong()).toLower();
+            r.insert(cella + QStringLiteral("qta"), ops.field(2));
+            r.insert(cella + QStringLiteral("umi"), ops.field(3));
+        }
+    }
     return r;
 }
 
@@ -339,7 +427,7 @@ void confronta(const Caso &c, const QByteArray &line, const Riga &row, const cha
         if (campo.ruolo == Ruolo::Prefisso)
             continue;
         if (campo.ruolo == Ruolo::Significato) {
-            const char *atteso = contenutoDi(c, f.name);
+            const char *atteso = contenutoDi(c, i);
             if (atteso && scrittura) {
                 EXPECT_EQ(dato.trimmed(), QByteArray(atteso)) << nomeCampo(l, i).toStdString();
             }
@@ -420,44 +508,62 @@ protected:
         return s;
     }
 
-    // Gives every column a case's record carries its own value (the fixed ones theirs).
+    // Gives every column a case's record carries its own value (the fixed ones theirs), and its
+    // module the operation rows of its cells.
     void riempi(const Caso &c, Generatore &g)
     {
         const RecordLayout &l = *recordLayout(c.tipo);
         const QSet<QString> proprie = colonne(c.tabella);
+        const QStringList padre = colonnePadre(c);
         QStringList assegna;
         QList<Value> valori;
+        QMap<QString, Value> celle; // "op:<code>:<place>:qta" or ":umi"
         g.nuovoRecord();
+        auto assegnaColonna = [&](const QString &colonna, const Value &v) {
+            if (assegna.contains(colonna + QStringLiteral(" = ?"), Qt::CaseInsensitive))
+                return;
+            assegna << colonna + QStringLiteral(" = ?");
+            valori << v;
+        };
         for (int i = 0; i < l.fields.size(); ++i) {
             const Campo campo = campoDi(c, i);
             if (campo.ruolo != Ruolo::Colonna)
                 continue;
             const Value generato = g.valore(l.fields[i]);
-            QString colonna = campo.colonna;
-            Value v = generato;
-            if (colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0) {
-                colonna = QStringLiteral("nazID");
-                v = Value(250);
-            } else if (const Value *fisso = fissoDi(c, colonna)) {
-                v = *fisso;
-            }
-            if (!proprie.contains(colonna.toLower()))
-                continue; // a parent's column, filled by the parent's case
-            assegna << colonna + QStringLiteral(" = ?");
-            valori << v;
+            const QString colonna = campo.colonna;
+            if (colonna.startsWith(QLatin1String("op:")))
+                celle.insert(colonna, generato);
+            else if (colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0)
+                assegnaColonna(QStringLiteral("nazID"), Value(250));
+            else if (const Value *fisso = fissoDi(c, colonna))
+                assegnaColonna(colonna, *fisso);
+            else if (proprie.contains(colonna.toLower()) && !padre.contains(colonna.toLower()))
+                assegnaColonna(colonna, generato);
+            // else a parent's column, filled by the parent's case
         }
         for (const auto &[colonna, v] : c.fissi)
-            if (!assegna.contains(QLatin1String(colonna) + QStringLiteral(" = ?"), Qt::CaseInsensitive) &&
-                proprie.contains(QString::fromLatin1(colonna).toLower())) {
-                assegna << QLatin1String(colonna) + QStringLiteral(" = ?");
-                valori << v;
-            }
-        if (assegna.isEmpty())
+            if (proprie.contains(QString::fromLatin1(colonna).toLower()))
+                assegnaColonna(QString::fromLatin1(colonna), v);
+        const QString dove = *c.dove ? QStringLiteral(" WHERE ") + QLatin1String(c.dove) : QString();
+        if (!assegna.isEmpty())
+            exec(QStringLiteral("UPDATE %1 SET %2%3")
+                     .arg(QLatin1String(c.tabella), assegna.join(QStringLiteral(", ")), dove),
+                 valori);
+        const Operazioni *op = operazioniDi(c);
+        if (celle.isEmpty() || !op)
             return;
-        exec(QStringLiteral("UPDATE %1 SET %2%3")
-                 .arg(QLatin1String(c.tabella), assegna.join(QStringLiteral(", ")),
-                      *c.dove ? QStringLiteral(" WHERE ") + QLatin1String(c.dove) : QString()),
-             valori);
+        Recordset id;
+        id.open(QStringLiteral("SELECT %1 FROM %2%3").arg(QLatin1String(op->chiave), QLatin1String(c.tabella), dove),
+                m_cnn);
+        for (auto it = celle.cbegin(); it != celle.cend(); ++it) {
+            const QStringList parti = it.key().split(QLatin1Char(':'));
+            if (parti[3] != QLatin1String("qta"))
+                continue;
+            exec(QStringLiteral("INSERT INTO %1 (%2, Codice, Posizione, qta, Umi) VALUES (?, ?, ?, ?, ?)")
+                     .arg(QLatin1String(op->tabella), QLatin1String(op->chiave)),
+                 {id.field(0), Value(parti[1]), Value(parti[2].toInt()), it.value(),
+                  celle.value(parti.mid(0, 3).join(QLatin1Char(':')) + QStringLiteral(":umi"))});
+        }
     }
 
     // The line of each case from a file of one declaration: the n-th line of its type for the n-th
@@ -501,7 +607,7 @@ protected:
                 const Campo campo = campoDi(c, i);
                 Value v = g.valore(f);
                 QByteArray dato;
-                if (const char *t = contenutoDi(c, f.name)) {
+                if (const char *t = contenutoDi(c, i)) {
                     dato = QByteArray(t).leftJustified(f.width, ' ');
                 } else if (campo.ruolo == Ruolo::Colonna &&
                            campo.colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0) {
@@ -531,10 +637,14 @@ protected:
 // The writer: each record of the export, cut by the layout, against the row it was written from.
 TEST_P(FieldOrderTest, TheWriterPutsEveryColumnInTheFieldNamedAfterIt)
 {
-    struttura();
-    Generatore g(GetParam());
-    for (const Caso &c : casi())
-        riempi(c, g);
+    {
+        Transaction scrittura(m_cnn);
+        struttura();
+        Generatore g(GetParam());
+        for (const Caso &c : casi())
+            riempi(c, g);
+        scrittura.commit();
+    }
     const std::vector<QByteArray> linee = righeDeiCasi(esporta({5}));
     for (size_t k = 0; k < casi().size(); ++k) {
         const Caso &c = casi()[k];
