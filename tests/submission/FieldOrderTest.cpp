@@ -6,6 +6,7 @@
 // writer, the reader or the layout alone fails with its record type, its position and both names.
 #include "SubmissionFixture.h"
 
+#include "AppError.h"
 #include "ImportaFile.h"
 #include "SubmissionLayout.h"
 #include "SubmissionRecord.h"
@@ -73,7 +74,8 @@ struct Caso
 };
 
 // The material slots' columns of each section.
-const std::array<int, 21> MaterialiRIF = {1, 2, 3, 4, 5, 7, 8, 6, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 0, 15, 20};
+const std::array<int, 21> MaterialiRIF = {1,  2,  3,  4,  5,  7,  8,  6, 9,  10, 11,
+                                          12, 13, 14, 16, 17, 18, 19, 0, 15, 20};
 const std::array<int, 21> MaterialiIMB = {0, 0, 0, 0, 0, 2, 1, 3, 0, 4, 5, 0, 0, 0, 0, 0, 0, 0, 6, 0, 7};
 const std::array<int, 21> MaterialiTRA = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 6, 7};
 const std::array<int, 21> MaterialiVFU = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0, 7, 0, 0, 0, 0, 0, 6, 8};
@@ -116,64 +118,168 @@ const std::vector<Caso> &casi()
     static const char *const raee = "JOIN SezRaee p ON p.srID = t.srID|p.srRAEE";
     static const char *const mg = "00001";
     static const std::vector<Caso> tutti = {
-        {"XX", "Setup", "", "JOIN Province p ON p.prvIstat = t.prvIstat JOIN Comuni c ON c.prvIstat = t.prvIstat "
-                            "AND c.comIstat = t.comIstat|p.prvSigla, c.comDesc",
-         {}, {}, {}, true},
+        {"XX",
+         "Setup",
+         "",
+         "JOIN Province p ON p.prvIstat = t.prvIstat JOIN Comuni c ON c.prvIstat = t.prvIstat "
+         "AND c.comIstat = t.comIstat|p.prvSigla, c.comDesc",
+         {},
+         {},
+         {},
+         true},
         {"AA", "SezAnag", "", "", {}, {}, {}},
-        {"AB", "SezAnag", "", "", {}, {},
+        {"AB",
+         "SezAnag",
+         "",
+         "",
+         {},
+         {},
          // the reader keeps classes 6 to 8 alone: five fields, three values
-         {{"crClass1", Value(6)}, {"crClass2", Value(7)}, {"crClass3", Value(8)}, {"crClass4", Value(7)},
+         {{"crClass1", Value(6)},
+          {"crClass2", Value(7)},
+          {"crClass3", Value(8)},
+          {"crClass4", Value(7)},
           {"crClass5", Value(6)}}},
         {"BA", "SezRif", "", "", {}, {}, {}},
         // a private-persons module carries no name: the received module here is a firm's
-        {"BB", "ModRif", "tipoMod = 1", rif, {{"tipoModulo", "RT"}},
-         {{"qtaSmalt", ""}, {"qtaDep", ""}, {"qta191", ""}}, {{"Privati", Value(0)}}},
-        {"BB", "ModRif", "tipoMod = 2", rif, {{"tipoModulo", "DR"}}, {{"Privati", ""}}, {{"Privati", Value(0)}}},
+        {"BB",
+         "ModRif",
+         "tipoMod = 1",
+         rif,
+         {{"tipoModulo", "RT"}},
+         {{"qtaSmalt", ""}, {"qtaDep", ""}, {"qta191", ""}},
+         {{"Privati", Value(0)}}},
+        {"BB",
+         "ModRif",
+         "tipoMod = 2",
+         rif,
+         {{"tipoModulo", "DR"}},
+         {{"Privati", ""}},
+         {{"Privati", Value(0)}}},
         {"BC", "ModRif", "tipoMod = 5", rif, {}, {}, {{"Privati", Value(4)}}},
-        {"BD", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}, {"art191", "0"}},
-         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}}, {{"Privati", Value(10)}, {"discDep", Value(7)}}},
+        {"BD",
+         "ModRif",
+         "tipoMod = 4",
+         rif,
+         {{"moduloMG", "0001"}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"Privati", Value(10)}, {"discDep", Value(7)}}},
         {"BE", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}}, {}, {}},
         {"MA", "SezAnag", "", "", {{"sezione", "RIF"}, {"numero", "00"}}, {}, {}, false, &MaterialiRIF},
         {"DA", "SezInt", "", "", {}, {}, {}},
         {"DB", "ModInt", "", "JOIN SezInt p ON p.intID = t.intID|p.rifCod", {{"tipoModulo", "UO"}}, {}, {}},
         {"IA", "SezImb", "", "", {{"fisso", "0"}}, {}, {}},
         {"IB", "RecImb", "Posizione = 1", "", {{"Posizione", "RC"}}, {}, {{"rifCod", testo("150101")}}},
-        {"IC", "ModImb", "tipoMod = 1", "", {{"tipoModulo", "RT"}}, {},
+        {"IC",
+         "ModImb",
+         "tipoMod = 1",
+         "",
+         {{"tipoModulo", "RT"}},
+         {},
          {{"rifCod", testo("150101")}, {"mbFlag", Value(1)}}},
         {"ID", "ModImb", "tipoMod = 2", "", {}, {}, {{"rifCod", testo("150101")}}},
-        {"IE", "ModImb", "tipoMod = 4", "", {{"moduloMG", mg}, {"art191", "0"}},
+        {"IE",
+         "ModImb",
+         "tipoMod = 4",
+         "",
+         {{"moduloMG", mg}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("150101")}, {"discDep", Value(8)}}},
         {"IF", "ModImb", "tipoMod = 4", "", {{"moduloMG", mg}}, {}, {{"rifCod", testo("150101")}}},
         {"MA", "SezImb", "", "", {{"sezione", "IMB"}, {"numero", "00"}}, {}, {}, false, &MaterialiIMB},
         // two digits: the category is also the number of the card's materials record
         {"RA", "SezRaee", "", "", {{"sezione", "TRA"}}, {}, {{"srRAEE", Value(42)}}},
-        {"RB", "RecRaee", "", raee, {{"sezione", "TRA"}, {"Posizione", "DR"}}, {}, {{"rifCod", testo("200123")}}},
-        {"RC", "ModRaee", "tipoMod = 1", raee, {{"sezione", "TRA"}, {"tipoModulo", "RT"}}, {},
+        {"RB",
+         "RecRaee",
+         "",
+         raee,
+         {{"sezione", "TRA"}, {"Posizione", "DR"}},
+         {},
+         {{"rifCod", testo("200123")}}},
+        {"RC",
+         "ModRaee",
+         "tipoMod = 1",
+         raee,
+         {{"sezione", "TRA"}, {"tipoModulo", "RT"}},
+         {},
          {{"rifCod", testo("200123")}}},
         {"RD", "ModRaee", "tipoMod = 2", raee, {{"sezione", "TRA"}}, {}, {{"rifCod", testo("200123")}}},
-        {"RE", "ModRaee", "tipoMod = 4", raee, {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "0"}},
+        {"RE",
+         "ModRaee",
+         "tipoMod = 4",
+         raee,
+         {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("200123")}, {"discDep", Value(6)}}},
-        {"RF", "ModRaee", "tipoMod = 4", raee, {{"sezione", "TRA"}, {"moduloMG", mg}}, {},
+        {"RF",
+         "ModRaee",
+         "tipoMod = 4",
+         raee,
+         {{"sezione", "TRA"}, {"moduloMG", mg}},
+         {},
          {{"rifCod", testo("200123")}}},
         // the number of a treatment card's materials is its category
-        {"MA", "SezRaee", "", "|t.srRAEE", {{"sezione", "TRA"}}, {{"numero", "srRAEE"}}, {}, false, &MaterialiTRA},
+        {"MA",
+         "SezRaee",
+         "",
+         "|t.srRAEE",
+         {{"sezione", "TRA"}},
+         {{"numero", "srRAEE"}},
+         {},
+         false,
+         &MaterialiTRA},
         // a vehicle card of kind AUT: the FRA-only pairs stay empty
-        {"VC", "SezVfu", "vfuTipo = 1", "", {{"tipoScheda", "AUT"}, {"fisso", "0"}},
-         {{"qtaProprioFRA", ""}, {"qtaPost80FRA", ""}}, {}},
-        {"VD", "RecVfu", "", "", {{"tipoScheda", "AUT"}, {"Posizione", "RT"}}, {}, {{"rifCod", testo("160104")}}},
-        {"VE", "ModVfu", "tipoMod = 1", "", {{"tipoScheda", "AUT"}, {"tipoModulo", "RT"}}, {},
+        {"VC",
+         "SezVfu",
+         "vfuTipo = 1",
+         "",
+         {{"tipoScheda", "AUT"}, {"fisso", "0"}},
+         {{"qtaProprioFRA", ""}, {"qtaPost80FRA", ""}},
+         {}},
+        {"VD",
+         "RecVfu",
+         "",
+         "",
+         {{"tipoScheda", "AUT"}, {"Posizione", "RT"}},
+         {},
+         {{"rifCod", testo("160104")}}},
+        {"VE",
+         "ModVfu",
+         "tipoMod = 1",
+         "",
+         {{"tipoScheda", "AUT"}, {"tipoModulo", "RT"}},
+         {},
          {{"rifCod", testo("160104")}}},
         {"VF", "ModVfu", "tipoMod = 2", "", {{"tipoScheda", "AUT"}}, {}, {{"rifCod", testo("160104")}}},
-        {"VG", "ModVfu", "tipoMod = 4", "", {{"tipoScheda", "AUT"}, {"moduloMG", mg}, {"art191", "0"}},
+        {"VG",
+         "ModVfu",
+         "tipoMod = 4",
+         "",
+         {{"tipoScheda", "AUT"}, {"moduloMG", mg}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("160104")}, {"discDep", Value(7)}}},
-        {"VH", "ModVfu", "tipoMod = 4", "", {{"tipoScheda", "AUT"}, {"moduloMG", mg}}, {},
+        {"VH",
+         "ModVfu",
+         "tipoMod = 4",
+         "",
+         {{"tipoScheda", "AUT"}, {"moduloMG", mg}},
+         {},
          {{"rifCod", testo("160104")}}},
-        {"MA", "SezVfu", "vfuTipo = 1", "", {{"sezione", "AUT"}, {"numero", "00"}}, {}, {}, false, &MaterialiVFU},
+        {"MA",
+         "SezVfu",
+         "vfuTipo = 1",
+         "",
+         {{"sezione", "AUT"}, {"numero", "00"}},
+         {},
+         {},
+         false,
+         &MaterialiVFU},
         // a card of kind FRA carries its own and its post-1980 quantities in the FRA pairs alone
-        {"VC", "SezVfu", "vfuTipo = 3", "", {{"tipoScheda", "FRA"}, {"fisso", "0"}},
+        {"VC",
+         "SezVfu",
+         "vfuTipo = 3",
+         "",
+         {{"tipoScheda", "FRA"}, {"fisso", "0"}},
          {{"qtaProprioFRA", "qtaProprio"},
           {"qtaPost80FRA", "qtaPost80"},
           {"qtaProprio", ""},
@@ -287,7 +393,8 @@ QByteArray formatta(const FieldSpec &f, const Value &v, const Value &qta = Value
     case FieldKind::Flag:
         return (v.type() == Value::Type::Boolean ? v.boolValue() : interoDi(v) != 0) ? "1" : "0";
     case FieldKind::Date:
-        return v.isNull() ? QByteArray(8, ' ') : v.toDate().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        return v.isNull() ? QByteArray(8, ' ')
+                          : v.toDate().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
     case FieldKind::Quantity:
         return formattaQuantita(v.isNull() ? Currency() : v.toCurrency());
     case FieldKind::Unit:
@@ -352,7 +459,7 @@ private:
 QString nomeCampo(const RecordLayout &l, int i)
 {
     const FieldSpec &f = l.fields[i];
-    return QStringLiteral("%1 campo %2 (posizione %3, \"%4\")")
+    return QStringLiteral("%1 field %2 (position %3, \"%4\")")
         .arg(QString::fromLatin1(l.type))
         .arg(i + 1)
         .arg(f.start)
@@ -413,11 +520,12 @@ Riga rigaDi(Connection &cnn, const Caso &c)
 void confronta(const Caso &c, const QByteArray &line, const Riga &row, const char *verso)
 {
     const RecordLayout &l = *recordLayout(c.tipo);
-    const bool scrittura = qstrcmp(verso, "scrittura") == 0;
+    const bool scrittura = qstrcmp(verso, "write") == 0;
     auto contenuto = [&](int i) { return line.mid(l.fields[i].start - 1, l.fields[i].width); };
     auto valoreColonna = [&](int i, const QString &colonna) -> QByteArray {
         const FieldSpec &f = l.fields[i];
-        const Value qta = f.kind == FieldKind::Unit ? row.value(campoDi(c, i - 1).colonna.toLower()) : Value::null();
+        const Value qta =
+            f.kind == FieldKind::Unit ? row.value(campoDi(c, i - 1).colonna.toLower()) : Value::null();
         return formatta(f, row.value(colonna.toLower()), qta);
     };
     for (int i = 0; i < l.fields.size(); ++i) {
@@ -435,35 +543,42 @@ void confronta(const Caso &c, const QByteArray &line, const Riga &row, const cha
         }
         if (campo.ruolo == Ruolo::Vuoto) {
             if (scrittura) {
-                EXPECT_EQ(dato, vuoto(f)) << nomeCampo(l, i).toStdString() << ": vuoto in questo caso";
+                EXPECT_EQ(dato, vuoto(f)) << nomeCampo(l, i).toStdString() << ": empty in this case";
             }
             continue;
         }
         if (!row.contains(campo.colonna.toLower())) {
-            ADD_FAILURE() << nomeCampo(l, i).toStdString() << ": la riga di " << c.tabella
-                          << " non ha la colonna " << campo.colonna.toStdString();
+            ADD_FAILURE() << nomeCampo(l, i).toStdString() << ": the row of " << c.tabella
+                          << " has no column " << campo.colonna.toStdString();
             continue;
         }
         const QByteArray atteso = valoreColonna(i, campo.colonna);
         if (dato == atteso)
             continue;
-        // whose value is it: another column of the row (writing), another field of the line (reading)
+        // whose value it is: another column of the row (writing), another field of the line (reading);
+        // flags and units have two values, so they name nobody
         QStringList altri;
-        if (scrittura) {
-            for (auto it = row.cbegin(); it != row.cend(); ++it)
-                if (f.kind != FieldKind::Unit && formatta(f, it.value()) == dato)
-                    altri << it.key();
-        } else {
+        const bool dueValori = f.kind == FieldKind::Flag || f.kind == FieldKind::Unit;
+        if (scrittura && !dueValori) {
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                try {
+                    if (formatta(f, it.value()) == dato)
+                        altri << it.key();
+                } catch (const AppError &) {
+                    // a column of another kind: not this field's value
+                }
+            }
+        } else if (!dueValori) {
             for (int j = KeyPrefixFields; j < l.fields.size(); ++j)
                 if (j != i && l.fields[j].kind == f.kind && contenuto(j) == atteso)
                     altri << nomeCampo(l, j);
         }
-        ADD_FAILURE() << verso << ", " << nomeCampo(l, i).toStdString() << ", colonna "
-                      << campo.colonna.toStdString() << ": nel file \"" << dato.toStdString()
-                      << "\", nella colonna \"" << atteso.toStdString() << "\""
+        ADD_FAILURE() << verso << ", " << nomeCampo(l, i).toStdString() << ", column "
+                      << campo.colonna.toStdString() << ": the file holds \"" << dato.toStdString()
+                      << "\", the column \"" << atteso.toStdString() << "\""
                       << (altri.isEmpty() ? std::string()
-                                          : (scrittura ? "; il campo porta la colonna "
-                                                                               : "; la colonna ha il valore di ") +
+                                          : (scrittura ? "; the field holds the value of column "
+                                                       : "; the column holds the value of ") +
                                                 altri.join(QStringLiteral(", ")).toStdString());
     }
 }
@@ -480,21 +595,25 @@ protected:
         exec(QStringLiteral("DELETE FROM SezAnag WHERE saID <> 5"));
         const qint64 rifID = inserisci(QStringLiteral("INSERT INTO SezRif (saID) VALUES (5)"));
         for (int tipo : {1, 2, 5, 4})
-            exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, ?)"), {Value(rifID), Value(tipo)});
+            exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, ?)"),
+                 {Value(rifID), Value(tipo)});
         const qint64 intID = inserisci(QStringLiteral("INSERT INTO SezInt (saID) VALUES (5)"));
         exec(QStringLiteral("INSERT INTO ModInt (intID, tipoMod) VALUES (?, 1)"), {Value(intID)});
         const qint64 siID = inserisci(QStringLiteral("INSERT INTO SezImb (saID) VALUES (5)"));
         exec(QStringLiteral("INSERT INTO RecImb (siID, Posizione) VALUES (?, 1)"), {Value(siID)});
         for (int tipo : {1, 2, 4})
-            exec(QStringLiteral("INSERT INTO ModImb (siID, tipoMod) VALUES (?, ?)"), {Value(siID), Value(tipo)});
+            exec(QStringLiteral("INSERT INTO ModImb (siID, tipoMod) VALUES (?, ?)"),
+                 {Value(siID), Value(tipo)});
         const qint64 srID = inserisci(QStringLiteral("INSERT INTO SezRaee (saID, srTipo) VALUES (5, 1)"));
         exec(QStringLiteral("INSERT INTO RecRaee (srID, Posizione) VALUES (?, 1)"), {Value(srID)});
         for (int tipo : {1, 2, 4})
-            exec(QStringLiteral("INSERT INTO ModRaee (srID, tipoMod) VALUES (?, ?)"), {Value(srID), Value(tipo)});
+            exec(QStringLiteral("INSERT INTO ModRaee (srID, tipoMod) VALUES (?, ?)"),
+                 {Value(srID), Value(tipo)});
         const qint64 aut = inserisci(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 1)"));
         exec(QStringLiteral("INSERT INTO RecVfu (vfuID, Posizione) VALUES (?, 1)"), {Value(aut)});
         for (int tipo : {1, 2, 4})
-            exec(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod) VALUES (?, ?)"), {Value(aut), Value(tipo)});
+            exec(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod) VALUES (?, ?)"),
+                 {Value(aut), Value(tipo)});
         exec(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 3)"));
     }
 
@@ -502,7 +621,8 @@ protected:
     {
         QSet<QString> s;
         Recordset rs;
-        rs.open(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(tabella)), m_cnn);
+        rs.open(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(tabella)),
+                m_cnn);
         for (; !rs.eof(); rs.moveNext())
             s.insert(rs.field(0).toString().toLower());
         return s;
@@ -553,7 +673,8 @@ protected:
         if (celle.isEmpty() || !op)
             return;
         Recordset id;
-        id.open(QStringLiteral("SELECT %1 FROM %2%3").arg(QLatin1String(op->chiave), QLatin1String(c.tabella), dove),
+        id.open(QStringLiteral("SELECT %1 FROM %2%3")
+                    .arg(QLatin1String(op->chiave), QLatin1String(c.tabella), dove),
                 m_cnn);
         for (auto it = celle.cbegin(); it != celle.cend(); ++it) {
             const QStringList parti = it.key().split(QLatin1Char(':'));
@@ -594,7 +715,8 @@ protected:
         Generatore g(giro);
         QHash<QString, Value> scritti; // the values of the cards' columns, repeated by their records
         QByteArray file = QByteArray(HeaderLength, ' ') + "\r\n";
-        const QByteArray prefisso = ";2014;" + QByteArray("RSSMRA80A01H501U") + ';' + QByteArray(15, '0') + ';';
+        const QByteArray prefisso =
+            ";2014;" + QByteArray("RSSMRA80A01H501U") + ';' + QByteArray(15, '0') + ';';
         for (const Caso &c : casi()) {
             if (c.soloScrittura)
                 continue;
@@ -648,8 +770,8 @@ TEST_P(FieldOrderTest, TheWriterPutsEveryColumnInTheFieldNamedAfterIt)
     const std::vector<QByteArray> linee = righeDeiCasi(esporta({5}));
     for (size_t k = 0; k < casi().size(); ++k) {
         const Caso &c = casi()[k];
-        ASSERT_FALSE(linee[k].isEmpty()) << "nessun record " << c.tipo << " per " << selectDi(c).toStdString();
-        confronta(c, linee[k], rigaDi(m_cnn, c), "scrittura");
+        ASSERT_FALSE(linee[k].isEmpty()) << "no record " << c.tipo << " for " << selectDi(c).toStdString();
+        confronta(c, linee[k], rigaDi(m_cnn, c), "write");
     }
 }
 
@@ -668,7 +790,7 @@ TEST_P(FieldOrderTest, TheReaderStoresEveryFieldInTheColumnItIsNamedAfter)
     for (const Caso &c : casi()) {
         if (c.soloScrittura)
             continue;
-        confronta(c, linee[n++], rigaDi(m_cnn, c), "lettura");
+        confronta(c, linee[n++], rigaDi(m_cnn, c), "read");
     }
 }
 
