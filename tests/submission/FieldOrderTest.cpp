@@ -2,8 +2,10 @@
 // names after a column must carry that column, in the file the writer produces and in the rows the
 // reader stores. A declaration whose every column the file carries holds a value of its own is
 // exported, and each record is cut by the layout; a file whose every field holds a value of its own
-// is imported, and each column is compared with the field named after it. A field moved in the
-// writer, the reader or the layout alone fails with its record type, its position and both names.
+// is imported, and each column is compared with the field named after it. The repeated cells are
+// matched by their place: a material slot with its section's column, an operation cell with the
+// operation row of its code. A field moved in the writer, the reader or the layout alone fails with
+// its record type, its position and both names.
 #include "SubmissionFixture.h"
 
 #include "AppError.h"
@@ -38,10 +40,10 @@ const QSet<QByteArray> &significati()
             "schedeRIF", "schedeINT", "schedeAUT", "schedeROT", "schedeFRA", "schedeTRA", "schedeCR",
             "schedeIMB", "scheda", "modulo", "moduloMG", "moduliRT", "moduliRE", "moduliTE", "moduliDR",
             "moduliUO", "moduliUD", "moduliMG",
-            // kinds written as codes: module kind, section or card kind, row kind, disposal column
+            // kinds written as codes: module kind, section or card kind, row kind, disposal column,
+            // the kind (R or D) of a DR operation cell
             "tipoModulo", "sezione", "tipoScheda", "Posizione", "art191", "fisso", "numero",
-            // cells of the operation rows and of the materials, by code or slot rather than by column
-            "operazione", "tipoOperazione", "operazioneD", "operazioneR", "materiale"};
+            "tipoOperazione"};
         for (const char *t : CounterTypes)
             s.insert(t);
         return s;
@@ -71,6 +73,8 @@ struct Caso
     // a materials record: the column number (msQta/msUmi + two digits) of each of the 21 slots, 0
     // for a slot the section has no column for
     const std::array<int, 21> *materiali = nullptr;
+    // the column of the MG operation rows that the disposal cells carry: 2 landfill, 3 art. 191
+    int posizioneD = 2;
 };
 
 // The material slots' columns of each section.
@@ -164,6 +168,17 @@ const std::vector<Caso> &casi()
          {{"moduloMG", "0001"}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"Privati", Value(10)}, {"discDep", Value(7)}}},
+        // the second disposal line of the module: the art. 191 quantities in the same fields
+        {"BD",
+         "ModRif",
+         "tipoMod = 4",
+         rif,
+         {{"moduloMG", "0001"}, {"art191", "1"}},
+         {{"classeDiscarica", "disc191"}, {"qtaDiscarica", "qta191"}},
+         {{"Privati", Value(10)}, {"disc191", Value(8)}},
+         false,
+         nullptr,
+         3},
         {"BE", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}}, {}, {}},
         {"MA", "SezAnag", "", "", {{"sezione", "RIF"}, {"numero", "00"}}, {}, {}, false, &MaterialiRIF},
         {"DA", "SezInt", "", "", {}, {}, {}},
@@ -211,6 +226,16 @@ const std::vector<Caso> &casi()
          {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("200123")}, {"discDep", Value(6)}}},
+        {"RE",
+         "ModRaee",
+         "tipoMod = 4",
+         raee,
+         {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "1"}},
+         {{"classeDiscarica", "disc191"}, {"qtaDiscarica", "qta191"}},
+         {{"rifCod", testo("200123")}, {"disc191", Value(7)}},
+         false,
+         nullptr,
+         3},
         {"RF",
          "ModRaee",
          "tipoMod = 4",
@@ -274,6 +299,14 @@ const std::vector<Caso> &casi()
          {},
          false,
          &MaterialiVFU},
+        // a card of kind ROT: its own quantity in the pair of AUT's, no age pairs
+        {"VC",
+         "SezVfu",
+         "vfuTipo = 2",
+         "",
+         {{"tipoScheda", "ROT"}, {"fisso", "0"}},
+         {{"qtaProprioFRA", ""}, {"qtaPost80FRA", ""}, {"qtaPre80", ""}, {"qtaPost80", ""}, {"qta104", ""}},
+         {}},
         // a card of kind FRA carries its own and its post-1980 quantities in the FRA pairs alone
         {"VC",
          "SezVfu",
@@ -324,7 +357,7 @@ Campo campoDi(const Caso &c, int i)
             return q;
         const int at = q.colonna.indexOf(QLatin1String("qta"), 0, Qt::CaseInsensitive);
         if (at < 0)
-            return {Ruolo::Colonna, QStringLiteral("unità di ") + q.colonna};
+            return {Ruolo::Colonna, QStringLiteral("unit of ") + q.colonna};
         q.colonna.replace(at, 3, q.colonna[at].isUpper() ? QStringLiteral("Umi") : QStringLiteral("umi"));
         return q;
     }
@@ -347,7 +380,8 @@ Campo campoDi(const Caso &c, int i)
                                     .arg(n)
                                     .arg(recuperoDR(n) ? 1 : 2)};
     if (qstrcmp(f.name, "operazioneD") == 0)
-        return {Ruolo::Colonna, QStringLiteral("op:%1:2:qta").arg(QLatin1String(ListaD[n - 1]))};
+        return {Ruolo::Colonna,
+                QStringLiteral("op:%1:%2:qta").arg(QLatin1String(ListaD[n - 1])).arg(c.posizioneD)};
     if (qstrcmp(f.name, "operazioneR") == 0)
         return {Ruolo::Colonna, QStringLiteral("op:R%1:1:qta").arg(n)};
     if (significati().contains(f.name))
@@ -614,7 +648,7 @@ protected:
         for (int tipo : {1, 2, 4})
             exec(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod) VALUES (?, ?)"),
                  {Value(aut), Value(tipo)});
-        exec(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 3)"));
+        exec(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 2), (5, 3)"));
     }
 
     QSet<QString> colonne(const char *tabella)
