@@ -445,10 +445,10 @@ QByteArray vuoto(const FieldSpec &f)
     return formatta(f, f.kind == FieldKind::Text || f.kind == FieldKind::Date ? Value::null() : Value(0));
 }
 
-// Distinct values for the fields of one run. Numbers, quantities, texts and dates differ from every
-// other field's; flags and unit cells have two values, so each gets a code (its place among the
-// record's flags or units) whose bits the runs write one by one: over the runs no two of a record's
-// flags, or units, have the same values.
+// Distinct values for the fields of one run. Quantities, texts, dates and numbers differ from every
+// other field's (a number as far as its width allows); flags and unit cells have two values, so each gets a
+// code (its place among the record's flags or units) whose bits the runs write one by one: over the runs no
+// two of a record's flags, or units, have the same values.
 constexpr int Giri = 5;
 
 class Generatore
