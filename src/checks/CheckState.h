@@ -55,20 +55,8 @@ private:
 qint32 leggiLong(const Value &v);
 QString leggiTesto(const Value &v);
 
-// The same for column `col` of a query's current row (Null past the last row).
-inline qint32 leggiLong(const RowReader &rs, int col)
-{
-    return leggiLong(rs.field(col));
-}
-inline QString leggiTesto(const RowReader &rs, int col)
-{
-    return leggiTesto(rs.field(col));
-}
-// The quantity in column `col` with its unit of measure in the next one, in kilograms.
-Currency leggiKg(const RowReader &rs, int col);
-
-// The same for the column named `colonna` of a query's current row; the name is a constant text,
-// which the reader finds once per statement.
+// The same for the column named `colonna` of a query's current row (Null past the last row); the
+// name is a constant text, which the reader finds once per statement.
 inline qint32 leggiLong(const RowReader &rs, const char *colonna)
 {
     return leggiLong(rs.field(colonna));
