@@ -22,6 +22,24 @@ std::function<ProvaEsportazione(Connection &)> &fabbricaProva()
     return fabbrica;
 }
 
+// The selection's filter (empty for every declaration) and its values, shared by the declarations
+// checked and those left out: a declaration whose municipality is unknown belongs to the chamber of
+// its province.
+QString filtroSelezione(const SelezioneVerifica &sel, QList<Value> &params)
+{
+    const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
+    switch (sel.modo) {
+    case SelezioneVerifica::Provincia:
+        params << Value(sel.codice);
+        return QStringLiteral("(COALESCE(Comuni.comCCIAA, Province.prvCCIAA) = ?") + esportate;
+    case SelezioneVerifica::Dichiarazione:
+        params << Value(sel.codice);
+        return QStringLiteral("(SezAnag.saID = ?") + esportate;
+    default:
+        return sel.esportate ? QString() : QStringLiteral("(SezAnag.ExpID = 0)");
+    }
+}
+
 } // namespace
 
 void CheckRun::setProvaEsportazione(std::function<ProvaEsportazione(Connection &)> fabbrica)
@@ -68,42 +86,10 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     if (sel.marcatura && !esegui(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {}))
         return Esito::NonCompletata;
 
-    // The selection's filter, shared by the declarations checked and those left out: a declaration
-    // whose municipality is unknown belongs to the chamber of its province.
-    QString filtro;
     QList<Value> params;
-    const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
-    switch (sel.modo) {
-    case SelezioneVerifica::Provincia:
-        filtro = QStringLiteral("(COALESCE(Comuni.comCCIAA, Province.prvCCIAA) = ?") + esportate;
-        params << Value(sel.codice);
-        break;
-    case SelezioneVerifica::Dichiarazione:
-        filtro = QStringLiteral("(SezAnag.saID = ?") + esportate;
-        params << Value(sel.codice);
-        break;
-    default:
-        if (!sel.esportate)
-            filtro = QStringLiteral("(SezAnag.ExpID = 0)");
-        break;
-    }
-    QString sql = QStringLiteral(
-        "SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc FROM (SezAnag INNER JOIN Comuni "
-        "ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = Comuni.prvIstat)) INNER JOIN "
-        "Province "
-        "ON SezAnag.prvIstat = Province.prvIstat ");
-    if (!filtro.isEmpty())
-        sql += QStringLiteral("WHERE ") + filtro;
-    sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
-    try {
-        m_lista.close();
-        m_lista.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
-    } catch (const AppError &e) {
-        if (m_observer)
-            m_observer->erroreArchivio(e);
-        m_lista.close();
+    const QString filtro = filtroSelezione(sel, params);
+    if (!apriSelezione(filtro, params))
         return Esito::NonCompletata;
-    }
     segnalaNonConsiderate(filtro, params);
     m_prova = fabbricaProva() ? fabbricaProva()(m_cnn) : ProvaEsportazione();
     m_conteggi.totale = m_lista.recordCount();
@@ -150,6 +136,28 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
         }
     }
     return esito;
+}
+
+bool CheckRun::apriSelezione(const QString &filtro, const QList<Value> &params)
+{
+    QString sql = QStringLiteral(
+        "SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc FROM (SezAnag INNER JOIN Comuni "
+        "ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = Comuni.prvIstat)) INNER JOIN "
+        "Province "
+        "ON SezAnag.prvIstat = Province.prvIstat ");
+    if (!filtro.isEmpty())
+        sql += QStringLiteral("WHERE ") + filtro;
+    sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
+    try {
+        m_lista.close();
+        m_lista.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
+        return true;
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+        m_lista.close();
+        return false;
+    }
 }
 
 void CheckRun::segnalaNonConsiderate(const QString &filtro, const QList<Value> &params)
