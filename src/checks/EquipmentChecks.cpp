@@ -29,7 +29,8 @@ struct Modulo
     qint32 msrID = 0;
     QString rifCod;
     TipoModulo tipo{};
-    Currency qtaMod, qtaSmalt, qtaDep, qta191;
+    Currency qtaMod;
+    Currency qtaSmalt, qtaDep, qta191; // MG modules: stock to disposal and landfill
 };
 
 // The figures of one waste code of a card, in kilograms.
@@ -81,11 +82,19 @@ DatiSezione leggiDati(CheckState &st)
                                 "FROM ModRaee INNER JOIN SezRaee ON ModRaee.srID = SezRaee.srID "
                                 "WHERE (SezRaee.saID = ?) ORDER BY ModRaee.rifCod, ModRaee.msrID"),
                  sa);
-    for (; !rs.eof(); rs.moveNext())
-        d.moduli[leggiLong(rs, "srID")].append(
-            Modulo{leggiLong(rs, "msrID"), leggiTesto(rs, "rifCod"), TipoModulo(leggiLong(rs, "tipoMod")),
-                   leggiKg(rs, "qtaMod", "umiMod"), leggiKg(rs, "qtaSmalt", "umiSmalt"),
-                   leggiKg(rs, "qtaDep", "umiDep"), leggiKg(rs, "qta191", "umi191")});
+    for (; !rs.eof(); rs.moveNext()) {
+        Modulo m;
+        m.msrID = leggiLong(rs, "msrID");
+        m.rifCod = leggiTesto(rs, "rifCod");
+        m.tipo = TipoModulo(leggiLong(rs, "tipoMod"));
+        m.qtaMod = leggiKg(rs, "qtaMod", "umiMod");
+        if (m.tipo == TipoModulo::MG) {
+            m.qtaSmalt = leggiKg(rs, "qtaSmalt", "umiSmalt");
+            m.qtaDep = leggiKg(rs, "qtaDep", "umiDep");
+            m.qta191 = leggiKg(rs, "qta191", "umi191");
+        }
+        d.moduli[leggiLong(rs, "srID")].append(std::move(m));
+    }
     return d;
 }
 
@@ -96,7 +105,7 @@ struct SchedaRaee
     bool tra = false;
     QString titolo;
     Currency consegnato, giacenza;
-    bool soloAltro = false; // the first material above 0 is the last, "Altro"
+    bool soloAltro = false; // TRA-RAEE: the first material above 0 is the last, "Altro"
 
     QString titoloCodice(const QString &codice) const
     {
@@ -113,6 +122,8 @@ SchedaRaee leggiScheda(const RowReader &rs)
                QStringLiteral(" categoria: ") + QString::number(leggiLong(rs, "srRAEE"));
     c.consegnato = leggiKg(rs, "srQta", "srUmi");
     c.giacenza = leggiKg(rs, "qtaGiac", "umiGiac");
+    if (!c.tra)
+        return c;
     for (const char *materiale :
          {"msQta01", "msQta02", "msQta03", "msQta04", "msQta05", "msQta06", "msQta07"}) {
         if (leggiQta(rs.field(materiale)) > Currency()) {

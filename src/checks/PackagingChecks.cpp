@@ -163,11 +163,11 @@ bool senzaOrigine(const Slot &s)
 
 // 4: a code of no chapter that packaging waste comes from; the text tells a produced waste from a
 // received one.
-void codiceNonCompatibile(CheckReport &r, const QString &codice, const Slot &s)
+void codiceNonCompatibile(CheckReport &r, const QString &codice, const QString &titolo, const Slot &s)
 {
     if (compatibileImballaggi(codice))
         return;
-    r.scriviAttenzione(titoloCodice(codice));
+    r.scriviAttenzione(titolo);
     if (!(s.rtConai > kZero) && !(ricevuto(s) > kZero) && !(s.rtExtra > kZero)) {
         r.scriviRiga(QStringLiteral("E' stato indicato un rifiuto prodotto con codice non compatibile"));
         r.scriviRiga(QStringLiteral("con i rifiuti derivanti dalla gestione degli imballaggi."));
@@ -180,63 +180,60 @@ void codiceNonCompatibile(CheckReport &r, const QString &codice, const Slot &s)
 }
 
 // 5: delivered without origin.
-void conferitaSenzaOrigine(CheckReport &r, const QString &codice, const Slot &s)
+void conferitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!senzaOrigine(s) || !(s.sommaDR > kZero))
         return;
-    r.scriviAttenzione(titoloCodice(codice),
-                       {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
-                        QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
+    r.scriviAttenzione(titolo, {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
 }
 
 // 6: managed in the unit without origin.
-void gestitaSenzaOrigine(CheckReport &r, const QString &codice, const Slot &s)
+void gestitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!senzaOrigine(s) || !(s.mgOperazioni > kZero))
         return;
-    r.scriviAttenzione(titoloCodice(codice),
-                       {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
-                        QStringLiteral("mentre la somma delle attività di recupero o smaltimento"),
-                        QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
+    r.scriviAttenzione(titolo, {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("mentre la somma delle attività di recupero o smaltimento"),
+                                QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
 }
 
 // 7: transported without origin.
-void trasportataSenzaOrigine(CheckReport &r, const QString &codice, const Slot &s)
+void trasportataSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!senzaOrigine(s) || s.numeroTE <= 0)
         return;
-    r.scriviAttenzione(titoloCodice(codice),
-                       {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
-                        QStringLiteral("la quantità trasportata è DIVERSA DA ZERO.")});
+    r.scriviAttenzione(titolo, {QStringLiteral("La quantità in origine (ricevuto + prodotto) è ZERO,"),
+                                QStringLiteral("la quantità trasportata è DIVERSA DA ZERO.")});
 }
 
 // 8: received from the CONAI circuit against the RT modules of that circuit.
-void ricevutaConaiControRT(CheckReport &r, const QString &codice, const Slot &s)
+void ricevutaConaiControRT(CheckReport &r, const QString &titolo, const Slot &s)
 {
     r.verificaBilancio(
-        Rilievo::Errore, titoloCodice(codice),
+        Rilievo::Errore, titolo,
         {QStringLiteral("La quantità ricevuta da terzi dal circuito CONAI dev'essere uguale"),
          QStringLiteral("alla somma delle quantità indicate nei corrispondenti moduli RT-IMB.")},
         {QStringLiteral("Ricevuta da terzi"), s.ricevutoConai, QStringLiteral("Somma RT-IMB"), s.rtConai});
 }
 
 // 9: received outside the CONAI circuit against the RT modules outside it.
-void ricevutaExtraControRT(CheckReport &r, const QString &codice, const Slot &s)
+void ricevutaExtraControRT(CheckReport &r, const QString &titolo, const Slot &s)
 {
     r.verificaBilancio(
-        Rilievo::Errore, titoloCodice(codice),
+        Rilievo::Errore, titolo,
         {QStringLiteral("La quantità ricevuta da terzi dal circuito EXTRA CONAI dev'essere uguale"),
          QStringLiteral("alla somma delle quantità indicate nei corrispondenti moduli RT-IMB.")},
         {QStringLiteral("Ricevuta da terzi"), s.ricevutoExtra, QStringLiteral("Somma RT-IMB"), s.rtExtra});
 }
 
 // 10: received, but neither delivered nor managed.
-void ricevutaSenzaGestione(CheckReport &r, const QString &codice, const Slot &s)
+void ricevutaSenzaGestione(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!(ricevuto(s) > kZero) || !s.sommaDR.isZero() || !s.mgOperazioni.isZero() || !s.mgAltro.isZero())
         return;
     r.scriviErrore(
-        titoloCodice(codice),
+        titolo,
         {QStringLiteral("La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione"),
          QStringLiteral("(modulo MG-IMB) e la quantità consegnata a terzi è ZERO (modulo DR-IMB).")});
 }
@@ -244,13 +241,14 @@ void ricevutaSenzaGestione(CheckReport &r, const QString &codice, const Slot &s)
 // The findings of one waste code, in the catalogue's order.
 void controllaCodice(CheckReport &r, const QString &codice, const Slot &s)
 {
-    codiceNonCompatibile(r, codice, s);
-    conferitaSenzaOrigine(r, codice, s);
-    gestitaSenzaOrigine(r, codice, s);
-    trasportataSenzaOrigine(r, codice, s);
-    ricevutaConaiControRT(r, codice, s);
-    ricevutaExtraControRT(r, codice, s);
-    ricevutaSenzaGestione(r, codice, s);
+    const QString titolo = titoloCodice(codice);
+    codiceNonCompatibile(r, codice, titolo, s);
+    conferitaSenzaOrigine(r, titolo, s);
+    gestitaSenzaOrigine(r, titolo, s);
+    trasportataSenzaOrigine(r, titolo, s);
+    ricevutaConaiControRT(r, titolo, s);
+    ricevutaExtraControRT(r, titolo, s);
+    ricevutaSenzaGestione(r, titolo, s);
 }
 
 // ---- The card ----

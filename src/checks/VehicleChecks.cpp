@@ -31,8 +31,9 @@ struct Modulo
     qint32 mvID = 0;
     TipoModulo tipo{};
     QString rifCod;
-    Currency qtaMod, qtaSmalt, qtaDep, qta191;
-    QVector<OperazioneMG> operazioni; // DR and MG modules
+    Currency qtaMod;
+    Currency qtaSmalt, qtaDep, qta191; // MG modules: stock to disposal and landfill
+    QVector<OperazioneMG> operazioni;  // DR and MG modules
 };
 
 // The rows and the modules (with their operation rows) of every card of the declaration, by card.
@@ -75,14 +76,16 @@ DatiSezione leggiDati(CheckState &st)
                        "ORDER BY ModVfu.rifCod, ModVfu.tipoMod, ModVfu.mvID"),
         sa);
     for (; !rs.eof(); rs.moveNext()) {
-        Modulo m{leggiLong(rs, "mvID"),
-                 TipoModulo(leggiLong(rs, "tipoMod")),
-                 leggiTesto(rs, "rifCod"),
-                 leggiKg(rs, "qtaMod", "umiMod"),
-                 leggiKg(rs, "qtaSmalt", "umiSmalt"),
-                 leggiKg(rs, "qtaDep", "umiDep"),
-                 leggiKg(rs, "qta191", "umi191"),
-                 {}};
+        Modulo m;
+        m.mvID = leggiLong(rs, "mvID");
+        m.tipo = TipoModulo(leggiLong(rs, "tipoMod"));
+        m.rifCod = leggiTesto(rs, "rifCod");
+        m.qtaMod = leggiKg(rs, "qtaMod", "umiMod");
+        if (m.tipo == TipoModulo::MG) {
+            m.qtaSmalt = leggiKg(rs, "qtaSmalt", "umiSmalt");
+            m.qtaDep = leggiKg(rs, "qtaDep", "umiDep");
+            m.qta191 = leggiKg(rs, "qta191", "umi191");
+        }
         if (m.tipo == TipoModulo::DR || m.tipo == TipoModulo::MG)
             m.operazioni = operazioni.value(m.mvID);
         d.moduli[leggiLong(rs, "vfuID")].append(std::move(m));

@@ -34,9 +34,14 @@ struct Modulo
     TipoModulo tipo{};
     qint32 privati = 0; // RT: private origin (not 0 = set); MG: plant type
     bool prvNull = true;
-    qint32 prvIstat = 0; // 0: no province (RT) or a destination abroad (DR)
-    Currency qtaMod, qtaSmalt, qtaDep, qta191;
+    qint32 prvIstat = 0;
+    Currency qtaMod;
+    Currency qtaSmalt, qtaDep, qta191; // read for a delivery abroad and a management module only
     QVector<OperazioneMG> operazioni;
+
+    // A province of 0 (an empty one is not 0): an RT module's origin not placed, a DR module's
+    // destination abroad.
+    bool provinciaZero() const { return !prvNull && prvIstat == 0; }
 };
 
 // The modules and the operation rows of the MG modules of every card of the declaration, by card.
@@ -63,12 +68,15 @@ QHash<qint32, QVector<Modulo>> leggiModuli(CheckState &st)
         m.mrID = leggiLong(rs, "mrID");
         m.tipo = TipoModulo(leggiLong(rs, "tipoMod"));
         m.privati = leggiLong(rs, "Privati");
-        m.prvNull = rs.field("prvIstat").isNull();
-        m.prvIstat = leggiLong(rs, "prvIstat");
+        const Value &prvIstat = rs.field("prvIstat");
+        m.prvNull = prvIstat.isNull();
+        m.prvIstat = leggiLong(prvIstat);
         m.qtaMod = leggiKg(rs, "qtaMod", "umiMod");
-        m.qtaSmalt = leggiKg(rs, "qtaSmalt", "umiSmalt");
-        m.qtaDep = leggiKg(rs, "qtaDep", "umiDep");
-        m.qta191 = leggiKg(rs, "qta191", "umi191");
+        if (m.tipo == TipoModulo::MG || (m.tipo == TipoModulo::DR && m.provinciaZero())) {
+            m.qtaSmalt = leggiKg(rs, "qtaSmalt", "umiSmalt");
+            m.qtaDep = leggiKg(rs, "qtaDep", "umiDep");
+            m.qta191 = leggiKg(rs, "qta191", "umi191");
+        }
         if (m.tipo == TipoModulo::MG)
             m.operazioni = operazioni.value(m.mrID);
         moduli[leggiLong(rs, "rifID")].append(std::move(m));
@@ -78,30 +86,38 @@ QHash<qint32, QVector<Modulo>> leggiModuli(CheckState &st)
 
 // ---- The modules of one card ----
 
-// RT1: a module of private origin without the province it comes from.
-void privatiSenzaProvincia(CheckReport &r, const Modulo &m, const QString &titolo)
+// The title of a module's findings: the card's, the module's kind and its number among the card's
+// modules of that kind.
+QString titoloModulo(const QString &titolo, const char *tipo, int numero)
 {
-    if (m.privati == 0 || m.prvNull || m.prvIstat != 0)
+    return titolo + QStringLiteral(" modulo ") + QLatin1String(tipo) + QStringLiteral(" n. ") +
+           QString::number(numero);
+}
+
+// RT1: a module of private origin without the province it comes from.
+void privatiSenzaProvincia(CheckReport &r, const Modulo &m, const QString &titolo, int numero)
+{
+    if (m.privati == 0 || !m.provinciaZero())
         return;
     r.scriviErrore(
-        titolo,
+        titoloModulo(titolo, "RT", numero),
         {QStringLiteral("Nel modulo RT è stato indicato che i rifiuti provengono da Provati,"),
          QStringLiteral("ma non sono stati specificati correttamente Provincia e Comune di provenienza.")});
 }
 
 // DR1: a delivery abroad whose quantity is not split among disposal, material recovery and energy
 // recovery.
-void esteroNonRipartito(CheckReport &r, const Modulo &m, const QString &titolo)
+void esteroNonRipartito(CheckReport &r, const Modulo &m, const QString &titolo, int numero)
 {
-    if (m.prvNull || m.prvIstat != 0)
+    const Currency ripartita = m.qtaSmalt + m.qtaDep + m.qta191;
+    if (!m.provinciaZero() || !valoriDiversi(m.qtaMod, ripartita))
         return;
-    r.verificaBilancio(
-        Rilievo::Errore, titolo,
+    r.scriviDifferenza(
+        Rilievo::Errore, titoloModulo(titolo, "DR", numero),
         {QStringLiteral("La quantità conferita all'estero nell'anno dev'essere uguale alla somma"),
          QStringLiteral("delle quantità a smaltimento, recupero di energia e recupero di materia.")},
         {QStringLiteral("Conferita"), m.qtaMod,
-         QStringLiteral("Qta a smaltimento + Rec. energia + Rec. materia"),
-         m.qtaSmalt + m.qtaDep + m.qta191});
+         QStringLiteral("Qta a smaltimento + Rec. energia + Rec. materia"), ripartita});
 }
 
 // What the operation rows of a positive quantity of one MG module declare.
@@ -334,19 +350,18 @@ FigureModuli controllaModuliRif(CheckState &st, const QVector<Modulo> &moduli, c
         case TipoModulo::RT:
             ++numRT;
             f.sommaRT += m.qtaMod;
-            privatiSenzaProvincia(r, m, titolo + QStringLiteral(" modulo RT n. ") + QString::number(numRT));
+            privatiSenzaProvincia(r, m, titolo, numRT);
             break;
         case TipoModulo::DR:
             ++numDR;
             f.sommaDR += m.qtaMod;
-            esteroNonRipartito(r, m, titolo + QStringLiteral(" modulo DR n. ") + QString::number(numDR));
+            esteroNonRipartito(r, m, titolo, numDR);
             break;
         case TipoModulo::MG:
             ++f.numeroMG;
             if (m.privati >= 0 && m.privati < kTipologieContate)
                 ++tipologie[m.privati];
-            controllaModuloMG(st, m, titolo + QStringLiteral(" modulo MG n. ") + QString::number(f.numeroMG),
-                              f);
+            controllaModuloMG(st, m, titoloModulo(titolo, "MG", f.numeroMG), f);
             break;
         case TipoModulo::RE:
             f.sommaRE += m.qtaMod;
