@@ -138,7 +138,7 @@ const Currency kZero;
 
 // ---- The modules ----
 
-// 1: a DR module whose quantity differs from the sum of its operation rows (whatever their sign).
+// A DR module whose quantity differs from the sum of its operation rows (whatever their sign).
 void ripartizioneDR(CheckReport &r, const SchedaRaee &c, const Modulo &m, int numero,
                     const QVector<OperazioneMG> &operazioni)
 {
@@ -152,7 +152,8 @@ void ripartizioneDR(CheckReport &r, const SchedaRaee &c, const Modulo &m, int nu
 }
 
 // An MG module: its marks on its code's slot (the last module of a code decides), the run's flags,
-// and on a TRA-RAEE card findings 2 to 4 (equal stocks, R13 and D15 equal to the other operations).
+// and on a TRA-RAEE card the fixed warnings of equal stocks and of R13 and D15 equal to the other
+// operations.
 void controllaModuloMG(CheckState &st, const SchedaRaee &c, const Modulo &m,
                        const QVector<OperazioneMG> &operazioni, Slot &s)
 {
@@ -167,7 +168,7 @@ void controllaModuloMG(CheckState &st, const SchedaRaee &c, const Modulo &m,
 }
 
 // The card's code table from its rows and its modules (these by code and id), with the modules'
-// findings 1 to 4; the DR modules are numbered within each code.
+// findings; the DR modules are numbered within each code.
 QMap<QString, Slot> tabellaCodici(CheckState &st, const SchedaRaee &c, const DatiSezione &d)
 {
     QMap<QString, Slot> tabella;
@@ -205,7 +206,7 @@ QMap<QString, Slot> tabellaCodici(CheckState &st, const SchedaRaee &c, const Dat
 
 // ---- Each waste code ----
 
-// 5: transported without origin.
+// Transported without origin.
 void trasportataSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (s.origine() > kZero || s.numeroTE <= 0)
@@ -215,7 +216,7 @@ void trasportataSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &
                         QStringLiteral("e sono presenti moduli TE-RAEE.")});
 }
 
-// 6: delivered without origin.
+// Delivered without origin.
 void conferitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (s.origine() > kZero || !(s.sommaDR > kZero))
@@ -225,7 +226,7 @@ void conferitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
                         QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
 }
 
-// 7: managed in the unit without origin.
+// Managed in the unit without origin.
 void gestitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (s.origine() > kZero || s.marcaOperazioni <= 0)
@@ -235,7 +236,7 @@ void gestitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
                                 QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
 }
 
-// 8: received against the RT modules, for a code with an origin.
+// Received against the RT modules, for a code with an origin.
 void ricevutaControRT(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!(s.origine() > kZero))
@@ -247,7 +248,7 @@ void ricevutaControRT(CheckReport &r, const QString &titolo, const Slot &s)
         {QStringLiteral("Ricevuta da terzi"), s.ricevuto, QStringLiteral("Somma RT-RAEE"), s.sommaRT});
 }
 
-// 9: on a TRA-RAEE card, received but neither delivered nor managed.
+// On a TRA-RAEE card, received but neither delivered nor managed.
 void ricevutaSenzaGestione(CheckReport &r, const SchedaRaee &c, const QString &titolo, const Slot &s)
 {
     if (!c.tra || !(s.origine() > kZero) || !(s.ricevuto > kZero) || !s.sommaDR.isZero() ||
@@ -259,7 +260,7 @@ void ricevutaSenzaGestione(CheckReport &r, const SchedaRaee &c, const QString &t
          QStringLiteral("(modulo MG-RAEE) e la quantità consegnata a terzi è ZERO (modulo DR-RAEE).")});
 }
 
-// The findings of one waste code, in the catalogue's order.
+// The findings of one waste code, in their order.
 void controllaCodice(CheckReport &r, const SchedaRaee &c, const QString &codice, const Slot &s)
 {
     const QString titolo = c.titoloCodice(codice);
@@ -284,7 +285,7 @@ struct Totali
     }
 };
 
-// 10: no origin and no destination.
+// No origin and no destination.
 void nessunaQuantita(CheckReport &r, const SchedaRaee &c, const Totali &t)
 {
     if (!t.origine.isZero() || !t.destinazione(c).isZero())
@@ -294,7 +295,7 @@ void nessunaQuantita(CheckReport &r, const SchedaRaee &c, const Totali &t)
         {QStringLiteral("La somma delle quantità in origine, destinazione e dei moduli MG-RAEE è ZERO.")});
 }
 
-// 11: a destination without origin.
+// A destination without origin.
 void destinazioneSenzaOrigine(CheckReport &r, const SchedaRaee &c, const Totali &t)
 {
     if (!t.origine.isZero() || !(t.destinazione(c) > kZero))
@@ -305,7 +306,7 @@ void destinazioneSenzaOrigine(CheckReport &r, const SchedaRaee &c, const Totali 
                         QStringLiteral("MG-RAEE associati è DIVERSA DA ZERO.")});
 }
 
-// 12: an origin without destination.
+// An origin without destination.
 void origineSenzaDestinazione(CheckReport &r, const SchedaRaee &c, const Totali &t)
 {
     if (t.origine.isZero() || !t.destinazione(c).isZero())
@@ -317,7 +318,7 @@ void origineSenzaDestinazione(CheckReport &r, const SchedaRaee &c, const Totali 
              "mentre la somma delle quantità in destinazione e dei moduli MG-RAEE associati è ZERO.")});
 }
 
-// 13: delivered against all the DR modules, closed by one more empty line.
+// Delivered against all the DR modules, closed by one more empty line.
 void consegnataControDR(CheckReport &r, const SchedaRaee &c, const Totali &t)
 {
     if (r.verificaBilancio(
@@ -329,14 +330,14 @@ void consegnataControDR(CheckReport &r, const SchedaRaee &c, const Totali &t)
         r.scriviRiga(QString());
 }
 
-// 14: on a TRA-RAEE card, "Altro" the only material.
+// On a TRA-RAEE card, "Altro" the only material.
 void soloAltroTraIMateriali(CheckReport &r, const SchedaRaee &c)
 {
     if (c.tra && c.soloAltro)
         r.avvisoSoloAltro(c.titolo);
 }
 
-// One card: its modules' findings, its codes' findings and its own, in the catalogue's order.
+// One card: its modules' findings, its codes' findings and its own, in their order.
 void controllaScheda(CheckState &st, const SchedaRaee &c, const DatiSezione &d)
 {
     const QMap<QString, Slot> tabella = tabellaCodici(st, c, d);

@@ -91,7 +91,7 @@ void leggiRighe(CheckState &st, qint32 siID, QMap<QString, Slot> &tabella)
     }
 }
 
-// An MG module: its figures added to its code's slot, the run's flags, and findings 1 to 3 (equal
+// An MG module: its figures added to its code's slot, the run's flags, and the fixed warnings (equal
 // stocks, R13 and D15 equal to the other operations).
 void controllaModuloMG(CheckState &st, const RowReader &rs, const QVector<OperazioneMG> &operazioni, Slot &s,
                        const QString &codice)
@@ -161,7 +161,7 @@ bool senzaOrigine(const Slot &s)
     return s.prodotto.isZero() && ricevuto(s).isZero();
 }
 
-// 4: a code of no chapter that packaging waste comes from; the text tells a produced waste from a
+// A code of no chapter that packaging waste comes from; the text tells a produced waste from a
 // received one.
 void codiceNonCompatibile(CheckReport &r, const QString &codice, const QString &titolo, const Slot &s)
 {
@@ -179,7 +179,7 @@ void codiceNonCompatibile(CheckReport &r, const QString &codice, const QString &
     r.scriviRiga(QString());
 }
 
-// 5: delivered without origin.
+// Delivered without origin.
 void conferitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!senzaOrigine(s) || !(s.sommaDR > kZero))
@@ -188,7 +188,7 @@ void conferitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
                                 QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")});
 }
 
-// 6: managed in the unit without origin.
+// Managed in the unit without origin.
 void gestitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!senzaOrigine(s) || !(s.mgOperazioni > kZero))
@@ -198,7 +198,7 @@ void gestitaSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
                                 QStringLiteral("svolte nell'unità locale è DIVERSA DA ZERO.")});
 }
 
-// 7: transported without origin.
+// Transported without origin.
 void trasportataSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!senzaOrigine(s) || s.numeroTE <= 0)
@@ -207,7 +207,7 @@ void trasportataSenzaOrigine(CheckReport &r, const QString &titolo, const Slot &
                                 QStringLiteral("la quantità trasportata è DIVERSA DA ZERO.")});
 }
 
-// 8: received from the CONAI circuit against the RT modules of that circuit.
+// Received from the CONAI circuit against the RT modules of that circuit.
 void ricevutaConaiControRT(CheckReport &r, const QString &titolo, const Slot &s)
 {
     r.verificaBilancio(
@@ -217,7 +217,7 @@ void ricevutaConaiControRT(CheckReport &r, const QString &titolo, const Slot &s)
         {QStringLiteral("Ricevuta da terzi"), s.ricevutoConai, QStringLiteral("Somma RT-IMB"), s.rtConai});
 }
 
-// 9: received outside the CONAI circuit against the RT modules outside it.
+// Received outside the CONAI circuit against the RT modules outside it.
 void ricevutaExtraControRT(CheckReport &r, const QString &titolo, const Slot &s)
 {
     r.verificaBilancio(
@@ -227,7 +227,7 @@ void ricevutaExtraControRT(CheckReport &r, const QString &titolo, const Slot &s)
         {QStringLiteral("Ricevuta da terzi"), s.ricevutoExtra, QStringLiteral("Somma RT-IMB"), s.rtExtra});
 }
 
-// 10: received, but neither delivered nor managed.
+// Received, but neither delivered nor managed.
 void ricevutaSenzaGestione(CheckReport &r, const QString &titolo, const Slot &s)
 {
     if (!(ricevuto(s) > kZero) || !s.sommaDR.isZero() || !s.mgOperazioni.isZero() || !s.mgAltro.isZero())
@@ -238,7 +238,7 @@ void ricevutaSenzaGestione(CheckReport &r, const QString &titolo, const Slot &s)
          QStringLiteral("(modulo MG-IMB) e la quantità consegnata a terzi è ZERO (modulo DR-IMB).")});
 }
 
-// The findings of one waste code, in the catalogue's order.
+// The findings of one waste code, in their order.
 void controllaCodice(CheckReport &r, const QString &codice, const Slot &s)
 {
     const QString titolo = titoloCodice(codice);
@@ -261,7 +261,7 @@ struct Totali
     bool gestione = false; // some code is managed in the unit
 };
 
-// 11: delivered against all the DR modules.
+// Delivered against all the DR modules.
 void consegnataControDR(CheckReport &r, const SchedaImb &c, const Totali &t)
 {
     r.verificaBilancio(
@@ -271,7 +271,7 @@ void consegnataControDR(CheckReport &r, const SchedaImb &c, const Totali &t)
         {QStringLiteral("Quantità consegnata"), c.consegnato, QStringLiteral("Somma DR-IMB"), t.dr});
 }
 
-// 12: nothing delivered, in stock, received, produced or managed.
+// Nothing delivered, in stock, received, produced or managed.
 void nessunaAttivita(CheckReport &r, const SchedaImb &c, const Totali &t)
 {
     if (!c.consegnato.isZero() || !c.giacenza.isZero() || t.origine || t.gestione)
@@ -283,7 +283,7 @@ void nessunaAttivita(CheckReport &r, const SchedaImb &c, const Totali &t)
          QStringLiteral("oppure compilare un modulo MG-IMB.")});
 }
 
-// 13: "Altro" the only material.
+// "Altro" the only material.
 void soloAltroTraIMateriali(CheckReport &r, const SchedaImb &c)
 {
     if (c.materiali.isZero() && c.altro > kZero)

@@ -15,9 +15,12 @@ QStringList nomi(const char *pattern, int n, int cifre)
     return out;
 }
 
+// The items of card MAT; the last is "Altro".
+constexpr int kVociMat = 20;
+
 const QStringList &materiali()
 {
-    static const QStringList n = nomi("msQta%1", 20, 2);
+    static const QStringList n = nomi("msQta%1", kVociMat, 2);
     return n;
 }
 
@@ -35,7 +38,7 @@ bool ugualeZero(const Value &v)
 
 const QString kMat = QStringLiteral("Scheda MAT");
 
-// T1: card MAT filled without a recovery in the waste section's MG modules.
+// Card MAT filled without a recovery in the waste section's MG modules.
 void matSenzaRecupero(CheckReport &r, const CheckState &st)
 {
     if (st.attivitaRecupero)
@@ -47,10 +50,10 @@ void matSenzaRecupero(CheckReport &r, const CheckState &st)
          QStringLiteral("che svolgono attività di recupero di rifiuti.")});
 }
 
-// T2: "Altro" the only material.
+// "Altro" the only material.
 void matSoloAltro(CheckReport &r, int primoMateriale)
 {
-    if (primoMateriale == 20)
+    if (primoMateriale == kVociMat)
         r.avvisoSoloAltro(kMat);
 }
 
@@ -99,7 +102,7 @@ const QString kSaAut = QStringLiteral("Scheda SA-AUT");
 const QString kSaAutVfu = QStringLiteral("Scheda SA-AUT sezione: Gestione veicoli fuori uso");
 const QString kSaAutRaee = QStringLiteral("Scheda SA-AUT sezione: Gestione rifiuti elettrici ed elettronici");
 
-// A1: vehicle cards without the vehicle authorisation.
+// Vehicle cards without the vehicle authorisation.
 void vfuSenzaAutorizzazione(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (a.datiVfu || !a.vfuPresente)
@@ -110,7 +113,7 @@ void vfuSenzaAutorizzazione(CheckReport &r, const DatiAutorizzazioni &a)
             "Non è stata valorizzata la scheda SA-AUT ed è stata compilata la Comunicazione VFU.")});
 }
 
-// A2: the vehicle authorisation without vehicle cards.
+// The vehicle authorisation without vehicle cards.
 void autorizzazioneVfuSenzaSchede(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (!a.datiVfu || a.vfuPresente)
@@ -121,7 +124,7 @@ void autorizzazioneVfuSenzaSchede(CheckReport &r, const DatiAutorizzazioni &a)
             "E' stata valorizzata la scheda SA-AUT e non è stata compilata la Comunicazione VFU.")});
 }
 
-// A3: a TRA-RAEE card without the electrical-equipment authorisation.
+// A TRA-RAEE card without the electrical-equipment authorisation.
 void traRaeeSenzaAutorizzazione(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (a.datiRaee || !a.traRaeePresente)
@@ -131,7 +134,7 @@ void traRaeeSenzaAutorizzazione(CheckReport &r, const DatiAutorizzazioni &a)
                        "Non è stata valorizzata la scheda SA-AUT ed è stata compilata la scheda TRA-RAEE.")});
 }
 
-// A4: the electrical-equipment authorisation without a TRA-RAEE card.
+// The electrical-equipment authorisation without a TRA-RAEE card.
 void autorizzazioneRaeeSenzaTraRaee(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (!a.datiRaee || a.traRaeePresente)
@@ -141,7 +144,7 @@ void autorizzazioneRaeeSenzaTraRaee(CheckReport &r, const DatiAutorizzazioni &a)
                        "E' stata valorizzata la scheda SA-AUT e non è stata compilata la scheda TRA-RAEE.")});
 }
 
-// A5: incineration or co-incineration selected without its authorised capacity (no closing empty line).
+// Incineration or co-incineration selected without its authorised capacity (no closing empty line).
 void incenerimentoSenzaCapacita(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (!a.senzaCapacita)
@@ -153,7 +156,7 @@ void incenerimentoSenzaCapacita(CheckReport &r, const DatiAutorizzazioni &a)
     r.scriviRiga(QStringLiteral("la relativa capacità autorizzata."));
 }
 
-// A6: landfill data without a landfill quantity in any MG module.
+// Landfill data without a landfill quantity in any MG module.
 void discaricaSenzaAttivita(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (!a.datiDiscarica || a.attivitaDiscarica)
@@ -164,7 +167,7 @@ void discaricaSenzaAttivita(CheckReport &r, const DatiAutorizzazioni &a)
          QStringLiteral("ma non è presente alcuna attività di deposito in discarica nelle schede MG.")});
 }
 
-// A7: a landfill quantity in an MG module without landfill data.
+// A landfill quantity in an MG module without landfill data.
 void attivitaDiscaricaSenzaDati(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (a.datiDiscarica || !a.attivitaDiscarica)
@@ -175,7 +178,7 @@ void attivitaDiscaricaSenzaDati(CheckReport &r, const DatiAutorizzazioni &a)
                  QStringLiteral("nè la tipologia nè la capacità residua della discarica.")});
 }
 
-// A8: incineration or co-incineration selected without R1 or D10 in any MG module.
+// Incineration or co-incineration selected without R1 or D10 in any MG module.
 void incenerimentoSenzaR1D10(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (!(a.incenerimento || a.coincenerimento) || a.attivitaR1D10)
@@ -186,7 +189,7 @@ void incenerimentoSenzaR1D10(CheckReport &r, const DatiAutorizzazioni &a)
          QStringLiteral("nella scheda SA-AUT, ma non è presente alcuna attività R1 o D10 nelle schede MG.")});
 }
 
-// A9: R1 or D10 in an MG module without incineration or co-incineration selected.
+// R1 or D10 in an MG module without incineration or co-incineration selected.
 void r1d10SenzaIncenerimento(CheckReport &r, const DatiAutorizzazioni &a)
 {
     if (a.incenerimento || a.coincenerimento || !a.attivitaR1D10)
@@ -202,7 +205,7 @@ void r1d10SenzaIncenerimento(CheckReport &r, const DatiAutorizzazioni &a)
 void RegistryChecks::controllaMateriali()
 {
     int primo = 0;
-    for (int i = 1; i <= 20 && primo == 0; ++i)
+    for (int i = 1; i <= kVociMat && primo == 0; ++i)
         if (leggiQta(m_st.campo(materiali()[i - 1])) > Currency())
             primo = i;
     if (primo == 0)

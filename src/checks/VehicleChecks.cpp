@@ -208,7 +208,7 @@ Currency ricevuto160104(Codici &k)
     return s ? s->ricevuto : Currency();
 }
 
-// 1: a dismantler that received no 160104.
+// A dismantler that received no 160104.
 void autSenza160104(CheckReport &r, const SchedaVfu &c, Codici &k)
 {
     if (c.tipo != AUT || !ricevuto160104(k).isZero())
@@ -216,7 +216,7 @@ void autSenza160104(CheckReport &r, const SchedaVfu &c, Codici &k)
     r.scriviAttenzione(c.titolo, {QStringLiteral("Per il CER 160104 la quantità ricevuta è ZERO.")});
 }
 
-// 2: a dismantler's 160104 against its vehicles from before and after 1980.
+// A dismantler's 160104 against its vehicles from before and after 1980.
 void aut160104ControPrimaEDopoIl1980(CheckReport &r, const SchedaVfu &c, Codici &k)
 {
     if (c.tipo != AUT || !valoriDiversi(ricevuto160104(k), c.pre80 + c.post80))
@@ -226,7 +226,7 @@ void aut160104ControPrimaEDopoIl1980(CheckReport &r, const SchedaVfu &c, Codici 
                     QStringLiteral("indicate nei campi: precedente al 1980 e successivo al 1980.")});
 }
 
-// 3: received against the RT modules.
+// Received against the RT modules.
 void ricevutaControRT(CheckReport &r, const SchedaVfu &c, const Slot &s)
 {
     r.verificaBilancio(
@@ -236,7 +236,7 @@ void ricevutaControRT(CheckReport &r, const SchedaVfu &c, const Slot &s)
         {QStringLiteral("Ricevuta da terzi"), s.ricevuto, QStringLiteral("Somma RT-VEIC"), s.sommaRT});
 }
 
-// 4: received, but neither delivered nor managed.
+// Received, but neither delivered nor managed.
 void ricevutaSenzaGestione(CheckReport &r, const SchedaVfu &c, const Slot &s)
 {
     if (!(s.ricevuto > kZero) || !s.sommaDR.isZero() || s.numeroMG != 0)
@@ -255,7 +255,7 @@ struct SommeDR
     Currency consegnato, smaltimento, recMateria, recEnergia;
 };
 
-// The DR modules, numbered across all codes, with finding 16 for each whose quantity differs from
+// The DR modules, numbered across all codes, with a warning for each whose quantity differs from
 // the sum of its operation rows (whatever their sign).
 SommeDR controllaDrVeic(CheckReport &r, const SchedaVfu &c)
 {
@@ -282,7 +282,7 @@ SommeDR controllaDrVeic(CheckReport &r, const SchedaVfu &c)
     return out;
 }
 
-// 5: delivered against all the DR modules.
+// Delivered against all the DR modules.
 void consegnataControDR(CheckReport &r, const SchedaVfu &c, const SommeDR &dr)
 {
     r.verificaBilancio(Rilievo::Attenzione, c.titolo,
@@ -305,7 +305,7 @@ void riepilogoControDR(CheckReport &r, const SchedaVfu &c, const QString &prima,
         confronto);
 }
 
-// 6: disposal by third parties against the DR modules' disposals.
+// Disposal by third parties against the DR modules' disposals.
 void smaltimentoControDR(CheckReport &r, const SchedaVfu &c, const SommeDR &dr)
 {
     riepilogoControDR(r, c, QStringLiteral("la quantità a smaltimento svolta presso terzi indicata in"),
@@ -314,7 +314,7 @@ void smaltimentoControDR(CheckReport &r, const SchedaVfu &c, const SommeDR &dr)
                        QStringLiteral("Somma DR-VEIC"), dr.smaltimento});
 }
 
-// 7: material recovery by third parties against the DR modules' recoveries other than R1.
+// Material recovery by third parties against the DR modules' recoveries other than R1.
 void recuperoMateriaControDR(CheckReport &r, const SchedaVfu &c, const SommeDR &dr)
 {
     riepilogoControDR(r, c,
@@ -324,7 +324,7 @@ void recuperoMateriaControDR(CheckReport &r, const SchedaVfu &c, const SommeDR &
                        QStringLiteral("Somma DR-VEIC"), dr.recMateria});
 }
 
-// 8: energy recovery by third parties against the DR modules' R1.
+// Energy recovery by third parties against the DR modules' R1.
 void recuperoEnergiaControDR(CheckReport &r, const SchedaVfu &c, const SommeDR &dr)
 {
     riepilogoControDR(r, c,
@@ -346,7 +346,7 @@ Currency sommaRighe(const SchedaVfu &c, const QString &codice)
     return s;
 }
 
-// 9: delivered or transported codes without rows on the card, once per code and kind.
+// Delivered or transported codes without rows on the card, once per code and kind.
 void conferitaOTrasportataSenzaOrigine(CheckReport &r, const SchedaVfu &c)
 {
     const QVector<Modulo> &moduli = c.moduli;
@@ -366,7 +366,7 @@ void conferitaOTrasportataSenzaOrigine(CheckReport &r, const SchedaVfu &c)
     }
 }
 
-// 10: codes of the MG modules whose operations declare a quantity and that have no rows on the card,
+// Codes of the MG modules whose operations declare a quantity and that have no rows on the card,
 // once per code.
 void gestitaSenzaOrigine(CheckReport &r, const SchedaVfu &c)
 {
@@ -396,7 +396,7 @@ void gestitaSenzaOrigine(CheckReport &r, const SchedaVfu &c)
 
 // ---- MG modules ----
 
-// The MG modules in id order, with findings 17 to 19 (equal stocks, R13 and D15 equal to the other
+// The MG modules in id order, with the fixed warnings (equal stocks, R13 and D15 equal to the other
 // operations) and the run's flags; answers all they declare.
 Currency controllaMgVeic(CheckState &st, const SchedaVfu &c)
 {
@@ -421,7 +421,7 @@ Currency controllaMgVeic(CheckState &st, const SchedaVfu &c)
 
 // ---- The card's totals ----
 
-// 11: an origin without destination or activity.
+// An origin without destination or activity.
 void origineSenzaDestinazione(CheckReport &r, const SchedaVfu &c, Currency origine)
 {
     if (origine.isZero() || !(c.consegnato + c.attivita()).isZero())
@@ -433,7 +433,7 @@ void origineSenzaDestinazione(CheckReport &r, const SchedaVfu &c, Currency origi
          QStringLiteral("attività svolta in proprio/presso terzi è ZERO.")});
 }
 
-// 12: no quantity at all.
+// No quantity at all.
 void nessunaQuantita(CheckReport &r, const SchedaVfu &c, Currency origine, Currency totaleMG)
 {
     if (!origine.isZero() || !(c.consegnato + c.attivita() + c.stock() + totaleMG).isZero())
@@ -442,7 +442,7 @@ void nessunaQuantita(CheckReport &r, const SchedaVfu &c, Currency origine, Curre
                               QStringLiteral("riepilogo attività e dei moduli MG-VEIC è ZERO.")});
 }
 
-// 13: a destination or activity without origin.
+// A destination or activity without origin.
 void destinazioneSenzaOrigine(CheckReport &r, const SchedaVfu &c, Currency origine)
 {
     if (!origine.isZero() || !(c.consegnato + c.attivita() > kZero))
@@ -453,7 +453,7 @@ void destinazioneSenzaOrigine(CheckReport &r, const SchedaVfu &c, Currency origi
                         QStringLiteral("attività svolta in proprio/presso terzi è DIVERSA DA ZERO.")});
 }
 
-// 14: nothing in the activity summary, in stock or in the MG modules.
+// Nothing in the activity summary, in stock or in the MG modules.
 void riepilogoZero(CheckReport &r, const SchedaVfu &c, Currency totaleMG)
 {
     if (!(c.attivita() + c.stock() + totaleMG).isZero())
@@ -462,14 +462,14 @@ void riepilogoZero(CheckReport &r, const SchedaVfu &c, Currency totaleMG)
                                   QStringLiteral("e dei moduli MG-VEIC è ZERO.")});
 }
 
-// 15: "Altro" the only material.
+// "Altro" the only material.
 void soloAltroTraIMateriali(CheckReport &r, const SchedaVfu &c)
 {
     if (c.soloAltro)
         r.avvisoSoloAltro(c.titolo);
 }
 
-// One card's findings, in the catalogue's order.
+// One card's findings, in their order.
 void controllaScheda(CheckState &st, const SchedaVfu &c)
 {
     CheckReport &r = st.report();

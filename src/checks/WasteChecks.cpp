@@ -94,7 +94,7 @@ QString titoloModulo(const QString &titolo, const char *tipo, int numero)
            QString::number(numero);
 }
 
-// RT1: a module of private origin without the province it comes from.
+// A module of private origin without the province it comes from.
 void privatiSenzaProvincia(CheckReport &r, const Modulo &m, const QString &titolo, int numero)
 {
     if (m.privati == 0 || !m.provinciaZero())
@@ -105,7 +105,7 @@ void privatiSenzaProvincia(CheckReport &r, const Modulo &m, const QString &titol
          QStringLiteral("ma non sono stati specificati correttamente Provincia e Comune di provenienza.")});
 }
 
-// DR1: a delivery abroad whose quantity is not split among disposal, material recovery and energy
+// A delivery abroad whose quantity is not split among disposal, material recovery and energy
 // recovery.
 void esteroNonRipartito(CheckReport &r, const Modulo &m, const QString &titolo, int numero)
 {
@@ -176,7 +176,7 @@ struct ModuloGestione
     bool soloR10() const { return op.r10 > Currency() && op.r10 == op.recupero + op.smaltimento; }
 };
 
-// M1: a landfill quantity in a plant that is not a landfill. Answers whether it warned.
+// A landfill quantity in a plant that is not a landfill. Answers whether it warned.
 bool discaricaFuoriTipologia(CheckReport &r, const ModuloGestione &g)
 {
     if (!(g.discarica > Currency()) || g.tipologia == Discarica)
@@ -188,7 +188,7 @@ bool discaricaFuoriTipologia(CheckReport &r, const ModuloGestione &g)
     return true;
 }
 
-// M2: R1 or D10 in a plant that neither incinerates nor co-incinerates.
+// R1 or D10 in a plant that neither incinerates nor co-incinerates.
 bool r1d10FuoriTipologia(CheckReport &r, const ModuloGestione &g)
 {
     if (!g.op.r1d10 || g.tipologia == Inceneritore || g.tipologia == Coincenerimento)
@@ -200,7 +200,7 @@ bool r1d10FuoriTipologia(CheckReport &r, const ModuloGestione &g)
     return true;
 }
 
-// M3: D8, D9 or D14 in a plant that is not a chemical, physical or biological treatment.
+// D8, D9 or D14 in a plant that is not a chemical, physical or biological treatment.
 bool d8d9d14FuoriTipologia(CheckReport &r, const ModuloGestione &g)
 {
     if (!g.op.d8d9d14 || g.tipologia == TrattamentoChimicoFisico)
@@ -213,7 +213,7 @@ bool d8d9d14FuoriTipologia(CheckReport &r, const ModuloGestione &g)
     return true;
 }
 
-// M4: a recovery from R2 to R9 in a plant that neither recovers material nor composts.
+// A recovery from R2 to R9 in a plant that neither recovers material nor composts.
 bool r2r9FuoriTipologia(CheckReport &r, const ModuloGestione &g)
 {
     if (!g.op.r2r9 || g.tipologia == Compostaggio || g.tipologia == RecuperoDiMateria)
@@ -227,7 +227,7 @@ bool r2r9FuoriTipologia(CheckReport &r, const ModuloGestione &g)
     return true;
 }
 
-// M5: a plant type on a module whose only activity is R10.
+// A plant type on a module whose only activity is R10.
 void soloR10ConTipologia(CheckReport &r, const ModuloGestione &g)
 {
     if (g.tipologia == NessunaTipologia || !g.soloR10())
@@ -240,7 +240,7 @@ void soloR10ConTipologia(CheckReport &r, const ModuloGestione &g)
          QStringLiteral("tipologia impianto.")});
 }
 
-// M6: no plant type, unless the module is only R10 or one of M1 to M4 already warned about it.
+// No plant type, unless the module is only R10 or a warning on its plant type was written above.
 void tipologiaMancante(CheckReport &r, const ModuloGestione &g, bool avvisato)
 {
     if (g.tipologia != NessunaTipologia || g.soloR10() || avvisato)
@@ -251,14 +251,14 @@ void tipologiaMancante(CheckReport &r, const ModuloGestione &g, bool avvisato)
          QStringLiteral("Verificare sulle istruzioni in quali casi non è obbligatoria la compilazione.")});
 }
 
-// M7: equal stocks to recovery and to disposal.
+// Equal stocks to recovery and to disposal.
 void giacenzeUguali(CheckReport &r, const ModuloGestione &g)
 {
     if (g.giacRecupero > Currency() && g.giacRecupero == g.giacSmaltimento)
         r.avvisoGiacenzeMG(g.titolo);
 }
 
-// M8: a stock with no management activity.
+// A stock with no management activity.
 void giacenzaSenzaGestione(CheckReport &r, const ModuloGestione &g)
 {
     if (!g.op.recupero.isZero() || !g.op.smaltimento.isZero() || !g.discarica.isZero())
@@ -270,21 +270,21 @@ void giacenzaSenzaGestione(CheckReport &r, const ModuloGestione &g)
                                   QStringLiteral("Verificare la correttezza del dato.")});
 }
 
-// M9: R13 equal to the other recoveries.
+// R13 equal to the other recoveries.
 void r13UgualeAgliAltriRecuperi(CheckReport &r, const ModuloGestione &g)
 {
     if (g.op.r13 > Currency() && g.op.r13 == g.op.recupero - g.op.r13)
         r.avvisoR13(g.titolo);
 }
 
-// M10: D15 equal to the other disposals, landfill included.
+// D15 equal to the other disposals, landfill included.
 void d15UgualeAgliAltriSmaltimenti(CheckReport &r, const ModuloGestione &g)
 {
     if (g.op.d15 > Currency() && g.op.d15 == g.op.smaltimento + g.discarica - g.op.d15)
         r.avvisoD15(g.titolo);
 }
 
-// M11: R13 as the only recovery in a plant that neither stores for recovery nor recovers material.
+// R13 as the only recovery in a plant that neither stores for recovery nor recovers material.
 void soloR13FuoriTipologia(CheckReport &r, const ModuloGestione &g)
 {
     if (!(g.op.r13 > Currency()) || g.op.r13 != g.op.recupero || g.tipologia == RecuperoDiMateria ||
@@ -297,7 +297,7 @@ void soloR13FuoriTipologia(CheckReport &r, const ModuloGestione &g)
          QStringLiteral("oppure non è stata indicata alcuna tipologia.")});
 }
 
-// One MG module: its figures added to the card's, the run's flags, and its findings M1 to M11.
+// One MG module: its figures added to the card's, the run's flags, and its findings.
 void controllaModuloMG(CheckState &st, const Modulo &m, const QString &titolo, FigureModuli &f)
 {
     ModuloGestione g{titolo,   m.privati, sommaOperazioni(st, m.operazioni), m.qta191 + m.qtaDep,
@@ -325,7 +325,7 @@ void controllaModuloMG(CheckState &st, const Modulo &m, const QString &titolo, F
     soloR13FuoriTipologia(r, g);
 }
 
-// G1: two or more MG modules of the card with the same plant type (other than none).
+// Two or more MG modules of the card with the same plant type (other than none).
 void tipologieRipetute(CheckReport &r, const int (&tipologie)[kTipologieContate], const QString &titolo)
 {
     for (int i = 1; i < kTipologieContate; ++i) {
@@ -417,7 +417,7 @@ SchedaRif leggiScheda(const RowReader &rs)
 
 const Currency kZero;
 
-// 1: no quantity at all, on the card nor in its MG modules. Answers whether it wrote.
+// No quantity at all, on the card nor in its MG modules. Answers whether it wrote.
 bool nessunaAttivita(CheckReport &r, const SchedaRif &s)
 {
     if (!s.totale().isZero())
@@ -429,7 +429,7 @@ bool nessunaAttivita(CheckReport &r, const SchedaRif &s)
     return true;
 }
 
-// 2: a stock at the producer without production.
+// A stock at the producer without production.
 void giacenzaSenzaProduzione(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.prodotto + s.fuori).isZero() || !(s.giacenza() > kZero))
@@ -438,7 +438,7 @@ void giacenzaSenzaProduzione(CheckReport &r, const SchedaRif &s)
                                   QStringLiteral("e non è indicata l'attività di produzione.")});
 }
 
-// 3: received against the RT modules.
+// Received against the RT modules.
 void ricevutaControRT(CheckReport &r, const SchedaRif &s)
 {
     r.verificaBilancio(
@@ -448,7 +448,7 @@ void ricevutaControRT(CheckReport &r, const SchedaRif &s)
         {QStringLiteral("Ricevuta da terzi"), s.ricevuto, QStringLiteral("Somma RT"), s.moduli.sommaRT});
 }
 
-// 4: delivered against the DR modules.
+// Delivered against the DR modules.
 void consegnataControDR(CheckReport &r, const SchedaRif &s)
 {
     r.verificaBilancio(
@@ -459,7 +459,7 @@ void consegnataControDR(CheckReport &r, const SchedaRif &s)
          s.moduli.sommaDR});
 }
 
-// 5: produced outside the unit against the RE modules.
+// Produced outside the unit against the RE modules.
 void prodottaFuoriControRE(CheckReport &r, const SchedaRif &s)
 {
     r.verificaBilancio(
@@ -469,7 +469,7 @@ void prodottaFuoriControRE(CheckReport &r, const SchedaRif &s)
         {QStringLiteral("Prodotta fuori"), s.fuori, QStringLiteral("Somma RE"), s.moduli.sommaRE});
 }
 
-// 6: transported without anything delivered.
+// Transported without anything delivered.
 void trasportataSenzaConsegna(CheckReport &r, const SchedaRif &s)
 {
     if (!s.consegnato.isZero() || !(s.trasportato > kZero))
@@ -486,7 +486,7 @@ void trasportataSenzaConsegna(CheckReport &r, const SchedaRif &s)
          QStringLiteral("comunicate le quantità trasportate in ingresso all'unità locale dichiarante.")});
 }
 
-// 7: more recovery on the card than in the MG modules.
+// More recovery on the card than in the MG modules.
 void recuperoOltreMG(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.recupero > s.moduli.mgRecupero))
@@ -499,7 +499,7 @@ void recuperoOltreMG(CheckReport &r, const SchedaRif &s)
         {QStringLiteral("Recupero"), s.recupero, QStringLiteral("Somma MG"), s.moduli.mgRecupero});
 }
 
-// 8: no recovery on the card while the MG modules recover.
+// No recovery on the card while the MG modules recover.
 void recuperoZeroConMG(CheckReport &r, const SchedaRif &s)
 {
     if (!s.recupero.isZero() || !(s.moduli.mgRecupero > kZero))
@@ -512,7 +512,7 @@ void recuperoZeroConMG(CheckReport &r, const SchedaRif &s)
         {QStringLiteral("Recupero"), s.recupero, QStringLiteral("Somma MG"), s.moduli.mgRecupero});
 }
 
-// 9: more disposal on the card than in the MG modules.
+// More disposal on the card than in the MG modules.
 void smaltimentoOltreMG(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.smaltimento > s.moduli.mgSmaltimento))
@@ -525,7 +525,7 @@ void smaltimentoOltreMG(CheckReport &r, const SchedaRif &s)
         {QStringLiteral("Smaltimento"), s.smaltimento, QStringLiteral("Somma MG"), s.moduli.mgSmaltimento});
 }
 
-// 10: no disposal on the card while the MG modules dispose.
+// No disposal on the card while the MG modules dispose.
 void smaltimentoZeroConMG(CheckReport &r, const SchedaRif &s)
 {
     if (!s.smaltimento.isZero() || !(s.moduli.mgSmaltimento > kZero))
@@ -538,7 +538,7 @@ void smaltimentoZeroConMG(CheckReport &r, const SchedaRif &s)
         {QStringLiteral("Smaltimento"), s.smaltimento, QStringLiteral("Somma MG"), s.moduli.mgSmaltimento});
 }
 
-// 11: origin against destination and management; a smaller origin says when that is expected.
+// Origin against destination and management; a smaller origin says when that is expected.
 void origineControDestinazione(CheckReport &r, const SchedaRif &s)
 {
     const Currency origine = s.origine(), destinazione = s.destinazione();
@@ -565,7 +565,7 @@ void origineControDestinazione(CheckReport &r, const SchedaRif &s)
     r.scriviRiga(QString());
 }
 
-// 12: packaging waste managed in the unit belongs to the packaging section.
+// Packaging waste managed in the unit belongs to the packaging section.
 void imballaggioGestito(CheckReport &r, const SchedaRif &s)
 {
     if (!isImballaggio(s.rifCod) || s.senzaMG())
@@ -577,7 +577,7 @@ void imballaggioGestito(CheckReport &r, const SchedaRif &s)
          QStringLiteral("\"Comunicazione Imballaggi - Sezione gestori rifiuti di imballagio\".")});
 }
 
-// 13: electrical equipment waste managed in the unit belongs to the electrical-equipment section.
+// Electrical equipment waste managed in the unit belongs to the electrical-equipment section.
 void raeeGestito(CheckReport &r, const SchedaRif &s)
 {
     if (!isRaee(s.rifCod) || s.senzaMG())
@@ -589,7 +589,7 @@ void raeeGestito(CheckReport &r, const SchedaRif &s)
          QStringLiteral("alla compilazione della \"Comunicazione RAEE\".")});
 }
 
-// 14: received, but neither managed nor delivered.
+// Received, but neither managed nor delivered.
 void ricevutaSenzaGestione(CheckReport &r, const SchedaRif &s)
 {
     if (!s.consegnato.isZero() || !(s.ricevuto > kZero) || !s.senzaMG())
@@ -600,7 +600,7 @@ void ricevutaSenzaGestione(CheckReport &r, const SchedaRif &s)
          QStringLiteral("(modulo MG) e la quantità consegnata a terzi è ZERO.")});
 }
 
-// 15: less delivered than received, without management.
+// Less delivered than received, without management.
 void consegnataMenoDellaRicevuta(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.consegnato > kZero) || !(s.ricevuto > kZero) || !s.senzaMG() ||
@@ -614,7 +614,7 @@ void consegnataMenoDellaRicevuta(CheckReport &r, const SchedaRif &s)
              "alla quantità ricevuta, ma non è stata dichiarata nessuna attività di gestione (modulo MG).")});
 }
 
-// 16: received and delivered alike, with neither transport nor management.
+// Received and delivered alike, with neither transport nor management.
 void ricevutaUgualeConsegnata(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.ricevuto > kZero) || valoriDiversi(s.ricevuto, s.consegnato) || !s.trasportato.isZero() ||
@@ -632,7 +632,7 @@ void ricevutaUgualeConsegnata(CheckReport &r, const SchedaRif &s)
          QStringLiteral("di messa in riserva o di deposito preliminare nel modulo MG.")});
 }
 
-// 17: recovered and disposed of in the unit as much as delivered, while R13 and D15 differ from it.
+// Recovered and disposed of in the unit as much as delivered, while R13 and D15 differ from it.
 void gestitaUgualeConsegnata(CheckReport &r, const SchedaRif &s)
 {
     const Currency gestito = s.recupero + s.smaltimento;
@@ -653,7 +653,7 @@ void gestitaUgualeConsegnata(CheckReport &r, const SchedaRif &s)
                         "non è significativo.")});
 }
 
-// 18: the MG modules' stock equal to the card's.
+// The MG modules' stock equal to the card's.
 void giacenzeMGUgualiAllaScheda(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.moduli.mgGiacenza > kZero) || s.moduli.mgGiacenza != s.giacenza())
@@ -665,7 +665,7 @@ void giacenzeMGUgualiAllaScheda(CheckReport &r, const SchedaRif &s)
                    QStringLiteral("mentre nella scheda MG va indicata la giacenza del gestore.")});
 }
 
-// 19: equal stocks to recovery and to disposal on the card.
+// Equal stocks to recovery and to disposal on the card.
 void giacenzeUgualiNellaScheda(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.giacRec > kZero) || s.giacRec != s.giacSmalt)
@@ -677,7 +677,7 @@ void giacenzeUgualiNellaScheda(CheckReport &r, const SchedaRif &s)
          QStringLiteral("Verificare la correttezza del dato.")});
 }
 
-// 20: the stock equal to the quantity delivered.
+// The stock equal to the quantity delivered.
 void giacenzaUgualeConsegnata(CheckReport &r, const SchedaRif &s)
 {
     if (!(s.giacenza() > kZero) || s.giacenza() != s.consegnato)
@@ -688,7 +688,7 @@ void giacenzaUgualeConsegnata(CheckReport &r, const SchedaRif &s)
                         QStringLiteral("Verificare la correttezza del dato.")});
 }
 
-// The card's own findings, in the catalogue's order; a card without any quantity gets only the first.
+// The card's own findings, in their order; a card without any quantity gets only the first.
 void controllaScheda(CheckReport &r, const SchedaRif &s)
 {
     if (nessunaAttivita(r, s))
