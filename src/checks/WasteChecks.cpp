@@ -300,8 +300,13 @@ void soloR13FuoriTipologia(CheckReport &r, const ModuloGestione &g)
 // One MG module: its figures added to the card's, the run's flags, and its findings.
 void controllaModuloMG(CheckState &st, const Modulo &m, const QString &titolo, FigureModuli &f)
 {
-    ModuloGestione g{titolo,   m.privati, sommaOperazioni(st, m.operazioni), m.qta191 + m.qtaDep,
-                     m.qtaMod, m.qtaSmalt};
+    ModuloGestione g;
+    g.titolo = titolo;
+    g.tipologia = m.privati;
+    g.op = sommaOperazioni(st, m.operazioni);
+    g.discarica = m.qta191 + m.qtaDep;
+    g.giacRecupero = m.qtaMod;
+    g.giacSmaltimento = m.qtaSmalt;
     f.mgR13D15 += g.op.r13 + g.op.d15;
     f.mgRecupero += g.op.recupero;
     f.mgSmaltimento += g.op.smaltimento + g.discarica;
