@@ -22,11 +22,52 @@ std::function<ProvaEsportazione(Connection &)> &fabbricaProva()
     return fabbrica;
 }
 
-// The selection's filter (empty for every declaration) and its values, shared by the declarations
-// checked and those left out: a declaration whose municipality is unknown belongs to the chamber of
-// its province.
-QString filtroSelezione(const SelezioneVerifica &sel, QList<Value> &params)
+} // namespace
+
+void CheckRun::setProvaEsportazione(std::function<ProvaEsportazione(Connection &)> fabbrica)
 {
+    fabbricaProva() = std::move(fabbrica);
+}
+
+const QString CheckRun::kCodiceSviluppo = QStringLiteral("KZXQWV00A00Z000K");
+
+namespace {
+
+// A value of the declaration that the submission file cannot carry: a negative quantity, text in a
+// numeric column, a number wider than its field.
+void valoreNonEsportabile(CheckReport &r, const ValoreNonEsportabile &v)
+{
+    if (v.caratteri)
+        return;
+    r.scriviErrore(v.scheda, {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
+                                             "file di esportazione.")
+                                  .arg(v.valore, v.campo)});
+}
+
+// A text of the declaration with characters outside the submission file's code page; the report
+// names each such character by its code ("[U+0141]").
+void caratteriNonEsportabili(CheckReport &r, const ValoreNonEsportabile &v)
+{
+    if (!v.caratteri)
+        return;
+    r.scriviErrore(v.scheda,
+                   {QStringLiteral("Il valore \"%1\" del campo %2 contiene caratteri che non possono "
+                                   "essere scritti nel file di esportazione")
+                        .arg(v.valore, v.campo),
+                    QStringLiteral("(indicati con il loro codice [U+...]): sostituirli o eliminarli.")});
+}
+
+// The declarations a run can select: those whose local unit's municipality and province are known.
+const QString kSelezione = QStringLiteral(
+    "FROM (SezAnag INNER JOIN Comuni ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = "
+    "Comuni.prvIstat)) INNER JOIN Province ON SezAnag.prvIstat = Province.prvIstat ");
+
+} // namespace
+
+QString CheckRun::filtroSelezione(const SelezioneVerifica &sel, QList<Value> &params)
+{
+    // shared by the declarations checked and those left out: a declaration whose municipality is
+    // unknown belongs to the chamber of its province
     const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
     switch (sel.modo) {
     case SelezioneVerifica::Provincia:
@@ -40,14 +81,18 @@ QString filtroSelezione(const SelezioneVerifica &sel, QList<Value> &params)
     }
 }
 
-} // namespace
-
-void CheckRun::setProvaEsportazione(std::function<ProvaEsportazione(Connection &)> fabbrica)
+qint32 CheckRun::giaEsportate(Connection &cnn, SelezioneVerifica sel)
 {
-    fabbricaProva() = std::move(fabbrica);
+    sel.esportate = true;
+    QList<Value> params;
+    const QString filtro = filtroSelezione(sel, params);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT COUNT(*) ") + kSelezione + QStringLiteral("WHERE ") +
+                (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" AND ")) +
+                QStringLiteral("(SezAnag.ExpID <> 0)"),
+            cnn, Recordset::LockType::ReadOnly, params);
+    return rs.field(0).toLong();
 }
-
-const QString CheckRun::kCodiceSviluppo = QStringLiteral("KZXQWV00A00Z000K");
 
 CheckRun::CheckRun(Connection &cnn, Recordset &lista, CheckReport &report, CheckObserver *observer)
     : m_cnn(cnn), m_lista(lista), m_report(report), m_observer(observer)
@@ -140,11 +185,8 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
 
 bool CheckRun::apriSelezione(const QString &filtro, const QList<Value> &params)
 {
-    QString sql = QStringLiteral(
-        "SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc FROM (SezAnag INNER JOIN Comuni "
-        "ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = Comuni.prvIstat)) INNER JOIN "
-        "Province "
-        "ON SezAnag.prvIstat = Province.prvIstat ");
+    QString sql =
+        QStringLiteral("SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc ") + kSelezione;
     if (!filtro.isEmpty())
         sql += QStringLiteral("WHERE ") + filtro;
     sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
@@ -203,11 +245,10 @@ void CheckRun::provaEsportazione(qint32 saID)
 {
     if (!m_prova)
         return;
-    for (const ValoreNonEsportabile &v : m_prova(saID))
-        m_report.scriviErrore(v.scheda,
-                              {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
-                                              "file di esportazione.")
-                                   .arg(v.valore, v.campo)});
+    for (const ValoreNonEsportabile &v : m_prova(saID)) {
+        valoreNonEsportabile(m_report, v);
+        caratteriNonEsportabili(m_report, v);
+    }
 }
 
 int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
