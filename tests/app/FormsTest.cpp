@@ -201,6 +201,11 @@ struct Fallimento
     const char *testo;
 };
 
+inline void PrintTo(const Fallimento &f, std::ostream *os)
+{
+    *os << f.nome;
+}
+
 // A window whose click handler fails.
 class FailingForm : public VekForm
 {

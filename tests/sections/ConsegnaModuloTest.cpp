@@ -7,6 +7,7 @@
 #include "AppHarness.h"
 #include "ConsegnaFiglio.h"
 #include "FormBase.h"
+#include "FormRegistry.h"
 #include "Globals.h"
 #include "MG_Sezione.h"
 #include "ModuloRT.h"
@@ -95,8 +96,9 @@ TEST_P(ConsegnaModulo, HandsOverToTheModuleAndBack)
     flushEvents();
     EXPECT_EQ(moduloAperto, m.codice);
     EXPECT_EQ(idScheda, vfu ? vfu->vfuID() : imb->idSezione());
-    if (vfu)
+    if (vfu) {
         EXPECT_EQ(codTypeScheda, vfu->codType());
+    }
     EXPECT_TRUE(c->consegna()->ridotta());
     EXPECT_FALSE(c->isEnabled());
     EXPECT_EQ(finestra(c)->height(), c->altezzaRidotta());
