@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Recordset.h"
 #include "Salvataggio.h"
 #include "Value.h"
 
 #include <QString>
-
-class Recordset;
 
 // The dialog hub: opens the shared dialogs and pick lists, and carries their inputs and results
 // in its public fields. It also caches one registry firm and one waste code; the registry drops the
@@ -19,7 +18,7 @@ public:
     Value Key;
     Value Codice;
     Recordset *Cursore = nullptr;
-    double cursorBookMark = 0;
+    Recordset::Bookmark cursorBookMark = 0; // row of `Cursore`: the current one, then the one chosen
     bool showModuliRT_SP = false;
     Value CodiceFiscale;
     Value ragioneSociale;

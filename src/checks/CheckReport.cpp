@@ -165,6 +165,27 @@ void CheckReport::scriviConfronto(const QString &label1, Currency v1, const QStr
     scriviConfronto(QStringList{label1, label2, label3}, QVector<Currency>{v1, v2, v3});
 }
 
+void CheckReport::scriviDifferenza(Rilievo rilievo, const QString &titolo,
+                                   std::initializer_list<QString> righe, const Confronto &c)
+{
+    if (rilievo == Rilievo::Errore)
+        scriviErrore(titolo);
+    else
+        scriviAttenzione(titolo);
+    for (const QString &testo : righe)
+        scriviRiga(testo);
+    scriviConfronto(c.etichetta, c.valore, c.etichettaAltro, c.altro);
+}
+
+bool CheckReport::verificaBilancio(Rilievo rilievo, const QString &titolo,
+                                   std::initializer_list<QString> righe, const Confronto &c)
+{
+    if (!valoriDiversi(c.valore, c.altro))
+        return false;
+    scriviDifferenza(rilievo, titolo, righe, c);
+    return true;
+}
+
 void CheckReport::avvisoSoloAltro(const QString &titolo)
 {
     scriviAttenzione(titolo, {QStringLiteral("Nella scheda MAT è stata indicata solo la voce Altro:"),

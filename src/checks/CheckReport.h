@@ -24,6 +24,19 @@ struct DatiDichiarazione
     QString rea; // a whole number without blanks, empty when it holds no value
 };
 
+// Two quantities set side by side in a comparison line: the card's figure first, then the one it is
+// compared with (as a rule the sum of the card's modules).
+struct Confronto
+{
+    QString etichetta;
+    Currency valore;
+    QString etichettaAltro;
+    Currency altro;
+};
+
+// The kind of a finding: an error makes the declaration wrong, a warning makes it one to be checked.
+enum class Rilievo { Errore, Attenzione };
+
 // One finding as written to the report: its declaration, kind, title and the lines under it
 // (text lines and the comparison line, without the empty line that follows a comparison).
 struct Finding
@@ -65,6 +78,14 @@ public:
     void scriviConfronto(const QString &label1, Currency v1, const QString &label2, Currency v2);
     void scriviConfronto(const QString &label1, Currency v1, const QString &label2, Currency v2,
                          const QString &label3, Currency v3);
+
+    // A whole finding whose text lines end with a comparison line (and the empty line after it).
+    void scriviDifferenza(Rilievo rilievo, const QString &titolo, std::initializer_list<QString> righe,
+                          const Confronto &c);
+    // The balance the section checks repeat: the card's figure against the other quantity of `c` by
+    // the 5% rule, the card's first; when they differ, the finding above. Answers whether they differ.
+    bool verificaBilancio(Rilievo rilievo, const QString &titolo, std::initializer_list<QString> righe,
+                          const Confronto &c);
 
     void avvisoSoloAltro(const QString &titolo);
     void avvisoR13(const QString &titolo);

@@ -33,6 +33,30 @@ const QString CheckRun::kCodiceSviluppo = QStringLiteral("KZXQWV00A00Z000K");
 
 namespace {
 
+// A value of the declaration that the submission file cannot carry: a negative quantity, text in a
+// numeric column, a number wider than its field.
+void valoreNonEsportabile(CheckReport &r, const ValoreNonEsportabile &v)
+{
+    if (v.caratteri)
+        return;
+    r.scriviErrore(v.scheda, {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
+                                             "file di esportazione.")
+                                  .arg(v.valore, v.campo)});
+}
+
+// A text of the declaration with characters outside the submission file's code page; the report
+// names each such character by its code ("[U+0141]").
+void caratteriNonEsportabili(CheckReport &r, const ValoreNonEsportabile &v)
+{
+    if (!v.caratteri)
+        return;
+    r.scriviErrore(v.scheda,
+                   {QStringLiteral("Il valore \"%1\" del campo %2 contiene caratteri che non possono "
+                                   "essere scritti nel file di esportazione")
+                        .arg(v.valore, v.campo),
+                    QStringLiteral("(indicati con il loro codice [U+...]): sostituirli o eliminarli.")});
+}
+
 // The declarations a run can select: those whose local unit's municipality and province are known.
 const QString kSelezione = QStringLiteral(
     "FROM (SezAnag INNER JOIN Comuni ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = "
@@ -109,20 +133,8 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
 
     QList<Value> params;
     const QString filtro = filtroSelezione(sel, params);
-    QString sql =
-        QStringLiteral("SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc ") + kSelezione;
-    if (!filtro.isEmpty())
-        sql += QStringLiteral("WHERE ") + filtro;
-    sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
-    try {
-        m_lista.close();
-        m_lista.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
-    } catch (const AppError &e) {
-        if (m_observer)
-            m_observer->erroreArchivio(e);
-        m_lista.close();
+    if (!apriSelezione(filtro, params))
         return Esito::NonCompletata;
-    }
     segnalaNonConsiderate(filtro, params);
     m_prova = fabbricaProva() ? fabbricaProva()(m_cnn) : ProvaEsportazione();
     m_conteggi.totale = m_lista.recordCount();
@@ -171,6 +183,25 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     return esito;
 }
 
+bool CheckRun::apriSelezione(const QString &filtro, const QList<Value> &params)
+{
+    QString sql =
+        QStringLiteral("SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc ") + kSelezione;
+    if (!filtro.isEmpty())
+        sql += QStringLiteral("WHERE ") + filtro;
+    sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
+    try {
+        m_lista.close();
+        m_lista.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
+        return true;
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+        m_lista.close();
+        return false;
+    }
+}
+
 void CheckRun::segnalaNonConsiderate(const QString &filtro, const QList<Value> &params)
 {
     QString sql = QStringLiteral(
@@ -215,19 +246,8 @@ void CheckRun::provaEsportazione(qint32 saID)
     if (!m_prova)
         return;
     for (const ValoreNonEsportabile &v : m_prova(saID)) {
-        if (v.caratteri)
-            // the report names each such character by its code ("[U+0141]")
-            m_report.scriviErrore(
-                v.scheda,
-                {QStringLiteral("Il valore \"%1\" del campo %2 contiene caratteri che non possono "
-                                "essere scritti nel file di esportazione")
-                     .arg(v.valore, v.campo),
-                 QStringLiteral("(indicati con il loro codice [U+...]): sostituirli o eliminarli.")});
-        else
-            m_report.scriviErrore(v.scheda,
-                                  {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
-                                                  "file di esportazione.")
-                                       .arg(v.valore, v.campo)});
+        valoreNonEsportabile(m_report, v);
+        caratteriNonEsportabili(m_report, v);
     }
 }
 

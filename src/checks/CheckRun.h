@@ -95,6 +95,8 @@ private:
     static QString filtroSelezione(const SelezioneVerifica &sel, QList<Value> &params);
     bool esegui(const QString &sql, const QList<Value> &params);
     int controllaDichiarazione(bool marcatura, bool modoSviluppo);
+    // Opens the selection in the list; false, with the observer told, when it cannot be read.
+    bool apriSelezione(const QString &filtro, const QList<Value> &params);
     void segnalaNonConsiderate(const QString &filtro, const QList<Value> &params);
     void provaEsportazione(qint32 saID);
 

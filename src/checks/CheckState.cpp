@@ -1,7 +1,6 @@
 #include "CheckState.h"
 
 #include "AppError.h"
-#include "Quantita.h"
 
 #include <cmath>
 
@@ -35,9 +34,4 @@ QString leggiTesto(const Value &v)
     } catch (const AppError &) {
         return QString();
     }
-}
-
-Currency leggiKg(const RowReader &rs, int col)
-{
-    return inKg(rs.field(col), rs.field(col + 1));
 }

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Currency.h"
+#include "Quantita.h"
 #include "Recordset.h"
 #include "RowReader.h"
 #include "Value.h"
@@ -54,14 +55,18 @@ private:
 qint32 leggiLong(const Value &v);
 QString leggiTesto(const Value &v);
 
-// The same for column `col` of a query's current row (Null past the last row).
-inline qint32 leggiLong(const RowReader &rs, int col)
+// The same for the column named `colonna` of a query's current row (Null past the last row); the
+// name is a constant text, which the reader finds once per statement.
+inline qint32 leggiLong(const RowReader &rs, const char *colonna)
 {
-    return leggiLong(rs.field(col));
+    return leggiLong(rs.field(colonna));
 }
-inline QString leggiTesto(const RowReader &rs, int col)
+inline QString leggiTesto(const RowReader &rs, const char *colonna)
 {
-    return leggiTesto(rs.field(col));
+    return leggiTesto(rs.field(colonna));
 }
-// The quantity in column `col` with its unit of measure in the next one, in kilograms.
-Currency leggiKg(const RowReader &rs, int col);
+// The quantity in column `qta` with its unit of measure in column `umi`, in kilograms.
+inline Currency leggiKg(const RowReader &rs, const char *qta, const char *umi)
+{
+    return inKg(rs.field(qta), rs.field(umi));
+}

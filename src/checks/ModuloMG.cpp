@@ -2,14 +2,16 @@
 
 #include "CheckReport.h"
 #include "CheckState.h"
+#include "CodiciSezioni.h"
 #include "Quantita.h"
 
 QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave)
 {
     QHash<qint32, QVector<OperazioneMG>> out;
     for (RowReader rs(st.cnn(), sql, {Value(chiave)}); !rs.eof(); rs.moveNext())
-        out[leggiLong(rs, 0)].append(
-            OperazioneMG{leggiLong(rs, 1), leggiTesto(rs, 2), leggiKg(rs, 3), leggiQta(rs.field(3))});
+        out[leggiLong(rs, "modulo")].append(OperazioneMG{leggiLong(rs, "Posizione"), leggiTesto(rs, "Codice"),
+                                                         leggiKg(rs, "qta", "umi"),
+                                                         leggiQta(rs.field("qta"))});
     return out;
 }
 
@@ -22,7 +24,7 @@ SommeMG sommaOperazioniMG(CheckState &st, const QVector<OperazioneMG> &righe, Cu
             continue;
         s.presenti = true;
         s.operazioni += o.qta;
-        if (o.posizione == 1) {
+        if (o.posizione == kPosizioneRecupero) {
             if (o.codice == QLatin1String("R1"))
                 st.attivitaR1D10 = true;
             (o.codice == QLatin1String("R13") ? s.r13 : s.altriR) += o.qta;

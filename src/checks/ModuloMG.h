@@ -28,8 +28,8 @@ struct SommeMG
     bool presenti = false; // some row holds a positive quantity
 };
 
-// The operation rows of a query whose columns are the module's id, the position, the code, the
-// quantity and its unit, by module; `chiave` is bound to the query's one mark.
+// The operation rows of a query with the columns `modulo` (the module's id), `Posizione`, `Codice`,
+// `qta` and `umi`, by module; `chiave` is bound to the query's one mark.
 QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave);
 
 // Sums the rows and sets the run flag of R1 and D10 operations.

@@ -60,8 +60,6 @@ struct CampoTesto
 class CardForm : public VekForm
 {
     Q_OBJECT
-    // builds the body of the management modules with the card's own design helpers
-    friend class GestioneMG;
 
 public:
     ~CardForm() override;
@@ -85,6 +83,22 @@ public:
     static bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
     // The find bar searches column `colonna` of `lv`.
     static void collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna);
+
+    // The design helpers that a part building a body inside the card (the management modules' body)
+    // uses at the card's design places:
+    static QRect twips(int left, int top, int width, int height);
+    slxLabel *etichetta(QWidget *parent, const QString &caption, int left, int top, int width, int height,
+                        qint32 alignment = 0);
+    // A frame: an etched border with its caption at the top.
+    slxLabel *cornice(QWidget *parent, const QString &caption, int left, int top, int width, int height);
+    // A typed text box from its design data, its Field set (binding it is `lega`).
+    slxText *casella(QWidget *parent, const CampoTesto &c);
+    QCheckBox *spunta(QWidget *parent, const QString &caption, int left, int top, int width, int height);
+    // The plain check of a box when it is left: what was typed must parse (the kit's Match), and a
+    // change marks the card changed.
+    void controllaAllUscita(slxText *box);
+    // A unit picker left with another unit marks the card changed.
+    void controllaAllUscita(comboKgt *box);
 
 protected:
     // While alive, changes made by the card's own code do not mark it changed. Nests.
@@ -135,19 +149,12 @@ protected:
     void collegaChiudi(slxButton *chiudi);
 
     // --- design data ---
-    static QRect twips(int left, int top, int width, int height);
     // The window's or a container's background colour, which the kit's controls take as ambient.
     static void setSfondo(QWidget *w, OleColor color);
-    slxLabel *etichetta(QWidget *parent, const QString &caption, int left, int top, int width, int height,
-                        qint32 alignment = 0);
-    // A frame: an etched border with its caption at the top.
-    slxLabel *cornice(QWidget *parent, const QString &caption, int left, int top, int width, int height);
     // A band across the whole width at the top of the window or a container.
     slxLabel *banda(QWidget *parent, const QString &caption, int top, int height);
     slxButton *pulsante(QWidget *parent, const QString &caption, int picture, int left, int top, int width,
                         int height);
-    slxText *casella(QWidget *parent, const CampoTesto &c);
-    QCheckBox *spunta(QWidget *parent, const QString &caption, int left, int top, int width, int height);
     // A focus stop: a borderless, locked box coloured like its container; Enter on it moves on.
     slxText *tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height);
     // Enter in the widget moves to the next control.
@@ -163,11 +170,6 @@ protected:
     void lega(slxText *box); // by its Field
     void lega(QCheckBox *box, const QString &column);
     void lega(comboKgt *box); // by its Field
-    // The plain check of a box when it is left: what was typed must parse (the kit's Match), and a
-    // change marks the card changed.
-    void controllaAllUscita(slxText *box);
-    // A unit picker left with another unit marks the card changed.
-    void controllaAllUscita(comboKgt *box);
     void caricaCampi(const Recordset &rs);
     void scriviCampi(Recordset &rs) const;
 

@@ -27,7 +27,6 @@ public:
 
     tbButton *tbb(int index) const { return m_tbb[index]; }
     fndBar *fb() const { return m_fb; }
-    QLabel *findLabel() const { return m_label; }
 
     // Wires a list to the band: Seleziona runs `scelta`, the closing button `chiudi`, and a double
     // click on a row, while Seleziona is enabled, starts the 200 ms one-shot `timer1`, which then

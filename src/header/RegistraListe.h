@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the pick lists, the list of cards and the waste-code tree over their stand-ins.
+// Registers the pick lists, the list of cards and the waste-code tree with the form registry.
 void registraListe();

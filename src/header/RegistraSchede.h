@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the declaration header's windows (cards SA1, SA-AUT, MAT, the summary, the registry of
-// counterpart firms) in place of their stand-ins.
+// counterpart firms) with the form registry.
 void registraSchedeTestata();

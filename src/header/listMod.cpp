@@ -67,7 +67,7 @@ void listMod::scrivi(QTreeWidgetItem *row)
 {
     const Recordset::Bookmark b = row->data(0, kBookmark).toInt();
     // the module already shown is no choice
-    if (b == Recordset::Bookmark(modal->cursorBookMark))
+    if (b == modal->cursorBookMark)
         return;
     modal->Status = true;
     modal->Key = Value(lv()->indexOfTopLevelItem(row) + 1);

@@ -23,7 +23,6 @@ public:
 
     // Marks the characters of a Windows-1252 text as used.
     void markUsed(const QByteArray &text);
-    bool isUsed(unsigned char code) const { return m_used.test(code); }
 
     // The font program with the glyphs of the used characters.
     QByteArray subset() const;

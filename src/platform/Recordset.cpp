@@ -312,21 +312,6 @@ int Recordset::absolutePosition() const
     return n;
 }
 
-void Recordset::setAbsolutePosition(int position)
-{
-    requireOpen();
-    if (position < 1 || position > recordCount())
-        throw AppError(AppError::InvalidProcedureCall, QStringLiteral("Posizione non valida."), kSource);
-    implicitUpdate();
-    int n = 0;
-    for (int i = 0; i < rowCount(); ++i) {
-        if (!isDeleted(i) && ++n == position) {
-            m_pos = i;
-            return;
-        }
-    }
-}
-
 void Recordset::requireCurrent() const
 {
     requireOpen();

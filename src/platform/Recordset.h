@@ -64,7 +64,6 @@ public:
     int recordCount() const;
     // 1-based position among the rows not deleted; -2 before the first, -3 after the last.
     int absolutePosition() const;
-    void setAbsolutePosition(int position);
     Bookmark bookmark() const;
     void setBookmark(Bookmark b);
 
@@ -88,7 +87,6 @@ public:
     void resync();
     void del();
     EditMode editMode() const { return m_edit; }
-    LockType lockType() const { return m_lock; }
 
 private:
     struct Column

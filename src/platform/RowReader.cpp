@@ -3,16 +3,14 @@
 #include "ColumnNames.h"
 #include "Connection.h"
 
-#include <QHash>
-
 #include <sqlite3.h>
 
 struct RowReader::Columns
 {
     QVector<FieldType> types;
     ColumnNames names;
-    QHash<const char *, int> literal; // a name given as a constant text -> column
-    int reprepared = 0;               // times SQLite had compiled the statement anew when this was made
+    Literals literal;
+    int reprepared = 0; // times SQLite had compiled the statement anew when this was made
 
     static int reprepares(sqlite3_stmt *stmt)
     {
@@ -44,6 +42,7 @@ RowReader::RowReader(Connection &cnn, const QString &sql, const QList<Value> &pa
         m_cols = std::make_shared<Columns>(m_stmt);
         kept = m_cols;
     }
+    m_literal = &m_cols->literal;
     m_row.resize(m_cols->types.size());
     m_readIn.resize(m_cols->types.size());
 }
@@ -72,6 +71,7 @@ void RowReader::moveNext()
 {
     if (!m_eof)
         step();
+    m_nextLiteral = 0; // a new row is read from its first name again
 }
 
 int RowReader::fieldCount() const
@@ -109,15 +109,21 @@ const Value &RowReader::field(const QString &name) const
     return field(i);
 }
 
-const Value &RowReader::field(const char *name) const
+const Value &RowReader::fieldByAddress(const char *name) const
 {
-    const auto it = m_cols->literal.constFind(name);
-    if (it != m_cols->literal.constEnd())
-        return field(it.value());
+    // not the name expected next: one of the names the statement was asked for, or a new one
+    Literals &literal = *m_literal;
+    for (std::size_t k = 0; k < literal.size(); ++k) {
+        if (literal[k].first == name) {
+            m_nextLiteral = k + 1;
+            return field(literal[k].second);
+        }
+    }
     const QString text = QString::fromLatin1(name);
     const int i = fieldIndex(text);
     if (i < 0)
         notFound(text);
-    m_cols->literal.insert(name, i);
+    literal.emplace_back(name, i);
+    m_nextLiteral = literal.size();
     return field(i);
 }

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVector>
 
+#include <cstddef>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Connection;
 struct sqlite3_stmt;
@@ -33,12 +36,21 @@ public:
     int fieldIndex(const QString &name) const;
     // Throws AppError when the query has no column of that name.
     const Value &field(const QString &name) const;
-    // The same for a constant text, found once per statement by its address.
-    const Value &field(const char *name) const;
+    // The same for a constant text, found once per statement by its address. A pass reads a row's
+    // names in the same order row after row, so the name after the last one found is tried first.
+    const Value &field(const char *name) const
+    {
+        if (m_nextLiteral < m_literal->size() && (*m_literal)[m_nextLiteral].first == name)
+            return field((*m_literal)[m_nextLiteral++].second);
+        return fieldByAddress(name);
+    }
 
 private:
     struct Columns;
+    // The names given as a constant text, by address, with their columns, in the order first asked for.
+    using Literals = std::vector<std::pair<const char *, int>>;
 
+    const Value &fieldByAddress(const char *name) const;
     void step();
     [[noreturn]] void notFound(const QString &name) const;
 
@@ -46,7 +58,9 @@ private:
     sqlite3_stmt *m_stmt;
     std::shared_ptr<Columns> m_cols;
     mutable QVector<Value> m_row;
-    mutable QVector<quint32> m_readIn; // the row number each cell of m_row was read in
+    mutable QVector<quint32> m_readIn;     // the row number each cell of m_row was read in
+    Literals *m_literal = nullptr;         // kept with the statement's columns
+    mutable std::size_t m_nextLiteral = 0; // the name given as a constant text most likely asked for next
     quint32 m_rowNo = 1;
     bool m_eof = false;
 };

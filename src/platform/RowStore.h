@@ -27,9 +27,6 @@ public:
     Value value(int row, int col) const;
     void set(int row, int col, const Value &v);
 
-    // Heap bytes held by the cells and the text buffer.
-    size_t capacityBytes() const { return m_cells.capacity() * sizeof(Cell) + m_text.capacity(); }
-
 private:
     static constexpr int kInline = 14;
     static constexpr quint8 kLongText = 0xFF;

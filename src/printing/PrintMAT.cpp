@@ -7,6 +7,9 @@
 
 namespace {
 
+// The twenty materials of card MAT, as its print labels them. The print of card MAT reads "Rottami
+// ferro e acciaio", without the "di" of the section blocks below and of the card on screen ("Rottami
+// di ferro e acciaio"): the printed forms word it so, and the one-word difference is kept on purpose.
 const char *const materialiMAT[20] = {"Ammendante compostato verde",
                                       "Ammendante compostato misto",
                                       "Altri ammendanti",
@@ -28,6 +31,8 @@ const char *const materialiMAT[20] = {"Ammendante compostato verde",
                                       "Fertilizzanti",
                                       "Altro"};
 
+// The materials of a section's block (1 vehicles, 2 packaging, 3 electrical equipment); their first
+// label keeps the "di" that the print of card MAT leaves out (see above).
 const QList<const char *> &materialiSezione(qint32 kind)
 {
     static const QList<const char *> none;

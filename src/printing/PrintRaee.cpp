@@ -264,8 +264,12 @@ void stampaCategorie(PrintState &ps, qint32 tipo)
         categorie.append(c.isNumber() ? c.toLong() : 0);
     }
     rs->close();
-    for (qint32 c : categorie)
-        StampaRaee(ps, tipo, c).stampa();
+    for (qint32 c : categorie) {
+        if (tipo == 1)
+            printSchedaTRA(ps, c);
+        else
+            printSchedaCR(ps, c);
+    }
 }
 
 } // namespace

@@ -36,8 +36,6 @@ public:
 
     QTreeWidget *lv() const { return m_lv; }
     const QString &chiaveCorrente() const { return m_chiave; }
-    void dimenticaCorrente() { m_chiave.clear(); }
-    qint32 righeVisibili() const { return m_righeVisibili; }
 
     // The panel's tax-code box and registry button.
     void collega(slxText *codFisc, slxText *ragSoc, slxButton *rubrica);

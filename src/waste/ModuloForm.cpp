@@ -294,7 +294,7 @@ bool ModuloForm::listaModuli(const QString &intestazione, bool privati)
     Recordset &rs = *m_rsModuli;
     if (!modal->showModuli(intestazione, rs, Value(privati)) || !askSave())
         return false;
-    rs.setBookmark(Recordset::Bookmark(modal->cursorBookMark));
+    rs.setBookmark(modal->cursorBookMark);
     m_nav->setValue(modal->Key.toLong());
     caricaModulo(true);
     return true;

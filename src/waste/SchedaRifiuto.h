@@ -59,7 +59,6 @@ public:
 
     qint32 idCorrente() const { return m_idCorrente; }
     const QString &codiceCorrente() const { return m_codiceCorrente; }
-    const QString &sqlLista() const { return m_sqlLista; }
     int altezzaRidotta() const;
 
     // Shows the current row of the row set.

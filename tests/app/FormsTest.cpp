@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,37 +192,74 @@ TEST(WheelHook, TheFocusedGridGetsEachTurnOnce)
 
 namespace {
 
+// What a click handler throws, and the error box that shows it.
+struct Fallimento
+{
+    const char *nome;
+    std::function<void()> lancia;
+    const char *titolo;
+    const char *testo;
+};
+
+inline void PrintTo(const Fallimento &f, std::ostream *os)
+{
+    *os << f.nome;
+}
+
 // A window whose click handler fails.
 class FailingForm : public VekForm
 {
 public:
+    explicit FailingForm(std::function<void()> lancia) : m_lancia(std::move(lancia)) {}
     int clicks = 0;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *) override
     {
         ++clicks;
-        throw AppError(5, QStringLiteral("Chiamata di procedura non valida"), QStringLiteral("Vek"));
+        m_lancia();
     }
+
+private:
+    std::function<void()> m_lancia;
 };
 
-// An error that escapes an event handler is shown once and the program goes on. The suite runs
-// with leak detection: the error is caught before it unwinds through Qt's own frames.
-TEST(ErrorBoundary, AnEscapedErrorIsShownAndTheProgramGoesOn)
+class ErrorBoundary : public ::testing::TestWithParam<Fallimento>
+{};
+
+// An error that escapes an event handler is shown once and the program goes on, whatever was
+// thrown. The suite runs with leak detection: the error is caught before it unwinds through Qt's
+// own frames.
+TEST_P(ErrorBoundary, AnEscapedErrorIsShownAndTheProgramGoesOn)
 {
+    const Fallimento &f = GetParam();
     ScriptedMessageBoxes boxes;
-    FailingForm form;
+    FailingForm form(f.lancia);
     form.resize(80, 30);
     form.show();
     boxes.answer(1);
     QTest::mouseClick(&form, Qt::LeftButton);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().title, QStringLiteral("Errore codice: 5"));
-    EXPECT_EQ(boxes.last().text, QStringLiteral("Chiamata di procedura non valida\rVek"));
+    EXPECT_EQ(boxes.last().title, QString::fromUtf8(f.titolo));
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8(f.testo));
     EXPECT_EQ(boxes.last().style, 16);
     boxes.answer(1);
     QTest::mouseClick(&form, Qt::LeftButton); // still alive and answering
     EXPECT_EQ(form.clicks, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ErrorBoundary,
+    ::testing::Values(Fallimento{"ProgramError",
+                                 [] {
+                                     throw AppError(5, QStringLiteral("Chiamata di procedura non valida"),
+                                                    QStringLiteral("Vek"));
+                                 },
+                                 "Errore codice: 5", "Chiamata di procedura non valida\rVek"},
+                      Fallimento{"StandardException", [] { throw std::runtime_error("memoria esaurita"); },
+                                 "Errore codice: 80004005", "memoria esaurita\rVek"},
+                      Fallimento{"AnythingElse", [] { throw 42; }, "Errore codice: 80004005",
+                                 "Errore non previsto\rVek"}),
+    [](const ::testing::TestParamInfo<Fallimento> &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -40,9 +40,9 @@ std::function<void(CheckDb &, qint32)> ricevuta(bool tra, double rt, bool dr = t
     };
 }
 
-// A card with 200121 produced (100 kg) and managed by one MG-RAEE module.
-std::function<void(CheckDb &, qint32)> gestita(bool tra, Colonne mg,
-                                               std::vector<std::tuple<int, const char *, double>> ops)
+// A card with 200121 produced (100 kg) and managed by one MG-RAEE module; answers the card.
+std::function<qint32(CheckDb &, qint32)> gestita(bool tra, Colonne mg,
+                                                 std::vector<std::tuple<int, const char *, double>> ops)
 {
     return [=](CheckDb &db, qint32 sa) {
         const qint32 s = scheda(db, sa, tra);
@@ -50,6 +50,7 @@ std::function<void(CheckDb &, qint32)> gestita(bool tra, Colonne mg,
         const qint32 m = modulo(db, s, 4, "200121", mg);
         for (const auto &[pos, cod, qta] : ops)
             operazione(db, m, pos, cod, qta);
+        return s;
     };
 }
 
@@ -131,15 +132,16 @@ const Caso kCasi[] = {
     {"D10AZero", gestita(false, {}, {{2, "D10", 0}, {2, "D1", 5}}), {}},
     {"SoloAltroTraIMateriali",
      [](CheckDb &db, qint32 sa) {
-         gestita(true, {{"qtaMod", 1.0}}, {})(db, sa);
-         db.cnn().execute(QStringLiteral("UPDATE SezRaee SET msQta07 = 2"));
+         const qint32 s = gestita(true, {{"qtaMod", 1.0}}, {})(db, sa);
+         db.cnn().execute(QStringLiteral("UPDATE SezRaee SET msQta07 = 2 WHERE srID = ?"), {Value(s)});
      },
      {f('W', TRA, kSoloAltro)},
      kAutorizzata},
     {"AltroConUnAltroMateriale",
      [](CheckDb &db, qint32 sa) {
-         gestita(true, {{"qtaMod", 1.0}}, {})(db, sa);
-         db.cnn().execute(QStringLiteral("UPDATE SezRaee SET msQta05 = 1, msQta07 = 2"));
+         const qint32 s = gestita(true, {{"qtaMod", 1.0}}, {})(db, sa);
+         db.cnn().execute(QStringLiteral("UPDATE SezRaee SET msQta05 = 1, msQta07 = 2 WHERE srID = ?"),
+                          {Value(s)});
      },
      {},
      kAutorizzata},
@@ -160,6 +162,8 @@ const Caso kCasi[] = {
      },
      {f('W', CR, "la quantità del rifiuto consegnato a terzi della scheda,")}},
 };
+
+[[maybe_unused]] const bool kRegistrato = registraCatalogo("RAEE", kCasi);
 
 INSTANTIATE_TEST_SUITE_P(Catalogo, EquipmentChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
 

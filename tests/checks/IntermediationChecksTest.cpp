@@ -33,6 +33,8 @@ const Caso kCasi[] = {
     {"ZeroConModulo", scheda(0, 1, {{2, 5, 1}}), {f('E', T, kRiga)}},
 };
 
+[[maybe_unused]] const bool kRegistrato = registraCatalogo("INT", kCasi);
+
 INSTANTIATE_TEST_SUITE_P(Catalogo, IntermediationChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
 
 TEST(IntermediationChecks, ComparisonShowsAllThreeValues)

@@ -31,8 +31,8 @@ void operazione(CheckDb &db, qint32 mb, int pos, const char *cod, double qta, in
     db.add("RecModImb", {{"mbID", mb}, {"Posizione", pos}, {"Codice", cod}, {"qta", qta}, {"Umi", umi}});
 }
 
-// Received from the CONAI circuit, matched by RT modules of `rt` kg and delivered whole.
-std::function<void(CheckDb &, qint32)> conai(double ricevuto, double rt, int umi = 1)
+// Received from the CONAI circuit, matched by RT modules of `rt` kg and delivered whole; answers the card.
+std::function<qint32(CheckDb &, qint32)> conai(double ricevuto, double rt, int umi = 1)
 {
     return [=](CheckDb &db, qint32 sa) {
         const double kg = umi == 2 ? ricevuto * 1000 : ricevuto;
@@ -40,6 +40,7 @@ std::function<void(CheckDb &, qint32)> conai(double ricevuto, double rt, int umi
         riga(db, si, 1, "150101", ricevuto, umi);
         modulo(db, si, 1, "150101", {{"mbFlag", 1}, {"qtaMod", rt}});
         modulo(db, si, 2, "150101", {{"qtaMod", kg}});
+        return si;
     };
 }
 
@@ -71,8 +72,7 @@ const Caso kCasi[] = {
     {"TonnellateControChili", conai(2, 2000, 2), {}},
     {"ExtraZeroConModuloRT",
      [](CheckDb &db, qint32 sa) {
-         conai(1000, 1000)(db, sa);
-         modulo(db, 1, 1, "150101", {{"mbFlag", 2}, {"qtaMod", 10.0}});
+         modulo(db, conai(1000, 1000)(db, sa), 1, "150101", {{"mbFlag", 2}, {"qtaMod", 10.0}});
      },
      {f('E', T, "La quantità ricevuta da terzi dal circuito EXTRA CONAI dev'essere uguale")}},
     {"CircuitoSbagliato",
@@ -177,6 +177,8 @@ const Caso kCasi[] = {
      },
      {}},
 };
+
+[[maybe_unused]] const bool kRegistrato = registraCatalogo("IMB", kCasi);
 
 INSTANTIATE_TEST_SUITE_P(Catalogo, PackagingChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
 

@@ -108,6 +108,8 @@ const Caso kCasi[] = {
      {{"crQta3", 500}}},
 };
 
+[[maybe_unused]] const bool kRegistrato = registraCatalogo("SA", kCasi);
+
 INSTANTIATE_TEST_SUITE_P(Catalogo, RegistryChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CheckFixture.h"
 
 #include <functional>
+#include <map>
 
 // One case of a section's catalogue: what to build on a fresh declaration and the findings
 // expected from the whole run over it.
@@ -35,6 +36,21 @@ protected:
         EXPECT_EQ(controlla(db), GetParam().attesi);
     }
 };
+
+// Every section's catalogue, by section, for the test that writes all of them into one report.
+inline std::map<std::string, std::vector<const Caso *>> &cataloghi()
+{
+    static std::map<std::string, std::vector<const Caso *>> tutti;
+    return tutti;
+}
+
+template <std::size_t N> bool registraCatalogo(const char *sezione, const Caso (&casi)[N])
+{
+    std::vector<const Caso *> &catalogo = cataloghi()[sezione];
+    for (const Caso &c : casi)
+        catalogo.push_back(&c);
+    return true;
+}
 
 inline std::string nomeCaso(const ::testing::TestParamInfo<Caso> &info)
 {

@@ -33,14 +33,15 @@ void operazione(CheckDb &db, qint32 m, int pos, const char *cod, double qta, int
 }
 
 // A scrap dealer's card: 160104 received `ricevuto` kg, RT-VEIC modules of `rt` kg, all delivered
-// to material recovery.
-std::function<void(CheckDb &, qint32)> rot(double ricevuto, double rt)
+// to material recovery; answers the card.
+std::function<qint32(CheckDb &, qint32)> rot(double ricevuto, double rt)
 {
     return [=](CheckDb &db, qint32 sa) {
         const qint32 v = scheda(db, sa, 2, {{"qtaTerzi", ricevuto}, {"qtaRecMat", ricevuto}});
         riga(db, v, 1, "160104", ricevuto);
         modulo(db, v, 1, "160104", {{"qtaMod", rt}});
         operazione(db, modulo(db, v, 2, "160104", {{"qtaMod", ricevuto}}), 1, "R4", ricevuto);
+        return v;
     };
 }
 
@@ -77,15 +78,14 @@ const Caso kCasi[] = {
     {"RicevutaOltreIlCinquePerCento", rot(1000, 1050.1), {f('E', T, kRicevuta)}, kAutorizzata},
     {"TonnellateControChili",
      [](CheckDb &db, qint32 sa) {
-         rot(1000, 1000)(db, sa);
-         db.cnn().execute(QStringLiteral("UPDATE RecVfu SET qta = 1, Umi = 2"));
+         const qint32 v = rot(1000, 1000)(db, sa);
+         db.cnn().execute(QStringLiteral("UPDATE RecVfu SET qta = 1, Umi = 2 WHERE vfuID = ?"), {Value(v)});
      },
      {},
      kAutorizzata},
     {"CodiceDeiSoliModuliRT",
      [](CheckDb &db, qint32 sa) {
-         rot(1000, 1000)(db, sa);
-         modulo(db, 1, 1, "160106", {{"qtaMod", 5.0}});
+         modulo(db, rot(1000, 1000)(db, sa), 1, "160106", {{"qtaMod", 5.0}});
      },
      {f('E', ROT + " codice rifiuto: 160106", kRicevuta)},
      kAutorizzata},
@@ -124,19 +124,19 @@ const Caso kCasi[] = {
      kAutorizzata},
     {"ConsegnaETrasportoSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
-         rot(100, 100)(db, sa);
-         operazione(db, modulo(db, 1, 2, "160106", {{"qtaMod", 0.0}}), 1, "R4", 0);
-         modulo(db, 1, 2, "160106");
-         modulo(db, 1, 3, "160106");
+         const qint32 v = rot(100, 100)(db, sa);
+         operazione(db, modulo(db, v, 2, "160106", {{"qtaMod", 0.0}}), 1, "R4", 0);
+         modulo(db, v, 2, "160106");
+         modulo(db, v, 3, "160106");
      },
      {f('W', ROT + " codice rifiuto: 160106", kOrigineZero),
       f('W', ROT + " codice rifiuto: 160106", kOrigineZero)},
      kAutorizzata},
     {"GestioneSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
-         rot(100, 100)(db, sa);
-         operazione(db, modulo(db, 1, 4, "160106"), 1, "R4", 10);
-         modulo(db, 1, 4, "160107", {{"qtaMod", 10.0}});
+         const qint32 v = rot(100, 100)(db, sa);
+         operazione(db, modulo(db, v, 4, "160106"), 1, "R4", 10);
+         modulo(db, v, 4, "160107", {{"qtaMod", 10.0}});
      },
      {f('W', ROT + " codice rifiuto: 160106", kOrigineZero)},
      kAutorizzata},
@@ -165,15 +165,16 @@ const Caso kCasi[] = {
      kAutorizzata},
     {"SoloAltroTraIMateriali",
      [](CheckDb &db, qint32 sa) {
-         rot(100, 100)(db, sa);
-         db.cnn().execute(QStringLiteral("UPDATE SezVfu SET msQta08 = 1"));
+         const qint32 v = rot(100, 100)(db, sa);
+         db.cnn().execute(QStringLiteral("UPDATE SezVfu SET msQta08 = 1 WHERE vfuID = ?"), {Value(v)});
      },
      {f('W', ROT, kSoloAltro)},
      kAutorizzata},
     {"AltroConUnAltroMateriale",
      [](CheckDb &db, qint32 sa) {
-         rot(100, 100)(db, sa);
-         db.cnn().execute(QStringLiteral("UPDATE SezVfu SET msQta03 = 1, msQta08 = 1"));
+         const qint32 v = rot(100, 100)(db, sa);
+         db.cnn().execute(QStringLiteral("UPDATE SezVfu SET msQta03 = 1, msQta08 = 1 WHERE vfuID = ?"),
+                          {Value(v)});
      },
      {},
      kAutorizzata},
@@ -192,6 +193,23 @@ const Caso kCasi[] = {
          operazione(db, m, 2, "D10", 2, 2);
      },
      {},
+     kAutorizzata},
+    {"RiepilogoDiversoDaiModuliDR",
+     [](CheckDb &db, qint32 sa) {
+         const qint32 v =
+             scheda(db, sa, 2,
+                    {{"qtaTerzi", 1000.0}, {"qtaSmalt", 300.0}, {"qtaRecMat", 500.0}, {"qtaRecEner", 200.0}});
+         riga(db, v, 1, "160104", 1000);
+         modulo(db, v, 1, "160104", {{"qtaMod", 1000.0}});
+         const qint32 m = modulo(db, v, 2, "160104", {{"qtaMod", 2.0}, {"umiMod", 2}});
+         operazione(db, m, 1, "R4", 1, 2);
+         operazione(db, m, 1, "R1", 500);
+         operazione(db, m, 2, "D1", 0.5, 2);
+     },
+     {f('W', ROT, "la quantità del rifiuto consegnato a terzi della scheda,"),
+      f('W', ROT, "la quantità a smaltimento svolta presso terzi indicata in"),
+      f('W', ROT, "la quantità a recupero di materia svolta presso terzi indicata in"),
+      f('W', ROT, "la quantità a recupero di energia svolta presso terzi indicata in")},
      kAutorizzata},
     {"DRRipartitaDiversa",
      [](CheckDb &db, qint32 sa) {
@@ -233,6 +251,8 @@ const Caso kCasi[] = {
     {"D10InArt191", gestita({}, {{3, "D10", 5}}), {f('W', "Scheda SA-AUT", kA9)}, kAutorizzata},
     {"R1NegativoIgnorato", gestita({}, {{1, "R1", -5}, {1, "R4", 5}}), {}, kAutorizzata},
 };
+
+[[maybe_unused]] const bool kRegistrato = registraCatalogo("VFU", kCasi);
 
 INSTANTIATE_TEST_SUITE_P(Catalogo, VehicleChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
 

@@ -352,6 +352,8 @@ const Caso kCasi[] = {
      {}},
 };
 
+[[maybe_unused]] const bool kRegistrato = registraCatalogo("RIF", kCasi);
+
 INSTANTIATE_TEST_SUITE_P(Catalogo, WasteChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
 
 TEST(WasteChecks, ComparisonLinePrintsKilogramsOrTonnes)

@@ -174,7 +174,7 @@ void Percorso::schedaTRA()
     quantitaCasella(c, 3, 1, QStringLiteral("100"));
     foto(QStringLiteral("tra-raee"));
     salva(c);
-    EXPECT_GT(c->idScheda(), 0);
+    EXPECT_GT(c->idSezione(), 0);
 }
 
 void Percorso::moduliTRA()
@@ -200,7 +200,7 @@ void Percorso::schedaCR()
     quantitaCasella(c, c->ts()->count() - 1, 1, QStringLiteral("40"));
     foto(QStringLiteral("cr-raee"));
     salva(c);
-    EXPECT_GT(c->idScheda(), 0);
+    EXPECT_GT(c->idSezione(), 0);
 }
 
 void Percorso::moduliCR()

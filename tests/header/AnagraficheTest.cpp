@@ -470,8 +470,8 @@ TEST_F(AnagraficheTest, FindSearchesTheNamesAndItsTextOutlivesTheWindow)
 
 TEST_F(AnagraficheTest, Screenshots)
 {
-    if (qEnvironmentVariableIsEmpty("VEK_SCREENSHOTS"))
-        GTEST_SKIP() << "VEK_SCREENSHOTS not set";
+    if (qEnvironmentVariableIsEmpty("VEK_SHOTS"))
+        GTEST_SKIP() << "VEK_SHOTS not set";
     Anagrafiche *dlg = open(kRossi);
     dlg->fb()->setText(QStringLiteral("rossi"));
     EXPECT_TRUE(screenshot(dlg, QStringLiteral("Anagrafiche-lista")));

@@ -60,11 +60,11 @@ protected:
         return lv->currentItem() ? lv->indexOfTopLevelItem(lv->currentItem()) : -1;
     }
 
-    // Saves a picture of the form to the folder named by VEK_SCREENSHOTS (to be looked at); the
+    // Saves a picture of the form to the folder named by VEK_SHOTS (to be looked at); the
     // test is skipped when the variable is not set.
     static bool screenshot(QWidget *form, const QString &name)
     {
-        const QString dir = qEnvironmentVariable("VEK_SCREENSHOTS");
+        const QString dir = qEnvironmentVariable("VEK_SHOTS");
         if (dir.isEmpty())
             return false;
         QApplication::processEvents();

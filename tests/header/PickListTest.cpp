@@ -373,7 +373,7 @@ TEST_F(ListModTest, ChoosingAnotherModuleHandsBackItsPositionAndBookmark)
     });
     EXPECT_TRUE(modal->showModuli(QStringLiteral("Lista dei moduli RT"), *rs, Value(false)));
     EXPECT_EQ(modal->Key, Value(3));
-    EXPECT_EQ(Recordset::Bookmark(modal->cursorBookMark), third);
+    EXPECT_EQ(modal->cursorBookMark, third);
     // the caller moves its recordset itself
     EXPECT_EQ(rs->bookmark(), second);
 }

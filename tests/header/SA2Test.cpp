@@ -241,8 +241,8 @@ TEST_F(SA2Test, PrintButtonRunsTheRegisteredPrintingWhileTheWindowIsOpen)
 
 TEST_F(SA2Test, Screenshot)
 {
-    if (qEnvironmentVariableIsEmpty("VEK_SCREENSHOTS"))
-        GTEST_SKIP() << "VEK_SCREENSHOTS not set";
+    if (qEnvironmentVariableIsEmpty("VEK_SHOTS"))
+        GTEST_SKIP() << "VEK_SHOTS not set";
     fillDeclaration();
     SA2 *dlg = open(12);
     EXPECT_TRUE(screenshot(dlg, QStringLiteral("SA2")));

@@ -64,6 +64,30 @@ TEST_F(RowReaderTest, ReadsColumnsByIndexAndNameWithTheirTypes)
     EXPECT_TRUE(rs.eof());
 }
 
+// A pass may read a row's names in another order than the row before, skip some, read one twice, or
+// name a column with another text of the same name: each read answers its own column.
+TEST_F(RowReaderTest, NamesReadInAnyOrderAnswerTheirColumns)
+{
+    static const char altroNome[] = "nome"; // the same name at another address
+    RowReader rs(m_cnn, QStringLiteral("SELECT pID, nome, qta, ok FROM Prova ORDER BY pID"));
+    for (int riga = 1; !rs.eof(); ++riga, rs.moveNext()) {
+        const Value id(riga);
+        if (riga == 2) {
+            EXPECT_EQ(rs.field("qta"), Value(Currency::fromInt(2)));
+            EXPECT_EQ(rs.field("pID"), id);
+            EXPECT_EQ(rs.field("pID"), id);
+        } else {
+            EXPECT_EQ(rs.field("pID"), id);
+            EXPECT_EQ(rs.field(altroNome), rs.field(1));
+            if (riga == 1) {
+                EXPECT_EQ(rs.field("ok"), Value(true));
+            }
+            EXPECT_EQ(rs.field("nome"), rs.field(1));
+            EXPECT_EQ(rs.field("qta"), rs.field(2));
+        }
+    }
+}
+
 TEST_F(RowReaderTest, AnUnknownNameIsTheLayersError)
 {
     RowReader rs(m_cnn, QStringLiteral("SELECT pID FROM Prova"));

@@ -3,7 +3,7 @@
 #include "ApritoreFinto.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
-#include "RegistraStampe.h"
+#include "AvvioStampa.h"
 #include "SystemServices.h"
 #include "clsPDFCreator.h"
 #include "vekClass.h"

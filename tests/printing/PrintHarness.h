@@ -3,7 +3,7 @@
 #include "DbFixture.h"
 #include "PrintDriver.h"
 #include "PrintState.h"
-#include "RegistraStampe.h"
+#include "AvvioStampa.h"
 #include "clsPDFCreator.h"
 #include "SystemServices.h"
 #include "dbClass.h"

@@ -1,7 +1,7 @@
 #include "PrintHarness.h"
 
 #include "PrintRiepilogo.h"
-#include "RegistraStampe.h"
+#include "AvvioStampa.h"
 #include "Globals.h"
 #include "SA2.h"
 #include "SezAnag.h"

@@ -101,7 +101,7 @@ TEST_F(RaeeTest, TraOpensOnTheLowestCategoryWithACard)
     EXPECT_EQ(c->cmbCat()->currentText(), QStringLiteral("3"));
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(!c->cmbCat()->itemIcon(i).isNull(), i == 2 || i == 6) << "category " << i + 1;
-    EXPECT_EQ(c->idScheda(), 2);
+    EXPECT_EQ(c->idSezione(), 2);
     EXPECT_TRUE(c->chkStima()->isChecked());
     EXPECT_EQ(c->slt(0)->Value(), Value(12.5));
     EXPECT_EQ(c->kgt(0)->Value(), 2);
@@ -128,15 +128,15 @@ TEST_F(RaeeTest, TraOpensOnTheLowestCategoryWithACard)
     EXPECT_TRUE(pulsantiScheda(c, true));
     EXPECT_EQ(c->ts()->count(), 4);
     shot(QStringLiteral("raee_tra"));
-    c->cambiaPagina(3);
+    c->mostraPagina(3);
     shot(QStringLiteral("raee_tra_riepilogo"));
-    c->cambiaPagina(2);
+    c->mostraPagina(2);
     shot(QStringLiteral("raee_tra_destinazione"));
     // a load shows the first page again
     c->cambiaCategoria(6);
-    EXPECT_EQ(c->schedaCorrente(), 0);
+    EXPECT_EQ(c->tabCorrente(), 0);
     EXPECT_EQ(c->ts()->currentIndex(), 0);
-    EXPECT_EQ(c->idScheda(), 1);
+    EXPECT_EQ(c->idSezione(), 1);
     c->unload(1);
 }
 
@@ -146,7 +146,7 @@ TEST_F(RaeeTest, CrWithoutCardsOpensOnAnEmptyCategoryOne)
     ASSERT_TRUE(c);
     EXPECT_EQ(finestraCorrente, 10);
     EXPECT_EQ(c->categoria(), 1);
-    EXPECT_EQ(c->idScheda(), 0);
+    EXPECT_EQ(c->idSezione(), 0);
     EXPECT_FALSE(c->chkStima()->isChecked());
     EXPECT_TRUE(c->optAtt(0)->isChecked());
     for (int i : {0, 1}) {
@@ -332,7 +332,7 @@ TEST_F(RaeeTest, SwitchingCategoryWithUnsavedChanges)
     for (const Caso &k : casi) {
         SchedaRaee *c = apriTra();
         ASSERT_TRUE(c);
-        c->cambiaPagina(2);
+        c->mostraPagina(2);
         c->slt(0)->setFocus();
         flushEvents();
         QTest::keyClicks(c->slt(0)->Testo(), QStringLiteral("99"));
@@ -376,7 +376,7 @@ TEST_F(RaeeTest, OnlyADifferentQuantityMarksTheCardChanged)
         ASSERT_TRUE(c);
         QPointer<SchedaRaee> guardia(c);
         const int domande = m_app.boxes.count();
-        c->cambiaPagina(2);
+        c->mostraPagina(2);
         if (k.esce)
             EXPECT_TRUE(digita(c->slt(0), QString::fromLatin1(k.testo)));
         else
@@ -419,7 +419,7 @@ TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)
     ASSERT_TRUE(c);
     c->cmbCat()->setCurrentIndex(0);
     c->cambiaCategoria(0);
-    EXPECT_EQ(c->idScheda(), 0);
+    EXPECT_EQ(c->idSezione(), 0);
     EXPECT_TRUE(pulsantiScheda(c, false));
     digitaCella(c->slg(0), 5, 1, QStringLiteral("200135"));
     // Yes to the question of the switch saves category 1, then shows category 2 without a card
@@ -427,7 +427,7 @@ TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)
     c->cmbCat()->setCurrentIndex(1);
     c->cambiaCategoria(1);
     EXPECT_EQ(c->categoria(), 2);
-    EXPECT_EQ(c->idScheda(), 0);
+    EXPECT_EQ(c->idSezione(), 0);
     const QString uno =
         QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE saID = 20 AND srTipo = 1 AND srRAEE = 1");
     EXPECT_EQ(conta(uno), 1);
@@ -435,8 +435,8 @@ TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)
     EXPECT_TRUE(c->cmbCat()->itemIcon(1).isNull());
 
     c->cambiaCategoria(0);
-    EXPECT_NE(c->idScheda(), 0);
-    EXPECT_EQ(righe(c->idScheda()), (QStringList{"1:200135:0:1"}));
+    EXPECT_NE(c->idSezione(), 0);
+    EXPECT_EQ(righe(c->idSezione()), (QStringList{"1:200135:0:1"}));
     EXPECT_TRUE(pulsantiScheda(c, true));
     c->chkStima()->click();
     EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
@@ -463,12 +463,12 @@ TEST_F(RaeeTest, DeletingACardTakesItsRowsAndModules)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecRaee WHERE srID = 2")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRaee WHERE srID = 2")), 0);
     EXPECT_EQ(c->categoria(), 3);
-    EXPECT_EQ(c->idScheda(), 0);
+    EXPECT_EQ(c->idSezione(), 0);
     EXPECT_TRUE(c->cmbCat()->itemIcon(2).isNull());
     EXPECT_TRUE(pulsantiScheda(c, false));
     // the other category still loads from the row set
     c->cambiaCategoria(6);
-    EXPECT_EQ(c->idScheda(), 1);
+    EXPECT_EQ(c->idSezione(), 1);
     c->unload(1);
 }
 
@@ -485,7 +485,7 @@ TEST_F(RaeeTest, AFailedSaveWritesNothing)
     m_app.boxes.answer(answer::Ok);
     EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1")), 0);
-    EXPECT_EQ(c->idScheda(), 0);
+    EXPECT_EQ(c->idSezione(), 0);
     EXPECT_TRUE(c->cmbCat()->itemIcon(0).isNull());
     EXPECT_FALSE(c->cmbCat()->itemIcon(2).isNull());
     EXPECT_TRUE(c->slb(0)->Enabled());
@@ -493,10 +493,10 @@ TEST_F(RaeeTest, AFailedSaveWritesNothing)
     EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1")), 1);
     c->cambiaCategoria(2);
-    EXPECT_EQ(c->idScheda(), 2);
+    EXPECT_EQ(c->idSezione(), 2);
 
     // a stored card: its row keeps its values, and the next save updates that same row
-    c->cambiaPagina(2);
+    c->mostraPagina(2);
     EXPECT_TRUE(digita(c->slt(0), QStringLiteral("77")));
     digitaCella(c->slg(0), 2, 3, QStringLiteral("11"));
     db->vekCnn.execute(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON RecRaee "
@@ -522,7 +522,7 @@ TEST_F(RaeeTest, CrActivityOptionEnablesModuleMg)
     EXPECT_EQ(c->categoria(), 6);
     EXPECT_FALSE(c->slb(5)->Enabled());
     EXPECT_TRUE(c->slb(6)->Enabled());
-    c->cambiaPagina(1);
+    c->mostraPagina(1);
     c->optAtt(1)->click();
     EXPECT_TRUE(c->slb(5)->Enabled());
     EXPECT_TRUE(c->slb(0)->Enabled());

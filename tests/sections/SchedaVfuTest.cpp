@@ -1,6 +1,6 @@
 // The vehicle cards AUT, ROT and FRA: opening empty and stored, editing, saving and reloading, the
 // waste rows brought into line with the grids, the AUT rows kept in the card's own row, deleting
-// with the modules, the fixed grid rows, and the hand-over to a module and back.
+// with the modules, the fixed grid rows, and no module before the first save.
 #include "CardTestSupport.h"
 #include "WasteHarness.h"
 
@@ -439,58 +439,7 @@ TEST_F(SchedaVfuTest, DeleteAsksThenRemovesTheCardWithItsModules)
     c->unload(1);
 }
 
-// --- modules ---
-
-struct Modulo
-{
-    qint32 tipo;
-    int pulsante;
-    qint32 codice;
-    const char *form;
-};
-
-class VfuModulo : public SchedaVfuTest, public ::testing::WithParamInterface<Modulo>
-{};
-
-// The card collapses to its title band above the module, tells it its row and code list, and comes
-// back at full height with its unsaved values when the module closes.
-TEST_P(VfuModulo, HandsOverToTheModuleAndBack)
-{
-    const Modulo &m = GetParam();
-    SchedaVfu *c = apri(m.tipo, 10);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE(digitaQuantita(c, "qtaTerzi", QStringLiteral("2")));
-    c->slb(m.pulsante)->Click();
-    flushEvents();
-    EXPECT_EQ(moduloAperto, m.codice);
-    EXPECT_EQ(idScheda, c->vfuID());
-    EXPECT_EQ(codTypeScheda, c->codType());
-    EXPECT_TRUE(c->consegna()->ridotta());
-    EXPECT_FALSE(c->isEnabled());
-    EXPECT_EQ(finestra(c)->height(), c->altezzaRidotta());
-    // only the title band shows: the card ends where its tab strip begins
-    EXPECT_EQ(c->height(), c->ts()->y());
-    const QList<FormBase *> caricate = FormBase::loadedForms();
-    ASSERT_GE(caricate.size(), 3);
-    FormBase *f = caricate.last();
-    EXPECT_EQ(f->formName(), QString::fromLatin1(m.form));
-    EXPECT_EQ(finestra(f->widget())->geometry().top(), finestra(c)->geometry().bottom() + 1);
-    shot(QStringLiteral("vfu-%1-modulo-%2").arg(m.tipo).arg(m.codice));
-
-    f->unload(unloadmode::FormControlMenu);
-    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->consegna()->ridotta(); }, 2000));
-    EXPECT_EQ(moduloAperto, 0);
-    EXPECT_TRUE(c->isEnabled());
-    EXPECT_EQ(finestra(c)->height(), area());
-    EXPECT_TRUE(c->sll(1)->isVisible());
-    EXPECT_EQ(c->quantita(QStringLiteral("qtaTerzi"))->Text(), QStringLiteral("2,000"));
-    EXPECT_TRUE(c->slb(0)->Enabled());
-    chiudiFinestreAperte();
-}
-
-INSTANTIATE_TEST_SUITE_P(Buttons, VfuModulo,
-                         ::testing::Values(Modulo{1, 3, 21, "RT_VEIC"}, Modulo{2, 4, 22, "DR_VEIC"},
-                                           Modulo{3, 5, 23, "TE_VEIC"}, Modulo{1, 6, 24, "MG_VEIC"}));
+// --- modules (the hand-over to each module and back: ConsegnaModuloTest.cpp) ---
 
 // A card with no stored row opens no module, until its first save.
 TEST_F(SchedaVfuTest, ANewCardOpensModulesOnlyAfterItsFirstSave)

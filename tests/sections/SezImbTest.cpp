@@ -627,52 +627,7 @@ TEST_F(SezImbTest, DeleteAsksThenRemovesTheCardWithItsRowsAndModules)
     c->unload(1);
 }
 
-// --- children ---
-
-struct Modulo
-{
-    int pulsante;
-    qint32 codice;
-    const char *form;
-};
-
-class SezImbModulo : public SezImbTest, public ::testing::WithParamInterface<Modulo>
-{};
-
-// The card collapses to its title band above the module, tells it its row, and comes back at full
-// height with its unsaved values when the module closes.
-TEST_P(SezImbModulo, HandsOverToTheModuleAndBack)
-{
-    const Modulo &m = GetParam();
-    SezImb *c = apri(10);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE(digitaCasella(c, 1, QStringLiteral("2")));
-    c->ts()->setCurrentIndex(m.pulsante == 3 ? 0 : 2); // the page of the button
-    c->slb(m.pulsante)->Click();
-    flushEvents();
-    EXPECT_EQ(moduloAperto, m.codice);
-    EXPECT_EQ(idScheda, 1);
-    EXPECT_TRUE(c->consegna()->ridotta());
-    EXPECT_FALSE(c->isEnabled());
-    EXPECT_EQ(finestra(c)->height(), c->altezzaRidotta());
-    EXPECT_EQ(c->height(), c->ts()->y());
-    FormBase *f = FormBase::loadedForms().last();
-    EXPECT_EQ(f->formName(), QString::fromLatin1(m.form));
-    EXPECT_EQ(finestra(f->widget())->geometry().top(), finestra(c)->geometry().bottom() + 1);
-    shot(QStringLiteral("imb-modulo-%1").arg(m.codice));
-    f->unload(unloadmode::FormControlMenu);
-    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->consegna()->ridotta(); }, 2000));
-    EXPECT_EQ(moduloAperto, 0);
-    EXPECT_TRUE(c->isEnabled());
-    EXPECT_EQ(finestra(c)->height(), area());
-    EXPECT_EQ(c->slt(1)->Text(), QStringLiteral("2,000"));
-    EXPECT_TRUE(c->slb(0)->Enabled());
-    chiudiFinestreAperte();
-}
-
-INSTANTIATE_TEST_SUITE_P(Buttons, SezImbModulo,
-                         ::testing::Values(Modulo{3, 41, "RT_IMB"}, Modulo{4, 42, "DR_IMB"},
-                                           Modulo{5, 43, "TE_IMB"}, Modulo{6, 44, "MG_IMB"}));
+// --- children (the hand-over to each module and back: ConsegnaModuloTest.cpp) ---
 
 // A card with no stored row opens no module until its first save.
 TEST_F(SezImbTest, ANewCardOpensModulesOnlyAfterItsFirstSave)

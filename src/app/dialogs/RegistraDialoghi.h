@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the linking, registration and firm-import dialogs in place of their stand-ins.
+// Registers the linking, registration and firm-import dialogs with the form registry.
 void registraDialoghiBase();

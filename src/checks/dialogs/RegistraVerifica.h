@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the congruence checks window in place of its stand-in.
+// Registers the congruence checks window with the form registry.
 void registraDialoghiVerifica();

@@ -10,7 +10,7 @@ class QEvent;
 // it on to parent widgets), which would leak with every error shown.
 namespace errorboundary {
 
-// Shows the error being handled in the error box; an exception of any other kind is thrown on.
+// Shows the error being handled in the error box, whatever its kind.
 void reportCurrent();
 
 template <typename Handler> bool guard(Handler &&handler)

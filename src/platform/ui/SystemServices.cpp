@@ -129,8 +129,3 @@ bool SystemServices::setHourglass(bool on)
     }
     return was;
 }
-
-bool SystemServices::hourglass()
-{
-    return g_hourglass;
-}

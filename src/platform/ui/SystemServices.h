@@ -34,5 +34,4 @@ public:
 
     // The hourglass pointer over the whole application; answers whether it was on before.
     static bool setHourglass(bool on);
-    static bool hourglass();
 };

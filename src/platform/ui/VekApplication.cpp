@@ -53,6 +53,10 @@ void errorboundary::reportCurrent()
     } catch (const std::exception &e) {
         VekApplication::reportError(
             AppError(AppError::DbUnspecified, QString::fromLocal8Bit(e.what()), QStringLiteral("Vek")));
+    } catch (...) {
+        // an exception of no known kind carries no text: the box says so, and the program goes on
+        VekApplication::reportError(
+            AppError(AppError::DbUnspecified, QStringLiteral("Errore non previsto"), QStringLiteral("Vek")));
     }
 }
 

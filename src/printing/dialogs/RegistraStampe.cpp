@@ -1,14 +1,13 @@
 #include "RegistraStampe.h"
 
+#include "AvvioStampa.h"
 #include "FormRegistry.h"
 #include "Globals.h"
-#include "MessageBoxes.h"
 #include "PrintDriver.h"
 #include "PrintRiepilogo.h"
 #include "SA2.h"
 #include "SezAnag.h"
 #include "comboCom.h"
-#include "dbClass.h"
 #include "prnDich.h"
 #include "prnList.h"
 #include "slxText.h"
@@ -48,22 +47,6 @@ DatiRiepilogo datiRiepilogo()
             d.righe.append({lv->topLevelItem(i)->text(0), lv->topLevelItem(i)->text(1)});
     }
     return d;
-}
-
-PrintState statoStampa()
-{
-    return PrintState(db ? &db->vekCnn : nullptr, vek->Path(), vek->AnnoElaborazione(),
-                      vek->AnnoDichiarazione());
-}
-
-void mostraEsito(const EsitoStampa &esito)
-{
-    if (esito.testo.isEmpty())
-        return;
-    if (esito.titolo.isEmpty())
-        showMsg(esito.testo, esito.stile);
-    else
-        MessageBoxes::show(esito.testo, esito.stile, esito.titolo);
 }
 
 void registraStampe()

@@ -6,7 +6,7 @@
 #include "NullValues.h"
 #include "Lookups.h"
 #include "PrintDriver.h"
-#include "RegistraStampe.h"
+#include "AvvioStampa.h"
 #include "dbClass.h"
 #include "modalClass.h"
 #include "slxButton.h"

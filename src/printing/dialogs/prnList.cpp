@@ -5,7 +5,7 @@
 #include "Helpers.h"
 #include "NullValues.h"
 #include "MessageBoxes.h"
-#include "RegistraStampe.h"
+#include "AvvioStampa.h"
 #include "Stampe.h"
 #include "dbClass.h"
 #include "slxButton.h"

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the electrical-equipment cards raee_TRA and raee_CR and the stand-ins of their modules.
+// Registers the electrical-equipment cards raee_TRA and raee_CR with the form registry.
 void registraSchedeRaee();

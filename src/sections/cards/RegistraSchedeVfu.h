@@ -1,5 +1,4 @@
 #pragma once
 
-// Registers the end-of-life vehicle cards AUT, ROT and FRA, and placeholders for the module forms
-// they open.
+// Registers the end-of-life vehicle cards AUT, ROT and FRA with the form registry.
 void registraSchedeVfu();

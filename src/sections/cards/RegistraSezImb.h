@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the packaging card IMB, and placeholders for the module forms it opens.
+// Registers the packaging card IMB with the form registry.
 void registraSezImb();

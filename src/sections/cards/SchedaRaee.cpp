@@ -159,7 +159,7 @@ void SchedaRaee::costruisci()
         costruisciGriglia(0, pagina(QStringLiteral("Origine del Rifiuto")));
         costruisciDestinazione(pagina(QStringLiteral("Destinazione del rifiuto")));
     }
-    connect(m_ts, &QTabBar::currentChanged, this, &SchedaRaee::cambiaPagina);
+    connect(m_ts, &QTabBar::currentChanged, this, &SchedaRaee::mostraPagina);
 
     // the RT button stands at the right end of the received waste's hint label
     m_slb[size_t(m_imp.slbModulo[0])] =
@@ -190,7 +190,7 @@ void SchedaRaee::costruisci()
             const bool era = dentro(vecchio, m_slg[size_t(g)]);
             const bool e = dentro(nuovo, m_slg[size_t(g)]);
             if (e && !era)
-                aggiornaMessaggio(g);
+                aggiornaSuggerimento(g);
             else if (era && !e)
                 m_sllMess[size_t(g)]->setCaption(QString());
         }
@@ -224,11 +224,11 @@ void SchedaRaee::costruisciGriglia(int g, QWidget *pagina)
     mess->setMarginX(8);
     m_sllMess.push_back(mess);
 
-    connect(grid, &slxGrid::RowColChange, this, [this, g]() { aggiornaMessaggio(g); });
+    connect(grid, &slxGrid::RowColChange, this, [this, g]() { aggiornaSuggerimento(g); });
     connect(grid, &slxGrid::RequestEdit, this,
             [this, g](bool &cancel, int &key, Value &v) { richiestaModifica(g, cancel, key, v); });
     connect(grid, &slxGrid::ValidateEdit, this,
-            [this, g](bool &cancel, Value &v) { confermaModifica(g, cancel, v); });
+            [this, g](bool &cancel, Value &v) { fineModifica(g, cancel, v); });
     connect(grid, &slxGrid::RequestDelete, this,
             [this, g](bool &cancel) { richiestaEliminazione(g, cancel); });
     connect(grid, &slxGrid::KeyPress, this, [this, g, grid](int &key) {
@@ -243,8 +243,8 @@ void SchedaRaee::costruisciGriglia(int g, QWidget *pagina)
     });
 }
 
-void SchedaRaee::coppia(QWidget *parent, int indice, const QString &caption, int labelLeft, int labelWidth,
-                        int top, const char *colonnaQta, const char *colonnaUmi)
+void SchedaRaee::rigaQuantita(QWidget *parent, int indice, const QString &caption, int labelLeft,
+                              int labelWidth, int top, const char *colonnaQta, const char *colonnaUmi)
 {
     etichetta(parent, caption, labelLeft, top + 30, labelWidth, 330);
     const int left = labelLeft + labelWidth;
@@ -281,7 +281,7 @@ void SchedaRaee::costruisciDestinazione(QWidget *p)
     for (int i = 0; i < 4; ++i)
         box[i] = cornice(p, QString::fromUtf8(captions[i]), 60, tops[i], 7455, 1035);
     const int left = 7455 - kLarghezzaPulsante - 120;
-    coppia(box[0], 0, QStringLiteral("Quantità consegnata"), 120, 2400, 480, "srQta", "srUmi");
+    rigaQuantita(box[0], 0, QStringLiteral("Quantità consegnata"), 120, 2400, 480, "srQta", "srUmi");
     pulsanteModulo(box[0], 1, QString::fromUtf8(kCaptionModuli[1]), left, 480);
     pulsanteModulo(box[1], 2, QString::fromUtf8(kCaptionModuli[2]), left, 480);
     if (m_imp.attivitaLocale) {
@@ -294,14 +294,14 @@ void SchedaRaee::costruisciDestinazione(QWidget *p)
             connect(m_optAtt[i], &QRadioButton::clicked, this, [this, i]() {
                 if (inCaricamento())
                     return;
-                if (m_idScheda > 0)
+                if (m_idSezione > 0)
                     m_slb[size_t(m_imp.slbModulo[3])]->setEnabled(i == 1);
                 setModificato();
             });
         }
     }
     pulsanteModulo(box[2], 3, QString::fromUtf8(kCaptionModuli[3]), left, 480);
-    coppia(box[3], 1, QStringLiteral("Quantità"), 120, 2400, 480, "qtaGiac", "umiGiac");
+    rigaQuantita(box[3], 1, QStringLiteral("Quantità"), 120, 2400, 480, "qtaGiac", "umiGiac");
     tappo(box[3], kSfondo, 120 + 2400 + 1755 + 795, 495, 135, 300);
     for (slxLabel *b : box) {
         for (QWidget *w : b->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -318,8 +318,8 @@ void SchedaRaee::costruisciRiepilogo(QWidget *p)
     for (int i = 0; i < 11; ++i) {
         slxLabel *frame = i < 4 ? frame0 : frame1;
         const int riga = i < 4 ? i : i - 4;
-        coppia(frame, i + 2, QString::fromUtf8(kRiepilogo[i].caption), 180, 4900, 360 + riga * 360,
-               kRiepilogo[i].qta, kRiepilogo[i].umi);
+        rigaQuantita(frame, i + 2, QString::fromUtf8(kRiepilogo[i].caption), 180, 4900, 360 + riga * 360,
+                     kRiepilogo[i].qta, kRiepilogo[i].umi);
     }
     tappo(frame1, kSfondo, 180 + 4900 + 1755 + 795, 360 + 6 * 360 + 15, 135, 300);
     for (slxLabel *b : {frame0, frame1}) {
@@ -351,7 +351,7 @@ void SchedaRaee::disponi()
 
 bool SchedaRaee::apri()
 {
-    m_tab = 0;
+    m_tabCorrente = 0;
     m_consegna->riempiArea(kAltezza);
     if (!apriSchede())
         return false;
@@ -455,7 +455,7 @@ void SchedaRaee::caricaScheda()
     m_posti.clear();
     bool attivita = false;
     if (tag.isEmpty()) {
-        m_idScheda = 0;
+        m_idSezione = 0;
         m_chkStima->setChecked(false);
         for (size_t i = 0; i < m_slt.size(); ++i) {
             m_slt[i]->setValue(Value(0));
@@ -464,7 +464,7 @@ void SchedaRaee::caricaScheda()
     } else {
         Recordset &rs = *m_rs;
         rs.setBookmark(tag.toInt());
-        m_idScheda = rs.field(QStringLiteral("srID")).toLong();
+        m_idSezione = rs.field(QStringLiteral("srID")).toLong();
         caricaCampi(rs);
         if (m_imp.attivitaLocale) {
             const Value ul = rs.field(QStringLiteral("srUL"));
@@ -475,7 +475,7 @@ void SchedaRaee::caricaScheda()
         db->listRsOpen(QStringLiteral("SELECT RecRaee.*, Rifiuti.rifDesc FROM RecRaee INNER JOIN Rifiuti ON "
                                       "RecRaee.rifCod = Rifiuti.rifCod WHERE RecRaee.srID = ? "
                                       "ORDER BY RecRaee.Posizione, RecRaee.rifCod"),
-                       {Value(m_idScheda)});
+                       {Value(m_idSezione)});
         Recordset &lr = db->listRs;
         for (; lr.isOpen() && !lr.eof(); lr.moveNext()) {
             const Value pos = lr.field(QStringLiteral("Posizione"));
@@ -507,14 +507,14 @@ void SchedaRaee::caricaScheda()
         m_optAtt[attivita ? 1 : 0]->setChecked(true);
 
     m_slb[SalvaScheda]->setEnabled(false);
-    abilitaPulsanti(m_idScheda > 0, attivita);
+    abilitaPulsantiScheda(m_idSezione > 0, attivita);
     for (slxGrid *g : m_slg)
         g->show();
-    if (m_tab != 0)
+    if (m_tabCorrente != 0)
         m_ts->setCurrentIndex(0);
 }
 
-void SchedaRaee::abilitaPulsanti(bool riga, bool attivita)
+void SchedaRaee::abilitaPulsantiScheda(bool riga, bool attivita)
 {
     m_slb[EliminaScheda]->setEnabled(riga);
     for (int t = 0; t < 4; ++t) {
@@ -576,7 +576,7 @@ qint32 SchedaRaee::inserisciRigaRifiuto(int g, qint32 posizione)
 
 // --- grid events ---
 
-void SchedaRaee::aggiornaMessaggio(int g)
+void SchedaRaee::aggiornaSuggerimento(int g)
 {
     slxGrid *grid = m_slg[size_t(g)];
     QString testo;
@@ -619,7 +619,7 @@ void SchedaRaee::richiestaModifica(int g, bool &cancel, int &keyAscii, Value &va
     cancel = true;
 }
 
-void SchedaRaee::confermaModifica(int g, bool &cancel, Value &valore)
+void SchedaRaee::fineModifica(int g, bool &cancel, Value &valore)
 {
     slxGrid *grid = m_slg[size_t(g)];
     if (grid->Col() != 1) {
@@ -638,19 +638,19 @@ void SchedaRaee::confermaModifica(int g, bool &cancel, Value &valore)
             if (r <= gr->Rows() && !gr->Editing()) {
                 gr->setRow(r);
                 gr->setCol(1);
-                aggiornaMessaggio(g);
+                aggiornaSuggerimento(g);
             }
         });
         return;
     }
-    if (!accettaCodice(g, grid->Row(), codice)) {
+    if (!controllaCodice(g, grid->Row(), codice)) {
         cancel = true;
         return;
     }
     valore = Value(modal->codiceRifiuto);
 }
 
-bool SchedaRaee::accettaCodice(int g, qint32 riga, const QString &codice)
+bool SchedaRaee::controllaCodice(int g, qint32 riga, const QString &codice)
 {
     slxGrid *grid = m_slg[size_t(g)];
     if (!modal->getRifiuto(Value(codice))) {
@@ -714,14 +714,14 @@ void SchedaRaee::cambiaCategoria(int indice)
     caricaScheda();
 }
 
-void SchedaRaee::cambiaPagina(int indice)
+void SchedaRaee::mostraPagina(int indice)
 {
-    if (indice < 0 || indice >= int(m_pannello.size()) || indice == m_tab) {
+    if (indice < 0 || indice >= int(m_pannello.size()) || indice == m_tabCorrente) {
         return;
     }
-    m_pannello[size_t(m_tab)]->hide();
-    m_tab = indice;
-    m_pannello[size_t(m_tab)]->show();
+    m_pannello[size_t(m_tabCorrente)]->hide();
+    m_tabCorrente = indice;
+    m_pannello[size_t(m_tabCorrente)]->show();
     if (m_ts->currentIndex() != indice)
         m_ts->setCurrentIndex(indice);
 }
@@ -755,9 +755,9 @@ Salvataggio SchedaRaee::salvaScheda()
     if (!confermaInSospeso())
         return Salvataggio::Rifiutato;
     Recordset &rs = *m_rs;
-    const bool nuova = m_idScheda == 0;
+    const bool nuova = m_idSezione == 0;
     const int cat = categoria();
-    qint32 id = m_idScheda;
+    qint32 id = m_idSezione;
     QSet<qint32> posti;
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
         if (nuova) {
@@ -779,18 +779,18 @@ Salvataggio SchedaRaee::salvaScheda()
     if (!scritto) {
         // the card's rows as stored: a new row that was rolled back must not stay in the row set, and
         // the card on display stands on its row again
-        if (apriSchede() && m_idScheda > 0)
+        if (apriSchede() && m_idSezione > 0)
             m_rs->setBookmark(m_cmbCat->itemData(cat - 1).toString().toInt());
         return Salvataggio::Rifiutato;
     }
     m_posti = posti;
     if (nuova) {
-        m_idScheda = id;
+        m_idSezione = id;
         m_cmbCat->setItemData(cat - 1, QString::number(rs.bookmark()));
         m_cmbCat->setItemIcon(cat - 1, frmMain ? QIcon(frmMain->img16(20)) : QIcon());
     }
     dopoSalvataggio(m_slb[Chiudi]);
-    abilitaPulsanti(true, m_imp.attivitaLocale && m_optAtt[AttivitaSi]->isChecked());
+    abilitaPulsantiScheda(true, m_imp.attivitaLocale && m_optAtt[AttivitaSi]->isChecked());
     return Salvataggio::Salvato;
 }
 
@@ -908,7 +908,7 @@ void SchedaRaee::apriModulo(int indice)
         if (m_imp.slbModulo[t] == indice)
             nome = QString::fromLatin1(kModuli[t]);
     }
-    ::idScheda = m_idScheda;
+    ::idScheda = m_idSezione;
     codTypeScheda = m_imp.codType;
     // Kept on purpose: these cards hand over an open-child code only for the tree. A module opens
     // under the code that stands (0), and MG-RAEE writes its own 34 when it loads; nothing of the
@@ -925,7 +925,7 @@ void SchedaRaee::formActivate()
     m_sll[BandaTitolo]->setCaption(m_titolo);
     if (moduloAperto == kAlbero) {
         moduloAperto = 0;
-        const int g = m_tab < int(m_slg.size()) ? m_tab : 0;
+        const int g = m_tabCorrente < int(m_slg.size()) ? m_tabCorrente : 0;
         slxGrid *grid = m_slg[size_t(g)];
         grid->setFocus();
         const qint32 r = grid->Row();

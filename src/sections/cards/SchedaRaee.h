@@ -72,8 +72,8 @@ public:
     QRadioButton *optAtt(int i) const { return m_optAtt[i]; }
     QComboBox *cmbCat() const { return m_cmbCat; }
     QTabBar *ts() const { return m_ts; }
-    int schedaCorrente() const { return m_tab; }
-    qint32 idScheda() const { return m_idScheda; }
+    int tabCorrente() const { return m_tabCorrente; }
+    qint32 idSezione() const { return m_idSezione; }
     // The category on display (1 to 10).
     int categoria() const;
 
@@ -81,7 +81,7 @@ public:
     void caricaScheda() override;
     // The user picked the category at `indice` (0-based) in the selector.
     void cambiaCategoria(int indice);
-    void cambiaPagina(int indice);
+    void mostraPagina(int indice);
     bool controllaScheda() { return true; }
     Salvataggio salvaScheda() override;
     void eliminaScheda() override;
@@ -106,20 +106,20 @@ private:
     QWidget *pagina(const QString &caption);
     void costruisciDestinazione(QWidget *pagina);
     void costruisciRiepilogo(QWidget *pagina);
-    void coppia(QWidget *parent, int indice, const QString &caption, int labelLeft, int labelWidth, int top,
-                const char *colonnaQta, const char *colonnaUmi);
+    void rigaQuantita(QWidget *parent, int indice, const QString &caption, int labelLeft, int labelWidth,
+                      int top, const char *colonnaQta, const char *colonnaUmi);
     slxButton *pulsanteModulo(QWidget *parent, int tipo, const QString &caption, int left, int top);
     void segnaMarcatori();
     bool apriSchede();
-    void abilitaPulsanti(bool riga, bool attivita);
+    void abilitaPulsantiScheda(bool riga, bool attivita);
     bool eliminabile(qint32 numero) const;
 
     // Grid events.
-    void aggiornaMessaggio(int g);
+    void aggiornaSuggerimento(int g);
     void richiestaModifica(int g, bool &cancel, int &keyAscii, Value &valore);
-    void confermaModifica(int g, bool &cancel, Value &valore);
+    void fineModifica(int g, bool &cancel, Value &valore);
     void richiestaEliminazione(int g, bool &cancel);
-    bool accettaCodice(int g, qint32 riga, const QString &codice);
+    bool controllaCodice(int g, qint32 riga, const QString &codice);
     void formActivate();
 
     // Saving.
@@ -142,8 +142,8 @@ private:
     QTabBar *m_ts = nullptr;
 
     QString m_chiave; // "K" + the category on display
-    qint32 m_idScheda = 0;
-    int m_tab = 0;
+    qint32 m_idSezione = 0;
+    int m_tabCorrente = 0;
     QString m_titolo;
     Value m_valorePrima;
     // The stored waste rows that the grids show; a save touches no other stored row.

@@ -78,8 +78,6 @@ protected:
     int costruisciBlocco(int top, const TestiBlocco &testi);
     // The focus stop after the unit (the last control of the block in the tab order).
     slxText *tappoFinale() const { return m_tappo; }
-    // The height (inner, twips) below which the window is short.
-    void impostaAltezzaCompatta(int twips) { m_altezzaCompatta = twips; }
 
     // Selects an origin from code. Within a load (`Caricamento`) it only enables and disables;
     // otherwise it clears what the origin does not keep.
