@@ -1,6 +1,7 @@
 // Card SA1 over 5,000 declarations of one tax code: the card opens on the first and the navigator
 // steps to the last, loading every row into the card's controls on the way; against a plain SQL
 // read of the same rows (every column of every row) in the same run.
+#include "BenchSupport.h"
 #include "Connection.h"
 #include "Globals.h"
 #include "SezAnag.h"
@@ -107,8 +108,13 @@ void BM_Navigator_PlainRead(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kDeclarations);
 }
 
-BENCHMARK(BM_Navigator_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Navigator_PlainRead)->Unit(benchmark::kMillisecond);
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Navigator_Layer)->Apply(spread);
+BENCHMARK(BM_Navigator_PlainRead)->Apply(spread);
 
 } // namespace
 
@@ -118,9 +124,7 @@ int main(int argc, char **argv)
     VekApplication app(argc, argv);
     QTemporaryDir dir;
     prepara(dir);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    bench::runAll(argc, argv);
     delete db;
     db = nullptr;
     vek->rilasciaSenzaScrivere();

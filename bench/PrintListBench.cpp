@@ -1,5 +1,6 @@
 // The list of declarations for 1,000 declarations: the query, 67 pages drawn, the file closed and
 // handed to the viewer (replaced here by a no-op).
+#include "BenchSupport.h"
 #include "Globals.h"
 #include "Stampe.h"
 #include "SystemServices.h"
@@ -68,7 +69,9 @@ void BM_PrintList(benchmark::State &state)
     modal = nullptr;
 }
 
-BENCHMARK(BM_PrintList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintList)->Apply([](benchmark::internal::Benchmark *b) {
+    bench::withSpread(b)->Unit(benchmark::kMillisecond);
+});
 
 } // namespace
 
@@ -76,8 +79,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VekApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }
