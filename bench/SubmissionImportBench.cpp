@@ -292,30 +292,11 @@ void spread(benchmark::internal::Benchmark *b)
     b->Arg(100)->Arg(1000)->Arg(10000);
 }
 
-// A commit per declaration on a disk costs its flushes: 10,000 of them take long enough that three
-// repetitions tell the figure.
-void perDichiarazioneSuDisco(benchmark::internal::Benchmark *b)
-{
-    bench::withSpread(b)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    b->Arg(100)->Arg(1000);
-}
-
-void perDichiarazioneSuDisco10000(benchmark::internal::Benchmark *b)
-{
-    bench::withSpread(b)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-    b->Arg(10000);
-}
-
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Import_Layer, Disk, Disco)->Name("BM_ImportDisk_Layer")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, DiskOneTx, Disco, true)->Name("BM_ImportDisk_RawOneTx")->Apply(spread);
-BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, false)
-    ->Name("BM_ImportDisk_RawPerDecl")
-    ->Apply(perDichiarazioneSuDisco);
-BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl10000, Disco, false)
-    ->Name("BM_ImportDisk_RawPerDecl")
-    ->Apply(perDichiarazioneSuDisco10000);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, false)->Name("BM_ImportDisk_RawPerDecl")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Layer, Mem, Memoria)->Name("BM_ImportMem_Layer")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, MemOneTx, Memoria, true)->Name("BM_ImportMem_RawOneTx")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, MemPerDecl, Memoria, false)->Name("BM_ImportMem_RawPerDecl")->Apply(spread);

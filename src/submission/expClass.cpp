@@ -164,7 +164,9 @@ bool expClass::scriviRighe()
     const bool ok = m_dev->write(m_righe) == m_righe.size();
     m_righe.resize(0); // the memory serves the next declaration
     if (!ok) {
-        erroreScrittura(causa());
+        // a declaration that failed already keeps its own message
+        if (!m_failed)
+            erroreScrittura(causa());
         m_failed = true;
     }
     return ok;
