@@ -3,14 +3,11 @@
 // read of the same rows (every column of every row) in the same run.
 #include "BenchSupport.h"
 #include "Connection.h"
-#include "Globals.h"
+#include "ProgramGlobals.h"
 #include "SezAnag.h"
 #include "VekApplication.h"
-#include "dbClass.h"
 #include "hNav.h"
-#include "modalClass.h"
 #include "tbButton.h"
-#include "vekClass.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,12 +122,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     prepara(dir);
     bench::runAll(argc, argv);
-    delete db;
-    db = nullptr;
-    vek->rilasciaSenzaScrivere();
-    delete vek;
-    vek = nullptr;
-    delete modal;
-    modal = nullptr;
+    bench::releaseProgram();
     return 0;
 }

@@ -1,13 +1,10 @@
 // The list of declarations for 1,000 declarations: the query, 67 pages drawn, the file closed and
 // handed to the viewer (replaced here by a no-op).
 #include "BenchSupport.h"
-#include "Globals.h"
+#include "ProgramGlobals.h"
 #include "Stampe.h"
 #include "SystemServices.h"
 #include "VekApplication.h"
-#include "dbClass.h"
-#include "modalClass.h"
-#include "vekClass.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,13 +57,7 @@ void BM_PrintList(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kDeclarations);
     SystemServices::reset();
-    delete db;
-    db = nullptr;
-    vek->rilasciaSenzaScrivere();
-    delete vek;
-    vek = nullptr;
-    delete modal;
-    modal = nullptr;
+    bench::releaseProgram();
 }
 
 BENCHMARK(BM_PrintList)->Apply([](benchmark::internal::Benchmark *b) {

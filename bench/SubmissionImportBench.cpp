@@ -4,16 +4,13 @@
 // of the same rows (prepared statements, explicit keys, the registry's new firms among them) with one
 // transaction per declaration, and with one transaction for the whole file. Also the verification of
 // the same files, with the peak of the heap of both passes.
-#include "Globals.h"
 #include "Importa.h"
 #include "ImportaFile.h"
+#include "ProgramGlobals.h"
 #include "SubmissionArchive.h"
 #include "VekApplication.h"
 #include "VerificaFile.h"
-#include "dbClass.h"
 #include "expClass.h"
-#include "modalClass.h"
-#include "vekClass.h"
 
 #include <QFile>
 #include <QHash>
@@ -292,11 +289,30 @@ void spread(benchmark::internal::Benchmark *b)
     b->Arg(100)->Arg(1000)->Arg(10000);
 }
 
+// A commit per declaration on a disk costs its flushes: 10,000 of them take minutes on a shared disk,
+// so that floor at that size runs 3 times (it is not the import's goal, the one-transaction floor is).
+void perDichiarazioneSuDisco(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(100)->Arg(1000);
+}
+
+void perDichiarazioneSuDisco10000(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(10000);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Import_Layer, Disk, Disco)->Name("BM_ImportDisk_Layer")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, DiskOneTx, Disco, true)->Name("BM_ImportDisk_RawOneTx")->Apply(spread);
-BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, false)->Name("BM_ImportDisk_RawPerDecl")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, false)
+    ->Name("BM_ImportDisk_RawPerDecl")
+    ->Apply(perDichiarazioneSuDisco);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl10000, Disco, false)
+    ->Name("BM_ImportDisk_RawPerDecl")
+    ->Apply(perDichiarazioneSuDisco10000);
 BENCHMARK_CAPTURE(BM_Import_Layer, Mem, Memoria)->Name("BM_ImportMem_Layer")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, MemOneTx, Memoria, true)->Name("BM_ImportMem_RawOneTx")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, MemPerDecl, Memoria, false)->Name("BM_ImportMem_RawPerDecl")->Apply(spread);
@@ -311,12 +327,6 @@ int main(int argc, char **argv)
     modal = new modalClass;
     db = new dbClass;
     bench::runAll(argc, argv);
-    delete db;
-    db = nullptr;
-    vek->rilasciaSenzaScrivere();
-    delete vek;
-    vek = nullptr;
-    delete modal;
-    modal = nullptr;
+    bench::releaseProgram();
     return 0;
 }
