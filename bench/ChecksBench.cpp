@@ -1,12 +1,15 @@
 // The congruence checks over 1,000 declarations of 10 cards each with their modules (waste,
-// intermediation, packaging, vehicle and electrical-equipment cards), without and with the trial of
+// intermediation, packaging, vehicle and electrical-equipment cards; half of them pass, half lack the
+// authorisations their cards need and fail), without and with the trial of
 // the submission file's writer, and the marking run before an export over the same declarations (the
 // checks, and each passing declaration marked), against a plain read of the same rows through the raw
-// sqlite3 API, on the same database in the same run.
+// sqlite3 API, on the same database in the same run; the run with the trial against the same read
+// plus what the writer reads and formats (ExportFairRead.h).
 #include "BenchSupport.h"
 #include "CheckReport.h"
 #include "CheckRun.h"
 #include "Connection.h"
+#include "ExportFairRead.h"
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
 
@@ -42,6 +45,16 @@ void riempi(sqlite3 *db)
                  "(%d, 'CF%05d', 'DITTA %d', 15, 146, 'VIA ROMA', %d)",
                  d, d, d, d);
         exec(sql);
+        // every other declaration has the authorisations of its vehicle and electrical-equipment
+        // cards and passes; the others lack them, an error that keeps them from the export
+        if (d % 2 == 1) {
+            snprintf(
+                sql, sizeof sql,
+                "UPDATE SezAnag SET vfuAut208 = '2010-03-01 00:00:00', raeeAut208 = '2010-03-01 00:00:00' "
+                "WHERE saID = %d",
+                d);
+            exec(sql);
+        }
         for (int c = 0; c < 5; ++c) {
             snprintf(sql, sizeof sql,
                      "INSERT INTO SezRif (saID, rifCod, qtaProd, qtaTerzi, qtaCons, qtaRec, umiRec) VALUES "
@@ -183,8 +196,10 @@ void BM_ChecksWriterTrial_Layer(benchmark::State &state)
 }
 
 // The same rows read whole, declaration by declaration (one read transaction each, as the checks do),
-// table by table.
-void letturaSql(benchmark::State &state)
+// table by table; with `prova`, in the same transaction, also what the writer's trial reads and
+// formats (the export's statements, every cell as text into a buffer thrown away after each
+// declaration).
+void letturaSql(benchmark::State &state, bool prova)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(archivio().path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -227,6 +242,8 @@ void letturaSql(benchmark::State &state)
         "SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID",
         -1, &lista, nullptr);
     double somma = 0;
+    bench::ExportFairRead scrittura(db);
+    QByteArray righe;
     for (auto _ : state) {
         std::vector<qint64> ids;
         while (sqlite3_step(lista) == SQLITE_ROW) {
@@ -245,6 +262,11 @@ void letturaSql(benchmark::State &state)
                                                                           : sqlite3_column_double(s, c);
                 sqlite3_reset(s);
             }
+            if (prova) {
+                righe.clear();
+                scrittura.dichiarazione(id, righe);
+                somma += righe.size();
+            }
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         }
     }
@@ -252,22 +274,23 @@ void letturaSql(benchmark::State &state)
     for (sqlite3_stmt *s : stmts)
         sqlite3_finalize(s);
     sqlite3_finalize(lista);
-    sqlite3_close(db);
+    sqlite3_close_v2(db); // closed once the trial reader finalizes its statements
 }
-// the peer of both, under the name of each
+// the peer of the checks and of the marking run, under the name of each
 void BM_Checks_PlainRead(benchmark::State &state)
 {
-    letturaSql(state);
+    letturaSql(state, false);
 }
 
 void BM_Marking_PlainRead(benchmark::State &state)
 {
-    letturaSql(state);
+    letturaSql(state, false);
 }
 
-void BM_ChecksWriterTrial_PlainRead(benchmark::State &state)
+// the peer of the checks with the writer's trial
+void BM_ChecksWriterTrial_FairRead(benchmark::State &state)
 {
-    letturaSql(state);
+    letturaSql(state, true);
 }
 
 void spread(benchmark::internal::Benchmark *b)
@@ -282,7 +305,7 @@ BENCHMARK(BM_Checks_PlainRead)->Apply(spread);
 BENCHMARK(BM_Marking_Layer)->Apply(spread);
 BENCHMARK(BM_Marking_PlainRead)->Apply(spread);
 BENCHMARK(BM_ChecksWriterTrial_Layer)->Apply(spread);
-BENCHMARK(BM_ChecksWriterTrial_PlainRead)->Apply(spread);
+BENCHMARK(BM_ChecksWriterTrial_FairRead)->Apply(spread);
 
 int main(int argc, char **argv)
 {

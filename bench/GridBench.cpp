@@ -1,6 +1,7 @@
 // The editable grid against QTableWidget: both fill 10,000 rows of 8 columns with the same texts (a
 // code, a description, five quantities formatted "#,##0.000" and a unit) and scroll end to end, a
 // page at a time, painting what shows after every step. The goal: the grid no slower than the table.
+#include "BenchSupport.h"
 #include "Format.h"
 #include "GridTable.h"
 #include "slxGrid.h"
@@ -187,12 +188,17 @@ void BM_GridFillAndScroll_TableWidget(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_GridFill_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridFill_TableWidget)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridScroll_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridScroll_TableWidget)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridFillAndScroll_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridFillAndScroll_TableWidget)->Unit(benchmark::kMillisecond);
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_GridFill_Layer)->Apply(spread);
+BENCHMARK(BM_GridFill_TableWidget)->Apply(spread);
+BENCHMARK(BM_GridScroll_Layer)->Apply(spread);
+BENCHMARK(BM_GridScroll_TableWidget)->Apply(spread);
+BENCHMARK(BM_GridFillAndScroll_Layer)->Apply(spread);
+BENCHMARK(BM_GridFillAndScroll_TableWidget)->Apply(spread);
 
 } // namespace
 
@@ -200,10 +206,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

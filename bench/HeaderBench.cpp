@@ -1,15 +1,13 @@
 // Card SA1 over 5,000 declarations of one tax code: the card opens on the first and the navigator
 // steps to the last, loading every row into the card's controls on the way; against a plain SQL
 // read of the same rows (every column of every row) in the same run.
+#include "BenchSupport.h"
 #include "Connection.h"
-#include "Globals.h"
+#include "ProgramGlobals.h"
 #include "SezAnag.h"
 #include "VekApplication.h"
-#include "dbClass.h"
 #include "hNav.h"
-#include "modalClass.h"
 #include "tbButton.h"
-#include "vekClass.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,8 +105,13 @@ void BM_Navigator_PlainRead(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kDeclarations);
 }
 
-BENCHMARK(BM_Navigator_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Navigator_PlainRead)->Unit(benchmark::kMillisecond);
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Navigator_Layer)->Apply(spread);
+BENCHMARK(BM_Navigator_PlainRead)->Apply(spread);
 
 } // namespace
 
@@ -118,15 +121,7 @@ int main(int argc, char **argv)
     VekApplication app(argc, argv);
     QTemporaryDir dir;
     prepara(dir);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    delete db;
-    db = nullptr;
-    vek->rilasciaSenzaScrivere();
-    delete vek;
-    vek = nullptr;
-    delete modal;
-    modal = nullptr;
+    bench::runAll(argc, argv);
+    bench::releaseProgram();
     return 0;
 }

@@ -5,13 +5,10 @@
 // databases freshly copied before each run. At 1,000, 20,000 and 100,000 firms.
 #include "BenchSupport.h"
 #include "Connection.h"
-#include "Globals.h"
+#include "ProgramGlobals.h"
 #include "VekApplication.h"
-#include "dbClass.h"
 #include "importAnag.h"
-#include "modalClass.h"
 #include "slxText.h"
-#include "vekClass.h"
 
 #include <QTemporaryDir>
 
@@ -72,13 +69,7 @@ void BM_ImportFirms_Layer(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * firms);
     state.SetComplexityN(firms);
-    delete db;
-    db = nullptr;
-    vek->rilasciaSenzaScrivere();
-    delete vek;
-    vek = nullptr;
-    delete modal;
-    modal = nullptr;
+    bench::releaseProgram();
 }
 
 void BM_ImportFirms_Raw(benchmark::State &state)

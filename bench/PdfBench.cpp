@@ -1,5 +1,6 @@
 // A 200-page document of text and lines, written by the program's PDF writer and by cairo's PDF
 // surface drawing the same content, in the same run. Each reports its time and its file size.
+#include "BenchSupport.h"
 #include "clsPDFCreator.h"
 
 #include <QCoreApplication>
@@ -157,16 +158,18 @@ void BM_Pdf200Pages_Cairo(benchmark::State &state)
     state.counters["file_bytes"] = double(QFileInfo(QString::fromStdString(path)).size());
 }
 
-BENCHMARK(BM_Pdf200Pages_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pdf200Pages_Cairo)->Unit(benchmark::kMillisecond);
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Pdf200Pages_Layer)->Apply(spread);
+BENCHMARK(BM_Pdf200Pages_Cairo)->Apply(spread);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

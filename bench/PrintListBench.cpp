@@ -1,12 +1,10 @@
 // The list of declarations for 1,000 declarations: the query, 67 pages drawn, the file closed and
 // handed to the viewer (replaced here by a no-op).
-#include "Globals.h"
+#include "BenchSupport.h"
+#include "ProgramGlobals.h"
 #include "Stampe.h"
 #include "SystemServices.h"
 #include "VekApplication.h"
-#include "dbClass.h"
-#include "modalClass.h"
-#include "vekClass.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,16 +57,12 @@ void BM_PrintList(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kDeclarations);
     SystemServices::reset();
-    delete db;
-    db = nullptr;
-    vek->rilasciaSenzaScrivere();
-    delete vek;
-    vek = nullptr;
-    delete modal;
-    modal = nullptr;
+    bench::releaseProgram();
 }
 
-BENCHMARK(BM_PrintList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintList)->Apply([](benchmark::internal::Benchmark *b) {
+    bench::withSpread(b)->Unit(benchmark::kMillisecond);
+});
 
 } // namespace
 
@@ -76,8 +70,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VekApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

@@ -1,9 +1,14 @@
-// The import of a submission file of 100, 1,000 and 10,000 declarations into an empty database, on
-// disk and in memory, against two floors in the same run: raw inserts of the same rows (prepared
-// statements, explicit keys) with one transaction per declaration, and with one transaction for the
-// whole file. Also the verification of the same files, with the peak of the heap of both passes.
+// The import of a submission file of 100, 1,000 and 10,000 declarations into a database without
+// declarations, on disk and in memory, as the import dialog runs it (each complete counterpart looked
+// up in the firm registry and entered when missing), against two floors in the same run: raw inserts
+// of the same rows (prepared statements, explicit keys, the registry's new firms among them) with one
+// transaction per declaration, and with one transaction for the whole file. Also the verification of
+// the same files, with the peak of the heap of both passes.
+#include "Importa.h"
 #include "ImportaFile.h"
+#include "ProgramGlobals.h"
 #include "SubmissionArchive.h"
+#include "VekApplication.h"
 #include "VerificaFile.h"
 #include "expClass.h"
 
@@ -39,25 +44,29 @@ struct Riga
     QVector<double> reali;
 };
 
-const char *const Tabelle[6] = {"SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt"};
+const char *const Tabelle[7] = {"SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt", "Ditte"};
 
-// The rows that one import stores, grouped by declaration in the order of the file.
-QVector<QVector<Riga>> righeImportate(sqlite3 *db)
+// The rows that one import stores, grouped by declaration in the order of the file; the firms it
+// entered in the registry (those after the registry's last row `ditte`) go with the first.
+QVector<QVector<Riga>> righeImportate(sqlite3 *h, qint64 ditte)
 {
     // parent of each row: declaration for cards, card for modules, module for operation rows
-    const char *const query[6] = {
+    const QByteArray nuoveDitte = "SELECT (SELECT MIN(saID) FROM SezAnag), * FROM Ditte WHERE rowid > " +
+                                  QByteArray::number(ditte) + " ORDER BY rowid";
+    const char *const query[7] = {
         "SELECT saID, * FROM SezAnag ORDER BY saID",
         "SELECT saID, * FROM SezRif ORDER BY rifID",
         "SELECT r.saID, m.* FROM ModRif m JOIN SezRif r USING (rifID) ORDER BY m.mrID",
         "SELECT r.saID, x.* FROM RecRif x JOIN ModRif m USING (mrID) JOIN SezRif r USING (rifID) ORDER BY "
         "x.rrID",
         "SELECT saID, * FROM SezInt ORDER BY intID",
-        "SELECT i.saID, m.* FROM ModInt m JOIN SezInt i USING (intID) ORDER BY m.miID"};
+        "SELECT i.saID, m.* FROM ModInt m JOIN SezInt i USING (intID) ORDER BY m.miID",
+        nuoveDitte.constData()};
     QHash<qint64, int> indice;
     QVector<QVector<Riga>> out;
-    for (int t = 0; t < 6; ++t) {
+    for (int t = 0; t < 7; ++t) {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, query[t], -1, &s, nullptr);
+        sqlite3_prepare_v2(h, query[t], -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
             const qint64 sa = sqlite3_column_int64(s, 0);
             if (!indice.contains(sa)) {
@@ -80,19 +89,32 @@ QVector<QVector<Riga>> righeImportate(sqlite3 *db)
     return out;
 }
 
-void svuota(Connection &cnn)
-{
-    cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
-}
-
 // The file of the first `n` declarations, and a database to import it into, per place and size;
 // the rows of one import kept for the raw floors.
 struct Caso
 {
     QString file;
-    QString db;
+    QString percorso; // the database
+    qint64 ditte = 0; // the registry's last row before any import
     QVector<QVector<Riga>> righe;
 };
+
+// The database as before any import: no declarations, the registry's own firms.
+void svuota(Connection &cnn, const Caso &c)
+{
+    cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
+    cnn.execute(QStringLiteral("DELETE FROM Ditte WHERE rowid > ?"), {Value(c.ditte)});
+}
+
+// This year's database of the program, as the import dialog finds it.
+Connection &apri(const Caso &c)
+{
+    if (db->vekDbFilename != c.percorso) {
+        db->vekDbFilename = c.percorso;
+        db->openVekDb();
+    }
+    return db->vekCnn;
+}
 
 Caso &caso(Luogo luogo, int n)
 {
@@ -113,21 +135,32 @@ Caso &caso(Luogo luogo, int n)
         exp.endExport(false);
         exp.chiudiFile();
     }
-    c.db = bench::fixtureCopy(dir, "registered", QStringLiteral("vuoto%1.db").arg(n));
-    Connection cnn;
-    cnn.open(c.db, Connection::Mode::ReadWrite);
-    svuota(cnn);
-    // The fixture's statistics describe its few declarations: with them the planner would scan the
-    // declarations for the duplicate check instead of using the tax code's index. The delivered
-    // database holds none for the tables a user fills, and the program never gathers them.
-    cnn.execute(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ('SezAnag', 'SezRif', 'ModRif', "
-                               "'RecRif', 'SezInt', 'ModInt', 'Ditte')"));
+    c.percorso = bench::fixtureCopy(dir, "registered", QStringLiteral("vuoto%1.db").arg(n));
+    {
+        // The fixture's statistics describe its few declarations: with them the planner would scan
+        // the declarations for the duplicate check instead of using the tax code's index. The
+        // delivered database holds none for the tables a user fills, and the program never gathers
+        // them. They go before the program's connection reads them.
+        sqlite3 *h = bench::rawOpen(c.percorso);
+        sqlite3_exec(h,
+                     "DELETE FROM SezAnag; DELETE FROM sqlite_stat1 WHERE tbl IN ('SezAnag', 'SezRif', "
+                     "'ModRif', 'RecRif', 'SezInt', 'ModInt', 'Ditte')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt *ultima = nullptr;
+        sqlite3_prepare_v2(h, "SELECT COALESCE(MAX(rowid), 0) FROM Ditte", -1, &ultima, nullptr);
+        sqlite3_step(ultima);
+        c.ditte = sqlite3_column_int64(ultima, 0);
+        sqlite3_finalize(ultima);
+        sqlite3_close(h);
+    }
+    Connection &cnn = apri(c);
     QFile f(c.file);
     f.open(QIODevice::ReadOnly);
     submission::ImportaFile imp(cnn, 2014);
+    Importa::collegaAnagrafica(imp);
     imp.importa(f);
-    c.righe = righeImportate(cnn.handle());
-    svuota(cnn);
+    c.righe = righeImportate(cnn.handle(), c.ditte);
+    svuota(cnn, c);
     return c;
 }
 
@@ -143,16 +176,16 @@ void BM_Import_Layer(benchmark::State &state, Luogo luogo)
 {
     const int n = int(state.range(0));
     Caso &c = caso(luogo, n);
-    Connection cnn;
-    cnn.open(c.db, Connection::Mode::ReadWrite);
+    Connection &cnn = apri(c);
     size_t picco = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        svuota(cnn);
+        svuota(cnn, c);
         state.ResumeTiming();
         QFile f(c.file);
         f.open(QIODevice::ReadOnly);
         submission::ImportaFile imp(cnn, 2014);
+        Importa::collegaAnagrafica(imp);
         Picco p;
         imp.setAvanzamento([&p](qint64 righe) {
             if (righe % 64 == 0)
@@ -171,28 +204,31 @@ void BM_Import_Raw(benchmark::State &state, Luogo luogo, bool unaTransazione)
 {
     const int n = int(state.range(0));
     Caso &c = caso(luogo, n);
-    Connection cnn;
-    cnn.open(c.db, Connection::Mode::ReadWrite);
-    sqlite3 *db = cnn.handle();
-    sqlite3_stmt *ins[6];
-    for (int t = 0; t < 6; ++t) {
+    Connection &cnn = apri(c);
+    sqlite3 *h = cnn.handle();
+    sqlite3_stmt *ins[7];
+    for (int t = 0; t < 7; ++t) {
         int colonne = 0;
         for (const Riga &r : c.righe.first())
             if (r.tabella == t)
                 colonne = int(r.tipi.size());
+        if (colonne == 0) {
+            ins[t] = nullptr; // a registry that gains no firm
+            continue;
+        }
         QByteArray sql = QByteArray("INSERT INTO ") + Tabelle[t] + " VALUES (" +
                          QByteArray("?,").repeated(colonne - 1) + "?)";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &ins[t], nullptr);
+        sqlite3_prepare_v2(h, sql.constData(), -1, &ins[t], nullptr);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        svuota(cnn);
+        svuota(cnn, c);
         state.ResumeTiming();
         if (unaTransazione)
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         for (const auto &dic : c.righe) {
             if (!unaTransazione)
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
             for (const Riga &r : dic) {
                 sqlite3_stmt *s = ins[r.tabella];
                 for (int k = 0; k < r.tipi.size(); ++k) {
@@ -212,14 +248,14 @@ void BM_Import_Raw(benchmark::State &state, Luogo luogo, bool unaTransazione)
                     }
                 }
                 if (sqlite3_step(s) != SQLITE_DONE)
-                    state.SkipWithError(sqlite3_errmsg(db));
+                    state.SkipWithError(sqlite3_errmsg(h));
                 sqlite3_reset(s);
             }
             if (!unaTransazione)
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         }
         if (unaTransazione)
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     }
     for (sqlite3_stmt *s : ins)
         sqlite3_finalize(s);
@@ -253,8 +289,8 @@ void spread(benchmark::internal::Benchmark *b)
     b->Arg(100)->Arg(1000)->Arg(10000);
 }
 
-// A commit per declaration on a disk costs its flushes: 10,000 of them take long enough that three
-// repetitions tell the figure.
+// A commit per declaration on a disk costs its flushes: 10,000 of them take minutes on a shared disk,
+// so that floor at that size runs 3 times (it is not the import's goal, the one-transaction floor is).
 void perDichiarazioneSuDisco(benchmark::internal::Benchmark *b)
 {
     bench::withSpread(b)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -284,5 +320,13 @@ BENCHMARK(BM_Verify_Layer)->Apply(spread);
 
 int main(int argc, char **argv)
 {
-    return bench::runAll(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    VekApplication app(argc, argv);
+    vekClass::setProgramFolderForTests(bench::tempDir().path());
+    vek = new vekClass;
+    modal = new modalClass;
+    db = new dbClass;
+    bench::runAll(argc, argv);
+    bench::releaseProgram();
+    return 0;
 }

@@ -1,6 +1,7 @@
 // The waste-code tree opened on the full delivered list (query, nodes, window, the given code selected
 // and the first paint) against a plain QTreeWidget filled with the same items, shown and painted the
 // same way; the plain tree gets its rows already read. The goal: the tree no slower than the plain one.
+#include "BenchSupport.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
@@ -163,8 +164,13 @@ void BM_RifTree_TreeWidget(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_RifTree_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RifTree_TreeWidget)->Unit(benchmark::kMillisecond);
+void spread(benchmark::internal::Benchmark *b)
+{
+    bench::withSpread(b)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_RifTree_Layer)->Apply(spread);
+BENCHMARK(BM_RifTree_TreeWidget)->Apply(spread);
 
 } // namespace
 
@@ -172,8 +178,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VekApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

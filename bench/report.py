@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Summarises Google Benchmark JSON files written with --benchmark_out (repetitions, aggregates):
 for every benchmark its median, min, max and coefficient of variation of the wall time, and its
-median processor time ("-" where a figure is missing); for benchmarks named BM_<What>_<Side> the
+median processor time (a start-up probe's own, from its probe_cpu_ms counter; "-" where a figure is
+missing); for benchmarks named BM_<What>_<Side> the
 ratio of each side's median to each peer side of the same What and size (the peers are the sides
 named with --peer); for every benchmark run at several sizes the cost per item at each size, and
 against the smallest (flat = linear).
@@ -14,11 +15,20 @@ import re
 from collections import defaultdict
 
 
+# the time units of Google Benchmark, in milliseconds
+PER_MS = {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}
+
+
 def load(paths):
     rows = defaultdict(dict)  # run name -> aggregate -> entry
     for path in paths:
         with open(path) as f:
             data = json.load(f)
+        # the machine's load when the program started (1, 5 and 15 minutes): figures taken on a
+        # loaded machine say so
+        ctx = data.get("context", {})
+        load_avg = " ".join(f"{v:.2f}" for v in ctx.get("load_avg", [])) or "-"
+        print(f"{path}: {ctx.get('date', '-')}, {ctx.get('num_cpus', '-')} processors, load {load_avg}")
         for b in data["benchmarks"]:
             if b.get("run_type") != "aggregate":
                 continue
@@ -42,6 +52,7 @@ def main():
     ap.add_argument("files", nargs="+")
     args = ap.parse_args()
     rows = load(args.files)
+    print()
 
     peers = args.peer.split(",")
     fmt = lambda v, w=10: f"{v:{w}.2f}" if v == v else f"{'-':>{w}}"  # NaN is the only value not equal to itself
@@ -58,7 +69,9 @@ def main():
         cv = f"{agg['cv']['real_time']:6.1%}" if "cv" in agg else f"{'-':>6}"
         counters = {k: v for k, v in med.items() if k in ("heap_MB", "raw_MB", "heap_x_raw", "peak_MB", "probe_cpu_ms")}
         extra = " ".join(f"{k}={v:.2f}" for k, v in counters.items())
-        cpu = med["cpu_time"]
+        # a start-up probe runs in a process of its own: its processor time is the probe's, not the
+        # waiting parent's
+        cpu = med["probe_cpu_ms"] * PER_MS[unit] if "probe_cpu_ms" in med else med["cpu_time"]
         print(f"{name:58} {fmt(t('median'))} {fmt(t('min'))} {fmt(t('max'))} {cv} {fmt(cpu)}  {unit} {extra}")
         table[split(name)] = (t("median"), cpu, unit)
 

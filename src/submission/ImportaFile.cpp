@@ -33,6 +33,11 @@ ImportaFile::ImportaFile(Connection &cnn, qint32 annoDichiarazione) : m_cnn(cnn)
     m_gestori["MA"] = [this](const QByteArray &r) { importaMateriali(r); };
     registraImballaggi();
     registraSezioni();
+    m_tipiMG = {{"BD", "ModRif"}, {"BE", "ModRif"}};
+    for (const TabelleSezione *t : {&TabelleImb, &TabelleRaee, &TabelleVfu}) {
+        m_tipiMG.insert(t->tipi[2], t->moduli);
+        m_tipiMG.insert(t->tipi[3], t->moduli);
+    }
     m_materiali["RIF"] = [this](const QByteArray &r) {
         leggiMateriali(r, "SezAnag", "saID", m_stato.dichiarazione, expClass::MappaRIF);
     };
@@ -44,13 +49,18 @@ bool ImportaFile::avanza()
     return !m_avanzamento || m_avanzamento(m_righe);
 }
 
-void ImportaFile::apriDichiarazione()
+void ImportaFile::apriLotto()
 {
     if (!m_lotto) {
         m_lotto.emplace(m_cnn);
         m_inizioLotto.start();
         m_nelLotto = 0;
     }
+}
+
+void ImportaFile::apriDichiarazione()
+{
+    apriLotto();
     m_dichiarazione.emplace(m_cnn);
     m_contata = false;
 }
@@ -59,6 +69,8 @@ void ImportaFile::chiudiDichiarazione()
 {
     if (!m_dichiarazione)
         return;
+    scriviModuloMG(m_mgRif);
+    scriviModuloMG(m_mgSez);
     m_dichiarazione->commit();
     m_dichiarazione.reset();
     if (++m_nelLotto >= m_lottoDichiarazioni || m_inizioLotto.elapsed() >= m_lottoMillisecondi)
@@ -70,6 +82,10 @@ void ImportaFile::annullaDichiarazione()
     if (!m_dichiarazione)
         return;
     m_dichiarazione.reset(); // back to its savepoint: the batch keeps the declarations before it
+    m_mgRif = ModuloMG();
+    m_mgSez = ModuloMG();
+    // the firms the declaration registered went back with it
+    m_ditteRegistrate.clear();
     if (m_contata)
         --m_importate;
     m_contata = false;
@@ -79,6 +95,8 @@ void ImportaFile::chiudiLotto()
 {
     if (!m_lotto)
         return;
+    // once the write lock is let go, another copy may change the registry
+    m_ditteRegistrate.clear();
     m_lotto->commit();
     m_lotto.reset();
 }
@@ -86,6 +104,9 @@ void ImportaFile::chiudiLotto()
 bool ImportaFile::importa(QIODevice &device)
 {
     m_stato = Stato();
+    m_mgRif = ModuloMG();
+    m_mgSez = ModuloMG();
+    m_ditteRegistrate.clear();
     m_importate = m_scartate = 0;
     m_annullata = false;
     m_errore.clear();
@@ -111,6 +132,11 @@ bool ImportaFile::importa(QIODevice &device)
                 }
             } else if (m_stato.dichiarazione != 0 && layout && riga.size() >= layout->length) {
                 // a line shorter than its layout cannot come from a verified file: it is passed over
+                // the MG modules gathered are written before a record of another kind
+                const char *moduli = m_tipiMG.value(tipo);
+                for (ModuloMG *m : {&m_mgRif, &m_mgSez})
+                    if (m->inSospeso && (!moduli || std::strcmp(moduli, m->tabella) != 0))
+                        scriviModuloMG(*m);
                 const auto g = m_gestori.constFind(tipo);
                 if (g != m_gestori.constEnd())
                     (*g)(riga);
@@ -244,8 +270,13 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     const qint32 com = c.numero();
     const QString via = c.testo();
     const Value civico = c.testoNull();
+    // the check and the declaration's rows are in one transaction: no other copy can store the
+    // declaration in between
+    apriLotto();
     if (duplicata(codFisc, prv, com, ragSoc, via, civico)) {
         ++m_scartate;
+        if (m_inizioLotto.elapsed() >= m_lottoMillisecondi)
+            chiudiLotto();
         return 0;
     }
     QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)},
@@ -335,7 +366,7 @@ void ImportaFile::leggiBA(const QByteArray &riga)
     coppia("qtaSmalt", "umiSmalt");
     m_stato.scheda = inserisci("SezRif", col);
     m_ultimoMG = 0;
-    m_moduloMG = 0;
+    m_mgRif.corrente = false;
 }
 
 void ImportaFile::leggiBB(const QByteArray &riga)
@@ -398,15 +429,75 @@ void ImportaFile::leggiBC(const QByteArray &riga)
                {"umiMod", Value(umi)}});
 }
 
-qint64 ImportaFile::trovaModuloMG(CampiRecord &c)
+void ImportaFile::trovaModuloMG(CampiRecord &c)
 {
     c.salta(2);
     const qint32 numero = c.numero();
-    if (numero != m_ultimoMG || m_moduloMG == 0) {
+    if (numero != m_ultimoMG || !m_mgRif.corrente) {
         m_ultimoMG = numero;
-        m_moduloMG = inserisci("ModRif", {{"rifID", Value(m_stato.scheda)}, {"tipoMod", Value(4)}});
+        nuovoModuloMG(m_mgRif, "ModRif", "mrID", "RecRif",
+                      {{"rifID", Value(m_stato.scheda)}, {"tipoMod", Value(4)}});
+    } else {
+        riprendiModuloMG(m_mgRif);
     }
-    return m_moduloMG;
+}
+
+void ImportaFile::nuovoModuloMG(ModuloMG &m, const char *tabella, const char *chiave, const char *operazioni,
+                                QVector<QPair<const char *, Value>> colonne)
+{
+    scriviModuloMG(m);
+    m.corrente = true;
+    m.inSospeso = true;
+    m.id = 0;
+    m.tabella = tabella;
+    m.chiave = chiave;
+    m.operazioni = operazioni;
+    m.colonne = std::move(colonne);
+    m.righe.clear();
+}
+
+void ImportaFile::riprendiModuloMG(ModuloMG &m)
+{
+    if (m.inSospeso)
+        return;
+    m.inSospeso = true;
+    m.colonne.clear();
+    m.righe.clear();
+}
+
+void ImportaFile::ModuloMG::imposta(const char *colonna, const Value &v)
+{
+    for (auto &c : colonne)
+        if (std::strcmp(c.first, colonna) == 0) {
+            c.second = v;
+            return;
+        }
+    colonne.append({colonna, v});
+}
+
+void ImportaFile::scriviModuloMG(ModuloMG &m)
+{
+    if (!m.inSospeso)
+        return;
+    m.inSospeso = false;
+    if (m.id == 0) {
+        m.id = inserisci(m.tabella, m.colonne);
+    } else if (!m.colonne.isEmpty()) {
+        // records of a module written already: the columns they brought
+        QString sql = QStringLiteral("UPDATE %1 SET ").arg(QLatin1String(m.tabella));
+        QList<Value> valori;
+        for (const auto &c : m.colonne) {
+            if (!valori.isEmpty())
+                sql += QLatin1String(", ");
+            sql += QLatin1String(c.first) + QLatin1String(" = ?");
+            valori << c.second;
+        }
+        sql += QStringLiteral(" WHERE %1 = ?").arg(QLatin1String(m.chiave));
+        valori << Value(m.id);
+        m_cnn.execute(sql, valori);
+    }
+    for (const ModuloMG::Operazione &o : m.righe)
+        aggiungiOperazione(m.operazioni, m.chiave, m.id, o.posizione, o.codice, o.qta, o.umi);
 }
 
 void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
@@ -419,18 +510,17 @@ void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qi
                         {"Umi", Value(umi)}});
 }
 
-void ImportaFile::operazioniD(CampiRecord &c, const char *tabella, const char *chiave, qint64 id,
-                              qint32 posizione)
+void ImportaFile::operazioniD(CampiRecord &c, ModuloMG &m, qint32 posizione)
 {
     for (const char *codice : ListaD) {
         const Currency q = c.quantita();
         const qint32 u = c.unita();
         if (q.raw() > 0)
-            aggiungiOperazione(tabella, chiave, id, posizione, QString::fromLatin1(codice), q, u);
+            m.righe.append({posizione, QString::fromLatin1(codice), q, u});
     }
 }
 
-void ImportaFile::operazioniR(CampiRecord &c, const char *tabella, const char *chiave, qint64 id)
+void ImportaFile::operazioniR(CampiRecord &c, ModuloMG &m)
 {
     static const std::array<QString, 13> codici = [] {
         std::array<QString, 13> r;
@@ -442,14 +532,14 @@ void ImportaFile::operazioniR(CampiRecord &c, const char *tabella, const char *c
         const Currency q = c.quantita();
         const qint32 u = c.unita();
         if (q.raw() > 0)
-            aggiungiOperazione(tabella, chiave, id, 1, codice, q, u);
+            m.righe.append({1, codice, q, u});
     }
 }
 
 void ImportaFile::leggiBD(const QByteArray &riga)
 {
     CampiRecord c(riga, *recordLayout("BD"));
-    const qint64 mr = trovaModuloMG(c);
+    trovaModuloMG(c);
     // plant types run 0 to 11 without 8: a type outside them is stored as none
     qint32 impianto = c.numero();
     if (impianto == 8 || impianto > 11)
@@ -458,33 +548,33 @@ void ImportaFile::leggiBD(const QByteArray &riga)
     const qint32 classe = c.numero();
     const Currency discarica = c.quantita();
     const Value cl(classe >= 6 && classe <= 8 ? classe : 0);
-    if (art191)
-        m_cnn.execute(
-            QStringLiteral(
-                "UPDATE ModRif SET Privati = ?, qta191 = ?, umi191 = 2, disc191 = ? WHERE mrID = ?"),
-            {Value(impianto), Value(discarica), cl, Value(mr)});
-    else
-        m_cnn.execute(
-            QStringLiteral(
-                "UPDATE ModRif SET Privati = ?, qtaDep = ?, umiDep = 2, discDep = ? WHERE mrID = ?"),
-            {Value(impianto), Value(discarica), cl, Value(mr)});
-    operazioniD(c, "RecRif", "mrID", mr, art191 ? 3 : 2);
+    m_mgRif.imposta("Privati", Value(impianto));
+    m_mgRif.imposta(art191 ? "qta191" : "qtaDep", Value(discarica));
+    m_mgRif.imposta(art191 ? "umi191" : "umiDep", Value(2));
+    m_mgRif.imposta(art191 ? "disc191" : "discDep", cl);
+    operazioniD(c, m_mgRif, art191 ? 3 : 2);
 }
 
 void ImportaFile::leggiBE(const QByteArray &riga)
 {
     CampiRecord c(riga, *recordLayout("BE"));
-    const qint64 mr = trovaModuloMG(c);
-    operazioniR(c, "RecRif", "mrID", mr);
+    trovaModuloMG(c);
+    operazioniR(c, m_mgRif);
+    quantitaMG(c, m_mgRif);
+}
+
+void ImportaFile::quantitaMG(CampiRecord &c, ModuloMG &m)
+{
     const Currency qtaMod = c.quantita();
     const qint32 umiMod = c.unita();
     const Currency qtaSmalt = c.quantita();
     const qint32 umiSmalt = c.unita();
-    if ((qtaMod + qtaSmalt).raw() > 0)
-        m_cnn.execute(
-            QStringLiteral(
-                "UPDATE ModRif SET qtaMod = ?, umiMod = ?, qtaSmalt = ?, umiSmalt = ? WHERE mrID = ?"),
-            {Value(qtaMod), Value(umiMod), Value(qtaSmalt), Value(umiSmalt), Value(mr)});
+    if ((qtaMod + qtaSmalt).raw() > 0) {
+        m.imposta("qtaMod", Value(qtaMod));
+        m.imposta("umiMod", Value(umiMod));
+        m.imposta("qtaSmalt", Value(qtaSmalt));
+        m.imposta("umiSmalt", Value(umiSmalt));
+    }
 }
 
 void ImportaFile::leggiDA(const QByteArray &riga)
@@ -591,14 +681,23 @@ void ImportaFile::registraDitta(const Controparte &c, qint32 tipoMod)
 {
     if (!m_salvaDitta || c.codFisc.isNull() || c.ragSoc.isNull())
         return;
-    if (tipoMod == 3) {
-        m_salvaDitta(c, 0);
-        return;
+    qint32 livello = 0;
+    if (tipoMod != 3) {
+        const qint32 prv = c.prvIstat.isNull() ? 0 : c.prvIstat.toLong();
+        const qint32 com = c.comIstat.isNull() ? 0 : c.comIstat.toLong();
+        if (prv <= 0 || com <= 0)
+            return;
+        livello = 1;
     }
-    const qint32 prv = c.prvIstat.isNull() ? 0 : c.prvIstat.toLong();
-    const qint32 com = c.comIstat.isNull() ? 0 : c.comIstat.toLong();
-    if (prv > 0 && com > 0)
-        m_salvaDitta(c, 1);
+    // a firm registered earlier in the batch is in the registry: it is not looked up again
+    QString chiave = c.codFisc.toString();
+    for (QChar &ch : chiave)
+        if (ch >= u'a' && ch <= u'z')
+            ch = QChar(ch.unicode() - (u'a' - u'A'));
+    if (m_ditteRegistrate.contains(chiave))
+        return;
+    m_salvaDitta(c, livello);
+    m_ditteRegistrate.insert(chiave);
 }
 
 } // namespace submission

@@ -27,12 +27,13 @@ struct Controparte
 
 // Loads the declarations of a verified submission file into the database. Each record goes to the
 // handler of its type; a record finds its parents by position (the last declaration, the last card).
-// A declaration already present is passed over with all its records. Declarations are written in
-// batches, one transaction each, committed after a number of declarations or of milliseconds, at
-// the end and when the run stops; inside a batch each declaration has its savepoint, so a database
-// error rolls back the one in progress alone and stops the run with a message, and a cancelled run
-// keeps the declarations completed before. A crash loses at most the batch in progress, never part
-// of a declaration.
+// A declaration already present is passed over with all its records; the check runs inside the
+// batch's transaction, which holds the database's write lock, so two copies importing one file
+// store each declaration once. Declarations are written in batches, one transaction each,
+// committed after a number of declarations or of milliseconds, at the end and when the run stops;
+// inside a batch each declaration has its savepoint, so a database error rolls back the one in
+// progress alone and stops the run with a message, and a cancelled run keeps the declarations
+// completed before. A crash loses at most the batch in progress, never part of a declaration.
 class ImportaFile
 {
 public:
@@ -51,8 +52,10 @@ public:
 
     ImportaFile(Connection &cnn, qint32 annoDichiarazione);
 
-    // Registers the counterpart in the firm registry: `livello` 0 tax code and name only, 1 the
-    // address too. Unset, counterparts are not registered.
+    // Registers the counterpart in the firm registry when it is missing there (a firm present is left
+    // as it is): `livello` 0 tax code and name only, 1 the address too. Called once for a tax code
+    // in a batch: the firms registered stay in the registry while the batch holds the write lock.
+    // Unset, counterparts are not registered.
     void setSalvaDitta(std::function<void(const Controparte &, qint32 livello)> f)
     {
         m_salvaDitta = std::move(f);
@@ -100,6 +103,7 @@ public:
                         const std::array<int, 21> &mappa);
 
 private:
+    void apriLotto();
     void apriDichiarazione();
     void chiudiDichiarazione();
     void annullaDichiarazione();
@@ -117,7 +121,7 @@ private:
     void leggiDA(const QByteArray &riga);
     void leggiDB(const QByteArray &riga);
     void importaMateriali(const QByteArray &riga);
-    qint64 trovaModuloMG(CampiRecord &c);
+    void trovaModuloMG(CampiRecord &c);
     bool avanza();
     void registraImballaggi();
     // Where the modules of the electrical-equipment and vehicle cards go, and their record types
@@ -144,14 +148,49 @@ private:
     void leggiModuloDR(const QByteArray &riga, const TabelleSezione &t);
     void leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezione &t);
     void leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t);
-    qint64 trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t);
+    void trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t);
     // An operation row of an MG or DR module: `chiave` is the column of `tabella` that holds the module.
     void aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
                             const QString &codice, Currency qta, qint32 umi);
+    // The MG module a record of a waste card or of a section card belongs to. Its records (disposal,
+    // recovery) follow one another, each bringing columns of the module and operations: they are
+    // gathered, and written once the next record is of another kind, so that the module's row is
+    // inserted once with its values rather than inserted and then updated by each of its records.
+    // Nothing is written to the module's tables in between, so the keys are those that writing at
+    // once gives. A record of a module already written (its records split by another's) updates it.
+    struct ModuloMG
+    {
+        struct Operazione
+        {
+            qint32 posizione;
+            QString codice;
+            Currency qta;
+            qint32 umi;
+        };
+        bool corrente = false;                       // the card's records go on with this module
+        bool inSospeso = false;                      // columns or operations not yet written
+        qint64 id = 0;                               // the module's key once written
+        const char *tabella = nullptr;               // the modules' table
+        const char *chiave = nullptr;                // the module's key column, also in the operations' table
+        const char *operazioni = nullptr;            // the operations' table
+        QVector<QPair<const char *, Value>> colonne; // every column to insert, or those to update
+        QVector<Operazione> righe;
+        // Sets a column, a later record's value replacing an earlier one's.
+        void imposta(const char *colonna, const Value &v);
+    };
+    // Starts a new module in `m` with its first columns (whatever `m` held written first).
+    void nuovoModuloMG(ModuloMG &m, const char *tabella, const char *chiave, const char *operazioni,
+                       QVector<QPair<const char *, Value>> colonne);
+    // Goes on with the current module of `m`, written or not.
+    void riprendiModuloMG(ModuloMG &m);
+    void scriviModuloMG(ModuloMG &m);
     // The disposal cells (the D list, at `posizione`) and the recovery cells (R1 to R13, at 1) of an MG
-    // record, a quantity and a unit each: a row for each quantity above zero.
-    void operazioniD(CampiRecord &c, const char *tabella, const char *chiave, qint64 id, qint32 posizione);
-    void operazioniR(CampiRecord &c, const char *tabella, const char *chiave, qint64 id);
+    // record, a quantity and a unit each: an operation of the module for each quantity above zero.
+    void operazioniD(CampiRecord &c, ModuloMG &m, qint32 posizione);
+    void operazioniR(CampiRecord &c, ModuloMG &m);
+    // The quantity managed and the quantity sent to disposal that close an MG recovery record, set on
+    // the module when either is above zero.
+    void quantitaMG(CampiRecord &c, ModuloMG &m);
     void leggiIA(const QByteArray &riga);
     void leggiIB(const QByteArray &riga);
     void leggiIC(const QByteArray &riga);
@@ -188,20 +227,24 @@ private:
     QHash<QPair<const char *, const int *>, QString> m_materialiSql;
     // the duplicate check's texts, by the set of blank fields
     std::array<QString, 16> m_duplicata;
+    // the modules' table of each MG record type
+    QHash<QByteArray, const char *> m_tipiMG;
     // the nation list, loaded at the first lookup
     bool m_nazioniCaricate = false;
     QVector<QPair<qint32, QString>> m_nazioni;
-    // the MG module of the current waste card
+    // the MG module of the current waste card and its number
+    ModuloMG m_mgRif;
     qint32 m_ultimoMG = 0;
-    qint64 m_moduloMG = 0;
-    // the last DR and MG modules of the section card being read
+    // the last DR module, and the last MG module with its code and number, of the section card being read
     qint64 m_moduloSezDR = 0;
-    qint64 m_moduloSezMG = 0;
+    ModuloMG m_mgSez;
     QString m_codiceSezMG;
     qint32 m_numeroSezMG = 0;
     // the layout codes of the electrical-equipment cards, by code type, loaded at the first lookup
     QHash<qint32, QSet<QString>> m_codiciFissi;
     QSet<qint32> m_codiciFissiCaricati;
+    // the tax codes registered in the batch in progress (as the registry compares them, in capitals)
+    QSet<QString> m_ditteRegistrate;
 };
 
 } // namespace submission

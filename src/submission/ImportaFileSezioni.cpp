@@ -7,6 +7,8 @@
 #include "Recordset.h"
 #include "expClass.h"
 
+#include <cstring>
+
 namespace submission {
 
 const ImportaFile::TabelleSezione ImportaFile::TabelleImb = {
@@ -56,7 +58,7 @@ void ImportaFile::nuovaScheda(qint64 id)
 {
     m_stato.scheda = id;
     m_stato.moduloRifiuto.clear();
-    m_moduloSezMG = 0;
+    m_mgSez.corrente = false;
 }
 
 void ImportaFile::leggiRA(const QByteArray &riga)
@@ -175,7 +177,7 @@ void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezio
     inserisci(t.moduli, col);
     registraDitta(d, tipoMod);
     m_stato.moduloRifiuto.clear();
-    m_moduloSezMG = 0;
+    m_mgSez.corrente = false;
 }
 
 void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
@@ -197,7 +199,7 @@ void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
         m_moduloSezDR = inserisci(t.moduli, col);
         registraDitta(d, 2);
     }
-    m_moduloSezMG = 0;
+    m_mgSez.corrente = false;
     for (int n = 1; n <= 15; ++n) {
         const Currency q = c.quantita();
         const qint32 u = c.unita();
@@ -208,53 +210,44 @@ void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
     }
 }
 
-qint64 ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t)
+void ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t)
 {
     c.salta(t.testa);
     const QString codice = c.testo();
     const qint32 numero = c.numero();
     // the module number tells apart two MG modules of one code on the card: they deliberately stay
     // two modules, as they were entered
-    if (m_moduloSezMG == 0 || codice != m_codiceSezMG || numero != m_numeroSezMG) {
-        m_moduloSezMG = inserisci(
-            t.moduli, {{t.scheda, Value(m_stato.scheda)}, {"rifCod", Value(codice)}, {"tipoMod", Value(4)}});
+    if (!m_mgSez.corrente || std::strcmp(m_mgSez.tabella, t.moduli) != 0 || codice != m_codiceSezMG ||
+        numero != m_numeroSezMG) {
+        nuovoModuloMG(m_mgSez, t.moduli, t.chiave, t.operazioni,
+                      {{t.scheda, Value(m_stato.scheda)}, {"rifCod", Value(codice)}, {"tipoMod", Value(4)}});
         m_codiceSezMG = codice;
         m_numeroSezMG = numero;
+    } else {
+        riprendiModuloMG(m_mgSez);
     }
     m_stato.moduloRifiuto.clear();
-    return m_moduloSezMG;
 }
 
 void ImportaFile::leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, *recordLayout(t.tipi[2]));
-    const qint64 id = trovaModuloMGSezione(c, t);
+    trovaModuloMGSezione(c, t);
     const bool art191 = c.flag();
     const qint32 classe = c.numero();
     const Currency discarica = c.quantita();
-    const Value cl(classe >= 6 && classe <= 8 ? classe : 0);
-    m_cnn.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 2, %4 = ? WHERE %5 = ?")
-                      .arg(QLatin1String(t.moduli), QLatin1String(art191 ? "qta191" : "qtaDep"),
-                           QLatin1String(art191 ? "umi191" : "umiDep"),
-                           QLatin1String(art191 ? "disc191" : "discDep"), QLatin1String(t.chiave)),
-                  {Value(discarica), cl, Value(id)});
-    operazioniD(c, t.operazioni, t.chiave, id, art191 ? 3 : 2);
+    m_mgSez.imposta(art191 ? "qta191" : "qtaDep", Value(discarica));
+    m_mgSez.imposta(art191 ? "umi191" : "umiDep", Value(2));
+    m_mgSez.imposta(art191 ? "disc191" : "discDep", Value(classe >= 6 && classe <= 8 ? classe : 0));
+    operazioniD(c, m_mgSez, art191 ? 3 : 2);
 }
 
 void ImportaFile::leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, *recordLayout(t.tipi[3]));
-    const qint64 id = trovaModuloMGSezione(c, t);
-    operazioniR(c, t.operazioni, t.chiave, id);
-    const Currency qtaMod = c.quantita();
-    const qint32 umiMod = c.unita();
-    const Currency qtaSmalt = c.quantita();
-    const qint32 umiSmalt = c.unita();
-    if ((qtaMod + qtaSmalt).raw() > 0)
-        m_cnn.execute(
-            QStringLiteral("UPDATE %1 SET qtaMod = ?, umiMod = ?, qtaSmalt = ?, umiSmalt = ? WHERE %2 = ?")
-                .arg(QLatin1String(t.moduli), QLatin1String(t.chiave)),
-            {Value(qtaMod), Value(umiMod), Value(qtaSmalt), Value(umiSmalt), Value(id)});
+    trovaModuloMGSezione(c, t);
+    operazioniR(c, m_mgSez);
+    quantitaMG(c, m_mgSez);
 }
 
 } // namespace submission

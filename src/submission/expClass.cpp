@@ -146,10 +146,30 @@ QString expClass::causa() const
 
 void expClass::scrivi(const QByteArray &bytes)
 {
+    if (m_inDichiarazione) {
+        m_righe += bytes;
+        return;
+    }
     if (m_dev->write(bytes) != bytes.size()) {
         erroreScrittura(causa());
         throw WriteError();
     }
+}
+
+bool expClass::scriviRighe()
+{
+    m_inDichiarazione = false;
+    if (m_righe.isEmpty())
+        return true;
+    const bool ok = m_dev->write(m_righe) == m_righe.size();
+    m_righe.resize(0); // the memory serves the next declaration
+    if (!ok) {
+        // a declaration that failed already keeps its own message
+        if (!m_failed)
+            erroreScrittura(causa());
+        m_failed = true;
+    }
+    return ok;
 }
 
 void expClass::fineFile()
@@ -176,7 +196,7 @@ void expClass::fineRecord(SubmissionRecord &r)
 
 qint64 expClass::riservaRiga(const QByteArray &type)
 {
-    const qint64 pos = m_dev->pos();
+    const qint64 pos = m_inDichiarazione ? m_inizioRighe + m_righe.size() : m_dev->pos();
     scrivi(QByteArray(submission::recordLayout(type)->length, ' ') + "\r\n");
     return pos;
 }
@@ -184,6 +204,10 @@ qint64 expClass::riservaRiga(const QByteArray &type)
 void expClass::scriviSuRiga(qint64 pos, SubmissionRecord &r)
 {
     const QByteArray &line = r.line();
+    if (m_inDichiarazione && pos >= m_inizioRighe) {
+        m_righe.replace(pos - m_inizioRighe, line.size(), line);
+        return;
+    }
     if (!m_dev->seek(pos)) {
         erroreScrittura(causa());
         throw WriteError();
@@ -203,6 +227,23 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
 {
     if (!m_dev || m_failed)
         return false;
+    // the declaration's records are gathered, the reserved lines filled in place, and written at once
+    m_inizioRighe = m_dev->pos();
+    m_righe.resize(0);
+    m_inDichiarazione = true;
+    bool ok = false;
+    try {
+        ok = scriviDichiarazione(idDichiarazione);
+    } catch (...) {
+        // a trial lets the database's errors through: what was written before goes out as well
+        scriviRighe();
+        throw;
+    }
+    return scriviRighe() && ok;
+}
+
+bool expClass::scriviDichiarazione(qint32 idDichiarazione)
+{
     QString chi = QString::number(idDichiarazione);
     try {
         // the declaration's rows are read as one state, the file locked once

@@ -26,7 +26,9 @@ struct FieldError;
 
 // Writes one submission file: a reserved header line, then the records of each declaration section
 // by section, and at the end the header with the record counts. Records whose content depends on what
-// follows (the header, AB and the card records) are reserved as blank lines and filled by moving back.
+// follows (the header, AB and the card records) are reserved as blank lines and filled in later: a
+// declaration's records are gathered in memory and reach the file in one write, the header by moving
+// back at the end.
 // One object serves one file. Every failure leaves the object failed with `lastError` set; a file
 // opened by path is only put in place by `chiudiFile`, so a failed export leaves no file.
 class expClass
@@ -114,6 +116,10 @@ private:
     QString causa() const;
     bool leggiMittente();
     void scrivi(const QByteArray &bytes);
+    // Writes the records gathered for the declaration; False (the object failed) when the device
+    // refuses them.
+    bool scriviRighe();
+    bool scriviDichiarazione(qint32 idDichiarazione);
     void fineFile();
     QByteArray timbro(qint32 saID) const;
     void addRecordAA(RowReader &sa);
@@ -162,6 +168,10 @@ private:
     QString m_lastError;
     QVector<submission::FieldError> *m_errori = nullptr; // a trial's values that do not fit
     QByteArray m_suffisso;
+    // the records of the declaration being written, from the file position `m_inizioRighe`
+    bool m_inDichiarazione = false;
+    QByteArray m_righe;
+    qint64 m_inizioRighe = 0;
     std::array<qint32, submission::CounterCount> m_contatori{};
     std::array<qint32, 8> m_schede{};
     std::array<Value, 11> m_mittente;

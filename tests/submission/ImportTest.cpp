@@ -8,9 +8,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -205,6 +207,27 @@ TEST_F(ImportTest, RoundTripGivesTheSameRowsAndTheSameBytes)
     EXPECT_EQ(righeDi(m_b).join(QLatin1Char('\n')).toStdString(),
               righeDi(m_cnn).join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(esporta(m_b, {5, 6, 7}), file);
+}
+
+// The records of an MG module (its disposal BD, its recovery BE) make one module also when another
+// module's record comes between them: the module is the card's last of its number.
+TEST_F(ImportTest, TheRecordsOfAnMgModuleSplitByAnotherRecordMakeOneModule)
+{
+    riempiDichiarazione();
+    riduciAlFile();
+    QList<QByteArray> lines = righe(esporta({5, 6, 7}));
+    const auto primo = [&](const char *tipo) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const QByteArray &l) { return l.startsWith(tipo); }) -
+               lines.begin();
+    };
+    const qsizetype bb = primo("BB"), bd = primo("BD");
+    ASSERT_LT(bb, bd);
+    ASSERT_TRUE(lines[bd + 1].startsWith("BE")); // the recovery of the same module
+    lines.move(bb, bd);                          // a BB between the module's BD and BE
+    ASSERT_TRUE(importa(lines.join("\r\n") + "\r\n"));
+    EXPECT_EQ(righeDi(m_b).join(QLatin1Char('\n')).toStdString(),
+              righeDi(m_cnn).join(QLatin1Char('\n')).toStdString());
 }
 
 // Control characters inside a text field (a NUL, a tab, a form feed) are dropped as the line breaks
@@ -445,6 +468,59 @@ TEST_F(ImportTest, AKilledImportLeavesWholeDeclarationsOnly)
     EXPECT_EQ(m_scartate, 2);
 }
 
+// Two copies of the program import one file at the same time. One copy is held after it checked the
+// first declaration ("already present?") and before it writes it, while the other imports the file.
+// Each declaration is stored once: the check runs in the transaction that writes, whose lock the
+// other copy waits for, and then finds the declarations there.
+TEST_F(ImportTest, TwoCopiesImportingOneFileStoreEachDeclarationOnce)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({5, 6, 7});
+    int controllata[2], avanti[2];
+    ASSERT_EQ(pipe(controllata), 0);
+    ASSERT_EQ(pipe(avanti), 0);
+    m_b.close();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Connection b;
+        b.open(m_pathB, Connection::Mode::ReadWrite);
+        ImportaFile imp(b, 2014);
+        bool tenuta = false;
+        // the first call comes once the first declaration was checked and its AB read, before its rows
+        imp.setAvanzamento([&](qint64) {
+            char c = 'c';
+            if (!tenuta && (write(controllata[1], &c, 1) != 1 || read(avanti[0], &c, 1) != 1))
+                _exit(101);
+            tenuta = true;
+            return true;
+        });
+        QByteArray bytes = file;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        _exit(imp.importa(buf) ? imp.importate() : 100);
+    }
+    char c = 0;
+    ASSERT_EQ(read(controllata[0], &c, 1), 1);
+    // the held copy goes on a moment after this one has started
+    std::thread rilascio([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(write(avanti[1], "a", 1), 1);
+    });
+    m_b.open(m_pathB, Connection::Mode::ReadWrite);
+    EXPECT_TRUE(importa(file));
+    rilascio.join();
+    int stato = 0;
+    ASSERT_EQ(waitpid(pid, &stato, 0), pid);
+    for (int fd : {controllata[0], controllata[1], avanti[0], avanti[1]})
+        close(fd);
+    ASSERT_TRUE(WIFEXITED(stato)) << stato;
+    const int altraCopia = WEXITSTATUS(stato);
+    ASSERT_LE(altraCopia, 3);
+    EXPECT_EQ(m_importate + altraCopia, 3);
+    EXPECT_EQ(conta("SezAnag"), 3);
+}
+
 // The delivered database keeps no statistics of the tables a user fills (statistics of an empty
 // table would make the planner scan it as it grows), so the duplicate check of an import finds a
 // declaration through the tax code's index however many are stored.
@@ -524,6 +600,38 @@ TEST_F(ImportTest, CounterpartsAreRegisteredByKind)
     // the Italian RT firm and UD/UO firms with their address, the transporter with its name only;
     // foreign firms and private persons are not registered
     EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), "01234567897:1 TRSPRT:0 IT03:1 IT02:1");
+}
+
+// The counterparts of a firm's two declarations in one batch are registered once: the registry holds
+// them while the batch holds the write lock. In batches of one declaration each batch registers them.
+TEST_F(ImportTest, ACounterpartIsRegisteredOnceInABatch)
+{
+    riempiDichiarazione();
+    const QByteArray una = esporta({5});
+    // the same declaration again, of another local unit (another street): not a duplicate
+    QByteArray file = una;
+    for (const QByteArray &riga : righe(una).mid(1)) {
+        QByteArray altra = riga;
+        if (altra.startsWith("AA"))
+            altra.replace("VIA ROMA", "VIA ROMB");
+        file += altra + "\r\n";
+    }
+    ASSERT_NE(file.count("VIA ROMB"), 0);
+    for (const auto &[lotto, attese] : {std::pair{100, "01234567897:1 TRSPRT:0 IT03:1 IT02:1"},
+                                        std::pair{1, "01234567897:1 TRSPRT:0 IT03:1 IT02:1 01234567897:1 "
+                                                     "TRSPRT:0 IT03:1 IT02:1"}}) {
+        m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
+        m_registrate.clear();
+        ImportaFile imp(m_b, 2014);
+        preparaImporta(imp);
+        imp.setLotto(lotto, 1000000);
+        ASSERT_TRUE(importa(file, imp));
+        EXPECT_EQ(imp.importate(), 2);
+        QStringList got;
+        for (const Registrata &r : m_registrate)
+            got << r.codFisc + QLatin1Char(':') + QString::number(r.livello);
+        EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), attese) << lotto;
+    }
 }
 
 TEST_F(ImportTest, NationsAndPrivatePersonsModules)

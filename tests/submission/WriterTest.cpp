@@ -27,6 +27,27 @@ private:
     qint64 m_limit;
 };
 
+// A buffer that counts the writes it takes and the moves of its position.
+class ContaScritture : public QBuffer
+{
+public:
+    int scritture = 0;
+    int spostamenti = 0;
+
+    bool seek(qint64 pos) override
+    {
+        ++spostamenti;
+        return QBuffer::seek(pos);
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        ++scritture;
+        return QBuffer::writeData(data, len);
+    }
+};
+
 } // namespace
 
 using WriterTest = SubmissionFixture;
@@ -43,6 +64,28 @@ TEST_F(WriterTest, GoldenFileOfTwoDeclarations)
     for (int i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
     EXPECT_EQ(written, expected);
+}
+
+// A declaration's records reach the device in one write, with their reserved lines (AB, the cards)
+// already filled: the device is never moved back inside a declaration; the header alone is written
+// over at the end. The bytes are those of the golden file.
+TEST_F(WriterTest, ADeclarationReachesTheDeviceInOneWrite)
+{
+    riempiDichiarazione();
+    ContaScritture device;
+    device.open(QIODevice::ReadWrite);
+    expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+    ASSERT_TRUE(exp.startExport(&device));
+    for (qint32 id : {5, 7}) {
+        device.scritture = device.spostamenti = 0;
+        ASSERT_TRUE(exp.addDichiarazione(id)) << exp.lastError().toStdString();
+        EXPECT_EQ(device.scritture, 1) << id;
+        EXPECT_EQ(device.spostamenti, 0) << id;
+    }
+    ASSERT_TRUE(exp.endExport(false));
+    QFile golden(fixtureFile(QStringLiteral("submission/due-dichiarazioni.000")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(device.data(), golden.readAll());
 }
 
 TEST_F(WriterTest, EveryLineHasTheLengthOfItsTypeAndEndsWithCrLf)

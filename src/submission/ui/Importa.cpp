@@ -304,6 +304,26 @@ void Importa::verificaFile()
     setClessidra(clessidra);
 }
 
+void Importa::collegaAnagrafica(submission::ImportaFile &lettore)
+{
+    lettore.setSalvaDitta([](const submission::Controparte &c, qint32 livello) {
+        modal->CodiceFiscale = c.codFisc;
+        modal->ragioneSociale = c.ragSoc;
+        modal->istatProvincia = c.prvIstat;
+        modal->istatComune = c.comIstat;
+        modal->via = c.via;
+        modal->civico = c.civico;
+        modal->cap = c.cap;
+        modal->salvaDitta(livello);
+    });
+    lettore.setComune([](qint32 prv, qint32 com) -> std::optional<QString> {
+        const std::optional<QStringList> c = db->comuneDaIstat(Value(prv), Value(com));
+        if (!c)
+            return std::nullopt;
+        return c->at(0) + QStringLiteral(" (") + c->at(3) + QLatin1Char(')');
+    });
+}
+
 void Importa::importaFile()
 {
     if (m_running || !m_verificato)
@@ -329,22 +349,7 @@ void Importa::importaFile()
         m_slt[Importate]->setValue(Value(lettore.importate()));
         m_slt[Scartate]->setValue(Value(lettore.scartate()));
     };
-    lettore.setSalvaDitta([](const submission::Controparte &c, qint32 livello) {
-        modal->CodiceFiscale = c.codFisc;
-        modal->ragioneSociale = c.ragSoc;
-        modal->istatProvincia = c.prvIstat;
-        modal->istatComune = c.comIstat;
-        modal->via = c.via;
-        modal->civico = c.civico;
-        modal->cap = c.cap;
-        modal->salvaDitta(livello);
-    });
-    lettore.setComune([](qint32 prv, qint32 com) -> std::optional<QString> {
-        const std::optional<QStringList> c = db->comuneDaIstat(Value(prv), Value(com));
-        if (!c)
-            return std::nullopt;
-        return c->at(0) + QStringLiteral(" (") + c->at(3) + QLatin1Char(')');
-    });
+    collegaAnagrafica(lettore);
     CadenzaVista cadenza;
     lettore.setAvanzamento([&](qint64 righe) {
         lette = righe;

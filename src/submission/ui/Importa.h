@@ -15,6 +15,10 @@ class slxButton;
 class slxLabel;
 class slxText;
 
+namespace submission {
+class ImportaFile;
+}
+
 // "Importazione dati": chooses a submission file, verifies it line by line and, once it is accepted,
 // loads its declarations into this year's database. The import reads the bytes that were verified.
 class Importa : public VekDialog
@@ -45,6 +49,9 @@ public:
     void verificaFile();
     // Imports the verified file.
     void importaFile();
+    // Gives the import the firm registry (each complete counterpart entered when missing) and the
+    // municipality names of private persons' modules, on this year's database.
+    static void collegaAnagrafica(submission::ImportaFile &lettore);
 
 protected:
     void formLoad() override;
