@@ -11,8 +11,8 @@ struct RowReader::Columns
 {
     QVector<FieldType> types;
     ColumnNames names;
-    QHash<const char *, int> literal; // a name given as a constant text -> column
-    int reprepared = 0;               // times SQLite had compiled the statement anew when this was made
+    QHash<QByteArray, int> latin1; // a name given as Latin-1 characters -> column
+    int reprepared = 0;            // times SQLite had compiled the statement anew when this was made
 
     static int reprepares(sqlite3_stmt *stmt)
     {
@@ -46,12 +46,15 @@ RowReader::RowReader(Connection &cnn, const QString &sql, const QList<Value> &pa
     }
     m_row.resize(m_cols->types.size());
     m_readIn.resize(m_cols->types.size());
+    // nothing above called out: no other use of the text can have taken the statement meanwhile
+    cnn.setBusy(m_stmt, true);
 }
 
 RowReader::~RowReader()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    m_cnn.setBusy(m_stmt, false);
 }
 
 void RowReader::step()
@@ -111,13 +114,15 @@ const Value &RowReader::field(const QString &name) const
 
 const Value &RowReader::field(const char *name) const
 {
-    const auto it = m_cols->literal.constFind(name);
-    if (it != m_cols->literal.constEnd())
+    // looked up without a copy of the characters; a name seen the first time is kept as a copy
+    const QByteArray key = QByteArray::fromRawData(name, qsizetype(qstrlen(name)));
+    const auto it = m_cols->latin1.constFind(key);
+    if (it != m_cols->latin1.constEnd())
         return field(it.value());
-    const QString text = QString::fromLatin1(name);
+    const QString text = QString::fromLatin1(key);
     const int i = fieldIndex(text);
     if (i < 0)
         notFound(text);
-    m_cols->literal.insert(name, i);
+    m_cols->latin1.insert(QByteArray(key.constData(), key.size()), i);
     return field(i);
 }

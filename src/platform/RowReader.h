@@ -15,7 +15,9 @@ struct sqlite3_stmt;
 // the bookkeeping of an updatable recordset. Columns are read by index or by name (without regard to
 // case); a column is read from the statement the first time it is asked for in a row. The names and
 // types of a statement's columns are worked out once and kept with the statement, so a name costs a
-// lookup per query, not per row. Past the last row every column reads Null. Throws AppError.
+// lookup per query, not per row. Past the last row every column reads Null. The statement is the
+// reader's own while it lives: any other use of the same text meanwhile runs on another statement.
+// Throws AppError.
 class RowReader
 {
 public:
@@ -33,7 +35,7 @@ public:
     int fieldIndex(const QString &name) const;
     // Throws AppError when the query has no column of that name.
     const Value &field(const QString &name) const;
-    // The same for a constant text, found once per statement by its address.
+    // The same for a name in Latin-1 characters, found once per statement by its text.
     const Value &field(const char *name) const;
 
 private:
