@@ -47,6 +47,11 @@ bool checkPrevInstance()
         delete instance;
         return true;
     }
+    // Where no lock can be made at all, a copy that answers on the socket is the one that runs.
+    if (!instance->holdsLock() && instance->activateRunning()) {
+        delete instance;
+        return true;
+    }
     // Holding the lock, this copy is the only one even when its socket could not be made: a later copy
     // then ends all the same, without bringing this one to the front.
     instance->listen();

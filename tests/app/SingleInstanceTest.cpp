@@ -396,6 +396,39 @@ TEST(SingleInstance, TheRuntimeFolderIsTheUsersAlone)
     qputenv("XDG_RUNTIME_DIR", before);
 }
 
+// The lock is one copy's while it lives; a copy that died (killed, without ending cleanly) leaves it
+// to the next, however long it ran. Where no lock can be made, the copy may go on without one.
+TEST(SingleInstance, TheLockIsOneCopysWhileItLives)
+{
+    Runtime runtime;
+    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    {
+        SingleInstance first(runtime.path(), name);
+        ASSERT_TRUE(first.claim());
+        EXPECT_TRUE(first.holdsLock());
+        SingleInstance second(runtime.path(), name);
+        EXPECT_FALSE(second.claim());
+        EXPECT_FALSE(second.holdsLock());
+    }
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) {
+        SingleInstance killed(runtime.path(), name);
+        ::_exit(killed.claim() && killed.holdsLock() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(runtime.socket(name) + QStringLiteral(".lock")));
+    SingleInstance next(runtime.path(), name);
+    EXPECT_TRUE(next.claim());
+    EXPECT_TRUE(next.holdsLock());
+
+    SingleInstance nowhere(runtime.path() + QStringLiteral("missing/"), name);
+    EXPECT_TRUE(nowhere.claim());
+    EXPECT_FALSE(nowhere.holdsLock());
+}
+
 // Copies of the program that ask at the same moment whether another copy runs from the same program
 // folder: exactly one goes on, each time. Each copy is a process of its own, up to that question
 // (CopiaSonda); they are released together once all are ready. Another user who took the socket's

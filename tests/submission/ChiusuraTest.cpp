@@ -30,20 +30,28 @@ struct Istante
     bool registrata; // the history holds the export
 };
 
-class ChiusuraTest : public SubmissionFixture, public ::testing::WithParamInterface<Istante>
+// The declarations exportable, and an earlier export file in the folder of the exports.
+class ChiusuraBase : public SubmissionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SubmissionFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("Esportazioni"))));
+        QFile earlier(path());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(kPrecedente);
+    }
+    QString path() const { return m_dir.filePath(QStringLiteral("Esportazioni/Vek2014.000")); }
+};
+
+class ChiusuraTest : public ChiusuraBase, public ::testing::WithParamInterface<Istante>
 {};
 
 TEST_P(ChiusuraTest, AStopAtAnyInstantLeavesAStateThatTellsTheTruth)
 {
     const Istante &k = GetParam();
-    const QString cartella = m_dir.filePath(QStringLiteral("Esportazioni"));
-    const QString path = cartella + QStringLiteral("/Vek2014.000");
-    ASSERT_TRUE(QDir().mkpath(cartella));
-    {
-        QFile earlier(path);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write(kPrecedente);
-    }
+    const QString percorso = path();
     exec(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID IN (5, 7)"));
     m_cnn.close();
     const pid_t pid = ::fork();
@@ -52,7 +60,7 @@ TEST_P(ChiusuraTest, AStopAtAnyInstantLeavesAStateThatTellsTheTruth)
         Connection cnn;
         cnn.open(m_path, Connection::Mode::ReadWrite);
         expClass writer(cnn, 2014, &SubmissionFixture::clock);
-        if (!writer.startExport(path) || !writer.addDichiarazione(5) || !writer.addDichiarazione(7) ||
+        if (!writer.startExport(percorso) || !writer.addDichiarazione(5) || !writer.addDichiarazione(7) ||
             !writer.endExport(false))
             ::_exit(2);
         submission::setOsservatoreChiusura([&k](FaseChiusura fase) {
@@ -74,14 +82,14 @@ TEST_P(ChiusuraTest, AStopAtAnyInstantLeavesAStateThatTellsTheTruth)
     storico.open(QStringLiteral("SELECT COUNT(*) FROM expTab"), m_cnn);
     Recordset timbrate;
     timbrate.open(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE ExpID <> 0"), m_cnn);
-    const QByteArray file = contenuto(path);
+    const QByteArray file = contenuto(percorso);
     EXPECT_EQ(storico.field(0).toLong(), k.registrata ? 1 : 0);
     EXPECT_EQ(timbrate.field(0).toLong(), k.registrata ? 2 : 0);
     if (k.registrata) {
         EXPECT_TRUE(file.startsWith("XX;")) << "the history names a file that is not on the disk";
     } else {
         // the earlier file is in place, or kept aside beside the new one
-        EXPECT_TRUE(file == kPrecedente || contenuto(path + QStringLiteral(".precedente")) == kPrecedente)
+        EXPECT_TRUE(file == kPrecedente || contenuto(percorso + QStringLiteral(".precedente")) == kPrecedente)
             << file.left(40).constData();
     }
 }
@@ -94,29 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Istante{"HistoryCommitted", FaseChiusura::StoricoRegistrato, true}),
     [](const ::testing::TestParamInfo<Istante> &i) { return std::string(i.param.name); });
 
-using ChiusuraCompletaTest = SubmissionFixture;
+using ChiusuraCompletaTest = ChiusuraBase;
 
 // Without a stop: the export is recorded, its file in place, nothing kept aside.
 TEST_F(ChiusuraCompletaTest, LeavesTheNewFileAloneInTheFolder)
 {
-    const QString cartella = m_dir.filePath(QStringLiteral("Esportazioni"));
-    const QString path = cartella + QStringLiteral("/Vek2014.000");
-    ASSERT_TRUE(QDir().mkpath(cartella));
-    {
-        QFile earlier(path);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write(kPrecedente);
-    }
     exec(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID = 5"));
     expClass writer(m_cnn, 2014, &SubmissionFixture::clock);
-    ASSERT_TRUE(writer.startExport(path));
+    ASSERT_TRUE(writer.startExport(path()));
     ASSERT_TRUE(writer.addDichiarazione(5));
     ASSERT_TRUE(writer.endExport(false));
     QString errore;
     EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {clock(), Value(5), Value(), 1}, &errore))
         << errore.toStdString();
-    EXPECT_TRUE(contenuto(path).startsWith("XX;"));
-    EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{QStringLiteral("Vek2014.000")});
+    EXPECT_TRUE(contenuto(path()).startsWith("XX;"));
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("Esportazioni"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Vek2014.000")});
 }
 
 } // namespace

@@ -28,9 +28,10 @@ public:
     ~SingleInstance() override;
 
     // Takes the lock of this name, at once: true when this copy holds it (until the object goes), or
-    // when no lock can be made there at all (a folder that cannot be written); false while another
-    // live copy holds it.
+    // when no lock can be made there at all (a folder that cannot be written: `holdsLock` tells);
+    // false while another live copy holds it.
     bool claim();
+    bool holdsLock() const { return m_lock != nullptr; }
     // True when another copy answered: it has been told to come to the front.
     bool activateRunning();
     // Starts listening; answers false when the socket could not be made.
