@@ -45,6 +45,10 @@ public:
         const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VEK_SECONDA_COPIA"), archivio);
+        // The other copy stands for a copy on another desktop: its windows stay off this display, where
+        // they would take the activation (and with it the focus) from the copy under test.
+        env.remove(QStringLiteral("VEK_QPA_PLATFORM"));
+        env.remove(QStringLiteral("VEK_SHOTS"));
         m_p.setProcessEnvironment(env);
         m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_p.start(QCoreApplication::applicationFilePath(),

@@ -202,8 +202,8 @@ TEST_F(ImportDialogTest, AFullTemporaryFolderIsSaidWithItsPath)
     dialogo([&](Importa *f) {
         click(f->slb(0));
         const QString testo = f->labVer()->text();
-        EXPECT_TRUE(testo.startsWith(QStringLiteral("Impossibile preparare la copia di lavoro del file da "
-                                                    "importare. Impossibile scrivere il file '") +
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Copia di lavoro del file non scritta. Impossibile "
+                                                    "scrivere il file '") +
                                      QDir::cleanPath(disk.path(QString())) + u'/'))
             << testo.toStdString();
         EXPECT_TRUE(testo.endsWith(QStringLiteral("': il disco è pieno."))) << testo.toStdString();

@@ -83,7 +83,7 @@ protected:
 private:
     void copiaFallita()
     {
-        m_erroreCopia = QStringLiteral("Impossibile preparare la copia di lavoro del file da importare. ") +
+        m_erroreCopia = QStringLiteral("Copia di lavoro del file non scritta. ") +
                         filewrite::errorText(QDir::toNativeSeparators(m_copia.fileName()), m_copia);
         setErrorString(m_erroreCopia);
     }
@@ -178,7 +178,11 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_frame1[3] = new QGroupBox(QStringLiteral("Verifica del file selezionato"), this);
     m_frame1[3]->setGeometry(8, 128, kWidth - 16, 76);
     m_labVer = new QLabel(m_frame1[3]);
-    m_labVer->setGeometry(10, 22, kWidth - 36, 24);
+    // a message with a path may take three lines: the label reaches the foot of the frame, its first line
+    // where a single line stands, above the warning line (shown only after a file that passed)
+    m_labVer->setGeometry(10, 22, kWidth - 36, 50);
+    m_labVer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labVer->setContentsMargins(0, 2, 0, 0);
     m_labVer->setWordWrap(true);
     m_labCheck = new QLabel(
         QString::fromUtf8("Attenzione, il file NON è stato generato da questa procedura."), m_frame1[3]);
