@@ -17,7 +17,9 @@
 #include "vekClass.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QScreen>
+#include <QThread>
 
 namespace {
 SingleInstance *g_instance = nullptr;
@@ -33,23 +35,35 @@ QString testoDichiarazione(const QString &ragSoc, const QString &via, const QStr
 
 bool checkPrevInstance()
 {
-    if (!g_instance) {
-        g_instance = new SingleInstance(SingleInstance::nameFor(vek->Path()), qApp);
-        if (g_instance->activateRunning()) {
-            delete g_instance;
-            g_instance = nullptr;
-            return true;
-        }
-        g_instance->listen();
-        QObject::connect(g_instance, &SingleInstance::activateRequested, qApp, []() {
-            if (frmMain) {
-                if (frmMain->windowState() & Qt::WindowMinimized)
-                    frmMain->showMaximized();
-                frmMain->raise();
-                frmMain->activateWindow();
-            }
-        });
+    if (g_instance)
+        return false;
+    auto *instance = new SingleInstance(SingleInstance::nameFor(vekClass::cartellaProgramma()), qApp);
+    if (!instance->claim()) {
+        // Another copy holds the lock: it is told to come to the front. It listens a moment after it
+        // took the lock, so it is asked again for a while.
+        const QDeadlineTimer deadline(2000);
+        while (!instance->activateRunning() && !deadline.hasExpired())
+            QThread::msleep(20);
+        delete instance;
+        return true;
     }
+    // Where no lock can be made at all, a copy that answers on the socket is the one that runs.
+    if (!instance->holdsLock() && instance->activateRunning()) {
+        delete instance;
+        return true;
+    }
+    // Holding the lock, this copy is the only one even when its socket could not be made: a later copy
+    // then ends all the same, without bringing this one to the front.
+    instance->listen();
+    QObject::connect(instance, &SingleInstance::activateRequested, qApp, []() {
+        if (frmMain) {
+            if (frmMain->windowState() & Qt::WindowMinimized)
+                frmMain->showMaximized();
+            frmMain->raise();
+            frmMain->activateWindow();
+        }
+    });
+    g_instance = instance;
     return false;
 }
 
@@ -57,15 +71,14 @@ bool Main(const QStringList &arguments)
 {
     setClessidra(true);
     modoSviluppo = arguments.mid(1).join(u' ') == QLatin1String("Sviluppo");
-    vek = new vekClass;
+    // One copy per program folder and user, decided before anything of the program is read or
+    // written: a second copy ends here, with nothing created and the INI file untouched.
     if (checkPrevInstance()) {
         QCoreApplication::processEvents();
-        vek->rilasciaSenzaScrivere();
-        delete vek;
-        vek = nullptr;
         setClessidra(false);
         return false;
     }
+    vek = new vekClass;
     modal = new modalClass;
     db = new dbClass;
 

@@ -5,7 +5,9 @@
 // Start-up: from launch to the idle main window. Answers false when the program must end at once
 // (another copy is running and has been brought to the front).
 bool Main(const QStringList &arguments);
-// Another copy is running: it is asked to come to the front; answers true in that case.
+// Another copy runs from the same program folder for this user (it holds the folder's lock): it is asked
+// to come to the front, and the answer is true. Otherwise this copy takes the lock, listens for later
+// copies, and the answer is false.
 bool checkPrevInstance();
 // Releases the database object, then the settings object (which writes the current ids), then the hub.
 void rilasciaOggetti();

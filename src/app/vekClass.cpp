@@ -25,14 +25,17 @@ void vekClass::setProgramFolderForTests(const QString &folder)
     g_testFolder = folder;
 }
 
-vekClass::vekClass()
+QString vekClass::cartellaProgramma()
 {
     if (!g_testFolder.isEmpty())
-        m_path = withSlash(g_testFolder);
-    else if (modoSviluppo)
-        m_path = withSlash(QDir::homePath() + QStringLiteral("/Vek") + QString::number(AnnoElaborazione()));
-    else
-        m_path = ProgramFolder::executableFolder();
+        return withSlash(g_testFolder);
+    if (modoSviluppo)
+        return withSlash(QDir::homePath() + QStringLiteral("/Vek") + QString::number(AnnoElaborazione()));
+    return ProgramFolder::executableFolder();
+}
+
+vekClass::vekClass() : m_path(cartellaProgramma())
+{
     m_caption = getIniFile(QStringLiteral("Vek"), QStringLiteral("Box"),
                            QStringLiteral("Vek ") + QString::number(AnnoElaborazione()));
     MessageBoxes::setCaption(m_caption);

@@ -18,8 +18,8 @@ public:
     qint32 IntID = 0;
 
     QString DataRilascio() const { return QStringLiteral("06/02/2015"); }
-    qint32 AnnoElaborazione() const { return 2015; }
-    qint32 AnnoDichiarazione() const { return AnnoElaborazione() - 1; }
+    static qint32 AnnoElaborazione() { return 2015; }
+    static qint32 AnnoDichiarazione() { return AnnoElaborazione() - 1; }
     const QString &Path() const { return m_path; }
     const QString &Caption() const { return m_caption; }
     QString iniFileName() const;
@@ -32,6 +32,10 @@ public:
 
     // The object ends without writing the INI file (a second copy, a missing database library).
     void rilasciaSenzaScrivere() { m_writeOnRelease = false; }
+
+    // The program folder (`Path`), worked out as the object does it, before there is one: from the
+    // development mode, the executable's folder, or the tests' folder.
+    static QString cartellaProgramma();
 
     // Tests place the program folder where they like; empty gives the real one back.
     static void setProgramFolderForTests(const QString &folder);

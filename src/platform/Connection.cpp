@@ -303,7 +303,11 @@ void Connection::finalizeAll()
 {
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
+    for (sqlite3_stmt *s : std::as_const(m_more))
+        sqlite3_finalize(s);
     m_cache.clear();
+    m_more.clear();
+    m_busy.clear();
     m_derivedSql.clear();
     m_statementData.clear();
     m_columnTypes.clear();
@@ -355,8 +359,14 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
         throw AppError(AppError::DbObjectClosed,
                        QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kSource);
     auto it = m_cache.constFind(sql);
-    if (it != m_cache.constEnd() && it.value())
-        return it.value();
+    const bool cached = it != m_cache.constEnd() && it.value();
+    if (cached) {
+        if (m_busy.isEmpty() || !m_busy.contains(it.value()))
+            return it.value();
+        for (auto more = m_more.constFind(sql); more != m_more.constEnd() && more.key() == sql; ++more)
+            if (!m_busy.contains(more.value()))
+                return more.value();
+    }
     int rc = SQLITE_OK;
     bool several = false;
     sqlite3_stmt *stmt = compile(sql, &rc, &several);
@@ -369,8 +379,19 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
                        kSource);
     if (!stmt)
         throw AppError(AppError::DbSyntax, QStringLiteral("Istruzione SQL vuota."), kSource);
-    m_cache.insert(sql, stmt);
+    if (cached)
+        m_more.insert(sql, stmt);
+    else
+        m_cache.insert(sql, stmt);
     return stmt;
+}
+
+void Connection::setBusy(sqlite3_stmt *stmt, bool busy)
+{
+    if (busy)
+        m_busy.insert(stmt);
+    else
+        m_busy.remove(stmt);
 }
 
 sqlite3_stmt *Connection::tryPrepare(const QString &sql)

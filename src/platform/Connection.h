@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -68,8 +69,13 @@ public:
 
     // --- used by Recordset ---
     sqlite3 *handle() const { return m_db; }
-    // A prepared statement for the text, kept for reuse; the caller resets it after use.
+    // A prepared statement for the text, kept for reuse; the caller resets it after use. While the
+    // text's statement is busy (setBusy), another one is given, kept for reuse as well.
     sqlite3_stmt *prepare(const QString &sql);
+    // A user that keeps a statement through calls that may run other statements (a row reader's
+    // pass) marks it busy meanwhile, so that a use of the same text inside that pass does not reset
+    // it under the reader.
+    void setBusy(sqlite3_stmt *stmt, bool busy);
     // As prepare, but null when the text does not compile (remembered too).
     sqlite3_stmt *tryPrepare(const QString &sql);
     // Texts worked out once from a query text and kept as long as the statements (the updatable
@@ -103,7 +109,9 @@ private:
     QString m_path;
     sqlite3_stmt *compile(const QString &sql, int *rc, bool *several);
 
-    QHash<QString, sqlite3_stmt *> m_cache; // null for a text that does not compile
+    QHash<QString, sqlite3_stmt *> m_cache;     // null for a text that does not compile
+    QMultiHash<QString, sqlite3_stmt *> m_more; // further statements of a text, made while it was busy
+    QSet<sqlite3_stmt *> m_busy;
     QHash<QString, QString> m_derivedSql;
     QHash<QPair<sqlite3_stmt *, int>, std::shared_ptr<void>> m_statementData;
     QHash<QString, FieldTypeInfo> m_columnTypes;

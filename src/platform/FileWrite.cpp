@@ -1,8 +1,11 @@
 #include "FileWrite.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace filewrite {
@@ -41,6 +44,26 @@ QString causeOf(int code)
     return QString();
 }
 
+// The cause of a failure that Qt reports without the system's error (a file that exists but may not be
+// written: "Existing file ... is not writable"; a write cut short by a disk that filled up), from what
+// the file and its disk say now; empty when they say nothing.
+QString causeFromTheDisk(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const bool exists = ::access(file.constData(), F_OK) == 0;
+    if (::access((exists ? file : folder).constData(), W_OK) != 0) {
+        const QString cause = causeOf(errno);
+        if (!cause.isEmpty())
+            return cause;
+    }
+    struct statvfs st = {};
+    if (::statvfs(folder.constData(), &st) == 0 &&
+        ((st.f_blocks > 0 && st.f_bavail == 0) || (st.f_files > 0 && st.f_favail == 0)))
+        return causeOf(ENOSPC);
+    return QString();
+}
+
 QString sentence(const QString &path, const QString &cause)
 {
     return QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(path, cause);
@@ -56,7 +79,8 @@ QString cause(const QFileDevice &file)
     for (const Cause &c : kCauses)
         if (system.contains(qt_error_string(c.code), Qt::CaseInsensitive))
             return QString::fromUtf8(c.text);
-    return QStringLiteral("errore di scrittura");
+    const QString found = causeFromTheDisk(file.fileName());
+    return found.isEmpty() ? QStringLiteral("errore di scrittura") : found;
 }
 
 QString errorText(const QString &path, const QFileDevice &file)

@@ -7,33 +7,105 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cstring>
+
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-// The file's lines. A file that starts with a UTF-8 byte-order mark (an editor may save it so) is
-// read as UTF-8 and written back the same way; any other file is in the Windows-1252 code page.
-QStringList readLines(const QString &path, bool *exists, QString *eol, bool *utf8 = nullptr)
+// The longest line kept. The program writes none longer than a path; a longer line is garbage, passed
+// over whole without being held in memory, and its key reads as missing.
+constexpr qsizetype kMaxLine = 64 * 1024;
+
+// What reading a file's lines found out about it.
+struct Forma
 {
+    bool exists = false;
+    bool utf8 = false; // it starts with a UTF-8 byte-order mark (an editor may save it so)
+    bool crlf = false; // a line ends with CR LF
+    bool lf = false;   // a line ends with LF
+};
+
+// Hands each line of the file (its end taken off, decoded) to `line`, which answers false to stop. A
+// file that starts with a UTF-8 byte-order mark is read as UTF-8; any other file is in the Windows-1252
+// code page. CR LF, LF and CR alone end a line. The file is read a block at a time.
+template <typename OnLine> Forma eachLine(const QString &path, OnLine &&line)
+{
+    Forma forma;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *exists = false;
-        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return forma;
+    forma.exists = true;
+    QByteArray current;
+    bool garbage = false; // the line in progress is longer than any kept
+    bool started = false; // bytes of a line after the last line end
+    bool afterCr = false; // the last line ended with a CR: an LF that follows belongs to it
+    bool first = true;    // the first bytes of the file: a byte-order mark?
+    auto take = [&](const char *from, qsizetype n) {
+        if (n > 0)
+            started = true;
+        if (garbage || n == 0)
+            return;
+        if (current.size() + n > kMaxLine) {
+            garbage = true;
+            current = QByteArray();
+            return;
+        }
+        current.append(from, n);
+    };
+    auto end = [&]() {
+        bool goOn = true;
+        if (!garbage)
+            goOn = line(forma.utf8 ? QString::fromUtf8(current) : cp1252::decode(current));
+        current.clear();
+        garbage = false;
+        started = false;
+        return goOn;
+    };
+    char block[64 * 1024];
+    qint64 n;
+    while ((n = f.read(block, sizeof block)) > 0) {
+        const char *p = block;
+        const char *stop = block + n;
+        if (first) {
+            first = false;
+            if (n >= kUtf8Bom.size() && QByteArray::fromRawData(block, kUtf8Bom.size()) == kUtf8Bom) {
+                forma.utf8 = true;
+                p += kUtf8Bom.size();
+            }
+        }
+        if (afterCr && p < stop) {
+            afterCr = false;
+            if (*p == '\n') {
+                forma.crlf = true;
+                ++p;
+            }
+        }
+        while (p < stop) {
+            const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(stop - p)));
+            const auto *cr = static_cast<const char *>(std::memchr(p, '\r', size_t((lf ? lf : stop) - p)));
+            const char *brk = cr ? cr : lf;
+            if (!brk) {
+                take(p, stop - p);
+                break;
+            }
+            take(p, brk - p);
+            if (!end())
+                return forma;
+            p = brk + 1;
+            if (*brk == '\n') {
+                forma.lf = true;
+            } else if (p == stop) {
+                afterCr = true;
+            } else if (*p == '\n') {
+                forma.crlf = true;
+                ++p;
+            }
+        }
     }
-    *exists = true;
-    QByteArray data = f.readAll();
-    if (eol)
-        *eol = data.contains("\r\n") || !data.contains('\n') ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    const bool bom = data.startsWith(kUtf8Bom);
-    if (utf8)
-        *utf8 = bom;
-    QString text = bom ? QString::fromUtf8(data.mid(kUtf8Bom.size())) : cp1252::decode(data);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    if (started || !current.isEmpty())
+        end();
+    return forma;
 }
 
 bool isBlank(QChar c)
@@ -86,29 +158,28 @@ bool sameName(const QString &a, const QString &b)
 
 QString IniFile::read(const QString &section, const QString &key, const QString &defValue) const
 {
-    bool exists = false;
-    const QStringList lines = readLines(m_path, &exists, nullptr);
-    if (!exists)
-        return defValue;
     bool inSection = false;
-    for (const QString &line : lines) {
+    bool found = false;
+    QString value;
+    const Forma forma = eachLine(m_path, [&](const QString &line) {
         const QString sec = sectionName(line);
         if (!sec.isNull()) {
             if (inSection)
-                break; // only the first section of that name counts
+                return false; // only the first section of that name counts
             inSection = sameName(sec, section);
-            continue;
+            return true;
         }
-        if (!inSection)
-            continue;
         QString k, v;
-        if (splitKey(line, &k, &v) && sameName(k, key)) {
+        if (inSection && splitKey(line, &k, &v) && sameName(k, key)) {
             if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
                 v = v.mid(1, v.size() - 2);
-            return v.left(MaxValueLength);
+            value = v.left(MaxValueLength);
+            found = true;
+            return false;
         }
-    }
-    return defValue;
+        return true;
+    });
+    return forma.exists && found ? value : defValue;
 }
 
 qint32 IniFile::readInt(const QString &section, const QString &key, qint32 defValue) const
@@ -146,10 +217,12 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     if (breaksLine(section) || breaksLine(key) || breaksLine(value) || section.contains(u']') ||
         key.contains(u'=') || trimBlanks(key).isEmpty() || key.startsWith(u'[') || key.startsWith(u';'))
         return false;
-    bool exists = false;
-    bool utf8 = false;
-    QString eol = QStringLiteral("\r\n");
-    QStringList lines = readLines(m_path, &exists, &eol, &utf8);
+    QStringList lines;
+    const Forma forma = eachLine(m_path, [&lines](const QString &line) {
+        lines.append(line);
+        return true;
+    });
+    const QString eol = forma.crlf || !forma.lf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     const QString newLine = key + u'=' + value;
 
     int secStart = -1; // index of the header line
@@ -190,7 +263,8 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         return false;
     }
     const QString text = lines.join(eol) + eol;
-    const QByteArray out = utf8 ? kUtf8Bom + text.toUtf8() : cp1252::encode(text);
-    f.write(out);
+    const QByteArray out = forma.utf8 ? kUtf8Bom + text.toUtf8() : cp1252::encode(text);
+    if (f.write(out) != out.size())
+        f.cancelWriting(); // a write cut short: the earlier file stays
     return filewrite::commit(f, error);
 }

@@ -43,6 +43,22 @@ QString causa(int err)
 
 } // namespace
 
+bool ProgramFolder::makePrivateFolder(const QString &dir)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    QDir().mkpath(QFileInfo(QDir::cleanPath(dir)).path());
+    return QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(dir).isDir();
+}
+
+QString ProgramFolder::userFolder()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    makePrivateFolder(dir);
+    return withSlash(dir);
+}
+
 QString ProgramFolder::installedDataFolder(const QString &exeDir)
 {
     return withSlash(QDir::cleanPath(withSlash(exeDir) + QStringLiteral(VEK_DATA_FROM_BIN)));
@@ -57,14 +73,16 @@ QString ProgramFolder::resolve(const QString &exeDir, const QString &userDir)
 {
     if (writable(exeDir) && !isInstalled(exeDir))
         return withSlash(exeDir);
-    QDir().mkpath(userDir); // a folder that cannot be made shows at the first file written there
+    makePrivateFolder(userDir); // a folder that cannot be made shows at the first file written there
     return withSlash(userDir);
 }
 
 QString ProgramFolder::executableFolder()
 {
-    return resolve(QCoreApplication::applicationDirPath(),
-                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    if (writable(exeDir) && !isInstalled(exeDir))
+        return withSlash(exeDir);
+    return userFolder();
 }
 
 QString ProgramFolder::copyDelivered(const QString &exeDir, const QString &folder, const QString &fileName)
@@ -74,7 +92,7 @@ QString ProgramFolder::copyDelivered(const QString &exeDir, const QString &folde
     if (QFileInfo::exists(target) || !QFileInfo::exists(source))
         return QString();
     const QString where = QDir::toNativeSeparators(target);
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(folder))
         return QStringLiteral("Impossibile creare la cartella %1: %2")
             .arg(QDir::toNativeSeparators(folder), causa(EACCES));
     // Copied aside, then put in place only when complete, and never over a file that appeared
@@ -103,8 +121,9 @@ QString ProgramFolder::copyDelivered(const QString &exeDir, const QString &folde
     if (error.isEmpty() && (!out.flush() || ::fsync(out.handle()) != 0))
         error = causa(errno ? errno : ENOSPC);
     out.close();
+    // The copy keeps the mode the user's umask gave it when it was made, whatever the installed file's:
+    // the user may write it, and nobody else gets more than the umask allows.
     if (error.isEmpty()) {
-        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         // a rename that never replaces an existing file
         QFile copia(part);
         if (!copia.rename(target) && !QFileInfo::exists(target))

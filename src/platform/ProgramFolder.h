@@ -19,6 +19,11 @@ public:
     // The decision itself, for an executable folder and a per-user folder: `exeDir` when the program
     // may write there and is not installed, else `userDir` (created). Ends in "/".
     static QString resolve(const QString &exeDir, const QString &userDir);
+    // The user's own folder of the program (created when missing), ending in "/".
+    static QString userFolder();
+    // Makes a folder of the user's alone (mode 0700; the folders above it as the umask gives), when it
+    // is not there yet. False when it is not there afterwards.
+    static bool makePrivateFolder(const QString &dir);
     // True when the executable runs from an installed tree: its data folder is there.
     static bool isInstalled(const QString &exeDir);
     // The installed data folder of an executable folder (<prefix>/share/vek2015/), ending in "/".

@@ -608,8 +608,8 @@ void Recordset::update()
     } else {
         // Only the columns whose value changed are written, one UPDATE per base table touched. Each
         // update first finds in the row the values this recordset read for those columns: when
-        // another connection changed one of them since, the update is refused and nothing is
-        // written (optimistic locking, no retry).
+        // another connection changed one of them since (to another value than this update writes),
+        // the update is refused and nothing is written (optimistic locking, no retry).
         QVector<int> changed;
         for (int i = 0; i < m_visible; ++i)
             if (m_dirty[i] && m_buffer[i] != m_rows.value(m_pos, i))
@@ -662,11 +662,14 @@ void Recordset::update()
         for (int i : std::as_const(changed))
             m_rows.set(m_pos, i, m_buffer[i]);
         m_edit = EditMode::None;
-        // every column of each table written is read again (what the database made of the values)
+        // The columns written are read again (what the database made of the values). The others keep
+        // what this set read: the form that shows the row still holds those values, so a later save
+        // that assigns them again writes nothing, and a change of one of them that another copy made
+        // meanwhile is found by the next update that changes it, never overwritten.
         for (int table : std::as_const(done)) {
             QVector<int> cols;
             int rid = -1;
-            for (int i = 0; i < m_visible; ++i) {
+            for (int i : std::as_const(changed)) {
                 if (std::as_const(m_cols)[i].tableNo == table) {
                     cols << i;
                     rid = std::as_const(m_cols)[i].rowidCol;
@@ -679,16 +682,19 @@ void Recordset::update()
 }
 
 // Whether the row with that rowid still holds, in the columns `cols` (all of one base table), the
-// values this recordset read: false when it differs or is gone.
+// values this recordset read, or already the values about to be written (another copy wrote the same,
+// which this write overwrites with nothing else): false when a column holds a third value, or the row
+// is gone.
 bool Recordset::rowHolds(const QVector<int> &cols, const Value &rowid)
 {
     sqlite3_stmt *stmt = prepareReread(
         *m_cnn, m_layout->rereadSql, m_visible, cols, [&] { return rereadText(cols); }, rowid);
     const int rc = sqlite3_step(stmt);
     bool same = rc == SQLITE_ROW;
-    for (int j = 0; same && j < cols.size(); ++j)
-        same = Connection::readColumn(stmt, j, std::as_const(m_cols)[cols[j]].type.type) ==
-               m_rows.value(m_pos, cols[j]);
+    for (int j = 0; same && j < cols.size(); ++j) {
+        const Value stored = Connection::readColumn(stmt, j, std::as_const(m_cols)[cols[j]].type.type);
+        same = stored == m_rows.value(m_pos, cols[j]) || stored == m_buffer[cols[j]];
+    }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         m_cnn->throwError(rc);

@@ -45,12 +45,15 @@ RowReader::RowReader(Connection &cnn, const QString &sql, const QList<Value> &pa
     m_literal = &m_cols->literal;
     m_row.resize(m_cols->types.size());
     m_readIn.resize(m_cols->types.size());
+    // nothing above called out: no other use of the text can have taken the statement meanwhile
+    cnn.setBusy(m_stmt, true);
 }
 
 RowReader::~RowReader()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    m_cnn.setBusy(m_stmt, false);
 }
 
 void RowReader::step()
@@ -109,12 +112,12 @@ const Value &RowReader::field(const QString &name) const
     return field(i);
 }
 
-const Value &RowReader::fieldByAddress(const char *name) const
+const Value &RowReader::fieldByText(const char *name) const
 {
     // not the name expected next: one of the names the statement was asked for, or a new one
     Literals &literal = *m_literal;
     for (std::size_t k = 0; k < literal.size(); ++k) {
-        if (literal[k].first == name) {
+        if (std::strcmp(literal[k].first.constData(), name) == 0) {
             m_nextLiteral = k + 1;
             return field(literal[k].second);
         }
@@ -123,7 +126,7 @@ const Value &RowReader::fieldByAddress(const char *name) const
     const int i = fieldIndex(text);
     if (i < 0)
         notFound(text);
-    literal.emplace_back(name, i);
+    literal.emplace_back(QByteArray(name), i);
     m_nextLiteral = literal.size();
     return field(i);
 }

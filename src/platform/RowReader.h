@@ -2,11 +2,13 @@
 
 #include "Value.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVector>
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,7 +20,9 @@ struct sqlite3_stmt;
 // the bookkeeping of an updatable recordset. Columns are read by index or by name (without regard to
 // case); a column is read from the statement the first time it is asked for in a row. The names and
 // types of a statement's columns are worked out once and kept with the statement, so a name costs a
-// lookup per query, not per row. Past the last row every column reads Null. Throws AppError.
+// lookup per query, not per row. Past the last row every column reads Null. The statement is the
+// reader's own while it lives: any other use of the same text meanwhile runs on another statement.
+// Throws AppError.
 class RowReader
 {
 public:
@@ -36,21 +40,23 @@ public:
     int fieldIndex(const QString &name) const;
     // Throws AppError when the query has no column of that name.
     const Value &field(const QString &name) const;
-    // The same for a constant text, found once per statement by its address. A pass reads a row's
-    // names in the same order row after row, so the name after the last one found is tried first.
+    // The same for a name in Latin-1 characters, found once per statement by its text (a buffer
+    // reused for another name is another name). A pass reads a row's names in the same order row
+    // after row, so the name after the last one found is tried first.
     const Value &field(const char *name) const
     {
-        if (m_nextLiteral < m_literal->size() && (*m_literal)[m_nextLiteral].first == name)
+        if (m_nextLiteral < m_literal->size() &&
+            std::strcmp((*m_literal)[m_nextLiteral].first.constData(), name) == 0)
             return field((*m_literal)[m_nextLiteral++].second);
-        return fieldByAddress(name);
+        return fieldByText(name);
     }
 
 private:
     struct Columns;
     // The names given as a constant text, by address, with their columns, in the order first asked for.
-    using Literals = std::vector<std::pair<const char *, int>>;
+    using Literals = std::vector<std::pair<QByteArray, int>>;
 
-    const Value &fieldByAddress(const char *name) const;
+    const Value &fieldByText(const char *name) const;
     void step();
     [[noreturn]] void notFound(const QString &name) const;
 

@@ -10,8 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-
 namespace submission {
 
 namespace {
@@ -192,13 +190,11 @@ bool ImportaFile::importa(QIODevice &device)
 
 qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne)
 {
-    // The handlers name tables and columns with constant texts: their addresses key the text of the
-    // insert, built once, whose prepared statement the connection keeps.
-    QByteArray chiave(qsizetype(sizeof tabella) * (colonne.size() + 1), Qt::Uninitialized);
-    char *p = chiave.data();
-    std::memcpy(p, &tabella, sizeof tabella);
+    // The names of the table and of its columns key the text of the insert, built once, whose prepared
+    // statement the connection keeps.
+    QByteArray chiave(tabella);
     for (const auto &c : colonne)
-        std::memcpy(p += sizeof tabella, &c.first, sizeof c.first);
+        chiave.append(',').append(c.first);
     auto sql = m_insert.constFind(chiave);
     if (sql == m_insert.constEnd()) {
         QString nomi, segni;
@@ -631,8 +627,11 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
 {
     CampiRecord c(riga, *recordLayout("MA"));
     c.salta(2);
-    // the text of the update depends on the table and the map alone (constants): built once
-    QString &sql = m_materialiSql[{tabella, mappa.data()}];
+    // the text of the update depends on the table, its key and the map alone: built once
+    QByteArray chiaveSql = QByteArray(tabella) + ',' + chiave;
+    for (int colonna : mappa)
+        chiaveSql.append(',').append(QByteArray::number(colonna));
+    QString &sql = m_materialiSql[chiaveSql];
     const bool costruisci = sql.isEmpty();
     QString colonne;
     QList<Value> valori;

@@ -221,10 +221,10 @@ private:
     bool m_contata = false; // the declaration in progress is counted among the imported
     qint32 m_lottoDichiarazioni = 1000;
     qint32 m_lottoMillisecondi = 1000;
-    // the text of each insert, by the addresses of its table and column names
+    // the text of each insert, by the names of its table and columns
     QHash<QByteArray, QString> m_insert;
-    // the texts of the materials updates, by the addresses of their table name and slot map
-    QHash<QPair<const char *, const int *>, QString> m_materialiSql;
+    // the texts of the materials updates, by their table, key and slot map
+    QHash<QByteArray, QString> m_materialiSql;
     // the duplicate check's texts, by the set of blank fields
     std::array<QString, 16> m_duplicata;
     // the modules' table of each MG record type

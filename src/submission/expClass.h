@@ -62,6 +62,8 @@ public:
     // has more to do before); False with `lastError` on failure, the earlier file kept.
     bool chiudiFile();
     const QString &lastError() const { return m_lastError; }
+    // The path of the file opened by `startExport`.
+    const QString &percorso() const { return m_path; }
 
     qint32 contatore(int k) const { return m_contatori[size_t(k)]; }
     qint64 totaleRecord() const;

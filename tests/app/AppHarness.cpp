@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 namespace {
 QStringList *g_shown = nullptr;
@@ -49,6 +50,11 @@ void salvaSchermata(const QString &name, QWidget *w)
 
 AppHarness::AppHarness()
 {
+    // The lock and the socket of the one copy of the program go to a runtime folder of the test
+    // process's own, never to the user's.
+    static const QTemporaryDir runtime;
+    if (runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     FocusValidator::install();
     g_shown = &m_shown;
     vekClass::setProgramFolderForTests(m_dir.path());

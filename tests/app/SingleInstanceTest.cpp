@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,25 +26,29 @@
 
 namespace {
 
-QString socketPath(const QString &name)
+// The runtime folder of the copies of a test: the user's alone.
+struct Runtime
 {
-    return QDir::tempPath() + u'/' + name;
-}
+    QTemporaryDir dir;
+    QString path() const { return dir.path() + u'/'; }
+    QString socket(const QString &name) const { return path() + name; }
+};
 
 // A copy listening on the name of a new program folder, and the requests it hears.
 struct Listener
 {
-    QTemporaryDir dir;
-    QString name = SingleInstance::nameFor(dir.path());
-    SingleInstance first{name};
+    Runtime runtime;
+    QTemporaryDir program;
+    QString name = SingleInstance::nameFor(program.path());
+    SingleInstance first{runtime.path(), name};
     bool listening = first.listen();
     QSignalSpy spy{&first, &SingleInstance::activateRequested};
 };
 
 // A later copy of the same name finds the listening one (whose requests `spy` watches) and wakes it.
-bool laterCopyWakes(const QString &name, QSignalSpy &spy)
+bool laterCopyWakes(const QString &folder, const QString &name, QSignalSpy &spy)
 {
-    SingleInstance later(name);
+    SingleInstance later(folder, name);
     return later.activateRunning() && spy.wait(2000);
 }
 
@@ -77,8 +82,9 @@ TEST(SingleInstance, ASecondCopyWakesTheFirst)
     ASSERT_TRUE(listener.listening);
     const QString &name = listener.name;
     QSignalSpy &spy = listener.spy;
-    EXPECT_TRUE(laterCopyWakes(name, spy));
-    SingleInstance other(SingleInstance::nameFor(listener.dir.path() + QStringLiteral("/else")));
+    EXPECT_TRUE(laterCopyWakes(listener.runtime.path(), name, spy));
+    SingleInstance other(listener.runtime.path(),
+                         SingleInstance::nameFor(listener.program.path() + QStringLiteral("/else")));
     EXPECT_FALSE(other.activateRunning());
 }
 
@@ -89,7 +95,7 @@ TEST(SingleInstance, OnlyTheWordActivateCounts)
     const QString &name = listener.name;
     QSignalSpy &spy = listener.spy;
     QLocalSocket s;
-    s.connectToServer(name);
+    s.connectToServer(listener.runtime.socket(name));
     ASSERT_TRUE(s.waitForConnected(1000));
     s.write("rm -rf /\n");
     s.flush();
@@ -113,21 +119,25 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
     f.write(ini);
     f.close();
 
+    Runtime runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.dir.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(VEK_EXECUTABLE), {QStringLiteral("Sviluppo")});
     ASSERT_TRUE(first.waitForStarted(5000));
+    // the lock and the socket are in the user's runtime folder
     const QString name = SingleInstance::nameFor(folder);
     ASSERT_TRUE(QTest::qWaitFor(
         [&]() {
             QLocalSocket probe;
-            probe.connectToServer(name);
+            probe.connectToServer(runtime.socket(name));
             return probe.waitForConnected(100);
         },
         20000));
+    EXPECT_TRUE(QFileInfo::exists(runtime.socket(name) + QStringLiteral(".lock")));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -144,11 +154,11 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
 
 TEST(SingleInstance, TheSocketIsTheUsersOwnAndGoesWithTheCopy)
 {
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    const QByteArray path = QFile::encodeName(socketPath(name));
+    Runtime runtime;
+    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    const QByteArray path = QFile::encodeName(runtime.socket(name));
     {
-        SingleInstance first(name);
+        SingleInstance first(runtime.path(), name);
         ASSERT_TRUE(first.listen());
         struct stat st = {};
         ASSERT_EQ(::stat(path.constData(), &st), 0);
@@ -160,14 +170,14 @@ TEST(SingleInstance, TheSocketIsTheUsersOwnAndGoesWithTheCopy)
 
 TEST(SingleInstance, TheSocketOfAKilledCopyIsReplaced)
 {
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    leaveStaleSocket(socketPath(name));
-    ASSERT_TRUE(QFileInfo::exists(socketPath(name)));
-    SingleInstance first(name);
+    Runtime runtime;
+    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    leaveStaleSocket(runtime.socket(name));
+    ASSERT_TRUE(QFileInfo::exists(runtime.socket(name)));
+    SingleInstance first(runtime.path(), name);
     ASSERT_TRUE(first.listen());
     QSignalSpy spy(&first, &SingleInstance::activateRequested);
-    EXPECT_TRUE(laterCopyWakes(name, spy));
+    EXPECT_TRUE(laterCopyWakes(runtime.path(), name, spy));
 }
 
 // A copy that starts while another listens must neither take its socket nor remove it.
@@ -178,27 +188,27 @@ TEST(SingleInstance, TheSocketOfALiveCopyStays)
     const QString &name = listener.name;
     QSignalSpy &spy = listener.spy;
     {
-        SingleInstance second(name);
+        SingleInstance second(listener.runtime.path(), name);
         EXPECT_FALSE(second.listen());
     }
-    ASSERT_TRUE(QFileInfo::exists(socketPath(name)));
-    EXPECT_TRUE(laterCopyWakes(name, spy));
+    ASSERT_TRUE(QFileInfo::exists(listener.runtime.socket(name)));
+    EXPECT_TRUE(laterCopyWakes(listener.runtime.path(), name, spy));
 }
 
-// When the file of a running copy has been removed (a cleaner of the temporary folder) and a new copy
-// has taken the name, the older one ending leaves the new copy's socket alone.
+// When the file of a running copy has been removed (a cleaner of the folder) and a new copy has taken
+// the name, the older one ending leaves the new copy's socket alone.
 TEST(SingleInstance, ACopyEndingLeavesTheSocketOfItsSuccessor)
 {
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    auto older = std::make_unique<SingleInstance>(name);
+    Runtime runtime;
+    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    auto older = std::make_unique<SingleInstance>(runtime.path(), name);
     ASSERT_TRUE(older->listen());
-    ASSERT_TRUE(QFile::remove(socketPath(name)));
-    SingleInstance newer(name);
+    ASSERT_TRUE(QFile::remove(runtime.socket(name)));
+    SingleInstance newer(runtime.path(), name);
     ASSERT_TRUE(newer.listen());
     older.reset();
     QSignalSpy spy(&newer, &SingleInstance::activateRequested);
-    EXPECT_TRUE(laterCopyWakes(name, spy));
+    EXPECT_TRUE(laterCopyWakes(runtime.path(), name, spy));
 }
 
 // Connections that send nothing neither hold up a real request nor keep their descriptors once their
@@ -214,11 +224,11 @@ TEST(SingleInstance, SilentConnectionsBlockNothing)
         std::vector<std::unique_ptr<QLocalSocket>> silent;
         for (int i = 0; i < 5; ++i) {
             silent.push_back(std::make_unique<QLocalSocket>());
-            silent.back()->connectToServer(name);
+            silent.back()->connectToServer(listener.runtime.socket(name));
             ASSERT_TRUE(silent.back()->waitForConnected(1000));
         }
         QTest::qWait(50);
-        EXPECT_TRUE(laterCopyWakes(name, spy));
+        EXPECT_TRUE(laterCopyWakes(listener.runtime.path(), name, spy));
     }
     EXPECT_TRUE(QTest::qWaitFor([&]() { return openDescriptors() == before; }, 2000))
         << openDescriptors() << " descriptors open, " << before << " before";
@@ -245,7 +255,7 @@ TEST_P(SingleInstanceLines, OnlyAWholeShortLineCounts)
     const QString &name = listener.name;
     QSignalSpy &spy = listener.spy;
     QLocalSocket s;
-    s.connectToServer(name);
+    s.connectToServer(listener.runtime.socket(name));
     ASSERT_TRUE(s.waitForConnected(1000));
     for (const QByteArray &piece : c.pieces) {
         s.write(piece);
@@ -277,32 +287,35 @@ INSTANTIATE_TEST_SUITE_P(
 // A socket path has room for 107 bytes; a longer one is refused, never cut short.
 TEST(SingleInstance, ANameTooLongFailsCleanly)
 {
-    const int room = int(sizeof(sockaddr_un::sun_path)) - 1 - int(socketPath(QString()).size());
+    Runtime runtime;
+    const int room = int(sizeof(sockaddr_un::sun_path)) - 1 - int(runtime.socket(QString()).size());
     ASSERT_GT(room, 40);
     const QString fits = QStringLiteral("vek2015-") + QString(room - 8, u'f');
     const QString tooLong = fits + u'x';
     {
-        SingleInstance first(fits);
+        SingleInstance first(runtime.path(), fits);
         EXPECT_TRUE(first.listen());
-        SingleInstance second(fits);
+        SingleInstance second(runtime.path(), fits);
         EXPECT_TRUE(second.activateRunning());
     }
-    SingleInstance first(tooLong);
+    SingleInstance first(runtime.path(), tooLong);
     EXPECT_FALSE(first.listen());
     EXPECT_FALSE(first.activateRunning());
-    EXPECT_FALSE(QFileInfo::exists(socketPath(tooLong)));
-    EXPECT_FALSE(QFileInfo::exists(socketPath(tooLong.left(tooLong.size() - 1))));
+    EXPECT_FALSE(QFileInfo::exists(runtime.socket(tooLong)));
+    EXPECT_FALSE(QFileInfo::exists(runtime.socket(tooLong.left(tooLong.size() - 1))));
 }
 
-// Another user's process is neither another copy nor heard. Needs root to run a process as "nobody".
+// Another user's process is neither another copy nor heard, should the folder of the socket be one
+// that other users may write. Needs root to run a process as "nobody".
 TEST(SingleInstance, AnotherUsersSocketDoesNotCount)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
     constexpr uid_t nobody = 65534;
-    QTemporaryDir dir;
-    const QString name = SingleInstance::nameFor(dir.path());
-    const sockaddr_un addr = addressOf(socketPath(name));
+    Runtime shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.dir.path()).constData(), 01777), 0);
+    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    const sockaddr_un addr = addressOf(shared.socket(name));
 
     // another user listens under this name: not a copy of ours, and its socket stays
     int ready[2], done[2];
@@ -327,7 +340,7 @@ TEST(SingleInstance, AnotherUsersSocketDoesNotCount)
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     {
-        SingleInstance mine(name);
+        SingleInstance mine(shared.path(), name);
         EXPECT_FALSE(mine.activateRunning());
         EXPECT_FALSE(mine.listen());
     }
@@ -339,7 +352,7 @@ TEST(SingleInstance, AnotherUsersSocketDoesNotCount)
     ::unlink(addr.sun_path);
 
     // another user reaches this copy's socket (its mode widened here): its request is not heard
-    SingleInstance first(name);
+    SingleInstance first(shared.path(), name);
     ASSERT_TRUE(first.listen());
     QSignalSpy spy(&first, &SingleInstance::activateRequested);
     ASSERT_EQ(::chmod(addr.sun_path, 0666), 0);
@@ -357,5 +370,159 @@ TEST(SingleInstance, AnotherUsersSocketDoesNotCount)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(spy.wait(300));
 }
+
+// The runtime folder is the one XDG_RUNTIME_DIR names only while it is the user's alone: one that
+// another user may write, or a missing one, gives the program's per-user folder.
+TEST(SingleInstance, TheRuntimeFolderIsTheUsersAlone)
+{
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    Runtime runtime;
+    Runtime open;
+    ASSERT_EQ(::chmod(QFile::encodeName(open.dir.path()).constData(), 0777), 0);
+    const struct
+    {
+        const char *what;
+        QString env;
+        bool taken;
+    } cases[] = {{"private", runtime.dir.path(), true},
+                 {"others may write", open.dir.path(), false},
+                 {"missing", runtime.dir.path() + QStringLiteral("/none"), false}};
+    for (const auto &c : cases) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.env));
+        const QString folder = SingleInstance::runtimeFolder();
+        EXPECT_EQ(folder == c.env + u'/', c.taken) << c.what << ": " << folder.toStdString();
+        EXPECT_TRUE(folder.endsWith(u'/')) << c.what;
+    }
+    qputenv("XDG_RUNTIME_DIR", before);
+}
+
+// The lock is one copy's while it lives; a copy that died (killed, without ending cleanly) leaves it
+// to the next, however long it ran. Where no lock can be made, the copy may go on without one.
+TEST(SingleInstance, TheLockIsOneCopysWhileItLives)
+{
+    Runtime runtime;
+    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    {
+        SingleInstance first(runtime.path(), name);
+        ASSERT_TRUE(first.claim());
+        EXPECT_TRUE(first.holdsLock());
+        SingleInstance second(runtime.path(), name);
+        EXPECT_FALSE(second.claim());
+        EXPECT_FALSE(second.holdsLock());
+    }
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) {
+        SingleInstance killed(runtime.path(), name);
+        ::_exit(killed.claim() && killed.holdsLock() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(runtime.socket(name) + QStringLiteral(".lock")));
+    SingleInstance next(runtime.path(), name);
+    EXPECT_TRUE(next.claim());
+    EXPECT_TRUE(next.holdsLock());
+
+    SingleInstance nowhere(runtime.path() + QStringLiteral("missing/"), name);
+    EXPECT_TRUE(nowhere.claim());
+    EXPECT_FALSE(nowhere.holdsLock());
+}
+
+// Copies of the program that ask at the same moment whether another copy runs from the same program
+// folder: exactly one goes on, each time. Each copy is a process of its own, up to that question
+// (CopiaSonda); they are released together once all are ready. Another user who took the socket's
+// old name in the shared temporary folder first changes nothing (needs root to act as another user).
+struct StartCase
+{
+    const char *name;
+    bool squatter; // another user listens under the name in the temporary folder
+};
+
+class CopiesStartedTogether : public ::testing::TestWithParam<StartCase>
+{};
+
+TEST_P(CopiesStartedTogether, LeaveOneRunning)
+{
+    const StartCase &c = GetParam();
+    if (c.squatter && ::getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    constexpr int kCopie = 4;
+    constexpr int kGiri = 4;
+    Runtime runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.dir.path());
+    for (int giro = 0; giro < kGiri; ++giro) {
+        QTemporaryDir program;
+        const QString name = SingleInstance::nameFor(program.path() + u'/');
+        pid_t squatter = -1;
+        if (c.squatter) {
+            const sockaddr_un addr = addressOf(QDir::tempPath() + u'/' + name);
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            squatter = ::fork();
+            ASSERT_GE(squatter, 0);
+            if (squatter == 0) {
+                ::close(ready[0]);
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+                    ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
+                    ::listen(fd, 4) != 0 || ::write(ready[1], "x", 1) != 1)
+                    ::_exit(1);
+                ::pause();
+                ::_exit(0);
+            }
+            ::close(ready[1]);
+            char x;
+            ASSERT_EQ(::read(ready[0], &x, 1), 1);
+            ::close(ready[0]);
+        }
+        std::vector<std::unique_ptr<QProcess>> copie;
+        for (int i = 0; i < kCopie; ++i) {
+            copie.push_back(std::make_unique<QProcess>());
+            copie.back()->setProcessEnvironment(env);
+            copie.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            copie.back()->start(QStringLiteral(VEK_COPIA_SONDA), {program.path()});
+        }
+        auto riga = [](QProcess &p) {
+            while (!p.canReadLine())
+                if (!p.waitForReadyRead(60000))
+                    return QByteArray();
+            return p.readLine().trimmed();
+        };
+        for (auto &p : copie)
+            ASSERT_EQ(riga(*p), QByteArray("pronta"));
+        for (auto &p : copie)
+            p->write("\n");
+        for (auto &p : copie)
+            p->waitForBytesWritten(5000);
+        int prime = 0;
+        int seconde = 0;
+        for (auto &p : copie) {
+            const QByteArray r = riga(*p);
+            prime += r == "prima" ? 1 : 0;
+            seconde += r == "seconda" ? 1 : 0;
+        }
+        EXPECT_EQ(prime, 1) << "round " << giro;
+        EXPECT_EQ(seconde, kCopie - 1) << "round " << giro;
+        for (auto &p : copie) {
+            p->closeWriteChannel();
+            EXPECT_TRUE(p->waitForFinished(30000));
+            EXPECT_EQ(p->exitCode(), 0);
+        }
+        if (squatter > 0) {
+            ::kill(squatter, SIGKILL);
+            ::waitpid(squatter, nullptr, 0);
+            ::unlink(addressOf(QDir::tempPath() + u'/' + name).sun_path);
+        }
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CopiesStartedTogether,
+                         ::testing::Values(StartCase{"Alone", false},
+                                           StartCase{"AfterAnotherUsersSocket", true}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Paths of the fixtures built or kept for the tests.
@@ -33,6 +38,55 @@ inline QString copyFixtureDb(const QTemporaryDir &dir, const QString &name, cons
     QFile::copy(fixtureDb(name), target);
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return target;
+}
+
+// A figure of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:", "VmSize:"); -1 when unknown.
+inline qint64 statoKb(const char *voce)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(voce))
+            return l.mid(qstrlen(voce)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Runs `lavoro` in a child process whose memory may grow by at most `limiteKb` over what it holds when
+// it starts: a limit of its address space, or, under the address sanitizer that reserves terabytes of
+// it, a check of its peak resident memory afterwards. Answers what `lavoro` answered (0 when it went
+// right), 4 when the memory went past the limit (a failed allocation ends the child: 128 + the
+// signal), 77 when memory cannot be limited or measured here.
+inline int inMemoriaLimitata(qint64 limiteKb, const std::function<int()> &lavoro)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return 77;
+    if (pid == 0) {
+#if defined(__SANITIZE_ADDRESS__)
+        // the peak is reset to the memory in use now, and read again afterwards
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            ::_exit(77);
+        reset.close();
+        const qint64 prima = statoKb("VmRSS:");
+#else
+        rlimit limite{};
+        limite.rlim_cur = limite.rlim_max = rlim_t(statoKb("VmSize:") + limiteKb) * 1024;
+        if (::setrlimit(RLIMIT_AS, &limite) != 0)
+            ::_exit(77);
+#endif
+        const int esito = lavoro();
+#if defined(__SANITIZE_ADDRESS__)
+        if (esito == 0 && statoKb("VmHWM:") - prima > limiteKb)
+            ::_exit(4);
+#endif
+        ::_exit(esito);
+    }
+    int stato = 0;
+    if (::waitpid(pid, &stato, 0) != pid)
+        return 77;
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
 }
 
 // Tests of read-only files and folders. Root passes every permission check, so when the suite runs
@@ -124,18 +178,27 @@ public:
     const QString &reason() const { return m_reason; }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // Takes every byte still free.
-    void fill() const
+    // Takes every byte still free, or all but about `leave` bytes.
+    void fill(qint64 leave = 0) const
     {
         const int fd = ::open(QFile::encodeName(path(QStringLiteral(".riempimento"))).constData(),
                               O_WRONLY | O_CREAT | O_APPEND, 0600);
         ASSERT_GE(fd, 0);
         const QByteArray block(4096, 'x');
-        for (int n = 4096; n > 0;) {
+        struct statvfs st = {};
+        while (leave > 0 && ::fstatvfs(fd, &st) == 0 && qint64(st.f_bavail * st.f_frsize) > leave + 4096)
+            ASSERT_EQ(::write(fd, block.constData(), size_t(block.size())), block.size());
+        for (int n = leave > 0 ? 0 : 4096; n > 0;) {
             if (::write(fd, block.constData(), size_t(n)) <= 0)
                 n /= 2;
         }
         ::close(fd);
+    }
+    // Mounts the file system again, read-only, with what it holds.
+    bool remountReadOnly() const
+    {
+        return ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                       nullptr) == 0;
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "CardTestSupport.h"
 
+#include "AppError.h"
+#include "Connection.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
@@ -28,6 +30,15 @@ void CardTest::start(const QByteArray &vekSection, bool lastYear)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
 }
 
+void CardTest::startSu(const QString &archivio, const QByteArray &vekSection)
+{
+    m_app.linkDatabases(archivio, QString(), vekSection);
+    ASSERT_TRUE(m_app.start());
+    registraSchedeTestata();
+    QApplication::setActiveWindow(frmMain);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+}
+
 FormBase *CardTest::apriForm(qint32 id, const char *name)
 {
     EXPECT_TRUE(apriFinestra(id));
@@ -49,6 +60,29 @@ int CardTest::conta(const QString &sql)
     Recordset rs;
     rs.open(sql, db->vekCnn);
     return rs.field(0).toLong();
+}
+
+QString comandoSuScheda(const QString &comando, const std::function<slxText *(int)> &casella,
+                        const std::function<bool()> &salva)
+{
+    const QString parola = comando.section(u' ', 0, 0);
+    const QString resto = comando.section(u' ', 1);
+    try {
+        if (parola == QLatin1String("scrivi")) {
+            slxText *box = casella(resto.section(u' ', 0, 0).toInt());
+            return box && digita(box, resto.section(u' ', 1)) ? QStringLiteral("ok")
+                                                              : QStringLiteral("casella non lasciata");
+        }
+        if (parola == QLatin1String("salva"))
+            return salva() ? QStringLiteral("salvato") : QStringLiteral("rifiutato");
+        if (parola == QLatin1String("sql")) {
+            db->vekCnn.execute(resto);
+            return QStringLiteral("ok");
+        }
+    } catch (const AppError &e) {
+        return e.description();
+    }
+    return QStringLiteral("comando sconosciuto: ") + comando;
 }
 
 bool haFuoco(QWidget *box)

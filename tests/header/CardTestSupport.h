@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class FormBase;
 class QLineEdit;
 class slxText;
@@ -22,6 +24,8 @@ class CardTest : public ::testing::Test
 protected:
     // `vekSection`: the INI lines of the current declaration, e.g. "Sa1ID=10\r\n".
     void start(const QByteArray &vekSection = {}, bool lastYear = false);
+    // The same on a database file that is already there (the other copy of a test of two copies).
+    void startSu(const QString &archivio, const QByteArray &vekSection);
     // Switches to the window and opens the card, as the menu does.
     template <class T> T *apri(qint32 id, const char *name) { return dynamic_cast<T *>(apriForm(id, name)); }
     FormBase *apriForm(qint32 id, const char *name);
@@ -32,6 +36,13 @@ protected:
 
     AppHarness m_app;
 };
+
+// Runs a command of a test of two copies (SecondaCopia) on the card or module `form` of the other
+// copy: "scrivi <n> <testo>" types the text over box n and leaves it, "salva" saves (answers "salvato"
+// or "rifiutato"), "sql <istruzione>" runs a statement on the database (the copy's other writers, an
+// export's stamp). Answers "ok" for the others, or what went wrong.
+QString comandoSuScheda(const QString &comando, const std::function<slxText *(int)> &casella,
+                        const std::function<bool()> &salva);
 
 // Types `text` over what the box shows and leaves it with Tab; answers whether the focus left it.
 bool digita(slxText *box, const QString &text);

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "SecondaCopia.h"
 #include "SezAnag.h"
 #include "comboCom.h"
 #include "dbClass.h"
@@ -539,6 +540,60 @@ INSTANTIATE_TEST_SUITE_P(DueCopie, SezAnagCondivisaTest,
                                            AltraCopia{
                                                "UPDATE SezAnag SET saCognome = 'SECONDO' WHERE saID = 11",
                                                true, "SECONDO", nullptr}));
+
+// Two copies of the program, each with card SA1 open on the same declaration, save in turns, twice
+// each. A save writes only what its own user changed: after its first save a copy still takes for read
+// what its card shows, so its second save puts back neither a field nor the export stamp that the
+// other copy wrote meanwhile. A field that both changed is refused as a conflict, the typed text kept.
+TEST_F(SezAnagTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        // the other copy
+        startSu(SecondaCopia::archivio(), "Sa1ID=11\r\n");
+        auto *b = apri<SezAnag>(1, "SezAnag");
+        ASSERT_TRUE(b);
+        SecondaCopia::servi([b](const QString &comando) {
+            return comandoSuScheda(
+                comando, [b](int i) { return b->slt(i); },
+                [b]() { return b->salvaScheda() == Salvataggio::Salvato; });
+        });
+        scarta(b);
+        b->unload(1);
+        return;
+    }
+    SezAnag *a = apriSA1();
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QStringLiteral("scrivi 4 VIA DELLA COPIA B")), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    // an export of the other copy stamps the declaration
+    EXPECT_EQ(b.comando(QStringLiteral("sql UPDATE SezAnag SET ExpID = 3 WHERE saID = 11")),
+              QStringLiteral("ok"));
+    ASSERT_TRUE(digita(a->slt(5), QStringLiteral("5/A")));
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Salvato);
+    EXPECT_EQ(b.comando(QStringLiteral("scrivi 8 123456")), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    ASSERT_TRUE(digita(a->slt(6), QStringLiteral("00199")));
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Salvato);
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA DELLA COPIA B"));
+    EXPECT_EQ(campo(11, QStringLiteral("ExpID")), Value(3));
+    EXPECT_EQ(campo(11, QStringLiteral("Civico")), Value("5/A"));
+    EXPECT_EQ(campo(11, QStringLiteral("telefono")), Value("123456"));
+    EXPECT_EQ(campo(11, QStringLiteral("CAP")), Value("00199"));
+
+    ASSERT_TRUE(digita(a->slt(4), QStringLiteral("VIA DELLA COPIA A")));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
+    EXPECT_TRUE(m_app.boxes.last().text.contains(
+        QStringLiteral("Alcuni valori potrebbero essere stati modificati dall'ultima lettura.")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_EQ(a->slt(4)->Value(), Value("VIA DELLA COPIA A"));
+    EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA DELLA COPIA B"));
+    salvaSchermata(QStringLiteral("sa1-due-copie"));
+    scarta(a);
+    a->unload(1);
+}
 
 TEST_F(SezAnagTest, ClosingAChangedCardAsksToSave)
 {

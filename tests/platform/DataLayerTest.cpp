@@ -678,8 +678,9 @@ TEST(Journal, AFileThatAnotherProgramWritesIsReportedBusy)
 }
 
 // Two copies of the program on one file. Copy 1 read the row before copy 2 wrote it; copy 1 then
-// assigns its whole card (the stale name with it). Only the columns whose value changed are written,
-// each carrying the value read: a column that copy 2 changed in between refuses the whole update.
+// assigns its whole card (the stale name with it), twice. Only the columns whose value changed are
+// written, each carrying the value read: a column that copy 2 changed in between refuses the whole
+// update.
 struct SharedUpdateCase
 {
     const char *name;
@@ -724,7 +725,12 @@ TEST_P(SharedUpdateTest, AChangeOfAnotherCopyIsNeverOverwritten)
         rs.cancelUpdate();
     } else {
         rs.update();
-        EXPECT_EQ(rs.field(QStringLiteral("saNome")), Value(c.endNome)) << "read back after the write";
+        // the set still takes for read what copy 1 assigned, its card: assigning the card again
+        // (a second save) writes nothing, and puts back nothing copy 2 wrote
+        EXPECT_EQ(rs.field(QStringLiteral("saNome")), Value(c.nome));
+        rs[QStringLiteral("saNome")] = c.nome;
+        rs[QStringLiteral("saCognome")] = c.cognome;
+        rs.update();
     }
     Recordset now;
     now.open(QStringLiteral("SELECT saNome, saCognome FROM SezAnag"), cnn);
@@ -755,6 +761,9 @@ INSTANTIATE_TEST_SUITE_P(
                          kMario, QStringLiteral("Rossi")},
         // copy 2 wrote the same value back: nothing changed for copy 1
         SharedUpdateCase{"SameValueWrittenAgain", "UPDATE SezAnag SET saCognome = 'ROSSI'", kMario, kPrimo,
+                         false, kMario, kPrimo},
+        // copy 2 wrote what copy 1 writes: nothing of copy 2's is lost
+        SharedUpdateCase{"SameNewValueAccepted", "UPDATE SezAnag SET saCognome = 'PRIMO'", kMario, kPrimo,
                          false, kMario, kPrimo},
         // the row is gone
         SharedUpdateCase{"DeletedRowRefused", "DELETE FROM SezAnag", kMario, kPrimo, true, QString(),

@@ -73,6 +73,49 @@ TEST_F(IniFileTest, LongValuesAreCutTo254)
     EXPECT_EQ(IniFile(path()).read(QStringLiteral("Vek"), QStringLiteral("Long")).size(), 254);
 }
 
+// A line far longer than any the program writes (a path) is garbage: the reader keeps no more of it
+// than its bound and goes on, so its key reads as missing and the lines after it read as usual, in
+// bounded memory. A write keeps every other line and leaves the garbage out.
+TEST_F(IniFileTest, AHugeLineIsSkippedInBoundedMemory)
+{
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Vek]\r\nSa1ID=5\r\nBox=Vek ");
+        // 200 MB on the line of the key, as a hole in the file that takes no room on the disk
+        ASSERT_TRUE(f.resize(f.size() + 200 * 1024 * 1024));
+        ASSERT_TRUE(f.seek(f.size()));
+        f.write("\r\nRifID=7\r\n[PATH]\r\nVek2014=/dati/Vek2015.db\r\n");
+    }
+    const int esito = inMemoriaLimitata(48 * 1024, [this]() {
+        IniFile ini(path());
+        if (ini.read(QStringLiteral("Vek"), QStringLiteral("Box"), QStringLiteral("Vek 2015")) !=
+            QLatin1String("Vek 2015"))
+            return 1;
+        if (ini.readInt(QStringLiteral("Vek"), QStringLiteral("Sa1ID")) != 5 ||
+            ini.readInt(QStringLiteral("Vek"), QStringLiteral("RifID")) != 7)
+            return 2;
+        if (ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014")) != QLatin1String("/dati/Vek2015.db"))
+            return 3;
+        return ini.write(QStringLiteral("Vek"), QStringLiteral("IntID"), QStringLiteral("3")) ? 0 : 5;
+    });
+    if (esito == 77)
+        GTEST_SKIP() << "the memory of a child process cannot be limited or measured here";
+    ASSERT_EQ(esito, 0) << "1: the huge value was read, 2 and 3: the lines after it were not, 4 or more: "
+                           "memory above the limit, 5: the write failed";
+    EXPECT_EQ(readRaw(), QByteArray("[Vek]\r\nSa1ID=5\r\nRifID=7\r\nIntID=3\r\n[PATH]\r\n"
+                                    "Vek2014=/dati/Vek2015.db\r\n"));
+}
+
+// A line within the bound is read whole, its value cut to 254 characters as always.
+TEST_F(IniFileTest, ALongLineWithinTheBoundIsRead)
+{
+    writeRaw("[Vek]\nBox=" + QByteArray(60000, 'x') + "\nSa1ID=5\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Box")), QString(254, u'x'));
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Sa1ID")), 5);
+}
+
 TEST_F(IniFileTest, WriteCreatesFileSectionAndKeyAndIsSeenAtOnce)
 {
     IniFile ini(path());

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray contentOf(const QString &path)
@@ -97,6 +99,42 @@ TEST_F(ProgramFolderTest, TheDeliveredDatabaseIsCopiedOnceAndNeverReplaced)
     EXPECT_EQ(ProgramFolder::copyDelivered(installedBin(), folder, QStringLiteral("Vek2015.db")), QString());
     EXPECT_EQ(contentOf(copy), QByteArray("the user's declarations"));
 }
+
+// The user's data are the user's own: the per-user folder is made for its user alone, and the copy of
+// the delivered database takes the mode the user's umask gives a new file, never a wider one.
+struct ModeCase
+{
+    const char *name;
+    mode_t umask;
+    mode_t file;
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+class PrivateFiles : public ProgramFolderTest, public ::testing::WithParamInterface<ModeCase>
+{};
+
+TEST_P(PrivateFiles, TheUserFolderIsPrivateAndTheCopyFollowsTheUmask)
+{
+    const ModeCase &c = GetParam();
+    QFile::setPermissions(delivered(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const mode_t before = ::umask(c.umask);
+    const QString folder = ProgramFolder::resolve(installedBin(), userDir());
+    const QString error = ProgramFolder::copyDelivered(installedBin(), folder, QStringLiteral("Vek2015.db"));
+    ::umask(before);
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(modeOf(userDir()), 0700u);
+    EXPECT_EQ(modeOf(folder + QStringLiteral("Vek2015.db")), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFiles,
+                         ::testing::Values(ModeCase{"Usual", 022, 0644}, ModeCase{"GroupOnly", 027, 0640},
+                                           ModeCase{"Private", 077, 0600}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST_F(ProgramFolderTest, NothingIsCopiedWhereNothingIsDelivered)
 {

@@ -2,7 +2,9 @@
 // the last row, a statement used again with other values, and what it keeps about a statement staying
 // right when the schema changes or a recordset runs the same text.
 #include "AppError.h"
+#include "CommitFallito.h"
 #include "Connection.h"
+#include "ReadTransaction.h"
 #include "Recordset.h"
 #include "RowReader.h"
 #include "TestSupport.h"
@@ -10,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -141,6 +146,101 @@ TEST_F(RowReaderTest, ARecordsetOnTheSameTextKeepsItsOwnLayout)
     r.close();
     RowReader rs(m_cnn, sql);
     EXPECT_EQ(rs.field("uno"), Value(1));
+}
+
+// A statement in use by a reader is its own: another reader, a recordset or an action query on the
+// same text, inside the reader's loop, runs on a statement of its own, and the outer pass sees every
+// row.
+struct UsoAnnidato
+{
+    const char *name;
+    // runs the inner use for the row after `id`; answers the name it read (empty when it reads none)
+    std::function<QString(Connection &, const QString &sql, qint32 id)> leggi;
+    QStringList letti;
+};
+
+class StatementInUseTest : public RowReaderTest, public ::testing::WithParamInterface<UsoAnnidato>
+{};
+
+TEST_P(StatementInUseTest, AnInnerUseOfTheSameTextGetsAStatementOfItsOwn)
+{
+    const QString sql = QStringLiteral("SELECT pID, nome FROM Prova WHERE pID >= ? ORDER BY pID");
+    QStringList esterni, interni;
+    for (RowReader rs(m_cnn, sql, {Value(1)}); !rs.eof(); rs.moveNext()) {
+        esterni << rs.field("nome").toString();
+        interni << GetParam().leggi(m_cnn, sql, rs.field(0).toLong() + 1);
+        EXPECT_EQ(rs.field(1).toString(), esterni.last()) << "the row being read stays";
+    }
+    EXPECT_EQ(esterni, (QStringList{QStringLiteral("uno"), QStringLiteral("due"), QStringLiteral("tre")}));
+    EXPECT_EQ(interni, GetParam().letti);
+}
+
+const QStringList kSeguenti = {QStringLiteral("due"), QStringLiteral("tre"), QString()};
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, StatementInUseTest,
+    ::testing::Values(UsoAnnidato{"Reader",
+                                  [](Connection &cnn, const QString &sql, qint32 id) {
+                                      RowReader inner(cnn, sql, {Value(id)});
+                                      return inner.eof() ? QString() : inner.field("nome").toString();
+                                  },
+                                  kSeguenti},
+                      UsoAnnidato{"Recordset",
+                                  [](Connection &cnn, const QString &sql, qint32 id) {
+                                      Recordset inner;
+                                      inner.open(sql, cnn, Recordset::LockType::ReadOnly, {Value(id)});
+                                      return inner.eof() ? QString() : inner.field(1).toString();
+                                  },
+                                  kSeguenti},
+                      UsoAnnidato{"Execute",
+                                  [](Connection &cnn, const QString &sql, qint32 id) {
+                                      cnn.execute(sql, {Value(id)});
+                                      return QString();
+                                  },
+                                  {QString(), QString(), QString()}}),
+    [](const ::testing::TestParamInfo<UsoAnnidato> &i) { return std::string(i.param.name); });
+
+// A column asked for by a name in a buffer that then holds another name reads the other column: the
+// names are known by what they say, not by where they lie.
+TEST_F(RowReaderTest, ANameIsKnownByItsTextNotByItsPlace)
+{
+    RowReader rs(m_cnn, QStringLiteral("SELECT pID, nome, qta FROM Prova WHERE pID = 2"));
+    char nome[8];
+    std::strcpy(nome, "nome");
+    EXPECT_EQ(rs.field(static_cast<const char *>(nome)), Value(QStringLiteral("due")));
+    std::strcpy(nome, "qta");
+    EXPECT_EQ(rs.field(static_cast<const char *>(nome)), Value(Currency::fromRaw(20000)));
+    std::strcpy(nome, "manca");
+    EXPECT_THROW(rs.field(static_cast<const char *>(nome)), AppError);
+    // another reader of the same statement, with the first name in a new place
+    RowReader altro(m_cnn, QStringLiteral("SELECT pID, nome, qta FROM Prova WHERE pID = 2"));
+    const QByteArray copia("pID");
+    EXPECT_EQ(altro.field(copia.constData()), Value(2));
+}
+
+// The read transaction of a unit of work never leaves the connection inside a transaction: when its
+// commit fails (a write made inside it that the file refuses at the end), it is rolled back.
+TEST_F(RowReaderTest, AReadTransactionWhoseCommitFailsIsRolledBack)
+{
+    {
+        const CommitFallito guasto(m_cnn, QStringLiteral("Prova"));
+        {
+            ReadTransaction lettura(m_cnn);
+            RowReader rs(m_cnn, QStringLiteral("SELECT COUNT(*) FROM Prova"));
+            EXPECT_EQ(rs.field(0), Value(3));
+            Transaction scrittura(m_cnn); // a savepoint inside the read transaction
+            m_cnn.execute(QStringLiteral("INSERT INTO Prova (pID, nome) VALUES (4, 'quattro')"));
+            scrittura.commit();
+        }
+        EXPECT_FALSE(m_cnn.inTransaction());
+    }
+    RowReader rs(m_cnn, QStringLiteral("SELECT COUNT(*) FROM Prova"));
+    EXPECT_EQ(rs.field(0), Value(3));
+    // the connection writes and commits again
+    Transaction t(m_cnn);
+    m_cnn.execute(QStringLiteral("INSERT INTO Prova (pID, nome) VALUES (5, 'cinque')"));
+    t.commit();
+    EXPECT_FALSE(m_cnn.inTransaction());
 }
 
 } // namespace

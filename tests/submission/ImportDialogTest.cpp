@@ -11,6 +11,7 @@
 #include "slxButton.h"
 #include "slxText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,14 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The program started on a fixture database with declarations 5, 6 and 7; the submission file
 // holds a fuller declaration 5 (another name, so a new local unit) and declaration 7, already present.
@@ -142,6 +151,69 @@ TEST_F(ImportDialogTest, ARefusedFileKeepsTheImportDisabled)
         shot(f, QStringLiteral("Importa-controllo"));
     });
     EXPECT_EQ(m_files.requests()[1].fileName, m_app.folder() + QStringLiteral("Vek2014.000"));
+}
+
+// What is not a regular file is refused with its path before it is opened: a FIFO, which would hold the
+// dialog until something wrote to it, and a folder. Should the dialog wait on the FIFO all the same, a
+// writer comes after a while and ends the wait, so that the test fails instead of hanging.
+TEST_F(ImportDialogTest, WhatIsNotAFileIsRefusedWithItsPath)
+{
+    const QString coda = m_app.folder() + QStringLiteral("coda.000");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(coda).constData(), 0600), 0);
+    const QString cartella = m_app.folder() + QStringLiteral("cartella.000");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    std::atomic<bool> finito{false};
+    std::thread scrittore([&]() {
+        for (int i = 0; i < 100 && !finito; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int fd = ::open(QFile::encodeName(coda).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    m_files.answer(coda);
+    m_files.answer(cartella);
+    dialogo([&](Importa *f) {
+        for (const QString &path : {coda, cartella}) {
+            click(f->slb(0));
+            EXPECT_EQ(
+                f->labVer()->text(),
+                QStringLiteral("Errore apertura file: '%1' non è un file (è una cartella, una coda o un "
+                               "dispositivo).")
+                    .arg(path));
+            EXPECT_FALSE(f->slb(1)->Enabled());
+        }
+        shot(f, QStringLiteral("Importa-non-file"));
+    });
+    finito = true;
+    scrittore.join();
+}
+
+// A full temporary folder, where the dialog keeps its working copy of the file, is said with the
+// copy's path and the cause; the import stays disabled.
+TEST_F(ImportDialogTest, AFullTemporaryFolderIsSaidWithItsPath)
+{
+    FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.reason().toStdString();
+    disk.fill();
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.path(QString())));
+    m_files.answer(scrivi(m_file));
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        const QString testo = f->labVer()->text();
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Copia di lavoro del file non scritta. Impossibile "
+                                                    "scrivere il file '") +
+                                     QDir::cleanPath(disk.path(QString())) + u'/'))
+            << testo.toStdString();
+        EXPECT_TRUE(testo.endsWith(QStringLiteral("': il disco è pieno."))) << testo.toStdString();
+        EXPECT_FALSE(f->slb(1)->Enabled());
+        shot(f, QStringLiteral("Importa-temporanei-pieni"));
+    });
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
 }
 
 // A new file chosen after an import: the end message of that import goes with its counters.

@@ -11,10 +11,6 @@
 
 #include <cstring>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 using submission::VerificaFile;
 
 namespace {
@@ -286,18 +282,6 @@ private:
     qint64 m_pos = 0;
 };
 
-// The peak memory of this process in kB, from its own status.
-qint64 statoKb(const char *voce)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(voce))
-            return l.mid(qstrlen(voce)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 } // namespace
 
 TEST(RigheFile, SplitsLinesAtTheirEnds)
@@ -362,39 +346,16 @@ TEST(VerifyTest, AHugeFileIsRefusedWithinBoundedMemory)
             ASSERT_EQ(f.write(blocco), blocco.size());
         f.write("\r\n");
     }
-    constexpr qint64 LimiteKb = 48 * 1024;
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-#if defined(__SANITIZE_ADDRESS__)
-        // the peak is reset to the memory in use now, and read again afterwards
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
-            _exit(77);
-        reset.close();
-        const qint64 prima = statoKb("VmRSS:");
-#else
-        rlimit limite{};
-        limite.rlim_cur = limite.rlim_max = rlim_t(statoKb("VmSize:") + LimiteKb) * 1024;
-        if (setrlimit(RLIMIT_AS, &limite) != 0)
-            _exit(77);
-#endif
+    const int esito = inMemoriaLimitata(48 * 1024, [&]() {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            _exit(2);
+            return 2;
         const VerificaFile::Esito e = VerificaFile(2014).verifica(f);
         if (e.accettato || e.codice != 5 || e.riga != 2 || !e.errore.isEmpty())
-            _exit(3);
-#if defined(__SANITIZE_ADDRESS__)
-        if (statoKb("VmHWM:") - prima > LimiteKb)
-            _exit(4);
-#endif
-        _exit(0);
-    }
-    int stato = 0;
-    ASSERT_EQ(waitpid(pid, &stato, 0), pid);
-    ASSERT_TRUE(WIFEXITED(stato)) << stato;
-    if (WEXITSTATUS(stato) == 77)
+            return 3;
+        return 0;
+    });
+    if (esito == 77)
         GTEST_SKIP() << "the memory of a child process cannot be limited or measured here";
-    EXPECT_EQ(WEXITSTATUS(stato), 0) << "2: not opened, 3: wrong outcome, 4: memory above the limit";
+    EXPECT_EQ(esito, 0) << "2: not opened, 3: wrong outcome, 4 or more: memory above the limit";
 }

@@ -12,9 +12,11 @@
 #include "MessageBoxes.h"
 #include "DR_SP.h"
 #include "SchedaRifiuto.h"
+#include "SecondaCopia.h"
 #include "WindowSwitching.h"
 #include "comboCom.h"
 #include "comboKgt.h"
+#include "dbClass.h"
 #include "hNav.h"
 #include "mainForm.h"
 #include "slxButton.h"
@@ -264,6 +266,60 @@ INSTANTIATE_TEST_SUITE_P(
         Controllo{true, "", "", 0, "", 1, 250, "Attenzione, campo nome o ragione sociale richiesto.", 1},
         Controllo{true, "", "X", 0, "", 1, 0, "Attenzione, Paese estero richiesto.", -1},
         Controllo{true, "", "X", 0, "", 0, 250, "Attenzione, quantità richiesta.", 6}));
+
+// Two copies of the program, each with the same module DR open, save in turns, twice each: each save
+// writes only what its own user changed, so the second save of a copy puts back nothing the other copy
+// wrote meanwhile; a field that both changed is refused as a conflict, the typed text kept.
+TEST_F(DR_SPTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        // the other copy
+        m_archivio = SecondaCopia::archivio();
+        DR_SP *b = apri({});
+        ASSERT_TRUE(b);
+        b->nav()->tbn(0)->Click();
+        ASSERT_EQ(b->idModulo, 1);
+        SecondaCopia::servi([b](const QString &comando) {
+            return comandoSuScheda(
+                comando, [b](int i) { return b->slt(i); },
+                [b]() { return b->salvaModulo() == Salvataggio::Salvato; });
+        });
+        b->pulsanteSalva()->setEnabled(false);
+        apriFinestra(100);
+        return;
+    }
+    DR_SP *a = apri();
+    ASSERT_TRUE(a);
+    a->nav()->tbn(0)->Click();
+    ASSERT_EQ(a->idModulo, 1);
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QStringLiteral("scrivi 3 VIA DELLA COPIA B")), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    ASSERT_TRUE(digita(a->slt(4), QStringLiteral("9")));
+    EXPECT_EQ(a->salvaModulo(), Salvataggio::Salvato);
+    EXPECT_EQ(b.comando(QStringLiteral("scrivi 6 25")), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    ASSERT_TRUE(digita(a->slt(5), QStringLiteral("20122")));
+    EXPECT_EQ(a->salvaModulo(), Salvataggio::Salvato);
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    EXPECT_EQ(modulo(1, "Via"), Value("VIA DELLA COPIA B"));
+    EXPECT_EQ(modulo(1, "Civico"), Value("9"));
+    EXPECT_EQ(nvlCur(modulo(1, "qtaMod")), Currency::fromRaw(250000));
+    EXPECT_EQ(modulo(1, "CAP"), Value("20122"));
+
+    ASSERT_TRUE(digita(a->slt(6), QStringLiteral("30")));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(a->salvaModulo(), Salvataggio::Rifiutato);
+    EXPECT_TRUE(m_app.boxes.last().text.contains(
+        QStringLiteral("Alcuni valori potrebbero essere stati modificati dall'ultima lettura.")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_EQ(a->slt(6)->Text(), QStringLiteral("30,000"));
+    EXPECT_EQ(nvlCur(modulo(1, "qtaMod")), Currency::fromRaw(250000));
+    shot(QStringLiteral("modulo-dr-due-copie"));
+    a->pulsanteSalva()->setEnabled(false);
+    apriFinestra(100);
+}
 
 TEST_F(DR_SPTest, DeletingTheLastModuleLeavesANewOne)
 {

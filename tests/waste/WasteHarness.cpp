@@ -22,7 +22,7 @@
 
 void WasteTest::start(const QByteArray &vekSection, const QString &fixture)
 {
-    m_app.linkDatabases(m_app.copyDb(fixture), QString(), vekSection);
+    m_app.linkDatabases(m_archivio.isEmpty() ? m_app.copyDb(fixture) : m_archivio, QString(), vekSection);
     ASSERT_TRUE(m_app.start());
     registraListe();
     registraSchedeRifiuti();

@@ -44,4 +44,7 @@ protected:
     static void shot(const QString &name) { salvaSchermata(name); }
 
     AppHarness m_app;
+    // A database file already there, which `start` links in place of a copy of the fixture (the other
+    // copy of a test of two copies).
+    QString m_archivio;
 };

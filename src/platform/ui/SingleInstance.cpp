@@ -1,9 +1,11 @@
 #include "SingleInstance.h"
 
+#include "ProgramFolder.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -90,7 +92,16 @@ int connectTo(const sockaddr_un &addr, const QDeadlineTimer &deadline)
 
 } // namespace
 
-SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent), m_name(std::move(name)) {}
+SingleInstance::SingleInstance(QString name, QObject *parent)
+    : SingleInstance(runtimeFolder(), std::move(name), parent)
+{}
+
+SingleInstance::SingleInstance(QString folder, QString name, QObject *parent)
+    : QObject(parent), m_folder(std::move(folder)), m_name(std::move(name))
+{
+    if (!m_folder.endsWith(u'/'))
+        m_folder += u'/';
+}
 
 SingleInstance::~SingleInstance()
 {
@@ -116,9 +127,37 @@ QString SingleInstance::nameFor(const QString &programFolder)
     return QStringLiteral("vek2015-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 
+QString SingleInstance::runtimeFolder()
+{
+    // A runtime folder that another user could write would let that user take the lock's or the
+    // socket's name first.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st = {};
+    if (!runtime.isEmpty() && ::stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+        QString folder = QFile::decodeName(runtime);
+        return folder.endsWith(u'/') ? folder : folder + u'/';
+    }
+    return ProgramFolder::userFolder();
+}
+
 QByteArray SingleInstance::socketPath() const
 {
-    return QFile::encodeName(QDir::tempPath() + u'/' + m_name);
+    return QFile::encodeName(m_folder + m_name);
+}
+
+bool SingleInstance::claim()
+{
+    if (m_lock)
+        return true;
+    auto lock = std::make_unique<QLockFile>(m_folder + m_name + QStringLiteral(".lock"));
+    // a lock is taken from its copy only when that copy has died, however long it has run
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    return lock->error() != QLockFile::LockFailedError;
 }
 
 bool SingleInstance::activateRunning()

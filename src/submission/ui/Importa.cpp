@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CadenzaVista.h"
 #include "FileDialogs.h"
+#include "FileWrite.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -31,6 +32,10 @@
 #include <climits>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kWidth = 520;
@@ -51,8 +56,15 @@ public:
         qint64 n;
         while ((n = readData(blocco, sizeof blocco)) > 0) {
         }
-        return n == 0 && m_copia.flush();
+        if (n == 0 && !m_copia.flush()) {
+            copiaFallita();
+            return false;
+        }
+        return n == 0;
     }
+    // The copy could not be written (a full temporary folder): what the user reads, with its path.
+    bool copiaNonScritta() const { return !m_erroreCopia.isEmpty(); }
+    const QString &erroreCopia() const { return m_erroreCopia; }
 
 protected:
     qint64 readData(char *data, qint64 max) override
@@ -61,7 +73,7 @@ protected:
         if (n < 0) {
             setErrorString(m_origine.errorString());
         } else if (n > 0 && m_copia.write(data, n) != n) {
-            setErrorString(QStringLiteral("copia di lavoro non scritta (%1)").arg(m_copia.errorString()));
+            copiaFallita();
             return -1;
         }
         return n;
@@ -69,9 +81,47 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    void copiaFallita()
+    {
+        m_erroreCopia = QStringLiteral("Copia di lavoro del file non scritta. ") +
+                        filewrite::errorText(QDir::toNativeSeparators(m_copia.fileName()), m_copia);
+        setErrorString(m_erroreCopia);
+    }
+
     QIODevice &m_origine;
     QFileDevice &m_copia;
+    QString m_erroreCopia;
 };
+
+// Opens the file to read only when it is a regular file, and says with its path why not: a FIFO would
+// hold the dialog until something writes to it, a device may never end, a folder is no file. It is
+// looked at before it is opened, and opened without waiting, so that nothing put in its place
+// meanwhile can hold the dialog either.
+QString apriFileRegolare(QFile &file, const QString &path)
+{
+    const QByteArray nome = QFile::encodeName(path);
+    const QString mostrato = QDir::toNativeSeparators(path);
+    const QString nonFile =
+        QStringLiteral(
+            "Errore apertura file: '%1' non è un file (è una cartella, una coda o un dispositivo).")
+            .arg(mostrato);
+    struct stat st = {};
+    if (::stat(nome.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return nonFile;
+    const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("Errore apertura file.");
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nonFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("Errore apertura file.");
+    }
+    return QString();
+}
 
 void colore(QLabel *l, const QColor &c)
 {
@@ -128,7 +178,11 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_frame1[3] = new QGroupBox(QStringLiteral("Verifica del file selezionato"), this);
     m_frame1[3]->setGeometry(8, 128, kWidth - 16, 76);
     m_labVer = new QLabel(m_frame1[3]);
-    m_labVer->setGeometry(10, 22, kWidth - 36, 24);
+    // a message with a path may take three lines: the label reaches the foot of the frame, its first line
+    // where a single line stands, above the warning line (shown only after a file that passed)
+    m_labVer->setGeometry(10, 22, kWidth - 36, 50);
+    m_labVer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labVer->setContentsMargins(0, 2, 0, 0);
     m_labVer->setWordWrap(true);
     m_labCheck = new QLabel(
         QString::fromUtf8("Attenzione, il file NON è stato generato da questa procedura."), m_frame1[3]);
@@ -252,9 +306,10 @@ void Importa::verificaFile()
     m_labVer->setText(QStringLiteral("Verifica del file in corso...."));
     m_labVer->repaint();
 
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_labVer->setText(QStringLiteral("Errore apertura file."));
+    QFile file;
+    const QString errore = apriFileRegolare(file, m_fileName);
+    if (!errore.isEmpty()) {
+        m_labVer->setText(errore);
         setClessidra(clessidra);
         return;
     }
@@ -290,8 +345,14 @@ void Importa::verificaFile()
             m_verificato = std::move(copia);
             m_slb[AvviaImportazione]->setEnabled(true);
         } else {
-            m_labVer->setText(QStringLiteral("Errore di lettura del file: ") + lettura.errorString());
+            colore(m_labVer, Qt::red);
+            m_labCheck->hide();
+            m_labVer->setText(lettura.copiaNonScritta()
+                                  ? lettura.erroreCopia()
+                                  : QStringLiteral("Errore di lettura del file: ") + lettura.errorString());
         }
+    } else if (lettura.copiaNonScritta()) {
+        m_labVer->setText(lettura.erroreCopia());
     } else if (!esito.errore.isEmpty()) {
         m_labVer->setText(esito.errore);
     } else {

@@ -2,6 +2,7 @@
 
 #include "CadenzaVista.h"
 #include "CheckRun.h"
+#include "ChiusuraEsportazione.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -394,52 +395,12 @@ void expForm::eseguiEsportazione()
 
 bool expForm::registraEsportazione(qint32 conteggio, expClass &writer, QString &errore)
 {
-    Connection &cnn = db->vekCnn;
-    // The history row, the stamps and the file stand or fall together: the new file is written to
-    // the disk beside the earlier one, the history commits, and only then the new file takes the
-    // earlier one's place. A failure before that leaves the earlier file and the history as they
-    // were; a file that cannot take its place takes the history row and the stamps back.
-    qint32 expID = 0;
-    QList<std::pair<Value, Value>> timbri; // saID, ExpID before the export
-    try {
-        Transaction transazione(cnn);
-        Recordset prima;
-        prima.open(QStringLiteral("SELECT saID, ExpID FROM SezAnag WHERE (saExp = True)"), cnn);
-        for (; !prima.eof(); prima.moveNext())
-            timbri.append({prima.field(0), prima.field(1)});
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM expTab WHERE (expID = 0)"), cnn,
-                Recordset::LockType::Optimistic);
-        rs.addNew();
-        rs[QStringLiteral("expData")] = Value(SystemServices::now());
-        if (m_optExp[Singola]->isChecked())
-            rs[QStringLiteral("expSaID")] = Value(m_saID);
-        else
-            rs[QStringLiteral("expProv")] = Value(m_cciaa);
-        rs[QStringLiteral("expDic")] = Value(conteggio);
-        rs.update();
-        expID = rs.field(QStringLiteral("expID")).toLong();
-        cnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saExp = True)"), {Value(expID)});
-        if (!writer.completaFile()) {
-            errore = writer.lastError();
-            return false;
-        }
-        transazione.commit();
-    } catch (const AppError &e) {
-        errore = e.description();
-        return false;
-    }
-    if (writer.chiudiFile())
-        return true;
-    errore = writer.lastError();
-    try {
-        Transaction ritorno(cnn);
-        cnn.execute(QStringLiteral("DELETE FROM expTab WHERE (expID = ?)"), {Value(expID)});
-        for (const auto &t : std::as_const(timbri))
-            cnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saID = ?)"), {t.second, t.first});
-        ritorno.commit();
-    } catch (const AppError &e) {
-        errore += QStringLiteral("\n") + e.description();
-    }
-    return false;
+    submission::RigaStorico riga;
+    riga.data = SystemServices::now();
+    if (m_optExp[Singola]->isChecked())
+        riga.saID = Value(m_saID);
+    else
+        riga.prov = Value(m_cciaa);
+    riga.dichiarazioni = conteggio;
+    return submission::chiudiEsportazione(db->vekCnn, writer, riga, &errore);
 }
