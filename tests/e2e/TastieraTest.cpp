@@ -29,36 +29,6 @@ namespace {
 class Tastiera : public Percorso
 {
 protected:
-    // The declaration of the whole walk, every card and module entered.
-    void dichiarazione()
-    {
-        ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
-        ASSERT_NO_FATAL_FAILURE(schedaSA1());
-        schedaSA_AUT();
-        schedaMAT();
-        schedaRIF();
-        moduloRT();
-        moduloDR();
-        moduloTE();
-        moduloMG();
-        moduloRE();
-        secondaSchedaRIF();
-        schedaINT();
-        moduliUO_UD();
-        schedaAUT();
-        moduliAUT();
-        schedeROT_FRA();
-        schedaTRA();
-        moduliTRA();
-        schedaCR();
-        moduliCR();
-        schedaIMB();
-        moduliIMB();
-        ASSERT_FALSE(HasFatalFailure());
-    }
-
-    QSet<QString> m_moduli; // the module windows walked
-
     // The tab strip of a window that switches its pages (none for a window of one page).
     static QTabBar *schede(QWidget *finestra)
     {
@@ -147,13 +117,15 @@ protected:
         scheda->unload(0);
         flushEvents();
     }
+
+    QSet<QString> m_moduli; // the module windows walked
 };
 
 // Every window of the declaration: from its first control Tab reaches each control that takes
 // input, page by page, and comes back; Shift+Tab retraces the walk; no display-only box is a stop.
 TEST_F(Tastiera, EveryCardAndModuleIsWalkedRoundByTabAndBackByShiftTab)
 {
-    ASSERT_NO_FATAL_FAILURE(dichiarazione());
+    ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
     const struct
     {
         const char *voce;

@@ -35,18 +35,22 @@ QWidget *deepestProxy(QWidget *w)
     return w;
 }
 
-// The widget that takes the focus when Tab stops at `w` of the chain, or null when `w` is no stop.
-// A compound control, whose focus goes to one of its parts, is the stop; that part is none, nor is a
-// widget that hands its focus outside itself (a viewport to its box, an edit to its combo).
-QWidget *stopTarget(QWidget *w, QWidget *scope)
+// The widget that takes the focus when Tab from `from` stops at `w` of the chain, or null when `w` is
+// no stop. A compound control, whose focus goes to one of its parts, is the stop; that part is none,
+// nor is a widget that hands its focus outside itself (a viewport to its box, an edit to its combo).
+// Inside a compound control (from the editor a grid lays over its table) the part is a stop and the
+// control is none: Tab goes on to the part, Shift+Tab leaves the control.
+QWidget *stopTarget(QWidget *w, QWidget *scope, const QWidget *from)
 {
     if (w == scope || !scope->isAncestorOf(w) || !w->isVisible() || !w->isEnabled())
+        return nullptr;
+    if (from && w->isAncestorOf(from))
         return nullptr;
     QWidget *target = deepestProxy(w);
     if (target != w && !w->isAncestorOf(target))
         return nullptr;
     for (QWidget *p = w->parentWidget(); p && p != scope; p = p->parentWidget())
-        if (p->focusProxy() && deepestProxy(p) == w)
+        if (p->focusProxy() && deepestProxy(p) == w && !(from && p->isAncestorOf(from)))
             return nullptr;
     if (!target->isVisible() || !target->isEnabled() ||
         (target->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
@@ -195,7 +199,7 @@ QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == start)
             return nullptr;
-        QWidget *target = stopTarget(w, scope);
+        QWidget *target = stopTarget(w, scope, from);
         if (target && target != from)
             return target;
     }
@@ -210,7 +214,7 @@ QWidget *FocusValidator::firstTabStop(QWidget *container)
     for (QWidget *w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
         if (!container->isAncestorOf(w))
             continue;
-        if (QWidget *target = stopTarget(w, scope))
+        if (QWidget *target = stopTarget(w, scope, nullptr))
             return target;
     }
     return nullptr;
