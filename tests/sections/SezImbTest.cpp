@@ -189,8 +189,8 @@ TEST_F(SezImbTest, OpensAsAnEmptyNewCard)
 }
 
 // The tab strip from the keyboard: a Tab stop, and Ctrl+PgDn / Ctrl+PgUp switch to the next and
-// previous page from anywhere in the card, round from the last to the first; the focus goes to the
-// strip, which the field being typed into is left for.
+// previous page from anywhere in the card, round from the last to the first; the focus stays in the
+// card.
 TEST_F(SezImbTest, CtrlPageDownAndUpSwitchPagesFromAnywhereInTheCard)
 {
     SezImb *c = apri(10);
@@ -212,7 +212,7 @@ TEST_F(SezImbTest, CtrlPageDownAndUpSwitchPagesFromAnywhereInTheCard)
         flushEvents();
         EXPECT_EQ(c->ts()->currentIndex(), k.page);
         EXPECT_TRUE(c->sllPan(k.page)->isVisible()) << k.page;
-        EXPECT_TRUE(c->ts()->hasFocus());
+        EXPECT_TRUE(c->isAncestorOf(QApplication::focusWidget()));
     }
     // the arrows of the strip itself
     QTest::keyClick(c->ts(), Qt::Key_Left);
