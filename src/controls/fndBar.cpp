@@ -116,6 +116,17 @@ fndBar::fndBar(QWidget *parent) : QWidget(parent)
     m_slt->setBackColor(0x00FFFFFF);
     m_slt->setBackStyle(0);
     m_slt->resize(buttonPx(), kButtonTwips / twipsPerPixelY);
+    // Return in the text box searches: the first item that holds a new text, the next one when the
+    // text is the one searched last
+    connect(m_slt, &slxText::KeyPress, this, [this](int &key) {
+        if (key != 13)
+            return;
+        key = 0;
+        const QString testo = m_slt->Text();
+        qint32 modo = testo == m_cercato ? 2 : 0;
+        m_cercato = testo;
+        emit Find(modo);
+    });
     // leaving the text box takes what was typed as its value; it is never refused
     connect(m_slt, &slxText::Validate, this, [this](bool &) {
         bool scratch = false;

@@ -14,6 +14,8 @@ class tbButton;
 // The find bar: a text box between two pairs of picture buttons that find the first, previous, next
 // and last item whose text contains what was typed. It does not know the list: a button raises Find,
 // and the form's handler calls findListView or findTreeView with its own list and the button code.
+// Return in the text box raises Find as the first button does, or as the next one when the text is
+// the one Return searched last.
 // List views and tree views are QTreeWidget (a report-style list holds top-level items only).
 class fndBar : public QWidget
 {
@@ -93,4 +95,5 @@ private:
     bool m_enabled = true;
     navbuttons::Border m_border;
     bool m_causesValidation = true;
+    QString m_cercato; // the text searched by the last Return
 };

@@ -1,5 +1,6 @@
 #include "hNav.h"
 
+#include "Drawing.h"
 #include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "PropertyBag.h"
@@ -8,9 +9,30 @@
 #include "tbButton.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
+
+// The dotted frame drawn over the label while the navigator has the focus; the clicks go through it.
+class CorniceFuoco : public QWidget
+{
+public:
+    explicit CorniceFuoco(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        drawing::drawFocusRect(p, 2, 2, width() - 2, height() - 2);
+    }
+};
+
 // Buttons and label are 375 twips square and high.
 constexpr int kButtonTwips = 375;
 
@@ -27,8 +49,9 @@ int labelHeightPx()
 hNav::hNav(QWidget *parent) : QWidget(parent), m_text(QStringLiteral("Record"))
 {
     initMetrics();
-    // a click on a button takes the focus from the field being left, which the form may validate
-    setFocusPolicy(Qt::ClickFocus);
+    // a click on a button takes the focus from the field being left, which the form may validate;
+    // Tab reaches it too, so that its keys move the records
+    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, syscolor::toColor(syscolor::ButtonFaceColor));
@@ -54,6 +77,7 @@ hNav::hNav(QWidget *parent) : QWidget(parent), m_text(QStringLiteral("Record"))
     m_label->setForeColor(syscolor::ButtonTextColor);
     m_label->setFont(ambientFont(this));
     m_label->resize(buttonPx(), labelHeightPx());
+    m_cornice = new CorniceFuoco(this);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
     computeBorder();
     resize(5 * buttonPx(), labelHeightPx());
@@ -273,6 +297,8 @@ void hNav::layoutChildren()
 {
     QWidget *const buttons[4] = {m_tbn[0], m_tbn[1], m_tbn[2], m_tbn[3]};
     navbuttons::layoutBar(this, buttons, m_label, m_label->height(), m_border.width);
+    m_cornice->setGeometry(m_label->geometry());
+    m_cornice->raise();
 }
 
 void hNav::resizeEvent(QResizeEvent *event)
@@ -287,6 +313,47 @@ void hNav::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange && Enabled() != m_partsEnabled)
         applyEnabled(Enabled());
     QWidget::changeEvent(event);
+}
+
+void hNav::keyPressEvent(QKeyEvent *event)
+{
+    int bottone = -1;
+    switch (event->key()) {
+    case Qt::Key_Home:
+        bottone = 0;
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_Left:
+        bottone = 1;
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+        bottone = 2;
+        break;
+    case Qt::Key_End:
+        bottone = 3;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return;
+    if (m_tbn[bottone]->Enabled())
+        buttonClicked(bottone);
+}
+
+void hNav::focusInEvent(QFocusEvent *event)
+{
+    m_cornice->show();
+    QWidget::focusInEvent(event);
+}
+
+void hNav::focusOutEvent(QFocusEvent *event)
+{
+    m_cornice->hide();
+    QWidget::focusOutEvent(event);
 }
 
 void hNav::paintEvent(QPaintEvent *)

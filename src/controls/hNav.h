@@ -12,7 +12,9 @@ class tbButton;
 // The record navigator: four picture buttons (first, previous, next, last) around a label that shows
 // `Text`, the position and the count ("Record 2 di 5") or a text of the form's own. It keeps no
 // records: a button raises Navigate, the form moves its recordset, and the navigator then moves its
-// position `Value` within `Max`.
+// position `Value` within `Max`. It is a Tab stop (its buttons take no focus): while it has the
+// focus, shown by a dotted frame inside the label, Page Up or Left and Page Down or Right press the
+// previous and next buttons, Home and End the first and the last, each only while it is enabled.
 class hNav : public QWidget
 {
     Q_OBJECT
@@ -70,6 +72,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void notify(const char *name) { emit propertyChanged(QString::fromLatin1(name)); }
@@ -80,6 +85,7 @@ private:
 
     tbButton *m_tbn[4];
     slxLabel *m_label;
+    QWidget *m_cornice; // the focus frame over the label
 
     qint32 m_appearance = 0;
     QString m_caption;

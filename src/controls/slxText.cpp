@@ -338,7 +338,16 @@ void slxText::setLocked(bool value)
 {
     m_locked = value;
     notify("Locked");
-    m_testo->setReadOnly(value);
+    applyLocked();
+}
+
+void slxText::applyLocked()
+{
+    m_testo->setReadOnly(m_locked);
+    // a locked box only shows its value: a click still selects it (to copy), Tab passes it by
+    const Qt::FocusPolicy policy = m_locked ? Qt::ClickFocus : Qt::StrongFocus;
+    setFocusPolicy(policy);
+    m_testo->setFocusPolicy(policy);
 }
 
 void slxText::setMaxLength(qint32 value)
@@ -525,7 +534,7 @@ void slxText::readProperties(const PropertyBag &bag)
 
     applyColors(false);
     m_testo->setFont(font());
-    m_testo->setReadOnly(m_locked);
+    applyLocked();
     QWidget::setEnabled(enabled);
     measureLineHeight();
     if (m_scrollBars != 0)

@@ -61,6 +61,7 @@ public:
     QWidget *hWnd() { return this; }
     qint32 IntDigits() const { return m_intDigits; }
     void setIntDigits(qint32 value);
+    // A locked box shows its value and takes no input: a click selects it, Tab passes it by.
     bool Locked() const { return m_locked; }
     void setLocked(bool value);
     qint32 MaxLength() const { return m_maxLength; }
@@ -148,6 +149,7 @@ private:
         emit propertyChanged(QString::fromLatin1(name));
     }
     bool isNumberType() const { return m_controlType >= 2 && m_controlType <= 4; }
+    void applyLocked();
 
     // value and forms
     ::Value coerce(const ::Value &v) const;

@@ -19,6 +19,7 @@
 #include "tbButton.h"
 
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTreeWidget>
 
 QString Anagrafiche::testoRicerca;
@@ -190,6 +191,17 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
     for (int i : {1, 2, 3, 5, 6, 7})
         connect(m_slt[i], &slxText::Validate, this, [this, i](bool &cancel) { validaTesto(i, cancel); });
     connect(m_cmbCom, &comboCom::Validate, this, [this](bool &cancel) { validaComune(cancel); });
+
+    // Esc leaves the edit panel as its "Chiudi" does, and the list as the toolbar's "Chiudi": the
+    // toolbar takes no focus, and without it a keyboard user could not leave the registry
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this]() {
+        if (m_sllEdit->isVisible())
+            m_slb[1]->Click();
+        else if (m_tbb[3]->Enabled())
+            unload(unloadmode::FormCode);
+    });
 }
 
 Anagrafiche::~Anagrafiche() = default;
@@ -240,6 +252,15 @@ bool Anagrafiche::eventFilter(QObject *watched, QEvent *event)
         if (m_lv->topLevelItemCount() > 0)
             apriModifica();
         return true;
+    }
+    // Return on a firm chooses it, as "Seleziona" and a double click do
+    if (watched == m_lv && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_tbb[0]->Enabled())
+                confermaScelta();
+            return true;
+        }
     }
     return VekDialog::eventFilter(watched, event);
 }

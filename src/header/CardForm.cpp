@@ -10,6 +10,7 @@
 #include "Twips.h"
 #include "WindowSwitching.h"
 #include "Conversions.h"
+#include "FocusValidator.h"
 #include "comboKgt.h"
 #include "dbClass.h"
 #include "fndBar.h"
@@ -25,6 +26,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -106,6 +111,12 @@ void CardForm::setModificato()
 {
     if (!inCaricamento() && m_salva && !m_salva->Enabled())
         m_salva->setEnabled(true);
+}
+
+void CardForm::setPulsanteSalva(slxButton *button)
+{
+    m_salva = button;
+    button->installEventFilter(this);
 }
 
 void CardForm::mettiFuoco(QWidget *w)
@@ -320,6 +331,34 @@ void CardForm::ordineTab(std::initializer_list<QWidget *> controlli)
     }
 }
 
+void CardForm::schedeDaTastiera(QTabBar *ts)
+{
+    ts->setFocusPolicy(Qt::TabFocus);
+    const auto passa = [this, ts](int passo) {
+        if (!ts->isEnabled() || !ts->isVisible() || ts->count() < 2)
+            return;
+        if (!ts->hasFocus()) {
+            ts->setFocus(Qt::TabFocusReason);
+            if (!ts->hasFocus())
+                return; // the field left refused its value and keeps the focus
+        }
+        const int n = ts->count();
+        int i = ts->currentIndex();
+        for (int k = 0; k < n; ++k) {
+            i = (i + passo + n) % n;
+            if (ts->isTabEnabled(i))
+                break;
+        }
+        ts->setCurrentIndex(i);
+    };
+    const std::pair<int, int> tasti[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageUp, -1}};
+    for (const auto &[tasto, passo] : tasti) {
+        auto *s = new QShortcut(QKeySequence(Qt::CTRL | tasto), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, ts, [passa, passo = passo]() { passa(passo); });
+    }
+}
+
 void CardForm::contenutoNormale(std::initializer_list<QWidget *> contenitori, const QWidget *tranne)
 {
     for (QWidget *contenitore : contenitori) {
@@ -342,6 +381,19 @@ void CardForm::enterComeTab(slxText *box)
 
 bool CardForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_salva && event->type() == QEvent::FocusOut && !m_salva->isEnabled() && isEnabled()) {
+        // the save disabled the button that had the focus, and the platform moved it on to the next
+        // control (the delete button, as it happens): once the save has run, the focus goes to the
+        // card's first control, unless the save put it somewhere itself
+        QPointer<QWidget> altrove = QApplication::focusWidget();
+        QTimer::singleShot(0, this, [this, altrove]() {
+            if (QApplication::focusWidget() != altrove.data() || !isEnabled())
+                return;
+            if (QWidget *primo = FocusValidator::firstTabStop(this))
+                mettiFuoco(primo);
+        });
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QWidget *>(watched)) {

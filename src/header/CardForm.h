@@ -14,6 +14,7 @@
 
 class Connection;
 class QCheckBox;
+class QTabBar;
 class QTreeWidget;
 class Recordset;
 class comboKgt;
@@ -54,7 +55,10 @@ struct CampoTesto
 //    refused save, so the card and its recordset keep their last good state.
 //  - The declaration row: `apriDichiarazione` opens the current declaration's row for the cards
 //    that edit columns of it, and reports a row that is gone (the card then closes).
-//  - Design in twips, the navigator and find-bar wiring, Enter as Tab on check boxes.
+//  - Design in twips, the navigator and find-bar wiring, Enter as Tab on check boxes, tab strips
+//    switched from the keyboard.
+//  - The focus after a save made with "Salva" is on the card's first control, a visible one that
+//    changes nothing by itself.
 // A derived card implements `apri` (its load), `salvaScheda` and, when it has a navigator,
 // `caricaScheda`; its record logic stays in public methods that tests call directly.
 class CardForm : public VekForm
@@ -129,7 +133,9 @@ protected:
     // After the card's own unload: the splash window comes back.
     virtual void dopoChiusura();
 
-    void setPulsanteSalva(slxButton *button) { m_salva = button; }
+    // The card's "Salva". A save made with it disables it: the focus then goes to the card's first
+    // control, unless the save itself put it somewhere.
+    void setPulsanteSalva(slxButton *button);
     // Moves the focus as the card's own step (after it filled its controls): the box left is not
     // checked, since what it holds was just put there by the card. Validate handlers skip their
     // checks while `inCaricamento`.
@@ -161,6 +167,10 @@ protected:
     void enterComeTab(QWidget *w);
     // Tab moves through `controlli` in this order.
     void ordineTab(std::initializer_list<QWidget *> controlli);
+    // A tab strip of the card is a Tab stop whose arrows switch tabs, and Ctrl+PgDn / Ctrl+PgUp
+    // switch to the next / previous tab from anywhere in the card (the field being typed into is
+    // left first, and checked, as Tab leaves it).
+    void schedeDaTastiera(QTabBar *ts);
     // Bands and frames show their captions in bold; what they hold takes the form's regular font,
     // except `tranne`, which keeps its own.
     void contenutoNormale(std::initializer_list<QWidget *> contenitori, const QWidget *tranne = nullptr);

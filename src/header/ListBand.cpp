@@ -8,10 +8,12 @@
 #include "tbButton.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -109,6 +111,33 @@ void ListBand::collega(QTreeWidget *lv, QTimer &timer1, const std::function<void
         if (m_tbb[0]->Enabled())
             t->start();
     });
+    m_lv = lv;
+    m_scelta = scelta;
+    lv->installEventFilter(this);
+    tastiFinestra(chiudi);
+}
+
+void ListBand::tastiFinestra(const std::function<void()> &chiudi)
+{
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), parentWidget());
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this, chiudi]() {
+        if (m_tbb[1]->Enabled())
+            chiudi();
+    });
+}
+
+bool ListBand::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lv && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_tbb[0]->Enabled() && m_lv->currentItem())
+                m_scelta();
+            return true;
+        }
+    }
+    return slxLabel::eventFilter(watched, event);
 }
 
 void ListBand::resizeEvent(QResizeEvent *event)

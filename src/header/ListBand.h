@@ -30,13 +30,18 @@ public:
 
     // Wires a list to the band: Seleziona runs `scelta`, the closing button `chiudi`, and a double
     // click on a row, while Seleziona is enabled, starts the 200 ms one-shot `timer1`, which then
-    // runs `scelta` (so the list closes only after the double click has been handled).
+    // runs `scelta` (so the list closes only after the double click has been handled). Return on a
+    // row chooses it as Seleziona does, and the keys of `tastiFinestra` close the window.
     void collega(QTreeWidget *lv, QTimer &timer1, const std::function<void()> &scelta,
                  const std::function<void()> &chiudi);
+    // Esc anywhere in the band's window runs `chiudi`, as its closing button does: the toolbar
+    // buttons take no focus, and without it a keyboard user could not leave the list.
+    void tastiFinestra(const std::function<void()> &chiudi);
 
     static constexpr int kHeightTwips = 495;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -44,6 +49,8 @@ private:
 
     tbButton *m_tbb[2];
     fndBar *m_fb;
+    QTreeWidget *m_lv = nullptr;
+    std::function<void()> m_scelta;
     QLabel *m_label = nullptr;
 };
 

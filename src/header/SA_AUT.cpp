@@ -98,6 +98,7 @@ void SA_AUT::costruisci()
     m_ts->addTab(QStringLiteral("Capacità residua della discarica al 31/12"));
     m_ts->setGeometry(twips(60, 3990, 11880, 390));
     m_ts->setExpanding(false);
+    schedeDaTastiera(m_ts);
     connect(m_ts, &QTabBar::currentChanged, this, &SA_AUT::mostraPannello);
 
     const char *didascalie[2] = {

@@ -155,6 +155,7 @@ rifTree::rifTree(QWidget *parent) : VekForm(parent)
 
     connect(tbb(0), &tbButton::Click, this, &rifTree::scegli);
     connect(tbb(1), &tbButton::Click, this, [this]() { unload(1); });
+    m_band->tastiFinestra([this]() { unload(1); });
     connect(fb(), &fndBar::Find, this, [this](qint32 &modo) {
         if (fb()->findTreeView(m_tv, modo))
             nodoSelezionato(m_tv->currentItem());

@@ -1,6 +1,7 @@
 #include "ConsegnaFiglio.h"
 
 #include "AppError.h"
+#include "FocusValidator.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -8,6 +9,7 @@
 #include "Twips.h"
 #include "mainForm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMdiArea>
@@ -23,7 +25,11 @@ ConsegnaFiglio::ConsegnaFiglio(QWidget *card, QWidget *sottoTestata, QWidget *ba
 {
     if (frmMain) {
         connect(frmMain->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-            if (m_ridotta && sub && sub == finestra())
+            if (!m_ridotta || !sub || sub != finestra())
+                return;
+            if (m_figlio && !m_card->isEnabled())
+                ridaiAlFiglio();
+            else
                 segnala();
         });
     }
@@ -64,6 +70,9 @@ void ConsegnaFiglio::riempiArea(int minimaTwips)
 
 void ConsegnaFiglio::affida(qint32 codice, const std::function<FormBase *()> &mostra)
 {
+    QWidget *fuoco = QApplication::focusWidget();
+    m_fuoco = fuoco && m_card->isAncestorOf(fuoco) ? fuoco : nullptr;
+    m_figlio = nullptr;
     m_bandaPulsanti->hide();
     impostaAltezza(altezzaRidotta());
     m_ridotta = true;
@@ -79,6 +88,7 @@ void ConsegnaFiglio::affida(qint32 codice, const std::function<FormBase *()> &mo
         msgErrore(QString(), e); // the card comes back below
     }
     if (figlio && figlio->isLoaded()) {
+        m_figlio = figlio->widget();
         // the card comes back also when the window system activates nothing after the child
         connect(figlio->widget(), &QObject::destroyed, this, &ConsegnaFiglio::segnala);
     }
@@ -108,6 +118,17 @@ void ConsegnaFiglio::segnala()
     });
 }
 
+void ConsegnaFiglio::ridaiAlFiglio()
+{
+    // once the activation that reached the card has run to its end
+    QTimer::singleShot(0, this, [this]() {
+        if (!m_figlio || m_card->isEnabled() || !frmMain)
+            return;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(m_figlio->parentWidget()))
+            frmMain->mdiArea()->setActiveSubWindow(sub);
+    });
+}
+
 bool ConsegnaFiglio::ripristina()
 {
     if (!m_ridotta)
@@ -118,6 +139,11 @@ bool ConsegnaFiglio::ripristina()
     m_bandaPulsanti->show();
     m_abilitaTestata(true);
     ridisegna();
+    QWidget *fuoco = m_fuoco;
+    if (!fuoco || !fuoco->isVisible() || !fuoco->isEnabled())
+        fuoco = FocusValidator::firstTabStop(m_card);
+    if (fuoco)
+        fuoco->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -13,8 +13,10 @@ class QWidget;
 // forms, the list of its cards and the waste-code tree. While a child is open the card stands
 // collapsed to its header band at the top of the workspace, its button band hidden, the controls of
 // its header and the card itself disabled, and `moduloAperto` holds the child's code; the child fills
-// the workspace below the card. The child enables the card when it closes; when the card is then
-// active again, `riattivata` is signalled and the card restores itself through `ripristina`.
+// the workspace below the card. The card activated meanwhile (Ctrl+Tab, a click on its caption)
+// hands the activation straight back to its child. The child enables the card when it closes; when
+// the card is then active again, `riattivata` is signalled and the card restores itself through
+// `ripristina`, the focus back on the control that opened the child.
 class ConsegnaFiglio : public QObject
 {
     Q_OBJECT
@@ -42,7 +44,9 @@ public:
     void affida(qint32 codice, const std::function<FormBase *()> &mostra);
 
     // After the child closed: when the card is collapsed, it takes the full height of the workspace
-    // again, shows its button band and enables its header controls; answers whether it was collapsed.
+    // again, shows its button band, enables its header controls and puts the focus back on the
+    // control that had it when the child opened (the card's first control when that one is gone,
+    // hidden or disabled); answers whether it was collapsed.
     bool ripristina();
 
     // --- child side ---
@@ -59,6 +63,7 @@ private:
     void impostaAltezza(int altezza);
     void ridisegna();
     void segnala();
+    void ridaiAlFiglio();
 
     QWidget *m_card;
     QWidget *m_sottoTestata;
@@ -66,4 +71,6 @@ private:
     std::function<void(bool)> m_abilitaTestata;
     bool m_ridotta = false;
     bool m_segnalata = false;
+    QPointer<QWidget> m_figlio; // the child's form while it is open
+    QPointer<QWidget> m_fuoco;  // the control that had the focus when the child opened
 };

@@ -40,6 +40,7 @@ QTabBar *GestioneMG::costruisciSchede(int left, int top, int width, int height)
         m_ts->addTab(QString::fromUtf8(t));
     m_ts->setExpanding(false);
     m_ts->setGeometry(CardForm::twips(left, top, width, height));
+    m_form->schedeDaTastiera(m_ts);
     QObject::connect(m_ts, &QTabBar::currentChanged, m_form, [this](int i) { mostraPannello(i); });
     for (int i = 0; i < 4; ++i) {
         m_pan[i] = new slxLabel(m_form);

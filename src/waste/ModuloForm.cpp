@@ -389,9 +389,11 @@ void ModuloForm::primoModulo()
 
 void ModuloForm::statoCaricato()
 {
+    // "Nuovo modulo" is on before "Salva modulo" goes off, so that the focus that leaves a disabled
+    // "Salva modulo" does not stop on "Elimina modulo"
+    m_nuovo->setEnabled(true);
     m_elimina->setEnabled(true);
     m_salva->setEnabled(false);
-    m_nuovo->setEnabled(true);
 }
 
 void ModuloForm::statoNuovo()

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -109,12 +111,14 @@ TEST_F(FocusTest, QueuedTabArrivesAfterTheCurrentKey)
 {
     m_refuse = false;
     QStringList order;
+    // on the application, ahead of the validator, which moves the focus on Tab itself
     struct Filter : QObject
     {
         QStringList *order;
-        bool eventFilter(QObject *, QEvent *e) override
+        QWidget *field;
+        bool eventFilter(QObject *watched, QEvent *e) override
         {
-            if (e->type() == QEvent::KeyPress) {
+            if (watched == field && e->type() == QEvent::KeyPress) {
                 auto *k = static_cast<QKeyEvent *>(e);
                 if (k->key() == Qt::Key_Return) {
                     order->append(QStringLiteral("enter start"));
@@ -129,12 +133,73 @@ TEST_F(FocusTest, QueuedTabArrivesAfterTheCurrentKey)
         }
     } filter;
     filter.order = &order;
-    m_first->installEventFilter(&filter);
+    filter.field = m_first;
+    qApp->installEventFilter(&filter);
     QTest::keyClick(m_first, Qt::Key_Return);
     EXPECT_EQ(order, (QStringList{QStringLiteral("enter start"), QStringLiteral("enter end")}));
     ASSERT_TRUE(QTest::qWaitFor([this]() { return m_second->hasFocus(); }));
+    qApp->removeEventFilter(&filter);
     EXPECT_EQ(order.last(), QStringLiteral("tab"));
     EXPECT_EQ(m_validations, 1); // the queued Tab was validated like a typed one
+}
+
+// Alt, or a menu's access key, hands the focus to the menu bar and back: no field is left for
+// another, so the field that refuses to be left is not checked and nothing stays pending.
+TEST_F(FocusTest, TheMenuBarTakingTheFocusChecksNothing)
+{
+    auto *bar = new QMenuBar(&m_window);
+    bar->addMenu(QStringLiteral("&Schede"))->addAction(QStringLiteral("SA1"));
+    m_window.layout()->setMenuBar(bar);
+    bar->show();
+    bar->setFocus(Qt::MenuBarFocusReason);
+    QTest::qWait(0);
+    EXPECT_TRUE(bar->hasFocus());
+    m_first->setFocus(Qt::MenuBarFocusReason);
+    QTest::qWait(0);
+    EXPECT_TRUE(m_first->hasFocus());
+    EXPECT_EQ(m_validations, 0);
+}
+
+// Tab and Shift+Tab meet the same stops in reverse order, also when a change of tab order moved a
+// box made of parts (a box whose focus goes to its edit, whose viewport hands its focus back to the
+// edit) and left the viewport behind: the viewport is no stop, in either direction.
+TEST_F(FocusTest, ShiftTabRetracesTabOverBoxesMovedInTheChain)
+{
+    m_refuse = false;
+    QList<QWidget *> boxes;
+    for (int i = 0; i < 3; ++i) {
+        auto *box = new QWidget(&m_window);
+        auto *edit = new QPlainTextEdit(box);
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->setFocusProxy(edit);
+        m_window.layout()->addWidget(box);
+        boxes << box;
+    }
+    // the third box before the second
+    QWidget::setTabOrder(m_button, boxes[0]);
+    QWidget::setTabOrder(boxes[0], boxes[2]);
+    QWidget::setTabOrder(boxes[2], boxes[1]);
+    QTest::qWait(0);
+    const QList<QWidget *> stops = {m_first, m_second, m_button, boxes[0], boxes[2], boxes[1]};
+    const auto at = [&]() {
+        QWidget *f = QApplication::focusWidget();
+        for (int i = 0; i < stops.size(); ++i)
+            if (f && (f == stops[i] || stops[i]->isAncestorOf(f)))
+                return i;
+        return -1;
+    };
+    m_first->setFocus();
+    QList<int> forward, back;
+    for (int i = 0; i < stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << at();
+    }
+    for (int i = 0; i < stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back << at();
+    }
+    EXPECT_EQ(forward, (QList<int>{1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(back, (QList<int>{5, 4, 3, 2, 1, 0}));
 }
 
 } // namespace

@@ -181,6 +181,30 @@ TEST_F(FindTest, FindIsRaisedWithTheButtonsCode)
     EXPECT_EQ(m_bar->tbn(3)->toolTip(), QStringLiteral("Cerca l'ultima ricorrenza"));
 }
 
+// Return in the text box searches: the first item for a new text, the next for the text searched
+// last; the item found takes the focus, as a button's search gives it.
+TEST_F(FindTest, ReturnInTheTextBoxSearchesFirstThenNext)
+{
+    QList<qint32> modes;
+    QObject::connect(m_bar, &fndBar::Find, m_bar, [&](qint32 &modo) {
+        modes.append(modo);
+        m_bar->findListView(m_list, 0, modo);
+    });
+    select(3);
+    focusOn(m_bar->slt());
+    typeKeys(QStringLiteral("ross{ENTER}"));
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), m_list);
+    focusOn(m_bar->slt());
+    typeKeys(QStringLiteral("{ENTER}"));
+    EXPECT_EQ(current(), 2);
+    m_bar->setText(QStringLiteral("bianchi"));
+    focusOn(m_bar->slt());
+    typeKeys(QStringLiteral("{ENTER}"));
+    EXPECT_EQ(current(), 3);
+    EXPECT_EQ(modes, (QList<qint32>{0, 2, 0}));
+}
+
 TEST_F(FindTest, LeavingTheTextBoxTakesTheTypedText)
 {
     focusOn(m_bar->slt());

@@ -89,6 +89,35 @@ TEST_F(NavTest, ButtonsMoveTheValue)
     EXPECT_EQ(raised, (QList<qint32>{2, 3, 1, 0}));
 }
 
+// The keyboard: a Tab stop whose keys press the buttons, each only while it is enabled; the focus is
+// framed inside the label.
+TEST_F(NavTest, KeysPressTheEnabledButtons)
+{
+    QList<qint32> raised;
+    QObject::connect(m_nav, &hNav::Navigate, m_nav, [&](bool &, qint32 &b) { raised.append(b); });
+    EXPECT_EQ(m_nav->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    m_nav->setMax(5);
+    m_nav->setValue(3);
+    focusOn(m_nav);
+    const struct
+    {
+        Qt::Key key;
+        qint32 value;
+    } keys[] = {{Qt::Key_PageDown, 4}, {Qt::Key_Right, 5}, {Qt::Key_PageDown, 5}, {Qt::Key_Home, 1},
+                {Qt::Key_PageUp, 1},   {Qt::Key_End, 5},   {Qt::Key_Left, 4},     {Qt::Key_PageUp, 3}};
+    for (const auto &k : keys) {
+        QTest::keyClick(m_nav, k.key);
+        EXPECT_EQ(m_nav->Value(), k.value) << k.key;
+    }
+    // at the ends the disabled buttons are not pressed
+    EXPECT_EQ(raised, (QList<qint32>{2, 2, 0, 3, 1, 1}));
+    bool framed = false;
+    for (QWidget *w : m_nav->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        framed = framed || (w->testAttribute(Qt::WA_TransparentForMouseEvents) && w->isVisible() &&
+                            w->geometry() == m_nav->slNav()->geometry());
+    EXPECT_TRUE(framed) << "no focus frame over the label";
+}
+
 TEST_F(NavTest, NextFromNoCurrentRecordGoesToTheFirst)
 {
     m_nav->setMax(3);

@@ -446,6 +446,31 @@ TEST_F(TextTest, LeavingForAControlThatDoesNotValidateDropsTheTypedText)
     }
 }
 
+// A locked box shows a value it does not take: Tab and Shift+Tab pass it by, a click still selects
+// it; unlocked it is a stop again.
+TEST_F(TextTest, LockedBoxIsNoTabStopButTakesAClick)
+{
+    FocusValidator::install();
+    auto *locked = add<slxText>(10, 70, 200, 22);
+    QWidget::setTabOrder(m_field, locked);
+    QWidget::setTabOrder(locked, m_next);
+    locked->setValue(Value(QStringLiteral("PE")));
+    locked->setLocked(true);
+    showForm();
+    focusOn(m_field);
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_TRUE(hasFocusWithin(m_next));
+    typeKeys(QStringLiteral("+{TAB}"));
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    QTest::mouseClick(locked->Testo()->viewport(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(hasFocusWithin(locked));
+    locked->setLocked(false);
+    focusOn(m_field);
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_TRUE(hasFocusWithin(locked));
+}
+
 TEST_F(TextTest, TypedTextSurvivesAVisitToAnotherWindow)
 {
     showForm();

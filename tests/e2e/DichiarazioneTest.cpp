@@ -55,29 +55,7 @@ const Parte kParti[] = {
 TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
 {
     // --- the entry ---
-    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
-    ASSERT_NO_FATAL_FAILURE(schedaSA1());
-    schedaSA_AUT();
-    schedaMAT();
-    schedaRIF();
-    moduloRT();
-    moduloDR();
-    moduloTE();
-    moduloMG();
-    moduloRE();
-    secondaSchedaRIF();
-    schedaINT();
-    moduliUO_UD();
-    schedaAUT();
-    moduliAUT();
-    schedeROT_FRA();
-    schedaTRA();
-    moduliTRA();
-    schedaCR();
-    moduliCR();
-    schedaIMB();
-    moduliIMB();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
 
     const QStringList sommario = riepilogo();
     for (const char *r :

@@ -94,6 +94,33 @@ void Percorso::avvia(const QString &nome)
     flushEvents();
 }
 
+void Percorso::dichiarazioneIntera()
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    schedaSA_AUT();
+    schedaMAT();
+    schedaRIF();
+    moduloRT();
+    moduloDR();
+    moduloTE();
+    moduloMG();
+    moduloRE();
+    secondaSchedaRIF();
+    schedaINT();
+    moduliUO_UD();
+    schedaAUT();
+    moduliAUT();
+    schedeROT_FRA();
+    schedaTRA();
+    moduliTRA();
+    schedaCR();
+    moduliCR();
+    schedaIMB();
+    moduliIMB();
+    ASSERT_FALSE(HasFatalFailure());
+}
+
 FormBase *Percorso::apriDalMenu(const char *voce)
 {
     QAction *a = frmMain->item(QString::fromLatin1(voce));

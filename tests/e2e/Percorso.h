@@ -86,6 +86,9 @@ protected:
     // The card of a section open in the workspace.
     static SchedaSezione *schedaAperta();
 
+    // The program started on the delivered database and every card and module above entered.
+    void dichiarazioneIntera();
+
     // --- after the entry ---
     // Runs the checks of the current declaration from the menu; answers the four counts of the
     // window (checked, correct, with warnings, with errors) and keeps the report's text.

@@ -8,12 +8,24 @@
 
 #include "ApritoreFinto.h"
 #include "CardTestSupport.h"
+#include "DR_Sezione.h"
 #include "Globals.h"
+#include "MG_SP.h"
 #include "MessageBoxes.h"
+#include "RE_SP.h"
+#include "SK_INT.h"
+#include "SchedaRaee.h"
 #include "SezAnag.h"
 #include "SezRif.h"
 #include "SystemServices.h"
+#include "Tastiera.h"
+#include "UO_UD.h"
+#include "comboCom.h"
+#include "expForm.h"
+#include "fndBar.h"
 #include "hNav.h"
+#include "listDic.h"
+#include "listRif.h"
 #include "mainForm.h"
 #include "rifTree.h"
 #include "slxButton.h"
@@ -22,11 +34,17 @@
 #include "tbButton.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,6 +52,7 @@
 #include <functional>
 
 using namespace percorso;
+using tastiera::premi;
 
 namespace {
 
@@ -78,6 +97,39 @@ protected:
         clicca(barra, barra->actionGeometry(titolo).center());
         EXPECT_TRUE(QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, 3000));
         return titolo->menu();
+    }
+
+    // Presses Tab until `w` has the focus, at most `volte` times; answers whether it got it.
+    static bool tabFino(QWidget *w, int volte = 60)
+    {
+        for (int i = 0; i < volte && !haFuoco(w); ++i)
+            tastiera::premiEMuovi(QStringLiteral("Tab"));
+        return haFuoco(w);
+    }
+
+    // Gives the focus to a button by code and presses it with the space bar, as the user does once
+    // the button has the focus; answers the window it opened, when it opened one.
+    static FormBase *premiPulsante(slxButton *b)
+    {
+        const qsizetype prima = FormBase::loadedForms().size();
+        attiva();
+        b->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([b]() { return b->hasFocus(); }, 3000)) << b->Caption().toStdString();
+        premi(QStringLiteral("space"));
+        if (!QTest::qWaitFor([prima]() { return FormBase::loadedForms().size() != prima; }, 3000))
+            return nullptr;
+        flushEvents();
+        return FormBase::loadedForms().size() > prima ? FormBase::loadedForms().last() : nullptr;
+    }
+
+    // The focus is on a control that shows on the screen and is not the window's delete button.
+    static void fuocoVisibile(const QString &dove)
+    {
+        QWidget *f = QApplication::focusWidget();
+        ASSERT_TRUE(f) << dove.toStdString() << ": nothing has the focus";
+        QWidget *c = tastiera::controlloDi(f);
+        EXPECT_TRUE(c->isVisible() && c->width() > 8 && c->height() > 8)
+            << dove.toStdString() << ": the focus is on " << tastiera::nome(c).toStdString();
     }
 };
 
@@ -357,6 +409,301 @@ TEST_F(SchermoReale, CardChosenFromTheMenuOverAChangedOneAsksFirst)
     sulloSchermo(c, QStringLiteral("sa1-dopo-annulla"));
     m_app.boxes.answer(answer::No);
     c->unload(0);
+    flushEvents();
+}
+
+// The tab strips of the electrical-equipment card and of its delivered module are Tab stops: the
+// arrows switch their pages, and so do Ctrl+PgDn and Ctrl+PgUp from a field of the page.
+TEST_F(SchermoReale, TabStripsOfTheElectricalCardAndItsDeliveredModuleAreReachedByKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaTRA());
+    auto *c = aperta<SchedaRaee>("raee_TRA");
+    ASSERT_TRUE(c);
+    c->ts()->setCurrentIndex(0);
+    attiva();
+    c->cmbCat()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabFino(c->ts())) << "Tab never reaches the tab strip of the card";
+    premi(QStringLiteral("Right"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 1; }, 3000));
+    premi(QStringLiteral("ctrl+Next"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 2; }, 3000));
+    EXPECT_EQ(c->ts()->tabText(c->ts()->currentIndex()), QStringLiteral("Destinazione del rifiuto"));
+    // from a field of the page
+    ASSERT_TRUE(tabFino(c->slt(0), 10));
+    premi(QStringLiteral("ctrl+Prior"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 1; }, 3000));
+    premi(QStringLiteral("ctrl+Next"));
+    ASSERT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 2; }, 3000));
+    sulloSchermo(c, QStringLiteral("tra-destinazione-da-tastiera"));
+
+    // the delivered module, opened from its button with the keyboard
+    auto *m = dynamic_cast<DR_Sezione *>(premiPulsante(c->slb(c->impostazioni().slbModulo[1])));
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(m->ts()->isEnabled());
+    ASSERT_TRUE(tabFino(m->ts())) << "Tab never reaches the tab strip of the module";
+    premi(QStringLiteral("ctrl+Next"));
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return m->ts()->currentIndex() == 1; }, 3000));
+    EXPECT_EQ(m->ts()->tabText(m->ts()->currentIndex()), QStringLiteral("Operazioni di recupero"));
+    premi(QStringLiteral("Right"));
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return m->ts()->currentIndex() == 2; }, 3000));
+    sulloSchermo(m, QStringLiteral("dr-raee-smaltimento-da-tastiera"));
+    m->pulsanteChiudi()->Click();
+    flushEvents();
+    tornata(c);
+    c->unload(0);
+    flushEvents();
+}
+
+// The list of declarations, chosen in the export dialog with the keyboard: Esc leaves it without a
+// choice, Return chooses the row.
+TEST_F(SchermoReale, ListOfDeclarationsIsChosenWithReturnAndLeftWithEsc)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    bool chiusaConEsc = false;
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        QPointer<QWidget> l(w);
+        premi(QStringLiteral("Escape"));
+        chiusaConEsc = QTest::qWaitFor([l]() { return !l || !l->isVisible(); }, 3000);
+        if (l && l->isVisible())
+            dynamic_cast<FormBase *>(l.data())->unload(1);
+    });
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        QPointer<listDic> l(static_cast<listDic *>(w));
+        // Tab goes from the find box to the list, where Return chooses the row
+        l->fb()->slt()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([l]() { return l && l->fb()->slt()->hasFocus(); }, 3000));
+        ASSERT_TRUE(tabFino(l->lv(), 3));
+        premi(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([l]() { return !l || !l->isVisible(); }, 3000)) << "Return chose nothing";
+        if (l && l->isVisible())
+            l->unload(1);
+    });
+    QString scelta, primaScelta = QStringLiteral("?");
+    m_driver.on(QStringLiteral("expForm"), [&](QWidget *w) {
+        auto *f = static_cast<expForm *>(w);
+        f->optExp(0)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(tabFino(f->slb(2), 6)) << "Tab never reaches \"Lista\"";
+        premi(QStringLiteral("space"));
+        EXPECT_TRUE(QTest::qWaitFor([f]() { return f->isActiveWindow(); }, 3000));
+        primaScelta = f->slt(0)->Text();
+        ASSERT_TRUE(tabFino(f->slb(2), 6));
+        premi(QStringLiteral("space"));
+        EXPECT_TRUE(QTest::qWaitFor([f]() { return f->isActiveWindow(); }, 3000));
+        scelta = f->slt(0)->Text();
+        f->unload(1);
+    });
+    frmMain->item(QStringLiteral("sme2"))->trigger();
+    flushEvents();
+    EXPECT_TRUE(chiusaConEsc) << "Esc did not close the list";
+    EXPECT_EQ(primaScelta, QString());
+    EXPECT_EQ(scelta, kRagSoc);
+}
+
+// The list of RIF cards, a workspace child: Esc leaves it and the card keeps its code, Return on
+// another row shows that card; the find box searches with Return; the record navigator of the card
+// is a Tab stop whose Page Up moves to the card before.
+TEST_F(SchermoReale, ListOfRifCardsAndTheNavigatorWorkByKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    ASSERT_NO_FATAL_FAILURE(secondaSchedaRIF());
+    auto *c = menu<SezRif>("smRIF");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 2 di 2"));
+    const QString codice = c->slt(0)->Text();
+
+    // the navigator
+    attiva();
+    c->slt(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([c]() { return c->slt(0)->hasFocus(); }, 3000));
+    tastiera::premiEMuovi(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(tabFino(c->nav(), 40)) << "Tab never reaches the record navigator";
+    premi(QStringLiteral("Prior"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->nav()->slNav()->Caption() == "Scheda RIF 1 di 2"; }, 3000));
+    // the card shown puts the focus on its code, as a move of the record does
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return haFuoco(c->slt(0)); }, 3000));
+    ASSERT_TRUE(tabFino(c->nav(), 40));
+    premi(QStringLiteral("End"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->nav()->slNav()->Caption() == "Scheda RIF 2 di 2"; }, 3000));
+    sulloSchermo(c, QStringLiteral("rif-navigatore-da-tastiera"));
+
+    // Esc: no choice
+    auto *l = dynamic_cast<listRif *>(premiPulsante(c->slb(0)));
+    ASSERT_TRUE(l);
+    QPointer<listRif> lista(l);
+    premi(QStringLiteral("Escape"));
+    EXPECT_TRUE(QTest::qWaitFor([lista]() { return !lista; }, 3000)) << "Esc did not close the list";
+    if (lista)
+        lista->unload(1);
+    flushEvents();
+    tornata(c);
+    EXPECT_EQ(c->slt(0)->Text(), codice);
+
+    // the find box and Return
+    l = dynamic_cast<listRif *>(premiPulsante(c->slb(0)));
+    ASSERT_TRUE(l);
+    lista = l;
+    l->fb()->slt()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([l]() { return l->fb()->slt()->hasFocus(); }, 3000));
+    xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("ferro")});
+    premi(QStringLiteral("Return"));
+    EXPECT_TRUE(QTest::qWaitFor([l]() { return l->lv()->hasFocus(); }, 3000))
+        << "Return in the find box found nothing";
+    ASSERT_TRUE(l->lv()->currentItem());
+    EXPECT_EQ(l->lv()->currentItem()->text(1), QStringLiteral("170405"));
+    sulloSchermo(l, QStringLiteral("lista-rif-da-tastiera"));
+    premi(QStringLiteral("Return"));
+    EXPECT_TRUE(QTest::qWaitFor([lista]() { return !lista; }, 3000)) << "Return chose nothing";
+    if (lista)
+        lista->unload(1);
+    flushEvents();
+    tornata(c);
+    EXPECT_EQ(c->slt(0)->Text(), QStringLiteral("170405"));
+    c->unload(0);
+    flushEvents();
+}
+
+// Alt+S on a new card INT whose required code is empty: the menu opens, no check runs, and Esc gives
+// the focus back to the code.
+TEST_F(SchermoReale, AltOpensTheMenuWithoutCheckingTheFieldBeingTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SK_INT>("smINT");
+    ASSERT_TRUE(c);
+    attiva();
+    c->slt(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([c]() { return haFuoco(c->slt(0)); }, 3000));
+    QAction *voce = frmMain->item(QStringLiteral("sms0"));
+    ASSERT_TRUE(voce);
+    QMenu *schede = nullptr;
+    for (QAction *a : frmMain->menuBar()->actions())
+        if (a->menu() && a->menu()->actions().contains(voce))
+            schede = a->menu();
+    ASSERT_TRUE(schede);
+    const qsizetype domande = m_app.boxes.boxes().size();
+    premi(QStringLiteral("alt+s"));
+    EXPECT_TRUE(QTest::qWaitFor([schede]() { return schede->isVisible(); }, 3000)) << "the menu did not open";
+    if (schede->isVisible())
+        sulloSchermo(schede, QStringLiteral("int-menu-schede"));
+    premi(QStringLiteral("Escape"));
+    EXPECT_TRUE(QTest::qWaitFor([schede]() { return !schede->isVisible(); }, 3000));
+    if (!haFuoco(c->slt(0)))
+        premi(QStringLiteral("Escape"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return haFuoco(c->slt(0)); }, 3000));
+    EXPECT_EQ(m_app.boxes.boxes().size(), domande) << "a check ran when the menu took the focus";
+    c->unload(0);
+    flushEvents();
+}
+
+// Ctrl+Tab in module MG does not give the greyed-out card under it the focus: the focus stays in the
+// module, where Tab goes on moving it.
+TEST_F(SchermoReale, CtrlTabInAModuleKeepsTheFocusInTheModule)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+    auto *m = dynamic_cast<MG_SP *>(premiPulsante(c->slb(6)));
+    ASSERT_TRUE(m);
+    attiva();
+    m->Impianto()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([m]() { return haFuoco(m); }, 3000));
+    premi(QStringLiteral("ctrl+Tab"));
+    QTest::qWait(300);
+    flushEvents();
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return haFuoco(m); }, 3000))
+        << "the focus went to "
+        << (QApplication::focusWidget() ? tastiera::nome(QApplication::focusWidget()).toStdString()
+                                        : "nothing");
+    EXPECT_EQ(frmMain->mdiArea()->activeSubWindow(), m->parentWidget());
+    QWidget *prima = QApplication::focusWidget();
+    EXPECT_TRUE(tastiera::premiEMuovi(QStringLiteral("Tab")));
+    EXPECT_TRUE(haFuoco(m) && QApplication::focusWidget() != prima) << "Tab does nothing";
+    sulloSchermo(m, QStringLiteral("mg-dopo-ctrl-tab"));
+    m->pulsanteChiudi()->Click();
+    flushEvents();
+    tornata(c);
+}
+
+// Where the focus lands: after module RE is saved with its button, on a visible control that is not
+// "Elimina modulo"; after a module closes, back on the card's button that opened it.
+TEST_F(SchermoReale, FocusLandsOnAVisibleHarmlessControlAfterASaveAndAChildsClosing)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+
+    // RE saved by keyboard
+    auto *re = dynamic_cast<RE_SP *>(premiPulsante(c->slb(10)));
+    ASSERT_TRUE(re);
+    EXPECT_TRUE(
+        scegliNome(re->cmbComune(), re->cmbComune()->innerList()->lineEdit(), QStringLiteral("San Salvo")));
+    re->chk(1)->click();
+    EXPECT_TRUE(digita(re->slt(1), QStringLiteral("1000")));
+    ASSERT_TRUE(re->slb(0)->Enabled());
+    premiPulsante(re->slb(0));
+    ASSERT_TRUE(QTest::qWaitFor([re]() { return !re->slb(0)->Enabled(); }, 3000)) << "not saved";
+    flushEvents();
+    fuocoVisibile(QStringLiteral("RE saved"));
+    EXPECT_NE(QApplication::focusWidget(), re->pulsanteElimina()) << "the focus is on \"Elimina modulo\"";
+    EXPECT_EQ(QApplication::focusWidget(), tastiera::primoControllo(re))
+        << "the focus is on "
+        << tastiera::nome(tastiera::controlloDi(QApplication::focusWidget())).toStdString();
+    sulloSchermo(re, QStringLiteral("re-salvato-da-tastiera"));
+
+    // closed by keyboard: back on its button
+    premiPulsante(re->pulsanteChiudi());
+    tornata(c);
+    flushEvents();
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->slb(10)->hasFocus(); }, 3000))
+        << "after RE the focus is on "
+        << (QApplication::focusWidget() ? tastiera::nome(QApplication::focusWidget()).toStdString()
+                                        : "nothing");
+
+    // MG: opened by keyboard, the workspace's window cycle tried (which once left nothing with the
+    // focus), closed
+    auto *mg = dynamic_cast<MG_SP *>(premiPulsante(c->slb(6)));
+    ASSERT_TRUE(mg);
+    premi(QStringLiteral("ctrl+Tab"));
+    QTest::qWait(300);
+    premi(QStringLiteral("ctrl+Tab"));
+    QTest::qWait(300);
+    mg->pulsanteChiudi()->Click();
+    tornata(c);
+    flushEvents();
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->slb(6)->hasFocus(); }, 3000))
+        << "after MG the focus is on "
+        << (QApplication::focusWidget() ? tastiera::nome(QApplication::focusWidget()).toStdString()
+                                        : "nothing");
+    sulloSchermo(c, QStringLiteral("rif-dopo-mg-da-tastiera"));
+    c->unload(0);
+    flushEvents();
+
+    // UO of card INT
+    ASSERT_NO_FATAL_FAILURE(schedaINT());
+    auto *i = aperta<SK_INT>("SK_INT");
+    ASSERT_TRUE(i);
+    auto *uo = dynamic_cast<UO_UD *>(premiPulsante(i->slb(6)));
+    ASSERT_TRUE(uo);
+    premiPulsante(uo->pulsanteChiudi());
+    tornata(i);
+    flushEvents();
+    fuocoVisibile(QStringLiteral("UO closed"));
+    EXPECT_TRUE(QTest::qWaitFor([i]() { return i->slb(6)->hasFocus(); }, 3000))
+        << "after UO the focus is on "
+        << (QApplication::focusWidget() ? tastiera::nome(QApplication::focusWidget()).toStdString()
+                                        : "nothing");
+    sulloSchermo(i, QStringLiteral("int-dopo-uo-da-tastiera"));
+    i->unload(0);
     flushEvents();
 }
 

@@ -141,6 +141,45 @@ TEST_F(AnagraficheTest, ChoosingByDoubleClickFillsTheHubsFirmFields)
     EXPECT_EQ(modal->cap, Value("00021"));
 }
 
+// The keyboard: Return on a firm chooses it; Esc leaves the edit panel for the list, and the list
+// without a choice.
+TEST_F(AnagraficheTest, ReturnChoosesAFirmAndEscLeavesThePanelAndTheList)
+{
+    ModalDriver driver;
+    driver.on(QStringLiteral("Anagrafiche"), [](QWidget *w) {
+        auto *dlg = static_cast<Anagrafiche *>(w);
+        QApplication::setActiveWindow(dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        dlg->lv()->setFocus();
+        lists::rendiCorrente(dlg->lv(), dlg->lv()->topLevelItem(3));
+        QTest::keyClick(dlg->lv(), Qt::Key_Return);
+        EXPECT_FALSE(dlg->isLoaded());
+        if (dlg->isLoaded())
+            dlg->unload(1);
+    });
+    EXPECT_TRUE(modal->showDitte(Value(kRossi)));
+    EXPECT_EQ(modal->Key, Value(kZeta));
+
+    driver.on(QStringLiteral("Anagrafiche"), [](QWidget *w) {
+        auto *dlg = static_cast<Anagrafiche *>(w);
+        QApplication::setActiveWindow(dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        dlg->lv()->setFocus();
+        QTest::keyClick(dlg->lv(), Qt::Key_F2);
+        EXPECT_TRUE(dlg->sllEdit()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->sllEdit()->isVisible());
+        EXPECT_TRUE(dlg->lv()->hasFocus());
+        QTest::keyClick(dlg->lv(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isLoaded());
+        if (dlg->isLoaded())
+            dlg->unload(1);
+    });
+    modal->Status = true;
+    EXPECT_FALSE(modal->showDitte(Value(kRossi)));
+    EXPECT_FALSE(modal->Status);
+}
+
 TEST_F(AnagraficheTest, EmptyRegistryOffersOnlyChiudi)
 {
     sql(QStringLiteral("DELETE FROM Ditte"));

@@ -116,6 +116,19 @@ TEST_F(ListRifTest, DoubleClickChoosesWhenTheTimerTicks)
     EXPECT_EQ(modal->Key, Value(10));
 }
 
+TEST_F(ListRifTest, ReturnChoosesTheCurrentRow)
+{
+    start();
+    listRif *l = open(11);
+    l->lv()->setCurrentItem(l->lv()->topLevelItem(0));
+    l->lv()->setFocus();
+    QTest::keyClick(l->lv(), Qt::Key_Return);
+    flushEvents();
+    EXPECT_FALSE(m_list);
+    EXPECT_TRUE(modal->Status);
+    EXPECT_EQ(modal->Key, Value(10));
+}
+
 TEST_F(ListRifTest, ADeclarationWithoutCardsOffersOnlyChiudi)
 {
     start();
@@ -129,20 +142,24 @@ TEST_F(ListRifTest, ADeclarationWithoutCardsOffersOnlyChiudi)
     EXPECT_FALSE(modal->Status);
 }
 
-// Closing by Chiudi, by the close box or by a switch of the workspace hands nothing back, even when
+// Closing by Chiudi, by the close box, by a switch of the workspace or by Esc hands nothing back, even when
 // another window left a True result in the hub meanwhile.
 TEST_F(ListRifTest, ClosingWithoutAChoiceHandsNothingBack)
 {
     start();
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < 4; ++way) {
         listRif *l = open(11);
         modal->Status = true;
-        if (way == 0)
+        if (way == 0) {
             l->tbb(1)->Click();
-        else if (way == 1)
+        } else if (way == 1) {
             l->close();
-        else
+        } else if (way == 2) {
             apriFinestra(1);
+        } else {
+            l->lv()->setFocus();
+            QTest::keyClick(l->lv(), Qt::Key_Escape);
+        }
         flushEvents();
         EXPECT_FALSE(m_list) << way;
         EXPECT_FALSE(modal->Status) << way;

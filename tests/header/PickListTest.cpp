@@ -7,6 +7,7 @@
 #include "listDic.h"
 #include "listMod.h"
 #include "listRegCE.h"
+#include "slxText.h"
 #include "tbButton.h"
 
 #include <memory>
@@ -18,6 +19,14 @@ template <class List> List *as(QWidget *w)
     auto *l = dynamic_cast<List *>(w);
     EXPECT_NE(l, nullptr);
     return l;
+}
+
+// The dialog made the active window, as the desktop makes it when it shows: its keys and its
+// shortcuts reach it.
+void attiva(QWidget *w)
+{
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
 const QString kSa1 = QStringLiteral("1|ACQUA D'ORO SRL|VIA DANTE 7||Milano|MI");
@@ -138,21 +147,60 @@ TEST_F(ListsTest, DoubleClickChoosesTheRowWhenTheTimerTicks)
     EXPECT_EQ(modal->Key, Value(QStringLiteral("4")));
 }
 
+// Return on a row chooses it, as "Seleziona" does; on an empty list it does nothing.
+TEST_F(ListsTest, ReturnChoosesTheCurrentRow)
+{
+    start();
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        listDic *l = as<listDic>(w);
+        attiva(l);
+        select(l->lv(), 3);
+        l->lv()->setFocus();
+        QTest::keyClick(l->lv(), Qt::Key_Return);
+        EXPECT_FALSE(l->isLoaded());
+        if (l->isLoaded())
+            l->unload(1);
+    });
+    EXPECT_TRUE(modal->showDichiarazioni(0, QString()));
+    EXPECT_EQ(modal->Key, Value(QStringLiteral("4")));
+    ASSERT_TRUE(db->Execute(QStringLiteral("DELETE FROM SezAnag")));
+    m_driver.on(QStringLiteral("listDic"), [](QWidget *w) {
+        listDic *l = as<listDic>(w);
+        attiva(l);
+        l->lv()->setFocus();
+        QTest::keyClick(l->lv(), Qt::Key_Return);
+        EXPECT_TRUE(l->isLoaded());
+        l->tbb(1)->Click();
+    });
+    EXPECT_FALSE(modal->showDichiarazioni(0, QString()));
+}
+
 TEST_F(ListsTest, ClosingWithoutAChoiceWritesNothing)
 {
     start();
     modal->ragioneSociale = Value(QStringLiteral("prima"));
     m_driver.on(QStringLiteral("listDic"), [](QWidget *w) { as<listDic>(w)->tbb(1)->Click(); });
     m_driver.on(QStringLiteral("listDic"), [](QWidget *w) { w->close(); }); // the close box
-    // Enter and Escape do nothing of their own
+    // Esc, from the list or from the find box
     m_driver.on(QStringLiteral("listDic"), [](QWidget *w) {
         listDic *l = as<listDic>(w);
-        QTest::keyClick(l->lv(), Qt::Key_Return);
+        attiva(l);
+        l->lv()->setFocus();
         QTest::keyClick(l->lv(), Qt::Key_Escape);
-        EXPECT_TRUE(l->isLoaded());
-        l->tbb(1)->Click();
+        EXPECT_FALSE(l->isLoaded());
+        if (l->isLoaded())
+            l->unload(1);
     });
-    for (int i = 0; i < 3; ++i) {
+    m_driver.on(QStringLiteral("listDic"), [](QWidget *w) {
+        listDic *l = as<listDic>(w);
+        attiva(l);
+        l->fb()->slt()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(l->isLoaded());
+        if (l->isLoaded())
+            l->unload(1);
+    });
+    for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(modal->showDichiarazioni(3, QString())) << i;
         EXPECT_EQ(modal->Key, Value(3)) << i;
         EXPECT_EQ(modal->ragioneSociale, Value(QStringLiteral("prima"))) << i;

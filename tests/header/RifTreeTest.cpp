@@ -240,16 +240,20 @@ TEST_F(RifTreeTest, ClosingWithoutAChoiceHandsNothingBack)
 {
     start();
     modal->codiceRifiuto = QStringLiteral("150101");
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < 4; ++way) {
         rifTree *t = open(QString());
         t->tv()->setCurrentItem(node(QStringLiteral("K160214")));
         modal->Status = true; // left by another window meanwhile
-        if (way == 0)
+        if (way == 0) {
             t->tbb(1)->Click();
-        else if (way == 1)
+        } else if (way == 1) {
             t->close();
-        else
+        } else if (way == 2) {
             apriFinestra(1);
+        } else {
+            t->tv()->setFocus();
+            QTest::keyClick(t->tv(), Qt::Key_Escape);
+        }
         closeAndFlush();
         EXPECT_FALSE(modal->Status) << way;
         EXPECT_EQ(modal->codiceRifiuto, QStringLiteral("150101")) << way;

@@ -188,6 +188,38 @@ TEST_F(SezImbTest, OpensAsAnEmptyNewCard)
     c->unload(1);
 }
 
+// The tab strip from the keyboard: a Tab stop, and Ctrl+PgDn / Ctrl+PgUp switch to the next and
+// previous page from anywhere in the card, round from the last to the first; the focus stays in the
+// card.
+TEST_F(SezImbTest, CtrlPageDownAndUpSwitchPagesFromAnywhereInTheCard)
+{
+    SezImb *c = apri(10);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->ts()->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    c->slg(0)->setFocus();
+    flushEvents();
+    const struct
+    {
+        Qt::Key key;
+        int page;
+    } keys[] = {{Qt::Key_PageDown, 1},
+                {Qt::Key_PageDown, 2},
+                {Qt::Key_PageDown, 3},
+                {Qt::Key_PageDown, 0},
+                {Qt::Key_PageUp, 3}};
+    for (const auto &k : keys) {
+        QTest::keyClick(QApplication::focusWidget(), k.key, Qt::ControlModifier);
+        flushEvents();
+        EXPECT_EQ(c->ts()->currentIndex(), k.page);
+        EXPECT_TRUE(c->sllPan(k.page)->isVisible()) << k.page;
+        EXPECT_TRUE(c->isAncestorOf(QApplication::focusWidget()));
+    }
+    // the arrows of the strip itself
+    QTest::keyClick(c->ts(), Qt::Key_Left);
+    EXPECT_EQ(c->ts()->currentIndex(), 2);
+    c->unload(1);
+}
+
 // A stored card: its quantities, the stored rows in their list rows, a code not on its block's
 // list as a user row at the end of the block (150103 is on the extra-CONAI list only), the 150104
 // parts from the card's row and the stored 150104 row never shown.

@@ -144,6 +144,38 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ConsegnaModulo,
                                            Modulo{true, 10, 5, "RE_SP"}, Modulo{false, 6, 11, "UO_UD"},
                                            Modulo{false, 7, 12, "UO_UD"}));
 
+// The greyed-out card activated while its module is open (the workspace's window cycle, a click on
+// its caption) hands the activation straight back to the module; when the module closes, the focus is
+// back on the button that opened it.
+TEST_F(ConsegnaFiglioTest, TheCardHandsTheActivationBackAndTakesTheFocusOnItsButton)
+{
+    SezRif *c = apriRif("Sa1ID=10\r\nRifID=2\r\n");
+    c->slb(3)->setFocus();
+    flushEvents();
+    c->slb(3)->Click();
+    flushEvents();
+    FormBase *f = figlio();
+    ASSERT_TRUE(f);
+    QMdiArea *mdi = frmMain->mdiArea();
+    mdi->setActiveSubWindow(finestra(c));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return mdi->activeSubWindow() == finestra(f->widget()); }, 2000));
+    f->unload(unloadmode::FormControlMenu);
+    EXPECT_TRUE(ripristinata(c));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->slb(3)->hasFocus(); }, 2000));
+    // a button disabled meanwhile gives the focus to the card's first control
+    c->slb(10)->setFocus();
+    flushEvents();
+    c->slb(10)->Click();
+    flushEvents();
+    f = figlio();
+    ASSERT_TRUE(f);
+    c->slb(10)->setEnabled(false);
+    f->unload(unloadmode::FormControlMenu);
+    EXPECT_TRUE(ripristinata(c));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return haFuoco(c->slt(0)); }, 2000));
+    c->unload(1);
+}
+
 TEST_F(ConsegnaFiglioTest, ModuleMgOnANewCardSavesItFirst)
 {
     SezRif *c = apriRif("Sa1ID=12\r\n");

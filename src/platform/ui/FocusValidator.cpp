@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +17,56 @@ QHash<const QWidget *, FocusValidator::Handler> &handlers()
 {
     static QHash<const QWidget *, FocusValidator::Handler> h;
     return h;
+}
+
+// The window, or the workspace child, inside which Tab moves the focus.
+QWidget *tabScope(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->isWindow() || w->windowType() == Qt::SubWindow)
+            return w;
+    return nullptr;
+}
+
+QWidget *deepestProxy(QWidget *w)
+{
+    while (w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+// The widget that takes the focus when Tab from `from` stops at `w` of the chain, or null when `w` is
+// no stop. A compound control, whose focus goes to one of its parts, is the stop; that part is none,
+// nor is a widget that hands its focus outside itself (a viewport to its box, an edit to its combo).
+// Inside a compound control (from the editor a grid lays over its table) the part is a stop and the
+// control is none: Tab goes on to the part, Shift+Tab leaves the control.
+QWidget *stopTarget(QWidget *w, QWidget *scope, const QWidget *from)
+{
+    if (w == scope || !scope->isAncestorOf(w) || !w->isVisible() || !w->isEnabled())
+        return nullptr;
+    if (from && w->isAncestorOf(from))
+        return nullptr;
+    QWidget *target = deepestProxy(w);
+    if (target != w && !w->isAncestorOf(target))
+        return nullptr;
+    for (QWidget *p = w->parentWidget(); p && p != scope; p = p->parentWidget())
+        if (p->focusProxy() && deepestProxy(p) == w && !(from && p->isAncestorOf(from)))
+            return nullptr;
+    if (!target->isVisible() || !target->isEnabled() ||
+        (target->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+        return nullptr;
+    return target;
+}
+
+// The place in the chain of the stop that `focus` belongs to: the outermost control that hands it
+// its focus, or the widget itself.
+QWidget *stopOf(QWidget *focus, QWidget *scope)
+{
+    QWidget *stop = focus;
+    for (QWidget *p = focus->parentWidget(); p && p != scope; p = p->parentWidget())
+        if (p->focusProxy() && deepestProxy(p) == focus)
+            stop = p;
+    return stop;
 }
 } // namespace
 
@@ -79,6 +130,10 @@ bool FocusValidator::validateMove(QWidget *from, QWidget *to)
 {
     if (m_validating || !to)
         return true;
+    // Alt or an access key hands the focus to the menu bar while a menu is chosen, and back when it
+    // closes: no field is left for another one, so nothing is checked and nothing is left pending
+    if (qobject_cast<QMenuBar *>(to) || qobject_cast<QMenuBar *>(from))
+        return true;
     if (from && to->window() != from->window())
         return true;
     QWidget *ctrl = controlOf(from);
@@ -135,15 +190,32 @@ QWidget *FocusValidator::clickFocusTarget(QWidget *w)
 
 QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
 {
-    QWidget *w = from;
-    QWidget *window = from->window();
-    for (int guard = 0; guard < 10000; ++guard) {
+    QWidget *scope = tabScope(from);
+    if (!scope)
+        return nullptr;
+    QWidget *start = stopOf(from, scope);
+    QWidget *w = start;
+    for (int guard = 0; guard < 100000; ++guard) {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == from)
+        if (!w || w == start)
             return nullptr;
-        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy())
-            return w;
+        QWidget *target = stopTarget(w, scope, from);
+        if (target && target != from)
+            return target;
+    }
+    return nullptr;
+}
+
+QWidget *FocusValidator::firstTabStop(QWidget *container)
+{
+    QWidget *scope = tabScope(container);
+    if (!scope)
+        return nullptr;
+    for (QWidget *w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
+        if (!container->isAncestorOf(w))
+            continue;
+        if (QWidget *target = stopTarget(w, scope, nullptr))
+            return target;
     }
     return nullptr;
 }
@@ -201,10 +273,26 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         QWidget *target = tabTarget(focus, next);
         if (!target)
             break;
-        if (!validateMove(focus, target))
+        // Tab onto a control that does not validate leaves the field unchecked; a field that would
+        // then drop what was typed into it is checked now instead (as by a control that validates,
+        // its window), so that Tab loses nothing
+        QWidget *ctrl = controlOf(focus);
+        const QVariant later = ctrl ? ctrl->property(kLaterProp) : QVariant();
+        const bool subito = !causesValidation(target) && later.isValid() && !later.toBool();
+        if (!validateMove(focus, subito ? tabScope(focus) : target))
             return true;
+        // a check may have moved the focus itself: Tab then goes on from there
+        QWidget *now = QApplication::focusWidget();
+        if (now && now != focus) {
+            target = tabTarget(now, next);
+            if (!target || !validateMove(now, target))
+                return true;
+        }
         m_expected = target;
-        break;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (QApplication::focusWidget() != target)
+            m_expected = nullptr;
+        return true;
     }
     default:
         break;

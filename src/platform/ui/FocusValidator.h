@@ -11,7 +11,14 @@ class QWidget;
 // control taking the focus has CausesValidation set (the default). Cancel keeps the focus where it
 // is. Clicks (through the application object), Tab and Shift+Tab (typed or queued) are checked before
 // they are delivered; any other
-// move of the focus (by code, by an access key) is checked after it and undone on Cancel.
+// move of the focus (by code, by an access key) is checked after it and undone on Cancel. The menu
+// bar taking the focus (Alt, an access key of a menu) leaves no field and checks nothing.
+//
+// Tab and Shift+Tab are moved here too, along the window's focus chain (inside a workspace child, its
+// own), so that Shift+Tab meets the stops of Tab in the reverse order: a compound control (a box, a
+// picker, a grid, whose focus goes to one of its parts) stops once, at its own place in the chain,
+// and a part that hands its focus to its container (the viewport of a box) is no stop, wherever a
+// change of tab order left it.
 //
 // A control that the focus leaves towards one without CausesValidation stays pending: it is
 // validated when the focus next moves to a control that causes validation, unless it drops its
@@ -37,6 +44,11 @@ public:
     // Runs the validation that leaving `from` for `to` needs; answers false when it was cancelled.
     bool validateMove(QWidget *from, QWidget *to);
 
+    // The widget that Tab (or Shift+Tab) gives the focus to from `from`; null when there is none.
+    static QWidget *tabTarget(QWidget *from, bool next);
+    // The widget that the first Tab stop inside `container` gives the focus to; null when none.
+    static QWidget *firstTabStop(QWidget *container);
+
     // Called by the application object before it delivers an event: a click that would take the
     // focus is judged here, before the platform moves the focus. Answers true to drop the event.
     bool preNotify(QObject *receiver, QEvent *event);
@@ -49,7 +61,6 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     static QWidget *controlOf(QWidget *w);
     static QWidget *clickFocusTarget(QWidget *w);
-    static QWidget *tabTarget(QWidget *from, bool next);
 
     bool m_validating = false;
     bool m_restoring = false;

@@ -146,7 +146,7 @@ void SchedaRaee::costruisci()
     m_ts = new QTabBar(this);
     m_ts->setGeometry(twips(0, kTopSchede, kLarghezza, kAltezzaSchede));
     m_ts->setExpanding(false);
-    m_ts->setFocusPolicy(Qt::NoFocus);
+    schedeDaTastiera(m_ts);
 
     m_slt.assign(m_imp.numeroGriglie == 2 ? 13 : 2, nullptr);
     m_kgt.assign(m_slt.size(), nullptr);

@@ -193,6 +193,7 @@ void SchedaVfu::costruisci()
         m_ts->addTab(QString::fromUtf8(t));
     m_ts->setExpanding(false);
     m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
+    schedeDaTastiera(m_ts);
     connect(m_ts, &QTabBar::currentChanged, this, &SchedaVfu::mostraPagina);
 
     for (int i = 0; i < NumeroPagine; ++i) {

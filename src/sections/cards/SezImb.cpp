@@ -115,6 +115,7 @@ void SezImb::costruisci()
         m_ts->addTab(u8(t));
     m_ts->setExpanding(false);
     m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
+    schedeDaTastiera(m_ts);
     connect(m_ts, &QTabBar::currentChanged, this, &SezImb::mostraPagina);
 
     for (int i = 0; i < NumeroPagine; ++i) {

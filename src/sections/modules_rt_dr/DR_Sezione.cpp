@@ -53,7 +53,7 @@ DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
         m_ts->addTab(QString::fromUtf8(t));
     m_ts->setExpanding(false);
     m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
-    m_ts->setFocusPolicy(Qt::NoFocus);
+    schedeDaTastiera(m_ts);
     connect(m_ts, &QTabBar::currentChanged, this, [this](int i) { mostraPagina(i + 1); });
 
     const QString sigla = QString::fromLatin1(this->sezione().sigla);

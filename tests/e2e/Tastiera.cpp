@@ -1,0 +1,254 @@
+#include "Tastiera.h"
+
+#include "Percorso.h"
+#include "comboCom.h"
+#include "comboKgt.h"
+#include "hNav.h"
+#include "slxButton.h"
+#include "slxCombo.h"
+#include "slxGrid.h"
+#include "slxText.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <algorithm>
+
+namespace tastiera {
+
+namespace {
+
+struct Nome
+{
+    const char *nome;
+    Qt::Key tasto;
+};
+
+const Nome kTasti[] = {
+    {"Tab", Qt::Key_Tab},       {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
+    {"space", Qt::Key_Space},   {"Prior", Qt::Key_PageUp},  {"Next", Qt::Key_PageDown},
+    {"Home", Qt::Key_Home},     {"End", Qt::Key_End},       {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+    {"Delete", Qt::Key_Delete}, {"F4", Qt::Key_F4},
+};
+
+// The key and the modifiers of an xdotool name.
+std::pair<Qt::Key, Qt::KeyboardModifiers> tastoQt(const QString &tasto)
+{
+    QStringList parti = tasto.split(u'+');
+    const QString base = parti.takeLast();
+    Qt::KeyboardModifiers mod;
+    for (const QString &m : std::as_const(parti)) {
+        if (m == QLatin1String("shift"))
+            mod |= Qt::ShiftModifier;
+        else if (m == QLatin1String("ctrl"))
+            mod |= Qt::ControlModifier;
+        else if (m == QLatin1String("alt"))
+            mod |= Qt::AltModifier;
+    }
+    for (const Nome &n : kTasti)
+        if (base == QLatin1String(n.nome))
+            return {n.tasto == Qt::Key_Tab && (mod & Qt::ShiftModifier) ? Qt::Key_Backtab : n.tasto, mod};
+    if (base.size() == 1)
+        return {Qt::Key(base.toUpper()[0].unicode()), mod};
+    ADD_FAILURE() << "no such key: " << tasto.toStdString();
+    return {Qt::Key_unknown, mod};
+}
+
+bool radioDelloStessoGruppo(const QWidget *a, const QWidget *b)
+{
+    const auto *ra = qobject_cast<const QRadioButton *>(a);
+    const auto *rb = qobject_cast<const QRadioButton *>(b);
+    return ra && rb && ra->autoExclusive() && rb->autoExclusive() && ra->parentWidget() == rb->parentWidget();
+}
+
+} // namespace
+
+void premi(const QString &tasto)
+{
+    if (Percorso::schermoReale()) {
+        Percorso::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), tasto});
+        QApplication::processEvents();
+        return;
+    }
+    const auto [key, mod] = tastoQt(tasto);
+    QWidget *dove = QApplication::focusWidget();
+    if (!dove)
+        dove = QApplication::activeWindow();
+    if (!dove) {
+        ADD_FAILURE() << "no window takes the key " << tasto.toStdString();
+        return;
+    }
+    QTest::keyClick(dove, key, mod);
+    QApplication::processEvents();
+}
+
+bool premiEMuovi(const QString &tasto)
+{
+    QWidget *prima = QApplication::focusWidget();
+    premi(tasto);
+    return QTest::qWaitFor([prima]() { return QApplication::focusWidget() != prima; },
+                           Percorso::schermoReale() ? 3000 : 200);
+}
+
+QWidget *controlloDi(QWidget *w)
+{
+    QWidget *c = w;
+    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<slxText *>(p) || qobject_cast<comboCom *>(p) || qobject_cast<comboKgt *>(p) ||
+            qobject_cast<slxCombo *>(p) || qobject_cast<slxGrid *>(p) || qobject_cast<hNav *>(p))
+            c = p;
+    }
+    return c;
+}
+
+QString nome(QWidget *c)
+{
+    QString n = QString::fromLatin1(c->metaObject()->className());
+    QString testo;
+    if (auto *b = qobject_cast<slxButton *>(c))
+        testo = b->Caption().isEmpty() ? b->toolTip() : b->Caption();
+    else if (auto *q = qobject_cast<QAbstractButton *>(c))
+        testo = q->text();
+    else if (auto *t = qobject_cast<slxText *>(c))
+        testo = t->Field().isEmpty() ? t->Text() : t->Field();
+    else if (auto *k = qobject_cast<comboKgt *>(c))
+        testo = k->Field();
+    else if (auto *ts = qobject_cast<QTabBar *>(c))
+        testo = ts->tabText(ts->currentIndex());
+    if (!testo.isEmpty())
+        n += QStringLiteral(" \"") + testo.left(40) + u'"';
+    const QPoint p = c->mapTo(c->window(), QPoint(0, 0));
+    return n + QStringLiteral(" at %1,%2").arg(p.x()).arg(p.y());
+}
+
+bool prendeInput(QWidget *c)
+{
+    if (auto *t = qobject_cast<slxText *>(c))
+        return !t->Locked();
+    if (auto *kgt = qobject_cast<comboKgt *>(c))
+        return !kgt->Locked();
+    if (auto *com = qobject_cast<comboCom *>(c))
+        return !com->Locked();
+    if (auto *cmb = qobject_cast<slxCombo *>(c))
+        return !cmb->Locked();
+    if (auto *ts = qobject_cast<QTabBar *>(c))
+        return ts->count() > 1;
+    return qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractButton *>(c) ||
+           qobject_cast<slxButton *>(c) || qobject_cast<hNav *>(c) || qobject_cast<slxGrid *>(c) ||
+           qobject_cast<QAbstractItemView *>(c);
+}
+
+QList<QWidget *> controlliDiInput(QWidget *finestra)
+{
+    QList<QWidget *> out;
+    const QList<QWidget *> tutti = finestra->findChildren<QWidget *>();
+    for (QWidget *w : tutti) {
+        if (controlloDi(w) != w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        // the items of the kit's grid, and the hidden editors of the grid, are the grid's
+        if (qobject_cast<QAbstractItemView *>(w) && controlloDi(w->parentWidget()) != w->parentWidget())
+            continue;
+        if (prendeInput(w))
+            out << w;
+    }
+    return out;
+}
+
+QWidget *primoControllo(QWidget *finestra)
+{
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
+        if (!finestra->isAncestorOf(w) || w->focusProxy() || !w->isVisible() || !w->isEnabled())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return w;
+    }
+    return nullptr;
+}
+
+Giro giro(QWidget *finestra, bool avanti)
+{
+    Giro g;
+    QWidget *f = QApplication::focusWidget();
+    if (!f || !finestra->isAncestorOf(f)) {
+        g.errore = QStringLiteral("the focus is not in the window");
+        return g;
+    }
+    QWidget *primo = controlloDi(f);
+    g.controlli << primo;
+    for (int passo = 0; passo < 400; ++passo) {
+        if (!premiEMuovi(avanti ? QStringLiteral("Tab") : QStringLiteral("shift+Tab"))) {
+            g.errore = QStringLiteral("the focus did not move from ") +
+                       nome(controlloDi(QApplication::focusWidget()));
+            return g;
+        }
+        QWidget *ora = QApplication::focusWidget();
+        if (!ora || !finestra->isAncestorOf(ora)) {
+            g.errore = QStringLiteral("the focus left the window for ") +
+                       (ora ? nome(controlloDi(ora)) : QStringLiteral("nothing"));
+            return g;
+        }
+        QWidget *c = controlloDi(ora);
+        if (c == primo)
+            return g;
+        if (c != g.controlli.last())
+            g.controlli << c;
+    }
+    g.errore = QStringLiteral("the walk never came back to its first control");
+    return g;
+}
+
+namespace {
+
+QStringList nomi(const QList<QWidget *> &controlli)
+{
+    QStringList out;
+    for (QWidget *c : controlli)
+        out << nome(c);
+    return out;
+}
+
+} // namespace
+
+void verificaCatena(QWidget *finestra, const QString &titolo)
+{
+    SCOPED_TRACE(titolo.toStdString());
+    Percorso::fotoDi(finestra, QStringLiteral("tab-") + titolo);
+    QWidget *primo = primoControllo(finestra);
+    ASSERT_TRUE(primo) << "no control takes the focus";
+    primo->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([primo]() { return QApplication::focusWidget() == primo; }, 3000))
+        << "the first control " << nome(controlloDi(primo)).toStdString() << " does not take the focus";
+    const Giro avanti = giro(finestra, true);
+    EXPECT_TRUE(avanti.errore.isEmpty()) << "Tab: " << avanti.errore.toStdString() << "\n  after "
+                                         << nomi(avanti.controlli).join(QStringLiteral("\n  ")).toStdString();
+    if (!avanti.errore.isEmpty())
+        return;
+    const Giro indietro = giro(finestra, false);
+    EXPECT_TRUE(indietro.errore.isEmpty()) << "Shift+Tab: " << indietro.errore.toStdString();
+    // Shift+Tab meets the controls of Tab in the reverse order
+    QList<QWidget *> atteso = avanti.controlli;
+    std::reverse(atteso.begin() + 1, atteso.end());
+    EXPECT_TRUE(indietro.controlli == atteso)
+        << "Shift+Tab does not retrace Tab.\n  Tab:\n    "
+        << nomi(avanti.controlli).join(QStringLiteral("\n    ")).toStdString() << "\n  Shift+Tab:\n    "
+        << nomi(indietro.controlli).join(QStringLiteral("\n    ")).toStdString();
+    // every control that takes input is a stop; of a group of options, the chosen one
+    for (QWidget *c : controlliDiInput(finestra)) {
+        const bool raggiunto = std::any_of(avanti.controlli.begin(), avanti.controlli.end(), [c](QWidget *s) {
+            return s == c || radioDelloStessoGruppo(s, c);
+        });
+        EXPECT_TRUE(raggiunto) << "Tab does not reach " << nome(c).toStdString();
+    }
+    // and nothing else is
+    for (QWidget *c : avanti.controlli)
+        EXPECT_TRUE(prendeInput(c) && c->isVisible())
+            << "Tab stops at a box that takes no input: " << nome(c).toStdString();
+}
+
+} // namespace tastiera
