@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "SingleInstance.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +119,7 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess first;
     first.setProcessEnvironment(env);
-    first.start(QStringLiteral(VEK_EXECUTABLE), {QStringLiteral("Sviluppo")});
+    first.start(testPaths::programExecutable(), {QStringLiteral("Sviluppo")});
     ASSERT_TRUE(first.waitForStarted(5000));
     const QString name = SingleInstance::nameFor(folder);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -131,7 +132,7 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
 
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(QStringLiteral(VEK_EXECUTABLE), {QStringLiteral("Sviluppo")});
+    second.start(testPaths::programExecutable(), {QStringLiteral("Sviluppo")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
     QFile check(folder + QStringLiteral("vek2015.ini"));
