@@ -1,0 +1,832 @@
+// The writer and the reader against the layout table, field by field: every field that the layout
+// names after a column must carry that column, in the file the writer produces and in the rows the
+// reader stores. A declaration whose every column the file carries holds a value of its own is
+// exported, and each record is cut by the layout; a file whose every field holds a value of its own
+// is imported, and each column is compared with the field named after it. The repeated cells are
+// matched by their place: a material slot with its section's column, an operation cell with the
+// operation row of its code. A field moved in the writer, the reader or the layout alone fails with
+// its record type, its position and both names.
+#include "SubmissionFixture.h"
+
+#include "AppError.h"
+#include "ImportaFile.h"
+#include "SubmissionLayout.h"
+#include "SubmissionRecord.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+using namespace submission;
+
+namespace {
+
+// Layout names that carry a counter, a record kind or a code rather than a column of the record's
+// row: they are given by the case (`contenuti`) or not compared. The key prefix (type, year, tax
+// code, stamp) is left out of every record but the header.
+const QSet<QByteArray> &significati()
+{
+    static const QSet<QByteArray> nomi = [] {
+        QSet<QByteArray> s = {
+            // header: constants, moment, counts and control code
+            "tipoRecord", "formato", "identificativo", "data", "ora", "totaleRecord", "riempitivo",
+            "controllo",
+            // card counts of the declaration, card and module numbers, module counts of a card
+            "schedeRIF", "schedeINT", "schedeAUT", "schedeROT", "schedeFRA", "schedeTRA", "schedeCR",
+            "schedeIMB", "scheda", "modulo", "moduloMG", "moduliRT", "moduliRE", "moduliTE", "moduliDR",
+            "moduliUO", "moduliUD", "moduliMG",
+            // kinds written as codes: module kind, section or card kind, row kind, disposal column,
+            // the kind (R or D) of a DR operation cell
+            "tipoModulo", "sezione", "tipoScheda", "Posizione", "art191", "fisso", "numero",
+            "tipoOperazione"};
+        for (const char *t : CounterTypes)
+            s.insert(t);
+        return s;
+    }();
+    return nomi;
+}
+
+Value testo(const char *s)
+{
+    return Value(QString::fromLatin1(s));
+}
+
+// One record of the fixture: the row it is written from and read into, and what the case fixes.
+struct Caso
+{
+    const char *tipo;
+    const char *tabella;
+    const char *dove;  // the condition that finds the row in either database (empty: the only row)
+    const char *padre; // a join giving the parent's columns the record repeats, as "alias.column"
+    // meaning fields with the content the case gives them
+    std::vector<std::pair<const char *, const char *>> contenuti;
+    // layout names carried by another column in this case; an empty column: the field stays empty
+    std::vector<std::pair<const char *, const char *>> alias;
+    // columns whose value the case fixes: kinds and codes the writer or reader act upon
+    std::vector<std::pair<const char *, Value>> fissi;
+    bool soloScrittura = false; // the reader passes over the record (the header)
+    // a materials record: the column number (msQta/msUmi + two digits) of each of the 21 slots, 0
+    // for a slot the section has no column for
+    const std::array<int, 21> *materiali = nullptr;
+    // the column of the MG operation rows that the disposal cells carry: 2 landfill, 3 art. 191
+    int posizioneD = 2;
+};
+
+// The material slots' columns of each section.
+const std::array<int, 21> MaterialiRIF = {1,  2,  3,  4,  5,  7,  8,  6, 9,  10, 11,
+                                          12, 13, 14, 16, 17, 18, 19, 0, 15, 20};
+const std::array<int, 21> MaterialiIMB = {0, 0, 0, 0, 0, 2, 1, 3, 0, 4, 5, 0, 0, 0, 0, 0, 0, 0, 6, 0, 7};
+const std::array<int, 21> MaterialiTRA = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 6, 7};
+const std::array<int, 21> MaterialiVFU = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0, 7, 0, 0, 0, 0, 0, 6, 8};
+
+// The operation rows of each kind of module: their table and the column holding the module's key.
+struct Operazioni
+{
+    const char *moduli;
+    const char *tabella;
+    const char *chiave;
+};
+const Operazioni TabelleOperazioni[] = {{"ModRif", "RecRif", "mrID"},
+                                        {"ModRaee", "RecModRaee", "msrID"},
+                                        {"ModVfu", "RecModVfu", "mvID"},
+                                        {"ModImb", "RecModImb", "mbID"}};
+
+const Operazioni *operazioniDi(const Caso &c)
+{
+    for (const Operazioni &o : TabelleOperazioni)
+        if (qstrcmp(o.moduli, c.tabella) == 0)
+            return &o;
+    return nullptr;
+}
+
+// The operation cells of the module records carry the quantity and unit of an operation row, by
+// its code: cell n of a DR module the recovery Rn (n odd, up to 13 here) or the disposal Dn; the
+// disposal cells of an MG module the D list in order; its recovery cells R1 to R13. Their
+// "columns" are named "op:<code>:<column of the MG matrix>:qta".
+const char *const ListaD[12] = {"D2", "D3", "D4", "D6", "D7", "D8", "D9", "D10", "D11", "D13", "D14", "D15"};
+
+bool recuperoDR(int n)
+{
+    return n <= 13 && n % 2 == 1;
+}
+
+const std::vector<Caso> &casi()
+{
+    // the waste, intermediation, packaging, electrical-equipment and vehicle sections in file order
+    static const char *const rif = "JOIN SezRif p ON p.rifID = t.rifID|p.rifCod";
+    static const char *const raee = "JOIN SezRaee p ON p.srID = t.srID|p.srRAEE";
+    static const char *const mg = "00001";
+    static const std::vector<Caso> tutti = {
+        {"XX",
+         "Setup",
+         "",
+         "JOIN Province p ON p.prvIstat = t.prvIstat JOIN Comuni c ON c.prvIstat = t.prvIstat "
+         "AND c.comIstat = t.comIstat|p.prvSigla, c.comDesc",
+         {},
+         {},
+         {},
+         true},
+        {"AA", "SezAnag", "", "", {}, {}, {}},
+        {"AB",
+         "SezAnag",
+         "",
+         "",
+         {},
+         {},
+         // the reader keeps classes 6 to 8 alone: five fields, three values
+         {{"crClass1", Value(6)},
+          {"crClass2", Value(7)},
+          {"crClass3", Value(8)},
+          {"crClass4", Value(7)},
+          {"crClass5", Value(6)}}},
+        {"BA", "SezRif", "", "", {}, {}, {}},
+        // a private-persons module carries no name: the received module here is a firm's
+        {"BB",
+         "ModRif",
+         "tipoMod = 1",
+         rif,
+         {{"tipoModulo", "RT"}},
+         {{"qtaSmalt", ""}, {"qtaDep", ""}, {"qta191", ""}},
+         {{"Privati", Value(0)}}},
+        {"BB",
+         "ModRif",
+         "tipoMod = 2",
+         rif,
+         {{"tipoModulo", "DR"}},
+         {{"Privati", ""}},
+         {{"Privati", Value(0)}}},
+        {"BC", "ModRif", "tipoMod = 5", rif, {}, {}, {{"Privati", Value(4)}}},
+        {"BD",
+         "ModRif",
+         "tipoMod = 4",
+         rif,
+         {{"moduloMG", "0001"}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"Privati", Value(10)}, {"discDep", Value(7)}}},
+        // the second disposal line of the module: the art. 191 quantities in the same fields
+        {"BD",
+         "ModRif",
+         "tipoMod = 4",
+         rif,
+         {{"moduloMG", "0001"}, {"art191", "1"}},
+         {{"classeDiscarica", "disc191"}, {"qtaDiscarica", "qta191"}},
+         {{"Privati", Value(10)}, {"disc191", Value(8)}},
+         false,
+         nullptr,
+         3},
+        {"BE", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}}, {}, {}},
+        {"MA", "SezAnag", "", "", {{"sezione", "RIF"}, {"numero", "00"}}, {}, {}, false, &MaterialiRIF},
+        {"DA", "SezInt", "", "", {}, {}, {}},
+        {"DB", "ModInt", "", "JOIN SezInt p ON p.intID = t.intID|p.rifCod", {{"tipoModulo", "UO"}}, {}, {}},
+        {"IA", "SezImb", "", "", {{"fisso", "0"}}, {}, {}},
+        {"IB", "RecImb", "Posizione = 1", "", {{"Posizione", "RC"}}, {}, {{"rifCod", testo("150101")}}},
+        {"IC",
+         "ModImb",
+         "tipoMod = 1",
+         "",
+         {{"tipoModulo", "RT"}},
+         {},
+         {{"rifCod", testo("150101")}, {"mbFlag", Value(1)}}},
+        {"ID", "ModImb", "tipoMod = 2", "", {}, {}, {{"rifCod", testo("150101")}}},
+        {"IE",
+         "ModImb",
+         "tipoMod = 4",
+         "",
+         {{"moduloMG", mg}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"rifCod", testo("150101")}, {"discDep", Value(8)}}},
+        {"IF", "ModImb", "tipoMod = 4", "", {{"moduloMG", mg}}, {}, {{"rifCod", testo("150101")}}},
+        {"MA", "SezImb", "", "", {{"sezione", "IMB"}, {"numero", "00"}}, {}, {}, false, &MaterialiIMB},
+        // two digits: the category is also the number of the card's materials record
+        {"RA", "SezRaee", "", "", {{"sezione", "TRA"}}, {}, {{"srRAEE", Value(42)}}},
+        {"RB",
+         "RecRaee",
+         "",
+         raee,
+         {{"sezione", "TRA"}, {"Posizione", "DR"}},
+         {},
+         {{"rifCod", testo("200123")}}},
+        {"RC",
+         "ModRaee",
+         "tipoMod = 1",
+         raee,
+         {{"sezione", "TRA"}, {"tipoModulo", "RT"}},
+         {},
+         {{"rifCod", testo("200123")}}},
+        {"RD", "ModRaee", "tipoMod = 2", raee, {{"sezione", "TRA"}}, {}, {{"rifCod", testo("200123")}}},
+        {"RE",
+         "ModRaee",
+         "tipoMod = 4",
+         raee,
+         {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"rifCod", testo("200123")}, {"discDep", Value(6)}}},
+        {"RE",
+         "ModRaee",
+         "tipoMod = 4",
+         raee,
+         {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "1"}},
+         {{"classeDiscarica", "disc191"}, {"qtaDiscarica", "qta191"}},
+         {{"rifCod", testo("200123")}, {"disc191", Value(7)}},
+         false,
+         nullptr,
+         3},
+        {"RF",
+         "ModRaee",
+         "tipoMod = 4",
+         raee,
+         {{"sezione", "TRA"}, {"moduloMG", mg}},
+         {},
+         {{"rifCod", testo("200123")}}},
+        // the number of a treatment card's materials is its category
+        {"MA",
+         "SezRaee",
+         "",
+         "|t.srRAEE",
+         {{"sezione", "TRA"}},
+         {{"numero", "srRAEE"}},
+         {},
+         false,
+         &MaterialiTRA},
+        // a vehicle card of kind AUT: the FRA-only pairs stay empty
+        {"VC",
+         "SezVfu",
+         "vfuTipo = 1",
+         "",
+         {{"tipoScheda", "AUT"}, {"fisso", "0"}},
+         {{"qtaProprioFRA", ""}, {"qtaPost80FRA", ""}},
+         {}},
+        {"VD",
+         "RecVfu",
+         "",
+         "",
+         {{"tipoScheda", "AUT"}, {"Posizione", "RT"}},
+         {},
+         {{"rifCod", testo("160104")}}},
+        {"VE",
+         "ModVfu",
+         "tipoMod = 1",
+         "",
+         {{"tipoScheda", "AUT"}, {"tipoModulo", "RT"}},
+         {},
+         {{"rifCod", testo("160104")}}},
+        {"VF", "ModVfu", "tipoMod = 2", "", {{"tipoScheda", "AUT"}}, {}, {{"rifCod", testo("160104")}}},
+        {"VG",
+         "ModVfu",
+         "tipoMod = 4",
+         "",
+         {{"tipoScheda", "AUT"}, {"moduloMG", mg}, {"art191", "0"}},
+         {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
+         {{"rifCod", testo("160104")}, {"discDep", Value(7)}}},
+        {"VH",
+         "ModVfu",
+         "tipoMod = 4",
+         "",
+         {{"tipoScheda", "AUT"}, {"moduloMG", mg}},
+         {},
+         {{"rifCod", testo("160104")}}},
+        {"MA",
+         "SezVfu",
+         "vfuTipo = 1",
+         "",
+         {{"sezione", "AUT"}, {"numero", "00"}},
+         {},
+         {},
+         false,
+         &MaterialiVFU},
+        // a card of kind ROT: its own quantity in the pair of AUT's, no age pairs
+        {"VC",
+         "SezVfu",
+         "vfuTipo = 2",
+         "",
+         {{"tipoScheda", "ROT"}, {"fisso", "0"}},
+         {{"qtaProprioFRA", ""}, {"qtaPost80FRA", ""}, {"qtaPre80", ""}, {"qtaPost80", ""}, {"qta104", ""}},
+         {}},
+        // a card of kind FRA carries its own and its post-1980 quantities in the FRA pairs alone
+        {"VC",
+         "SezVfu",
+         "vfuTipo = 3",
+         "",
+         {{"tipoScheda", "FRA"}, {"fisso", "0"}},
+         {{"qtaProprioFRA", "qtaProprio"},
+          {"qtaPost80FRA", "qtaPost80"},
+          {"qtaProprio", ""},
+          {"qtaPre80", ""},
+          {"qtaPost80", ""},
+          {"qta104", ""}},
+         {}},
+    };
+    return tutti;
+}
+
+// The parent's columns that a record repeats (its card's waste code or category).
+QStringList colonnePadre(const Caso &c)
+{
+    QStringList out;
+    const QStringList padre = QString::fromLatin1(c.padre).split(QLatin1Char('|'));
+    if (padre.size() == 2)
+        for (const QString &p : padre[1].split(QLatin1Char(',')))
+            out << p.section(QLatin1Char('.'), 1).trimmed().toLower();
+    return out;
+}
+
+enum class Ruolo { Prefisso, Significato, Vuoto, Colonna };
+
+struct Campo
+{
+    Ruolo ruolo;
+    QString colonna; // for Colonna
+};
+
+// What field `i` of the case's record carries.
+Campo campoDi(const Caso &c, int i)
+{
+    const RecordLayout &l = *recordLayout(c.tipo);
+    const FieldSpec &f = l.fields[i];
+    if (l.counter >= 0 && i < KeyPrefixFields)
+        return {Ruolo::Prefisso, {}};
+    if (f.kind == FieldKind::Unit) {
+        // the unit cell of a quantity: its unit column, "qtaX" -> "umiX", "srQta" -> "srUmi"
+        Campo q = campoDi(c, i - 1);
+        if (q.ruolo != Ruolo::Colonna)
+            return q;
+        const int at = q.colonna.indexOf(QLatin1String("qta"), 0, Qt::CaseInsensitive);
+        if (at < 0)
+            return {Ruolo::Colonna, QStringLiteral("unit of ") + q.colonna};
+        q.colonna.replace(at, 3, q.colonna[at].isUpper() ? QStringLiteral("Umi") : QStringLiteral("umi"));
+        return q;
+    }
+    for (const auto &[nome, colonna] : c.alias)
+        if (qstrcmp(nome, f.name) == 0)
+            return *colonna ? Campo{Ruolo::Colonna, QString::fromLatin1(colonna)} : Campo{Ruolo::Vuoto, {}};
+    // the place of a repeated field among those of its name
+    int n = 1;
+    for (int j = 0; j < i; ++j)
+        n += qstrcmp(l.fields[j].name, f.name) == 0 && l.fields[j].kind == f.kind;
+    if (c.materiali && qstrcmp(f.name, "materiale") == 0) {
+        const int colonna = (*c.materiali)[size_t(n - 1)];
+        if (colonna == 0)
+            return {Ruolo::Vuoto, {}};
+        return {Ruolo::Colonna, QStringLiteral("msQta%1").arg(colonna, 2, 10, QLatin1Char('0'))};
+    }
+    if (f.kind == FieldKind::Quantity && qstrcmp(f.name, "operazione") == 0)
+        return {Ruolo::Colonna, QStringLiteral("op:%1%2:%3:qta")
+                                    .arg(QLatin1Char(recuperoDR(n) ? 'R' : 'D'))
+                                    .arg(n)
+                                    .arg(recuperoDR(n) ? 1 : 2)};
+    if (qstrcmp(f.name, "operazioneD") == 0)
+        return {Ruolo::Colonna,
+                QStringLiteral("op:%1:%2:qta").arg(QLatin1String(ListaD[n - 1])).arg(c.posizioneD)};
+    if (qstrcmp(f.name, "operazioneR") == 0)
+        return {Ruolo::Colonna, QStringLiteral("op:R%1:1:qta").arg(n)};
+    if (significati().contains(f.name))
+        return {Ruolo::Significato, {}};
+    return {Ruolo::Colonna, QString::fromLatin1(f.name)};
+}
+
+// The content a case gives a meaning field; the type cell of DR operation cell n says "R" or "D".
+const char *contenutoDi(const Caso &c, int i)
+{
+    const RecordLayout &l = *recordLayout(c.tipo);
+    const char *nome = l.fields[i].name;
+    if (qstrcmp(nome, "tipoOperazione") == 0) {
+        int n = 1;
+        for (int j = 0; j < i; ++j)
+            n += qstrcmp(l.fields[j].name, nome) == 0;
+        return recuperoDR(n) ? "R" : "D";
+    }
+    for (const auto &[n, t] : c.contenuti)
+        if (qstrcmp(n, nome) == 0)
+            return t;
+    return nullptr;
+}
+
+const Value *fissoDi(const Caso &c, const QString &colonna)
+{
+    for (const auto &[n, v] : c.fissi)
+        if (colonna.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// A value written in field `f` as the writer writes its kind; `qta` is the quantity before a unit.
+QByteArray formatta(const FieldSpec &f, const Value &v, const Value &qta = Value::null())
+{
+    switch (f.kind) {
+    case FieldKind::Fixed:
+        return f.fixed;
+    case FieldKind::Text:
+        return formattaTesto(v, f.width);
+    case FieldKind::Number:
+        return QByteArray::number(interoDi(v)).rightJustified(f.width, '0');
+    case FieldKind::Flag:
+        return (v.type() == Value::Type::Boolean ? v.boolValue() : interoDi(v) != 0) ? "1" : "0";
+    case FieldKind::Date:
+        return v.isNull() ? QByteArray(8, ' ')
+                          : v.toDate().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    case FieldKind::Quantity:
+        return formattaQuantita(v.isNull() ? Currency() : v.toCurrency());
+    case FieldKind::Unit:
+        if (qta.isNull() || qta.toCurrency().isZero())
+            return "0";
+        return interoDi(v) == 2 ? "2" : "1";
+    }
+    return {};
+}
+
+// The content of an empty field of its kind.
+QByteArray vuoto(const FieldSpec &f)
+{
+    return formatta(f, f.kind == FieldKind::Text || f.kind == FieldKind::Date ? Value::null() : Value(0));
+}
+
+// Distinct values for the fields of one run. Quantities, texts, dates and numbers differ from every
+// other field's (a number as far as its width allows); flags and unit cells have two values, so each gets a
+// code (its place among the record's flags or units) whose bits the runs write one by one: over the runs no
+// two of a record's flags, or units, have the same values.
+constexpr int Giri = 5;
+
+class Generatore
+{
+public:
+    explicit Generatore(int giro) : m_giro(giro) {}
+    void nuovoRecord() { m_flag = m_unita = 0; }
+    Value valore(const FieldSpec &f)
+    {
+        const int n = ++m_n;
+        switch (f.kind) {
+        case FieldKind::Text:
+            return Value(QString::number(n).left(f.width));
+        case FieldKind::Number: {
+            qint64 modulo = 1;
+            for (int i = 0; i < f.width && modulo < 1000000; ++i)
+                modulo *= 10;
+            return Value(qint32(1 + n % (modulo - 1)));
+        }
+        case FieldKind::Flag:
+            return Value(bit(++m_flag) ? -1 : 0);
+        case FieldKind::Date:
+            return Value(QDate(2001, 1, 1).addDays(n));
+        case FieldKind::Quantity:
+            return Value(Currency::fromRaw(qint64(n) * 10000 + qint64(n % 1000) * 10));
+        case FieldKind::Unit:
+            return Value(bit(++m_unita) ? 2 : 1);
+        case FieldKind::Fixed:
+            break;
+        }
+        return Value::null();
+    }
+
+private:
+    bool bit(int codice) const { return (codice >> m_giro) & 1; }
+    int m_giro;
+    int m_n = 0;
+    int m_flag = 0;
+    int m_unita = 0;
+};
+
+QString nomeCampo(const RecordLayout &l, int i)
+{
+    const FieldSpec &f = l.fields[i];
+    return QStringLiteral("%1 field %2 (position %3, \"%4\")")
+        .arg(QString::fromLatin1(l.type))
+        .arg(i + 1)
+        .arg(f.start)
+        .arg(QString::fromLatin1(f.name));
+}
+
+using Riga = QHash<QString, Value>; // a row's values by lower-case column name
+
+QString selectDi(const Caso &c)
+{
+    const QStringList padre = QString::fromLatin1(c.padre).split(QLatin1Char('|'));
+    QString sql = QStringLiteral("SELECT t.*");
+    if (padre.size() == 2)
+        sql += QStringLiteral(", ") + padre[1];
+    const bool nazione = QByteArray(c.tabella).startsWith("Mod");
+    if (nazione)
+        sql += QStringLiteral(", n.nazDesc");
+    sql += QStringLiteral(" FROM %1 t ").arg(QLatin1String(c.tabella));
+    if (padre.size() == 2)
+        sql += padre[0];
+    if (nazione)
+        sql += QStringLiteral(" LEFT JOIN Nazioni n ON n.nazID = t.nazID");
+    if (*c.dove)
+        sql += QStringLiteral(" WHERE t.") + QLatin1String(c.dove);
+    return sql;
+}
+
+// The row of a case; fails the test when there is not exactly one.
+Riga rigaDi(Connection &cnn, const Caso &c)
+{
+    Riga r;
+    Recordset rs;
+    rs.open(selectDi(c), cnn);
+    EXPECT_FALSE(rs.eof()) << c.tipo << ": no row for " << selectDi(c).toStdString();
+    if (rs.eof())
+        return r;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        r.insert(rs.fieldName(i).toLower(), rs.field(i));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof()) << c.tipo << ": more than one row for " << selectDi(c).toStdString();
+    if (const Operazioni *op = operazioniDi(c)) {
+        Recordset ops;
+        ops.open(QStringLiteral("SELECT Codice, Posizione, qta, Umi FROM %1 WHERE %2 = ?")
+                     .arg(QLatin1String(op->tabella), QLatin1String(op->chiave)),
+                 cnn, Recordset::LockType::ReadOnly, {r.value(QString::fromLatin1(op->chiave).toLower())});
+        for (; !ops.eof(); ops.moveNext()) {
+            const QString cella =
+                QStringLiteral("op:%1:%2:").arg(ops.field(0).toString()).arg(ops.field(1).toLong()).toLower();
+            r.insert(cella + QStringLiteral("qta"), ops.field(2));
+            r.insert(cella + QStringLiteral("umi"), ops.field(3));
+        }
+    }
+    return r;
+}
+
+// The field `i` of `line` against the column it carries in `row`; on a mismatch, names the column
+// or field whose value it holds.
+void confronta(const Caso &c, const QByteArray &line, const Riga &row, const char *verso)
+{
+    const RecordLayout &l = *recordLayout(c.tipo);
+    const bool scrittura = qstrcmp(verso, "write") == 0;
+    auto contenuto = [&](int i) { return line.mid(l.fields[i].start - 1, l.fields[i].width); };
+    auto valoreColonna = [&](int i, const QString &colonna) -> QByteArray {
+        const FieldSpec &f = l.fields[i];
+        const Value qta =
+            f.kind == FieldKind::Unit ? row.value(campoDi(c, i - 1).colonna.toLower()) : Value::null();
+        return formatta(f, row.value(colonna.toLower()), qta);
+    };
+    for (int i = 0; i < l.fields.size(); ++i) {
+        const FieldSpec &f = l.fields[i];
+        const Campo campo = campoDi(c, i);
+        const QByteArray dato = contenuto(i);
+        if (campo.ruolo == Ruolo::Prefisso)
+            continue;
+        if (campo.ruolo == Ruolo::Significato) {
+            const char *atteso = contenutoDi(c, i);
+            if (atteso && scrittura) {
+                EXPECT_EQ(dato.trimmed(), QByteArray(atteso)) << nomeCampo(l, i).toStdString();
+            }
+            continue;
+        }
+        if (campo.ruolo == Ruolo::Vuoto) {
+            if (scrittura) {
+                EXPECT_EQ(dato, vuoto(f)) << nomeCampo(l, i).toStdString() << ": empty in this case";
+            }
+            continue;
+        }
+        if (!row.contains(campo.colonna.toLower())) {
+            ADD_FAILURE() << nomeCampo(l, i).toStdString() << ": the row of " << c.tabella
+                          << " has no column " << campo.colonna.toStdString();
+            continue;
+        }
+        const QByteArray atteso = valoreColonna(i, campo.colonna);
+        if (dato == atteso)
+            continue;
+        // whose value it is: another column of the row (writing), another field of the line (reading);
+        // flags and units have two values, so they name nobody
+        QStringList altri;
+        const bool dueValori = f.kind == FieldKind::Flag || f.kind == FieldKind::Unit;
+        if (scrittura && !dueValori) {
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                try {
+                    if (formatta(f, it.value()) == dato)
+                        altri << it.key();
+                } catch (const AppError &) {
+                    // a column of another kind: not this field's value
+                }
+            }
+        } else if (!dueValori) {
+            for (int j = KeyPrefixFields; j < l.fields.size(); ++j)
+                if (j != i && l.fields[j].kind == f.kind && contenuto(j) == atteso)
+                    altri << nomeCampo(l, j);
+        }
+        ADD_FAILURE() << verso << ", " << nomeCampo(l, i).toStdString() << ", column "
+                      << campo.colonna.toStdString() << ": the file holds \"" << dato.toStdString()
+                      << "\", the column \"" << atteso.toStdString() << "\""
+                      << (altri.isEmpty() ? std::string()
+                                          : (scrittura ? "; the field holds the value of column "
+                                                       : "; the column holds the value of ") +
+                                                altri.join(QStringLiteral(", ")).toStdString());
+    }
+}
+
+} // namespace
+
+class FieldOrderTest : public SubmissionFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The declaration's cards, rows and modules, one of each kind the file carries, with the kinds
+    // and codes that put each record in its place; the cases fill every other column.
+    void struttura()
+    {
+        exec(QStringLiteral("DELETE FROM SezAnag WHERE saID <> 5"));
+        const qint64 rifID = inserisci(QStringLiteral("INSERT INTO SezRif (saID) VALUES (5)"));
+        for (int tipo : {1, 2, 5, 4})
+            exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, ?)"),
+                 {Value(rifID), Value(tipo)});
+        const qint64 intID = inserisci(QStringLiteral("INSERT INTO SezInt (saID) VALUES (5)"));
+        exec(QStringLiteral("INSERT INTO ModInt (intID, tipoMod) VALUES (?, 1)"), {Value(intID)});
+        const qint64 siID = inserisci(QStringLiteral("INSERT INTO SezImb (saID) VALUES (5)"));
+        exec(QStringLiteral("INSERT INTO RecImb (siID, Posizione) VALUES (?, 1)"), {Value(siID)});
+        for (int tipo : {1, 2, 4})
+            exec(QStringLiteral("INSERT INTO ModImb (siID, tipoMod) VALUES (?, ?)"),
+                 {Value(siID), Value(tipo)});
+        const qint64 srID = inserisci(QStringLiteral("INSERT INTO SezRaee (saID, srTipo) VALUES (5, 1)"));
+        exec(QStringLiteral("INSERT INTO RecRaee (srID, Posizione) VALUES (?, 1)"), {Value(srID)});
+        for (int tipo : {1, 2, 4})
+            exec(QStringLiteral("INSERT INTO ModRaee (srID, tipoMod) VALUES (?, ?)"),
+                 {Value(srID), Value(tipo)});
+        const qint64 aut = inserisci(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 1)"));
+        exec(QStringLiteral("INSERT INTO RecVfu (vfuID, Posizione) VALUES (?, 1)"), {Value(aut)});
+        for (int tipo : {1, 2, 4})
+            exec(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod) VALUES (?, ?)"),
+                 {Value(aut), Value(tipo)});
+        exec(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 2), (5, 3)"));
+    }
+
+    QSet<QString> colonne(const char *tabella)
+    {
+        QSet<QString> s;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(tabella)),
+                m_cnn);
+        for (; !rs.eof(); rs.moveNext())
+            s.insert(rs.field(0).toString().toLower());
+        return s;
+    }
+
+    // Gives every column a case's record carries its own value (the fixed ones theirs), and its
+    // module the operation rows of its cells.
+    void riempi(const Caso &c, Generatore &g)
+    {
+        const RecordLayout &l = *recordLayout(c.tipo);
+        const QSet<QString> proprie = colonne(c.tabella);
+        const QStringList padre = colonnePadre(c);
+        QStringList assegna;
+        QList<Value> valori;
+        QMap<QString, Value> celle; // "op:<code>:<place>:qta" or ":umi"
+        g.nuovoRecord();
+        auto assegnaColonna = [&](const QString &colonna, const Value &v) {
+            if (assegna.contains(colonna + QStringLiteral(" = ?"), Qt::CaseInsensitive))
+                return;
+            assegna << colonna + QStringLiteral(" = ?");
+            valori << v;
+        };
+        for (int i = 0; i < l.fields.size(); ++i) {
+            const Campo campo = campoDi(c, i);
+            if (campo.ruolo != Ruolo::Colonna)
+                continue;
+            const Value generato = g.valore(l.fields[i]);
+            const QString colonna = campo.colonna;
+            if (colonna.startsWith(QLatin1String("op:")))
+                celle.insert(colonna, generato);
+            else if (colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0)
+                assegnaColonna(QStringLiteral("nazID"), Value(250));
+            else if (const Value *fisso = fissoDi(c, colonna))
+                assegnaColonna(colonna, *fisso);
+            else if (proprie.contains(colonna.toLower()) && !padre.contains(colonna.toLower()))
+                assegnaColonna(colonna, generato);
+            // else a parent's column, filled by the parent's case
+        }
+        for (const auto &[colonna, v] : c.fissi)
+            if (proprie.contains(QString::fromLatin1(colonna).toLower()))
+                assegnaColonna(QString::fromLatin1(colonna), v);
+        const QString dove = *c.dove ? QStringLiteral(" WHERE ") + QLatin1String(c.dove) : QString();
+        if (!assegna.isEmpty())
+            exec(QStringLiteral("UPDATE %1 SET %2%3")
+                     .arg(QLatin1String(c.tabella), assegna.join(QStringLiteral(", ")), dove),
+                 valori);
+        const Operazioni *op = operazioniDi(c);
+        if (celle.isEmpty() || !op)
+            return;
+        Recordset id;
+        id.open(QStringLiteral("SELECT %1 FROM %2%3")
+                    .arg(QLatin1String(op->chiave), QLatin1String(c.tabella), dove),
+                m_cnn);
+        for (auto it = celle.cbegin(); it != celle.cend(); ++it) {
+            const QStringList parti = it.key().split(QLatin1Char(':'));
+            if (parti[3] != QLatin1String("qta"))
+                continue;
+            exec(QStringLiteral("INSERT INTO %1 (%2, Codice, Posizione, qta, Umi) VALUES (?, ?, ?, ?, ?)")
+                     .arg(QLatin1String(op->tabella), QLatin1String(op->chiave)),
+                 {id.field(0), Value(parti[1]), Value(parti[2].toInt()), it.value(),
+                  celle.value(parti.mid(0, 3).join(QLatin1Char(':')) + QStringLiteral(":umi"))});
+        }
+    }
+
+    // The line of each case from a file of one declaration: the n-th line of its type for the n-th
+    // case of that type.
+    static std::vector<QByteArray> righeDeiCasi(const QByteArray &file)
+    {
+        const QList<QByteArray> linee = righe(file);
+        std::vector<QByteArray> out;
+        QHash<QByteArray, int> visti;
+        for (const Caso &c : casi()) {
+            const int n = visti[c.tipo]++;
+            int trovate = 0;
+            QByteArray riga;
+            for (const QByteArray &l : linee)
+                if (l.startsWith(c.tipo) && trovate++ == n) {
+                    riga = l;
+                    break;
+                }
+            out.push_back(riga);
+        }
+        return out;
+    }
+
+    // A file whose every field holds a value of its own (the cases' contents and fixed values
+    // where they have them), one record per case.
+    static QByteArray fileDeiCasi(int giro)
+    {
+        Generatore g(giro);
+        QHash<QString, Value> scritti; // the values of the cards' columns, repeated by their records
+        QByteArray file = QByteArray(HeaderLength, ' ') + "\r\n";
+        const QByteArray prefisso =
+            ";2014;" + QByteArray("RSSMRA80A01H501U") + ';' + QByteArray(15, '0') + ';';
+        for (const Caso &c : casi()) {
+            if (c.soloScrittura)
+                continue;
+            const RecordLayout &l = *recordLayout(c.tipo);
+            g.nuovoRecord();
+            QByteArray line = c.tipo + prefisso;
+            Value qta;
+            for (int i = KeyPrefixFields; i < l.fields.size(); ++i) {
+                const FieldSpec &f = l.fields[i];
+                const Campo campo = campoDi(c, i);
+                Value v = g.valore(f);
+                QByteArray dato;
+                if (const char *t = contenutoDi(c, i)) {
+                    dato = QByteArray(t).leftJustified(f.width, ' ');
+                } else if (campo.ruolo == Ruolo::Colonna &&
+                           campo.colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0) {
+                    dato = formattaTesto(testo("FRANCIA"), f.width);
+                } else {
+                    if (campo.ruolo == Ruolo::Colonna) {
+                        const QString colonna = campo.colonna.toLower();
+                        if (colonnePadre(c).contains(colonna))
+                            v = scritti.value(colonna);
+                        else if (const Value *fisso = fissoDi(c, campo.colonna))
+                            v = *fisso;
+                        scritti.insert(colonna, v);
+                    }
+                    dato = formatta(f, v, qta);
+                }
+                if (f.kind == FieldKind::Quantity)
+                    qta = v;
+                line += dato + ';';
+            }
+            EXPECT_EQ(line.size(), l.length) << c.tipo;
+            file += line + "\r\n";
+        }
+        return file;
+    }
+};
+
+// The writer: each record of the export, cut by the layout, against the row it was written from.
+TEST_P(FieldOrderTest, TheWriterPutsEveryColumnInTheFieldNamedAfterIt)
+{
+    {
+        Transaction scrittura(m_cnn);
+        struttura();
+        Generatore g(GetParam());
+        for (const Caso &c : casi())
+            riempi(c, g);
+        scrittura.commit();
+    }
+    const std::vector<QByteArray> linee = righeDeiCasi(esporta({5}));
+    for (size_t k = 0; k < casi().size(); ++k) {
+        const Caso &c = casi()[k];
+        ASSERT_FALSE(linee[k].isEmpty()) << "no record " << c.tipo << " for " << selectDi(c).toStdString();
+        confronta(c, linee[k], rigaDi(m_cnn, c), "write");
+    }
+}
+
+// The reader: a file whose fields all differ, imported, each column against the field named after it.
+TEST_P(FieldOrderTest, TheReaderStoresEveryFieldInTheColumnItIsNamedAfter)
+{
+    m_cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
+    QByteArray file = fileDeiCasi(GetParam());
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    ImportaFile imp(m_cnn, 2014);
+    ASSERT_TRUE(imp.importa(buffer)) << imp.errore().toStdString();
+    ASSERT_EQ(imp.importate(), 1);
+    const QList<QByteArray> linee = righe(file);
+    int n = 1; // after the header
+    for (const Caso &c : casi()) {
+        if (c.soloScrittura)
+            continue;
+        confronta(c, linee[n++], rigaDi(m_cnn, c), "read");
+    }
+}
+
+// Each run writes another bit of the flags' and units' codes.
+INSTANTIATE_TEST_SUITE_P(Giri, FieldOrderTest, ::testing::Range(0, Giri));
