@@ -3,6 +3,7 @@
 // use; fresh copies of the fixture databases; the journal settings of the data layer, which the raw
 // SQLite peers take over so that both sides write the same way.
 #include "Connection.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,7 +81,8 @@ inline QString fixtureCopy(const QTemporaryDir &dir, const char *fixture, const 
     QFile::remove(path + QStringLiteral("-journal"));
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
-    QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/") + QString::fromLatin1(fixture) + QStringLiteral(".db"),
+    QFile::copy(testPaths::build(QStringLiteral("fixtures/")) + QString::fromLatin1(fixture) +
+                    QStringLiteral(".db"),
                 path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return path;

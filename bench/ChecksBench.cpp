@@ -12,6 +12,7 @@
 #include "ExportFairRead.h"
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -127,7 +128,7 @@ public:
     Archivio()
     {
         m_path = m_dir.filePath(QStringLiteral("Vek2015.db"));
-        QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/base.db"), m_path);
+        QFile::copy(testPaths::build(QStringLiteral("fixtures/base.db")), m_path);
         QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "ProgramGlobals.h"
 #include "SezAnag.h"
+#include "TestPaths.h"
 #include "VekApplication.h"
 #include "hNav.h"
 #include "tbButton.h"
@@ -26,7 +27,7 @@ qint32 g_firstId = 0;
 void prepara(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("Vek2015.db"));
-    QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/base.db"), path);
+    QFile::copy(testPaths::build(QStringLiteral("fixtures/base.db")), path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     {
         Connection cnn;

@@ -4,6 +4,7 @@
 #include "ProgramGlobals.h"
 #include "Stampe.h"
 #include "SystemServices.h"
+#include "TestPaths.h"
 #include "VekApplication.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ void BM_PrintList(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vek2015.db"));
-    QFile::copy(QStringLiteral(VEK_FIXTURE_DB_DIR "/base.db"), path);
+    QFile::copy(testPaths::build(QStringLiteral("fixtures/base.db")), path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     vekClass::setProgramFolderForTests(dir.path());
     QFile ini(dir.filePath(QStringLiteral("vek2015.ini")));

@@ -12,6 +12,7 @@
 #include "FinestreBase.h"
 #include "IdleStamp.h"
 #include "Startup.h"
+#include "TestPaths.h"
 #include "VekApplication.h"
 #include "mainForm.h"
 #include "vekClass.h"
@@ -42,7 +43,7 @@ QTemporaryDir &programFolder(int which)
     if (!made[which]) {
         made[which] = true;
         const QString db = dir.filePath(QStringLiteral("Vek2015.db"));
-        QFile::copy(QStringLiteral(VEK_BUILT_DB), db);
+        QFile::copy(testPaths::builtDb(), db);
         QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         sqlite3 *h = nullptr;
         sqlite3_open(db.toUtf8().constData(), &h);

@@ -9,6 +9,7 @@
 #include "RegistraListe.h"
 #include "FinestreBase.h"
 #include "Startup.h"
+#include "TestPaths.h"
 #include "VekApplication.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -42,7 +43,7 @@ public:
     Program()
     {
         const QString path = m_dir.filePath(QStringLiteral("Vek2015.db"));
-        QFile::copy(QStringLiteral(VEK_BUILT_DB), path);
+        QFile::copy(testPaths::builtDb(), path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         sqlite3 *h = nullptr;
         sqlite3_open(path.toUtf8().constData(), &h);

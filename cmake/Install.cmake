@@ -28,8 +28,31 @@ foreach(size ${VEK_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 # The sources and licences of the reference lists in the delivered database.
-install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vek2015
-        RENAME fonti-dei-dati.md)
+set(VEK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vek2015)
+install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION ${VEK_DOC_DIR} RENAME fonti-dei-dati.md)
+
+# The copyright file (the program's and the reference lists' licences, with the whole text of
+# CC BY 4.0 from data/anpr/), the changelog and the manual page; the last two compressed as Debian
+# wants them, without a time stamp.
+set(VEK_MAINTAINER "Vek 2015 maintainers <maintainers@users.noreply.c-seed-343f499c.example>")
+file(READ ${CMAKE_SOURCE_DIR}/data/anpr/LICENSE-CC-BY-4.0.txt CC_BY_4_0)
+string(REGEX REPLACE "\n+$" "" CC_BY_4_0 "${CC_BY_4_0}")
+string(REGEX REPLACE "\n[ \t]*(\n[ \t]*)*\n" "\n.\n" CC_BY_4_0 "${CC_BY_4_0}")
+string(REGEX REPLACE "\n" "\n " CC_BY_4_0 " ${CC_BY_4_0}")
+set(vek_package_dir ${CMAKE_BINARY_DIR}/package)
+configure_file(${CMAKE_SOURCE_DIR}/data/debian/copyright.in ${vek_package_dir}/copyright @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog.in ${vek_package_dir}/changelog @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/desktop/Vek2015.1 ${vek_package_dir}/Vek2015.1 COPYONLY)
+add_custom_command(
+  OUTPUT ${vek_package_dir}/changelog.gz ${vek_package_dir}/Vek2015.1.gz
+  COMMAND gzip -9nkf changelog Vek2015.1
+  DEPENDS ${vek_package_dir}/changelog ${vek_package_dir}/Vek2015.1
+  WORKING_DIRECTORY ${vek_package_dir}
+  COMMENT "Compressing the changelog and the manual page"
+  VERBATIM)
+add_custom_target(vek_package_docs ALL DEPENDS ${vek_package_dir}/changelog.gz ${vek_package_dir}/Vek2015.1.gz)
+install(FILES ${vek_package_dir}/copyright ${vek_package_dir}/changelog.gz DESTINATION ${VEK_DOC_DIR})
+install(FILES ${vek_package_dir}/Vek2015.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: `cpack -G DEB` in the build folder. The libraries come from the executable's
 # own links (dpkg-shlibdeps); Qt's Italian texts and the fonts of the prints are named here.
@@ -37,17 +60,21 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vek2015)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vek 2015")
-set(CPACK_PACKAGE_CONTACT "Manutentori di Vek 2015 <vek2015@localhost>")
+set(CPACK_PACKAGE_CONTACT "${VEK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dichiarazione ambientale annuale sui rifiuti (anno 2014)")
+# Debian's lines of the long description are at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Programma con cui un'impresa, o un consulente per molte imprese, compila la dichiarazione
-ambientale annuale sui rifiuti delle proprie unità locali: anagrafiche, schede e moduli,
-verifiche di congruenza, esportazione del file di invio e stampe in PDF.")
+    "Programma con cui un'impresa, o un consulente per molte imprese, compila la
+dichiarazione ambientale annuale sui rifiuti delle proprie unità locali:
+anagrafiche, schede e moduli, verifiche di congruenza, esportazione del file di
+invio e stampe in PDF.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Every print opens in the desktop's PDF viewer (Debian's virtual package pdf-viewer), through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pdf-viewer")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -6,6 +6,14 @@ target_compile_options(project_options INTERFACE
 if(VEK_WERROR)
   target_compile_options(project_options INTERFACE -Werror)
 endif()
+# The optimised builds (the Release build the Debian package is made from) take Debian's usual
+# hardening flags (dpkg-buildflags of Debian 12 with hardening=+all): fortified C library calls, the
+# stack protector, format checks, and relocations made read-only and bound at start. Position-independent
+# code and executables come with Qt and the compiler.
+set(vek_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+target_compile_options(project_options INTERFACE
+  "$<${vek_optimised}:-Wdate-time;-D_FORTIFY_SOURCE=2;-fstack-protector-strong;-Wformat;-Werror=format-security>")
+target_link_options(project_options INTERFACE "$<${vek_optimised}:LINKER:-z,relro;LINKER:-z,now>")
 if(VEK_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)

@@ -12,13 +12,6 @@
 
 namespace submission {
 
-namespace {
-
-// The D list of the MG disposal cells, in file order.
-const char *const ListaD[12] = {"D2", "D3", "D4", "D6", "D7", "D8", "D9", "D10", "D11", "D13", "D14", "D15"};
-
-} // namespace
-
 ImportaFile::ImportaFile(Connection &cnn, qint32 annoDichiarazione) : m_cnn(cnn), m_anno(annoDichiarazione)
 {
     m_gestori["BA"] = [this](const QByteArray &r) { leggiBA(r); };

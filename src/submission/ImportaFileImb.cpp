@@ -8,9 +8,6 @@ namespace submission {
 
 namespace {
 
-const char *const ListaDImb[12] = {"D2", "D3",  "D4",  "D6",  "D7",  "D8",
-                                   "D9", "D10", "D11", "D13", "D14", "D15"};
-
 Currency chili(Currency qta, qint32 umi)
 {
     return umi == 2 ? qta * 1000 : qta;

@@ -8,6 +8,9 @@ const char *const CounterTypes[CounterCount] = {"AA", "AB", "BA", "BB", "BC", "B
                                                 "RB", "RC", "RD", "RE", "RF", "VC", "VD", "VE", "VF", "VG",
                                                 "VH", "IA", "IB", "IC", "ID", "IE", "IF", "MA"};
 
+const char *const ListaD[DisposalCellCount] = {"D2", "D3",  "D4",  "D6",  "D7",  "D8",
+                                               "D9", "D10", "D11", "D13", "D14", "D15"};
+
 namespace {
 
 // Appends fields one after the other: each starts one character after the previous one's ";".

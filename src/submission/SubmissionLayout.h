@@ -53,6 +53,11 @@ constexpr int HeaderLeadLength = 30;
 // The record type of each counter, in counter order (the order of the counts in the header).
 extern const char *const CounterTypes[CounterCount];
 
+// The disposal operations with a cell of their own in the MG disposal records, in file order. D1, D5
+// and D12 have none: landfill has its own field. Writer and reader take the cells from this list.
+constexpr int DisposalCellCount = 12;
+extern const char *const ListaD[DisposalCellCount];
+
 // The four-digit control code of the header, from its lead (first 30 characters) and the total
 // record count. Writer and reader call this one function.
 int codiceControllo(const QByteArray &lead, qint64 totale);

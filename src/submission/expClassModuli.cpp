@@ -4,9 +4,12 @@
 #include "AppError.h"
 
 #include "RowReader.h"
+#include "SubmissionLayout.h"
 #include "SubmissionRecord.h"
 
+using submission::DisposalCellCount;
 using submission::interoDi;
+using submission::ListaD;
 using submission::SubmissionRecord;
 
 namespace {
@@ -35,11 +38,9 @@ int rigaR(const QString &codice)
 
 int rigaD(const QString &codice)
 {
-    static const char *const lista[13] = {"",   "D2",  "D3",  "D4",  "D6",  "D7", "D8",
-                                          "D9", "D10", "D11", "D13", "D14", "D15"};
-    for (int i = 1; i <= 12; ++i)
-        if (codice == QLatin1String(lista[i]))
-            return i;
+    for (int i = 0; i < DisposalCellCount; ++i)
+        if (codice == QLatin1String(ListaD[i]))
+            return i + 1;
     return 0;
 }
 

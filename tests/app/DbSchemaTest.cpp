@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "DbEdit.h"
 #include "DbSchema.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -24,7 +25,7 @@ TEST(DbSchema, BuiltDatabasesPassTheRequiredTableCheck)
     // last year's layout has no packaging card: refused as this year's, accepted as last year's
     EXPECT_FALSE(passes(fixtureDb(QStringLiteral("lastyear")), 0));
     EXPECT_TRUE(passes(fixtureDb(QStringLiteral("lastyear")), 1));
-    EXPECT_TRUE(passes(QStringLiteral(VEK_BUILT_DB), 0));
+    EXPECT_TRUE(passes(testPaths::builtDb(), 0));
 }
 
 TEST(DbSchema, OnlyRealTablesCountWhateverTheirCase)

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "Logo.h"
 #include "SystemColors.h"
+#include "TestPaths.h"
 #include "Twips.h"
 #include "VekApplication.h"
 #include "mainForm.h"
@@ -96,8 +97,8 @@ namespace {
 
 QString renderDir()
 {
-    QDir().mkpath(QStringLiteral(VEK_RENDER_DIR));
-    return QStringLiteral(VEK_RENDER_DIR "/");
+    QDir().mkpath(testPaths::build(QStringLiteral("app-renders")));
+    return testPaths::build(QStringLiteral("app-renders/"));
 }
 
 TEST(QtTexts, EditBoxMenuIsItalian)

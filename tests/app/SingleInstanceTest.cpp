@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "SingleInstance.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess first;
     first.setProcessEnvironment(env);
-    first.start(QStringLiteral(VEK_EXECUTABLE), {QStringLiteral("Sviluppo")});
+    first.start(testPaths::programExecutable(), {QStringLiteral("Sviluppo")});
     ASSERT_TRUE(first.waitForStarted(5000));
     // the lock and the socket are in the user's runtime folder
     const QString name = SingleInstance::nameFor(folder);
@@ -141,7 +142,7 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
 
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(QStringLiteral(VEK_EXECUTABLE), {QStringLiteral("Sviluppo")});
+    second.start(testPaths::programExecutable(), {QStringLiteral("Sviluppo")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
     QFile check(folder + QStringLiteral("vek2015.ini"));
@@ -482,7 +483,7 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
             copie.push_back(std::make_unique<QProcess>());
             copie.back()->setProcessEnvironment(env);
             copie.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            copie.back()->start(QStringLiteral(VEK_COPIA_SONDA), {program.path()});
+            copie.back()->start(testPaths::copiaSonda(), {program.path()});
         }
         auto riga = [](QProcess &p) {
             while (!p.canReadLine())

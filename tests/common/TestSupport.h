@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,12 +24,12 @@
 // Paths of the fixtures built or kept for the tests.
 inline QString fixtureDb(const QString &name)
 {
-    return QStringLiteral(VEK_FIXTURE_DB_DIR "/") + name + QStringLiteral(".db");
+    return testPaths::build(QStringLiteral("fixtures/")) + name + QStringLiteral(".db");
 }
 
 inline QString fixtureFile(const QString &relative)
 {
-    return QStringLiteral(VEK_FIXTURE_SRC_DIR "/") + relative;
+    return testPaths::source(QStringLiteral("tests/fixtures/")) + relative;
 }
 
 // Copies a fixture database into a temporary folder, so a test may change it freely.

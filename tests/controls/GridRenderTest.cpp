@@ -3,6 +3,7 @@
 // checks the marks the picture must show.
 #include "Fonts.h"
 #include "GridTestSupport.h"
+#include "TestPaths.h"
 #include "fndBar.h"
 #include "hNav.h"
 #include "slxLabel.h"
@@ -19,7 +20,7 @@ protected:
     static void SetUpTestSuite()
     {
         installFontSubstitutions();
-        QDir().mkpath(QStringLiteral(VEK_RENDER_DIR));
+        QDir().mkpath(testPaths::build(QStringLiteral("control-renders")));
     }
 };
 
@@ -78,7 +79,7 @@ TEST_F(GridRenderTest, FrozenColumnsWithAnOpenEditor)
     settle();
 
     const QImage img = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_TRUE(img.save(QStringLiteral(VEK_RENDER_DIR "/grid-frozen-editor.png")));
+    ASSERT_TRUE(img.save(testPaths::build(QStringLiteral("control-renders/grid-frozen-editor.png"))));
 
     GridTable *t = m_grid->hfg();
     const QPoint gridAt = m_grid->pos();
@@ -86,7 +87,7 @@ TEST_F(GridRenderTest, FrozenColumnsWithAnOpenEditor)
     // the editor and its surroundings four times larger, to look at its placing
     img.copy(cell.adjusted(-40, -25, 40, 25))
         .scaled(4 * (cell.width() + 80), 4 * (cell.height() + 50))
-        .save(QStringLiteral(VEK_RENDER_DIR "/grid-frozen-editor-zoom.png"));
+        .save(testPaths::build(QStringLiteral("control-renders/grid-frozen-editor-zoom.png")));
 
     // the frozen description shows in the window colour, the fixed code column in the button face
     const QRect desc = t->cellRect(3, 1).translated(gridAt);
@@ -124,10 +125,10 @@ TEST_F(GridRenderTest, NavigatorAndFindBar)
     showForm();
     settle();
     const QImage img = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_TRUE(img.save(QStringLiteral(VEK_RENDER_DIR "/navigator-findbar.png")));
+    ASSERT_TRUE(img.save(testPaths::build(QStringLiteral("control-renders/navigator-findbar.png"))));
     img.copy(QRect(0, 0, 320, 100))
         .scaled(960, 300)
-        .save(QStringLiteral(VEK_RENDER_DIR "/navigator-findbar-zoom.png"));
+        .save(testPaths::build(QStringLiteral("control-renders/navigator-findbar-zoom.png")));
 
     EXPECT_EQ(nav->slNav()->Caption(), QStringLiteral("Scheda RIF 2 di 7"));
     // the bar of the "first" picture: two black columns left of the triangle

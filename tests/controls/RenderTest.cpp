@@ -4,6 +4,7 @@
 #include "ControlsTestSupport.h"
 #include "Fonts.h"
 #include "SystemColors.h"
+#include "TestPaths.h"
 #include "comboCom.h"
 #include "comboKgt.h"
 #include "slxButton.h"
@@ -43,7 +44,7 @@ protected:
     static void SetUpTestSuite()
     {
         installFontSubstitutions();
-        QDir().mkpath(QStringLiteral(VEK_RENDER_DIR));
+        QDir().mkpath(testPaths::build(QStringLiteral("control-renders")));
     }
     void SetUp() override
     {
@@ -67,7 +68,7 @@ protected:
         settle();
         const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QString name = m_control + u'-' + state;
-        img.save(QStringLiteral(VEK_RENDER_DIR "/") + name + QStringLiteral(".png"));
+        img.save(testPaths::build(QStringLiteral("control-renders/")) + name + QStringLiteral(".png"));
         m_shots.append({state, img});
         return img;
     }
@@ -95,7 +96,8 @@ protected:
             x += s.second.width() * scale + pad;
         }
         p.end();
-        sheet.save(QStringLiteral(VEK_RENDER_DIR "/") + m_control + QStringLiteral("-sheet.png"));
+        sheet.save(testPaths::build(QStringLiteral("control-renders/")) + m_control +
+                   QStringLiteral("-sheet.png"));
     }
     static int count(const QImage &img, const QRect &area, const std::function<bool(const QColor &)> &test)
     {

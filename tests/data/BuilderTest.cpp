@@ -2,6 +2,7 @@
 // converts to which, and the lists it refuses to build from.
 #include "Connection.h"
 #include "Recordset.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,7 +16,9 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return name && *name ? QStringLiteral(VEK_BUILDER_FIXTURES "/") + QString::fromLatin1(name) : QString();
+    return name && *name
+               ? testPaths::source(QStringLiteral("tests/fixtures/builder/")) + QString::fromLatin1(name)
+               : QString();
 }
 
 struct BuildCase
@@ -38,7 +41,7 @@ protected:
     int build(const BuildCase &c, QString *err)
     {
         QStringList args{QStringLiteral("--schema"),
-                         QStringLiteral(VEK_SCHEMA),
+                         testPaths::source(QStringLiteral("data/schema.sql")),
                          QStringLiteral("--out"),
                          m_out,
                          QStringLiteral("--municipalities"),
@@ -56,7 +59,7 @@ protected:
         if (*c.shortNames)
             args << QStringLiteral("--short-names") << fixture(c.shortNames);
         QProcess p;
-        p.start(QStringLiteral(VEK_DBBUILD), args);
+        p.start(testPaths::dbBuilder(), args);
         EXPECT_TRUE(p.waitForFinished(60000));
         *err = QString::fromUtf8(p.readAllStandardError());
         return p.exitCode();

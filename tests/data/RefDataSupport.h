@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Recordset.h"
+#include "TestPaths.h"
 #include "Value.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ inline Connection &deliveredDb()
 {
     static Connection cnn;
     if (!cnn.isOpen())
-        cnn.open(QStringLiteral(VEK_DELIVERED_DB), Connection::Mode::ReadOnly);
+        cnn.open(testPaths::builtDb(), Connection::Mode::ReadOnly);
     return cnn;
 }
 

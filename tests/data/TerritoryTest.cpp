@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 #include "RefDataSupport.h"
+#include "TestPaths.h"
 
 #include <QFile>
 
@@ -206,7 +207,7 @@ TEST(Territory, OldMunicipalityCodesLeadToCurrentOnes)
 // The codes in force on a day according to the archive of municipalities the list is built from.
 QSet<int> codesInForce(const QString &day)
 {
-    QFile f(QStringLiteral(VEK_MUNICIPALITY_ARCHIVE));
+    QFile f(testPaths::source(QStringLiteral("data/anpr/ANPR_archivio_comuni.csv")));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     CsvReader r(QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)));

@@ -12,6 +12,7 @@
 #include "RegistraFinestre.h"
 #include "Registra.h"
 #include "SystemServices.h"
+#include "TestPaths.h"
 #include "comboCom.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -67,7 +68,7 @@ void Percorso::avvia(const QString &nome)
 {
     m_db = m_app.folder() + nome;
     QFile::remove(m_db);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_BUILT_DB), m_db));
+    ASSERT_TRUE(QFile::copy(testPaths::builtDb(), m_db));
     QFile(m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_app.linkDatabases(m_db);
 

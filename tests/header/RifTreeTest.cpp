@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "ListsHarness.h"
 #include "Recordset.h"
+#include "TestPaths.h"
 #include "WindowSwitching.h"
 #include "fndBar.h"
 #include "rifTree.h"
@@ -312,7 +313,7 @@ TEST_F(RifTreeTest, FilesEachCodeUnderTheNodeOfItsPrefix)
 TEST_F(RifTreeTest, FullDeliveredListEveryCodeReachableAndHazardMarked)
 {
     const QString copy = m_app.folder() + QStringLiteral("Vek2015.db");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_BUILT_DB), copy));
+    ASSERT_TRUE(QFile::copy(testPaths::builtDb(), copy));
     QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_app.linkDatabases(copy);
     ASSERT_TRUE(m_app.start());

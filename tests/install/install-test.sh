@@ -3,7 +3,7 @@
 # who cannot write there (as root: the user "nobody"): the user's own folder is made, the delivered
 # database copied into it once, the settings kept, a print and an export written there
 # (FirstRunTest.cpp, copied beside the installed program); the program started from its desktop
-# entry's command; then the Debian package made by CPack from the same rules.
+# entry's command; then the Debian package made by CPack from the same rules, checked by lintian.
 #
 #   install-test.sh <build folder> <install_tests executable>
 # Exit status 77 (skipped) where no user without write access can be had.
@@ -26,7 +26,8 @@ prefix=$work/prefix
 # --- the installed tree ---
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 for f in bin/Vek2015 share/vek2015/Vek2015.db share/applications/vek2015.desktop \
-         share/icons/hicolor/48x48/apps/vek2015.png share/icons/hicolor/256x256/apps/vek2015.png; do
+         share/icons/hicolor/48x48/apps/vek2015.png share/icons/hicolor/256x256/apps/vek2015.png \
+         share/man/man1/Vek2015.1.gz share/doc/vek2015/copyright share/doc/vek2015/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/Vek2015" ] || fail "the installed program is not executable"
@@ -93,10 +94,17 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   for d in libqt6widgets6 libsqlite3-0 qt6-translations-l10n fonts-liberation; do
     grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
   done
+  grep -q "pdf-viewer" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "the package does not recommend a PDF viewer"
   files=$(dpkg-deb -c "$deb")
   for f in ./usr/bin/Vek2015 ./usr/share/vek2015/Vek2015.db ./usr/share/applications/vek2015.desktop \
-           ./usr/share/icons/hicolor/64x64/apps/vek2015.png; do
+           ./usr/share/icons/hicolor/64x64/apps/vek2015.png ./usr/share/man/man1/Vek2015.1.gz \
+           ./usr/share/doc/vek2015/copyright ./usr/share/doc/vek2015/changelog.gz; do
     grep -q " $f\$" <<<"$files" || fail "not in the package: $f"
   done
+  # Debian's own checks of a package: no error and no warning.
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
+    cat "$work/lintian.log"
+  fi
 fi
 echo "installed, first start as $(if [ ${#as_user[@]} -gt 0 ]; then echo nobody; else id -un; fi): passed"

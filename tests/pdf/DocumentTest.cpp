@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "PdfTestSupport.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -435,7 +436,7 @@ TEST_F(DocumentTest, TinyDocumentMatchesTheGoldenFile)
     pdf.EndPage();
     const QByteArray bytes = finish();
 
-    const QString golden = QStringLiteral(VEK_FIXTURE_SRC_DIR "/pdf/tiny.pdf");
+    const QString golden = testPaths::source(QStringLiteral("tests/fixtures/pdf/tiny.pdf"));
     QFile file(golden);
     const QByteArray expected = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (bytes != expected) {

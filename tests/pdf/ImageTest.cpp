@@ -3,12 +3,13 @@
 
 #include "AppError.h"
 #include "PdfTestSupport.h"
+#include "TestPaths.h"
 
 namespace {
 
 QString bitmap(const char *name)
 {
-    return QStringLiteral(VEK_FIXTURE_SRC_DIR "/pdf/") + QLatin1String(name);
+    return testPaths::source(QStringLiteral("tests/fixtures/pdf/")) + QLatin1String(name);
 }
 
 using ImageTest = PdfWriterTest;

@@ -3,6 +3,7 @@
 #include "clsPDFCreator.h"
 
 #include "PdfTestSupport.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,9 +33,10 @@ QString writeSample(const QTemporaryDir &dir)
     pdf.LoadFont(QStringLiteral("AriB"), QStringLiteral("Verdana"), 1);
     pdf.LoadFont(QStringLiteral("TimI"), QStringLiteral("Times New Roman"), 2);
     pdf.LoadFont(QStringLiteral("Sym"), QStringLiteral("Symbol"), 0);
-    pdf.LoadImgFromBMPFile(QStringLiteral("Foto"), QStringLiteral(VEK_FIXTURE_SRC_DIR "/pdf/rgb24_3x2.bmp"),
-                           0);
-    pdf.LoadImgFromBMPFile(QStringLiteral("Tav"), QStringLiteral(VEK_FIXTURE_SRC_DIR "/pdf/pal8_2x2.bmp"), 0);
+    pdf.LoadImgFromBMPFile(QStringLiteral("Foto"),
+                           testPaths::source(QStringLiteral("tests/fixtures/pdf/rgb24_3x2.bmp")), 0);
+    pdf.LoadImgFromBMPFile(QStringLiteral("Tav"),
+                           testPaths::source(QStringLiteral("tests/fixtures/pdf/pal8_2x2.bmp")), 0);
 
     // The header, drawn by name; the footer, drawn by every page by itself.
     pdf.StartObject(QStringLiteral("Testa"), 0);

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "Connection.h"
 #include "Recordset.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -593,7 +594,7 @@ class Holder
 public:
     Holder(const QString &how, const QString &path)
     {
-        m_p.start(QStringLiteral(VEK_DB_HOLDER), {how, path});
+        m_p.start(testPaths::dbHolder(), {how, path});
         m_ready = m_p.waitForReadyRead(30000) && m_p.readAll().startsWith("ready");
     }
     ~Holder()
@@ -707,7 +708,7 @@ TEST_P(SharedUpdateTest, AChangeOfAnotherCopyIsNeverOverwritten)
 
     // copy 2 is another process on the same file
     QProcess other;
-    other.start(QStringLiteral(VEK_DB_HOLDER), {QStringLiteral("exec"), path, QString::fromLatin1(c.other)});
+    other.start(testPaths::dbHolder(), {QStringLiteral("exec"), path, QString::fromLatin1(c.other)});
     ASSERT_TRUE(other.waitForFinished(30000));
     ASSERT_EQ(other.exitCode(), 0);
 

@@ -1,6 +1,7 @@
 #include "SubmissionFixture.h"
 
 #include "ImportaFile.h"
+#include "TestPaths.h"
 #include "VerificaFile.h"
 
 #include <QBuffer>
@@ -529,7 +530,7 @@ TEST_F(ImportTest, TheDuplicateCheckUsesTheTaxCodeIndexOnTheDeliveredDatabase)
     riempiDichiarazione();
     const QByteArray file = esporta({5, 6, 7});
     const QString path = m_dir.filePath(QStringLiteral("consegnato.db"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_BUILT_DB), path));
+    ASSERT_TRUE(QFile::copy(testPaths::builtDb(), path));
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     Connection b;
     b.open(path, Connection::Mode::ReadWrite);
