@@ -91,8 +91,10 @@ private:
     bool requiredCheck();
     const Details *selectedDetails() const;
     bool listKeyPress(QKeyEvent *event);
+    // The arrow (and F4, Alt+Down): the municipalities that begin with the text typed, in the open
+    // list; a word when nothing is typed.
+    void elencoDaTesto();
     void pasteText(const QString &text);
-    static QString filtered(const QString &text);
 
     QList<Details> m_details;
     QString m_lastSearched;

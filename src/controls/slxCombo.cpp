@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Cp1252.h"
 #include "FocusValidator.h"
+#include "TestoIncollato.h"
 #include "MessageBoxes.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
@@ -453,11 +454,11 @@ void slxCombo::pasteText(const QString &text)
     if (m_locked)
         return;
     // a one-line field holds no line breaks, and nothing that Windows-1252 cannot hold
-    QString out;
-    for (QChar c : text)
-        if (c.unicode() >= 32 && c.unicode() != 127 && cp1252::canEncode(c))
-            out += c;
-    m_list->lineEdit()->insert(out);
+    TestoIncollato incollato(text, [](QChar c) {
+        return c.unicode() >= 32 && c.unicode() != 127 && cp1252::canEncode(c) ? c : QChar();
+    });
+    incollato.avvisa();
+    m_list->lineEdit()->insert(incollato.testo());
 }
 
 bool slxCombo::listKeyPress(QKeyEvent *event)

@@ -220,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"decimalPoint", 3, Value(0.0), "12.5", Value(12.5), true},
         MatchCase{"decimalComma", 3, Value(0.0), "12,5", Value(12.5), true},
         MatchCase{"pointIsAlwaysDecimal", 3, Value(0.0), "1.234", Value(1.234), true},
+        MatchCase{"leadingPoint", 3, Value(0.0), ".5", Value(0.5), true},
+        MatchCase{"leadingPointThreeDecimals", 3, Value(0.0), ".125", Value(0.125), true},
+        MatchCase{"leadingComma", 3, Value(0.0), ",5", Value(0.5), true},
+        MatchCase{"trailingPoint", 3, Value(0.0), "12.", Value(12.0), true},
+        MatchCase{"loneSeparator", 3, Value(0.0), ".", Value(0.0), false},
+        MatchCase{"currencyLeadingPoint", 4, Value(0), ".5", Value(Currency::fromDouble(0.5)), true},
         MatchCase{"emptyNumber", 3, Value(5.0), "", Value(0.0), true},
         MatchCase{"loneMinus", 3, Value(0.0), "-", Value(0.0), false},
         MatchCase{"editFormUnchanged", 3, Value(1234.5), "1234,500", Value(1234.5), false},
@@ -395,9 +401,11 @@ TEST_F(TextTest, TypedTextIsDroppedWhenTheFieldIsLeftWithoutMatch)
     EXPECT_EQ(m_field->Value(), Value(QStringLiteral("ROMA")));
 }
 
-// A control that does not cause validation takes the focus: the field runs no Match, neither then
-// nor when the focus moves on to a field that validates, and keeps the value it had.
-TEST_F(TextTest, LeavingForAControlThatDoesNotValidateDropsTheTypedText)
+// A control that does not cause validation takes the focus (a list button): the field runs no Match
+// then and keeps what was typed, as typed; the next move of the focus to a field that validates checks
+// it, and the value and its display form follow. A check that skips its Match (the form filling
+// itself) leaves it for the move after.
+TEST_F(TextTest, LeavingForAControlThatDoesNotValidateKeepsTheTypedTextForTheNextCheck)
 {
     struct Case
     {
@@ -406,17 +414,22 @@ TEST_F(TextTest, LeavingForAControlThatDoesNotValidateDropsTheTypedText)
         const char *mask;
         Value value;
         const char *typed;
+        Value matched;
         const char *shown;
     };
     const Case cases[] = {
-        {"quantity", 3, "", Value(1234.5), "99", "1.234,500"},
-        {"masked code", 0, "!@@.@@.@@", Value(QStringLiteral("381200")), "111111", "38.12.00"},
+        {"quantity", 3, "", Value(1234.5), "99,5", Value(99.5), "99,500"},
+        {"masked code", 0, "!@@.@@.@@", Value(QStringLiteral("381200")), "111111",
+         Value(QStringLiteral("111111")), "11.11.11"},
     };
-    auto *button = new QPushButton(QStringLiteral("Annulla"), m_form);
+    auto *button = new QPushButton(QStringLiteral("Lista"), m_form);
     button->setGeometry(10, 80, 80, 24);
     FocusValidator::setCausesValidation(button, false);
     int matches = 0;
+    bool skip = false;
     QObject::connect(m_field, &slxText::Validate, m_field, [&](bool &cancel) {
+        if (skip)
+            return;
         bool mod = false;
         ++matches;
         cancel = !m_field->Match(mod);
@@ -437,13 +450,48 @@ TEST_F(TextTest, LeavingForAControlThatDoesNotValidateDropsTheTypedText)
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
         EXPECT_TRUE(button->hasFocus());
-        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.shown));
-        focusOn(m_next);
-        EXPECT_TRUE(hasFocusWithin(m_next));
+        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(m_field->hasUnreadEdit());
         EXPECT_EQ(matches, 0);
         EXPECT_EQ(m_field->Value(), c.value);
+        // moved on by the form while it fills itself: its check does not read the box
+        skip = true;
+        focusOn(m_next);
+        skip = false;
+        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.typed));
+        // back to the button, then on to a field: checked now
+        focusOn(button);
+        focusOn(m_next);
+        EXPECT_TRUE(hasFocusWithin(m_next));
+        EXPECT_EQ(matches, 1);
+        EXPECT_EQ(m_field->Value(), c.matched);
         EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(m_field->hasUnreadEdit());
     }
+}
+
+// The field left for a button and refused by its check when the focus next moves: the focus goes to
+// it, with what was typed; entering it again keeps that text.
+TEST_F(TextTest, AFieldLeftForAButtonAndRefusedLaterGetsTheFocusWithItsText)
+{
+    auto *button = new QPushButton(QStringLiteral("Lista"), m_form);
+    button->setGeometry(10, 80, 80, 24);
+    FocusValidator::setCausesValidation(button, false);
+    m_field->setControlType(1);
+    QObject::connect(m_field, &slxText::Validate, m_field, [this](bool &cancel) {
+        bool mod = false;
+        cancel = !m_field->Match(mod);
+    });
+    showForm();
+    focusOn(m_field);
+    typeKeys(QStringLiteral("3102"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_field->Text(), QStringLiteral("31/02/    "));
+    focusOn(m_next);
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("31/02/    "));
+    EXPECT_TRUE(m_field->Value().isNull());
 }
 
 TEST_F(TextTest, TypedTextSurvivesAVisitToAnotherWindow)
