@@ -30,7 +30,7 @@ bool editorDiGriglia(const slxText *t)
 
 } // namespace
 
-bool CampoInCorso::prendiTesti(QWidget *form)
+bool CampoInCorso::prendiLasciati(QWidget *form)
 {
     FocusValidator &fv = FocusValidator::instance();
     if (!form || fv.validating())
@@ -40,7 +40,7 @@ bool CampoInCorso::prendiTesti(QWidget *form)
         if (t->isEnabled() && !t->Locked() && !editorDiGriglia(t) && t->hasUnreadEdit() && !fv.validate(t))
             return false;
     }
-    return true;
+    return fv.validatePending(form);
 }
 
 bool CampoInCorso::prendi(QWidget *form)
@@ -61,7 +61,7 @@ bool CampoInCorso::prendi(QWidget *form)
                 return false;
         }
     }
-    if (!prendiTesti(form) || !fv.validatePending(form))
+    if (!prendiLasciati(form))
         return false;
     const QList<slxGrid *> griglie = form->findChildren<slxGrid *>();
     for (slxGrid *g : griglie) {

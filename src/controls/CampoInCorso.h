@@ -9,12 +9,13 @@ class QWidget;
 class CampoInCorso
 {
 public:
-    // The text boxes of `form` holding typed text that no check has read (the box being typed into,
-    // those left for a button that checks nothing) check themselves as when they are left. False
-    // when a check refused: the focus is then on that box, with the check's message.
-    static bool prendiTesti(QWidget *form);
-    // As `prendiTesti`, and also: the box with the focus when its text reads as another value than
-    // the one it compares with, a unit picker left on another unit, the other controls left for
-    // ones that check nothing, and a grid cell being edited (its value is written).
+    // The controls of `form` holding input that no check has read (text typed into a box, also the
+    // box being typed into; the controls left for a button that checks nothing) check themselves as
+    // when they are left. False when a check refused: the focus is then on that control, with the
+    // check's message.
+    static bool prendiLasciati(QWidget *form);
+    // As `prendiLasciati`, and also: the box with the focus when its text reads as another value than
+    // the one it compares with, a unit picker left on another unit, and a grid cell being edited
+    // (its value is written).
     static bool prendi(QWidget *form);
 };

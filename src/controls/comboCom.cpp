@@ -83,10 +83,17 @@ comboCom::comboCom(QWidget *parent) : InnerCombo(parent)
         edit->setText(text);
         edit->setCursorPosition(cursor);
     });
-    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, [this]() { m_changedSinceFocus = true; });
-    connect(m_list, &QComboBox::currentIndexChanged, this, [this]() { m_changedSinceFocus = true; });
-    connect(m_list, &QComboBox::activated, this, [this]() { m_changedSinceFocus = true; });
+    const auto cambiato = [this]() {
+        m_changedSinceFocus = true;
+        if (!m_settingByCode)
+            m_unchecked = true;
+    };
+    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, cambiato);
+    connect(m_list, &QComboBox::currentIndexChanged, this, cambiato);
+    connect(m_list, &QComboBox::activated, this, cambiato);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    // left for a control that checks nothing, a name typed or picked waits for the next check
+    FocusValidator::setUnreadInput(this, [this]() { return m_unchecked; });
     applyColors(false);
     resize(160, m_list->sizeHint().height());
 }
@@ -258,6 +265,7 @@ qint32 comboCom::letValue(const ::Value &myProv, const ::Value &myCom)
         rs->close();
     }
     m_warned = false;
+    m_unchecked = false;
     return code;
 }
 
@@ -343,6 +351,12 @@ void comboCom::elencoDaTesto()
 
 bool comboCom::Match(bool &Modificato)
 {
+    // what the check finds or refuses, it has read
+    struct Letto
+    {
+        bool &nonLetto;
+        ~Letto() { nonLetto = false; }
+    } letto{m_unchecked};
     Modificato = m_changedSinceFocus;
     if (!m_changedSinceFocus) {
         if (m_list->lineEdit()->text().isEmpty() && m_list->currentIndex() < 0)

@@ -50,12 +50,18 @@ slxCombo::slxCombo(QWidget *parent) : InnerCombo(parent)
         edit->setText(text);
         edit->setCursorPosition(cursor);
     });
-    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, [this]() { emit Change(); });
+    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, [this]() {
+        if (!m_settingByCode)
+            m_unchecked = true;
+        emit Change();
+    });
     connect(m_list, &QComboBox::activated, this, [this]() {
         if (!m_settingByCode)
             emit Click();
     });
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    // left for a control that checks nothing, a text typed or picked waits for the next check
+    FocusValidator::setUnreadInput(this, [this]() { return m_unchecked; });
     applyColors();
     resize(120, m_list->sizeHint().height());
 }
@@ -201,6 +207,7 @@ void slxCombo::select(int index)
 {
     if (index < -1 || index >= m_list->count())
         index = -1;
+    m_unchecked = false;
     m_settingByCode = true;
     m_list->setCurrentIndex(index);
     if (index < 0)
@@ -358,6 +365,12 @@ QString slxCombo::getText(const ::Value &Codice) const
 
 bool slxCombo::Match(bool &Modificato)
 {
+    // what the check finds or refuses, it has read
+    struct Letto
+    {
+        bool &nonLetto;
+        ~Letto() { nonLetto = false; }
+    } letto{m_unchecked};
     bool result = true;
     if (m_list->currentIndex() >= 0) {
         result = true;

@@ -58,7 +58,7 @@ void CardForm::mettiFuoco(QWidget *w)
 {
     // what the user typed and left for a button that checks nothing is checked first, as the move
     // of the focus it is: the card's own step checks nothing
-    if (!CampoInCorso::prendiTesti(this))
+    if (!CampoInCorso::prendiLasciati(this))
         return;
     Caricamento guard(this);
     w->setFocus();

@@ -2,12 +2,14 @@
 // several or no match, names with an apostrophe and a blank, a missing postcode, Required.
 #include "ControlsTestSupport.h"
 #include "DbFixture.h"
+#include "FocusValidator.h"
 #include "comboCom.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -318,6 +320,49 @@ TEST_F(MunicipalityTest, RequiredTwoWithTheDefaultMessage)
     }
     ASSERT_EQ(m_boxes.count(), 2);
     EXPECT_EQ(m_boxes.last().text, QStringLiteral("Attenzione, campo Comune richiesto!"));
+}
+
+// A name typed and left for a button that checks nothing stays, and is checked when the focus next
+// moves on; a check that skips it (the form filling itself) leaves it to the move after.
+TEST_F(MunicipalityTest, ANameLeftForAButtonIsCheckedAtTheNextMove)
+{
+    auto *button = new QPushButton(QStringLiteral("Lista"), m_form);
+    button->setGeometry(250, 10, 80, 24);
+    button->show();
+    FocusValidator::setCausesValidation(button, false);
+    bool salta = false;
+    QObject::disconnect(m_com, &comboCom::Validate, nullptr, nullptr);
+    QObject::connect(m_com, &comboCom::Validate, m_com, [&](bool &cancel) {
+        if (salta) {
+            m_results << QStringLiteral("skipped");
+            return;
+        }
+        bool mod = false;
+        cancel = !m_com->Match(mod);
+        m_results << (cancel ? QStringLiteral("refused")
+                      : mod  ? QStringLiteral("changed")
+                             : QStringLiteral("same"));
+    });
+    enter();
+    m_com->innerList()->lineEdit()->selectAll();
+    typeKeys(QStringLiteral("rom"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_TRUE(m_results.isEmpty());
+    EXPECT_EQ(m_com->Text(), QStringLiteral("ROM"));
+    EXPECT_EQ(m_com->Value(), Value(0));
+    salta = true;
+    m_next->setFocus(Qt::OtherFocusReason);
+    settle();
+    salta = false;
+    EXPECT_EQ(m_results, QStringList{QStringLiteral("skipped")}); // its check read nothing...
+    button->setFocus(Qt::OtherFocusReason);
+    settle();
+    m_next->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_EQ(m_com->Value(), Value(58091)); // ... and the next one took it
+    EXPECT_EQ(m_results.last(), QStringLiteral("changed"));
 }
 
 // The picker's arrow: with nothing typed it says what to do; with the beginning of a name it opens the
