@@ -391,6 +391,11 @@ struct TestoDopoLista
     bool sceglie;      // the list is closed by choosing another activity (else by "Chiudi")
 };
 
+void PrintTo(const TestoDopoLista &k, std::ostream *os)
+{
+    *os << k.nome;
+}
+
 class TestoDopoListaSA1 : public SchermoReale, public ::testing::WithParamInterface<TestoDopoLista>
 {};
 
