@@ -12,14 +12,35 @@
 #include "mainForm.h"
 #include "vekClass.h"
 
+namespace {
+
+// The firm fields, in the order of the registry's columns below.
+Value modalClass::*const kCampiDitta[9] = {&modalClass::CodiceFiscale,
+                                           &modalClass::ragioneSociale,
+                                           &modalClass::istatProvincia,
+                                           &modalClass::istatComune,
+                                           &modalClass::via,
+                                           &modalClass::civico,
+                                           &modalClass::cap,
+                                           &modalClass::prefisso,
+                                           &modalClass::telefono};
+const char *const kColonneDitta[9] = {"codFisc", "ragSoc", "prvIstat", "comIstat", "via",
+                                      "civico",  "cap",    "prefTel",  "telefono"};
+
+} // namespace
+
 bool modalClass::getDitta(const Value &codFisc)
 {
     const QString s = nvlStr(codFisc);
     if (s.isEmpty())
         return false;
-    // the firm read last answers without the database while the fields still hold it
-    if (m_dittaLetta == s && nvlStr(CodiceFiscale) == s)
+    // The firm read last answers without the database, with the values read: the lists, the module
+    // forms and the import write the firm fields too, and what they leave there is no registry firm.
+    if (m_dittaLetta == s) {
+        for (int i = 0; i < 9; ++i)
+            this->*kCampiDitta[i] = m_letta[i];
         return true;
+    }
     return leggiDitta(s);
 }
 
@@ -29,15 +50,10 @@ bool modalClass::leggiDitta(const QString &codFisc)
     if (!db->listRsOpen(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), {Value(codFisc)}))
         return false;
     Recordset &rs = db->listRs;
-    CodiceFiscale = rs.field(QStringLiteral("codFisc"));
-    ragioneSociale = rs.field(QStringLiteral("ragSoc"));
-    istatProvincia = rs.field(QStringLiteral("prvIstat"));
-    istatComune = rs.field(QStringLiteral("comIstat"));
-    via = rs.field(QStringLiteral("via"));
-    civico = rs.field(QStringLiteral("civico"));
-    cap = rs.field(QStringLiteral("cap"));
-    prefisso = rs.field(QStringLiteral("prefTel"));
-    telefono = rs.field(QStringLiteral("telefono"));
+    for (int i = 0; i < 9; ++i) {
+        m_letta[i] = rs.field(QString::fromLatin1(kColonneDitta[i]));
+        this->*kCampiDitta[i] = m_letta[i];
+    }
     db->listRs.close();
     m_dittaLetta = nvlStr(CodiceFiscale);
     return true;

@@ -9,7 +9,9 @@ class Recordset;
 
 // The dialog hub: opens the shared dialogs and pick lists, and carries their inputs and results
 // in its public fields. It also caches one registry firm and one waste code; the registry drops the
-// cached firm whenever it changes a firm (dimenticaDitta).
+// cached firm whenever it changes a firm (dimenticaDitta). The firm is cached as it was read, apart
+// from the public firm fields, which other writers (the lists, the module forms before a save, the
+// import of a file) fill with firms of their own.
 class modalClass
 {
 public:
@@ -55,5 +57,6 @@ public:
 private:
     bool leggiDitta(const QString &codFisc);
 
-    QString m_dittaLetta; // the tax code of the registry firm the firm fields hold, or empty
+    QString m_dittaLetta; // the tax code of the registry firm read last, or empty
+    Value m_letta[9];     // that firm's nine firm fields as read
 };

@@ -29,7 +29,9 @@ void CheckReport::riga(const QString &text)
 {
     if (!m_file)
         return;
-    m_buffer += cp1252::encode(text);
+    // a character the code page cannot hold (in a name read from another program's database) is
+    // named by its code, never turned into "?"
+    m_buffer += cp1252::encodeNamed(text);
     m_buffer += "\r\n";
     if (m_buffer.size() >= kFlushAt) {
         if (m_file->write(m_buffer) != m_buffer.size() && m_error.isEmpty())

@@ -37,8 +37,9 @@ struct Finding
 // The report file of a check run and the writers of its findings. The file is opened at the run's
 // first finding (replacing an earlier one, which stays in place when a run finds nothing), holds a
 // banner and, for each declaration with findings, one heading followed by its findings. Lines are
-// Windows-1252 text ended by CR LF. The writers also keep the severity of the declaration under
-// examination: 0 correct, 1 to be checked, 2 wrong.
+// Windows-1252 text ended by CR LF (a character outside the code page written as its code, "[U+0141]").
+// The writers also keep the severity of the declaration under examination: 0 correct, 1 to be
+// checked, 2 wrong.
 class CheckReport
 {
 public:

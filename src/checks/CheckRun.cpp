@@ -31,6 +31,45 @@ void CheckRun::setProvaEsportazione(std::function<ProvaEsportazione(Connection &
 
 const QString CheckRun::kCodiceSviluppo = QStringLiteral("KZXQWV00A00Z000K");
 
+namespace {
+
+// The declarations a run can select: those whose local unit's municipality and province are known.
+const QString kSelezione = QStringLiteral(
+    "FROM (SezAnag INNER JOIN Comuni ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = "
+    "Comuni.prvIstat)) INNER JOIN Province ON SezAnag.prvIstat = Province.prvIstat ");
+
+} // namespace
+
+QString CheckRun::filtroSelezione(const SelezioneVerifica &sel, QList<Value> &params)
+{
+    // shared by the declarations checked and those left out: a declaration whose municipality is
+    // unknown belongs to the chamber of its province
+    const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
+    switch (sel.modo) {
+    case SelezioneVerifica::Provincia:
+        params << Value(sel.codice);
+        return QStringLiteral("(COALESCE(Comuni.comCCIAA, Province.prvCCIAA) = ?") + esportate;
+    case SelezioneVerifica::Dichiarazione:
+        params << Value(sel.codice);
+        return QStringLiteral("(SezAnag.saID = ?") + esportate;
+    default:
+        return sel.esportate ? QString() : QStringLiteral("(SezAnag.ExpID = 0)");
+    }
+}
+
+qint32 CheckRun::giaEsportate(Connection &cnn, SelezioneVerifica sel)
+{
+    sel.esportate = true;
+    QList<Value> params;
+    const QString filtro = filtroSelezione(sel, params);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT COUNT(*) ") + kSelezione + QStringLiteral("WHERE ") +
+                (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" AND ")) +
+                QStringLiteral("(SezAnag.ExpID <> 0)"),
+            cnn, Recordset::LockType::ReadOnly, params);
+    return rs.field(0).toLong();
+}
+
 CheckRun::CheckRun(Connection &cnn, Recordset &lista, CheckReport &report, CheckObserver *observer)
     : m_cnn(cnn), m_lista(lista), m_report(report), m_observer(observer)
 {}
@@ -68,30 +107,10 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     if (sel.marcatura && !esegui(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {}))
         return Esito::NonCompletata;
 
-    // The selection's filter, shared by the declarations checked and those left out: a declaration
-    // whose municipality is unknown belongs to the chamber of its province.
-    QString filtro;
     QList<Value> params;
-    const QString esportate = sel.esportate ? QStringLiteral(")") : QStringLiteral(" AND SezAnag.ExpID = 0)");
-    switch (sel.modo) {
-    case SelezioneVerifica::Provincia:
-        filtro = QStringLiteral("(COALESCE(Comuni.comCCIAA, Province.prvCCIAA) = ?") + esportate;
-        params << Value(sel.codice);
-        break;
-    case SelezioneVerifica::Dichiarazione:
-        filtro = QStringLiteral("(SezAnag.saID = ?") + esportate;
-        params << Value(sel.codice);
-        break;
-    default:
-        if (!sel.esportate)
-            filtro = QStringLiteral("(SezAnag.ExpID = 0)");
-        break;
-    }
-    QString sql = QStringLiteral(
-        "SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc FROM (SezAnag INNER JOIN Comuni "
-        "ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = Comuni.prvIstat)) INNER JOIN "
-        "Province "
-        "ON SezAnag.prvIstat = Province.prvIstat ");
+    const QString filtro = filtroSelezione(sel, params);
+    QString sql =
+        QStringLiteral("SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc ") + kSelezione;
     if (!filtro.isEmpty())
         sql += QStringLiteral("WHERE ") + filtro;
     sql += QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
@@ -195,11 +214,21 @@ void CheckRun::provaEsportazione(qint32 saID)
 {
     if (!m_prova)
         return;
-    for (const ValoreNonEsportabile &v : m_prova(saID))
-        m_report.scriviErrore(v.scheda,
-                              {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
-                                              "file di esportazione.")
-                                   .arg(v.valore, v.campo)});
+    for (const ValoreNonEsportabile &v : m_prova(saID)) {
+        if (v.caratteri)
+            // the report names each such character by its code ("[U+0141]")
+            m_report.scriviErrore(
+                v.scheda,
+                {QStringLiteral("Il valore \"%1\" del campo %2 contiene caratteri che non possono "
+                                "essere scritti nel file di esportazione")
+                     .arg(v.valore, v.campo),
+                 QStringLiteral("(indicati con il loro codice [U+...]): sostituirli o eliminarli.")});
+        else
+            m_report.scriviErrore(v.scheda,
+                                  {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
+                                                  "file di esportazione.")
+                                       .arg(v.valore, v.campo)});
+    }
 }
 
 int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)

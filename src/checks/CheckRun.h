@@ -37,12 +37,14 @@ struct ConteggiVerifica
 };
 
 // A value of a declaration that the submission file cannot carry (a negative quantity, text in a
-// numeric column, a number wider than its field), as the file's writer found it.
+// numeric column, a number wider than its field, a text with characters outside the file's code
+// page), as the file's writer found it.
 struct ValoreNonEsportabile
 {
     QString scheda; // the card (and module) that holds it, as the report's titles name cards
     QString campo;
     QString valore;
+    bool caratteri = false; // a text holding characters that the file cannot carry
 };
 
 // Tries the declaration of a given saID against the submission file's writer and answers every
@@ -78,6 +80,10 @@ public:
 
     static const QString kCodiceSviluppo;
 
+    // The declarations of the selection already exported (those a selection without them leaves
+    // out); throws AppError when they cannot be counted.
+    static qint32 giaEsportate(Connection &cnn, SelezioneVerifica sel);
+
     // The trial of the submission file's writer that every run makes on each declaration, given by
     // the export's side of the program (which the checks do not depend on) for the connection of
     // the run; a declaration with a value that the file cannot carry is wrong, so no marking run
@@ -85,6 +91,8 @@ public:
     static void setProvaEsportazione(std::function<ProvaEsportazione(Connection &)> fabbrica);
 
 private:
+    // The selection's condition (empty for every declaration), its values appended to `params`.
+    static QString filtroSelezione(const SelezioneVerifica &sel, QList<Value> &params);
     bool esegui(const QString &sql, const QList<Value> &params);
     int controllaDichiarazione(bool marcatura, bool modoSviluppo);
     void segnalaNonConsiderate(const QString &filtro, const QList<Value> &params);

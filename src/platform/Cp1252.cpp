@@ -41,18 +41,44 @@ QString decode(const QByteArray &bytes)
     return s;
 }
 
-QByteArray encode(const QString &text, char replacement)
+namespace {
+
+// The bytes of `text`; each character the code page cannot hold (a character outside the basic
+// plane, written in two halves, counts as one) is given to `other`, which appends what stands for it.
+template <class Other> QByteArray encodeWith(const QString &text, Other other)
 {
     QByteArray b;
     b.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int v = byteOf(text[i]);
-        b.append(v < 0 ? replacement : char(v));
-        // a character outside the basic plane is one character, written in two halves
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (v >= 0) {
+            b.append(char(v));
+            continue;
+        }
+        char32_t code = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
+        }
+        other(b, code);
     }
     return b;
+}
+
+} // namespace
+
+QByteArray encode(const QString &text, char replacement)
+{
+    return encodeWith(text, [replacement](QByteArray &b, char32_t) { b.append(replacement); });
+}
+
+QByteArray encodeNamed(const QString &text)
+{
+    return encodeWith(text, [](QByteArray &b, char32_t code) {
+        b.append("[U+");
+        b.append(QByteArray::number(quint32(code), 16).toUpper().rightJustified(4, '0'));
+        b.append(']');
+    });
 }
 
 bool canEncode(QChar c)

@@ -10,6 +10,9 @@ QString decode(const QByteArray &bytes);
 // Characters the code page cannot hold become `replacement`, one for each character (a character
 // outside the basic plane included).
 QByteArray encode(const QString &text, char replacement = '?');
+// The same, with each character the code page cannot hold written as its code point ("[U+0141]",
+// "[U+1F600]"), so that a reader of the text can tell which character it was.
+QByteArray encodeNamed(const QString &text);
 bool canEncode(QChar c);
 bool canEncode(const QString &text);
 // The byte of a character, or -1 when the code page has none.

@@ -140,14 +140,36 @@ EsitoStampa initPdf(PrintState &ps, qint32 saID, const QString &codFisc)
     return esito;
 }
 
+namespace {
+
+std::function<void(const EsitoStampa &)> &avvisoTardivo()
+{
+    static std::function<void(const EsitoStampa &)> mostra;
+    return mostra;
+}
+
+} // namespace
+
+void setAvvisoTardivo(std::function<void(const EsitoStampa &)> mostra)
+{
+    avvisoTardivo() = std::move(mostra);
+}
+
 EsitoStampa closePdf(PrintState &ps)
 {
     ps.pdf->ClosePDFFile();
     const QString path = filePdf;
     ps.pdf.reset();
-    if (!SystemServices::openFile(path))
-        return {QStringLiteral("Il file di stampa è stato creato ma non è stato possibile aprirlo:\r") + path,
-                kInformazione, QString()};
+    const QString nonAperto =
+        QStringLiteral("Il file di stampa è stato creato ma non è stato possibile aprirlo:\r") + path;
+    // the desktop's opener may start and fail afterwards: the user is told where the file is then
+    auto fallito = [nonAperto](int stato) {
+        if (avvisoTardivo())
+            avvisoTardivo()(
+                {nonAperto + u'\r' + SystemServices::openFailureText(stato), kInformazione, QString()});
+    };
+    if (!SystemServices::openFile(path, fallito))
+        return {nonAperto, kInformazione, QString()};
     return {};
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // The prints tell the user nothing themselves: each answers what there is to tell (EsitoStampa),
 // and the window that started it shows it.
 
@@ -18,8 +20,11 @@ EsitoStampa printDichiarazione(PrintState &ps, qint32 saID, const QString &codFi
 // answers an empty text.
 EsitoStampa initPdf(PrintState &ps, qint32 saID, const QString &codFisc);
 // Finishes the file, opens it in the viewer and releases the writer; a viewer that refuses the file
-// is reported.
+// is reported. A viewer that fails after it started is reported later, through the function given
+// to `setAvvisoTardivo`.
 EsitoStampa closePdf(PrintState &ps);
+// Who shows what a print has to tell after it ended (the window that started it may be closed).
+void setAvvisoTardivo(std::function<void(const EsitoStampa &)> mostra);
 // Drops an unfinished print: the writer is released, its partial file removed, and the user told.
 EsitoStampa abbandonaPdf(PrintState &ps, const QString &reason);
 

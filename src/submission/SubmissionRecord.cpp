@@ -90,22 +90,31 @@ qint64 millesimi(Currency qta)
 
 namespace {
 
-// Appends the text field: CR and LF dropped, the code page's bytes, cut or padded with blanks to the width.
-void aggiungiTesto(QByteArray &out, const Value &v, int width)
+// Appends the text field: control characters (CR, LF, TAB, NUL, ESC, ...) dropped, as the reader
+// of the file drops them; the code page's bytes; cut or padded with blanks to the width. Answers
+// false when a character written has no byte in the code page (it is written "?").
+bool aggiungiTesto(QByteArray &out, const Value &v, int width)
 {
     const QString s = v.type() == Value::Type::Text ? v.textValue() : testoDi(v);
+    bool scrivibile = true;
     int n = 0;
-    for (const QChar c : s) {
-        if (n == width)
-            break;
-        // a character beyond the basic plane is one replacement, as the codec makes it
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isLowSurrogate())
+    for (qsizetype i = 0; i < s.size() && n < width; ++i) {
+        const QChar c = s[i];
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
             continue;
         const int b = cp1252::byteOf(c);
+        if (b < 0) {
+            scrivibile = false;
+            // a character beyond the basic plane is one character, written in two halves
+            if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+                ++i;
+        }
         out += b < 0 ? '?' : char(b);
         ++n;
     }
     out.append(width - n, ' ');
+    return scrivibile;
 }
 
 // The text of the first field called `name` in what was written of the record, trimmed; empty when
@@ -260,9 +269,10 @@ void SubmissionRecord::put(const FieldSpec &f, const QByteArray &content)
     m_line += ';';
 }
 
-void SubmissionRecord::fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder)
+void SubmissionRecord::fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder,
+                            bool caratteri)
 {
-    FieldError e{m_layout->type, QByteArray(f.name), value, m_line};
+    FieldError e{m_layout->type, QByteArray(f.name), value, m_line, caratteri};
     if (!m_errors)
         throw e;
     m_errors->append(std::move(e));
@@ -272,8 +282,15 @@ void SubmissionRecord::fail(const FieldSpec &f, const QString &value, const QByt
 SubmissionRecord &SubmissionRecord::testo(const Value &v)
 {
     const FieldSpec &f = next(FieldKind::Text);
-    aggiungiTesto(m_line, v, f.width);
-    m_line += ';';
+    const qsizetype inizio = m_line.size();
+    if (aggiungiTesto(m_line, v, f.width)) {
+        m_line += ';';
+        return *this;
+    }
+    // a character the file cannot carry is never written as a substitute: the value is refused
+    const QByteArray segnaposto = m_line.mid(inizio);
+    m_line.truncate(inizio);
+    fail(f, testoDi(v), segnaposto, true);
     return *this;
 }
 

@@ -9,13 +9,15 @@
 namespace submission {
 
 // A value that its field cannot hold (a negative number, a quantity of ten million or more, an
-// integer with more digits than the width), or a record written against its layout.
+// integer with more digits than the width, a text with characters outside the code page), or a
+// record written against its layout.
 struct FieldError
 {
     QByteArray type;
     QByteArray field;
     QString value;
-    QByteArray line; // the record written up to the field, which tells whose value it is
+    QByteArray line;        // the record written up to the field, which tells whose value it is
+    bool caratteri = false; // a text holding characters that the code page cannot hold
 };
 
 // One record being written: the fields are given in the order of the record's layout, each checked
@@ -52,7 +54,8 @@ private:
     void put(const FieldSpec &f, const QByteArray &content);
     // A value that field `f` cannot hold: throws FieldError, or, when errors are collected, keeps it
     // and writes `placeholder` in the field.
-    void fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder);
+    void fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder,
+              bool caratteri = false);
 
     const RecordLayout *m_layout;
     int m_field = 0;
@@ -74,6 +77,7 @@ inline const QByteArray FineCodici = "ZZZZZZ";
 QString schedaDi(const FieldError &e);
 
 // The field kinds' write rules, for a value that fits (the record checks the fit first).
+// A text: control characters dropped, each character the code page cannot hold written "?".
 QByteArray formattaTesto(const Value &v, int width);
 QByteArray formattaQuantita(Currency qta);
 // The quantity rounded to three decimals, half away from zero, in thousandths.

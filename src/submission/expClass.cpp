@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "Cp1252.h"
 #include "FileWrite.h"
 #include "ReadTransaction.h"
 #include "Recordset.h"
@@ -213,6 +214,10 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
             return true;
         chi = submission::testoDi(sa.field("ragSoc")).trimmed() + QStringLiteral(" (codice fiscale ") +
               submission::testoDi(sa.field("codFisc")).trimmed() + QLatin1Char(')');
+        // the tax code heads every record: one that the file cannot carry stops the declaration
+        const QString codFisc = submission::testoDi(sa.field("codFisc"));
+        if (!cp1252::canEncode(codFisc))
+            throw FieldError{"AA", "codFisc", codFisc, {}, true};
         m_suffisso = ';' + QByteArray::number(m_anno).rightJustified(4, '0').right(4) + ';' +
                      submission::formattaTesto(sa.field("codFisc"), 16) + ';' + timbro(idDichiarazione) + ';';
         addRecordAA(sa);

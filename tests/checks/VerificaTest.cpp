@@ -258,9 +258,9 @@ TEST_F(VerificaTest, ReportThatCannotBeWrittenIsToldAndTheRunStillCounts)
         QStringLiteral("Attenzione, non è stato possibile scrivere il file degli errori:")));
     EXPECT_EQ(conteggi(dlg), (QList<qint32>{2, 0, 0, 2}));
     EXPECT_TRUE(modal->Status);
-    m_app.boxes.answer(1);
-    dlg->slb(0)->Click(); // "Visualizza errori" says so again instead of opening a stale file
-    EXPECT_EQ(m_app.boxes.count(), 2);
+    // no "Visualizza errori": what is there is not this run's report
+    EXPECT_TRUE(dlg->slb(0)->isHidden());
+    salvaSchermata(QStringLiteral("Verifica-file-non-scritto"), dlg);
     EXPECT_TRUE(m_aperti.isEmpty());
     dlg->slb(1)->Click();
 }

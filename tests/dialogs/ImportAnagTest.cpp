@@ -8,6 +8,7 @@
 #include "slxButton.h"
 #include "slxText.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -210,6 +211,54 @@ TEST_F(ImportAnagTest, AFirmThatCannotBeWrittenStopsTheImportAndKeepsTheOnesBefo
     EXPECT_FALSE(db->vekCnn.inTransaction());
     EXPECT_EQ(committedFirms(), 300);
     EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    dlg->unload(1);
+}
+
+// Last year's registry of the fixture and three more firms: one without a tax code, one of a
+// municipality merged away since (15/3, whose successor is 108/1), one without a municipality.
+QString altreDitte(const QTemporaryDir &dir)
+{
+    const QString last = copyFixtureDb(dir, QStringLiteral("lastyearfirms"));
+    Connection cnn;
+    cnn.open(last, Connection::Mode::ReadWrite);
+    cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat) VALUES "
+                               "('', 'SENZA CODICE', 15, 146), ('FUSA', 'COMUNE FUSO SRL', 15, 3), "
+                               "('NESSUNO', 'TRASPORTI SRL', NULL, NULL)"));
+    return last;
+}
+
+TEST_F(ImportAnagTest, AFirmWithoutATaxCodeIsNotCountedAsAlreadyPresent)
+{
+    QTemporaryDir other;
+    startWith(altreDitte(other));
+    importAnag *dlg = open();
+    EXPECT_TRUE(dlg->senzaCodice()->isHidden());
+    dlg->importa();
+    EXPECT_EQ(counters(dlg), (QList<qint32>{6, 4, 1}));
+    EXPECT_FALSE(dlg->senzaCodice()->isHidden());
+    EXPECT_EQ(dlg->senzaCodice()->text(), QStringLiteral("Ditte senza codice fiscale, non importate: 1"));
+    salvaSchermata(QStringLiteral("importAnag-senza-codice"), dlg);
+    dlg->unload(1);
+}
+
+TEST_F(ImportAnagTest, AMunicipalityMergedAwayTakesItsSuccessorsCodes)
+{
+    QTemporaryDir other;
+    startWith(altreDitte(other));
+    importAnag *dlg = open();
+    dlg->importa();
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT CodFisc, prvIstat, comIstat FROM Ditte WHERE CodFisc IN ('FUSA', "
+                           "'NESSUNO', 'D''ANGELO') ORDER BY CodFisc"),
+            db->vekCnn);
+    QStringList ditte;
+    for (; !rs.eof(); rs.moveNext())
+        ditte << QStringLiteral("%1 %2 %3")
+                     .arg(rs.field(0).toString(),
+                          rs.field(1).isNull() ? QStringLiteral("-") : rs.field(1).toString(),
+                          rs.field(2).isNull() ? QStringLiteral("-") : rs.field(2).toString());
+    EXPECT_EQ(ditte, (QStringList{QStringLiteral("D'ANGELO 15 146"), QStringLiteral("FUSA 108 1"),
+                                  QStringLiteral("NESSUNO - -")}));
     dlg->unload(1);
 }
 

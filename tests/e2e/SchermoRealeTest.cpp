@@ -1,12 +1,15 @@
 // What only a real X display with a window manager shows (scripts/e2e-shots.sh runs these on a
 // virtual one): the screen's own pixels of a card after the windows it opens close, the about box
 // opened and closed by mouse and keyboard, a click that follows a question, the question on a
-// changed card when another is chosen from the menu. The input is the X server's (xdotool), not
-// events sent to the widgets. Offscreen these tests are skipped.
+// changed card when another is chosen from the menu, the word on a print that the desktop could not
+// open, text typed into a box that survives a list opened beside it, the word of a grid that refuses
+// input. The input is the X server's (xdotool), not events sent to the widgets. Offscreen these
+// tests are skipped.
 #include "Percorso.h"
 
 #include "Anagrafiche.h"
 #include "CardForm.h"
+#include "ApritoreFinto.h"
 #include "CardTestSupport.h"
 #include "DR_Sezione.h"
 #include "comboCom.h"
@@ -19,6 +22,7 @@
 #include "SezAnag.h"
 #include "SezRif.h"
 #include "pickList.h"
+#include "SystemServices.h"
 #include "hNav.h"
 #include "mainForm.h"
 #include "rifTree.h"
@@ -29,6 +33,7 @@
 #include "tbButton.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -566,6 +571,29 @@ TEST_F(SchermoReale, ANewModulesOperationGridSaysWhyItRefusesInput)
     m_app.boxes.answer(answer::No);
     m->unload(0);
     flushEvents();
+}
+
+// With no program for PDF files, the desktop's opener (xdg-open) starts, so the print ends without
+// a word, and fails a moment later: the message that follows says where the file is. The opener is a
+// stand-in on the PATH that fails as xdg-open does then (exit status 3).
+TEST_F(SchermoReale, APrintTheDesktopCannotOpenSaysWhereItIs)
+{
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
+    ApritoreFinto apritore("sleep 0.2\nexit 3\n");
+    SystemServices::setOpener(nullptr); // the desktop's own opener
+    {
+        RispostaVera risposta(
+            QStringLiteral("Il file di stampa è stato creato ma non è stato possibile aprirlo"), {},
+            QStringLiteral("Return"), QStringLiteral("stampa-non-aperta"));
+        stampa(QStringLiteral("10000000000"));
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 10000)) << "nothing was said";
+        ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+        flushEvents();
+    }
+    const QStringList stampe = QDir(m_app.folder()).entryList({QStringLiteral("vek_2015_prn_*.pdf")});
+    EXPECT_EQ(stampe.size(), 1);
+    sulloSchermo(frmMain, QStringLiteral("stampa-non-aperta-dopo"));
 }
 
 } // namespace

@@ -85,6 +85,26 @@ TEST_F(ListsTest, ListDicShowsTheDeclarationsAndHandsBackTheChosenOne)
     EXPECT_EQ(modal->ragioneSociale, Value(QStringLiteral("ROSSI & FIGLI SRL")));
 }
 
+// A chosen declaration leaves its firm name in the hub's firm fields; the hub's firm look-up still
+// answers with the registry's firm it read, not with that name.
+TEST_F(ListsTest, AChosenDeclarationDoesNotRenameTheFirmOfTheHubsLookUp)
+{
+    start();
+    db->vekCnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via) VALUES "
+                                      "('04444444444', 'FONDERIA VERDI SPA', 15, 146, 'VIA DEL FORNO')"));
+    ASSERT_TRUE(modal->getDitta(Value(QStringLiteral("04444444444"))));
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        listDic *l = as<listDic>(w);
+        select(l->lv(), 4);
+        l->tbb(0)->Click();
+    });
+    ASSERT_TRUE(modal->showDichiarazioni(1, QStringLiteral("01234567897")));
+    ASSERT_EQ(modal->ragioneSociale, Value(QStringLiteral("ROSSI & FIGLI SRL")));
+    ASSERT_TRUE(modal->getDitta(Value(QStringLiteral("04444444444"))));
+    EXPECT_EQ(modal->ragioneSociale, Value(QStringLiteral("FONDERIA VERDI SPA")));
+    EXPECT_EQ(modal->via, Value(QStringLiteral("VIA DEL FORNO")));
+}
+
 TEST_F(ListsTest, ListDicLastYearReadsLastYearsDatabase)
 {
     start(QStringLiteral("lists"), QStringLiteral("listslastyear"));

@@ -24,3 +24,11 @@ TEST(Cp1252, MapsTheHighRangeAndRefusesTheRest)
     EXPECT_EQ(cp1252::encode(QString(QChar(0xD83D)) + u'b'), QByteArray("?b"));
     EXPECT_EQ(cp1252::encode(QString(QChar(0xDE00)) + QChar(0xD83D)), QByteArray("??"));
 }
+
+TEST(Cp1252, NamesWhatItCannotHoldByItsCode)
+{
+    EXPECT_EQ(cp1252::encodeNamed(QString::fromUtf8("SPÓŁKA €")), QByteArray("SP\xD3[U+0141]KA \x80"));
+    EXPECT_EQ(cp1252::encodeNamed(QString::fromUtf8("Ōsaka 北 \U0001F600")),
+              QByteArray("[U+014C]saka [U+5317] [U+1F600]"));
+    EXPECT_EQ(cp1252::encodeNamed(QString(QChar(0xDE00)) + u'b'), QByteArray("[U+DE00]b"));
+}

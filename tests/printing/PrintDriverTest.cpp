@@ -1,11 +1,21 @@
 #include "PrintHarness.h"
 
+#include "ApritoreFinto.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
+#include "RegistraStampe.h"
+#include "SystemServices.h"
 #include "clsPDFCreator.h"
 #include "vekClass.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -135,6 +145,60 @@ TEST_F(DriverTest, ViewerThatRefusesTheFileIsReported)
     ASSERT_EQ(m_boxes.count(), 1);
     EXPECT_EQ(pdfFiles().size(), 1);
     EXPECT_TRUE(m_boxes.last().text.contains(pdfFiles().first()));
+}
+
+// The desktop's opener starts, so the print ends without a word, and fails a moment later (no
+// program for PDF files): the user is told then where the file is, and why it did not open.
+TEST_F(DriverTest, ViewerThatFailsAfterItStartedIsReportedWithThePath)
+{
+    dichiarazione();
+    setAvvisoTardivo(mostraEsito);
+    SystemServices::setOpener([](const QString &, const std::function<void(int)> &failed) {
+        QTimer::singleShot(0, [failed] { failed(3); });
+        return true;
+    });
+    mostraEsito(printDichiarazione(nuovaStampa(), 1, QStringLiteral("01234567897"), QStringLiteral("1")));
+    EXPECT_EQ(m_boxes.count(), 0);
+    m_boxes.answer(answer::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_boxes.count() == 1; }, 5000));
+    setAvvisoTardivo(nullptr);
+    ASSERT_EQ(m_boxes.count(), 1);
+    ASSERT_EQ(pdfFiles().size(), 1);
+    EXPECT_EQ(m_boxes.last().text.toStdString(),
+              (QStringLiteral("Il file di stampa è stato creato ma non è stato possibile aprirlo:\r") +
+               vek->Path() + pdfFiles().first() +
+               QStringLiteral("\rIl programma del sistema che apre i file è terminato con il codice 3 "
+                              "(nessun programma per questo tipo di file)."))
+                  .toStdString());
+    EXPECT_EQ(m_boxes.last().style, 64);
+}
+
+// The desktop's own opener, xdg-open, answers nothing until it ends: its exit status is what tells
+// that the file was not opened. Here a stand-in on the PATH fails as xdg-open does without a
+// program for the file's kind; one that succeeds tells nothing.
+TEST(DesktopOpener, AnOpenerThatFailsAfterItStartedIsToldWithItsExitStatus)
+{
+    ApritoreFinto apritore("");
+    for (const int codice : {3, 0}) {
+        // the file's path arrives whole, as one argument
+        ASSERT_TRUE(
+            apritore.scrivi(QStringLiteral("[ -f \"$1\" ] && exit %1\nexit 2\n").arg(codice).toLatin1()));
+        std::optional<int> stato;
+        bool finito = false;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("una stampa.pdf"));
+        QFile(file).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(SystemServices::openFile(file, [&stato](int s) { stato = s; }));
+        // the opener's end is seen when its process object goes
+        QObject *processo = QCoreApplication::instance()->findChildren<QProcess *>().value(0);
+        ASSERT_NE(processo, nullptr);
+        QObject::connect(processo, &QObject::destroyed, [&finito] { finito = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&finito] { return finito; }, 10000));
+        if (codice == 0)
+            EXPECT_FALSE(stato.has_value());
+        else
+            EXPECT_EQ(stato, std::optional<int>(codice));
+    }
 }
 
 TEST(PrintFormats, QuantitiesAndUnits)

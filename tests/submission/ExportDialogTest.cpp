@@ -183,6 +183,40 @@ TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// A selection whose declarations were exported before, without the option that includes them: the
+// second step says why there is nothing to export, and which option takes them.
+TEST_F(ExportDialogTest, NothingToExportBecauseAlreadyExportedSaysWhy)
+{
+    db->vekCnn.execute(QStringLiteral("INSERT INTO expTab (expID, expDic) VALUES (1, 2)"));
+    db->vekCnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = 1 WHERE saID IN (5, 7)"));
+    scegli(5);
+    verifica({});
+    const QString opzione = QStringLiteral(
+        "tornare alla selezione e scegliere \"anche le dichiarazioni già esportate in precedenza\".");
+    dialogo([&](expForm *f) {
+        click(f->slb(expForm::Lista));
+        click(f->slb(expForm::Procedi));
+        EXPECT_EQ(f->labDic(0)->text(), QStringLiteral("Nessuna dichiarazione esportabile"));
+        EXPECT_EQ(
+            f->labStatus()->text(),
+            QStringLiteral("La dichiarazione selezionata è già stata esportata: per esportarla di nuovo ") +
+                opzione);
+        EXPECT_FALSE(f->slb(expForm::Estrai)->Enabled());
+        shot(f, QStringLiteral("expForm-gia-esportata"));
+        click(f->slb(expForm::TornaASelezione));
+        EXPECT_TRUE(multiplaMilano(f));
+        click(f->slb(expForm::Procedi));
+        EXPECT_EQ(f->labStatus()->text(),
+                  QStringLiteral("Una dichiarazione già esportata non è stata considerata: per includerla ") +
+                      opzione);
+        // with the option that takes them, nothing to explain
+        click(f->slb(expForm::TornaASelezione));
+        f->optInc(expForm::AncheEsportate)->setChecked(true);
+        click(f->slb(expForm::Procedi));
+        EXPECT_TRUE(f->labStatus()->text().isEmpty());
+    });
+}
+
 // The bar follows the writing at the display's pace: with a clock that stands still it is drawn
 // once, when the writing ends.
 TEST_F(ExportDialogTest, TheBarIsDrawnAtTheDisplaysPaceAndAtTheEnd)

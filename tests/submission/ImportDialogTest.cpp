@@ -7,6 +7,7 @@
 #include "RegistraEsportazioni.h"
 #include "dbClass.h"
 #include "mainForm.h"
+#include "modalClass.h"
 #include "slxButton.h"
 #include "slxText.h"
 
@@ -141,6 +142,44 @@ TEST_F(ImportDialogTest, ARefusedFileKeepsTheImportDisabled)
         shot(f, QStringLiteral("Importa-controllo"));
     });
     EXPECT_EQ(m_files.requests()[1].fileName, m_app.folder() + QStringLiteral("Vek2014.000"));
+}
+
+// A new file chosen after an import: the end message of that import goes with its counters.
+TEST_F(ImportDialogTest, ChoosingAnotherFileClearsTheEndOfTheRunBefore)
+{
+    m_files.answer(scrivi(m_file));
+    m_files.answer(scrivi(m_file, QStringLiteral("altro.000")));
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        click(f->slb(1));
+        ASSERT_FALSE(f->labFine()->isHidden());
+        click(f->slb(0));
+        EXPECT_TRUE(f->labFine()->isHidden());
+        EXPECT_EQ(valore(f->slt(2)), 0);
+        EXPECT_EQ(valore(f->slt(3)), 0);
+        EXPECT_EQ(f->labVer()->text(), QString::fromUtf8("Il file selezionato è un'esportazione VEK."));
+        shot(f, QStringLiteral("Importa-nuovo-file"));
+    });
+}
+
+// The import hands each counterpart to the registry through the hub's firm fields; the hub's
+// look-up still answers with the firm as the registry holds it, not with the file's name for it.
+TEST_F(ImportDialogTest, TheHubsFirmLookUpAnswersWithTheRegistrysFirmAfterAnImport)
+{
+    db->vekCnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via) VALUES "
+                                      "('IT02', 'ROTTAMI REGISTRATI SPA', 15, 146, 'VIA REGISTRO')"));
+    ASSERT_TRUE(modal->getDitta(Value(QStringLiteral("IT02"))));
+    m_files.answer(scrivi(m_file));
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        click(f->slb(1));
+    });
+    // the file's last counterpart is the firm the hub read, under the file's name for it
+    ASSERT_EQ(modal->CodiceFiscale, Value(QStringLiteral("IT02")));
+    ASSERT_EQ(modal->ragioneSociale, Value(QStringLiteral("ROTTAMI SRL")));
+    ASSERT_TRUE(modal->getDitta(Value(QStringLiteral("IT02"))));
+    EXPECT_EQ(modal->ragioneSociale, Value(QStringLiteral("ROTTAMI REGISTRATI SPA")));
+    EXPECT_EQ(modal->via, Value(QStringLiteral("VIA REGISTRO")));
 }
 
 TEST_F(ImportDialogTest, ClosingDuringTheRunActsAsAnnulla)

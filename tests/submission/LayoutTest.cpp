@@ -77,6 +77,11 @@ TEST(SubmissionRecord, FieldKindsAreWrittenByTheirRules)
     const Case texts[] = {{"null text", Value::null(), "      ;"},
                           {"cut", Value(QStringLiteral("ABCDEFGH")), "ABCDEF;"},
                           {"CR LF removed", Value(QStringLiteral("A\r\nB")), "AB    ;"},
+                          // every control character is dropped, as the reader drops it
+                          {"controls removed",
+                           Value(QStringLiteral("A\tB\x1B\aC") + QChar(0x85) + u'D' + QChar(0) + u'E'),
+                           "ABCDE ;"},
+                          {"controls take no room", Value(QStringLiteral("\t\t\tABCDEFG")), "ABCDEF;"},
                           {"code page", Value(QStringLiteral("CAFFÈ")), "CAFF\xC8 ;"}};
     for (const Case &c : texts)
         EXPECT_EQ(formattaTesto(c.value, 6) + ';', c.expected) << c.what;
@@ -143,6 +148,12 @@ TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
          },
          "qtaMod"},
         {"wrong kind", [](SubmissionRecord &r) { r.testo(Value(1)); }, "scheda"},
+        // a character the code page cannot hold, within the width written
+        {"text outside the code page",
+         [](SubmissionRecord &r) { r.numero(Value(1)).testo(Value(QString::fromUtf8("15Ł101"))); }, "rifCod"},
+        {"character beyond the basic plane",
+         [](SubmissionRecord &r) { r.numero(Value(1)).testo(Value(QString::fromUtf8("\U0001F600"))); },
+         "rifCod"},
         {"fields missing", [](SubmissionRecord &r) { r.numero(Value(1)).line(); }, "rifCod"}};
     for (const Case &c : cases) {
         SubmissionRecord r("BC", QByteArray(39, ' '));
@@ -154,6 +165,9 @@ TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
             EXPECT_EQ(e.field, c.field) << c.what;
         }
     }
+    // what the width cuts off is not written: no character of it matters
+    SubmissionRecord r("BC", QByteArray(39, ' '));
+    EXPECT_NO_THROW(r.numero(Value(1)).testo(Value(QString::fromUtf8("150101Ł"))));
 }
 
 namespace {

@@ -88,47 +88,129 @@ TEST_F(ProvaScritturaTest, CardsOfElectricalEquipmentAndVehiclesAreNamed)
     }
 }
 
+// Declarations 5 and 7 with one waste card each, wholly delivered by a DR module: the checks let
+// both pass, until a test puts in declaration 5 a value the file cannot carry. A marking check run
+// then leaves 5 out of the export.
+class ProvaScritturaVerifica : public SubmissionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SubmissionFixture::SetUp();
+        registraEsportazioni();
+    }
+
+    // The two declarations; `controparte` names the counterpart of each one's DR module.
+    void dichiarazioni(const QString &controparte5 = QString(), const QString &controparte7 = QString())
+    {
+        for (qint32 saID : {5, 7}) {
+            exec(QStringLiteral(
+                     "INSERT INTO SezRif (saID, rifCod, qtaProd, qtaCons) VALUES (?, '170101', 100, 100)"),
+                 {Value(saID)});
+            const QString nome = saID == 5 ? controparte5 : controparte7;
+            exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, ragSoc, qtaMod, prvIstat) VALUES (?, 2, "
+                                "?, 100, 15)"),
+                 {Value(lastId()), nome.isEmpty() ? Value::null() : Value(nome)});
+        }
+    }
+
+    // A marking run with its report in `m_report`: the findings of declaration 5, as "title | text"
+    // (the text lines joined).
+    std::vector<std::string> marca()
+    {
+        CheckReport report(m_report);
+        Recordset lista;
+        CheckRun run(m_cnn, lista, report);
+        SelezioneVerifica sel;
+        sel.marcatura = true;
+        EXPECT_EQ(run.eseguiVerifica(sel), CheckRun::Esito::Completata);
+        EXPECT_EQ(run.conteggi().corrette, 1);
+        EXPECT_EQ(run.conteggi().errate, 1);
+        std::vector<std::string> findings;
+        for (const Finding &f : report.findings())
+            if (f.saID == 5)
+                findings.push_back(
+                    (f.titolo + QStringLiteral(" | ") + f.righe.join(QLatin1Char(' ')).trimmed())
+                        .toStdString());
+        return findings;
+    }
+
+    // The declarations marked exportable.
+    QList<qint32> marcate()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT saID FROM SezAnag WHERE (saExp = True) ORDER BY saID"), m_cnn);
+        QList<qint32> ids;
+        for (; !rs.eof(); rs.moveNext())
+            ids << rs.field(0).toLong();
+        return ids;
+    }
+
+    QString m_report = m_dir.filePath(QStringLiteral("Vek2015Err.txt"));
+};
+
 // A declaration that the checks let pass (its only section is sound) but whose registry holds values
 // the file cannot carry, as an outside edit of the database can leave: the checks report it as wrong,
 // the marking leaves it out, and the export writes the declarations that remain.
-TEST_F(ProvaScritturaTest, TheChecksLeaveOutWhatTheFileCannotCarrySoTheExportWritesTheRest)
+TEST_F(ProvaScritturaVerifica, TheChecksLeaveOutWhatTheFileCannotCarrySoTheExportWritesTheRest)
 {
-    registraEsportazioni();
-    for (qint32 saID : {5, 7}) {
-        exec(QStringLiteral(
-                 "INSERT INTO SezRif (saID, rifCod, qtaProd, qtaCons) VALUES (?, '170101', 100, 100)"),
-             {Value(saID)});
-        exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, qtaMod, prvIstat) VALUES (?, 2, 100, 15)"),
-             {Value(lastId())});
-    }
+    dichiarazioni();
     exec(QStringLiteral("UPDATE SezAnag SET Addetti = -3, REA = 'ABC' WHERE saID = 5"));
-
-    CheckReport report(m_dir.filePath(QStringLiteral("Vek2015Err.txt")));
-    Recordset lista;
-    CheckRun run(m_cnn, lista, report);
-    SelezioneVerifica sel;
-    sel.marcatura = true;
-    ASSERT_EQ(run.eseguiVerifica(sel), CheckRun::Esito::Completata);
-    EXPECT_EQ(run.conteggi().corrette, 1);
-    EXPECT_EQ(run.conteggi().errate, 1);
-    std::vector<std::string> findings;
-    for (const Finding &f : report.findings())
-        if (f.saID == 5)
-            findings.push_back((f.titolo + QStringLiteral(" | ") + f.righe.value(0)).toStdString());
-    EXPECT_EQ(findings, (std::vector<std::string>{
-                            "Scheda SA1 | Il valore \"ABC\" del campo REA non può essere scritto nel file di "
-                            "esportazione.",
-                            "Scheda SA1 | Il valore \"-3\" del campo Addetti non può essere scritto nel file "
-                            "di esportazione."}));
-
-    Recordset marcate;
-    marcate.open(QStringLiteral("SELECT saID FROM SezAnag WHERE (saExp = True) ORDER BY saID"), m_cnn);
-    QList<qint32> ids;
-    for (; !marcate.eof(); marcate.moveNext())
-        ids << marcate.field(0).toLong();
+    EXPECT_EQ(marca(), (std::vector<std::string>{
+                           "Scheda SA1 | Il valore \"ABC\" del campo REA non può essere scritto nel file di "
+                           "esportazione.",
+                           "Scheda SA1 | Il valore \"-3\" del campo Addetti non può essere scritto nel file "
+                           "di esportazione."}));
+    const QList<qint32> ids = marcate();
     EXPECT_EQ(ids, QList<qint32>{7});
     int dichiarazioni = 0;
     for (const QByteArray &riga : righe(esporta(ids))) // the export of the marked ones succeeds
         dichiarazioni += riga.startsWith("AA") ? 1 : 0;
     EXPECT_EQ(dichiarazioni, 1);
+}
+
+// Names and streets that reached the database by other ways (last year's registry, another program)
+// with characters outside the file's code page: the checks refuse the declaration, naming each value
+// with its card and field and each character by its code, and no export writes a substitute for them.
+TEST_F(ProvaScritturaVerifica, TextTheFileCannotCarryIsRefusedByTheChecksAndNeverExported)
+{
+    dichiarazioni(QString::fromUtf8("FONDERIA \U0001F525 SRL"), QStringLiteral("FONDERIA VERDI SPA"));
+    exec(QStringLiteral("UPDATE SezAnag SET RagSoc = ?, Via = ? WHERE saID = 5"),
+         {Value(QString::fromUtf8("SPÓŁKA ŁÓDŹ")), Value(QString::fromUtf8("Via Ōsaka 北"))});
+    const std::string motivo = " contiene caratteri che non possono essere scritti nel file di esportazione "
+                               "(indicati con il loro codice [U+...]): sostituirli o eliminarli.";
+    EXPECT_EQ(marca(),
+              (std::vector<std::string>{
+                  "Scheda SA1 | Il valore \"SPÓŁKA ŁÓDŹ\" del campo ragSoc" + motivo,
+                  "Scheda SA1 | Il valore \"Via Ōsaka 北\" del campo via" + motivo,
+                  "Scheda RIF codice: 170101 - modulo DR n. 1 | Il valore \"FONDERIA \U0001F525 SRL\" "
+                  "del campo ragSoc" +
+                      motivo}));
+    // the report names each character by its code, where a code page's "?" would hide which it was
+    QFile file(m_report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray testo = file.readAll();
+    EXPECT_TRUE(testo.contains("Nome o Ragione sociale: SP\xD3[U+0141]KA [U+0141]\xD3"
+                               "D[U+0179]\r\n"));
+    EXPECT_TRUE(testo.contains("Il valore \"Via [U+014C]saka [U+5317]\" del campo via"));
+    EXPECT_TRUE(testo.contains("FONDERIA [U+1F525] SRL"));
+    EXPECT_FALSE(testo.contains('?'));
+
+    // not marked, so the export leaves it out
+    const QList<qint32> ids = marcate();
+    EXPECT_EQ(ids, QList<qint32>{7});
+    const QByteArray esportato = esporta(ids);
+    EXPECT_FALSE(esportato.contains('?'));
+    EXPECT_TRUE(esportato.contains("FONDERIA VERDI SPA"));
+
+    // and an export asked for it all the same stops there, with no substitute written
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+    ASSERT_TRUE(exp.startExport(&buffer));
+    EXPECT_FALSE(exp.addDichiarazione(5));
+    EXPECT_TRUE(exp.lastError().contains(QString::fromUtf8(
+        "nel record AA il valore \"SPÓŁKA ŁÓDŹ\" che non può essere scritto nel campo ragSoc.")))
+        << exp.lastError().toStdString();
+    EXPECT_FALSE(buffer.data().contains('?'));
 }

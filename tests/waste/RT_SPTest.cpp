@@ -563,6 +563,32 @@ TEST_F(RT_SPTest, ASaveWhoseRegistrationFailsWritesNothing)
     apriFinestra(100);
 }
 
+// A module hands its counterpart to the registry through the hub's firm fields. When the registry
+// got that firm meanwhile (another copy of the program added it, and a look-up read it), the
+// registry keeps its firm, and the hub's look-up answers with it, not with the module's name.
+TEST_F(RT_SPTest, ASavedCounterpartDoesNotRenameTheFirmOfTheHubsLookUp)
+{
+    RT_SP *m = apri({});
+    ASSERT_TRUE(m);
+    const QString cf = nuovaPartitaIva();
+    EXPECT_TRUE(digita(m->slt(0), cf));
+    EXPECT_FALSE(m->dittaInRubrica);
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("NOME DEL MODULO SRL")));
+    EXPECT_TRUE(comune(m, QStringLiteral("Roma")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("VIA APPIA")));
+    EXPECT_TRUE(digita(m->slt(7), QStringLiteral("12")));
+    esegui(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via) VALUES ('%1', "
+                          "'NOME IN ARCHIVIO SRL', 15, 146, 'VIA DANTE')")
+               .arg(cf));
+    ASSERT_TRUE(modal->getDitta(Value(cf)));
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
+    ASSERT_EQ(modal->ragioneSociale, Value(QStringLiteral("NOME DEL MODULO SRL")));
+    ASSERT_TRUE(modal->getDitta(Value(cf)));
+    EXPECT_EQ(modal->ragioneSociale, Value(QStringLiteral("NOME IN ARCHIVIO SRL")));
+    EXPECT_EQ(modal->via, Value(QStringLiteral("VIA DANTE")));
+    apriFinestra(100);
+}
+
 // Another copy of the program on the same file changes the shown module (the French firm, 3 t)
 // after the window read it; the user types another quantity and saves. Another column's change
 // stays beside the new quantity; a quantity changed by both refuses the save with the conflict,

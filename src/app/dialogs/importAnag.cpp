@@ -7,6 +7,7 @@
 #include "NullValues.h"
 #include "MessageBoxes.h"
 #include "Connection.h"
+#include "ConversioneComuni.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 #include <QSet>
 
@@ -52,6 +54,12 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
         m_slt[i]->setGeometry(404, 64 + i * 32, 100, 26);
         m_slt[i]->setValue(Value(0));
     }
+    // said only when last year's registry holds firms without a tax code
+    m_senzaCodice = new QLabel(this);
+    m_senzaCodice->setGeometry(8, 206, 240, 32);
+    m_senzaCodice->setWordWrap(true);
+    m_senzaCodice->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
+    m_senzaCodice->hide();
     m_pb = new QProgressBar(this);
     m_pb->setGeometry(8, 166, 504, 20);
     m_pb->setTextVisible(false);
@@ -144,12 +152,26 @@ void importAnag::importa()
                 if (thisYear[j].compare(old.fieldName(i), Qt::CaseInsensitive) == 0)
                     common.append({i, j});
         const int codFiscCol = old.fieldIndex(QStringLiteral("CodFisc"));
+        // The municipality codes: a firm of a municipality merged away since last year takes its
+        // successor's codes, as a declaration copied from last year does.
+        auto colonna = [&thisYear](const char *name) {
+            for (int j = 0; j < thisYear.size(); ++j)
+                if (thisYear[j].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return j;
+            return -1;
+        };
+        const int prvDa = old.fieldIndex(QStringLiteral("prvIstat"));
+        const int comDa = old.fieldIndex(QStringLiteral("comIstat"));
+        const int prvA = colonna("prvIstat");
+        const int comA = colonna("comIstat");
+        const bool conComuni = prvDa >= 0 && comDa >= 0 && prvA >= 0 && comA >= 0;
         // The firms are written in batches, each one transaction: a commit per firm would make a
         // long import wait on the disk. A batch is committed before the user is asked whether to
         // stop and when the copy ends in any way, so an interrupted import keeps what it imported.
         constexpr int batchSize = 250;
         Connection &cnn = db->vekCnn;
         int letti = 0, importati = 0, confermati = 0, inBatch = 0;
+        int senzaCodice = 0;              // read and not inserted, but not "already present" either
         std::optional<Transaction> lotto; // the batch being written; rolls back unless committed
         auto conferma = [&]() {
             if (lotto) {
@@ -163,7 +185,10 @@ void importAnag::importa()
             m_pb->setValue(letti);
             m_slt[Elaborate]->setValue(Value(letti));
             m_slt[Importate]->setValue(Value(importati));
-            m_slt[Scartate]->setValue(Value(letti - importati));
+            m_slt[Scartate]->setValue(Value(letti - importati - senzaCodice));
+            m_senzaCodice->setText(QStringLiteral("Ditte senza codice fiscale, non importate: ") +
+                                   QString::number(senzaCodice));
+            m_senzaCodice->setVisible(senzaCodice > 0);
         };
         // The counters and the progress bar are redrawn at the pace of `CadenzaVista`, and whenever
         // the copy pauses or ends. Pending events (the "Interrompi" button) are handled every few
@@ -173,6 +198,7 @@ void importAnag::importa()
         ultimiEventi.start();
         const QString selectDitta = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
         try {
+            const ConversioneComuni conversione(cnn);
             while (!old.eof()) {
                 if (!lotto)
                     lotto.emplace(cnn);
@@ -184,11 +210,23 @@ void importAnag::importa()
                         rs.addNew();
                         for (const Common &c : std::as_const(common))
                             rs.setField(c.to, old.field(c.from));
+                        const Value prv = conComuni ? old.field(prvDa) : Value();
+                        const Value com = conComuni ? old.field(comDa) : Value();
+                        if (prv.isNumber() && com.isNumber()) {
+                            const QPair<qint32, qint32> ora =
+                                conversione.converti(prv.toLong(), com.toLong());
+                            if (ora != qMakePair(prv.toLong(), com.toLong())) {
+                                rs.setField(prvA, Value(ora.first));
+                                rs.setField(comA, Value(ora.second));
+                            }
+                        }
                         rs.update();
                         ++importati;
                         ++inBatch;
                     }
                     rs.close();
+                } else {
+                    ++senzaCodice;
                 }
                 ++letti;
                 if (inBatch >= batchSize)

@@ -2,6 +2,7 @@
 
 #include "VekForm.h"
 
+class QLabel;
 class QProgressBar;
 class slxButton;
 class slxLabel;
@@ -23,6 +24,7 @@ public:
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
     QProgressBar *pb() const { return m_pb; }
+    QLabel *senzaCodice() const { return m_senzaCodice; }
     bool inCorso() const { return m_running; }
 
     // "Importa": runs the copy, yielding to the event loop after each firm.
@@ -37,6 +39,7 @@ private:
 
     slxLabel *m_sll;
     slxText *m_slt[NumeroCaselle];
+    QLabel *m_senzaCodice;
     QProgressBar *m_pb;
     slxButton *m_slb[NumeroPulsanti];
     bool m_cancel = false;

@@ -196,13 +196,16 @@ void Verifica::primoPulsante()
         avviaVerifica();
         return;
     }
-    if (!m_erroreFile.isEmpty()) {
-        avvisoFileErrori();
-        return;
-    }
-    if (!SystemServices::openFile(fileErrori()))
-        MessageBoxes::show(QStringLiteral("Impossibile aprire il file degli errori:") + u'\r' + fileErrori(),
-                           mbstyle::Exclamation, vek ? vek->Caption() : QString(), this);
+    const QString nonAperto =
+        QStringLiteral("Impossibile aprire il file degli errori:") + u'\r' + fileErrori();
+    const QString titolo = vek ? vek->Caption() : QString();
+    // the desktop's opener may also fail after it started, when this window may be closed
+    auto fallito = [nonAperto, titolo](int stato) {
+        MessageBoxes::show(nonAperto + u'\r' + SystemServices::openFailureText(stato), mbstyle::Exclamation,
+                           titolo);
+    };
+    if (!SystemServices::openFile(fileErrori(), fallito))
+        MessageBoxes::show(nonAperto, mbstyle::Exclamation, titolo, this);
 }
 
 void Verifica::secondoPulsante()
@@ -290,7 +293,9 @@ void Verifica::eseguiVerifica(qint32 modo, qint32 codice, bool esportate, bool m
     mostraConteggi(conteggi);
     if (conteggi.totale == 0)
         m_pb->setValue(1);
-    if (conteggi.daControllare > 0 || conteggi.errate > 0 || conteggi.nonConsiderate > 0) {
+    // a report that could not be written is not offered: the file in its place is an earlier run's
+    if (m_erroreFile.isEmpty() &&
+        (conteggi.daControllare > 0 || conteggi.errate > 0 || conteggi.nonConsiderate > 0)) {
         m_slb[AvviaVerifica]->setCaption(QStringLiteral("Visualizza errori"));
         m_slb[AvviaVerifica]->setVisible(true);
     }

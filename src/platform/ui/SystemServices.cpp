@@ -1,17 +1,21 @@
 #include "SystemServices.h"
 
+#include <QCoreApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 std::function<QDateTime()> g_clock;
 std::function<qint64()> g_ms;
 std::function<int()> g_digit;
-std::function<bool(const QString &)> g_open;
+SystemServices::Opener g_open;
 bool g_hourglass = false;
 } // namespace
 
@@ -42,11 +46,43 @@ int SystemServices::randomDigit()
     return int(QRandomGenerator::global()->bounded(10));
 }
 
-bool SystemServices::openFile(const QString &path)
+bool SystemServices::openFile(const QString &path, std::function<void(int)> failed)
 {
     if (g_open)
-        return g_open(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return g_open(path, failed);
+    // The desktop's opener answers only whether it started; where it is xdg-open, it is run here
+    // so that its exit status (3: no program for the file's kind, 4: the program failed) is known.
+    // The path is its one argument, never a command line; it is absolute, so never read as an option.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(xdgOpen);
+    opener->setArguments({QFileInfo(path).absoluteFilePath()});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int exitCode, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if ((status != QProcess::NormalExit || exitCode != 0) && failed)
+                             failed(status == QProcess::NormalExit ? exitCode : -1);
+                     });
+    opener->start();
+    if (opener->waitForStarted())
+        return true;
+    delete opener;
+    return false;
+}
+
+QString SystemServices::openFailureText(int exitStatus)
+{
+    if (exitStatus < 0)
+        return QStringLiteral("Il programma del sistema che apre i file si è interrotto.");
+    QString text = QStringLiteral("Il programma del sistema che apre i file è terminato con il codice %1")
+                       .arg(exitStatus);
+    if (exitStatus == 3)
+        text += QStringLiteral(" (nessun programma per questo tipo di file)");
+    return text + u'.';
 }
 
 void SystemServices::setClock(std::function<QDateTime()> clock)
@@ -62,6 +98,12 @@ void SystemServices::setRandomDigit(std::function<int()> digit)
     g_digit = std::move(digit);
 }
 void SystemServices::setOpenFile(std::function<bool(const QString &)> open)
+{
+    g_open =
+        open ? Opener([open](const QString &path, const std::function<void(int)> &) { return open(path); })
+             : Opener();
+}
+void SystemServices::setOpener(Opener open)
 {
     g_open = std::move(open);
 }

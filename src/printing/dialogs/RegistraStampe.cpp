@@ -3,6 +3,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "PrintDriver.h"
 #include "PrintRiepilogo.h"
 #include "SA2.h"
 #include "SezAnag.h"
@@ -69,6 +70,7 @@ void registraStampe()
 {
     FormRegistry::set(QStringLiteral("prnDich"), [](QWidget *p) { return new prnDich(p); });
     FormRegistry::set(QStringLiteral("prnList"), [](QWidget *p) { return new prnList(p); });
+    setAvvisoTardivo(mostraEsito);
     SA2::setStampa([] {
         PrintState ps = statoStampa();
         mostraEsito(printRiepilogo(ps, vek->Sa1ID, vek->CodiceFiscale, datiRiepilogo()));

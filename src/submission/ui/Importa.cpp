@@ -241,6 +241,7 @@ void Importa::verificaFile()
 {
     const bool clessidra = setClessidra(true);
     m_labCheck->hide();
+    m_labFine->hide(); // the end of an earlier run is no word on this file
     m_pb->setValue(0);
     m_slb[AvviaImportazione]->setEnabled(false);
     m_verificato.reset();

@@ -24,7 +24,7 @@ void registraProvaEsportazione()
         return [prova](qint32 saID) {
             QVector<ValoreNonEsportabile> valori;
             for (const submission::FieldError &e : prova->valoriNonScrivibili(saID))
-                valori.append({submission::schedaDi(e), QString::fromLatin1(e.field), e.value});
+                valori.append({submission::schedaDi(e), QString::fromLatin1(e.field), e.value, e.caratteri});
             return valori;
         };
     });

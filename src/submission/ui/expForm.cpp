@@ -1,6 +1,7 @@
 #include "expForm.h"
 
 #include "CadenzaVista.h"
+#include "CheckRun.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -251,10 +252,38 @@ void expForm::verificaDichiarazioni()
                                    : QString::number(ko) +
                                          QStringLiteral(" dichiarazioni non esportabili perchè errate"));
     m_labStatus->clear();
+    if (ok <= 0 && m_optInc[NonEsportate]->isChecked())
+        m_labStatus->setText(giaEsportate(singola, codice));
     m_pb->setRange(0, qMax(ok, 1));
     m_pb->setValue(0);
     m_slFrame[1]->parentWidget()->show();
     m_slFrame[0]->parentWidget()->hide();
+}
+
+QString expForm::giaEsportate(bool singola, qint32 codice)
+{
+    SelezioneVerifica sel;
+    sel.modo = singola ? SelezioneVerifica::Dichiarazione : SelezioneVerifica::Provincia;
+    sel.codice = codice;
+    qint32 n = 0;
+    try {
+        n = CheckRun::giaEsportate(db->vekCnn, sel);
+    } catch (const AppError &) {
+        return QString(); // only an explanation is missing
+    }
+    if (n == 0)
+        return QString();
+    const QString opzione = QStringLiteral("tornare alla selezione e scegliere \"") +
+                            m_optInc[AncheEsportate]->text() + QStringLiteral("\".");
+    if (singola)
+        return QStringLiteral(
+                   "La dichiarazione selezionata è già stata esportata: per esportarla di nuovo ") +
+               opzione;
+    return (n == 1
+                ? QStringLiteral("Una dichiarazione già esportata non è stata considerata: per includerla ")
+                : QString::number(n) + QStringLiteral(" dichiarazioni già esportate non sono state "
+                                                      "considerate: per includerle ")) +
+           opzione;
 }
 
 void expForm::tornaASelezione()

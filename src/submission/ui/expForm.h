@@ -60,6 +60,9 @@ private:
     void estrai();
     void tornaASelezione();
     void chiudi();
+    // Why a selection without the declarations already exported has none to export, when those are
+    // the reason: how many, and the option that includes them. Empty otherwise.
+    QString giaEsportate(bool singola, qint32 codice);
     bool registraEsportazione(qint32 conteggio, expClass &writer, QString &errore);
 
     slxLabel *m_slFrame[2];
