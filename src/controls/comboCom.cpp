@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Conversions.h"
 #include "FocusValidator.h"
+#include "TestoIncollato.h"
 #include "MessageBoxes.h"
 #include "NullValues.h"
 #include "KeyCodes.h"
@@ -82,10 +83,17 @@ comboCom::comboCom(QWidget *parent) : InnerCombo(parent)
         edit->setText(text);
         edit->setCursorPosition(cursor);
     });
-    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, [this]() { m_changedSinceFocus = true; });
-    connect(m_list, &QComboBox::currentIndexChanged, this, [this]() { m_changedSinceFocus = true; });
-    connect(m_list, &QComboBox::activated, this, [this]() { m_changedSinceFocus = true; });
+    const auto cambiato = [this]() {
+        m_changedSinceFocus = true;
+        if (!m_settingByCode)
+            m_unchecked = true;
+    };
+    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, cambiato);
+    connect(m_list, &QComboBox::currentIndexChanged, this, cambiato);
+    connect(m_list, &QComboBox::activated, this, cambiato);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    // left for a control that checks nothing, a name typed or picked waits for the next check
+    FocusValidator::setUnreadInput(this, [this]() { return m_unchecked; });
     applyColors(false);
     resize(160, m_list->sizeHint().height());
 }
@@ -257,6 +265,7 @@ qint32 comboCom::letValue(const ::Value &myProv, const ::Value &myCom)
         rs->close();
     }
     m_warned = false;
+    m_unchecked = false;
     return code;
 }
 
@@ -305,8 +314,49 @@ bool comboCom::search(const QString &t)
     return rows == 1;
 }
 
+void comboCom::elencoDaTesto()
+{
+    if (m_locked)
+        return;
+    if (!m_list->hasFocus()) {
+        m_list->setFocus(Qt::MouseFocusReason);
+        if (!m_list->hasFocus())
+            return; // the field being left refused to let the focus go
+    }
+    // the names of the last search that found several: the list as it is
+    if (m_list->currentIndex() >= 0 && m_list->count() > 1) {
+        m_list->showPopup();
+        return;
+    }
+    const QString t = trimBlanks(m_list->lineEdit()->text());
+    if (t.isEmpty()) {
+        msgInfo(QStringLiteral("Attenzione, digitare l'inizio del nome del Comune."));
+        return;
+    }
+    // The municipalities that begin with the text, the one shown kept selected among them: a list
+    // opened and closed again changes nothing.
+    const qint32 prima = m_list->currentIndex() >= 0 ? m_list->currentData().toInt() : 0;
+    const bool cambiato = m_changedSinceFocus;
+    m_lastSearched.clear();
+    search(t); // says it when none exists
+    if (m_list->count() == 0)
+        return;
+    const int i = prima != 0 ? m_list->findData(prima) : -1;
+    if (i >= 0) {
+        selectItem(i);
+        m_changedSinceFocus = cambiato;
+    }
+    m_list->showPopup();
+}
+
 bool comboCom::Match(bool &Modificato)
 {
+    // what the check finds or refuses, it has read
+    struct Letto
+    {
+        bool &nonLetto;
+        ~Letto() { nonLetto = false; }
+    } letto{m_unchecked};
     Modificato = m_changedSinceFocus;
     if (!m_changedSinceFocus) {
         if (m_list->lineEdit()->text().isEmpty() && m_list->currentIndex() < 0)
@@ -369,23 +419,20 @@ void comboCom::writeProperties(PropertyBag &bag) const
 // ---------------------------------------------------------------------------------------------
 // Size, focus and keys
 
-QString comboCom::filtered(const QString &text)
-{
-    QString out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 32 || u >= 127)
-            continue;
-        out += (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
-    }
-    return out;
-}
-
 void comboCom::pasteText(const QString &text)
 {
     if (m_locked)
         return;
-    m_list->lineEdit()->insert(filtered(text));
+    // the rules of typed characters: no accented letters (the names write an accent as an
+    // apostrophe, so a pasted "Forlì" searches "FORLI"), lower case made upper case
+    TestoIncollato incollato(text, [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u < 32 || u >= 127)
+            return QChar();
+        return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
+    });
+    incollato.avvisa();
+    m_list->lineEdit()->insert(incollato.testo());
 }
 
 bool comboCom::listKeyPress(QKeyEvent *event)
@@ -399,6 +446,11 @@ bool comboCom::listKeyPress(QKeyEvent *event)
         return true; // a locked picker cannot be picked from
     if (key == Qt::Key_Insert && (shift & keycode::ShiftMask)) {
         pasteText(QApplication::clipboard()->text());
+        return true;
+    }
+    // F4 and Alt+Down open the list as the arrow does
+    if (key == Qt::Key_F4 || (key == Qt::Key_Down && (shift & keycode::AltMask))) {
+        elencoDaTesto();
         return true;
     }
     const int ascii = keycode::keyAsciiOf(event);
@@ -447,6 +499,13 @@ bool comboCom::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (m_locked)
+                return true;
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return false;
+            // the arrow (the text area is the edit field's): the list of the names typed
+            elencoDaTesto();
+            return true;
         case QEvent::Wheel:
             return m_locked;
         default:

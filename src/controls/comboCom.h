@@ -91,12 +91,15 @@ private:
     bool requiredCheck();
     const Details *selectedDetails() const;
     bool listKeyPress(QKeyEvent *event);
+    // The arrow (and F4, Alt+Down): the municipalities that begin with the text typed, in the open
+    // list; a word when nothing is typed.
+    void elencoDaTesto();
     void pasteText(const QString &text);
-    static QString filtered(const QString &text);
 
     QList<Details> m_details;
     QString m_lastSearched;
     bool m_changedSinceFocus = false;
+    bool m_unchecked = false; // typed or picked by the user since the last load or check
     bool m_warned = false;
     QTimer m_dropTimer;
     bool m_settingByCode = false;

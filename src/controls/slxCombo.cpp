@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Cp1252.h"
 #include "FocusValidator.h"
+#include "TestoIncollato.h"
 #include "MessageBoxes.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
@@ -49,12 +50,18 @@ slxCombo::slxCombo(QWidget *parent) : InnerCombo(parent)
         edit->setText(text);
         edit->setCursorPosition(cursor);
     });
-    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, [this]() { emit Change(); });
+    connect(m_list->lineEdit(), &QLineEdit::textChanged, this, [this]() {
+        if (!m_settingByCode)
+            m_unchecked = true;
+        emit Change();
+    });
     connect(m_list, &QComboBox::activated, this, [this]() {
         if (!m_settingByCode)
             emit Click();
     });
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    // left for a control that checks nothing, a text typed or picked waits for the next check
+    FocusValidator::setUnreadInput(this, [this]() { return m_unchecked; });
     applyColors();
     resize(120, m_list->sizeHint().height());
 }
@@ -200,6 +207,7 @@ void slxCombo::select(int index)
 {
     if (index < -1 || index >= m_list->count())
         index = -1;
+    m_unchecked = false;
     m_settingByCode = true;
     m_list->setCurrentIndex(index);
     if (index < 0)
@@ -357,6 +365,12 @@ QString slxCombo::getText(const ::Value &Codice) const
 
 bool slxCombo::Match(bool &Modificato)
 {
+    // what the check finds or refuses, it has read
+    struct Letto
+    {
+        bool &nonLetto;
+        ~Letto() { nonLetto = false; }
+    } letto{m_unchecked};
     bool result = true;
     if (m_list->currentIndex() >= 0) {
         result = true;
@@ -453,11 +467,11 @@ void slxCombo::pasteText(const QString &text)
     if (m_locked)
         return;
     // a one-line field holds no line breaks, and nothing that Windows-1252 cannot hold
-    QString out;
-    for (QChar c : text)
-        if (c.unicode() >= 32 && c.unicode() != 127 && cp1252::canEncode(c))
-            out += c;
-    m_list->lineEdit()->insert(out);
+    TestoIncollato incollato(text, [](QChar c) {
+        return c.unicode() >= 32 && c.unicode() != 127 && cp1252::canEncode(c) ? c : QChar();
+    });
+    incollato.avvisa();
+    m_list->lineEdit()->insert(incollato.testo());
 }
 
 bool slxCombo::listKeyPress(QKeyEvent *event)

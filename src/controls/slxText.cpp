@@ -11,6 +11,7 @@
 #include "KeyQueue.h"
 #include "MessageBoxes.h"
 #include "PropertyBag.h"
+#include "TestoIncollato.h"
 #include "slxTextEdit.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -135,6 +137,33 @@ QVariant toVariant(const ::Value &v)
     }
 }
 
+// The number in a text of a number field. The key filter admits an optional minus, digits and one
+// "," or "." as the decimal point wherever it stands: such a text is read with its separator as the
+// decimal point (".5" is a half, "12." twelve, "-" or "," nothing). Any other text (a form given by
+// code) is read as a number text of the platform, with every "," taken as the decimal point.
+double typedNumber(const QString &t)
+{
+    bool separator = false;
+    bool digit = false;
+    bool admitted = true;
+    for (int i = 0; i < t.size() && admitted; ++i) {
+        const QChar c = t[i];
+        if (isDigitChar(c))
+            digit = true;
+        else if ((c == u',' || c == u'.') && !separator)
+            separator = true;
+        else if (c != u'-' || i != 0)
+            admitted = false;
+    }
+    if (admitted && !digit)
+        return 0;
+    if (!admitted && (t.isEmpty() || !conv::isNumeric(::Value(t))))
+        return 0;
+    QString n = t;
+    n.replace(u',', u'.');
+    return conv::val(n);
+}
+
 } // namespace
 
 slxText::slxText(QWidget *parent)
@@ -165,9 +194,15 @@ slxText::slxText(QWidget *parent)
     m_testo->setCutHandler([this]() { keyPressOwn(24); });
     m_testo->setDeleteHandler([this]() { deleteSelection(); });
     connect(m_testo, &QPlainTextEdit::textChanged, this, &slxText::onTextChanged);
-    FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
-    // left for a control that does not cause validation, the field drops what was typed into it
-    FocusValidator::setValidatesLater(this, false);
+    FocusValidator::setValidateHandler(this, [this](bool &cancel) {
+        QPointer<slxText> self(this);
+        emit Validate(cancel);
+        if (self && !cancel)
+            afterLateCheck();
+    });
+    // Left for a control that does not cause validation (a list button), the box keeps what was
+    // typed into it until a check reads it.
+    FocusValidator::setUnreadInput(this, [this]() { return hasUnreadEdit(); });
     measureLineHeight();
     computeEdge();
     applyColors(false);
@@ -694,6 +729,7 @@ QString slxText::editText() const
 void slxText::showDisplay()
 {
     setEditText(displayText());
+    m_readText = m_testo->toPlainText();
     m_displayShown = true;
 }
 
@@ -820,11 +856,9 @@ void slxText::SelectAll()
     setSelection(0, int(m_testo->toPlainText().size()));
 }
 
-bool slxText::Match(bool &Modificato)
+bool slxText::readEditText(const QString &raw, ::Value &v) const
 {
-    const QString raw = m_testo->toPlainText();
     const QString trimmed = trimBlanks(raw);
-    ::Value v;
     switch (m_controlType) {
     case 0:
         if (trimmed.isEmpty()) {
@@ -837,43 +871,54 @@ bool slxText::Match(bool &Modificato)
             // a text made only of line breaks is as empty as a blank one
             v = trimBlanks(s).isEmpty() ? ::Value::null() : ::Value(s);
         }
-        break;
+        return true;
     case 1:
         if (raw == kDateTemplate || trimmed.isEmpty()) {
             v = ::Value::null();
-        } else {
-            const auto d = conv::parseDate(trimmed);
-            if (!d) {
-                MessageBoxes::beep();
-                SelectAll();
-                return false;
-            }
-            v = ::Value(*d);
+            return true;
         }
-        break;
+        if (const auto d = conv::parseDate(trimmed)) {
+            v = ::Value(*d);
+            return true;
+        }
+        return false;
     case 2:
         v = !trimmed.isEmpty() && conv::isNumeric(::Value(trimmed)) ? safeLong(::Value(trimmed)) : ::Value(0);
-        break;
-    case 4: {
-        if (!trimmed.isEmpty() && conv::isNumeric(::Value(trimmed))) {
-            QString t = trimmed;
-            t.replace(u',', u'.');
-            v = safeCurrency(conv::val(t));
-        } else {
-            v = ::Value(::Currency());
-        }
-        break;
-    }
+        return true;
+    case 4:
+        v = safeCurrency(typedNumber(trimmed));
+        return true;
     default:
-        if (!trimmed.isEmpty() && conv::isNumeric(::Value(trimmed))) {
-            QString t = trimmed;
-            t.replace(u',', u'.');
-            v = ::Value(conv::val(t));
-        } else {
-            v = ::Value(0.0);
-        }
-        break;
+        v = ::Value(typedNumber(trimmed));
+        return true;
     }
+}
+
+bool slxText::hasUnreadEdit() const
+{
+    // a box that no form checks has nothing that would read it: it drops what was typed
+    static const QMetaMethod validate = QMetaMethod::fromSignal(&slxText::Validate);
+    return m_testo->toPlainText() != m_readText && isSignalConnected(validate);
+}
+
+bool slxText::editDiffers() const
+{
+    ::Value v;
+    if (!readEditText(m_testo->toPlainText(), v))
+        return true; // a text that is no date: its check reports it
+    return (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
+}
+
+bool slxText::Match(bool &Modificato)
+{
+    const QString raw = m_testo->toPlainText();
+    ::Value v;
+    if (!readEditText(raw, v)) {
+        MessageBoxes::beep();
+        SelectAll();
+        return false;
+    }
+    m_readText = raw;
     m_value = v;
     m_displayShown = false;
     Modificato = (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
@@ -917,21 +962,32 @@ void slxText::focusEntry()
         applyColors(true);
         update();
     }
-    showEditText();
+    if (hasUnreadEdit()) {
+        // back to a box left with text that no check has read: the text stays as it was typed
+        m_editLimit = editLimitOfType();
+        if (m_multiLine == 0)
+            SelectAll();
+    } else {
+        showEditText();
+    }
     m_selectOnMouseUp = true;
+}
+
+qint32 slxText::editLimitOfType() const
+{
+    if (m_controlType == 1)
+        return 10;
+    if (isNumberType())
+        return m_editLength;
+    return m_maxLength;
 }
 
 void slxText::showEditText()
 {
-    int limit = 0;
-    if (m_controlType == 1)
-        limit = 10;
-    else if (isNumberType())
-        limit = m_editLength;
-    else
-        limit = m_maxLength;
+    const qint32 limit = editLimitOfType();
     m_editLimit = 0; // no automatic Tab while the text is put in
     setEditText(editText());
+    m_readText = m_testo->toPlainText();
     m_displayShown = false;
     setSelection(0, 0); // putting the text in places the caret at its start
     m_editLimit = limit;
@@ -960,15 +1016,34 @@ void slxText::finishLeave()
     if (!m_leavePending || m_hasFocus)
         return;
     m_leavePending = false;
+    drawLeft();
+}
+
+void slxText::drawLeft()
+{
     setSelection(0, 0);
     m_editLimit = 0;
-    showDisplay();
+    // Text that no check has read (the box was left for a control that checks nothing, or by the
+    // form's own move) stays as it was typed, until the focus next moves on or the form takes it.
+    if (!hasUnreadEdit())
+        showDisplay();
     if (m_backStyle == 0) {
         applyColors(false);
         update();
     }
     if (m_alignment != 0)
         relayout();
+}
+
+void slxText::afterLateCheck()
+{
+    // A box checked after the focus had left it (left earlier for a list button, taken by its form)
+    // shows the value its check took.
+    if (m_keepEditText && containerForm() && containerForm()->focusWidget() != m_testo)
+        m_keepEditText = false; // the focus came back elsewhere in its window
+    if (m_hasFocus || m_leavePending || m_keepEditText || m_displayShown || hasUnreadEdit())
+        return;
+    drawLeft();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1335,8 +1410,14 @@ void slxText::keyPressOwn(int keyAscii)
             KeyQueue::sendTab();
         return;
     }
+    if (keyAscii == 1) {
+        SelectAll(); // Ctrl+A: what is typed next replaces the whole text
+        return;
+    }
     if (keyAscii == 26) {
-        focusEntry();
+        // the edit form of the current value replaces everything typed since
+        showEditText();
+        m_selectOnMouseUp = true;
         return;
     }
     if (m_controlType == 1)
@@ -1488,53 +1569,53 @@ void slxText::pasteText(const QString &clip)
 {
     if (m_locked)
         return;
-    if (m_controlType == 1) {
-        const auto d = conv::parseDate(clip);
-        if (!d)
+    if (m_controlType == 1 || isNumberType()) {
+        // a number or a date copied from a list may come with blanks or a line break around it
+        const QString t = clip.trimmed();
+        if (t.isEmpty())
             return;
-        // the edit form, which the mask and Match read
-        setEditText(shortDate(*d).left(10));
-        SelectAll();
-        return;
-    }
-    if (isNumberType()) {
-        if (!checkNumber(clip, false))
-            return;
-        setSelection(0, 0);
-        setEditText(clip);
-        SelectAll();
-        return;
-    }
-    // Text: the rules of typed characters apply to every pasted one.
-    QString in = clip;
-    in.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    in.replace(u'\r', u'\n');
-    QString out;
-    for (QChar c : in) {
-        if (c == u'\n') {
-            if (m_multiLine == 2)
-                out += c;
-            continue;
+        if (m_controlType == 1) {
+            const auto d = conv::parseDate(t);
+            if (!d) {
+                showMsg(
+                    QStringLiteral("Attenzione, il testo incollato non è una data: il campo resta com'era."),
+                    mbstyle::Information);
+                return;
+            }
+            // the edit form, which the mask and Match read
+            setEditText(shortDate(*d).left(10));
+        } else {
+            if (!checkNumber(t, false)) {
+                showMsg(
+                    QStringLiteral("Attenzione, il testo incollato non è un numero ammesso in questo campo: "
+                                   "il campo resta com'era."),
+                    mbstyle::Information);
+                return;
+            }
+            setSelection(0, 0);
+            setEditText(t);
         }
-        if (c.unicode() < 32)
-            continue;
+        SelectAll();
+        return;
+    }
+    // Text: the rules of typed characters apply to every pasted one; what is changed is said before
+    // the text goes in (a field it fills moves on right after).
+    TestoIncollato incollato(clip, [this](QChar c) {
+        if (c == u'\n')
+            return m_multiLine == 2 ? c : QChar();
         const int code = cp1252::byteOf(c);
-        if (code < 0 || code == 127)
-            continue;
+        if (c.unicode() < 32 || code < 0 || code == 127)
+            return QChar();
         const int kept = filterChar(code);
-        if (kept != 0)
-            out += keycode::charOfAscii(kept);
-    }
-    if (m_editLimit > 0) {
-        const int room = m_editLimit - (int(m_testo->toPlainText().size()) - SelLength());
-        if (room <= 0)
-            return;
-        out = out.left(room);
-    }
-    if (out.isEmpty())
+        return kept != 0 ? keycode::charOfAscii(kept) : QChar();
+    });
+    if (m_editLimit > 0)
+        incollato.limita(m_editLimit - (int(m_testo->toPlainText().size()) - SelLength()));
+    incollato.avvisa();
+    if (incollato.testo().isEmpty())
         return;
     QTextCursor c = m_testo->textCursor();
-    c.insertText(out);
+    c.insertText(incollato.testo());
     m_testo->setTextCursor(c);
 }
 

@@ -99,6 +99,12 @@ public:
     ::Value oldValue;
 
     bool isEmpty() const;
+    // The edit box holds text typed into it that no Match has read yet, and a form checks the box
+    // (a box without a Validate handler drops what was typed when it is left).
+    bool hasUnreadEdit() const;
+    // The edit text, read as Match reads it, is another value than oldValue (a text that is no date
+    // counts, so that its check reports it).
+    bool editDiffers() const;
     void Refresh() { update(); }
     void SelectAll();
     // Parses the edit box's text into Value; false on a text that is no date (a beep) and on an empty
@@ -161,6 +167,10 @@ private:
     QString editText() const;
     // The edit form in the box, selected, as when the box is entered.
     void showEditText();
+    // The edit box's length limit while the box is edited.
+    qint32 editLimitOfType() const;
+    // What Match reads from `raw` into `v`; false for a text of a date field that is no date.
+    bool readEditText(const QString &raw, ::Value &v) const;
     void setEditText(const QString &text);
 
     // look and layout
@@ -175,6 +185,10 @@ private:
     void focusEntry();
     void focusLeave();
     void finishLeave();
+    // The look of a box the focus has left: its display form, or the text no check has read yet.
+    void drawLeft();
+    // After a check that ran while the focus was elsewhere.
+    void afterLateCheck();
     QWidget *containerForm() const;
 
     // keys
@@ -244,4 +258,5 @@ private:
     bool m_forwarding = false;   // a key the control hands on to the edit box itself
     QString m_lastText;          // the edit box's text as last changed
     bool m_displayShown = false; // the edit box shows the display form of m_value, as last set
+    QString m_readText;          // the text the box last put in its edit box or Match read there
 };

@@ -1,5 +1,6 @@
 #include "Anagrafiche.h"
 
+#include "CampoInCorso.h"
 #include "CardForm.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -236,6 +237,21 @@ void Anagrafiche::formLoad()
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     setClessidra(false);
+}
+
+void Anagrafiche::formQueryUnload(bool &cancel, int reason)
+{
+    // Closed while a firm is being corrected (the toolbar's "Chiudi", the close box): the field being
+    // typed into counts, and a change is asked about as the panel's own "Chiudi" asks.
+    if (!m_sllEdit->isVisibleTo(this) || qint16(reason + chiusuraInCorso) >= 2)
+        return;
+    if (!CampoInCorso::prendi(this)) {
+        cancel = true;
+        return;
+    }
+    if (chiediSalva(cancel, reason, m_slb[0]->Enabled(),
+                    QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
+        cancel = salvaAnagrafica() == Salvataggio::Rifiutato;
 }
 
 void Anagrafiche::formUnload(bool &cancel)

@@ -53,6 +53,7 @@ public:
 
 protected:
     void formLoad() override;
+    void formQueryUnload(bool &cancel, int reason) override;
     void formUnload(bool &cancel) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

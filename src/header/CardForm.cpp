@@ -1,6 +1,7 @@
 #include "CardForm.h"
 
 #include "AppError.h"
+#include "CampoInCorso.h"
 #include "Connection.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -17,7 +18,6 @@
 #include "hNav.h"
 #include "mainForm.h"
 #include "slxButton.h"
-#include "slxGrid.h"
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
@@ -30,59 +30,6 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
-
-#include <cmath>
-
-namespace {
-
-template <class T> T *risali(QWidget *w, const QWidget *fine)
-{
-    for (; w && w != fine; w = w->parentWidget())
-        if (auto *t = qobject_cast<T *>(w))
-            return t;
-    return nullptr;
-}
-
-// Whether the text of `t` reads as another value than the one it compares with, read the way the
-// box's own check reads it (a date that does not parse counts, so that the check reports it).
-bool testoCambiato(const slxText *t)
-{
-    const QString testo = t->Text().trimmed();
-    const Value &prima = t->oldValue;
-    switch (t->ControlType()) {
-    case CampoTesto::Testo: {
-        QString s;
-        for (QChar ch : testo)
-            if (ch.unicode() >= 32)
-                s += ch;
-        s = s.trimmed();
-        if (s.isEmpty() || prima.isNull())
-            return s.isEmpty() != prima.isNull();
-        return s != prima.toString();
-    }
-    case CampoTesto::Data: {
-        bool cifre = false;
-        for (QChar ch : testo)
-            cifre = cifre || ch.isDigit();
-        if (!cifre)
-            return !prima.isNull();
-        const auto d = conv::parseDate(testo);
-        return !d || prima.isNull() || Value(*d) != prima;
-    }
-    default: {
-        double v = 0;
-        if (!testo.isEmpty() && conv::isNumeric(Value(testo))) {
-            QString n = testo;
-            n.replace(u',', u'.');
-            v = conv::val(n);
-        }
-        const double p = prima.isNull() ? 0 : prima.toDouble();
-        return std::fabs(v - p) > 1e-9;
-    }
-    }
-}
-
-} // namespace
 
 CardForm::CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent)
     : VekForm(parent), m_idFinestra(idFinestra)
@@ -121,12 +68,18 @@ void CardForm::setPulsanteSalva(slxButton *button)
 
 void CardForm::mettiFuoco(QWidget *w)
 {
+    // what the user typed and left for a button that checks nothing is checked first, as the move
+    // of the focus it is: the card's own step checks nothing
+    if (!CampoInCorso::prendiLasciati(this))
+        return;
     Caricamento guard(this);
     w->setFocus();
 }
 
 bool CardForm::askSave(const QString &prompt)
 {
+    if (!prendiCampoInCorso())
+        return false;
     bool cancel = false;
     if (chiediSalvaModifiche(cancel, modificato(), prompt))
         return salvaScheda() == Salvataggio::Salvato;
@@ -135,29 +88,7 @@ bool CardForm::askSave(const QString &prompt)
 
 bool CardForm::prendiCampoInCorso()
 {
-    QWidget *fuoco = QApplication::focusWidget();
-    if (fuoco && isAncestorOf(fuoco)) {
-        bool cancel = false;
-        if (slxText *t = risali<slxText>(fuoco, this)) {
-            if (t->Enabled() && !t->Locked() && testoCambiato(t))
-                emit t->Validate(cancel);
-        } else if (comboKgt *k = risali<comboKgt>(fuoco, this)) {
-            if (k->Enabled() && k->Changed())
-                emit k->Validate(cancel);
-        }
-        if (cancel)
-            return false;
-    }
-    const QList<slxGrid *> griglie = findChildren<slxGrid *>();
-    for (slxGrid *g : griglie) {
-        if (!g->Editing())
-            continue;
-        // leaving the editor checks and writes its value, which marks the card changed
-        g->setEditing(false);
-        if (g->Editing())
-            return false;
-    }
-    return true;
+    return CampoInCorso::prendi(this);
 }
 
 void CardForm::collegaChiudi(slxButton *chiudi)
@@ -199,6 +130,12 @@ void CardForm::formLoad()
 
 void CardForm::formQueryUnload(bool &cancel, int reason)
 {
+    // closed by the user or by the program's code (not in a mass closing): the edit in progress
+    // counts before the question
+    if (qint16(reason + chiusuraInCorso) < 2 && !prendiCampoInCorso()) {
+        cancel = true;
+        return;
+    }
     if (chiediSalva(cancel, reason, modificato(), domandaChiusura()))
         cancel = salvaScheda() == Salvataggio::Rifiutato;
 }

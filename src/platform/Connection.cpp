@@ -11,8 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -166,11 +168,47 @@ FieldTypeInfo fieldTypeFromDecl(const char *declType)
 
 namespace {
 Connection::StatementObserver g_observer;
+Connection::BusyObserver g_busyObserver;
+
+// The wait for a lock that another program or copy holds: the steps of SQLite's own busy timeout
+// (short sleeps first, then 100 ms each) up to five seconds in all, told to the busy observer when
+// it starts and when it gives up.
+int busyWait(void *, int count)
+{
+    constexpr int kTimeoutMs = 5000;
+    static const int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(std::size(kDelays));
+    int prior = 0;
+    for (int i = 0; i < std::min(count, kSteps); ++i)
+        prior += kDelays[i];
+    if (count > kSteps)
+        prior += (count - kSteps) * kDelays[kSteps - 1];
+    const int delay = std::min(count < kSteps ? kDelays[count] : kDelays[kSteps - 1], kTimeoutMs - prior);
+    if (delay <= 0) {
+        if (g_busyObserver)
+            g_busyObserver(false);
+        return 0;
+    }
+    if (count == 0 && g_busyObserver)
+        g_busyObserver(true);
+    sqlite3_sleep(delay);
+    return 1;
+}
 } // namespace
 
 void Connection::setStatementObserver(StatementObserver observer)
 {
     g_observer = std::move(observer);
+}
+
+void Connection::setBusyObserver(BusyObserver observer)
+{
+    g_busyObserver = std::move(observer);
+}
+
+const Connection::BusyObserver &Connection::busyObserver()
+{
+    return g_busyObserver;
 }
 
 void Connection::reportStatement(sqlite3_stmt *stmt)
@@ -258,7 +296,7 @@ void Connection::open(const QString &path, Mode mode)
         int rc = openFile(path, mode, immutable, &db);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
-            sqlite3_busy_timeout(db, 5000);
+            sqlite3_busy_handler(db, busyWait, nullptr);
             rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr,
                               nullptr, nullptr);
         }
@@ -282,9 +320,9 @@ void Connection::open(const QString &path, Mode mode)
         // file at the same time. A file left in WAL mode is switched back; when another program
         // holds it open the switch waits for a later opening and the file is used as it is.
         if (journalMode(db) == QLatin1String("wal")) {
-            sqlite3_busy_timeout(db, 0);
+            sqlite3_busy_handler(db, nullptr, nullptr);
             sqlite3_exec(db, "PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr);
-            sqlite3_busy_timeout(db, 5000);
+            sqlite3_busy_handler(db, busyWait, nullptr);
         }
         // The undo pages of an open savepoint (a unit of a bulk write) and of each statement inside
         // it stay in memory: in a temporary file every statement of the unit would write its pages

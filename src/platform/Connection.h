@@ -98,6 +98,12 @@ public:
     // stepped through in full table scans.
     using StatementObserver = std::function<void(const QString &sql, int fullScanSteps)>;
     static void setStatementObserver(StatementObserver observer);
+    // Told when a statement starts waiting for a lock that another program or copy holds (true), and
+    // when the wait gives up (false) and the statement fails as busy; a wait that ends with the lock
+    // is not told.
+    using BusyObserver = std::function<void(bool waiting)>;
+    static void setBusyObserver(BusyObserver observer);
+    static const BusyObserver &busyObserver();
     static void reportStatement(sqlite3_stmt *stmt);
     static void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
 

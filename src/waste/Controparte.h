@@ -109,8 +109,8 @@ public:
 
     // The form's origin options (Italy, abroad, private persons): choosing one does not make the
     // control being left check itself, since the origin chosen decides whether a tax code is
-    // required. The tax-code box left so drops what was typed into it unchecked, as for the other
-    // controls that check nothing; its next exit is checked under the origin then chosen.
+    // required. The tax-code box left so keeps what was typed into it, as for the other controls
+    // that check nothing, and is checked at the next move of the focus, under the origin then chosen.
     void collegaOrigini(std::initializer_list<QRadioButton *> opzioni);
 
     // Registration at the first save of a module: whether it is due, the step itself (inside the

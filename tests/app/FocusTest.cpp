@@ -99,6 +99,52 @@ TEST_F(FocusTest, AControlWithoutCausesValidationLetsTheFieldGoUntilLater)
     EXPECT_TRUE(m_first->hasFocus());
 }
 
+// Fields left for controls that check nothing are checked, in the order they were left, before the
+// one left now; a refusal puts the focus on the refused one and the others stay pending.
+TEST_F(FocusTest, FieldsLeftForControlsThatCheckNothingComeFirst)
+{
+    m_refuse = false;
+    QStringList order;
+    FocusValidator::setValidateHandler(m_first, [&](bool &cancel) {
+        order << QStringLiteral("first");
+        cancel = m_refuse;
+    });
+    FocusValidator::setValidateHandler(m_second, [&](bool &) { order << QStringLiteral("second"); });
+    FocusValidator::setCausesValidation(m_button, false);
+    FocusValidator::setCausesValidation(m_second, false);
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QTest::mouseClick(m_second, Qt::LeftButton);
+    EXPECT_TRUE(order.isEmpty());
+    FocusValidator::setCausesValidation(m_button, true);
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_TRUE(m_button->hasFocus());
+
+    // left again, and refused when the focus next moves: the focus goes to it, the click is dropped
+    FocusValidator::setCausesValidation(m_second, true);
+    order.clear();
+    m_first->setFocus();
+    QTest::qWait(0);
+    FocusValidator::setCausesValidation(m_button, false);
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    FocusValidator::setCausesValidation(m_button, true);
+    m_refuse = true;
+    m_clicks = 0;
+    QTest::mouseClick(m_second, Qt::LeftButton);
+    EXPECT_EQ(order, QStringList{QStringLiteral("first")});
+    EXPECT_TRUE(m_first->hasFocus());
+    // its form takes what is pending before closing: refused again, and then accepted
+    FocusValidator::setCausesValidation(m_button, false);
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    EXPECT_FALSE(FocusValidator::instance().validatePending(&m_window));
+    EXPECT_TRUE(m_first->hasFocus());
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    m_refuse = false;
+    EXPECT_TRUE(FocusValidator::instance().validatePending(&m_window));
+    EXPECT_TRUE(FocusValidator::instance().validatePending(&m_window)); // nothing left
+    EXPECT_EQ(order.size(), 3);
+}
+
 TEST_F(FocusTest, FocusMovedByCodeIsUndoneOnCancel)
 {
     m_second->setFocus();

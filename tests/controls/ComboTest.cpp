@@ -223,8 +223,12 @@ TEST_F(LookupComboTest, PastedTextLosesLineBreaksAndWhatWindows1252CannotHold)
 {
     enter();
     QApplication::clipboard()->setText(QStringLiteral("ger\u03A9\r\nmania"));
+    m_boxes.answer(answer::Ok);
     typeKeys(QStringLiteral("^v"));
     EXPECT_EQ(m_combo->Text(), QStringLiteral("germania"));
+    EXPECT_EQ(m_boxes.last().text,
+              QStringLiteral("Attenzione, il testo incollato è stato adattato al campo:\r"
+                             "caratteri non ammessi, tolti: \u03A9"));
 }
 
 TEST(LookupComboItems, AddItemKeepsTextOrderInBothKeyModes)

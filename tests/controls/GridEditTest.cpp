@@ -205,6 +205,15 @@ TEST_F(EditTest, EscKeepsWhatWasTypedAndDoesNotMoveOn)
     EXPECT_TRUE(m_log.contains(QStringLiteral("KeyPress 27")));
 }
 
+// A quantity typed with its decimal point first: the point is the decimal point.
+TEST_F(EditTest, AQuantityTypedWithALeadingPointIsAFraction)
+{
+    start();
+    typeKeys(QStringLiteral("{ENTER}.5{ENTER}"));
+    EXPECT_EQ(cellText(1, 3), QStringLiteral("0,500"));
+    EXPECT_EQ(m_grid->TextMatrix(1, 3), Value(0.5));
+}
+
 TEST_F(EditTest, ClickOnAnotherCellWritesTheValue)
 {
     start();

@@ -2,12 +2,14 @@
 // several or no match, names with an apostrophe and a blank, a missing postcode, Required.
 #include "ControlsTestSupport.h"
 #include "DbFixture.h"
+#include "FocusValidator.h"
 #include "comboCom.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -320,13 +322,101 @@ TEST_F(MunicipalityTest, RequiredTwoWithTheDefaultMessage)
     EXPECT_EQ(m_boxes.last().text, QStringLiteral("Attenzione, campo Comune richiesto!"));
 }
 
+// A name typed and left for a button that checks nothing stays, and is checked when the focus next
+// moves on; a check that skips it (the form filling itself) leaves it to the move after.
+TEST_F(MunicipalityTest, ANameLeftForAButtonIsCheckedAtTheNextMove)
+{
+    auto *button = new QPushButton(QStringLiteral("Lista"), m_form);
+    button->setGeometry(250, 10, 80, 24);
+    button->show();
+    FocusValidator::setCausesValidation(button, false);
+    bool salta = false;
+    QObject::disconnect(m_com, &comboCom::Validate, nullptr, nullptr);
+    QObject::connect(m_com, &comboCom::Validate, m_com, [&](bool &cancel) {
+        if (salta) {
+            m_results << QStringLiteral("skipped");
+            return;
+        }
+        bool mod = false;
+        cancel = !m_com->Match(mod);
+        m_results << (cancel ? QStringLiteral("refused")
+                      : mod  ? QStringLiteral("changed")
+                             : QStringLiteral("same"));
+    });
+    enter();
+    m_com->innerList()->lineEdit()->selectAll();
+    typeKeys(QStringLiteral("rom"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_TRUE(m_results.isEmpty());
+    EXPECT_EQ(m_com->Text(), QStringLiteral("ROM"));
+    EXPECT_EQ(m_com->Value(), Value(0));
+    salta = true;
+    m_next->setFocus(Qt::OtherFocusReason);
+    settle();
+    salta = false;
+    EXPECT_EQ(m_results, QStringList{QStringLiteral("skipped")}); // its check read nothing...
+    button->setFocus(Qt::OtherFocusReason);
+    settle();
+    m_next->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_EQ(m_com->Value(), Value(58091)); // ... and the next one took it
+    EXPECT_EQ(m_results.last(), QStringLiteral("changed"));
+}
+
+// The picker's arrow: with nothing typed it says what to do; with the beginning of a name it opens the
+// list of the municipalities that begin with it; over a loaded municipality it lists those that begin
+// with its name, the loaded one still chosen, so that closing the list changes nothing.
+TEST_F(MunicipalityTest, TheArrowListsTheNamesThatBeginWithTheText)
+{
+    QComboBox *list = m_com->innerList();
+    const auto freccia = [&]() {
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 4, list->height() / 2));
+        settle();
+    };
+    enter();
+    m_boxes.answer(answer::Ok);
+    freccia();
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.last().text, QStringLiteral("Attenzione, digitare l'inizio del nome del Comune."));
+    EXPECT_FALSE(listOpen());
+
+    typeKeys(QStringLiteral("san"));
+    freccia();
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return listOpen(); }, 2000));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Sant'Angelo Romano"));
+    closeList();
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_EQ(m_results, QStringList{QStringLiteral("changed")});
+    EXPECT_EQ(m_com->Value(), Value(104022));
+
+    m_com->letValue(Value(58), Value(91));
+    enter();
+    freccia();
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return listOpen(); }, 2000));
+    EXPECT_EQ(m_com->Text(), QStringLiteral("Roma"));
+    closeList();
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_EQ(m_results.last(), QStringLiteral("same"));
+    EXPECT_EQ(m_com->Value(), Value(58091));
+    EXPECT_EQ(m_boxes.count(), 1);
+}
+
+// A pasted name follows the key rules: upper case, no line break, and an accented letter (which the
+// names write as a plain letter and an apostrophe) becomes its plain letter, with a word.
 TEST_F(MunicipalityTest, PastedNameFollowsTheKeyRules)
 {
     enter();
     m_com->innerList()->lineEdit()->selectAll();
-    QApplication::clipboard()->setText(QStringLiteral("mil\u00e0no\r\n"));
+    QApplication::clipboard()->setText(QStringLiteral("forl\u00ec\r\n"));
+    m_boxes.answer(answer::Ok);
     typeKeys(QStringLiteral("^v"));
-    EXPECT_EQ(m_com->Text(), QStringLiteral("MILNO"));
+    EXPECT_EQ(m_com->Text(), QStringLiteral("FORLI"));
+    EXPECT_EQ(m_boxes.last().text,
+              QStringLiteral("Attenzione, il testo incollato è stato adattato al campo:\r"
+                             "lettere sostituite dalla lettera semplice: \u00ec"));
 }
 
 TEST_F(MunicipalityTest, BackStyleZeroShowsTheContainersColourUntilEntered)

@@ -44,6 +44,7 @@ protected:
 
     slxText *m_field = nullptr;
     slxText *m_next = nullptr;
+    ScriptedMessageBoxes m_boxes;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NumberKeysTest,
     ::testing::Values(NumberCase{"comma", 3, 7, 3, false, true, "1234,5", "1234,5", false},
                       NumberCase{"point", 3, 7, 3, false, true, "1234.5", "1234.5", false},
+                      NumberCase{"leadingPoint", 3, 7, 3, false, true, ".5", ".5", false},
                       NumberCase{"eighthIntegerDigit", 3, 7, 3, false, true, "12345678", "1234567", false},
                       NumberCase{"letter", 3, 7, 3, false, true, "12a", "12", false},
                       NumberCase{"blank", 3, 7, 3, false, true, "1 2", "12", false},
@@ -156,27 +158,55 @@ TEST_F(TextKeysTest, RefusedBackspaceLeavesTheCharacterBeforeTheCaretSelected)
     EXPECT_EQ(m_field->SelLength(), 1);
 }
 
+// A number pasted replaces the whole text, blanks and a line break around it dropped; a text that is
+// no number for the field changes nothing, and says so.
 TEST_F(TextKeysTest, PastingANumberReplacesTheWholeTextOrNothing)
 {
     quantity();
     m_field->setAutoTab(false);
     start();
     typeKeys(QStringLiteral("99,5{LEFT}"));
-    QApplication::clipboard()->setText(QStringLiteral("1,2,3"));
-    typeKeys(QStringLiteral("^v"));
-    EXPECT_EQ(m_field->Text(), QStringLiteral("99,5"));
-    QApplication::clipboard()->setText(QStringLiteral("12x"));
-    typeKeys(QStringLiteral("^v"));
-    EXPECT_EQ(m_field->Text(), QStringLiteral("99,5"));
-    QApplication::clipboard()->setText(QStringLiteral("1234,567"));
+    for (const char *clip : {"1,2,3", "12x"}) {
+        QApplication::clipboard()->setText(QString::fromLatin1(clip));
+        m_boxes.answer(answer::Ok);
+        typeKeys(QStringLiteral("^v"));
+        EXPECT_EQ(m_field->Text(), QStringLiteral("99,5")) << clip;
+        EXPECT_EQ(m_boxes.last().text,
+                  QStringLiteral("Attenzione, il testo incollato non è un numero ammesso in questo campo: il "
+                                 "campo resta com'era."));
+    }
+    QApplication::clipboard()->setText(QStringLiteral(" 1234,567\r\n"));
     typeKeys(QStringLiteral("^v"));
     EXPECT_EQ(m_field->Text(), QStringLiteral("1234,567"));
     EXPECT_FALSE(movedOn()); // pasting never moves the focus
     EXPECT_EQ(m_field->SelLength(), 8);
     // the other ways of pasting obey the same rule
     QApplication::clipboard()->setText(QStringLiteral("abc"));
+    m_boxes.answer(answer::Ok);
     m_field->Testo()->paste();
     EXPECT_EQ(m_field->Text(), QStringLiteral("1234,567"));
+    EXPECT_EQ(m_boxes.count(), 3);
+    // a decimal point first, pasted, is a fraction
+    QApplication::clipboard()->setText(QStringLiteral(".5"));
+    typeKeys(QStringLiteral("^v{TAB}"));
+    EXPECT_EQ(m_field->Value(), Value(0.5));
+}
+
+// Ctrl+A selects the whole text, so that what is typed next replaces it (it was appended).
+TEST_F(TextKeysTest, CtrlASelectsAllSoThatTypingReplaces)
+{
+    for (const bool numero : {true, false}) {
+        SCOPED_TRACE(numero ? "quantity" : "text");
+        if (numero)
+            quantity();
+        else
+            m_field->setControlType(0);
+        m_field->setValue(numero ? Value(3999.0) : Value(QStringLiteral("ROMA")));
+        start();
+        typeKeys(QStringLiteral("{END}^a400"));
+        EXPECT_EQ(m_field->Text(), QStringLiteral("400"));
+        focusOn(m_next);
+    }
 }
 
 TEST_F(TextKeysTest, LockedNumberFieldTakesNothing)
@@ -372,8 +402,11 @@ TEST_F(DateKeysTest, ClipboardTextThatIsNoDateChangesNothing)
     start();
     typeKeys(QStringLiteral("13"));
     QApplication::clipboard()->setText(QStringLiteral("domani"));
+    m_boxes.answer(answer::Ok);
     typeKeys(QStringLiteral("^v"));
     EXPECT_EQ(m_field->Text(), QStringLiteral("13/  /    "));
+    EXPECT_EQ(m_boxes.last().text,
+              QStringLiteral("Attenzione, il testo incollato non è una data: il campo resta com'era."));
 }
 
 TEST_F(DateKeysTest, PastedDateIsWrittenInTheEditFormWhateverTheDisplayFormat)
@@ -536,6 +569,7 @@ struct PasteCase
     int multiLine;
     const char *clipboard;
     const char *text;
+    const char *message; // the lines after the first of the message; none when nothing was lost
 };
 
 void PrintTo(const PasteCase &c, std::ostream *os)
@@ -546,7 +580,7 @@ void PrintTo(const PasteCase &c, std::ostream *os)
 class PasteTest : public TextKeysTest, public ::testing::WithParamInterface<PasteCase>
 {};
 
-TEST_P(PasteTest, PastedTextGoesThroughTheCharacterRules)
+TEST_P(PasteTest, PastedTextGoesThroughTheCharacterRulesAndWhatIsLostIsSaid)
 {
     const PasteCase &c = GetParam();
     m_field->setCharacters(c.characters);
@@ -555,35 +589,77 @@ TEST_P(PasteTest, PastedTextGoesThroughTheCharacterRules)
     m_field->setAutoTab(false);
     start();
     QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
-    typeKeys(QStringLiteral("^v"));
-    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
-    // the edit box's own paste (context menu, Shift+Insert) does the same
-    m_field->SelectAll();
-    m_field->Testo()->paste();
-    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+    const QString message =
+        c.message ? QStringLiteral("Attenzione, il testo incollato è stato adattato al campo:\r") +
+                        QString::fromUtf8(c.message)
+                  : QString();
+    // Ctrl+V, and the edit box's own paste (context menu, Shift+Insert)
+    for (int modo = 0; modo < 2; ++modo) {
+        SCOPED_TRACE(modo == 0 ? "Ctrl+V" : "paste");
+        const int prima = m_boxes.count();
+        if (c.message)
+            m_boxes.answer(answer::Ok);
+        m_field->SelectAll();
+        if (modo == 0)
+            typeKeys(QStringLiteral("^v"));
+        else
+            m_field->Testo()->paste();
+        EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+        ASSERT_EQ(m_boxes.count(), prima + (c.message ? 1 : 0));
+        if (c.message) {
+            EXPECT_EQ(m_boxes.last().text, message);
+            EXPECT_EQ(m_boxes.last().style, mbstyle::Information);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PasteTest,
-    ::testing::Values(PasteCase{"upperCase", 58, 0, 0, "via Roma 1", "VIA ROMA 1"},
-                      PasteCase{"refusedCharacters", 10, 0, 0, "rss mra-80", "RSSMRA80"},
-                      PasteCase{"outsideWindows1252", 63, 0, 0,
-                                "a\xCE\xA9\xE2\x82\xAC"
-                                "b",
-                                "a\xE2\x82\xAC"
-                                "b"},
-                      PasteCase{"lineBreaksOfASingleLineField", 63, 0, 0, "ab\r\ncd\tef", "abcdef"},
-                      PasteCase{"lineBreaksKeptWhereEnterMakesThem", 63, 0, 2, "ab\r\ncd", "ab\ncd"},
-                      PasteCase{"lengthLimit", 58, 5, 0, "abcdefgh", "ABCDE"}),
+    ::testing::Values(
+        PasteCase{"upperCase", 58, 0, 0, "via Roma 1", "VIA ROMA 1", nullptr},
+        PasteCase{"refusedCharacters", 10, 0, 0, "rss mra-80", "RSSMRA80",
+                  "caratteri non ammessi, tolti: (spazio) -"},
+        // a name box takes no accented letter: each becomes its plain letter
+        PasteCase{"accentedLettersMadePlain", 58, 0, 0,
+                  "\xC5\x81\xC3\xB3"
+                  "d\xC5\xBA SP\xC3\x93\xC5\x81KA "
+                  "\xC3\x80\xC3\x88\xC3\x8C END",
+                  "LODZ SPOLKA AEI END",
+                  "lettere sostituite dalla lettera semplice: \xC5\x81 \xC3\xB3 \xC5\xBA \xC3\x93 \xC3\x80 "
+                  "\xC3\x88 \xC3\x8C"},
+        // one that takes them keeps those that Windows-1252 holds
+        PasteCase{"accentsKeptWhereTaken", 63, 0, 0,
+                  "\xC5\x81\xC3\xB3"
+                  "d\xC5\xBA",
+                  "L\xC3\xB3"
+                  "dz",
+                  "lettere sostituite dalla lettera semplice: \xC5\x81 \xC5\xBA"},
+        PasteCase{"outsideWindows1252", 63, 0, 0,
+                  "a\xCE\xA9\xE2\x82\xAC"
+                  "b\xF0\x9F\x98\x80",
+                  "a\xE2\x82\xAC"
+                  "b",
+                  "caratteri non ammessi, tolti: \xCE\xA9 \xF0\x9F\x98\x80"},
+        PasteCase{"lineBreaksOfASingleLineField", 63, 0, 0, "ab\r\ncd\tef", "abcdef", nullptr},
+        PasteCase{"lineBreaksKeptWhereEnterMakesThem", 63, 0, 2, "ab\r\ncd", "ab\ncd", nullptr},
+        PasteCase{"lengthLimit", 58, 5, 0, "abcdefgh", "ABCDE",
+                  "caratteri oltre la lunghezza del campo, tolti: 3"}),
     [](const ::testing::TestParamInfo<PasteCase> &i) { return std::string(i.param.name); });
 
 TEST_F(TextKeysTest, PasteFillingTheFieldMovesOn)
 {
     m_field->setMaxLength(5);
     start();
-    QApplication::clipboard()->setText(QStringLiteral("abcdefgh"));
+    QApplication::clipboard()->setText(QStringLiteral("abcde"));
     typeKeys(QStringLiteral("^v"));
     EXPECT_TRUE(movedOn());
+    // cut to the field's length, it says so first, then moves on
+    focusOn(m_field);
+    QApplication::clipboard()->setText(QStringLiteral("vwxyzab"));
+    m_boxes.answer(answer::Ok);
+    typeKeys(QStringLiteral("^v"));
+    EXPECT_TRUE(movedOn());
+    EXPECT_EQ(m_field->Value(), Value(QStringLiteral("vwxyz")));
 }
 
 } // namespace

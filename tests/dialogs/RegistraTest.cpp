@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "Globals.h"
+#include "MessageBoxes.h"
 #include "NullValues.h"
 #include "slxTextEdit.h"
 #include "ModalDriver.h"
@@ -142,6 +143,39 @@ TEST_F(RegistraTest, AnsweringNoLeavesSetupAndUserAsTheyWere)
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione dati cambiati, vuoi salvarli?"));
     EXPECT_EQ(setupField("ragSoc"), QStringLiteral("<none>"));
     EXPECT_TRUE(vek->Utente.isEmpty());
+}
+
+// A name typed over the stored one, and the dialog closed at once by "Chiudi" (which checks no
+// field) or by its close box: the name counts, the question comes, and Yes saves it.
+TEST_F(RegistraTest, ANameTypedAndClosedAtOnceIsAskedAboutAndSaved)
+{
+    startWith();
+    Registra *dlg = open();
+    dlg->slt(0)->setValue(Value(QStringLiteral("BNCLRA70A41F205E")));
+    dlg->slt(1)->setValue(Value(QStringLiteral("STUDIO BIANCHI")));
+    dlg->cmbCom()->letValue(Value(58), Value(91));
+    ASSERT_EQ(dlg->salva(), Salvataggio::Salvato);
+    dlg->unload(1);
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Chiudi");
+        dlg = open();
+        const QString nome = closeBox ? QStringLiteral("STUDIO ROSSI") : QStringLiteral("STUDIO VERDI");
+        dlg->slt(1)->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(dlg->slt(1)->Testo(), nome.toLower());
+        EXPECT_FALSE(dlg->slb(0)->Enabled()); // not left yet
+        const int prima = m_app.boxes.count();
+        m_app.boxes.answer(answer::Yes);
+        if (closeBox)
+            dlg->close();
+        else
+            QTest::mouseClick(dlg->slb(1), Qt::LeftButton);
+        EXPECT_FALSE(dlg->isLoaded());
+        ASSERT_EQ(m_app.boxes.count(), prima + 1);
+        EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione dati cambiati, vuoi salvarli?"));
+        EXPECT_EQ(setupField("ragSoc"), nome);
+        EXPECT_EQ(vek->Utente, nome);
+    }
 }
 
 TEST_F(RegistraTest, FirstRegistrationTakesLastYearsDataAndOffersTheImport)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 class CardForm;
+class DR_Sezione;
 class SchedaSezione;
 class QImage;
 class QTabBar;
@@ -85,6 +86,8 @@ protected:
                          const QString &qta);
     // The card of a section open in the workspace.
     static SchedaSezione *schedaAperta();
+    // Opens the DR module of a section card on the code of key `chiave`: a new module, not saved.
+    static DR_Sezione *nuovoModuloDR(SchedaSezione *scheda, const QString &chiave);
 
     // The program started on the delivered database and every card and module above entered.
     void dichiarazioneIntera();

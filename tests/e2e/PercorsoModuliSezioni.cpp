@@ -79,6 +79,11 @@ SchedaSezione *Percorso::schedaAperta()
     return nullptr;
 }
 
+DR_Sezione *Percorso::nuovoModuloDR(SchedaSezione *scheda, const QString &chiave)
+{
+    return apriModulo<DR_Sezione>(scheda, 2, chiave);
+}
+
 void Percorso::moduloRTSezione(SchedaSezione *c, const QString &chiave, int origine, const QString &qta)
 {
     auto *m = apriModulo<ModuloRT>(c, 1, chiave);

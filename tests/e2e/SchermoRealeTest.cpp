@@ -2,19 +2,26 @@
 // virtual one): the screen's own pixels of a card after the windows it opens close, the about box
 // opened and closed by mouse and keyboard, a click that follows a question, the question on a
 // changed card when another is chosen from the menu, the word on a print that the desktop could not
-// open. The input is the X server's (xdotool), not events sent to the widgets. Offscreen these tests
-// are skipped.
+// open, text typed into a box that survives a list opened beside it, the word of a grid that refuses
+// input. The input is the X server's (xdotool), not events sent to the widgets. Offscreen these
+// tests are skipped.
 #include "Percorso.h"
 
 #include "ApritoreFinto.h"
 #include "CardTestSupport.h"
 #include "DR_Sezione.h"
+#include "Anagrafiche.h"
+#include "CardForm.h"
+#include "GridTable.h"
 #include "Globals.h"
 #include "MG_SP.h"
 #include "MessageBoxes.h"
+#include "NullValues.h"
+#include "RT_SP.h"
 #include "RE_SP.h"
 #include "SK_INT.h"
 #include "SchedaRaee.h"
+#include "SchedeSezione.h"
 #include "SezAnag.h"
 #include "SezRif.h"
 #include "SystemServices.h"
@@ -27,8 +34,10 @@
 #include "listDic.h"
 #include "listRif.h"
 #include "mainForm.h"
+#include "pickList.h"
 #include "rifTree.h"
 #include "slxButton.h"
+#include "slxGrid.h"
 #include "slxLabel.h"
 #include "slxText.h"
 #include "tbButton.h"
@@ -80,6 +89,17 @@ protected:
         c = menu<SezAnag>("sms0");
         ASSERT_TRUE(c);
         ASSERT_GT(c->idCorrente(), 0);
+    }
+
+    // Clicks into `box` and types `testo` there with the keyboard, without leaving it.
+    static void scriviNelCampo(slxText *box, const QString &testo)
+    {
+        attiva();
+        clicca(box, box->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([box]() { return haFuoco(box); }, 3000));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), testo});
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return box->Text() == testo; }, 3000));
+        ASSERT_TRUE(haFuoco(box));
     }
 
     // Opens, with a real click on the menu bar, the menu that holds the item `voce`; answers it.
@@ -704,6 +724,194 @@ TEST_F(SchermoReale, FocusLandsOnAVisibleHarmlessControlAfterASaveAndAChildsClos
                                         : "nothing");
     sulloSchermo(i, QStringLiteral("int-dopo-uo-da-tastiera"));
     i->unload(0);
+    flushEvents();
+}
+
+// Text typed into a box and not yet left, then a click on a button that opens a list and checks no
+// field on the way: the typed text is still in the box when the list closes (by a choice or by its
+// "Chiudi"), and closing the window asks to save it.
+struct TestoDopoLista
+{
+    const char *nome;
+    int casella;       // the box of card SA1
+    const char *testo; // typed into it
+    bool sceglie;      // the list is closed by choosing another activity (else by "Chiudi")
+};
+
+void PrintTo(const TestoDopoLista &k, std::ostream *os)
+{
+    *os << k.nome;
+}
+
+class TestoDopoListaSA1 : public SchermoReale, public ::testing::WithParamInterface<TestoDopoLista>
+{};
+
+TEST_P(TestoDopoListaSA1, TypedTextSurvivesTheActivityListAndIsSaved)
+{
+    const TestoDopoLista &k = GetParam();
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
+    const qint32 id = c->idCorrente();
+    slxText *box = c->slt(k.casella);
+    const QString testo = QString::fromLatin1(k.testo);
+    ASSERT_NO_FATAL_FAILURE(scriviNelCampo(box, testo));
+
+    QString scelta;
+    m_driver.on(QStringLiteral("listAtt"), [&](QWidget *d) {
+        auto *l = dynamic_cast<pickList *>(d);
+        ASSERT_TRUE(QTest::qWaitFor([l]() { return l->isActiveWindow(); }, 3000));
+        if (!k.sceglie) {
+            clicca(l->tbb(1), l->tbb(1)->rect().center());
+            return;
+        }
+        QTreeWidgetItem *riga = l->lv()->itemBelow(l->lv()->currentItem());
+        ASSERT_TRUE(riga);
+        scelta = riga->data(0, Qt::UserRole).toString();
+        l->lv()->scrollToItem(riga);
+        flushEvents();
+        clicca(l->lv()->viewport(), l->lv()->visualItemRect(riga).center());
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return l->lv()->currentItem() == riga; }, 3000));
+        clicca(l->tbb(0), l->tbb(0)->rect().center());
+    });
+    attiva();
+    clicca(c->tbb(8), c->tbb(8)->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, 5000)) << "the list did not open";
+    ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    flushEvents();
+    attiva();
+    sulloSchermo(c, QStringLiteral("sa1-dopo-lista-") + QString::fromLatin1(k.nome));
+    EXPECT_EQ(box->Text().toStdString(), testo.toStdString())
+        << "the typed text was dropped when the list closed";
+    const QString attivita = nvlStr(c->slt(SezAnag::Attivita)->Value());
+
+    // the card's own "Chiudi" asks, and Yes saves what was typed
+    {
+        RispostaVera risposta(CardForm::domandaChiusura(), QString::fromUtf8("S\xc3\xac"), {},
+                              QStringLiteral("sa1-chiudi-") + QString::fromLatin1(k.nome));
+        attiva();
+        clicca(c->tbb(5), c->tbb(5)->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 5000)) << "closing asked nothing";
+        EXPECT_TRUE(
+            QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("SezAnag")) == nullptr; }, 5000));
+        flushEvents();
+    }
+    const char *colonna = k.casella == SezAnag::PrefTel ? "prefTel" : "telefono";
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = %1 AND %2 = '%3'")
+                        .arg(id)
+                        .arg(QString::fromLatin1(colonna), testo)),
+              1)
+        << "the typed text was not saved";
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = %1 AND attIstat = '%2'")
+                        .arg(id)
+                        .arg(k.sceglie ? scelta : attivita)),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TestoDopoListaSA1,
+                         ::testing::Values(TestoDopoLista{"prefisso_chiudi", SezAnag::PrefTel, "085", false},
+                                           TestoDopoLista{"prefisso_scelta", SezAnag::PrefTel, "085", true},
+                                           TestoDopoLista{"numero_chiudi", SezAnag::Telefono, "4455", false},
+                                           TestoDopoLista{"numero_scelta", SezAnag::Telefono, "4455", true}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+// The same in module RT: the house number typed, then the registry button beside the tax code, the
+// registry closed with its "Chiudi"; the module's "Chiudi" asks, and Yes saves the number.
+TEST_F(SchermoReale, HouseNumberTypedBeforeTheRegistrySurvivesInModuleRT)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    ASSERT_NO_FATAL_FAILURE(moduloRT());
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+    auto *m = apriFiglio<RT_SP>(c->slb(3));
+    ASSERT_TRUE(m && m->idModulo > 0);
+    const qint32 id = m->idModulo;
+    flushEvents();
+    slxText *civico = m->slt(Controparte::Civico);
+    ASSERT_NO_FATAL_FAILURE(scriviNelCampo(civico, QStringLiteral("15B")));
+
+    m_driver.on(QStringLiteral("Anagrafiche"), [](QWidget *d) {
+        auto *a = dynamic_cast<Anagrafiche *>(d);
+        ASSERT_TRUE(QTest::qWaitFor([a]() { return a->isActiveWindow(); }, 3000));
+        clicca(a->tbb(3), a->tbb(3)->rect().center());
+    });
+    attiva();
+    slxButton *rubrica = m->slb(RT_SP::Rubrica);
+    clicca(rubrica, rubrica->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, 5000)) << "the registry did not open";
+    ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    flushEvents();
+    attiva();
+    sulloSchermo(m, QStringLiteral("rt-dopo-rubrica"));
+    EXPECT_EQ(civico->Text().toStdString(), "15B") << "the typed number was dropped when the registry closed";
+
+    {
+        RispostaVera risposta(CardForm::domandaChiusura(), QString::fromUtf8("S\xc3\xac"), {},
+                              QStringLiteral("rt-chiudi"));
+        attiva();
+        clicca(m->pulsanteChiudi(), m->pulsanteChiudi()->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 5000)) << "closing asked nothing";
+        EXPECT_TRUE(
+            QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("RT_SP")) == nullptr; }, 5000));
+        flushEvents();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE mrID = %1 AND civico = '15B'").arg(id)),
+              1)
+        << "the typed number was not saved";
+}
+
+// A new DR module of card IMB, not saved yet, takes no operation: a click on a quantity of the
+// operations and a typed digit are refused with a word. Once saved, the same click and keys enter it.
+TEST_F(SchermoReale, ANewModulesOperationGridSaysWhyItRefusesInput)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K150101"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->idModulo, 0);
+    flushEvents();
+    const int riga = m->rigaOperazione(1, QStringLiteral("R3"));
+    ASSERT_GT(riga, 0);
+    slxGrid *g = m->slg(0);
+    GridTable *t = g->hfg();
+    attiva();
+    clicca(m->ts(), m->ts()->tabRect(1).center());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return g->isVisible(); }, 3000));
+    t->showCell(riga, 2);
+    flushEvents();
+    {
+        RispostaVera risposta(QStringLiteral("Salvare il modulo prima di indicare le operazioni"), QString(),
+                              QStringLiteral("Return"), QStringLiteral("dr-imb-operazioni-nuovo"));
+        clicca(t, t->cellRect(riga, 2).center());
+        xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("3")});
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 5000)) << "the refusal said nothing";
+        ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+        flushEvents();
+    }
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(g->TextMatrix(riga, 2).toDouble(), 0.0);
+    sulloSchermo(m, QStringLiteral("dr-imb-dopo-avviso"));
+
+    // saved with its counterpart and quantity, it takes the operation
+    clicca(m->ts(), m->ts()->tabRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !g->isVisible(); }, 3000));
+    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+    EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("300")));
+    ASSERT_TRUE(m->pulsanteSalva()->Enabled());
+    m->pulsanteSalva()->Click();
+    ASSERT_GT(m->idModulo, 0);
+    operazione(m->ts(), 1, g, riga, QStringLiteral("300"));
+    EXPECT_EQ(g->TextMatrix(riga, 2).toDouble(), 300.0);
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
     flushEvents();
 }
 

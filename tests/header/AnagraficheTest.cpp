@@ -330,6 +330,7 @@ TEST_P(LeavePanelTest, AnswersToTheSaveQuestion)
         // the edits are still there to be corrected or saved
         EXPECT_EQ(dlg->slt(2)->Value(), Value("VIA NUOVA"));
         EXPECT_TRUE(toolbarDisabled(dlg));
+        dlg->slb(0)->setEnabled(false); // closed without its question
     } else {
         EXPECT_TRUE(toolbarEnabled(dlg));
     }
@@ -344,18 +345,53 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"CancelStays", answer::Cancel, false, true, "L'ACQUA D'ORO SRL"}),
     [](const ::testing::TestParamInfo<LeaveCase> &c) { return std::string(c.param.name); });
 
-TEST_F(AnagraficheTest, ClosingTheWindowFromThePanelAsksNothingAndWritesNothing)
+// Closing the window while a firm is being corrected (the toolbar's "Chiudi", the close box), the
+// name typed and not yet left: the name counts, and the panel's own question comes before the
+// window goes.
+struct CloseCase
 {
+    const char *name;
+    bool closeBox;
+    int answer;         // to "Attenzione dati cambiati, vuoi salvarli?"
+    bool closed;        // afterwards
+    const char *stored; // RagSoc afterwards
+};
+
+class ClosePanelTest : public AnagraficheTest, public ::testing::WithParamInterface<CloseCase>
+{};
+
+TEST_P(ClosePanelTest, ClosingTheWindowFromThePanelAsksFirst)
+{
+    const CloseCase &c = GetParam();
     Anagrafiche *dlg = open();
     modifica(dlg, 1);
-    type(dlg->slt(1)->Testo(), QStringLiteral("X"));
-    EXPECT_TRUE(dlg->slb(0)->Enabled());
-    EXPECT_TRUE(dlg->tbb(3)->Enabled());
-    emit dlg->tbb(3)->Click();
-    EXPECT_FALSE(dlg->isLoaded());
-    EXPECT_EQ(m_app.boxes.count(), 0);
-    EXPECT_EQ(ditta(kAcqua, "RagSoc"), QStringLiteral("L'ACQUA D'ORO SRL"));
+    dlg->slt(1)->setFocus();
+    flushEvents();
+    QTest::keyClicks(dlg->slt(1)->Testo(), QStringLiteral("acqua nuova srl"));
+    EXPECT_FALSE(dlg->slb(0)->Enabled()); // not left yet
+    m_app.boxes.answer(c.answer);
+    if (c.closeBox)
+        dlg->close();
+    else
+        emit dlg->tbb(3)->Click();
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione dati cambiati, vuoi salvarli?"));
+    EXPECT_EQ(dlg->isLoaded(), !c.closed);
+    EXPECT_EQ(ditta(kAcqua, "RagSoc"), QString::fromUtf8(c.stored));
+    if (dlg->isLoaded()) {
+        EXPECT_EQ(dlg->slt(1)->Text(), QStringLiteral("ACQUA NUOVA SRL"));
+        dlg->slb(0)->setEnabled(false);
+        dlg->unload(1);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClosePanelTest,
+    ::testing::Values(CloseCase{"ChiudiYesSaves", false, answer::Yes, true, "ACQUA NUOVA SRL"},
+                      CloseCase{"CloseBoxYesSaves", true, answer::Yes, true, "ACQUA NUOVA SRL"},
+                      CloseCase{"ChiudiNoDrops", false, answer::No, true, "L'ACQUA D'ORO SRL"},
+                      CloseCase{"CloseBoxCancelStays", true, answer::Cancel, false, "L'ACQUA D'ORO SRL"}),
+    [](const ::testing::TestParamInfo<CloseCase> &c) { return std::string(c.param.name); });
 
 TEST_F(AnagraficheTest, EmptyNameIsRefusedWithItsMessage)
 {

@@ -439,7 +439,7 @@ TEST_F(RT_SPTest, AddressChecks)
     chiudiFinestreAperte();
 }
 
-TEST_F(RT_SPTest, AnEcCodeItsBoxRefusedIsRefusedByTheSaveOfClosing)
+TEST_F(RT_SPTest, AnEcCodeItsBoxRefusedIsRefusedAgainAtClosing)
 {
     RT_SP *m = apri(); // on the French firm, EC code B1010
     ASSERT_TRUE(m);
@@ -447,17 +447,24 @@ TEST_F(RT_SPTest, AnEcCodeItsBoxRefusedIsRefusedByTheSaveOfClosing)
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("9")));
     m_app.boxes.answer(answer::Ok);
     EXPECT_FALSE(digita(m->slt(6), QStringLiteral("ZZ999")));
-    // closing does not leave the box through its check: the save question, then the save's own
-    m_app.boxes.answer(answer::Yes);
+    // closing takes the box being typed into first: its check refuses the code again, before any
+    // question, and the module stays with nothing written
+    const int prima = m_app.boxes.count();
     m_app.boxes.answer(answer::Ok);
     EXPECT_FALSE(m->unload(unloadmode::FormControlMenu));
+    EXPECT_EQ(m_app.boxes.count(), prima + 1);
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, Codice regolamento (CE) 1013/2006 errato."));
     EXPECT_TRUE(haFuoco(m->slt(6)));
+    EXPECT_EQ(m->slt(6)->Text(), QStringLiteral("ZZ999"));
     EXPECT_EQ(modulo(3, "RegCE"), Value("B1010"));
     EXPECT_EQ(nvlCur(modulo(3, "qtaMod")), Currency::fromInt(3));
+    // the stored code typed back: the save question, and No closes without writing
+    riempi(m->slt(6), QStringLiteral("B1010"));
     m_app.boxes.answer(answer::No);
     EXPECT_TRUE(m->unload(unloadmode::FormControlMenu));
+    EXPECT_EQ(m_app.boxes.last().text, CardForm::domandaChiusura());
+    EXPECT_EQ(nvlCur(modulo(3, "qtaMod")), Currency::fromInt(3));
     flushEvents();
     apriFinestra(100);
 }

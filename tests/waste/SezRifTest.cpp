@@ -113,7 +113,9 @@ TEST_F(SezRifTest, LoadsFlagsQuantitiesUnitsAndTheDescription)
     EXPECT_TRUE(c->slb(7)->Enabled());
     EXPECT_TRUE(digita(c->slt(5), QStringLiteral("12,25")));
     c->kgt(3)->setValue(Value(2));
-    EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
+    // Save, clicked, takes the focus from the unit picker
+    QTest::mouseClick(c->slb(7), Qt::LeftButton);
+    flushEvents();
     EXPECT_FALSE(c->slb(7)->Enabled());
     EXPECT_TRUE(rif(1, "sfLiquido").toBool());
     EXPECT_TRUE(rif(1, "sfSolidoP").toBool());

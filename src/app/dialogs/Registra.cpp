@@ -1,5 +1,6 @@
 #include "Registra.h"
 
+#include "CampoInCorso.h"
 #include "CodFisc.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -255,6 +256,11 @@ Salvataggio Registra::salva()
 
 void Registra::formQueryUnload(bool &cancel, int reason)
 {
+    // "Chiudi" and the close box check no field: the one being typed into counts before the question
+    if (qint16(reason + chiusuraInCorso) < 2 && !CampoInCorso::prendi(this)) {
+        cancel = true;
+        return;
+    }
     if (chiediSalva(cancel, reason, m_slb[RegistraDati]->Enabled(),
                     QStringLiteral("Attenzione dati cambiati, vuoi salvarli?")))
         cancel = salva() == Salvataggio::Rifiutato;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -11,7 +12,6 @@
 namespace {
 const char *kHandlerProp = "vekValidateHandler";
 const char *kCausesProp = "vekCausesValidation";
-const char *kLaterProp = "vekValidatesLater";
 
 QHash<const QWidget *, FocusValidator::Handler> &handlers()
 {
@@ -68,6 +68,17 @@ QWidget *stopOf(QWidget *focus, QWidget *scope)
             stop = p;
     return stop;
 }
+
+QHash<const QWidget *, std::function<bool()>> &unreadQueries()
+{
+    static QHash<const QWidget *, std::function<bool()>> q;
+    return q;
+}
+
+bool within(const QWidget *w, const QWidget *outer)
+{
+    return w && outer && (w == outer || outer->isAncestorOf(w));
+}
 } // namespace
 
 FocusValidator::FocusValidator() = default;
@@ -103,9 +114,12 @@ void FocusValidator::setCausesValidation(QWidget *control, bool on)
     control->setProperty(kCausesProp, on);
 }
 
-void FocusValidator::setValidatesLater(QWidget *control, bool on)
+void FocusValidator::setUnreadInput(QWidget *control, std::function<bool()> unread)
 {
-    control->setProperty(kLaterProp, on);
+    if (!unreadQueries().contains(control))
+        QObject::connect(control, &QObject::destroyed, &instance(),
+                         [control]() { unreadQueries().remove(control); });
+    unreadQueries().insert(control, std::move(unread));
 }
 
 bool FocusValidator::causesValidation(const QWidget *widget)
@@ -126,6 +140,103 @@ QWidget *FocusValidator::controlOf(QWidget *w)
     return nullptr;
 }
 
+QWidget *FocusValidator::formOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow *>(p->parentWidget()))
+            return p;
+    return nullptr;
+}
+
+bool FocusValidator::holdsUnreadInput(QWidget *control)
+{
+    const auto it = unreadQueries().constFind(control);
+    return it != unreadQueries().constEnd() && it.value()();
+}
+
+bool FocusValidator::leftWithInput(QWidget *control)
+{
+    const auto it = unreadQueries().constFind(control);
+    return it == unreadQueries().constEnd() || it.value()();
+}
+
+void FocusValidator::addPending(QWidget *control)
+{
+    for (const QPointer<QWidget> &p : std::as_const(m_pending))
+        if (p == control)
+            return;
+    m_pending.append(control);
+}
+
+QList<QPointer<QWidget>> FocusValidator::takePending(QWidget *form, QWidget *to, QWidget *except)
+{
+    QList<QPointer<QWidget>> taken;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        QWidget *c = *it;
+        if (!c || c == except || within(to, c)) {
+            it = m_pending.erase(it); // gone, validated as the control left now, or taking the focus
+            continue;
+        }
+        if (!within(c, form)) {
+            ++it;
+            continue;
+        }
+        if (unreadQueries().contains(c) && !holdsUnreadInput(c)) {
+            it = m_pending.erase(it); // what it held was read or replaced meanwhile
+            continue;
+        }
+        taken.append(c);
+        it = m_pending.erase(it);
+    }
+    return taken;
+}
+
+bool FocusValidator::runHandler(QWidget *control)
+{
+    const auto it = handlers().constFind(control);
+    if (it == handlers().constEnd())
+        return true;
+    bool cancel = false;
+    m_validating = true;
+    const Handler h = it.value();
+    QPointer<QWidget> guard(control);
+    try {
+        h(cancel);
+    } catch (...) {
+        m_validating = false;
+        throw;
+    }
+    m_validating = false;
+    if (!guard)
+        return true;
+    if (cancel) {
+        if (!within(QApplication::focusWidget(), guard)) {
+            m_restoring = true;
+            guard->setFocus(Qt::OtherFocusReason);
+            m_restoring = false;
+        }
+        return false;
+    }
+    // A check that did not read what the control holds (the form was filling itself) leaves it to
+    // the next one.
+    if (holdsUnreadInput(guard))
+        addPending(guard);
+    return true;
+}
+
+bool FocusValidator::runPending(const QList<QPointer<QWidget>> &controls)
+{
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (!controls[i] || runHandler(controls[i]))
+            continue;
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            if (controls[j])
+                addPending(controls[j]);
+        return false;
+    }
+    return true;
+}
+
 bool FocusValidator::validateMove(QWidget *from, QWidget *to)
 {
     if (m_validating || !to)
@@ -140,41 +251,33 @@ bool FocusValidator::validateMove(QWidget *from, QWidget *to)
     if (ctrl && (to == ctrl || ctrl->isAncestorOf(to)))
         return true; // the focus stays inside the control
     if (!causesValidation(to)) {
-        if (ctrl) {
-            // one that drops what was typed has nothing left to validate later
-            const QVariant later = ctrl->property(kLaterProp);
-            m_pending = later.isValid() && !later.toBool() ? nullptr : ctrl;
-        }
+        if (ctrl && leftWithInput(ctrl))
+            addPending(ctrl);
         return true;
     }
-    if (!ctrl && m_pending && m_pending != to && !m_pending->isAncestorOf(to))
-        ctrl = m_pending;
-    m_pending = nullptr;
-    if (!ctrl)
-        return true;
-    const auto it = handlers().constFind(ctrl);
-    if (it == handlers().constEnd())
-        return true;
-    bool cancel = false;
-    m_validating = true;
-    const Handler h = it.value();
-    QPointer<QWidget> guard(ctrl);
-    try {
-        h(cancel);
-    } catch (...) {
-        m_validating = false;
-        throw;
-    }
-    m_validating = false;
-    if (cancel && guard) {
-        if (QApplication::focusWidget() != guard && !guard->isAncestorOf(QApplication::focusWidget())) {
-            m_restoring = true;
-            guard->setFocus(Qt::OtherFocusReason);
-            m_restoring = false;
-        }
+    // The controls of the form left earlier for ones that check nothing come first, so that a check
+    // of the control left now (which may ask to save the form) finds their input taken.
+    if (!runPending(takePending(formOf(to), to, ctrl))) {
+        if (ctrl && leftWithInput(ctrl))
+            addPending(ctrl); // the focus went to the refused one: this one is left unchecked
         return false;
     }
-    return true;
+    return !ctrl || runHandler(ctrl);
+}
+
+bool FocusValidator::validate(QWidget *control)
+{
+    if (m_validating || !control)
+        return true;
+    m_pending.removeAll(QPointer<QWidget>(control));
+    return runHandler(control);
+}
+
+bool FocusValidator::validatePending(QWidget *form)
+{
+    if (m_validating || !form)
+        return true;
+    return runPending(takePending(form, nullptr, nullptr));
 }
 
 QWidget *FocusValidator::clickFocusTarget(QWidget *w)
@@ -273,13 +376,8 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         QWidget *target = tabTarget(focus, next);
         if (!target)
             break;
-        // Tab onto a control that does not validate leaves the field unchecked; a field that would
-        // then drop what was typed into it is checked now instead (as by a control that validates,
-        // its window), so that Tab loses nothing
-        QWidget *ctrl = controlOf(focus);
-        const QVariant later = ctrl ? ctrl->property(kLaterProp) : QVariant();
-        const bool subito = !causesValidation(target) && later.isValid() && !later.toBool();
-        if (!validateMove(focus, subito ? tabScope(focus) : target))
+        // Tab onto a control that does not validate leaves the field pending with what was typed
+        if (!validateMove(focus, target))
             return true;
         // a check may have moved the focus itself: Tab then goes on from there
         QWidget *now = QApplication::focusWidget();

@@ -20,9 +20,12 @@ class QWidget;
 // and a part that hands its focus to its container (the viewport of a box) is no stop, wherever a
 // change of tab order left it.
 //
-// A control that the focus leaves towards one without CausesValidation stays pending: it is
-// validated when the focus next moves to a control that causes validation, unless it drops its
-// input on such a leaving (setValidatesLater false), in which case it is not validated at all.
+// A control that the focus leaves towards one without CausesValidation (a list button, an option)
+// stays pending, with what was typed into it: it is validated when the focus next moves, within its
+// form, to a control that causes validation (before the control then left), or when its form takes
+// it before closing (`validatePending`). A control that tells whether it still holds input no check
+// has read (`setUnreadInput`) is pending only while it does, and stays pending when a check ran
+// without reading it (a form's handler that skips its checks while the form fills itself).
 class FocusValidator : public QObject
 {
     Q_OBJECT
@@ -37,12 +40,18 @@ public:
     static void setValidateHandler(QWidget *control, Handler handler);
     static void setCausesValidation(QWidget *control, bool on);
     static bool causesValidation(const QWidget *widget);
-    // False for a control that drops what was typed into it when the focus leaves it unvalidated:
-    // it has nothing left to validate later, so it is never left pending.
-    static void setValidatesLater(QWidget *control, bool on);
+    // `unread` answers whether the control holds input that no check has read yet.
+    static void setUnreadInput(QWidget *control, std::function<bool()> unread);
 
     // Runs the validation that leaving `from` for `to` needs; answers false when it was cancelled.
     bool validateMove(QWidget *from, QWidget *to);
+    // Validates `control` now, as when it is left; on Cancel the focus goes to it. Answers false when
+    // it was cancelled. Does nothing (true) while another validation runs.
+    bool validate(QWidget *control);
+    // Validates the pending controls inside `form` (one after the other, until one cancels); answers
+    // false when one was cancelled, the focus then on it.
+    bool validatePending(QWidget *form);
+    bool validating() const { return m_validating; }
 
     // The widget that Tab (or Shift+Tab) gives the focus to from `from`; null when there is none.
     static QWidget *tabTarget(QWidget *from, bool next);
@@ -61,10 +70,24 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     static QWidget *controlOf(QWidget *w);
     static QWidget *clickFocusTarget(QWidget *w);
+    // The card, module or dialog a control belongs to: its workspace window or its own window.
+    static QWidget *formOf(QWidget *w);
+    // Whether the control, left for one that checks nothing, has something to validate later.
+    static bool leftWithInput(QWidget *control);
+    // Whether a control that tells so still holds input no check has read.
+    static bool holdsUnreadInput(QWidget *control);
+    void addPending(QWidget *control);
+    // Takes out of the pending list the controls inside `form` that still have input, in the order
+    // they were left; `to` (taking the focus) and `except` leave the list without being answered.
+    QList<QPointer<QWidget>> takePending(QWidget *form, QWidget *to, QWidget *except);
+    // Runs the control's handler; on Cancel the focus goes to the control. False on Cancel.
+    bool runHandler(QWidget *control);
+    // Runs the handlers of `controls` in order; on a Cancel the ones not reached stay pending.
+    bool runPending(const QList<QPointer<QWidget>> &controls);
 
     bool m_validating = false;
     bool m_restoring = false;
-    QPointer<QWidget> m_pending;        // left for a control without CausesValidation
+    QList<QPointer<QWidget>> m_pending; // left for a control without CausesValidation, in order
     QPointer<QWidget> m_expected;       // a move already validated before it happened
     QPointer<QWidget> m_swallowRelease; // the release of the last press, refused
 };

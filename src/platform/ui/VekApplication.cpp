@@ -1,20 +1,46 @@
 #include "VekApplication.h"
 
 #include "AppError.h"
+#include "Connection.h"
 #include "ErrorBoundary.h"
 #include "Fonts.h"
 #include "FocusValidator.h"
 #include "Format.h"
 #include "MessageBoxes.h"
+#include "SystemServices.h"
 
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// While a statement waits for the database that another program holds (up to some seconds), the
+// pointer is the hourglass: until the wait gives up and the error is shown, or, when the lock comes,
+// until the program is back at its event loop.
+void attesaDatabase(bool waiting)
+{
+    static bool inAttesa = false;
+    static bool prima = false;
+    if (waiting == inAttesa)
+        return;
+    inAttesa = waiting;
+    if (!waiting) {
+        SystemServices::setHourglass(prima);
+        return;
+    }
+    prima = SystemServices::setHourglass(true);
+    QTimer::singleShot(0, qApp, []() { attesaDatabase(false); });
+}
+
+} // namespace
 
 VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installFontSubstitutions();
     installItalianQtTexts();
     fontWarmupApplicationReady();
+    Connection::setBusyObserver(attesaDatabase);
 }
 
 VekApplication::~VekApplication()

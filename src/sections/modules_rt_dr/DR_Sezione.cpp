@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "GriglieOperazioni.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
@@ -112,11 +113,13 @@ void DR_Sezione::costruisciGriglia(int i, const QString &titolo)
     g->setAllowDelete(false);
     GriglieOperazioni::prepara(g, titolo, 3000, 2100, 1200);
     g->hide();
-    // a new module takes no operation before its first save
+    // a new module takes no operation before its first save, and says so
     connect(g, &slxGrid::RequestEdit, this, [this](bool &cancel, int &, Value &valore) {
         m_valoreCella = valore;
-        if (idModulo == 0)
-            cancel = true;
+        if (idModulo != 0)
+            return;
+        cancel = true;
+        msgInfo(QStringLiteral("Salvare il modulo prima di indicare le operazioni"));
     });
     connect(g, &slxGrid::ValidateEdit, this, [this](bool &, Value &valore) {
         if (valore != m_valoreCella)

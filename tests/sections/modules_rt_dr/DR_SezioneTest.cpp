@@ -258,8 +258,8 @@ TEST_F(DR_SezioneTest, RewritesTheStoredOperationRowsByPosition)
     apriFinestra(100);
 }
 
-// A new module takes no operation until its first save; then the grids take edits, and what was
-// saved comes back at the next opening.
+// A new module takes no operation until its first save, and says so at the key that is refused; then
+// the grids take edits, and what was saved comes back at the next opening.
 TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
 {
     DR_Sezione *m = apri(Sezione::Imb);
@@ -276,10 +276,14 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     g->setFocus();
     g->setRow(1);
     g->setCol(2);
+    const int riquadri = m_app.boxes.count();
+    m_app.boxes.answer(answer::Ok);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
     flushEvents();
     EXPECT_FALSE(g->Editing());
     EXPECT_EQ(g->TextMatrix(1, 2).toDouble(), 0.0);
+    ASSERT_EQ(m_app.boxes.count(), riquadri + 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Salvare il modulo prima di indicare le operazioni"));
     pagina(m, 1);
 
     // a registry firm: its name and address come from the registry, which is not written again

@@ -617,9 +617,15 @@ TEST_F(RtTest, TheRegistryGetsTheStoredTaxCode)
     EXPECT_FALSE(digita(m->slt(0), QStringLiteral("ABC")));
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, campo codice fiscale formalmente errato!"));
-    // the navigator does not check the box: its save question saves what was accepted
-    m_app.boxes.answer(answer::Yes);
+    // the navigator takes the box first: its check refuses the code again, and the module stays
+    m_app.boxes.answer(answer::Ok);
     m->nav()->tbn(0)->Click();
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, campo codice fiscale formalmente errato!"));
+    EXPECT_TRUE(haFuoco(m->slt(0)));
+    EXPECT_EQ(moduli(kVeic, QStringLiteral("CodFisc = '%1'").arg(cf)), 0);
+    // a save that does not take the box (as when every window closes) stores what was accepted
+    EXPECT_EQ(m->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(moduli(kVeic, QStringLiteral("CodFisc = '%1'").arg(cf)), 1);
     EXPECT_EQ(ditte(cf), 1);
     EXPECT_EQ(ditte(QStringLiteral("ABC")), 0);
