@@ -103,6 +103,10 @@ public:
     void controllaAllUscita(slxText *box);
     // A unit picker left with another unit marks the card changed.
     void controllaAllUscita(comboKgt *box);
+    // A tab strip of the card is a Tab stop whose arrows switch tabs, and Ctrl+PgDn / Ctrl+PgUp
+    // switch to the next / previous tab from anywhere in the card (the field being typed into is
+    // left first, and checked, as Tab leaves it).
+    void schedeDaTastiera(QTabBar *ts);
 
 protected:
     // While alive, changes made by the card's own code do not mark it changed. Nests.
@@ -167,10 +171,6 @@ protected:
     void enterComeTab(QWidget *w);
     // Tab moves through `controlli` in this order.
     void ordineTab(std::initializer_list<QWidget *> controlli);
-    // A tab strip of the card is a Tab stop whose arrows switch tabs, and Ctrl+PgDn / Ctrl+PgUp
-    // switch to the next / previous tab from anywhere in the card (the field being typed into is
-    // left first, and checked, as Tab leaves it).
-    void schedeDaTastiera(QTabBar *ts);
     // Bands and frames show their captions in bold; what they hold takes the form's regular font,
     // except `tranne`, which keeps its own.
     void contenutoNormale(std::initializer_list<QWidget *> contenitori, const QWidget *tranne = nullptr);

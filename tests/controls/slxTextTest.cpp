@@ -493,177 +493,178 @@ TEST_F(TextTest, LockedBoxIsNoTabStopButTakesAClick)
     focusOn(m_field);
     typeKeys(QStringLiteral("{TAB}"));
     EXPECT_TRUE(hasFocusWithin(locked));
+}
 
-    // The field left for a button and refused by its check when the focus next moves: the focus goes to
-    // it, with what was typed; entering it again keeps that text.
-    TEST_F(TextTest, AFieldLeftForAButtonAndRefusedLaterGetsTheFocusWithItsText)
-    {
-        auto *button = new QPushButton(QStringLiteral("Lista"), m_form);
-        button->setGeometry(10, 80, 80, 24);
-        FocusValidator::setCausesValidation(button, false);
-        m_field->setControlType(1);
-        QObject::connect(m_field, &slxText::Validate, m_field, [this](bool &cancel) {
-            bool mod = false;
-            cancel = !m_field->Match(mod);
-        });
-        showForm();
-        focusOn(m_field);
-        typeKeys(QStringLiteral("3102"));
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-        EXPECT_EQ(m_field->Text(), QStringLiteral("31/02/    "));
-        focusOn(m_next);
-        EXPECT_TRUE(hasFocusWithin(m_field));
-        EXPECT_EQ(m_field->Text(), QStringLiteral("31/02/    "));
-        EXPECT_TRUE(m_field->Value().isNull());
-    }
+// The field left for a button and refused by its check when the focus next moves: the focus goes to
+// it, with what was typed; entering it again keeps that text.
+TEST_F(TextTest, AFieldLeftForAButtonAndRefusedLaterGetsTheFocusWithItsText)
+{
+    auto *button = new QPushButton(QStringLiteral("Lista"), m_form);
+    button->setGeometry(10, 80, 80, 24);
+    FocusValidator::setCausesValidation(button, false);
+    m_field->setControlType(1);
+    QObject::connect(m_field, &slxText::Validate, m_field, [this](bool &cancel) {
+        bool mod = false;
+        cancel = !m_field->Match(mod);
+    });
+    showForm();
+    focusOn(m_field);
+    typeKeys(QStringLiteral("3102"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_field->Text(), QStringLiteral("31/02/    "));
+    focusOn(m_next);
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("31/02/    "));
+    EXPECT_TRUE(m_field->Value().isNull());
+}
 
-    TEST_F(TextTest, TypedTextSurvivesAVisitToAnotherWindow)
-    {
-        showForm();
-        focusOn(m_field);
-        typeKeys(QStringLiteral("MIL"));
-        QWidget other;
-        other.resize(100, 100);
-        other.show();
-        QApplication::setActiveWindow(&other);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-        other.hide();
-        QApplication::setActiveWindow(m_form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
-        settle();
-        EXPECT_TRUE(hasFocusWithin(m_field));
-        EXPECT_EQ(m_field->Text(), QStringLiteral("MIL"));
-        EXPECT_EQ(m_field->SelStart(), 3); // the caret where the user left it
-    }
+TEST_F(TextTest, TypedTextSurvivesAVisitToAnotherWindow)
+{
+    showForm();
+    focusOn(m_field);
+    typeKeys(QStringLiteral("MIL"));
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    QApplication::setActiveWindow(m_form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
+    settle();
+    EXPECT_TRUE(hasFocusWithin(m_field));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("MIL"));
+    EXPECT_EQ(m_field->SelStart(), 3); // the caret where the user left it
+}
 
-    TEST_F(TextTest, ChangeComesFromTheEditBoxNotFromAssigningValue)
-    {
-        m_field->setControlType(3);
-        QSignalSpy spy(m_field, &slxText::Change);
-        m_field->setValue(Value(1234.5));
-        EXPECT_EQ(spy.count(), 0);
-        showForm();
-        focusOn(m_field); // the edit form replaces the display form
-        EXPECT_EQ(spy.count(), 1);
-        typeKeys(QStringLiteral("7"));
-        EXPECT_EQ(spy.count(), 2);
-        focusOn(m_next);
-        EXPECT_EQ(spy.count(), 3);
-    }
+TEST_F(TextTest, ChangeComesFromTheEditBoxNotFromAssigningValue)
+{
+    m_field->setControlType(3);
+    QSignalSpy spy(m_field, &slxText::Change);
+    m_field->setValue(Value(1234.5));
+    EXPECT_EQ(spy.count(), 0);
+    showForm();
+    focusOn(m_field); // the edit form replaces the display form
+    EXPECT_EQ(spy.count(), 1);
+    typeKeys(QStringLiteral("7"));
+    EXPECT_EQ(spy.count(), 2);
+    focusOn(m_next);
+    EXPECT_EQ(spy.count(), 3);
+}
 
-    TEST_F(TextTest, SameValueAgainKeepsTheBoxUpToDate)
-    {
-        m_field->setControlType(2);
-        m_field->setValue(Value(12));
-        QSignalSpy spy(m_field->Testo(), &QPlainTextEdit::textChanged);
-        m_field->setValue(Value(12));
-        EXPECT_EQ(spy.count(), 0); // nothing to redo
-        // the same value over a text put in the box some other way shows its display form again
-        m_field->Testo()->setPlainText(QStringLiteral("99"));
-        m_field->setValue(Value(12));
-        EXPECT_EQ(m_field->Text(), QStringLiteral("12"));
-        // and after a property that changes how it shows
-        m_field->setControlType(0);
-        m_field->setValue(Value(QStringLiteral("381200")));
-        m_field->setDisplayMask(QStringLiteral("!@@.@@.@@"));
-        m_field->setValue(Value(QStringLiteral("381200")));
-        EXPECT_EQ(m_field->Text(), QStringLiteral("38.12.00"));
-        m_field->setControlType(4);
-        m_field->setValue(Value(Currency::fromRaw(15000)));
-        m_field->setCurrencyChar(QStringLiteral(" EUR"));
-        m_field->setCurrencyPos(2);
-        m_field->setValue(Value(Currency::fromRaw(15000)));
-        EXPECT_EQ(m_field->Text(), QStringLiteral("1,50 EUR"));
-    }
+TEST_F(TextTest, SameValueAgainKeepsTheBoxUpToDate)
+{
+    m_field->setControlType(2);
+    m_field->setValue(Value(12));
+    QSignalSpy spy(m_field->Testo(), &QPlainTextEdit::textChanged);
+    m_field->setValue(Value(12));
+    EXPECT_EQ(spy.count(), 0); // nothing to redo
+    // the same value over a text put in the box some other way shows its display form again
+    m_field->Testo()->setPlainText(QStringLiteral("99"));
+    m_field->setValue(Value(12));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("12"));
+    // and after a property that changes how it shows
+    m_field->setControlType(0);
+    m_field->setValue(Value(QStringLiteral("381200")));
+    m_field->setDisplayMask(QStringLiteral("!@@.@@.@@"));
+    m_field->setValue(Value(QStringLiteral("381200")));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("38.12.00"));
+    m_field->setControlType(4);
+    m_field->setValue(Value(Currency::fromRaw(15000)));
+    m_field->setCurrencyChar(QStringLiteral(" EUR"));
+    m_field->setCurrencyPos(2);
+    m_field->setValue(Value(Currency::fromRaw(15000)));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1,50 EUR"));
+}
 
-    // ---------------------------------------------------------------------------------------------
-    // Layout
+// ---------------------------------------------------------------------------------------------
+// Layout
 
-    TEST_F(TextTest, RightAlignedTextSitsAgainstTheRightInset)
-    {
-        m_field->setAppearance(5); // sunken: insets 3, 3, 3, 5
-        m_field->resize(200, 30);
-        m_field->setAlignment(1);
-        m_field->setValue(Value(QStringLiteral("12")));
-        const QRect box = m_field->Testo()->geometry();
-        EXPECT_EQ(box.right() + 1, 200 - 3);
-        EXPECT_LT(box.width(), 40);
-        EXPECT_EQ(box.top(), 3);
-        EXPECT_EQ(box.height(), 30 - 3 - 5);
+TEST_F(TextTest, RightAlignedTextSitsAgainstTheRightInset)
+{
+    m_field->setAppearance(5); // sunken: insets 3, 3, 3, 5
+    m_field->resize(200, 30);
+    m_field->setAlignment(1);
+    m_field->setValue(Value(QStringLiteral("12")));
+    const QRect box = m_field->Testo()->geometry();
+    EXPECT_EQ(box.right() + 1, 200 - 3);
+    EXPECT_LT(box.width(), 40);
+    EXPECT_EQ(box.top(), 3);
+    EXPECT_EQ(box.height(), 30 - 3 - 5);
 
-        m_field->setValue(Value(QString(60, u'W'))); // wider than the room
-        EXPECT_EQ(m_field->Testo()->geometry(), QRect(3, 3, 194, 22));
+    m_field->setValue(Value(QString(60, u'W'))); // wider than the room
+    EXPECT_EQ(m_field->Testo()->geometry(), QRect(3, 3, 194, 22));
 
-        m_field->setValue(Value::null()); // empty: 90 pixels
-        EXPECT_EQ(m_field->Testo()->geometry().width(), 90);
-        EXPECT_EQ(m_field->Testo()->geometry().right() + 1, 197);
+    m_field->setValue(Value::null()); // empty: 90 pixels
+    EXPECT_EQ(m_field->Testo()->geometry().width(), 90);
+    EXPECT_EQ(m_field->Testo()->geometry().right() + 1, 197);
 
-        m_field->setAlignment(2);
-        EXPECT_EQ(m_field->Testo()->geometry().left(), 3 + (194 - 90) / 2);
-    }
+    m_field->setAlignment(2);
+    EXPECT_EQ(m_field->Testo()->geometry().left(), 3 + (194 - 90) / 2);
+}
 
-    // A one-line box shows the value it is given, whatever an earlier value left scrolled.
-    TEST_F(TextTest, AOneLineBoxShowsItsLineFromTheTop)
-    {
-        m_field->setAppearance(5);
-        m_field->setAlignment(1);
-        m_field->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
-        m_field->resize(100, 22);
-        showForm();
-        m_field->setValue(Value(QStringLiteral("5,000")));
-        QScrollBar *bar = m_field->Testo()->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        ASSERT_GT(bar->maximum(), 0); // the line is taller than the room
-        m_field->setValue(Value(QStringLiteral("10,000")));
-        EXPECT_EQ(bar->value(), 0);
-    }
+// A one-line box shows the value it is given, whatever an earlier value left scrolled.
+TEST_F(TextTest, AOneLineBoxShowsItsLineFromTheTop)
+{
+    m_field->setAppearance(5);
+    m_field->setAlignment(1);
+    m_field->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
+    m_field->resize(100, 22);
+    showForm();
+    m_field->setValue(Value(QStringLiteral("5,000")));
+    QScrollBar *bar = m_field->Testo()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->maximum(), 0); // the line is taller than the room
+    m_field->setValue(Value(QStringLiteral("10,000")));
+    EXPECT_EQ(bar->value(), 0);
+}
 
-    TEST_F(TextTest, EditingHappensOverTheWholeWidth)
-    {
-        m_field->setAlignment(1);
-        m_field->setValue(Value(QStringLiteral("12")));
-        showForm();
-        focusOn(m_field);
-        EXPECT_EQ(m_field->Testo()->geometry().width(), 200 - 2);
-        focusOn(m_next);
-        EXPECT_LT(m_field->Testo()->geometry().width(), 100);
-    }
+TEST_F(TextTest, EditingHappensOverTheWholeWidth)
+{
+    m_field->setAlignment(1);
+    m_field->setValue(Value(QStringLiteral("12")));
+    showForm();
+    focusOn(m_field);
+    EXPECT_EQ(m_field->Testo()->geometry().width(), 200 - 2);
+    focusOn(m_next);
+    EXPECT_LT(m_field->Testo()->geometry().width(), 100);
+}
 
-    TEST_F(TextTest, HeightIsAtLeastOneLineInsideTheFrame)
-    {
-        showForm();
-        const TextInsets in = m_field->insets();
-        const int minH = QFontMetrics(m_field->font()).height() + in.top + in.bottom;
-        m_field->resize(200, 5);
-        EXPECT_EQ(m_field->height(), minH);
-        m_field->resize(200, 80);
-        EXPECT_EQ(m_field->height(), 80);
-        m_field->setAutoSize(true);
-        EXPECT_EQ(m_field->height(), minH);
-    }
+TEST_F(TextTest, HeightIsAtLeastOneLineInsideTheFrame)
+{
+    showForm();
+    const TextInsets in = m_field->insets();
+    const int minH = QFontMetrics(m_field->font()).height() + in.top + in.bottom;
+    m_field->resize(200, 5);
+    EXPECT_EQ(m_field->height(), minH);
+    m_field->resize(200, 80);
+    EXPECT_EQ(m_field->height(), 80);
+    m_field->setAutoSize(true);
+    EXPECT_EQ(m_field->height(), minH);
+}
 
-    TEST_F(TextTest, ScrollBarsFollowTheirValue)
-    {
-        m_field->setScrollBars(2);
-        EXPECT_EQ(m_field->Testo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        EXPECT_EQ(m_field->Testo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        m_field->setScrollBars(3);
-        EXPECT_EQ(m_field->Testo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    }
+TEST_F(TextTest, ScrollBarsFollowTheirValue)
+{
+    m_field->setScrollBars(2);
+    EXPECT_EQ(m_field->Testo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(m_field->Testo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    m_field->setScrollBars(3);
+    EXPECT_EQ(m_field->Testo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
 
-    TEST_F(TextTest, BackStyleZeroShowsTheContainersColourUntilEntered)
-    {
-        m_form->setProperty("BackColor", QVariant(quint32(0x00C0FFFF)));
-        m_field->setBackColor(0x00FFFFFF);
-        m_field->setBackStyle(0);
-        const QColor container = syscolor::toColor(0x00C0FFFF);
-        EXPECT_EQ(m_field->palette().color(QPalette::Window), container);
-        showForm();
-        focusOn(m_field);
-        EXPECT_EQ(m_field->palette().color(QPalette::Window), QColor(Qt::white));
-        focusOn(m_next);
-        EXPECT_EQ(m_field->palette().color(QPalette::Window), container);
-    }
+TEST_F(TextTest, BackStyleZeroShowsTheContainersColourUntilEntered)
+{
+    m_form->setProperty("BackColor", QVariant(quint32(0x00C0FFFF)));
+    m_field->setBackColor(0x00FFFFFF);
+    m_field->setBackStyle(0);
+    const QColor container = syscolor::toColor(0x00C0FFFF);
+    EXPECT_EQ(m_field->palette().color(QPalette::Window), container);
+    showForm();
+    focusOn(m_field);
+    EXPECT_EQ(m_field->palette().color(QPalette::Window), QColor(Qt::white));
+    focusOn(m_next);
+    EXPECT_EQ(m_field->palette().color(QPalette::Window), container);
+}
 
 } // namespace

@@ -597,58 +597,58 @@ TEST_F(SezAnagTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
     salvaSchermata(QStringLiteral("sa1-due-copie"));
     scarta(a);
     a->unload(1);
+}
 
-    // Another program holds the database: the save waits for it some seconds with the hourglass up, and
-    // the message that the database is busy comes with the usual pointer; the card keeps its edit and
-    // saves once the other program is done.
-    TEST_F(SezAnagTest, ASaveThatWaitsForTheDatabaseShowsTheHourglass)
-    {
-        SezAnag *c = apriSA1();
-        ASSERT_TRUE(digita(c->slt(4), QStringLiteral("via milano")));
-        QProcess altro;
-        altro.start(testPaths::dbHolder(), {QStringLiteral("write"), db->vekCnn.path()});
-        ASSERT_TRUE(altro.waitForReadyRead(30000) && altro.readAll().startsWith("ready"));
+// Another program holds the database: the save waits for it some seconds with the hourglass up, and
+// the message that the database is busy comes with the usual pointer; the card keeps its edit and
+// saves once the other program is done.
+TEST_F(SezAnagTest, ASaveThatWaitsForTheDatabaseShowsTheHourglass)
+{
+    SezAnag *c = apriSA1();
+    ASSERT_TRUE(digita(c->slt(4), QStringLiteral("via milano")));
+    QProcess altro;
+    altro.start(testPaths::dbHolder(), {QStringLiteral("write"), db->vekCnn.path()});
+    ASSERT_TRUE(altro.waitForReadyRead(30000) && altro.readAll().startsWith("ready"));
 
-        const Connection::BusyObserver programma = Connection::busyObserver();
-        ASSERT_TRUE(programma);
-        bool clessidraInAttesa = false;
-        bool clessidraAlMessaggio = true;
-        Connection::setBusyObserver([&](bool attesa) {
-            programma(attesa);
-            const QCursor *cursore = QGuiApplication::overrideCursor();
-            const bool clessidra =
-                SystemServices::hourglass() && cursore && cursore->shape() == Qt::WaitCursor;
-            (attesa ? clessidraInAttesa : clessidraAlMessaggio) = clessidra;
-        });
-        m_app.boxes.answer(answer::Ok);
-        c->Salva()->Click();
-        Connection::setBusyObserver(programma);
-        EXPECT_TRUE(clessidraInAttesa) << "no hourglass while the save waited";
-        EXPECT_FALSE(clessidraAlMessaggio) << "the hourglass stayed for the message";
-        EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral("bloccato")));
-        EXPECT_FALSE(SystemServices::hourglass());
-        EXPECT_TRUE(c->Salva()->Enabled());
-        EXPECT_EQ(c->slt(4)->Value(), Value("VIA MILANO"));
+    const Connection::BusyObserver programma = Connection::busyObserver();
+    ASSERT_TRUE(programma);
+    bool clessidraInAttesa = false;
+    bool clessidraAlMessaggio = true;
+    Connection::setBusyObserver([&](bool attesa) {
+        programma(attesa);
+        const QCursor *cursore = QGuiApplication::overrideCursor();
+        const bool clessidra = SystemServices::hourglass() && cursore && cursore->shape() == Qt::WaitCursor;
+        (attesa ? clessidraInAttesa : clessidraAlMessaggio) = clessidra;
+    });
+    m_app.boxes.answer(answer::Ok);
+    c->Salva()->Click();
+    Connection::setBusyObserver(programma);
+    EXPECT_TRUE(clessidraInAttesa) << "no hourglass while the save waited";
+    EXPECT_FALSE(clessidraAlMessaggio) << "the hourglass stayed for the message";
+    EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral("bloccato")));
+    EXPECT_FALSE(SystemServices::hourglass());
+    EXPECT_TRUE(c->Salva()->Enabled());
+    EXPECT_EQ(c->slt(4)->Value(), Value("VIA MILANO"));
 
-        altro.closeWriteChannel();
-        ASSERT_TRUE(altro.waitForFinished(30000));
-        c->Salva()->Click();
-        EXPECT_FALSE(c->Salva()->Enabled());
-        EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA MILANO"));
-        c->unload(1);
-    }
+    altro.closeWriteChannel();
+    ASSERT_TRUE(altro.waitForFinished(30000));
+    c->Salva()->Click();
+    EXPECT_FALSE(c->Salva()->Enabled());
+    EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA MILANO"));
+    c->unload(1);
+}
 
-    TEST_F(SezAnagTest, ClosingAChangedCardAsksToSave)
-    {
-        SezAnag *c = apriSA1();
-        c->slt(4)->setValue(Value("VIA CHIUSA"));
-        c->setModificato();
-        m_app.boxes.answer(answer::Cancel);
-        EXPECT_FALSE(c->unload(0));
-        EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
-        m_app.boxes.answer(answer::Yes);
-        EXPECT_TRUE(c->unload(0));
-        EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA CHIUSA"));
-    }
+TEST_F(SezAnagTest, ClosingAChangedCardAsksToSave)
+{
+    SezAnag *c = apriSA1();
+    c->slt(4)->setValue(Value("VIA CHIUSA"));
+    c->setModificato();
+    m_app.boxes.answer(answer::Cancel);
+    EXPECT_FALSE(c->unload(0));
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    m_app.boxes.answer(answer::Yes);
+    EXPECT_TRUE(c->unload(0));
+    EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA CHIUSA"));
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "PrintRiepilogo.h"
 #include "AvvioStampa.h"
+#include "RegistraStampe.h"
 #include "Globals.h"
 #include "SA2.h"
 #include "SezAnag.h"

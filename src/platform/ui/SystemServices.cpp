@@ -129,3 +129,8 @@ bool SystemServices::setHourglass(bool on)
     }
     return was;
 }
+
+bool SystemServices::hourglass()
+{
+    return g_hourglass;
+}

@@ -34,4 +34,5 @@ public:
 
     // The hourglass pointer over the whole application; answers whether it was on before.
     static bool setHourglass(bool on);
+    static bool hourglass();
 };
