@@ -376,8 +376,11 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         QWidget *target = tabTarget(focus, next);
         if (!target)
             break;
-        // Tab onto a control that does not validate leaves the field pending with what was typed
-        if (!validateMove(focus, target))
+        // Tab leaves the field for good: onto a control that does not validate (a list button) the
+        // field is checked now, as by a control that validates (its window), so that Tab moves on
+        // from a field whose value is taken
+        const bool subito = !causesValidation(target) && controlOf(focus);
+        if (!validateMove(focus, subito ? tabScope(focus) : target))
             return true;
         // a check may have moved the focus itself: Tab then goes on from there
         QWidget *now = QApplication::focusWidget();
