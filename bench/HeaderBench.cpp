@@ -3,12 +3,15 @@
 // read of the same rows (every column of every row) in the same run.
 #include "BenchSupport.h"
 #include "Connection.h"
-#include "ProgramGlobals.h"
+#include "dbClass.h"
+#include "Globals.h"
+#include "hNav.h"
+#include "modalClass.h"
 #include "SezAnag.h"
+#include "tbButton.h"
 #include "TestPaths.h"
 #include "VekApplication.h"
-#include "hNav.h"
-#include "tbButton.h"
+#include "vekClass.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,6 +126,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     prepara(dir);
     bench::runAll(argc, argv);
-    bench::releaseProgram();
+    rilasciaOggetti(false);
     return 0;
 }

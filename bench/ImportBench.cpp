@@ -5,10 +5,13 @@
 // databases freshly copied before each run. At 1,000, 20,000 and 100,000 firms.
 #include "BenchSupport.h"
 #include "Connection.h"
-#include "ProgramGlobals.h"
-#include "VekApplication.h"
+#include "dbClass.h"
+#include "Globals.h"
 #include "importAnag.h"
+#include "modalClass.h"
 #include "slxText.h"
+#include "VekApplication.h"
+#include "vekClass.h"
 
 #include <QTemporaryDir>
 
@@ -69,7 +72,7 @@ void BM_ImportFirms_Layer(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * firms);
     state.SetComplexityN(firms);
-    bench::releaseProgram();
+    rilasciaOggetti(false);
 }
 
 void BM_ImportFirms_Raw(benchmark::State &state)

@@ -1,11 +1,14 @@
 // The list of declarations for 1,000 declarations: the query, 67 pages drawn, the file closed and
 // handed to the viewer (replaced here by a no-op).
 #include "BenchSupport.h"
-#include "ProgramGlobals.h"
+#include "dbClass.h"
+#include "Globals.h"
+#include "modalClass.h"
 #include "Stampe.h"
 #include "SystemServices.h"
 #include "TestPaths.h"
 #include "VekApplication.h"
+#include "vekClass.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +61,7 @@ void BM_PrintList(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kDeclarations);
     SystemServices::reset();
-    bench::releaseProgram();
+    rilasciaOggetti(false);
 }
 
 BENCHMARK(BM_PrintList)->Apply([](benchmark::internal::Benchmark *b) {

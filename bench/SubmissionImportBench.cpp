@@ -4,13 +4,16 @@
 // of the same rows (prepared statements, explicit keys, the registry's new firms among them) with one
 // transaction per declaration, and with one transaction for the whole file. Also the verification of
 // the same files, with the peak of the heap of both passes.
+#include "dbClass.h"
+#include "expClass.h"
+#include "Globals.h"
 #include "Importa.h"
 #include "ImportaFile.h"
-#include "ProgramGlobals.h"
+#include "modalClass.h"
 #include "SubmissionArchive.h"
 #include "VekApplication.h"
+#include "vekClass.h"
 #include "VerificaFile.h"
-#include "expClass.h"
 
 #include <QFile>
 #include <QHash>
@@ -327,6 +330,6 @@ int main(int argc, char **argv)
     modal = new modalClass;
     db = new dbClass;
     bench::runAll(argc, argv);
-    bench::releaseProgram();
+    rilasciaOggetti(false);
     return 0;
 }

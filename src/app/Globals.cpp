@@ -1,5 +1,9 @@
 #include "Globals.h"
 
+#include "dbClass.h"
+#include "modalClass.h"
+#include "vekClass.h"
+
 #include <cstdlib>
 
 vekClass *vek = nullptr;
@@ -18,6 +22,18 @@ qint32 codTypeScheda = 0;
 namespace {
 std::function<void(int)> g_end;
 } // namespace
+
+void rilasciaOggetti(bool scriviImpostazioni)
+{
+    delete db;
+    db = nullptr;
+    if (vek && !scriviImpostazioni)
+        vek->rilasciaSenzaScrivere();
+    delete vek;
+    vek = nullptr;
+    delete modal;
+    modal = nullptr;
+}
 
 void setTerminaProgramma(std::function<void(int)> handler)
 {

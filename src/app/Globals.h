@@ -27,6 +27,10 @@ extern qint32 moduloAperto;
 extern qint32 idScheda;
 extern qint32 codTypeScheda;
 
+// Releases the database object, then the settings object, then the hub. The settings object writes the
+// current ids into the INI file as it goes, unless told not to (tests and benchmarks working on a copy).
+void rilasciaOggetti(bool scriviImpostazioni = true);
+
 // Ends the program at once, without the shutdown steps (missing database library). Tests
 // replace it so that the end can be observed.
 [[noreturn]] void terminaProgramma(int code);

@@ -147,13 +147,3 @@ bool Main(const QStringList &arguments)
     setClessidra(false);
     return true;
 }
-
-void rilasciaOggetti()
-{
-    delete db;
-    db = nullptr;
-    delete vek;
-    vek = nullptr;
-    delete modal;
-    modal = nullptr;
-}

@@ -9,8 +9,6 @@ bool Main(const QStringList &arguments);
 // to come to the front, and the answer is true. Otherwise this copy takes the lock, listens for later
 // copies, and the answer is false.
 bool checkPrevInstance();
-// Releases the database object, then the settings object (which writes the current ids), then the hub.
-void rilasciaOggetti();
 // The text of the status bar for a declaration: firm, " - U. L.: ", street, number, municipality, (sign).
 QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico,
                            const QString &comune, const QString &sigla);

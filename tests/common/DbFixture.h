@@ -31,13 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        delete db;
-        db = nullptr;
-        vek->rilasciaSenzaScrivere();
-        delete vek;
-        vek = nullptr;
-        delete modal;
-        modal = nullptr;
+        rilasciaOggetti(false);
         vekClass::setProgramFolderForTests(QString());
     }
     virtual QString fixtureName() const { return QStringLiteral("base"); }
