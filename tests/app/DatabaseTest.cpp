@@ -105,4 +105,28 @@ TEST_F(DatabaseTest, ListRecordsetWithoutRowsStaysOpenAndEmpty)
     EXPECT_THROW(db->listRsOpen(QStringLiteral("SELECT * FROM Nothing")), AppError);
 }
 
+// The program's end writes the current declaration's ids into the settings for the next start; tests and
+// benchmarks on a copy release the objects without writing.
+TEST_F(DatabaseTest, ReleasingTheObjectsWritesTheCurrentIdsUnlessToldNot)
+{
+    struct C
+    {
+        bool scrivi;
+        bool scritto;
+    };
+    for (const C c : {C{false, false}, C{true, true}}) {
+        if (!vek)
+            vek = new vekClass;
+        vek->Sa1ID = 41;
+        const QString ini = vek->iniFileName();
+        rilasciaOggetti(c.scrivi);
+        EXPECT_EQ(db, nullptr);
+        EXPECT_EQ(vek, nullptr);
+        EXPECT_EQ(modal, nullptr);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ini.toStdString();
+        EXPECT_EQ(f.readAll().contains("Sa1ID=41"), c.scritto) << c.scrivi;
+    }
+}
+
 } // namespace
