@@ -9,11 +9,6 @@
 
 namespace {
 
-bool within(const QWidget *w, const QWidget *outer)
-{
-    return w && outer && (w == outer || outer->isAncestorOf(w));
-}
-
 template <class T> T *risali(QWidget *w, const QWidget *fine)
 {
     for (; w && w != fine; w = w->parentWidget())
@@ -50,9 +45,9 @@ bool CampoInCorso::prendi(QWidget *form)
         return true;
     // the control being typed into, also while another window (a question, a list) is in front
     QWidget *fuoco = QApplication::focusWidget();
-    if (!within(fuoco, form))
+    if (!FocusValidator::within(fuoco, form))
         fuoco = form->focusWidget();
-    if (within(fuoco, form)) {
+    if (FocusValidator::within(fuoco, form)) {
         if (slxText *t = risali<slxText>(fuoco, form)) {
             if (t->Enabled() && !t->Locked() && t->editDiffers() && !fv.validate(t))
                 return false;

@@ -1,6 +1,7 @@
 #include "InnerCombo.h"
 
 #include "ErrorBoundary.h"
+#include "FocusValidator.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,6 +9,11 @@
 #include <QFocusEvent>
 
 InnerCombo::InnerCombo(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this)) {}
+
+void InnerCombo::tieniInputNonLetto()
+{
+    FocusValidator::setUnreadInput(this, [this]() { return m_unchecked; });
+}
 
 QFont InnerCombo::Font() const
 {

@@ -29,5 +29,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
+    // Input typed or picked by the user that no check has read yet (`m_unchecked`): left for a control
+    // that checks nothing, the combo keeps it pending for the next check (see FocusValidator).
+    void tieniInputNonLetto();
+    // Held by a check while it runs: what the check finds or refuses, it has read.
+    struct Lettura
+    {
+        InnerCombo &combo;
+        ~Lettura() { combo.m_unchecked = false; }
+    };
+    bool m_unchecked = false;
+
     QComboBox *const m_list;
 };

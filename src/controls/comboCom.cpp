@@ -93,7 +93,7 @@ comboCom::comboCom(QWidget *parent) : InnerCombo(parent)
     connect(m_list, &QComboBox::activated, this, cambiato);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
     // left for a control that checks nothing, a name typed or picked waits for the next check
-    FocusValidator::setUnreadInput(this, [this]() { return m_unchecked; });
+    tieniInputNonLetto();
     applyColors(false);
     resize(160, m_list->sizeHint().height());
 }
@@ -351,12 +351,7 @@ void comboCom::elencoDaTesto()
 
 bool comboCom::Match(bool &Modificato)
 {
-    // what the check finds or refuses, it has read
-    struct Letto
-    {
-        bool &nonLetto;
-        ~Letto() { nonLetto = false; }
-    } letto{m_unchecked};
+    const Lettura lettura{*this};
     Modificato = m_changedSinceFocus;
     if (!m_changedSinceFocus) {
         if (m_list->lineEdit()->text().isEmpty() && m_list->currentIndex() < 0)

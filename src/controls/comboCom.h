@@ -99,7 +99,6 @@ private:
     QList<Details> m_details;
     QString m_lastSearched;
     bool m_changedSinceFocus = false;
-    bool m_unchecked = false; // typed or picked by the user since the last load or check
     bool m_warned = false;
     QTimer m_dropTimer;
     bool m_settingByCode = false;

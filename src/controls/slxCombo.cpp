@@ -61,7 +61,7 @@ slxCombo::slxCombo(QWidget *parent) : InnerCombo(parent)
     });
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
     // left for a control that checks nothing, a text typed or picked waits for the next check
-    FocusValidator::setUnreadInput(this, [this]() { return m_unchecked; });
+    tieniInputNonLetto();
     applyColors();
     resize(120, m_list->sizeHint().height());
 }
@@ -365,12 +365,7 @@ QString slxCombo::getText(const ::Value &Codice) const
 
 bool slxCombo::Match(bool &Modificato)
 {
-    // what the check finds or refuses, it has read
-    struct Letto
-    {
-        bool &nonLetto;
-        ~Letto() { nonLetto = false; }
-    } letto{m_unchecked};
+    const Lettura lettura{*this};
     bool result = true;
     if (m_list->currentIndex() >= 0) {
         result = true;

@@ -103,7 +103,6 @@ private:
     int m_selectionAtFocus = -1;
     bool m_warned = false;
     bool m_settingByCode = false;
-    bool m_unchecked = false; // typed or picked by the user since the last value given or check
     bool m_focusAway = false; // the focus went to the open list or another window, and comes back
 
     OleColor m_backColor = syscolor::WindowBackground;

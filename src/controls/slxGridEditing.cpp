@@ -3,6 +3,7 @@
 // check, ValidateEdit, the write) and the move to the next cell after Enter.
 #include "slxGrid.h"
 
+#include "FocusValidator.h"
 #include "GridTable.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
@@ -31,11 +32,6 @@ void typeChar(QWidget *target, int keyAscii)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
     }
-}
-
-bool within(const QWidget *w, const QWidget *outer)
-{
-    return w && outer && (w == outer || outer->isAncestorOf(w));
 }
 
 } // namespace
@@ -233,7 +229,7 @@ QWidget *slxGrid::openEditorWidget() const
 
 bool slxGrid::focusInEditor() const
 {
-    return within(QApplication::focusWidget(), openEditorWidget());
+    return FocusValidator::within(QApplication::focusWidget(), openEditorWidget());
 }
 
 void slxGrid::editorKeyDown(int &KeyCode, int &Shift)
@@ -324,7 +320,7 @@ void slxGrid::editorValidate(bool &Cancel)
 void slxGrid::editorFocusChanged(QWidget *old, QWidget *now)
 {
     QWidget *editor = openEditorWidget();
-    if (!editor || !within(old, editor) || within(now, editor))
+    if (!editor || !FocusValidator::within(old, editor) || FocusValidator::within(now, editor))
         return;
     // the focus went to another window (a message box, the picker's list, another program) and
     // comes back; a cancelled validation has already put it back

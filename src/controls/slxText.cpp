@@ -901,12 +901,17 @@ bool slxText::hasUnreadEdit() const
     return m_testo->toPlainText() != m_readText && isSignalConnected(validate);
 }
 
+bool slxText::differsFromOld(const ::Value &v) const
+{
+    return (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
+}
+
 bool slxText::editDiffers() const
 {
     ::Value v;
     if (!readEditText(m_testo->toPlainText(), v))
         return true; // a text that is no date: its check reports it
-    return (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
+    return differsFromOld(v);
 }
 
 bool slxText::Match(bool &Modificato)
@@ -921,7 +926,7 @@ bool slxText::Match(bool &Modificato)
     m_readText = raw;
     m_value = v;
     m_displayShown = false;
-    Modificato = (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
+    Modificato = differsFromOld(v);
     if (Modificato)
         oldValue = v;
     if (m_required > 0 && isEmpty() && (m_required == 2 || !m_requiredWarned)) {

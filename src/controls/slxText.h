@@ -171,6 +171,8 @@ private:
     qint32 editLimitOfType() const;
     // What Match reads from `raw` into `v`; false for a text of a date field that is no date.
     bool readEditText(const QString &raw, ::Value &v) const;
+    // Whether `v` is another value than the one the box compares with (null and a value differ).
+    bool differsFromOld(const ::Value &v) const;
     void setEditText(const QString &text);
 
     // look and layout

@@ -79,10 +79,8 @@ QString ProgramFolder::resolve(const QString &exeDir, const QString &userDir)
 
 QString ProgramFolder::executableFolder()
 {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (writable(exeDir) && !isInstalled(exeDir))
-        return withSlash(exeDir);
-    return userFolder();
+    return resolve(QCoreApplication::applicationDirPath(),
+                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QString ProgramFolder::copyDelivered(const QString &exeDir, const QString &folder, const QString &fileName)

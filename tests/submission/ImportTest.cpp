@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -95,6 +96,23 @@ protected:
         m_importate = imp.importate();
         m_scartate = imp.scartate();
         return ok;
+    }
+
+    // Another copy of the program importing the file into the database imported into: a child process,
+    // whose reader `prepara` sets up, that ends with the number of declarations it imported (100 when
+    // the import failed). This copy's connection to that database is closed first.
+    pid_t altraCopiaImporta(const QByteArray &file, const std::function<void(ImportaFile &)> &prepara)
+    {
+        m_b.close();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Connection b;
+            b.open(m_pathB, Connection::Mode::ReadWrite);
+            ImportaFile imp(b, 2014);
+            prepara(imp);
+            _exit(importa(file, imp) ? imp.importate() : 100);
+        }
+        return pid;
     }
 
     // The writer's fixture also holds what the file cannot carry; it is brought to what the file
@@ -436,13 +454,7 @@ TEST_F(ImportTest, AKilledImportLeavesWholeDeclarationsOnly)
         if (lines[i].startsWith("AA") && ++aa == 3)
             terza = i;
     ASSERT_GT(terza, 0);
-    m_b.close();
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        Connection b;
-        b.open(m_pathB, Connection::Mode::ReadWrite);
-        ImportaFile imp(b, 2014);
+    const pid_t pid = altraCopiaImporta(file, [&](ImportaFile &imp) {
         imp.setLotto(2, 1000000);
         // killed once the third declaration has its first row in progress (the records after the
         // header count from 1; its AB is read with its AA)
@@ -451,12 +463,8 @@ TEST_F(ImportTest, AKilledImportLeavesWholeDeclarationsOnly)
                 raise(SIGKILL);
             return true;
         });
-        QByteArray bytes = file;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::ReadOnly);
-        imp.importa(buf);
-        _exit(0);
-    }
+    });
+    ASSERT_GE(pid, 0);
     int stato = 0;
     ASSERT_EQ(waitpid(pid, &stato, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << stato;
@@ -480,14 +488,8 @@ TEST_F(ImportTest, TwoCopiesImportingOneFileStoreEachDeclarationOnce)
     int controllata[2], avanti[2];
     ASSERT_EQ(pipe(controllata), 0);
     ASSERT_EQ(pipe(avanti), 0);
-    m_b.close();
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        Connection b;
-        b.open(m_pathB, Connection::Mode::ReadWrite);
-        ImportaFile imp(b, 2014);
-        bool tenuta = false;
+    bool tenuta = false;
+    const pid_t pid = altraCopiaImporta(file, [&](ImportaFile &imp) {
         // the first call comes once the first declaration was checked and its AB read, before its rows
         imp.setAvanzamento([&](qint64) {
             char c = 'c';
@@ -496,11 +498,8 @@ TEST_F(ImportTest, TwoCopiesImportingOneFileStoreEachDeclarationOnce)
             tenuta = true;
             return true;
         });
-        QByteArray bytes = file;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::ReadOnly);
-        _exit(imp.importa(buf) ? imp.importate() : 100);
-    }
+    });
+    ASSERT_GE(pid, 0);
     char c = 0;
     ASSERT_EQ(read(controllata[0], &c, 1), 1);
     // the held copy goes on a moment after this one has started

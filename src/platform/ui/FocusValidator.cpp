@@ -74,11 +74,6 @@ QHash<const QWidget *, std::function<bool()>> &unreadQueries()
     static QHash<const QWidget *, std::function<bool()>> q;
     return q;
 }
-
-bool within(const QWidget *w, const QWidget *outer)
-{
-    return w && outer && (w == outer || outer->isAncestorOf(w));
-}
 } // namespace
 
 FocusValidator::FocusValidator() = default;
@@ -138,6 +133,11 @@ QWidget *FocusValidator::controlOf(QWidget *w)
         if (handlers().contains(w))
             return w;
     return nullptr;
+}
+
+bool FocusValidator::within(const QWidget *w, const QWidget *outer)
+{
+    return w && outer && (w == outer || outer->isAncestorOf(w));
 }
 
 QWidget *FocusValidator::formOf(QWidget *w)

@@ -40,6 +40,8 @@ public:
     static void setValidateHandler(QWidget *control, Handler handler);
     static void setCausesValidation(QWidget *control, bool on);
     static bool causesValidation(const QWidget *widget);
+    // Whether `w` is `outer` or lies inside it (false when either is null).
+    static bool within(const QWidget *w, const QWidget *outer);
     // `unread` answers whether the control holds input that no check has read yet.
     static void setUnreadInput(QWidget *control, std::function<bool()> unread);
 

@@ -80,11 +80,6 @@ const Riepilogo kRiepilogo[11] = {{"Quantità a smaltimento", "qtaSmalt", "umiSm
                                   {"Gomma", "msQta06", "msUmi06"},
                                   {"Altro", "msQta07", "msUmi07"}};
 
-bool dentro(const QWidget *w, const QWidget *parent)
-{
-    return w && (w == parent || parent->isAncestorOf(w));
-}
-
 } // namespace
 
 const ImpostazioniRaee &SchedaRaee::impostazioniTra()
@@ -187,8 +182,8 @@ void SchedaRaee::costruisci()
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *vecchio, QWidget *nuovo) {
         for (int g = 0; g < int(m_slg.size()); ++g) {
-            const bool era = dentro(vecchio, m_slg[size_t(g)]);
-            const bool e = dentro(nuovo, m_slg[size_t(g)]);
+            const bool era = FocusValidator::within(vecchio, m_slg[size_t(g)]);
+            const bool e = FocusValidator::within(nuovo, m_slg[size_t(g)]);
             if (e && !era)
                 aggiornaSuggerimento(g);
             else if (era && !e)
@@ -732,7 +727,7 @@ bool SchedaRaee::confermaInSospeso()
 {
     QWidget *f = QApplication::focusWidget();
     for (slxText *box : m_slt) {
-        if (!dentro(f, box))
+        if (!FocusValidator::within(f, box))
             continue;
         bool cambiato = false;
         if (!box->Match(cambiato))
