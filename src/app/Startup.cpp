@@ -98,6 +98,12 @@ bool checkPrevInstance()
     return false;
 }
 
+void rilasciaIstanza()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
 bool controlliAvvio()
 {
     const QString cartella = vekClass::cartellaProgramma();

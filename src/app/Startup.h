@@ -17,6 +17,9 @@ bool controlliAvvio();
 // copies, and the answer is false; where no lock can be made, the user is told so, and this copy goes
 // on without counting as the one copy (it does not listen).
 bool checkPrevInstance();
+// Lets the lock of this copy go: called at the end of shutdown, once the settings are written, so that a
+// copy started from then on finds them whole and is the one copy.
+void rilasciaIstanza();
 // A step of start-up once this year's database is open (the export's repair of a stopped export), set
 // by the part of the program that owns it.
 void setPassoDatabaseAperto(std::function<void()> passo);

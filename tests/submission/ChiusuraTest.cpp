@@ -3,6 +3,7 @@
 // history records is the one in place, the declarations carry the export's stamp only with its row,
 // nothing is left beside the file, and the user is told.
 #include "ChiusuraEsportazione.h"
+#include "ContaFlush.h"
 #include "SubmissionFixture.h"
 
 #include <QDir>
@@ -195,6 +196,22 @@ TEST_F(ChiusuraCompletaTest, LeavesTheNewFileAloneInTheFolder)
     rs.open(QStringLiteral("SELECT expData FROM expTab"), m_cnn);
     for (; !rs.eof(); rs.moveNext())
         EXPECT_EQ(rs.field(0).toDate().toString(QStringLiteral("yyyyMMddHHmmss")), QStringLiteral("20150207140309"));
+}
+
+// The export's file reaches the disk with one flush, made before it takes the earlier file's place,
+// whether there was an earlier file or not.
+TEST_F(ChiusuraCompletaTest, TheFileIsFlushedToTheDiskOnce)
+{
+    for (const bool prima : {false, true}) {
+        exec(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID = 5"));
+        expClass writer(m_cnn, 2014, &SubmissionFixture::clock);
+        ASSERT_TRUE(writer.startExport(path()) && writer.addDichiarazione(5) && writer.endExport(false));
+        QString errore;
+        const ContaFlush flush(cartella());
+        ASSERT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore))
+            << errore.toStdString();
+        EXPECT_EQ(flush.quanti(), 1) << (prima ? "over an earlier file" : "first export");
+    }
 }
 
 // An export that stopped with its new file in place, before the history recorded it, and the next export
