@@ -83,7 +83,8 @@ QString unsafe(const QString &path, const struct stat &st, bool own)
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("%1 non è una cartella").arg(where);
     if (st.st_uid != uid && (own || st.st_uid != 0))
-        return QStringLiteral("la cartella %1 appartiene a un altro utente (%2)").arg(where, ownerName(st.st_uid));
+        return QStringLiteral("la cartella %1 appartiene a un altro utente (%2)")
+            .arg(where, ownerName(st.st_uid));
     const bool sticky = !own && (st.st_mode & S_ISVTX);
     const bool others = (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !privateGroup(st.st_gid));
     if (others && !sticky)
@@ -147,14 +148,6 @@ bool ProgramFolder::makePrivateFolder(const QString &dir)
     QDir().mkpath(QFileInfo(QDir::cleanPath(dir)).path());
     return QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
            QFileInfo(dir).isDir();
-}
-
-QString ProgramFolder::userFolder()
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (refusal(dir).isEmpty())
-        makePrivateFolder(dir);
-    return withSlash(dir);
 }
 
 QString ProgramFolder::installedDataFolder(const QString &exeDir)

@@ -20,8 +20,6 @@ public:
     // may write there and is not installed, else `userDir` (created, unless `refusal` refuses it). Ends
     // in "/".
     static QString resolve(const QString &exeDir, const QString &userDir);
-    // The user's own folder of the program (created when missing and not refused), ending in "/".
-    static QString userFolder();
     // Why a folder of the user's (the per-user folder, the development folder) may not hold the user's
     // files, in Italian with the path at fault; empty when it may. It must belong to the user and be
     // writable by nobody else, and so must every folder above it, except that those may belong to the

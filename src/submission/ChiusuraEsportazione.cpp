@@ -75,8 +75,7 @@ bool registrata(Connection &cnn, const QString &path)
     rs.open(QStringLiteral("SELECT expData FROM expTab"), cnn);
     for (; !rs.eof(); rs.moveNext()) {
         const Value v = rs.field(0);
-        if (!v.isNull() && !v.isEmpty() &&
-            v.toDate().toString(QStringLiteral("yyyyMMddHHmmss")) == momento)
+        if (!v.isNull() && !v.isEmpty() && v.toDate().toString(QStringLiteral("yyyyMMddHHmmss")) == momento)
             return true;
     }
     return false;
@@ -270,7 +269,8 @@ QString riparaEsportazione(Connection &cnn, const QString &percorso)
     QString testo = QStringLiteral("L'esportazione nel file\r%1\r").arg(dove);
     switch (esito) {
     case Esito::Registrata:
-        testo += QStringLiteral("si è interrotta dopo essere stata registrata: il file esportato è al suo posto.");
+        testo +=
+            QStringLiteral("si è interrotta dopo essere stata registrata: il file esportato è al suo posto.");
         break;
     case Esito::Precedente:
         testo += QStringLiteral("si è interrotta prima di essere registrata: il file al suo posto è quello "
@@ -291,9 +291,8 @@ QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const Q
 {
     QStringList daRiparare;
     const QDir dir(cartella);
-    const QStringList rimasti =
-        dir.entryList({QStringLiteral("*") + kPrecedente, QStringLiteral("*.nuovo")},
-                      QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList rimasti = dir.entryList({QStringLiteral("*") + kPrecedente, QStringLiteral("*.nuovo")},
+                                              QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &nome : rimasti)
         daRiparare << QDir::cleanPath(dir.filePath(nome.left(nome.lastIndexOf(u'.'))));
     for (const QString &p : percorsi)

@@ -380,8 +380,8 @@ bool expClass::endExport(bool flagAbort)
     try {
         // the header says the moment to the second, and so does the history of exports
         const QDateTime adesso = this->adesso();
-        const QDateTime now(adesso.date(), QTime(adesso.time().hour(), adesso.time().minute(),
-                                                 adesso.time().second()));
+        const QDateTime now(adesso.date(),
+                            QTime(adesso.time().hour(), adesso.time().minute(), adesso.time().second()));
         m_momento = now;
         const QByteArray lead = "XX;6.00/14;01;" + now.toString(QStringLiteral("yyyyMMdd")).toLatin1() + ';' +
                                 now.toString(QStringLiteral("HHmmss")).toLatin1() + ';';

@@ -183,13 +183,13 @@ TEST_P(SecondProgram, EndsAndChangesNothing)
     first.waitForFinished(5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, SecondProgram,
-    ::testing::Values(SecondEnv{"SameEnvironment", SecondEnv::Same, false},
-                      SecondEnv{"WithoutRuntimeFolder", SecondEnv::Without, false},
-                      SecondEnv{"AnotherRuntimeFolder", SecondEnv::Other, false},
-                      SecondEnv{"AnotherDataHomeWithoutRuntimeFolder", SecondEnv::Without, true}),
-    [](const auto &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Environments, SecondProgram,
+                         ::testing::Values(SecondEnv{"SameEnvironment", SecondEnv::Same, false},
+                                           SecondEnv{"WithoutRuntimeFolder", SecondEnv::Without, false},
+                                           SecondEnv{"AnotherRuntimeFolder", SecondEnv::Other, false},
+                                           SecondEnv{"AnotherDataHomeWithoutRuntimeFolder",
+                                                     SecondEnv::Without, true}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST(SingleInstance, TheSocketIsTheUsersOwnAndGoesWithTheCopy)
 {
@@ -469,7 +469,13 @@ TEST(SingleInstance, TheLockIsOneCopysWhileItLives)
 struct StartCase
 {
     const char *name;
-    enum Kind { Alone, AfterAnotherUsersSocket, DifferentEnvironments, ReadOnlyFolder, AnotherUsersFolder } kind;
+    enum Kind {
+        Alone,
+        AfterAnotherUsersSocket,
+        DifferentEnvironments,
+        ReadOnlyFolder,
+        AnotherUsersFolder
+    } kind;
 };
 
 class CopiesStartedTogether : public ::testing::TestWithParam<StartCase>
@@ -587,8 +593,10 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
         }
         switch (c.kind) {
         case StartCase::ReadOnlyFolder: {
-            EXPECT_EQ(esiti.value("avvisata"), kCopie) << "round " << giro << ": " << esiti.keys().join(' ').constData();
-            const QString lock = folder + QStringLiteral(".vek2015-%1.lock").arg(comeNobody ? kNobody : ::getuid());
+            EXPECT_EQ(esiti.value("avvisata"), kCopie)
+                << "round " << giro << ": " << esiti.keys().join(' ').constData();
+            const QString lock =
+                folder + QStringLiteral(".vek2015-%1.lock").arg(comeNobody ? kNobody : ::getuid());
             EXPECT_EQ(messaggi.size(), kCopie);
             for (const QString &m : messaggi)
                 EXPECT_TRUE(m.contains(lock + QStringLiteral(": accesso negato"))) << m.toStdString();
@@ -598,7 +606,8 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
             EXPECT_EQ(esiti.value("rifiutata"), kCopie) << esiti.keys().join(' ').constData();
             EXPECT_EQ(messaggi.size(), kCopie);
             for (const QString &m : messaggi)
-                EXPECT_TRUE(m.contains(base.path() + QStringLiteral("/altrui appartiene a un altro utente (nobody)")))
+                EXPECT_TRUE(
+                    m.contains(base.path() + QStringLiteral("/altrui appartiene a un altro utente (nobody)")))
                     << m.toStdString();
             EXPECT_TRUE(QDir(base.path() + QStringLiteral("/altrui"))
                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)

@@ -234,8 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                         makeFolder(b + QStringLiteral("/dati/Vek2015"), 0700);
                         return std::make_pair(b + QStringLiteral("/dati/Vek2015"), QString());
                     }},
-        RefusalCase{"NotThereYet", false,
-                    [](const QString &b) { return std::make_pair(b + QStringLiteral("/nuova/Vek2015"), QString()); }},
+        RefusalCase{
+            "NotThereYet", false,
+            [](const QString &b) { return std::make_pair(b + QStringLiteral("/nuova/Vek2015"), QString()); }},
         RefusalCase{"InASharedStickyFolder", false,
                     [](const QString &b) {
                         makeFolder(b + QStringLiteral("/tmp"), 01777);
@@ -244,19 +245,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OpenToAll", false,
                     [](const QString &b) {
                         makeFolder(b + QStringLiteral("/Vek2015"), 0777);
-                        return std::make_pair(b + QStringLiteral("/Vek2015"),
-                                              QStringLiteral("la cartella %1/Vek2015 è scrivibile da altri utenti"));
+                        return std::make_pair(
+                            b + QStringLiteral("/Vek2015"),
+                            QStringLiteral("la cartella %1/Vek2015 è scrivibile da altri utenti"));
                     }},
         RefusalCase{"UnderAFolderOpenToAll", false,
                     [](const QString &b) {
                         makeFolder(b + QStringLiteral("/aperta"), 0777);
-                        return std::make_pair(b + QStringLiteral("/aperta/Vek2015"),
-                                              QStringLiteral("la cartella %1/aperta è scrivibile da altri utenti"));
+                        return std::make_pair(
+                            b + QStringLiteral("/aperta/Vek2015"),
+                            QStringLiteral("la cartella %1/aperta è scrivibile da altri utenti"));
                     }},
         RefusalCase{"NotAFolder", false,
                     [](const QString &b) {
                         writeFile(b + QStringLiteral("/file"), "x");
-                        return std::make_pair(b + QStringLiteral("/file"), QStringLiteral("%1/file non è una cartella"));
+                        return std::make_pair(b + QStringLiteral("/file"),
+                                              QStringLiteral("%1/file non è una cartella"));
                     }},
         RefusalCase{"UnderAnotherUsersOpenFolder", true,
                     [](const QString &b) {

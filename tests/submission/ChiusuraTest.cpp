@@ -164,12 +164,12 @@ TEST_P(ChiusuraTest, AStopAtAnyInstantIsPutRightAtTheNextStart)
 
 INSTANTIATE_TEST_SUITE_P(
     Istanti, ChiusuraTest,
-    ::testing::Combine(::testing::Values(Istante{"NewFileWrittenAside", FaseChiusura::FileScritto, false},
-                                         Istante{"EarlierFileKeptAside", FaseChiusura::PrecedenteConservato,
-                                                 false},
-                                         Istante{"NewFileInPlace", FaseChiusura::FileAlPosto, false},
-                                         Istante{"HistoryCommitted", FaseChiusura::StoricoRegistrato, true}),
-                       ::testing::Values(Prima::Niente, Prima::EsportazioneRegistrata, Prima::FileNonRegistrato)),
+    ::testing::Combine(
+        ::testing::Values(Istante{"NewFileWrittenAside", FaseChiusura::FileScritto, false},
+                          Istante{"EarlierFileKeptAside", FaseChiusura::PrecedenteConservato, false},
+                          Istante{"NewFileInPlace", FaseChiusura::FileAlPosto, false},
+                          Istante{"HistoryCommitted", FaseChiusura::StoricoRegistrato, true}),
+        ::testing::Values(Prima::Niente, Prima::EsportazioneRegistrata, Prima::FileNonRegistrato)),
     [](const ::testing::TestParamInfo<std::tuple<Istante, Prima>> &i) {
         return std::string(std::get<0>(i.param).name) + "_" + nomeDi(std::get<1>(i.param));
     });
@@ -195,7 +195,8 @@ TEST_F(ChiusuraCompletaTest, LeavesTheNewFileAloneInTheFolder)
     Recordset rs;
     rs.open(QStringLiteral("SELECT expData FROM expTab"), m_cnn);
     for (; !rs.eof(); rs.moveNext())
-        EXPECT_EQ(rs.field(0).toDate().toString(QStringLiteral("yyyyMMddHHmmss")), QStringLiteral("20150207140309"));
+        EXPECT_EQ(rs.field(0).toDate().toString(QStringLiteral("yyyyMMddHHmmss")),
+                  QStringLiteral("20150207140309"));
 }
 
 // The export's file reaches the disk with one flush, made before it takes the earlier file's place,

@@ -31,8 +31,7 @@ void conta(int fd)
         ++g_quanti;
 }
 
-template <typename F>
-F reale(const char *nome)
+template <typename F> F reale(const char *nome)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nome));
 }

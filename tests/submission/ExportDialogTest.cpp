@@ -430,7 +430,8 @@ TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
     EXPECT_EQ(m_app.boxes.last().text, messaggio(path));
     EXPECT_EQ(m_app.boxes.last().style, mbstyle::Exclamation);
     EXPECT_EQ(contenuto(path), registrato);
-    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Vek2014.000")});
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Vek2014.000")});
     // a folder of the user's choice is not searched at start
     EXPECT_EQ(contenuto(altrove), nonRegistrato);
 

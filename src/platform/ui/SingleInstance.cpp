@@ -59,11 +59,13 @@ public:
     SocketAddress &operator=(const SocketAddress &) = delete;
 
     bool ok() const { return m_ok; }
-    const sockaddr_un &get() const { return m_addr; }
     const sockaddr *data() const { return reinterpret_cast<const sockaddr *>(&m_addr); }
 
 private:
-    static bool fits(const QByteArray &path) { return path.size() < static_cast<int>(sizeof(sockaddr_un::sun_path)); }
+    static bool fits(const QByteArray &path)
+    {
+        return path.size() < static_cast<int>(sizeof(sockaddr_un::sun_path));
+    }
 
     sockaddr_un m_addr;
     int m_folderFd = -1;

@@ -39,7 +39,8 @@ void riparaEsportazioniInterrotte(const QStringList &percorsi)
     const QStringList testi =
         submission::riparaEsportazioni(db->vekCnn, vek->Path() + QStringLiteral("Esportazioni"), percorsi);
     if (!testi.isEmpty())
-        showMsg(QStringLiteral("Attenzione,") + u'\r' + testi.join(QStringLiteral("\r\r")), mbstyle::Exclamation);
+        showMsg(QStringLiteral("Attenzione,") + u'\r' + testi.join(QStringLiteral("\r\r")),
+                mbstyle::Exclamation);
 }
 
 expForm::expForm(QWidget *parent) : VekDialog(parent)
