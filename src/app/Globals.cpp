@@ -1,5 +1,6 @@
 #include "Globals.h"
 
+#include "Startup.h"
 #include "dbClass.h"
 #include "modalClass.h"
 #include "vekClass.h"
@@ -33,6 +34,8 @@ void rilasciaOggetti(bool scriviImpostazioni)
     vek = nullptr;
     delete modal;
     modal = nullptr;
+    // last, this copy lets its lock go
+    rilasciaIstanza();
 }
 
 void setTerminaProgramma(std::function<void(int)> handler)

@@ -8,6 +8,8 @@
 #include "Helpers.h"
 #include "NullValues.h"
 #include "Logo.h"
+#include "MessageBoxes.h"
+#include "ProgramFolder.h"
 #include "Recordset.h"
 #include "SingleInstance.h"
 #include "WindowSwitching.h"
@@ -18,13 +20,25 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QScreen>
 #include <QThread>
 
 namespace {
 SingleInstance *g_instance = nullptr;
 
+std::function<void()> &passoDatabaseAperto()
+{
+    static std::function<void()> passo;
+    return passo;
+}
+
 } // namespace
+
+void setPassoDatabaseAperto(std::function<void()> passo)
+{
+    passoDatabaseAperto() = std::move(passo);
+}
 
 QString testoDichiarazione(const QString &ragSoc, const QString &via, const QString &civico,
                            const QString &comune, const QString &sigla)
@@ -37,8 +51,9 @@ bool checkPrevInstance()
 {
     if (g_instance)
         return false;
-    auto *instance = new SingleInstance(SingleInstance::nameFor(vekClass::cartellaProgramma()), qApp);
-    if (!instance->claim()) {
+    auto *instance = new SingleInstance(vekClass::cartellaProgramma(), qApp);
+    switch (instance->claim()) {
+    case SingleInstance::Claim::Another: {
         // Another copy holds the lock: it is told to come to the front. It listens a moment after it
         // took the lock, so it is asked again for a while.
         const QDeadlineTimer deadline(2000);
@@ -47,10 +62,26 @@ bool checkPrevInstance()
         delete instance;
         return true;
     }
-    // Where no lock can be made at all, a copy that answers on the socket is the one that runs.
-    if (!instance->holdsLock() && instance->activateRunning()) {
+    case SingleInstance::Claim::None: {
+        // A copy that answers on the socket (it took the lock before the folder became read-only) is
+        // the one that runs. Otherwise this copy goes on, told that it cannot keep others out, and
+        // does not listen: a later copy does not take it for the one copy.
+        const bool altra = instance->activateRunning();
+        const QString errore = instance->lockError();
         delete instance;
-        return true;
+        if (altra)
+            return true;
+        showMsg(QStringLiteral("Attenzione, impossibile creare il file che impedisce di avviare due copie "
+                               "del programma sulla stessa cartella:") +
+                    u'\r' + errore + u'.' + u'\r' + u'\r' +
+                    QStringLiteral("Il programma prosegue, ma un'altra copia avviata ora lavorerebbe sulle "
+                                   "stesse impostazioni e sugli stessi archivi: chiudere le altre copie "
+                                   "del programma eventualmente aperte."),
+                mbstyle::Exclamation);
+        return false;
+    }
+    case SingleInstance::Claim::Mine:
+        break;
     }
     // Holding the lock, this copy is the only one even when its socket could not be made: a later copy
     // then ends all the same, without bringing this one to the front.
@@ -67,13 +98,39 @@ bool checkPrevInstance()
     return false;
 }
 
+void rilasciaIstanza()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+bool controlliAvvio()
+{
+    const QString cartella = vekClass::cartellaProgramma();
+    QString eseguibile = QCoreApplication::applicationDirPath();
+    if (!eseguibile.endsWith(u'/'))
+        eseguibile += u'/';
+    const QString rifiuto = cartella == eseguibile ? QString() : ProgramFolder::refusal(cartella);
+    if (!rifiuto.isEmpty()) {
+        showMsg(QStringLiteral("Attenzione, il programma non può usare la cartella dei suoi dati:") + u'\r' +
+                    QDir::toNativeSeparators(cartella) + u'\r' + rifiuto + u'.' + u'\r' + u'\r' +
+                    QStringLiteral("Le impostazioni e gli archivi vanno tenuti in una cartella che "
+                                   "appartenga all'utente e in cui nessun altro possa scrivere. Il "
+                                   "programma viene chiuso."),
+                mbstyle::Critical);
+        return true;
+    }
+    return checkPrevInstance();
+}
+
 bool Main(const QStringList &arguments)
 {
     setClessidra(true);
     modoSviluppo = arguments.mid(1).join(u' ') == QLatin1String("Sviluppo");
-    // One copy per program folder and user, decided before anything of the program is read or
-    // written: a second copy ends here, with nothing created and the INI file untouched.
-    if (checkPrevInstance()) {
+    // A folder of the user's that others could write is refused, and one copy per program folder and
+    // user is decided, before anything of the program is read or written: a copy that ends here has
+    // created nothing and left the INI file untouched.
+    if (controlliAvvio()) {
         QCoreApplication::processEvents();
         setClessidra(false);
         return false;
@@ -140,6 +197,9 @@ bool Main(const QStringList &arguments)
         vek->Sa1ID = 0;
         msgErrore(QStringLiteral("Connessione database VEK"), e);
     }
+
+    if (db->vekDbOpened() && passoDatabaseAperto())
+        passoDatabaseAperto()();
 
     const QString filtro = vek->getIniFile(QStringLiteral("Vek"), QStringLiteral("FiltroRifiuto"), QString());
     livelloFiltroRifiuto = (filtro.size() == 2 || filtro.size() == 4) ? qint32(filtro.size()) : 0;

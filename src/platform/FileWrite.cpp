@@ -1,10 +1,13 @@
 #include "FileWrite.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -83,6 +86,12 @@ QString cause(const QFileDevice &file)
     return found.isEmpty() ? QStringLiteral("errore di scrittura") : found;
 }
 
+QString systemCause(int code)
+{
+    const QString known = causeOf(code);
+    return known.isEmpty() ? qt_error_string(code) : known;
+}
+
 QString errorText(const QString &path, const QFileDevice &file)
 {
     return sentence(path, cause(file));
@@ -117,6 +126,111 @@ bool commit(QSaveFile &file, QString *error)
     if (error)
         *error = errorText(file.fileName(), file);
     return false;
+}
+
+NewFile::NewFile(QString path) : m_path(std::move(path)), m_aside(asideOf(m_path)), m_file(m_aside) {}
+
+NewFile::~NewFile()
+{
+    cancel();
+}
+
+bool NewFile::open(QString *cause)
+{
+    const QByteArray aside = QFile::encodeName(m_aside);
+    if (::unlink(aside.constData()) != 0 && errno != ENOENT) {
+        if (cause)
+            *cause = systemCause(errno);
+        return false;
+    }
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (cause)
+            *cause = filewrite::cause(m_file);
+        return false;
+    }
+    // the earlier file's permissions, as a replacement keeps them; a new file has the umask's
+    struct stat st = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(m_file.handle(), st.st_mode & 07777);
+    m_made = true;
+    m_flushed = false;
+    m_inPlace = false;
+    m_asideKept = false;
+    return true;
+}
+
+void NewFile::fail(const QString &cause, QString *error)
+{
+    cancel();
+    if (error)
+        *error = sentence(QDir::toNativeSeparators(m_path), cause);
+}
+
+bool NewFile::flush(QString *error)
+{
+    if (m_flushed)
+        return true;
+    if (!m_file.isOpen() || m_file.error() != QFileDevice::NoError || !m_file.flush() ||
+        m_file.error() != QFileDevice::NoError) {
+        fail(filewrite::cause(m_file), error);
+        return false;
+    }
+    // the one flush to the disk before the file goes in place
+    if (::fsync(m_file.handle()) != 0 && errno != EINVAL) {
+        // EINVAL: a file system that cannot sync; anything else lost data on the way to the disk
+        const QString cause = causeOf(errno);
+        fail(cause.isEmpty() ? causeOf(EIO) : cause, error);
+        return false;
+    }
+    m_flushed = true;
+    return true;
+}
+
+bool NewFile::commit(QString *error, bool keepAside)
+{
+    if (m_inPlace)
+        return true;
+    if (!flush(error))
+        return false;
+    m_file.close();
+    const QByteArray aside = QFile::encodeName(m_aside);
+    const QByteArray path = QFile::encodeName(m_path);
+    if (keepAside && ::access(path.constData(), F_OK) != 0) {
+        // a second name never replaces a file that appeared meanwhile
+        if (::link(aside.constData(), path.constData()) == 0) {
+            m_inPlace = true;
+            m_asideKept = true;
+            return true;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+            fail(systemCause(errno), error);
+            return false;
+        }
+        // a disk without second names: the new file is only renamed
+    }
+    if (::rename(aside.constData(), path.constData()) != 0) {
+        fail(systemCause(errno), error);
+        return false;
+    }
+    m_inPlace = true;
+    return true;
+}
+
+void NewFile::dropAside()
+{
+    if (m_asideKept)
+        ::unlink(QFile::encodeName(m_aside).constData());
+    m_asideKept = false;
+}
+
+void NewFile::cancel()
+{
+    if (m_inPlace || !m_made)
+        return;
+    m_file.close();
+    ::unlink(QFile::encodeName(m_aside).constData());
+    m_made = false;
+    m_flushed = false;
 }
 
 } // namespace filewrite

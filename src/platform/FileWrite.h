@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 class QFileDevice;
@@ -13,6 +14,9 @@ namespace filewrite {
 // "accesso negato", ...); a general cause when the system's error is none of those a user can act on.
 QString cause(const QFileDevice &file);
 
+// A system error (`errno`) as `cause` words it; the system's own text for one that is none of those.
+QString systemCause(int code);
+
 // Why an operation on the file at `path` failed, as one Italian sentence with the path: "disco
 // pieno", "accesso negato", ... from the device's last error.
 QString errorText(const QString &path, const QFileDevice &file);
@@ -25,5 +29,49 @@ bool flush(QSaveFile &file, QString *error = nullptr);
 // flush(), and only then the new file replaces the earlier one. Answers false on any failure: the
 // earlier file stays as it was, the new one is dropped, and `error` (when given) says the cause.
 bool commit(QSaveFile &file, QString *error = nullptr);
+
+// A new file that takes the place of the file at a path only once it is whole: written aside, under the
+// path followed by ".nuovo", flushed to the disk once, and put in place by one rename. Until then the
+// earlier file stays as it was; a failure, or the object going before `commit`, drops the new one.
+// The new file takes the earlier one's permissions, or those the user's umask gives a new file.
+class NewFile
+{
+public:
+    explicit NewFile(QString path);
+    ~NewFile();
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    // The name a new file has aside until it is in place.
+    static QString asideOf(const QString &path) { return path + QStringLiteral(".nuovo"); }
+
+    // Creates the file aside (in place of one an earlier run left there, which never holds anything
+    // else); false with the cause, in Italian, when it cannot be made.
+    bool open(QString *cause);
+    // The file to write, with random access.
+    QFile &device() { return m_file; }
+    // Writes out what the device still buffers and flushes the file to the disk, once however often it
+    // is asked. False on any failure, the new file dropped; `error` says the cause with the path.
+    bool flush(QString *error);
+    // flush(), then the new file takes the path's place. With `keepAside`, a path that has no file yet
+    // gets the new one as a second name and the aside name stays (until `dropAside`): what a stop leaves
+    // then tells which file is new. False on any failure, the new file dropped, the earlier one in place.
+    bool commit(QString *error, bool keepAside = false);
+    // Removes the aside name that `commit` kept.
+    void dropAside();
+    // Drops the new file (nothing happens once it is in place).
+    void cancel();
+
+private:
+    void fail(const QString &cause, QString *error);
+
+    QString m_path;
+    QString m_aside;
+    QFile m_file;
+    bool m_made = false;
+    bool m_flushed = false;
+    bool m_inPlace = false;
+    bool m_asideKept = false;
+};
 
 } // namespace filewrite

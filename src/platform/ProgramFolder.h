@@ -17,10 +17,15 @@ public:
     // created when missing.
     static QString executableFolder();
     // The decision itself, for an executable folder and a per-user folder: `exeDir` when the program
-    // may write there and is not installed, else `userDir` (created). Ends in "/".
+    // may write there and is not installed, else `userDir` (created, unless `refusal` refuses it). Ends
+    // in "/".
     static QString resolve(const QString &exeDir, const QString &userDir);
-    // The user's own folder of the program (created when missing), ending in "/".
-    static QString userFolder();
+    // Why a folder of the user's (the per-user folder, the development folder) may not hold the user's
+    // files, in Italian with the path at fault; empty when it may. It must belong to the user and be
+    // writable by nobody else, and so must every folder above it, except that those may belong to the
+    // system's administrator and may be open to all where only an entry's owner can remove or rename
+    // it (as /tmp). The folders that are not there yet are the user's once made.
+    static QString refusal(const QString &dir);
     // Makes a folder of the user's alone (mode 0700; the folders above it as the umask gives), when it
     // is not there yet. False when it is not there afterwards.
     static bool makePrivateFolder(const QString &dir);

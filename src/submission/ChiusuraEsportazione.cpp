@@ -6,13 +6,16 @@
 #include "Recordset.h"
 #include "expClass.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace submission {
@@ -31,21 +34,72 @@ void raggiunta(FaseChiusura fase)
         osservatore()(fase);
 }
 
+const QString kPrecedente = QStringLiteral(".precedente");
+
+bool esiste(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool stessoFile(const QString &a, const QString &b)
+{
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The moment the header of a submission file says ("XX;6.00/14;01;yyyyMMdd;HHmmss;"), as text; empty
+// when the file holds no such header.
+QString momentoDi(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<QByteArray> campi = f.read(64).split(';');
+    if (campi.size() < 6 || campi.at(0) != "XX" || campi.at(3).size() != 8 || campi.at(4).size() != 6)
+        return QString();
+    const QString testo = QString::fromLatin1(campi.at(3) + campi.at(4));
+    return QDateTime::fromString(testo, QStringLiteral("yyyyMMddHHmmss")).isValid() ? testo : QString();
+}
+
+// True when the history of exports holds the export whose file is at `path` (the moment of its header).
+bool registrata(Connection &cnn, const QString &path)
+{
+    const QString momento = momentoDi(path);
+    if (momento.isEmpty())
+        return false;
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT expData FROM expTab"), cnn);
+    for (; !rs.eof(); rs.moveNext()) {
+        const Value v = rs.field(0);
+        if (!v.isNull() && !v.isEmpty() && v.toDate().toString(QStringLiteral("yyyyMMddHHmmss")) == momento)
+            return true;
+    }
+    return false;
+}
+
 // The earlier file of the export's path, kept aside under the path followed by ".precedente" while the
 // new file takes its place, until the history says so.
 class Precedente
 {
 public:
-    explicit Precedente(QString path)
-        : m_path(std::move(path)), m_copia(m_path + QStringLiteral(".precedente"))
-    {}
+    explicit Precedente(QString path) : m_path(std::move(path)), m_copia(m_path + kPrecedente) {}
     // Keeps the earlier file aside (a second name of the same file, or a copy where the disk has no
-    // second names); True when there is none to keep.
+    // second names); True when there is none to keep. One kept by an export that stopped is never
+    // replaced: it may be the file the history records.
     bool conserva(QString *errore)
     {
+        if (esiste(m_copia)) {
+            *errore = QStringLiteral("Un'esportazione interrotta ha lasciato il file ") +
+                      QDir::toNativeSeparators(m_copia) +
+                      QStringLiteral(", che non è stato possibile rimettere al suo posto.");
+            return false;
+        }
         if (!QFileInfo::exists(m_path))
             return true;
-        QFile::remove(m_copia); // kept by an export that stopped before its end
         if (::link(QFile::encodeName(m_path).constData(), QFile::encodeName(m_copia).constData()) != 0) {
             QFile originale(m_path);
             if (!originale.copy(m_copia)) {
@@ -58,6 +112,7 @@ public:
         m_conservato = true;
         return true;
     }
+    bool conservato() const { return m_conservato; }
     // The earlier file back in place of the new one; without an earlier file the new one goes.
     void ripristina(QString *errore)
     {
@@ -85,6 +140,9 @@ private:
     bool m_conservato = false;
 };
 
+// What a stop left at an export's path, and how it was put right.
+enum class Esito { Nulla, Registrata, Precedente, Eliminata };
+
 } // namespace
 
 void setOsservatoreChiusura(std::function<void(FaseChiusura)> o)
@@ -96,8 +154,9 @@ void setOsservatoreChiusura(std::function<void(FaseChiusura)> o)
 // file goes to the disk beside the earlier one, the earlier one is kept aside, the new one takes its
 // place, and only then the transaction commits. A commit refused puts the earlier file back. The
 // program stopped before the commit leaves the history as it was (the database rolls the transaction
-// back when it is next opened) and the earlier file in place or kept aside; after the commit, the
-// export recorded with its file in place.
+// back when it is next opened), the earlier file kept aside or the new one's aside name; after the
+// commit, the export recorded with its file in place. `riparaEsportazione` tells them apart by the
+// history.
 bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &riga, QString *errore)
 {
     Precedente precedente(writer.percorso());
@@ -107,7 +166,8 @@ bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &ri
         rs.open(QStringLiteral("SELECT * FROM expTab WHERE (expID = 0)"), cnn,
                 Recordset::LockType::Optimistic);
         rs.addNew();
-        rs[QStringLiteral("expData")] = Value(riga.data);
+        // the moment of the file's header: what tells, after a stop, whether the file is the recorded one
+        rs[QStringLiteral("expData")] = Value(writer.momento());
         // the one of the two that the export names; the other keeps the column's default
         const auto data = [](const Value &v) { return !v.isNull() && !v.isEmpty(); };
         if (data(riga.saID))
@@ -126,7 +186,8 @@ bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &ri
         if (!precedente.conserva(errore))
             return false;
         raggiunta(FaseChiusura::PrecedenteConservato);
-        if (!writer.chiudiFile()) {
+        // without an earlier file, the new one keeps its aside name until the history says so
+        if (!writer.chiudiFile(!precedente.conservato())) {
             *errore = writer.lastError();
             precedente.scarta();
             return false;
@@ -137,6 +198,7 @@ bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &ri
         } catch (const AppError &e) {
             *errore = e.description();
             precedente.ripristina(errore);
+            writer.scartaNuovo();
             return false;
         }
     } catch (const AppError &e) {
@@ -145,7 +207,104 @@ bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &ri
     }
     raggiunta(FaseChiusura::StoricoRegistrato);
     precedente.scarta();
+    writer.scartaNuovo();
     return true;
+}
+
+QString riparaEsportazione(Connection &cnn, const QString &percorso)
+{
+    const QString copia = percorso + kPrecedente;
+    const QString nuovo = filewrite::NewFile::asideOf(percorso);
+    const bool haCopia = esiste(copia);
+    const bool haNuovo = esiste(nuovo);
+    if (!haCopia && !haNuovo)
+        return QString();
+    const QString dove = QDir::toNativeSeparators(percorso);
+    const bool haFile = esiste(percorso);
+    bool inStorico = false;
+    try {
+        inStorico = haFile && registrata(cnn, percorso);
+    } catch (const AppError &e) {
+        return QStringLiteral("L'esportazione nel file\r%1\rsi è interrotta prima della sua fine, ma non è "
+                              "stato possibile leggere l'elenco delle esportazioni effettuate (%2): i file "
+                              "sono rimasti come sono.")
+            .arg(dove, e.description());
+    }
+    QString errore;
+    const auto rimuovi = [&errore](const QString &path) {
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            errore += QStringLiteral("\rImpossibile eliminare il file %1: %2.")
+                          .arg(QDir::toNativeSeparators(path), filewrite::systemCause(errno));
+    };
+    Esito esito = Esito::Nulla;
+    if (haCopia) {
+        if (haFile && stessoFile(percorso, copia)) {
+            // stopped right after keeping the earlier file aside: it is still in place
+            esito = Esito::Precedente;
+            rimuovi(copia);
+        } else if (inStorico && momentoDi(percorso) != momentoDi(copia)) {
+            // stopped after the history recorded the new file: only the earlier one's copy is left
+            esito = Esito::Registrata;
+            rimuovi(copia);
+        } else if (::rename(QFile::encodeName(copia).constData(), QFile::encodeName(percorso).constData()) ==
+                   0) {
+            // the new file, which the history does not record, gives way to the recorded one
+            esito = Esito::Precedente;
+        } else {
+            errore += QStringLiteral("\rImpossibile rimettere al suo posto il file %1: %2.")
+                          .arg(QDir::toNativeSeparators(copia), filewrite::systemCause(errno));
+        }
+    } else if (haFile && stessoFile(percorso, nuovo)) {
+        // a path that had no file: the new one stays only when the history records it
+        esito = inStorico ? Esito::Registrata : Esito::Eliminata;
+        if (!inStorico)
+            rimuovi(percorso);
+    } else {
+        // stopped before the new file went in place: the path holds what it held
+        esito = haFile ? Esito::Precedente : Esito::Eliminata;
+    }
+    if (haNuovo)
+        rimuovi(nuovo);
+
+    QString testo = QStringLiteral("L'esportazione nel file\r%1\r").arg(dove);
+    switch (esito) {
+    case Esito::Registrata:
+        testo +=
+            QStringLiteral("si è interrotta dopo essere stata registrata: il file esportato è al suo posto.");
+        break;
+    case Esito::Precedente:
+        testo += QStringLiteral("si è interrotta prima di essere registrata: il file al suo posto è quello "
+                                "dell'esportazione precedente e le dichiarazioni non risultano esportate.");
+        break;
+    case Esito::Eliminata:
+        testo += QStringLiteral("si è interrotta prima di essere registrata: il file non registrato è stato "
+                                "eliminato e le dichiarazioni non risultano esportate.");
+        break;
+    case Esito::Nulla:
+        testo += QStringLiteral("si è interrotta prima della sua fine.");
+        break;
+    }
+    return testo + errore;
+}
+
+QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const QStringList &percorsi)
+{
+    QStringList daRiparare;
+    const QDir dir(cartella);
+    const QStringList rimasti = dir.entryList({QStringLiteral("*") + kPrecedente, QStringLiteral("*.nuovo")},
+                                              QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &nome : rimasti)
+        daRiparare << QDir::cleanPath(dir.filePath(nome.left(nome.lastIndexOf(u'.'))));
+    for (const QString &p : percorsi)
+        daRiparare << QDir::cleanPath(p);
+    daRiparare.removeDuplicates();
+    QStringList testi;
+    for (const QString &p : daRiparare) {
+        const QString testo = riparaEsportazione(cnn, p);
+        if (!testo.isEmpty())
+            testi << testo;
+    }
+    return testi;
 }
 
 } // namespace submission

@@ -10,7 +10,6 @@
 #include "SubmissionRecord.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 using submission::FieldError;
 using submission::SubmissionRecord;
@@ -45,7 +44,7 @@ expClass::expClass(Connection &cnn, qint32 annoDichiarazione, std::function<QDat
 expClass::~expClass()
 {
     if (m_file)
-        m_file->cancelWriting();
+        m_file->cancel();
 }
 
 QDateTime expClass::adesso() const
@@ -96,15 +95,15 @@ bool expClass::startExport(const QString &pFileName)
     m_path = pFileName;
     if (!mittentePronto())
         return false;
-    m_file = std::make_unique<QSaveFile>(pFileName);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<filewrite::NewFile>(pFileName);
+    QString causa;
+    if (!m_file->open(&causa)) {
         m_lastError = QStringLiteral("Errore apertura file di esportazione: ") +
-                      QDir::toNativeSeparators(pFileName) + QStringLiteral("\r\n") +
-                      maiuscola(filewrite::cause(*m_file));
+                      QDir::toNativeSeparators(pFileName) + QStringLiteral("\r\n") + maiuscola(causa);
         m_file.reset();
         return false;
     }
-    return apriSu(m_file.get());
+    return apriSu(&m_file->device());
 }
 
 bool expClass::startExport(QIODevice *device)
@@ -140,7 +139,7 @@ void expClass::erroreScrittura(const QString &descrizione)
 QString expClass::causa() const
 {
     if (m_file)
-        return maiuscola(filewrite::cause(*m_file));
+        return maiuscola(filewrite::cause(m_file->device()));
     return m_dev ? m_dev->errorString() : QString();
 }
 
@@ -372,14 +371,18 @@ bool expClass::endExport(bool flagAbort)
 {
     if (flagAbort || m_failed || !m_dev) {
         if (m_file) {
-            m_file->cancelWriting();
+            m_file->cancel();
             m_file.reset();
         }
         m_dev = nullptr;
         return flagAbort;
     }
     try {
-        const QDateTime now = adesso();
+        // the header says the moment to the second, and so does the history of exports
+        const QDateTime adesso = this->adesso();
+        const QDateTime now(adesso.date(),
+                            QTime(adesso.time().hour(), adesso.time().minute(), adesso.time().second()));
+        m_momento = now;
         const QByteArray lead = "XX;6.00/14;01;" + now.toString(QStringLiteral("yyyyMMdd")).toLatin1() + ';' +
                                 now.toString(QStringLiteral("HHmmss")).toLatin1() + ';';
         const qint64 total = totaleRecord();
@@ -411,12 +414,12 @@ bool expClass::completaFile()
     if (!m_file)
         return !m_failed;
     if (m_failed) {
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
         return false;
     }
     QString errore;
-    if (!filewrite::flush(*m_file, &errore)) {
+    if (!m_file->flush(&errore)) {
         m_lastError = errore;
         m_file.reset();
         m_failed = true;
@@ -425,17 +428,28 @@ bool expClass::completaFile()
     return true;
 }
 
-bool expClass::chiudiFile()
+bool expClass::chiudiFile(bool nuovoAParte)
 {
     if (!completaFile())
         return false;
     if (!m_file)
         return true;
     QString errore;
-    const bool ok = filewrite::commit(*m_file, &errore);
-    if (!ok)
+    const bool ok = m_file->commit(&errore, nuovoAParte);
+    if (!ok) {
         m_lastError = errore;
-    m_file.reset();
+        m_file.reset();
+    } else if (!nuovoAParte) {
+        m_file.reset();
+    }
     m_failed = !ok;
     return ok;
+}
+
+void expClass::scartaNuovo()
+{
+    if (m_file) {
+        m_file->dropAside();
+        m_file.reset();
+    }
 }

@@ -17,7 +17,10 @@
 
 class Connection;
 class QIODevice;
-class QSaveFile;
+
+namespace filewrite {
+class NewFile;
+}
 
 namespace submission {
 class SubmissionRecord;
@@ -56,14 +59,20 @@ public:
     // flagAbort False: writes the header over its reserved line; True: drops the file.
     bool endExport(bool flagAbort);
     // Writes the finished file to the disk beside the earlier one, which it does not replace yet
-    // (after `endExport(false)`); False with `lastError` on failure, the new file dropped.
+    // (after `endExport(false)`); False with `lastError` on failure, the new file dropped. The file
+    // is flushed to the disk here, once: `chiudiFile` only puts it in place.
     bool completaFile();
     // Puts the finished file in place (after `endExport(false)`, and `completaFile` when the caller
-    // has more to do before); False with `lastError` on failure, the earlier file kept.
-    bool chiudiFile();
+    // has more to do before); False with `lastError` on failure, the earlier file kept. With
+    // `nuovoAParte`, a path that had no file keeps the new file's name aside as a second name of it
+    // (the path followed by ".nuovo") until `scartaNuovo`.
+    bool chiudiFile(bool nuovoAParte = false);
+    void scartaNuovo();
     const QString &lastError() const { return m_lastError; }
     // The path of the file opened by `startExport`.
     const QString &percorso() const { return m_path; }
+    // The moment the header of the file says (to the second), once `endExport(false)` has written it.
+    const QDateTime &momento() const { return m_momento; }
 
     qint32 contatore(int k) const { return m_contatori[size_t(k)]; }
     qint64 totaleRecord() const;
@@ -163,9 +172,10 @@ private:
     Connection &m_cnn;
     qint32 m_anno;
     std::function<QDateTime()> m_clock;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<filewrite::NewFile> m_file;
     QIODevice *m_dev = nullptr;
     QString m_path;
+    QDateTime m_momento;
     bool m_failed = false;
     QString m_lastError;
     QVector<submission::FieldError> *m_errori = nullptr; // a trial's values that do not fit

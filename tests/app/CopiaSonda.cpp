@@ -1,14 +1,37 @@
-// One copy of the program as far as its start-up asks whether another copy runs, for the tests of
-// copies started together: "<program folder>" prints "pronta" once Qt is up, waits for a line on its
-// standard input, asks, prints "prima" (this copy runs) or "seconda" (another copy ran: it ends), and
-// a first copy then keeps running until its standard input closes.
+// One copy of the program as far as its start-up settles its folder and asks whether another copy runs,
+// for the tests of copies started together: "<program folder>" prints "pronta" once Qt is up, waits for
+// a line on its standard input, and then goes through those checks. It prints each message box they
+// show on a line "messaggio <text>" (answered OK), then "prima" (this copy runs, holding the lock),
+// "seconda" (another copy ran: it ends), "avvisata" (it runs without a lock, having said so) or
+// "rifiutata" (its folder refused, having said why: it ends). A copy that runs keeps running until its
+// standard input closes.
 #include "Globals.h"
+#include "MessageBoxes.h"
 #include "Startup.h"
 #include "vekClass.h"
 
 #include <QApplication>
 
 #include <cstdio>
+
+namespace {
+
+class Stampa : public MessageBoxResponder
+{
+public:
+    int respond(const MessageBoxRecord &box) override
+    {
+        QString testo = box.text;
+        testo.replace(u'\r', QStringLiteral(" | "));
+        std::printf("messaggio %s\n", testo.toUtf8().constData());
+        std::fflush(stdout);
+        ++mostrati;
+        return answer::Ok;
+    }
+    int mostrati = 0;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -17,16 +40,20 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vekClass::setProgramFolderForTests(QString::fromLocal8Bit(argv[1]));
+    Stampa stampa;
+    MessageBoxes::setResponder(&stampa);
     std::puts("pronta");
     std::fflush(stdout);
     if (std::getchar() == EOF)
         return 3;
-    const bool seconda = checkPrevInstance();
-    std::puts(seconda ? "seconda" : "prima");
+    const bool finisce = controlliAvvio();
+    const bool detto = stampa.mostrati > 0;
+    std::puts(finisce ? (detto ? "rifiutata" : "seconda") : (detto ? "avvisata" : "prima"));
     std::fflush(stdout);
-    if (!seconda) {
+    if (!finisce) {
         while (std::getchar() != EOF) {
         }
     }
+    MessageBoxes::setResponder(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,7 +29,7 @@
 
 namespace {
 
-// The runtime folder of the copies of a test: the user's alone.
+// The program folder of the copies of a test, where they keep their lock and socket: the user's alone.
 struct Runtime
 {
     QTemporaryDir dir;
@@ -35,12 +37,11 @@ struct Runtime
     QString socket(const QString &name) const { return path() + name; }
 };
 
-// A copy listening on the name of a new program folder, and the requests it hears.
+// A copy listening in a new program folder, and the requests it hears.
 struct Listener
 {
     Runtime runtime;
-    QTemporaryDir program;
-    QString name = SingleInstance::nameFor(program.path());
+    QString name = SingleInstance::nameForUser();
     SingleInstance first{runtime.path(), name};
     bool listening = first.listen();
     QSignalSpy spy{&first, &SingleInstance::activateRequested};
@@ -84,8 +85,9 @@ TEST(SingleInstance, ASecondCopyWakesTheFirst)
     const QString &name = listener.name;
     QSignalSpy &spy = listener.spy;
     EXPECT_TRUE(laterCopyWakes(listener.runtime.path(), name, spy));
-    SingleInstance other(listener.runtime.path(),
-                         SingleInstance::nameFor(listener.program.path() + QStringLiteral("/else")));
+    // a copy of another program folder
+    Runtime elsewhere;
+    SingleInstance other(elsewhere.path(), name);
     EXPECT_FALSE(other.activateRunning());
 }
 
@@ -103,10 +105,24 @@ TEST(SingleInstance, OnlyTheWordActivateCounts)
     EXPECT_FALSE(spy.wait(300));
 }
 
-// The real program twice, in development mode on its own program folder: the second copy ends at
-// once and leaves the INI file as it was.
-TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
+// The environment of the second copy of the real program, against the first copy's (HOME on the test's
+// home, XDG_RUNTIME_DIR on a folder of the user's).
+struct SecondEnv
 {
+    const char *name;
+    enum Runtime { Same, Without, Other } runtime;
+    bool otherDataHome; // XDG_DATA_HOME elsewhere
+};
+
+class SecondProgram : public ::testing::TestWithParam<SecondEnv>
+{};
+
+// The real program twice, in development mode on one program folder: the second copy ends at once and
+// leaves the INI file as it was, whatever its environment (a terminal reached by su or sudo, cron: no
+// XDG_RUNTIME_DIR, or another one).
+TEST_P(SecondProgram, EndsAndChangesNothing)
+{
+    const SecondEnv &c = GetParam();
     QTemporaryDir home;
     QDir(home.path()).mkpath(QStringLiteral("Vek2015"));
     const QString folder = home.path() + QStringLiteral("/Vek2015/");
@@ -121,6 +137,8 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
     f.close();
 
     Runtime runtime;
+    Runtime otherRuntime;
+    Runtime otherData;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.dir.path());
@@ -129,21 +147,33 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
     first.setProcessEnvironment(env);
     first.start(testPaths::programExecutable(), {QStringLiteral("Sviluppo")});
     ASSERT_TRUE(first.waitForStarted(5000));
-    // the lock and the socket are in the user's runtime folder
-    const QString name = SingleInstance::nameFor(folder);
+    // the lock and the socket are in the program folder
+    const QString name = SingleInstance::nameForUser();
     ASSERT_TRUE(QTest::qWaitFor(
         [&]() {
             QLocalSocket probe;
-            probe.connectToServer(runtime.socket(name));
+            probe.connectToServer(folder + name);
             return probe.waitForConnected(100);
         },
         20000));
-    EXPECT_TRUE(QFileInfo::exists(runtime.socket(name) + QStringLiteral(".lock")));
+    EXPECT_TRUE(QFileInfo::exists(folder + name + QStringLiteral(".lock")));
 
+    QProcessEnvironment secondEnv = env;
+    if (c.runtime == SecondEnv::Without)
+        secondEnv.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else if (c.runtime == SecondEnv::Other)
+        secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.dir.path());
+    if (c.otherDataHome)
+        secondEnv.insert(QStringLiteral("XDG_DATA_HOME"), otherData.dir.path());
     QProcess second;
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(secondEnv);
     second.start(testPaths::programExecutable(), {QStringLiteral("Sviluppo")});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    const bool ended = second.waitForFinished(20000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended) << "the second copy runs beside the first";
     EXPECT_EQ(second.exitCode(), 0);
     QFile check(folder + QStringLiteral("vek2015.ini"));
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
@@ -153,10 +183,18 @@ TEST(SingleInstance, SecondProgramEndsAndChangesNothing)
     first.waitForFinished(5000);
 }
 
+INSTANTIATE_TEST_SUITE_P(Environments, SecondProgram,
+                         ::testing::Values(SecondEnv{"SameEnvironment", SecondEnv::Same, false},
+                                           SecondEnv{"WithoutRuntimeFolder", SecondEnv::Without, false},
+                                           SecondEnv{"AnotherRuntimeFolder", SecondEnv::Other, false},
+                                           SecondEnv{"AnotherDataHomeWithoutRuntimeFolder",
+                                                     SecondEnv::Without, true}),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 TEST(SingleInstance, TheSocketIsTheUsersOwnAndGoesWithTheCopy)
 {
     Runtime runtime;
-    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    const QString name = SingleInstance::nameForUser();
     const QByteArray path = QFile::encodeName(runtime.socket(name));
     {
         SingleInstance first(runtime.path(), name);
@@ -172,7 +210,7 @@ TEST(SingleInstance, TheSocketIsTheUsersOwnAndGoesWithTheCopy)
 TEST(SingleInstance, TheSocketOfAKilledCopyIsReplaced)
 {
     Runtime runtime;
-    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    const QString name = SingleInstance::nameForUser();
     leaveStaleSocket(runtime.socket(name));
     ASSERT_TRUE(QFileInfo::exists(runtime.socket(name)));
     SingleInstance first(runtime.path(), name);
@@ -201,7 +239,7 @@ TEST(SingleInstance, TheSocketOfALiveCopyStays)
 TEST(SingleInstance, ACopyEndingLeavesTheSocketOfItsSuccessor)
 {
     Runtime runtime;
-    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    const QString name = SingleInstance::nameForUser();
     auto older = std::make_unique<SingleInstance>(runtime.path(), name);
     ASSERT_TRUE(older->listen());
     ASSERT_TRUE(QFile::remove(runtime.socket(name)));
@@ -285,25 +323,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TwoLines", {"activate\nactivate\n"}, false, true}),
     [](const auto &c) { return std::string(c.param.name); });
 
-// A socket path has room for 107 bytes; a longer one is refused, never cut short.
-TEST(SingleInstance, ANameTooLongFailsCleanly)
+// A socket path has room for 107 bytes: a program folder deeper than that still gets its socket
+// (reached through the folder's descriptor), while a name that does not fit even so is refused, never
+// cut short.
+TEST(SingleInstance, ADeepFolderGetsItsSocketAndANameTooLongFailsCleanly)
 {
     Runtime runtime;
-    const int room = int(sizeof(sockaddr_un::sun_path)) - 1 - int(runtime.socket(QString()).size());
-    ASSERT_GT(room, 40);
-    const QString fits = QStringLiteral("vek2015-") + QString(room - 8, u'f');
-    const QString tooLong = fits + u'x';
+    QString deep = runtime.path();
+    while (deep.size() < 140)
+        deep += QStringLiteral("cartella-profonda/");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString name = SingleInstance::nameForUser();
     {
-        SingleInstance first(runtime.path(), fits);
-        EXPECT_TRUE(first.listen());
-        SingleInstance second(runtime.path(), fits);
-        EXPECT_TRUE(second.activateRunning());
+        SingleInstance first(deep, name);
+        ASSERT_TRUE(first.listen());
+        EXPECT_TRUE(QFileInfo::exists(deep + name));
+        QSignalSpy spy(&first, &SingleInstance::activateRequested);
+        EXPECT_TRUE(laterCopyWakes(deep, name, spy));
     }
+    EXPECT_FALSE(QFileInfo::exists(deep + name));
+
+    const QString tooLong = QStringLiteral("vek2015-") + QString(110, u'f');
     SingleInstance first(runtime.path(), tooLong);
     EXPECT_FALSE(first.listen());
     EXPECT_FALSE(first.activateRunning());
     EXPECT_FALSE(QFileInfo::exists(runtime.socket(tooLong)));
-    EXPECT_FALSE(QFileInfo::exists(runtime.socket(tooLong.left(tooLong.size() - 1))));
 }
 
 // Another user's process is neither another copy nor heard, should the folder of the socket be one
@@ -315,7 +359,7 @@ TEST(SingleInstance, AnotherUsersSocketDoesNotCount)
     constexpr uid_t nobody = 65534;
     Runtime shared;
     ASSERT_EQ(::chmod(QFile::encodeName(shared.dir.path()).constData(), 01777), 0);
-    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    const QString name = SingleInstance::nameForUser();
     const sockaddr_un addr = addressOf(shared.socket(name));
 
     // another user listens under this name: not a copy of ours, and its socket stays
@@ -372,92 +416,115 @@ TEST(SingleInstance, AnotherUsersSocketDoesNotCount)
     EXPECT_FALSE(spy.wait(300));
 }
 
-// The runtime folder is the one XDG_RUNTIME_DIR names only while it is the user's alone: one that
-// another user may write, or a missing one, gives the program's per-user folder.
-TEST(SingleInstance, TheRuntimeFolderIsTheUsersAlone)
-{
-    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
-    Runtime runtime;
-    Runtime open;
-    ASSERT_EQ(::chmod(QFile::encodeName(open.dir.path()).constData(), 0777), 0);
-    const struct
-    {
-        const char *what;
-        QString env;
-        bool taken;
-    } cases[] = {{"private", runtime.dir.path(), true},
-                 {"others may write", open.dir.path(), false},
-                 {"missing", runtime.dir.path() + QStringLiteral("/none"), false}};
-    for (const auto &c : cases) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.env));
-        const QString folder = SingleInstance::runtimeFolder();
-        EXPECT_EQ(folder == c.env + u'/', c.taken) << c.what << ": " << folder.toStdString();
-        EXPECT_TRUE(folder.endsWith(u'/')) << c.what;
-    }
-    qputenv("XDG_RUNTIME_DIR", before);
-}
-
 // The lock is one copy's while it lives; a copy that died (killed, without ending cleanly) leaves it
-// to the next, however long it ran. Where no lock can be made, the copy may go on without one.
+// to the next, however long it ran. Where no lock can be made, no copy holds it, and the copy is told
+// why.
 TEST(SingleInstance, TheLockIsOneCopysWhileItLives)
 {
+    using Claim = SingleInstance::Claim;
     Runtime runtime;
-    const QString name = SingleInstance::nameFor(QStringLiteral("/a/program/folder/"));
+    const QString name = SingleInstance::nameForUser();
     {
         SingleInstance first(runtime.path(), name);
-        ASSERT_TRUE(first.claim());
+        ASSERT_EQ(first.claim(), Claim::Mine);
         EXPECT_TRUE(first.holdsLock());
         SingleInstance second(runtime.path(), name);
-        EXPECT_FALSE(second.claim());
+        EXPECT_EQ(second.claim(), Claim::Another);
         EXPECT_FALSE(second.holdsLock());
     }
     const pid_t dead = ::fork();
     ASSERT_GE(dead, 0);
     if (dead == 0) {
         SingleInstance killed(runtime.path(), name);
-        ::_exit(killed.claim() && killed.holdsLock() ? 0 : 1);
+        ::_exit(killed.claim() == Claim::Mine && killed.holdsLock() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(dead, &status, 0), dead);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_TRUE(QFileInfo::exists(runtime.socket(name) + QStringLiteral(".lock")));
     SingleInstance next(runtime.path(), name);
-    EXPECT_TRUE(next.claim());
+    EXPECT_EQ(next.claim(), Claim::Mine);
     EXPECT_TRUE(next.holdsLock());
 
-    SingleInstance nowhere(runtime.path() + QStringLiteral("missing/"), name);
-    EXPECT_TRUE(nowhere.claim());
+    const QString missing = runtime.path() + QStringLiteral("missing/");
+    SingleInstance nowhere(missing, name);
+    EXPECT_EQ(nowhere.claim(), Claim::None);
     EXPECT_FALSE(nowhere.holdsLock());
+    EXPECT_EQ(nowhere.lockError(), missing + name + QStringLiteral(".lock: la cartella non esiste"));
 }
 
 // Copies of the program that ask at the same moment whether another copy runs from the same program
-// folder: exactly one goes on, each time. Each copy is a process of its own, up to that question
-// (CopiaSonda); they are released together once all are ready. Another user who took the socket's
-// old name in the shared temporary folder first changes nothing (needs root to act as another user).
+// folder. Each copy is a process of its own, up to that question (CopiaSonda); they are released
+// together once all are ready, and each answers "prima" (it runs, holding the lock), "seconda"
+// (another copy runs: it ends), "avvisata" (no lock could be made: it runs, and said so) or
+// "rifiutata" (its folder is refused: it ends, and said why), after a line "messaggio <text>" for
+// each message box it showed.
+// - Exactly one goes on, each time: alone; after another user took the socket's name in the shared
+//   temporary folder (needs root to act as another user); when their environments differ (with and
+//   without XDG_RUNTIME_DIR, another XDG_DATA_HOME and HOME: the lock's place does not follow them).
+// - In a folder where no lock can be made (read-only), every copy says so, and none is taken for the
+//   one copy (run as "nobody" when the suite runs as root, who may write anywhere).
+// - In a folder under another user's folder that anybody may write (needs root to make one), every
+//   copy names it and ends, having made nothing there.
 struct StartCase
 {
     const char *name;
-    bool squatter; // another user listens under the name in the temporary folder
+    enum Kind {
+        Alone,
+        AfterAnotherUsersSocket,
+        DifferentEnvironments,
+        ReadOnlyFolder,
+        AnotherUsersFolder
+    } kind;
 };
 
 class CopiesStartedTogether : public ::testing::TestWithParam<StartCase>
 {};
 
+constexpr uid_t kNobody = 65534;
+
 TEST_P(CopiesStartedTogether, LeaveOneRunning)
 {
     const StartCase &c = GetParam();
-    if (c.squatter && ::getuid() != 0)
+    const bool root = ::getuid() == 0;
+    if ((c.kind == StartCase::AfterAnotherUsersSocket || c.kind == StartCase::AnotherUsersFolder) && !root)
         GTEST_SKIP() << "needs root to act as another user";
     constexpr int kCopie = 4;
-    constexpr int kGiri = 4;
+    const int giri = c.kind == StartCase::ReadOnlyFolder || c.kind == StartCase::AnotherUsersFolder ? 1 : 4;
+    // as "nobody": a folder root could write all the same
+    const bool comeNobody = c.kind == StartCase::ReadOnlyFolder && root;
     Runtime runtime;
+    Runtime otherRuntime;
+    Runtime otherHome;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.dir.path());
-    for (int giro = 0; giro < kGiri; ++giro) {
-        QTemporaryDir program;
-        const QString name = SingleInstance::nameFor(program.path() + u'/');
+    if (comeNobody)
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    for (int giro = 0; giro < giri; ++giro) {
+        QTemporaryDir base;
+        QString folder = base.path() + u'/';
+        const QByteArray baseC = QFile::encodeName(base.path());
+        if (c.kind == StartCase::ReadOnlyFolder) {
+            folder = base.path() + QStringLiteral("/sola-lettura/");
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QByteArray f = QFile::encodeName(folder);
+            if (comeNobody) {
+                ASSERT_EQ(::chmod(baseC.constData(), 0711), 0);
+                ASSERT_EQ(::chown(f.constData(), kNobody, kNobody), 0);
+            }
+            ASSERT_EQ(::chmod(f.constData(), 0555), 0);
+        } else if (c.kind == StartCase::AnotherUsersFolder) {
+            // XDG_DATA_HOME on another user's folder that anybody may write: the per-user folder in it
+            const QString altrui = base.path() + QStringLiteral("/altrui");
+            ASSERT_TRUE(QDir().mkpath(altrui));
+            const QByteArray a = QFile::encodeName(altrui);
+            ASSERT_EQ(::chown(a.constData(), kNobody, kNobody), 0);
+            ASSERT_EQ(::chmod(a.constData(), 0777), 0);
+            folder = altrui + QStringLiteral("/Vek2015/");
+        }
+        const QString name = SingleInstance::nameForUser();
         pid_t squatter = -1;
-        if (c.squatter) {
+        if (c.kind == StartCase::AfterAnotherUsersSocket) {
             const sockaddr_un addr = addressOf(QDir::tempPath() + u'/' + name);
             int ready[2];
             ASSERT_EQ(::pipe(ready), 0);
@@ -466,7 +533,7 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
             if (squatter == 0) {
                 ::close(ready[0]);
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
                     ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
                     ::listen(fd, 4) != 0 || ::write(ready[1], "x", 1) != 1)
                     ::_exit(1);
@@ -480,10 +547,26 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
         }
         std::vector<std::unique_ptr<QProcess>> copie;
         for (int i = 0; i < kCopie; ++i) {
+            QProcessEnvironment e = env;
+            if (c.kind == StartCase::DifferentEnvironments) {
+                if (i % 4 == 1 || i % 4 == 3)
+                    e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+                if (i % 4 == 2)
+                    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.dir.path());
+                if (i % 4 == 3) {
+                    e.insert(QStringLiteral("HOME"), otherHome.dir.path());
+                    e.insert(QStringLiteral("XDG_DATA_HOME"), otherHome.dir.path() + QStringLiteral("/dati"));
+                }
+            }
             copie.push_back(std::make_unique<QProcess>());
-            copie.back()->setProcessEnvironment(env);
+            copie.back()->setProcessEnvironment(e);
             copie.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            copie.back()->start(testPaths::copiaSonda(), {program.path()});
+            if (comeNobody)
+                copie.back()->setChildProcessModifier([]() {
+                    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                        ::_exit(126);
+                });
+            copie.back()->start(testPaths::copiaSonda(), {folder});
         }
         auto riga = [](QProcess &p) {
             while (!p.canReadLine())
@@ -497,15 +580,44 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
             p->write("\n");
         for (auto &p : copie)
             p->waitForBytesWritten(5000);
-        int prime = 0;
-        int seconde = 0;
+        QMap<QByteArray, int> esiti;
+        QStringList messaggi;
         for (auto &p : copie) {
-            const QByteArray r = riga(*p);
-            prime += r == "prima" ? 1 : 0;
-            seconde += r == "seconda" ? 1 : 0;
+            QByteArray r = riga(*p);
+            int mostrati = 0;
+            for (; r.startsWith("messaggio "); r = riga(*p), ++mostrati)
+                messaggi << QString::fromUtf8(r.mid(10));
+            ++esiti[r];
+            // a copy says why at most once
+            EXPECT_LE(mostrati, 1) << r.constData();
         }
-        EXPECT_EQ(prime, 1) << "round " << giro;
-        EXPECT_EQ(seconde, kCopie - 1) << "round " << giro;
+        switch (c.kind) {
+        case StartCase::ReadOnlyFolder: {
+            EXPECT_EQ(esiti.value("avvisata"), kCopie)
+                << "round " << giro << ": " << esiti.keys().join(' ').constData();
+            const QString lock =
+                folder + QStringLiteral(".vek2015-%1.lock").arg(comeNobody ? kNobody : ::getuid());
+            EXPECT_EQ(messaggi.size(), kCopie);
+            for (const QString &m : messaggi)
+                EXPECT_TRUE(m.contains(lock + QStringLiteral(": accesso negato"))) << m.toStdString();
+            break;
+        }
+        case StartCase::AnotherUsersFolder:
+            EXPECT_EQ(esiti.value("rifiutata"), kCopie) << esiti.keys().join(' ').constData();
+            EXPECT_EQ(messaggi.size(), kCopie);
+            for (const QString &m : messaggi)
+                EXPECT_TRUE(
+                    m.contains(base.path() + QStringLiteral("/altrui appartiene a un altro utente (nobody)")))
+                    << m.toStdString();
+            EXPECT_TRUE(QDir(base.path() + QStringLiteral("/altrui"))
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                            .isEmpty());
+            break;
+        default:
+            EXPECT_EQ(esiti.value("prima"), 1) << "round " << giro;
+            EXPECT_EQ(esiti.value("seconda"), kCopie - 1) << "round " << giro;
+            EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+        }
         for (auto &p : copie) {
             p->closeWriteChannel();
             EXPECT_TRUE(p->waitForFinished(30000));
@@ -516,14 +628,20 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
             ::waitpid(squatter, nullptr, 0);
             ::unlink(addressOf(QDir::tempPath() + u'/' + name).sun_path);
         }
+        if (c.kind == StartCase::ReadOnlyFolder)
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
         if (HasFailure())
             break;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, CopiesStartedTogether,
-                         ::testing::Values(StartCase{"Alone", false},
-                                           StartCase{"AfterAnotherUsersSocket", true}),
-                         [](const auto &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Starts, CopiesStartedTogether,
+    ::testing::Values(StartCase{"Alone", StartCase::Alone},
+                      StartCase{"AfterAnotherUsersSocket", StartCase::AfterAnotherUsersSocket},
+                      StartCase{"InDifferentEnvironments", StartCase::DifferentEnvironments},
+                      StartCase{"InAReadOnlyFolder", StartCase::ReadOnlyFolder},
+                      StartCase{"UnderAnotherUsersOpenFolder", StartCase::AnotherUsersFolder}),
+    [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace

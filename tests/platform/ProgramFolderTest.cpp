@@ -10,7 +10,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,5 +179,120 @@ TEST_F(ProgramFolderTest, AFullDiskIsReportedAndNothingIsLeft)
     EXPECT_TRUE(error.endsWith(QStringLiteral(": disco pieno"))) << error.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
+
+// The user's folder (or the development folder) holds the settings, the database and the lock: it is
+// refused, with the folder at fault and the reason, when it is not the user's own or others may write it
+// or a folder above it; the system's shared temporary folder (open to all, but where only an entry's
+// owner may remove it) is fine above it. A refused folder is not made. Acting as another user ("nobody")
+// needs root.
+struct RefusalCase
+{
+    const char *name;
+    bool asAnotherUser;
+    // Makes what the case needs under `base`; answers the folder to judge and the reason expected
+    // (empty: accepted), where "%1" stands for `base`.
+    std::function<std::pair<QString, QString>(const QString &base)> prepare;
+};
+
+class FolderRefusal : public ProgramFolderTest, public ::testing::WithParamInterface<RefusalCase>
+{};
+
+constexpr uid_t kNobody = 65534;
+
+bool makeFolder(const QString &path, mode_t mode, uid_t owner = ::getuid())
+{
+    const QByteArray p = QFile::encodeName(path);
+    return QDir().mkpath(path) && ::chmod(p.constData(), mode) == 0 &&
+           (owner == ::getuid() || ::chown(p.constData(), owner, owner) == 0);
+}
+
+TEST_P(FolderRefusal, ReasonAndPath)
+{
+    const RefusalCase &c = GetParam();
+    if (c.asAnotherUser && ::getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const QString base = m_dir.filePath(QStringLiteral("casi"));
+    ASSERT_TRUE(makeFolder(base, 0700));
+    const auto [dir, expected] = c.prepare(base);
+    const bool existed = QFileInfo::exists(dir);
+    const QString why = ProgramFolder::refusal(dir);
+    if (expected.isEmpty()) {
+        EXPECT_EQ(why, QString());
+    } else {
+        EXPECT_EQ(why, QString(expected).replace(QStringLiteral("%1"), base));
+        // an installed program does not make it
+        EXPECT_EQ(ProgramFolder::resolve(installedBin(), dir), dir + u'/');
+        EXPECT_EQ(QFileInfo::exists(dir), existed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderRefusal,
+    ::testing::Values(
+        RefusalCase{"OwnAndPrivate", false,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/dati/Vek2015"), 0700);
+                        return std::make_pair(b + QStringLiteral("/dati/Vek2015"), QString());
+                    }},
+        RefusalCase{
+            "NotThereYet", false,
+            [](const QString &b) { return std::make_pair(b + QStringLiteral("/nuova/Vek2015"), QString()); }},
+        RefusalCase{"InASharedStickyFolder", false,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/tmp"), 01777);
+                        return std::make_pair(b + QStringLiteral("/tmp/mia/Vek2015"), QString());
+                    }},
+        RefusalCase{"OpenToAll", false,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/Vek2015"), 0777);
+                        return std::make_pair(
+                            b + QStringLiteral("/Vek2015"),
+                            QStringLiteral("la cartella %1/Vek2015 è scrivibile da altri utenti"));
+                    }},
+        RefusalCase{"UnderAFolderOpenToAll", false,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/aperta"), 0777);
+                        return std::make_pair(
+                            b + QStringLiteral("/aperta/Vek2015"),
+                            QStringLiteral("la cartella %1/aperta è scrivibile da altri utenti"));
+                    }},
+        RefusalCase{"NotAFolder", false,
+                    [](const QString &b) {
+                        writeFile(b + QStringLiteral("/file"), "x");
+                        return std::make_pair(b + QStringLiteral("/file"),
+                                              QStringLiteral("%1/file non è una cartella"));
+                    }},
+        RefusalCase{"UnderAnotherUsersOpenFolder", true,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/altrui"), 0777, kNobody);
+                        return std::make_pair(
+                            b + QStringLiteral("/altrui/Vek2015"),
+                            QStringLiteral("la cartella %1/altrui appartiene a un altro utente (nobody)"));
+                    }},
+        RefusalCase{"AnotherUsersPrivateFolder", true,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/Vek2015"), 0700, kNobody);
+                        return std::make_pair(
+                            b + QStringLiteral("/Vek2015"),
+                            QStringLiteral("la cartella %1/Vek2015 appartiene a un altro utente (nobody)"));
+                    }},
+        RefusalCase{"ALinkInAnotherUsersOpenFolder", true,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/mia"), 0700);
+                        makeFolder(b + QStringLiteral("/altrui"), 0777, kNobody);
+                        QFile::link(b + QStringLiteral("/mia"), b + QStringLiteral("/altrui/Vek2015"));
+                        return std::make_pair(
+                            b + QStringLiteral("/altrui/Vek2015"),
+                            QStringLiteral("la cartella %1/altrui appartiene a un altro utente (nobody)"));
+                    }},
+        RefusalCase{"ALinkToAnotherUsersFolder", true,
+                    [](const QString &b) {
+                        makeFolder(b + QStringLiteral("/altrui"), 0700, kNobody);
+                        QFile::link(b + QStringLiteral("/altrui"), b + QStringLiteral("/Vek2015"));
+                        return std::make_pair(
+                            b + QStringLiteral("/Vek2015"),
+                            QStringLiteral("la cartella %1/altrui appartiene a un altro utente (nobody)"));
+                    }}),
+    [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace

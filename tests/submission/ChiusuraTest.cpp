@@ -1,12 +1,15 @@
-// The last steps of an export stopped at each instant, as the program killed there would stop them: the
-// history never names an export whose file is not on the disk, the declarations carry the export's
-// stamp only with its row, and the earlier file is never lost.
+// The last steps of an export stopped at each instant, as the program killed there would stop them, and
+// the program started again: what the stop left is put right by the history, so that the file the
+// history records is the one in place, the declarations carry the export's stamp only with its row,
+// nothing is left beside the file, and the user is told.
 #include "ChiusuraEsportazione.h"
+#include "ContaFlush.h"
 #include "SubmissionFixture.h"
 
 #include <QDir>
 
 #include <csignal>
+#include <tuple>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +18,23 @@ using submission::FaseChiusura;
 
 namespace {
 
-const QByteArray kPrecedente("earlier export\r\n");
+const QByteArray kNonRegistrato("a file of another program\r\n");
 
 QByteArray contenuto(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The moments of the earlier export and of the one that is stopped.
+QDateTime primaOra()
+{
+    return QDateTime(QDate(2015, 2, 6), QTime(9, 30, 0));
+}
+
+QDateTime dopoOra()
+{
+    return QDateTime(QDate(2015, 2, 7), QTime(14, 3, 9));
 }
 
 struct Istante
@@ -30,28 +44,75 @@ struct Istante
     bool registrata; // the history holds the export
 };
 
-// The declarations exportable, and an earlier export file in the folder of the exports.
+// What the export's path held before the export that is stopped.
+enum class Prima { Niente, EsportazioneRegistrata, FileNonRegistrato };
+
+const char *nomeDi(Prima p)
+{
+    switch (p) {
+    case Prima::Niente:
+        return "NoEarlierFile";
+    case Prima::EsportazioneRegistrata:
+        return "AfterARecordedExport";
+    case Prima::FileNonRegistrato:
+        return "OverAFileNotRecorded";
+    }
+    return "";
+}
+
 class ChiusuraBase : public SubmissionFixture
 {
 protected:
     void SetUp() override
     {
         SubmissionFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("Esportazioni"))));
-        QFile earlier(path());
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write(kPrecedente);
+        ASSERT_TRUE(QDir().mkpath(cartella()));
     }
+    QString cartella() const { return m_dir.filePath(QStringLiteral("Esportazioni")); }
     QString path() const { return m_dir.filePath(QStringLiteral("Esportazioni/Vek2014.000")); }
+    QStringList nellaCartella() const
+    {
+        return QDir(cartella()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    qint64 conta(const QString &sql)
+    {
+        Recordset rs;
+        rs.open(sql, m_cnn);
+        return rs.field(0).toLong();
+    }
+    // A whole export of declaration 6, recorded, at the earlier moment; answers its file.
+    QByteArray esportazioneRegistrata()
+    {
+        exec(QStringLiteral("UPDATE SezAnag SET saExp = (saID = 6)"));
+        expClass writer(m_cnn, 2014, &primaOra);
+        EXPECT_TRUE(writer.startExport(path()) && writer.addDichiarazione(6) && writer.endExport(false));
+        QString errore;
+        EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(6), Value(), 1}, &errore))
+            << errore.toStdString();
+        exec(QStringLiteral("UPDATE SezAnag SET saExp = False"));
+        return contenuto(path());
+    }
 };
 
-class ChiusuraTest : public ChiusuraBase, public ::testing::WithParamInterface<Istante>
+class ChiusuraTest : public ChiusuraBase, public ::testing::WithParamInterface<std::tuple<Istante, Prima>>
 {};
 
-TEST_P(ChiusuraTest, AStopAtAnyInstantLeavesAStateThatTellsTheTruth)
+TEST_P(ChiusuraTest, AStopAtAnyInstantIsPutRightAtTheNextStart)
 {
-    const Istante &k = GetParam();
+    const Istante &k = std::get<0>(GetParam());
+    const Prima prima = std::get<1>(GetParam());
     const QString percorso = path();
+    QByteArray precedente;
+    if (prima == Prima::EsportazioneRegistrata) {
+        precedente = esportazioneRegistrata();
+        ASSERT_TRUE(precedente.startsWith("XX;6.00/14;01;20150206;093000;"));
+    } else if (prima == Prima::FileNonRegistrato) {
+        precedente = kNonRegistrato;
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(precedente);
+    }
+    const qint64 righePrima = conta(QStringLiteral("SELECT COUNT(*) FROM expTab"));
     exec(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID IN (5, 7)"));
     m_cnn.close();
     const pid_t pid = ::fork();
@@ -59,7 +120,7 @@ TEST_P(ChiusuraTest, AStopAtAnyInstantLeavesAStateThatTellsTheTruth)
     if (pid == 0) {
         Connection cnn;
         cnn.open(m_path, Connection::Mode::ReadWrite);
-        expClass writer(cnn, 2014, &SubmissionFixture::clock);
+        expClass writer(cnn, 2014, &dopoOra);
         if (!writer.startExport(percorso) || !writer.addDichiarazione(5) || !writer.addDichiarazione(7) ||
             !writer.endExport(false))
             ::_exit(2);
@@ -68,8 +129,7 @@ TEST_P(ChiusuraTest, AStopAtAnyInstantLeavesAStateThatTellsTheTruth)
                 ::raise(SIGKILL);
         });
         QString errore;
-        ::_exit(submission::chiudiEsportazione(cnn, writer, {clock(), Value(), Value(15), 2}, &errore) ? 3
-                                                                                                       : 4);
+        ::_exit(submission::chiudiEsportazione(cnn, writer, {Value(), Value(15), 2}, &errore) ? 3 : 4);
     }
     int stato = 0;
     ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
@@ -78,46 +138,117 @@ TEST_P(ChiusuraTest, AStopAtAnyInstantLeavesAStateThatTellsTheTruth)
 
     // the program starts again on what the stop left
     m_cnn.open(m_path, Connection::Mode::ReadWrite);
-    Recordset storico;
-    storico.open(QStringLiteral("SELECT COUNT(*) FROM expTab"), m_cnn);
-    Recordset timbrate;
-    timbrate.open(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE ExpID <> 0"), m_cnn);
+    const QStringList detto = submission::riparaEsportazioni(m_cnn, cartella());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM expTab")), righePrima + (k.registrata ? 1 : 0));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID IN (5, 7) AND ExpID <> 0")),
+              k.registrata ? 2 : 0);
     const QByteArray file = contenuto(percorso);
-    EXPECT_EQ(storico.field(0).toLong(), k.registrata ? 1 : 0);
-    EXPECT_EQ(timbrate.field(0).toLong(), k.registrata ? 2 : 0);
     if (k.registrata) {
-        EXPECT_TRUE(file.startsWith("XX;")) << "the history names a file that is not on the disk";
+        EXPECT_TRUE(file.startsWith("XX;6.00/14;01;20150207;140309;"))
+            << "the history names a file that is not in place: " << file.left(40).constData();
     } else {
-        // the earlier file is in place, or kept aside beside the new one
-        EXPECT_TRUE(file == kPrecedente || contenuto(percorso + QStringLiteral(".precedente")) == kPrecedente)
-            << file.left(40).constData();
+        EXPECT_EQ(file, precedente) << "the file in place is not the recorded one";
     }
+    const bool unFile = k.registrata || prima != Prima::Niente;
+    EXPECT_EQ(nellaCartella(), unFile ? QStringList{QStringLiteral("Vek2014.000")} : QStringList());
+    // the user is told what became of the export that stopped
+    ASSERT_EQ(detto.size(), 1) << detto.join(u'\n').toStdString();
+    EXPECT_TRUE(detto.first().startsWith(QStringLiteral("L'esportazione nel file\r") + percorso + u'\r'))
+        << detto.first().toStdString();
+    EXPECT_TRUE(detto.first().contains(k.registrata ? QStringLiteral("dopo essere stata registrata")
+                                                    : QStringLiteral("prima di essere registrata")))
+        << detto.first().toStdString();
+    // once put right, nothing is left to say
+    EXPECT_TRUE(submission::riparaEsportazioni(m_cnn, cartella()).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Istanti, ChiusuraTest,
-    ::testing::Values(Istante{"NewFileWrittenAside", FaseChiusura::FileScritto, false},
-                      Istante{"EarlierFileKeptAside", FaseChiusura::PrecedenteConservato, false},
-                      Istante{"NewFileInPlace", FaseChiusura::FileAlPosto, false},
-                      Istante{"HistoryCommitted", FaseChiusura::StoricoRegistrato, true}),
-    [](const ::testing::TestParamInfo<Istante> &i) { return std::string(i.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Istante{"NewFileWrittenAside", FaseChiusura::FileScritto, false},
+                          Istante{"EarlierFileKeptAside", FaseChiusura::PrecedenteConservato, false},
+                          Istante{"NewFileInPlace", FaseChiusura::FileAlPosto, false},
+                          Istante{"HistoryCommitted", FaseChiusura::StoricoRegistrato, true}),
+        ::testing::Values(Prima::Niente, Prima::EsportazioneRegistrata, Prima::FileNonRegistrato)),
+    [](const ::testing::TestParamInfo<std::tuple<Istante, Prima>> &i) {
+        return std::string(std::get<0>(i.param).name) + "_" + nomeDi(std::get<1>(i.param));
+    });
 
 using ChiusuraCompletaTest = ChiusuraBase;
 
-// Without a stop: the export is recorded, its file in place, nothing kept aside.
+// Without a stop: the export is recorded with the moment its header says, its file in place, nothing
+// kept aside.
 TEST_F(ChiusuraCompletaTest, LeavesTheNewFileAloneInTheFolder)
 {
+    for (const bool prima : {false, true}) {
+        exec(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID = 5"));
+        expClass writer(m_cnn, 2014, &SubmissionFixture::clock);
+        ASSERT_TRUE(writer.startExport(path()));
+        ASSERT_TRUE(writer.addDichiarazione(5));
+        ASSERT_TRUE(writer.endExport(false));
+        QString errore;
+        EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore))
+            << errore.toStdString();
+        EXPECT_TRUE(contenuto(path()).startsWith("XX;6.00/14;01;20150207;140309;")) << prima;
+        EXPECT_EQ(nellaCartella(), QStringList{QStringLiteral("Vek2014.000")}) << prima;
+    }
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT expData FROM expTab"), m_cnn);
+    for (; !rs.eof(); rs.moveNext())
+        EXPECT_EQ(rs.field(0).toDate().toString(QStringLiteral("yyyyMMddHHmmss")),
+                  QStringLiteral("20150207140309"));
+}
+
+// The export's file reaches the disk with one flush, made before it takes the earlier file's place,
+// whether there was an earlier file or not.
+TEST_F(ChiusuraCompletaTest, TheFileIsFlushedToTheDiskOnce)
+{
+    for (const bool prima : {false, true}) {
+        exec(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID = 5"));
+        expClass writer(m_cnn, 2014, &SubmissionFixture::clock);
+        ASSERT_TRUE(writer.startExport(path()) && writer.addDichiarazione(5) && writer.endExport(false));
+        QString errore;
+        const ContaFlush flush(cartella());
+        ASSERT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore))
+            << errore.toStdString();
+        EXPECT_EQ(flush.quanti(), 1) << (prima ? "over an earlier file" : "first export");
+    }
+}
+
+// An export that stopped with its new file in place, before the history recorded it, and the next export
+// to the same path, whose history cannot be committed either: the file in place is still the one the
+// history records, never the file the stop left (which was kept aside as if it were the earlier one).
+TEST_F(ChiusuraCompletaTest, TheNextExportNeverTakesTheStoppedOnesFileForTheRecordedOne)
+{
+    const QByteArray registrato = esportazioneRegistrata();
+    // what the stop left: the new file in place, the recorded one aside
+    {
+        QFile nuovo(path());
+        ASSERT_TRUE(nuovo.open(QIODevice::WriteOnly));
+        nuovo.write("XX;6.00/14;01;20150207;140309;0000000003;\r\n");
+        QFile copia(path() + QStringLiteral(".precedente"));
+        ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+        copia.write(registrato);
+    }
+    // the next start puts it right
+    const QStringList detto = submission::riparaEsportazioni(m_cnn, cartella(), {path()});
+    EXPECT_EQ(detto.size(), 1);
+    EXPECT_EQ(contenuto(path()), registrato);
+    EXPECT_EQ(nellaCartella(), QStringList{QStringLiteral("Vek2014.000")});
+
+    // an export that finds a copy kept aside all the same does not replace it
+    QFile copia(path() + QStringLiteral(".precedente"));
+    ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+    copia.write(registrato);
+    copia.close();
     exec(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE saID = 5"));
-    expClass writer(m_cnn, 2014, &SubmissionFixture::clock);
-    ASSERT_TRUE(writer.startExport(path()));
-    ASSERT_TRUE(writer.addDichiarazione(5));
-    ASSERT_TRUE(writer.endExport(false));
+    expClass writer(m_cnn, 2014, &dopoOra);
+    ASSERT_TRUE(writer.startExport(path()) && writer.addDichiarazione(5) && writer.endExport(false));
     QString errore;
-    EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {clock(), Value(5), Value(), 1}, &errore))
-        << errore.toStdString();
-    EXPECT_TRUE(contenuto(path()).startsWith("XX;"));
-    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("Esportazioni"))).entryList(QDir::Files),
-              QStringList{QStringLiteral("Vek2014.000")});
+    EXPECT_FALSE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore));
+    EXPECT_TRUE(errore.contains(path() + QStringLiteral(".precedente"))) << errore.toStdString();
+    EXPECT_EQ(contenuto(path() + QStringLiteral(".precedente")), registrato);
+    EXPECT_EQ(contenuto(path()), registrato);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -388,4 +389,67 @@ TEST_F(ExportDialogTest, ProvinceSignIsRequiredAndCheckedWhenLeft)
         ASSERT_EQ(m_app.boxes.count(), 1);
         EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(c.message));
     }
+}
+
+// An export that stopped with its new file in place before the history recorded it (the recorded file
+// kept aside): the next start puts the recorded file back and says so, in the folder of exports; the
+// next export does the same first for the path it writes, wherever it is, and then writes its own.
+TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
+{
+    const QByteArray registrato("earlier export\r\n");
+    const QByteArray nonRegistrato("XX;6.00/14;01;20150207;140309;0000000003;\r\n");
+    const auto lasciaInterrotta = [&](const QString &path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile nuovo(path);
+        ASSERT_TRUE(nuovo.open(QIODevice::WriteOnly));
+        nuovo.write(nonRegistrato);
+        QFile copia(path + QStringLiteral(".precedente"));
+        ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+        copia.write(registrato);
+    };
+    const auto contenuto = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto messaggio = [](const QString &path) {
+        return QStringLiteral("Attenzione,\rL'esportazione nel file\r") + path +
+               QStringLiteral("\rsi è interrotta prima di essere registrata: il file al suo posto è quello "
+                              "dell'esportazione precedente e le dichiarazioni non risultano esportate.");
+    };
+    const QString cartella = m_app.folder() + QStringLiteral("Esportazioni");
+    const QString path = cartella + QStringLiteral("/Vek2014.000");
+    lasciaInterrotta(path);
+    const QString altrove = m_app.folder() + QStringLiteral("altrove/Vek2014.000");
+    lasciaInterrotta(altrove);
+
+    m_app.shutdown();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    ASSERT_TRUE(m_app.start());
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, messaggio(path));
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::Exclamation);
+    EXPECT_EQ(contenuto(path), registrato);
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Vek2014.000")});
+    // a folder of the user's choice is not searched at start
+    EXPECT_EQ(contenuto(altrove), nonRegistrato);
+
+    scegli(5);
+    verifica({5});
+    m_files.answer(altrove);
+    m_app.boxes.answer(answer::Ok);
+    dialogo([&](expForm *f) {
+        click(f->slb(2));
+        click(f->slb(0));
+        click(f->slb(4));
+        EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
+            << f->labStatus()->text().toStdString();
+    });
+    ASSERT_EQ(m_app.boxes.count(), 2);
+    EXPECT_EQ(m_app.boxes.last().text, messaggio(altrove));
+    EXPECT_TRUE(contenuto(altrove).startsWith("XX;6.00/14;01;"));
+    EXPECT_EQ(QDir(QFileInfo(altrove).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Vek2014.000")});
+    EXPECT_EQ(righeExpTab(), 1);
 }

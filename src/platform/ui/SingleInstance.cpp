@@ -1,9 +1,9 @@
 #include "SingleInstance.h"
 
-#include "ProgramFolder.h"
+#include "FileWrite.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSocketNotifier>
@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -24,15 +26,67 @@ constexpr int kMaxLine = 64;
 // How long a later copy waits for the running copy to take its request.
 constexpr int kActivateWaitMs = 500;
 
-// False when the path does not fit a socket address (it is never cut short).
-bool fillAddress(const QByteArray &path, sockaddr_un &addr)
+// The address of the socket file `name` in `folder`. A path longer than a socket address holds (107
+// bytes) is reached through a descriptor of the folder ("/proc/self/fd/<n>/<name>"), open as long as the
+// object lives; `ok` is false when not even that fits. A path is never cut short.
+class SocketAddress
 {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.isEmpty() || path.size() >= static_cast<int>(sizeof addr.sun_path))
-        return false;
-    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    return true;
+public:
+    SocketAddress(const QByteArray &folder, const QByteArray &name)
+    {
+        std::memset(&m_addr, 0, sizeof m_addr);
+        m_addr.sun_family = AF_UNIX;
+        if (name.isEmpty() || name.contains('/'))
+            return;
+        QByteArray path = folder + name;
+        if (!fits(path)) {
+            m_folderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_folderFd < 0)
+                return;
+            path = "/proc/self/fd/" + QByteArray::number(m_folderFd) + '/' + name;
+            if (!fits(path))
+                return;
+        }
+        std::memcpy(m_addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        m_ok = true;
+    }
+    ~SocketAddress()
+    {
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
+    }
+    SocketAddress(const SocketAddress &) = delete;
+    SocketAddress &operator=(const SocketAddress &) = delete;
+
+    bool ok() const { return m_ok; }
+    const sockaddr *data() const { return reinterpret_cast<const sockaddr *>(&m_addr); }
+
+private:
+    static bool fits(const QByteArray &path)
+    {
+        return path.size() < static_cast<int>(sizeof(sockaddr_un::sun_path));
+    }
+
+    sockaddr_un m_addr;
+    int m_folderFd = -1;
+    bool m_ok = false;
+};
+
+// Why no lock file can be made in `folder` (or at `lockPath` in it), as the user reads it.
+QString lockCause(const QString &folder, const QString &lockPath)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    struct stat st = {};
+    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QStringLiteral("la cartella non esiste");
+    const QByteArray file = QFile::encodeName(lockPath);
+    const bool exists = ::access(file.constData(), F_OK) == 0;
+    if (::access(exists ? file.constData() : dir.constData(), exists ? R_OK | W_OK : W_OK | X_OK) != 0)
+        return filewrite::systemCause(errno);
+    struct statvfs vfs = {};
+    if (::statvfs(dir.constData(), &vfs) == 0 && vfs.f_blocks > 0 && vfs.f_bavail == 0)
+        return filewrite::systemCause(ENOSPC);
+    return QStringLiteral("errore di scrittura");
 }
 
 int newSocket()
@@ -64,14 +118,14 @@ bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
 
 // A connected, non-blocking socket, or -1 with errno telling why not (ECONNREFUSED: nobody listens
 // on the file; EAGAIN: the listener's queue is full).
-int connectTo(const sockaddr_un &addr, const QDeadlineTimer &deadline)
+int connectTo(const SocketAddress &addr, const QDeadlineTimer &deadline)
 {
     const int fd = newSocket();
     if (fd < 0)
         return -1;
     int r;
     do
-        r = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr);
+        r = ::connect(fd, addr.data(), sizeof(sockaddr_un));
     while (r < 0 && errno == EINTR);
     if (r < 0 && errno == EINPROGRESS) {
         int err = ETIMEDOUT;
@@ -92,8 +146,8 @@ int connectTo(const sockaddr_un &addr, const QDeadlineTimer &deadline)
 
 } // namespace
 
-SingleInstance::SingleInstance(QString name, QObject *parent)
-    : SingleInstance(runtimeFolder(), std::move(name), parent)
+SingleInstance::SingleInstance(QString programFolder, QObject *parent)
+    : SingleInstance(std::move(programFolder), nameForUser(), parent)
 {}
 
 SingleInstance::SingleInstance(QString folder, QString name, QObject *parent)
@@ -119,26 +173,10 @@ SingleInstance::~SingleInstance()
         ::unlink(m_boundPath.constData());
 }
 
-QString SingleInstance::nameFor(const QString &programFolder)
+QString SingleInstance::nameForUser()
 {
-    // one copy per user and per program folder
-    const QByteArray hash =
-        QCryptographicHash::hash(programFolder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("vek2015-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
-}
-
-QString SingleInstance::runtimeFolder()
-{
-    // A runtime folder that another user could write would let that user take the lock's or the
-    // socket's name first.
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat st = {};
-    if (!runtime.isEmpty() && ::stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
-        QString folder = QFile::decodeName(runtime);
-        return folder.endsWith(u'/') ? folder : folder + u'/';
-    }
-    return ProgramFolder::userFolder();
+    // one copy per user in a program folder that several users may write
+    return QStringLiteral(".vek2015-%1").arg(::getuid());
 }
 
 QByteArray SingleInstance::socketPath() const
@@ -146,24 +184,29 @@ QByteArray SingleInstance::socketPath() const
     return QFile::encodeName(m_folder + m_name);
 }
 
-bool SingleInstance::claim()
+SingleInstance::Claim SingleInstance::claim()
 {
     if (m_lock)
-        return true;
-    auto lock = std::make_unique<QLockFile>(m_folder + m_name + QStringLiteral(".lock"));
+        return Claim::Mine;
+    const QString path = m_folder + m_name + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(path);
     // a lock is taken from its copy only when that copy has died, however long it has run
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         m_lock = std::move(lock);
-        return true;
+        m_lockError.clear();
+        return Claim::Mine;
     }
-    return lock->error() != QLockFile::LockFailedError;
+    if (lock->error() == QLockFile::LockFailedError)
+        return Claim::Another;
+    m_lockError = QDir::toNativeSeparators(path) + QStringLiteral(": ") + lockCause(m_folder, path);
+    return Claim::None;
 }
 
 bool SingleInstance::activateRunning()
 {
-    sockaddr_un addr;
-    if (!fillAddress(socketPath(), addr))
+    const SocketAddress addr(QFile::encodeName(m_folder), QFile::encodeName(m_name));
+    if (!addr.ok())
         return false;
     const QDeadlineTimer deadline(kActivateWaitMs);
     int fd;
@@ -199,8 +242,8 @@ bool SingleInstance::listen()
     if (m_listenFd >= 0)
         return true;
     const QByteArray path = socketPath();
-    sockaddr_un addr;
-    if (!fillAddress(path, addr))
+    const SocketAddress addr(QFile::encodeName(m_folder), QFile::encodeName(m_name));
+    if (!addr.ok())
         return false;
     const int fd = newSocket();
     if (fd < 0)
@@ -210,7 +253,7 @@ bool SingleInstance::listen()
         ::close(fd);
         return false;
     }
-    const auto bindTo = [&]() { return ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr); };
+    const auto bindTo = [&]() { return ::bind(fd, addr.data(), sizeof(sockaddr_un)); };
     if (bindTo() != 0) {
         bool retry = false;
         if (errno == EADDRINUSE) {

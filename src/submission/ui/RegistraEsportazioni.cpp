@@ -4,6 +4,7 @@
 #include "FormRegistry.h"
 #include "Importa.h"
 #include "ProvaScrittura.h"
+#include "Startup.h"
 #include "expForm.h"
 #include "expList.h"
 
@@ -14,6 +15,8 @@ void registraEsportazioni()
     FormRegistry::set(QStringLiteral("expForm"), [](QWidget *p) { return new expForm(p); });
     FormRegistry::set(QStringLiteral("Importa"), [](QWidget *p) { return new Importa(p); });
     FormRegistry::set(QStringLiteral("expList"), [](QWidget *p) { return new expList(p); });
+    // at start, an export that stopped before its end is put right once the database is open
+    setPassoDatabaseAperto([]() { riparaEsportazioniInterrotte(); });
     registraProvaEsportazione();
 }
 

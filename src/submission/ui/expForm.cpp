@@ -34,6 +34,15 @@ constexpr int kWidth = 560;
 constexpr int kPanelTop = 0;
 } // namespace
 
+void riparaEsportazioniInterrotte(const QStringList &percorsi)
+{
+    const QStringList testi =
+        submission::riparaEsportazioni(db->vekCnn, vek->Path() + QStringLiteral("Esportazioni"), percorsi);
+    if (!testi.isEmpty())
+        showMsg(QStringLiteral("Attenzione,") + u'\r' + testi.join(QStringLiteral("\r\r")),
+                mbstyle::Exclamation);
+}
+
 expForm::expForm(QWidget *parent) : VekDialog(parent)
 {
     fixedDialog(QStringLiteral("Estrazione delle dichiarazioni"), kWidth, 400, false);
@@ -333,6 +342,10 @@ bool expForm::chiediNomeFile()
 
 void expForm::eseguiEsportazione()
 {
+    // an export that stopped before its end, at this path or in the folder of exports, is put right
+    // first: its recorded file is never taken for the earlier one
+    riparaEsportazioniInterrotte({m_path});
+
     // running before the hourglass lets window events in: from now on "Annulla" only sets the flag
     m_cancel = false;
     m_running = true;
@@ -396,7 +409,6 @@ void expForm::eseguiEsportazione()
 bool expForm::registraEsportazione(qint32 conteggio, expClass &writer, QString &errore)
 {
     submission::RigaStorico riga;
-    riga.data = SystemServices::now();
     if (m_optExp[Singola]->isChecked())
         riga.saID = Value(m_saID);
     else

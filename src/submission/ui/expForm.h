@@ -3,6 +3,7 @@
 #include "VekForm.h"
 
 #include <QString>
+#include <QStringList>
 
 class QGroupBox;
 class expClass;
@@ -12,6 +13,10 @@ class QRadioButton;
 class slxButton;
 class slxLabel;
 class slxText;
+
+// Puts right what exports stopped before their end left in the program's folder of exports and at the
+// paths given (see `submission::riparaEsportazioni`), and tells the user what was done.
+void riparaEsportazioniInterrotte(const QStringList &percorsi = {});
 
 // "Estrazione delle dichiarazioni": step 1 chooses one declaration, or all those due to the chamber
 // of commerce of a province, and runs the checks on them; step 2 writes the declarations that passed
