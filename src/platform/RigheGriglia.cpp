@@ -192,7 +192,7 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
     // the rows stored now, by key; none for a parent not stored yet
     struct Salvata
     {
-        QVector<Value> identita;
+        QString identita; // as compared
         QVector<Value> celle;
         bool presa = false;
     };
@@ -212,8 +212,10 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
         const int nId = s.t.identita.size();
         for (; !rs.eof(); rs.moveNext()) {
             Salvata r;
+            QVector<Value> identita;
             for (int i = 0; i < nId; ++i)
-                r.identita << rs.field(1 + i);
+                identita << rs.field(1 + i);
+            r.identita = chiaveIdentita(identita);
             for (int i = 0; i < nCelle; ++i)
                 r.celle << rs.field(1 + nId + i);
             const qint64 k = qint64(rs.field(0).toDouble());
@@ -278,12 +280,13 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
         }
         if (!conRiga || linea.comeLetta)
             continue; // no row read, none wanted: whatever is stored for the line stays
-        // A line without a row read: a row stored for it now was added by another copy after this
-        // copy read (the rows it read but does not show have lines of their own or none).
+        // A line without a row read: a row stored for it now, and not there when this copy read, was
+        // added by another copy meanwhile.
+        const QString chiave = chiaveIdentita(identita);
         qint64 trovata = 0;
         for (qint64 k : std::as_const(ordine)) {
             Salvata &r = salvate[k];
-            if (r.presa || s.presenti.contains(k) || chiaveIdentita(r.identita) != chiaveIdentita(identita))
+            if (r.presa || s.presenti.contains(k) || r.identita != chiave)
                 continue;
             r.presa = true;
             trovata = k;
