@@ -42,7 +42,7 @@ struct ConteggiVerifica
 struct ValoreNonEsportabile
 {
     QString scheda; // the card (and module) that holds it, as the report's titles name cards
-    QString campo;
+    QString campo;  // the field as the card shows it: its label, and where it stands when needed
     QString valore;
     bool caratteri = false; // a text holding characters that the file cannot carry
 };

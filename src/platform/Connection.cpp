@@ -357,6 +357,7 @@ void Connection::close()
     if (!m_db)
         return;
     finalizeAll();
+    m_dopoConferma.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
@@ -617,9 +618,14 @@ void Connection::beginTrans()
 void Connection::commitTrans()
 {
     execute(QStringLiteral("COMMIT"));
+    std::vector<std::function<void()>> azioni;
+    azioni.swap(m_dopoConferma);
+    for (const auto &a : azioni)
+        a();
 }
 void Connection::rollbackTrans()
 {
+    m_dopoConferma.clear();
     // After a failed commit the engine may have rolled the transaction back already.
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
@@ -627,6 +633,14 @@ void Connection::rollbackTrans()
 bool Connection::inTransaction() const
 {
     return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+void Connection::dopoConferma(std::function<void()> azione)
+{
+    if (inTransaction())
+        m_dopoConferma.push_back(std::move(azione));
+    else
+        azione();
 }
 
 Transaction::Transaction(Connection &cnn) : m_cnn(cnn)
@@ -637,6 +651,7 @@ Transaction::Transaction(Connection &cnn) : m_cnn(cnn)
         // three texts however many units a batch writes.
         m_savepoint = QStringLiteral("vek_sp");
         cnn.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        m_azioni = cnn.m_dopoConferma.size();
     } else {
         cnn.beginTrans();
     }
@@ -669,6 +684,8 @@ void Transaction::rollback() noexcept
             m_cnn.rollbackTrans();
         } else if (m_cnn.inTransaction()) {
             // Undo the unit and drop its savepoint; the enclosing transaction stays open.
+            if (m_cnn.m_dopoConferma.size() > m_azioni)
+                m_cnn.m_dopoConferma.resize(m_azioni);
             m_cnn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
             m_cnn.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
         }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -66,6 +67,11 @@ public:
     // Does nothing when no transaction is open (a failed commit may have ended it already).
     void rollbackTrans();
     bool inTransaction() const;
+    // Runs `azione` once the transaction open now commits, at once when none is open; a rollback of
+    // that transaction, or of the savepoint open when it was given, drops it. What a save's writes
+    // mean to the one who wrote them (rows now to be taken as read) follows the writes only when
+    // they stay.
+    void dopoConferma(std::function<void()> azione);
 
     // --- used by Recordset ---
     sqlite3 *handle() const { return m_db; }
@@ -108,6 +114,7 @@ public:
     static void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
 
 private:
+    friend class Transaction;
     void finalizeAll();
 
     sqlite3 *m_db = nullptr;
@@ -126,7 +133,8 @@ private:
         FieldTypeInfo type; // Unknown: the value is bound as it is
         QString column;
     };
-    QHash<QString, QList<ParamRule>> m_paramRules; // action query -> rule of each "?" mark
+    QHash<QString, QList<ParamRule>> m_paramRules;     // action query -> rule of each "?" mark
+    std::vector<std::function<void()>> m_dopoConferma; // run by the commit, in order
 };
 
 // The guard of a multi-row write. Opened on a connection with no transaction open it begins one
@@ -152,4 +160,5 @@ private:
     Connection &m_cnn;
     QString m_savepoint; // empty: the guard owns the whole transaction
     bool m_open = true;
+    size_t m_azioni = 0; // actions after commit given before the savepoint
 };

@@ -266,9 +266,10 @@ void GestioneMG::scriviValori(Recordset &rs) const
 
 qint32 GestioneMG::scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const
 {
+    m_operazioni->confronta(operazioni, chiave);
     scriviValori(rs);
     rs.update();
     const qint32 id = rs.field(chiave).toLong();
-    m_operazioni->scrivi(operazioni, chiave, id);
+    m_operazioni->scrivi(id);
     return id;
 }

@@ -105,9 +105,10 @@ public:
     bool controlla(bool salvato);
     // The module row's quantities, units (the landfill ones always tonnes) and classes.
     void scriviValori(Recordset &rs) const;
-    // Inside the caller's transaction: the module row's values into the current row of `rs`, its
-    // update, then its operation rows, one per grid row with a quantity (the stored ones reused by
-    // position); answers the row's key `chiave`.
+    // Inside the caller's transaction: the operation rows compared with the stored ones (a clash with
+    // another copy refuses the save before anything is written), the module row's values into the
+    // current row of `rs` and its update, then the operation rows this copy changed; answers the
+    // row's key `chiave`.
     qint32 scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const;
 
     static qint32 classe(QCheckBox *const *gruppo);

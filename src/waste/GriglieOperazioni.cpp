@@ -9,6 +9,19 @@
 #include "dbClass.h"
 #include "slxGrid.h"
 
+#include <QPair>
+#include <QSet>
+
+namespace {
+
+// The unit code of a unit cell; a unit never stored stays Null.
+Value unita(const Value &v)
+{
+    return v.isNull() || v.isEmpty() ? Value::null() : Value(int(v.toLong()));
+}
+
+} // namespace
+
 void GriglieOperazioni::prepara(slxGrid *g, const QString &titolo, int largDescrizione, int largQuantita,
                                 int largUnita, const QString &intestazioneCodice)
 {
@@ -79,6 +92,7 @@ void GriglieOperazioni::pulisci()
             g->setCol(2);
         }
     }
+    m_righe.azzera();
 }
 
 int GriglieOperazioni::riga(int posizione, const QString &codice) const
@@ -104,60 +118,59 @@ bool GriglieOperazioni::conQuantita() const
     return false;
 }
 
+void GriglieOperazioni::usa(const QString &tabella, const QString &colonnaModulo)
+{
+    const RigheGriglia::Tabella &t = m_righe.tabella();
+    if (t.tabella == tabella && t.genitore == colonnaModulo)
+        return;
+    m_righe.imposta({tabella,
+                     QString(),
+                     colonnaModulo,
+                     {QStringLiteral("Posizione"), QStringLiteral("Codice")},
+                     {QStringLiteral("qta"), QStringLiteral("Umi")}});
+}
+
 void GriglieOperazioni::carica(const QString &tabella, const QString &colonnaModulo, qint32 id)
 {
     pulisci();
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice")
-                            .arg(tabella, colonnaModulo);
-    if (db->listRsOpen(sql, {Value(id)})) {
-        Recordset &op = db->listRs;
-        for (; !op.eof(); op.moveNext()) {
-            const Value p = op.field(QStringLiteral("Posizione"));
-            const int posizione = p.isNull() ? 0 : p.toLong();
-            const int r = riga(posizione, nvlStr(op.field(QStringLiteral("Codice"))));
-            if (r == 0)
-                continue;
-            slxGrid *g = m_griglie[posizione - 1];
-            g->setTextMatrix(r, 2, Value(nvlCur(op.field(QStringLiteral("qta")))));
-            g->setTextMatrix(r, 3, op.field(QStringLiteral("Umi")));
-        }
-    }
-    db->listRs.close();
+    usa(tabella, colonnaModulo);
+    QSet<QPair<int, int>> mostrate; // (position, grid row): a second row of a code is not shown
+    m_righe.carica(db->vekCnn, id,
+                   QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice, rowid")
+                       .arg(tabella, colonnaModulo),
+                   {Value(id)}, [&](const Recordset &op) {
+                       const Value p = op.field(QStringLiteral("Posizione"));
+                       const int posizione = p.isNull() ? 0 : p.toLong();
+                       const int r = riga(posizione, nvlStr(op.field(QStringLiteral("Codice"))));
+                       if (r == 0 || mostrate.contains({posizione, r}))
+                           return false;
+                       mostrate.insert({posizione, r});
+                       slxGrid *g = m_griglie[posizione - 1];
+                       g->setTextMatrix(r, 2, Value(nvlCur(op.field(QStringLiteral("qta")))));
+                       g->setTextMatrix(r, 3, op.field(QStringLiteral("Umi")));
+                       return true;
+                   });
 }
 
-void GriglieOperazioni::scrivi(const QString &tabella, const QString &colonnaModulo, qint32 id) const
+void GriglieOperazioni::confronta(const QString &tabella, const QString &colonnaModulo)
 {
-    Recordset op;
-    op.open(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice")
-                .arg(tabella, colonnaModulo),
-            db->vekCnn, Recordset::LockType::Optimistic, {Value(id)});
-    const int salvate = op.recordCount();
-    int k = 0;
+    usa(tabella, colonnaModulo);
+    QVector<RigheGriglia::Linea> linee;
     for (int i = 0; i < m_griglie.size(); ++i) {
         const slxGrid *g = m_griglie[i];
         for (int r = 1; r <= g->Rows(); ++r) {
+            RigheGriglia::Linea l;
+            l.identita = {Value(i + 1), strToVar(nvlStr(g->TextMatrix(r, 0)).trimmed())};
             const Currency qta = nvlCur(g->TextMatrix(r, 2));
-            if (!(qta > Currency()))
-                continue;
-            ++k;
-            if (k > salvate) {
-                op.addNew();
-                op.setField(colonnaModulo, Value(id));
-            }
-            op.setField(QStringLiteral("Posizione"), Value(i + 1));
-            op.setField(QStringLiteral("Codice"), strToVar(nvlStr(g->TextMatrix(r, 0))));
-            op.setField(QStringLiteral("qta"), Value(qta));
-            op.setField(QStringLiteral("Umi"), Value(int(g->TextMatrix(r, 3).toLong())));
-            op.update();
-            if (k <= salvate)
-                op.moveNext();
+            l.celle = {Value(qta), unita(g->TextMatrix(r, 3))};
+            l.conRiga = !qta.isZero();
+            linee << l;
         }
     }
-    // the stored rows left over (no move after the last: with every row deleted there is none)
-    for (int j = k + 1; j <= salvate; ++j) {
-        op.del();
-        if (j < salvate)
-            op.moveNext();
-    }
-    op.close();
+    m_righe.confronta(db->vekCnn, linee);
+}
+
+void GriglieOperazioni::scrivi(qint32 id)
+{
+    m_righe.scrivi(db->vekCnn, id);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RigheGriglia.h"
 #include "SystemColors.h"
 
 #include <QString>
@@ -14,11 +15,11 @@ class slxGrid;
 // quantity, unit). The rows are built once; only the quantity and the unit change afterwards.
 //
 // A module's operation rows (`Posizione`, `Codice`, `qta`, `Umi`) are shown in the grid of their
-// position, in the row of their code. A save rewrites them from the grids by position: the k-th stored
-// row (in the order position, code) takes the k-th grid row that has a quantity, in grid order;
-// stored rows left over are deleted and missing ones appended, so that the table then holds exactly
-// one row per grid row with a quantity. Rows of unknown codes or positions are not shown, and the
-// next save overwrites or deletes them.
+// position, in the row of their code: a grid row with a quantity has one stored row, one without has
+// none. A save writes only the grid rows this copy changed since it read them (`RigheGriglia`): a
+// quantity set adds a row, one changed updates its cells, one set to 0 deletes the row; a clash with
+// another copy's change of the same row refuses the save. Rows of unknown codes or positions, and a
+// second row of one code, are not shown and stay as they are.
 class GriglieOperazioni
 {
 public:
@@ -38,6 +39,7 @@ public:
     void riempi(const QString &sql, const std::function<QVector<int>(int codType)> &griglieDi,
                 OleColor coloreDescrizione);
     // Quantity 0 and unit Kg in every row; the current cell of each grid back to row 1, "Quantità".
+    // Nothing counts as read: the grids of a new module.
     void pulisci();
     // The row of `codice` in the grid of `posizione` (first match, exact); 0 when none.
     int riga(int posizione, const QString &codice) const;
@@ -47,13 +49,18 @@ public:
     // The operation rows of module `id` in `tabella` (module column `colonnaModulo`) into the grids,
     // after `pulisci`.
     void carica(const QString &tabella, const QString &colonnaModulo, qint32 id);
-    // Rewrites the operation rows of module `id` from the grids (see above). Runs inside the
-    // caller's transaction; a database error is thrown.
-    void scrivi(const QString &tabella, const QString &colonnaModulo, qint32 id) const;
+    // The save of the operation rows, inside the caller's transaction: `confronta` first, before the
+    // module's own row is written (it throws the conflict error and writes nothing), then `scrivi`
+    // with the module's key. A database error is thrown.
+    void confronta(const QString &tabella, const QString &colonnaModulo);
+    void scrivi(qint32 id);
 
     slxGrid *griglia(int i) const { return m_griglie.at(i); }
     int conteggio() const { return m_griglie.size(); }
 
 private:
+    void usa(const QString &tabella, const QString &colonnaModulo);
+
     QVector<slxGrid *> m_griglie;
+    RigheGriglia m_righe;
 };

@@ -266,8 +266,10 @@ TEST_F(SchedaVfuTest, AutSaveReconcilesWasteRowsAndKeepsYearRowsInTheCard)
     EXPECT_EQ(sezVfu(10, 1, "umiPre80").toLong(), 1);
     EXPECT_EQ(sezVfu(10, 1, "qtaPost80").toCurrency(), Currency::fromDouble(6.5));
     EXPECT_EQ(sezVfu(10, 1, "umiPost80").toLong(), 2);
-    // unchanged 160107 kept; 999999 (not in the list) and the row of the year rows' code deleted
-    EXPECT_EQ(righe(1), (QStringList{"1 160104 10.5 1", "2 160107 1.25 1", "2 160103 9 2", "2 160107 1 1"}));
+    // unchanged 160107 kept; 999999 (not in the list) and the row of the year rows' code, which the
+    // grids do not show, stay as stored
+    EXPECT_EQ(righe(1), (QStringList{"1 160104 10.5 1", "2 160107 1.25 1", "2 999999 5 1", "1 \" 99 1",
+                                     "2 160103 9 2", "2 160107 1 1"}));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RecVfu WHERE rvID = 3")), 1);
 
     c = riapri(1);

@@ -1,6 +1,6 @@
 // The packaging card IMB: opening empty and stored, codes typed or picked on the insertion rows and
 // their checks, removing added codes, the aluminium and steel parts of 150104 in every unit
-// combination, the positional rewrite of the waste rows, saving in one transaction, deleting, and
+// combination, the waste rows written only where changed, saving in one transaction, deleting, and
 // the hand-over to the modules and to the waste-code tree.
 #include "CardTestSupport.h"
 
@@ -309,7 +309,8 @@ TEST_F(SezImbTest, The150104PartsAreStoredAsOneRowInEveryUnitCombination)
 }
 
 // A code list without 150104: no aluminium and steel rows, and the card's stored parts are
-// neither shown in nor taken from another row; a save leaves them as they were.
+// neither shown in nor taken from another row; a save leaves them, and the stored 150104 row, as
+// they were.
 TEST_F(SezImbTest, AListWithout150104LeavesThePartsAlone)
 {
     SezImb *c = apri(10, []() {
@@ -326,8 +327,8 @@ TEST_F(SezImbTest, AListWithout150104LeavesThePartsAlone)
     EXPECT_EQ(sezImb("qtaAcc").toCurrency().toDouble(), 500);
     EXPECT_EQ(sezImb("umiAcc").toLong(), 1);
     EXPECT_EQ(sezImb("qtaGiac").toCurrency().toDouble(), 9);
-    EXPECT_EQ(righe(1),
-              QStringList({"1 1 150101 5 1", "2 1 150103 7 2", "3 2 150101 4 1", "4 3 170405 2 2"}));
+    EXPECT_EQ(righe(1), QStringList({"1 1 150101 5 1", "2 1 150103 7 2", "3 2 150101 4 1",
+                                     "4 3 150104 1500 1", "5 3 170405 2 2"}));
     c->unload(1);
 }
 
@@ -522,12 +523,11 @@ TEST_F(SezImbTest, EditSaveAndReload)
     c->unload(1);
 }
 
-// --- the positional rewrite ---
+// --- the waste rows ---
 
-// A quantity set to 0 in the CONAI block: the stored rows after it take the following values in
-// place and the last stored row goes. Saving again after a change of a text box only rewrites no
-// waste row.
-TEST_F(SezImbTest, WasteRowsAreRewrittenInPlace)
+// A quantity set to 0 in the CONAI block deletes its row alone; the other stored rows stay as they
+// are. Saving again after a change of a text box only rewrites no waste row.
+TEST_F(SezImbTest, AQuantitySetToZeroDeletesItsRowAlone)
 {
     SezImb *c = apri(10);
     ASSERT_TRUE(c);
@@ -535,7 +535,7 @@ TEST_F(SezImbTest, WasteRowsAreRewrittenInPlace)
     c->setModificato();
     EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(1),
-              QStringList({"1 1 150103 7 2", "2 2 150101 4 1", "3 3 150104 1500 1", "4 3 170405 2 2"}));
+              QStringList({"2 1 150103 7 2", "3 2 150101 4 1", "4 3 150104 1500 1", "5 3 170405 2 2"}));
     db->vekCnn.execute(QStringLiteral("CREATE TEMP TRIGGER fermo BEFORE UPDATE ON RecImb BEGIN "
                                       "SELECT RAISE(ABORT, 'riga riscritta'); END"));
     db->vekCnn.execute(QStringLiteral("CREATE TEMP TRIGGER fermo2 BEFORE DELETE ON RecImb BEGIN "

@@ -2,6 +2,7 @@
 
 #include "CheckReport.h"
 #include "CheckRun.h"
+#include "EtichetteCampi.h"
 #include "ProvaScrittura.h"
 #include "RegistraEsportazioni.h"
 
@@ -10,12 +11,12 @@
 
 namespace {
 
-// Each value as "card | field | value".
+// Each value as "card | field | value", the field as the card shows it.
 std::vector<std::string> descrivi(const QVector<submission::FieldError> &errori)
 {
     std::vector<std::string> out;
     for (const submission::FieldError &e : errori)
-        out.push_back((submission::schedaDi(e) + QStringLiteral(" | ") + QString::fromLatin1(e.field) +
+        out.push_back((submission::schedaDi(e) + QStringLiteral(" | ") + submission::etichettaCampo(e) +
                        QStringLiteral(" | ") + e.value)
                           .toStdString());
     return out;
@@ -25,6 +26,8 @@ std::vector<std::string> descrivi(const QVector<submission::FieldError> &errori)
 
 using ProvaScritturaTest = SubmissionFixture;
 
+// Each value is named by its card and by the label its card shows (with the frame, tab or grid row
+// where the label alone does not tell).
 TEST_F(ProvaScritturaTest, EveryValueTheFileCannotCarryIsNamedByItsCardAndField)
 {
     struct Case
@@ -33,22 +36,48 @@ TEST_F(ProvaScritturaTest, EveryValueTheFileCannotCarryIsNamedByItsCardAndField)
         std::vector<std::string> attesi;
     };
     const Case cases[] = {
-        {"UPDATE SezAnag SET Addetti = -3 WHERE saID = 5", {"Scheda SA1 | Addetti | -3"}},
-        {"UPDATE SezAnag SET incQta = 'molto' WHERE saID = 5", {"Scheda SA-AUT | incQta | molto"}},
+        {"UPDATE SezAnag SET Addetti = -3 WHERE saID = 5",
+         {"Scheda SA1 | \"Totale addetti unità locale\" | -3"}},
+        {"UPDATE SezAnag SET incQta = 'molto' WHERE saID = 5",
+         {"Scheda SA-AUT | \"Capacità autorizzata complessiva in ton/anno\" (Incenerimento) | molto"}},
         {"UPDATE SezRif SET qtaProd = -5 WHERE rifCod = '150101'",
-         {"Scheda RIF codice: 150101 | qtaProd | -5"}},
+         {"Scheda RIF codice: 150101 | \"Rifiuto prodotto nell'Unità Locale\" | -5"}},
         {"UPDATE ModRif SET qtaMod = -40 WHERE tipoMod = 2",
-         {"Scheda RIF codice: 150101 - modulo DR n. 1 | qtaMod | -40"}},
+         {"Scheda RIF codice: 150101 - modulo DR n. 1 | \"Quantità conferita nell'anno\" | -40"}},
         {"UPDATE ModInt SET qtaMod = 'mezzo' WHERE codFisc = 'IT03'",
-         {"Scheda INT codice: 170405 - modulo UO n. 1 | qtaMod | mezzo"}},
-        {"UPDATE SezAnag SET msQta20 = -7 WHERE saID = 5", {"Scheda MAT | materiale | -7"}},
+         {"Scheda INT codice: 170405 - modulo UO n. 1 | \"Quantità acquisita nell'anno\" | mezzo"}},
+        {"UPDATE SezAnag SET msQta20 = -7 WHERE saID = 5", {"Scheda MAT | \"Altro\" | -7"}},
         // a cell of the operations, read before any record of its module is written
-        {"UPDATE RecRif SET qta = 'tre' WHERE Codice = 'R3'", {"Moduli della dichiarazione | qta | tre"}},
+        {"UPDATE RecRif SET qta = 'tre' WHERE Codice = 'R3'",
+         {"Moduli della dichiarazione | \"Quantità\" (Operazioni di recupero o di smaltimento) | tre"}},
         // every value of the declaration, not only the first
         {"UPDATE SezAnag SET Addetti = -3, REA = 1234567890 WHERE saID = 5; "
          "UPDATE SezRif SET qtaProd = -5 WHERE rifCod = '150101'",
-         {"Scheda SA1 | REA | 1234567890", "Scheda SA1 | Addetti | -3",
-          "Scheda RIF codice: 150101 | qtaProd | -5"}},
+         {"Scheda SA1 | \"Numero iscrizione REA\" | 1234567890",
+          "Scheda SA1 | \"Totale addetti unità locale\" | -3",
+          "Scheda RIF codice: 150101 | \"Rifiuto prodotto nell'Unità Locale\" | -5"}},
+        // a box the card shows twice, in two frames
+        {"UPDATE SezAnag SET slPrvIstat = 1234 WHERE saID = 5",
+         {"Scheda SA1 | \"Provincia\" (Sede legale) | 1234"}},
+        // the unit of a quantity
+        {"UPDATE SezRif SET umiTerzi = 9 WHERE rifCod = '150101'",
+         {"Scheda RIF codice: 150101 | unità di misura di \"Rifiuto ricevuto da terzi\" | 9"}},
+        // the cells of the management module's grids, and their units
+        {"UPDATE RecRif SET qta = -2 WHERE Codice = 'R3'",
+         {"Scheda RIF codice: 150101 - modulo MG n. 1 | \"Quantità\" (Operazioni di recupero, riga R3) | "
+          "-2"}},
+        {"UPDATE RecRif SET Umi = 5 WHERE Codice = 'D15'",
+         {"Scheda RIF codice: 150101 - modulo MG n. 3 | \"Umi\" (Operazioni di smaltimento art. 191, riga "
+          "D15) | 5"}},
+        {"UPDATE ModRif SET discDep = 70 WHERE qtaDep = 10 AND tipoMod = 4",
+         {"Scheda RIF codice: 150101 - modulo MG n. 3 | \"Classificazione della discarica (D.Lgs. 36/2003)\" "
+          "(Smaltimento) | 70"}},
+        // the counterpart of a module, a stock of the management module
+        {"UPDATE ModRif SET regCE = 'GCŁ' WHERE tipoMod = 2",
+         {"Scheda RIF codice: 150101 - modulo DR n. 1 | \"Codice regolamento (CE) 1013/2006\" | GCŁ"}},
+        {"UPDATE ModRif SET qtaMod = -1 WHERE tipoMod = 4 AND Privati = 3",
+         {"Scheda RIF codice: 150101 - modulo MG n. 1 | \"Quantità in giacenza al 31/12 da avviare a "
+          "recupero\" (Giacenza al 31/12) | -1"}},
         {"", {}},
     };
     for (const Case &c : cases) {
@@ -71,12 +100,24 @@ TEST_F(ProvaScritturaTest, CardsOfElectricalEquipmentAndVehiclesAreNamed)
         const char *atteso;
     };
     const Case cases[] = {
-        {"UPDATE SezRaee SET srQta = -5 WHERE srTipo = 1", "Scheda TRA-RAEE categoria: 3 | srQta | -5"},
+        {"UPDATE SezRaee SET srQta = -5 WHERE srTipo = 1",
+         "Scheda TRA-RAEE categoria: 3 | \"Quantità consegnata\" (Rifiuto consegnato a terzi) | -5"},
         {"UPDATE RecRaee SET qta = -1 WHERE Posizione = 3",
-         "Scheda TRA-RAEE categoria: 3 codice rifiuto: 200123 | qta | -1"},
+         "Scheda TRA-RAEE categoria: 3 codice rifiuto: 200123 | \"Quantità\" (Rifiuto prodotto) | -1"},
         {"UPDATE ModRaee SET umiMod = 7 WHERE Privati = -1",
-         "Scheda TRA-RAEE categoria: 3 codice rifiuto: 200123 - modulo RT n. 1 | qtaMod | 7"},
-        {"UPDATE SezVfu SET qtaProprio = -2 WHERE vfuTipo = 3", "Scheda FRA | qtaProprioFRA | -2"},
+         "Scheda TRA-RAEE categoria: 3 codice rifiuto: 200123 - modulo RT n. 1 | unità di misura di "
+         "\"Quantità ricevuta nell'anno\" | 7"},
+        {"UPDATE RecModRaee SET qta = -3 WHERE Codice = 'R4'",
+         "Scheda TRA-RAEE categoria: 3 codice rifiuto: 200123 - modulo DR n. 1 | \"Quantità\" (Operazioni di "
+         "recupero o di smaltimento, riga R4 o D4) | -3"},
+        {"UPDATE SezRaee SET msQta03 = -1 WHERE srTipo = 1",
+         "Scheda TRA-RAEE categoria: 3 | \"Rottami di vetro\" (Materiali secondari) | -1"},
+        {"UPDATE SezVfu SET qtaPre80 = -4 WHERE vfuTipo = 1",
+         "Scheda AUT | \"Quantità\" (Rifiuto ricevuto, riga Anno di produzione precedente al 1980) | -4"},
+        {"UPDATE RecVfu SET qta = -6 WHERE Posizione = 1",
+         "Scheda AUT codice rifiuto: 160104 | \"Quantità\" (Rifiuto ricevuto) | -6"},
+        {"UPDATE SezVfu SET qtaProprio = -2 WHERE vfuTipo = 3",
+         "Scheda FRA | \"Quantità a smaltimento\" (Attività svolta in proprio) | -2"},
     };
     for (const Case &c : cases) {
         m_cnn.close();
@@ -156,11 +197,12 @@ TEST_F(ProvaScritturaVerifica, TheChecksLeaveOutWhatTheFileCannotCarrySoTheExpor
 {
     dichiarazioni();
     exec(QStringLiteral("UPDATE SezAnag SET Addetti = -3, REA = 'ABC' WHERE saID = 5"));
-    EXPECT_EQ(marca(), (std::vector<std::string>{
-                           "Scheda SA1 | Il valore \"ABC\" del campo REA non può essere scritto nel file di "
-                           "esportazione.",
-                           "Scheda SA1 | Il valore \"-3\" del campo Addetti non può essere scritto nel file "
-                           "di esportazione."}));
+    EXPECT_EQ(marca(),
+              (std::vector<std::string>{
+                  "Scheda SA1 | Il valore \"ABC\" del campo \"Numero iscrizione REA\" non può essere "
+                  "scritto nel file di esportazione.",
+                  "Scheda SA1 | Il valore \"-3\" del campo \"Totale addetti unità locale\" non può "
+                  "essere scritto nel file di esportazione."}));
     const QList<qint32> ids = marcate();
     EXPECT_EQ(ids, QList<qint32>{7});
     int dichiarazioni = 0;
@@ -181,10 +223,10 @@ TEST_F(ProvaScritturaVerifica, TextTheFileCannotCarryIsRefusedByTheChecksAndNeve
                                "(indicati con il loro codice [U+...]): sostituirli o eliminarli.";
     EXPECT_EQ(marca(),
               (std::vector<std::string>{
-                  "Scheda SA1 | Il valore \"SPÓŁKA ŁÓDŹ\" del campo ragSoc" + motivo,
-                  "Scheda SA1 | Il valore \"Via Ōsaka 北\" del campo via" + motivo,
+                  "Scheda SA1 | Il valore \"SPÓŁKA ŁÓDŹ\" del campo \"Nome o ragione sociale\"" + motivo,
+                  "Scheda SA1 | Il valore \"Via Ōsaka 北\" del campo \"Via\" (Sezione unità locale)" + motivo,
                   "Scheda RIF codice: 170101 - modulo DR n. 1 | Il valore \"FONDERIA \U0001F525 SRL\" "
-                  "del campo ragSoc" +
+                  "del campo \"Nome o ragione sociale\"" +
                       motivo}));
     // the report names each character by its code, where a code page's "?" would hide which it was
     QFile file(m_report);
@@ -192,7 +234,8 @@ TEST_F(ProvaScritturaVerifica, TextTheFileCannotCarryIsRefusedByTheChecksAndNeve
     const QByteArray testo = file.readAll();
     EXPECT_TRUE(testo.contains("Nome o Ragione sociale: SP\xD3[U+0141]KA [U+0141]\xD3"
                                "D[U+0179]\r\n"));
-    EXPECT_TRUE(testo.contains("Il valore \"Via [U+014C]saka [U+5317]\" del campo via"));
+    EXPECT_TRUE(testo.contains("Il valore \"Via [U+014C]saka [U+5317]\" del campo \"Via\" (Sezione unit\xE0 "
+                               "locale)"));
     EXPECT_TRUE(testo.contains("FONDERIA [U+1F525] SRL"));
     EXPECT_FALSE(testo.contains('?'));
 

@@ -249,9 +249,9 @@ TEST_F(MG_SPTest, ClassBoxesAreExclusiveAndSavedAsTheirCode)
     apriFinestra(100);
 }
 
-// One operation row per grid row with a quantity; stored rows are reused in their order and the
-// rows left over deleted.
-TEST_F(MG_SPTest, OperationRowsAreRewrittenOnSave)
+// One operation row per grid row with a quantity: a quantity set to 0 deletes its own row, the
+// others stay as stored.
+TEST_F(MG_SPTest, OperationRowsAreWrittenOnSave)
 {
     MG_SP *m = apriMG(2);
     ASSERT_TRUE(m);
@@ -263,12 +263,12 @@ TEST_F(MG_SPTest, OperationRowsAreRewrittenOnSave)
     ASSERT_EQ(prima.size(), 2);
     EXPECT_TRUE(prima[0].endsWith(QStringLiteral(" 1 R1 3 1")));
     EXPECT_TRUE(prima[1].endsWith(QStringLiteral(" 2 D1 2 2")));
-    const QString primoID = prima[0].section(u' ', 0, 0);
+    const QString secondoID = prima[1].section(u' ', 0, 0);
 
-    // R1 back to 0: the first stored row now holds D1, the second goes
+    // R1 back to 0: its row goes, D1 keeps its own
     metti(m, 0, "R1", 0.0);
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
-    EXPECT_EQ(operazioni(id), QStringList{primoID + QStringLiteral(" 2 D1 2 2")});
+    EXPECT_EQ(operazioni(id), QStringList{secondoID + QStringLiteral(" 2 D1 2 2")});
 
     // a D code in both disposal grids gives two rows
     metti(m, 2, "D1", 1.5);

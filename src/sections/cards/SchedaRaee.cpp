@@ -447,7 +447,7 @@ void SchedaRaee::caricaScheda()
 
     m_chiave = QStringLiteral("K%1").arg(m_cmbCat->currentIndex() + 1);
     const QString tag = m_cmbCat->currentData().toString();
-    m_posti.clear();
+    m_righe.azzera();
     bool attivita = false;
     if (tag.isEmpty()) {
         m_idSezione = 0;
@@ -465,38 +465,42 @@ void SchedaRaee::caricaScheda()
             const Value ul = rs.field(QStringLiteral("srUL"));
             attivita = !ul.isNull() && ul.toBool();
         }
-        // the stored rows, each into its own grid row: a code listed twice takes one row each
+        // the stored rows, each into its own grid row: a code listed twice takes one row each; a row
+        // of a position the card has no insertion row for, or of a code neither the layout nor the
+        // list of waste codes knows, is not shown
         QList<QSet<qint32>> riempite(int(m_slg.size()));
-        db->listRsOpen(QStringLiteral("SELECT RecRaee.*, Rifiuti.rifDesc FROM RecRaee INNER JOIN Rifiuti ON "
+        m_righe.carica(db->vekCnn, m_idSezione,
+                       QStringLiteral("SELECT RecRaee.*, Rifiuti.rifDesc FROM RecRaee LEFT JOIN Rifiuti ON "
                                       "RecRaee.rifCod = Rifiuti.rifCod WHERE RecRaee.srID = ? "
-                                      "ORDER BY RecRaee.Posizione, RecRaee.rifCod"),
-                       {Value(m_idSezione)});
-        Recordset &lr = db->listRs;
-        for (; lr.isOpen() && !lr.eof(); lr.moveNext()) {
-            const Value pos = lr.field(QStringLiteral("Posizione"));
-            const qint32 posizione = pos.isNull() ? 0 : pos.toLong();
-            const QString codice = nvlStr(lr.field(QStringLiteral("rifCod")));
-            const int g = grigliaDi(posizione);
-            slxGrid *grid = m_slg[size_t(g)];
-            qint32 r = trovaRigaRifiuto(g, posizione, codice, riempite[g]);
-            if (r == 0) {
-                r = inserisciRigaRifiuto(g, posizione);
-                if (r == 0)
-                    continue;
-                QSet<qint32> spostate;
-                for (qint32 x : std::as_const(riempite[g]))
-                    spostate.insert(x >= r ? x + 1 : x);
-                riempite[g] = spostate;
-                grid->setTextMatrix(r, 1, Value(codice));
-                grid->setTextMatrix(r, 2, lr.field(QStringLiteral("rifDesc")));
-            }
-            riempite[g].insert(r);
-            grid->setTextMatrix(r, 3, lr.field(QStringLiteral("qta")));
-            grid->setTextMatrix(r, 4, lr.field(QStringLiteral("Umi")));
-            m_posti.insert(lr.field(QStringLiteral("rsrID")).toLong());
-        }
-        if (lr.isOpen())
-            lr.close();
+                                      "ORDER BY RecRaee.Posizione, RecRaee.rifCod, RecRaee.rsrID"),
+                       {Value(m_idSezione)}, [&](const Recordset &lr) {
+                           const Value pos = lr.field(QStringLiteral("Posizione"));
+                           const qint32 posizione = pos.isNull() ? 0 : pos.toLong();
+                           if (posizione < 1)
+                               return false;
+                           const QString codice = nvlStr(lr.field(QStringLiteral("rifCod")));
+                           const int g = grigliaDi(posizione);
+                           slxGrid *grid = m_slg[size_t(g)];
+                           qint32 r = trovaRigaRifiuto(g, posizione, codice, riempite[g]);
+                           if (r == 0) {
+                               const Value descrizione = lr.field(QStringLiteral("rifDesc"));
+                               if (descrizione.isNull())
+                                   return false;
+                               r = inserisciRigaRifiuto(g, posizione);
+                               if (r == 0)
+                                   return false;
+                               QSet<qint32> spostate;
+                               for (qint32 x : std::as_const(riempite[g]))
+                                   spostate.insert(x >= r ? x + 1 : x);
+                               riempite[g] = spostate;
+                               grid->setTextMatrix(r, 1, Value(codice));
+                               grid->setTextMatrix(r, 2, descrizione);
+                           }
+                           riempite[g].insert(r);
+                           grid->setTextMatrix(r, 3, lr.field(QStringLiteral("qta")));
+                           grid->setTextMatrix(r, 4, lr.field(QStringLiteral("Umi")));
+                           return true;
+                       });
     }
     if (m_imp.attivitaLocale)
         m_optAtt[attivita ? 1 : 0]->setChecked(true);
@@ -753,8 +757,11 @@ Salvataggio SchedaRaee::salvaScheda()
     const bool nuova = m_idSezione == 0;
     const int cat = categoria();
     qint32 id = m_idSezione;
-    QSet<qint32> posti;
+    const QVector<RigheGriglia::Linea> linee = righeRifiuti();
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        // the waste rows first compared with the stored ones: a clash refuses the save before the
+        // card's row is written
+        m_righe.confronta(db->vekCnn, linee);
         if (nuova) {
             rs.addNew();
             rs.setField(QStringLiteral("saID"), Value(vek->Sa1ID));
@@ -766,10 +773,13 @@ Salvataggio SchedaRaee::salvaScheda()
             rs.setField(QStringLiteral("srUL"), Value(m_optAtt[AttivitaSi]->isChecked()));
         rs.update();
         id = rs.field(QStringLiteral("srID")).toLong();
-        QString elenco;
-        for (int g = 0; g < int(m_slg.size()); ++g)
-            elenco += salvaRigheRifiuti(g, id, posti);
-        eliminaModuliRifiuti(elenco, id);
+        m_righe.scrivi(db->vekCnn, id);
+        // the modules of a code the user removed from the card go with it, once no row of the code
+        // is left
+        QStringList codici;
+        for (const QVector<Value> &t : m_righe.tolte())
+            codici << nvlStr(t.value(1));
+        eliminaModuliRifiuti(codici, id);
     });
     if (!scritto) {
         // the card's rows as stored: a new row that was rolled back must not stay in the row set, and
@@ -778,7 +788,6 @@ Salvataggio SchedaRaee::salvaScheda()
             m_rs->setBookmark(m_cmbCat->itemData(cat - 1).toString().toInt());
         return Salvataggio::Rifiutato;
     }
-    m_posti = posti;
     if (nuova) {
         m_idSezione = id;
         m_cmbCat->setItemData(cat - 1, QString::number(rs.bookmark()));
@@ -789,84 +798,39 @@ Salvataggio SchedaRaee::salvaScheda()
     return Salvataggio::Salvato;
 }
 
-QString SchedaRaee::salvaRigheRifiuti(int g, qint32 id, QSet<qint32> &posti)
+// The waste lines of the grids: each code row (of the layout or added by the user) at its position;
+// a layout row has a stored row while its quantity is not 0, a row the user added keeps one even at 0.
+QVector<RigheGriglia::Linea> SchedaRaee::righeRifiuti() const
 {
-    slxGrid *grid = m_slg[size_t(g)];
-    QSet<qint32> gestite;
-    for (qint32 r = 1; r <= grid->Rows(); ++r) {
-        if (grid->TextMatrix(r, 1).isNull())
-            gestite.insert(r);
-    }
-    QString filtro = QStringLiteral(" ORDER BY Posizione, rifCod");
-    if (m_imp.numeroGriglie == 2)
-        filtro = g == 0 ? QStringLiteral(" AND Posizione < 3 ORDER BY Posizione, rifCod")
-                        : QStringLiteral(" AND Posizione = 3 ORDER BY rifCod");
-    std::unique_ptr<Recordset> rs = db->vekRs(QStringLiteral("SELECT * FROM RecRaee WHERE srID = ?") + filtro,
-                                              Recordset::LockType::Optimistic, {Value(id)});
-    QString elenco;
-    for (; !rs->eof(); rs->moveNext()) {
-        const qint32 rsrID = rs->field(QStringLiteral("rsrID")).toLong();
-        const Value pos = rs->field(QStringLiteral("Posizione"));
-        const qint32 posizione = pos.isNull() ? 0 : pos.toLong();
-        const QString codice = nvlStr(rs->field(QStringLiteral("rifCod")));
-        const qint32 r = trovaRigaRifiuto(g, posizione, codice, gestite);
-        if (r == 0) {
-            // a row the grid never showed stays as stored
-            if (m_posti.contains(rsrID)) {
-                elenco += u';' + codice;
-                rs->del();
-            }
-            continue;
-        }
-        gestite.insert(r);
-        const Currency q = grid->TextMatrix(r, 3).toCurrency();
-        const qint32 u = grid->TextMatrix(r, 4).toLong();
-        if (grid->rowID(r) % 100 == kRigaUtente || q != Currency()) {
-            const Value umi = rs->field(QStringLiteral("Umi"));
-            if (nvlCur(rs->field(QStringLiteral("qta"))) != q || umi.isNull() || umi.toLong() != u) {
-                rs->setField(QStringLiteral("qta"), Value(q));
-                rs->setField(QStringLiteral("Umi"), Value(u));
-                rs->update();
-            }
-            posti.insert(rsrID);
-        } else {
-            rs->del();
+    QVector<RigheGriglia::Linea> linee;
+    for (const slxGrid *grid : m_slg) {
+        for (qint32 r = 1; r <= grid->Rows(); ++r) {
+            const qint32 numero = grid->rowID(r);
+            if (numero <= 0 || numero % 100 == kRigaNuovo || grid->TextMatrix(r, 1).isNull())
+                continue;
+            RigheGriglia::Linea l;
+            l.identita = {Value(numero / 100), grid->TextMatrix(r, 1)};
+            const Currency q = nvlCur(grid->TextMatrix(r, 3));
+            const Value u = grid->TextMatrix(r, 4);
+            l.celle = {Value(q), u.isNull() || u.isEmpty() ? Value::null() : Value(int(u.toLong()))};
+            l.conRiga = numero % 100 == kRigaUtente || !q.isZero();
+            linee << l;
         }
     }
-    for (qint32 r = 1; r <= grid->Rows(); ++r) {
-        if (gestite.contains(r))
-            continue;
-        const qint32 numero = grid->rowID(r);
-        const Currency q = grid->TextMatrix(r, 3).toCurrency();
-        if (numero % 100 == kRigaNuovo || (numero % 100 != kRigaUtente && !(q > Currency())))
-            continue;
-        rs->addNew();
-        rs->setField(QStringLiteral("srID"), Value(id));
-        rs->setField(QStringLiteral("Posizione"), Value(numero / 100));
-        rs->setField(QStringLiteral("rifCod"), grid->TextMatrix(r, 1));
-        rs->setField(QStringLiteral("qta"), Value(q));
-        rs->setField(QStringLiteral("Umi"), Value(grid->TextMatrix(r, 4).toLong()));
-        rs->update();
-        posti.insert(rs->field(QStringLiteral("rsrID")).toLong());
-    }
-    rs->close();
-    return elenco;
+    return linee;
 }
 
-void SchedaRaee::eliminaModuliRifiuti(const QString &elenco, qint32 id)
+void SchedaRaee::eliminaModuliRifiuti(const QStringList &codici, qint32 id)
 {
-    if (elenco.isEmpty())
-        return;
-    const QStringList codici = elenco.split(u';');
-    for (qsizetype i = 1; i < codici.size(); ++i) {
+    for (const QString &codice : codici) {
         // the modules stay while the card keeps any stored row of the code
         Recordset resta;
         resta.open(QStringLiteral("SELECT COUNT(*) FROM RecRaee WHERE srID = ? AND rifCod = ?"), db->vekCnn,
-                   Recordset::LockType::ReadOnly, {Value(id), Value(codici[i])});
+                   Recordset::LockType::ReadOnly, {Value(id), Value(codice)});
         if (resta.field(0).toLong() > 0)
             continue;
         db->vekCnn.execute(QStringLiteral("DELETE FROM ModRaee WHERE srID = ? AND rifCod = ?"),
-                           {Value(id), Value(codici[i])});
+                           {Value(id), Value(codice)});
     }
 }
 

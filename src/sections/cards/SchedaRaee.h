@@ -2,6 +2,7 @@
 
 #include "SchedaSezione.h"
 #include "Recordset.h"
+#include "RigheGriglia.h"
 
 #include <QSet>
 #include <QString>
@@ -123,8 +124,8 @@ private:
     void formActivate();
 
     // Saving.
-    QString salvaRigheRifiuti(int g, qint32 id, QSet<qint32> &posti);
-    void eliminaModuliRifiuti(const QString &elenco, qint32 id);
+    QVector<RigheGriglia::Linea> righeRifiuti() const;
+    void eliminaModuliRifiuti(const QStringList &codici, qint32 id);
     // Typed but unconfirmed values enter the card before it is saved; false when one is refused.
     bool confermaInSospeso();
 
@@ -146,6 +147,10 @@ private:
     int m_tabCorrente = 0;
     QString m_titolo;
     Value m_valorePrima;
-    // The stored waste rows that the grids show; a save touches no other stored row.
-    QSet<qint32> m_posti;
+    // The stored waste rows that the grids show, as read; a save touches no other stored row.
+    RigheGriglia m_righe{{QStringLiteral("RecRaee"),
+                          QStringLiteral("rsrID"),
+                          QStringLiteral("srID"),
+                          {QStringLiteral("Posizione"), QStringLiteral("rifCod")},
+                          {QStringLiteral("qta"), QStringLiteral("Umi")}}};
 };

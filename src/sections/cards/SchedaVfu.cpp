@@ -452,6 +452,7 @@ void SchedaVfu::caricaRecord()
 {
     Caricamento guard(this);
     m_vfuID = 0;
+    m_righe.azzera();
     m_rs = db->vekRs(QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) AND (vfuTipo = ?)"),
                      Recordset::LockType::Optimistic, {::Value(vek->Sa1ID), ::Value(m_imp.vfuTipo)});
     if (m_rs->eof()) {
@@ -466,25 +467,25 @@ void SchedaVfu::caricaRecord()
         m_slg[GrigliaRicevuto]->setTextMatrix(l.riga, ColQuantita, rs.field(QString::fromLatin1(l.qta)));
         m_slg[GrigliaRicevuto]->setTextMatrix(l.riga, ColUmi, rs.field(QString::fromLatin1(l.umi)));
     }
+    // a stored row takes the first grid row of its code not taken yet; a row of a code the grid does
+    // not show is not shown (and stays as it is)
     std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[GrigliaRicevuto]->Rows()) + 1),
                                   std::vector<bool>(size_t(m_slg[GrigliaProdotto]->Rows()) + 1)};
-    if (db->listRsOpen(
-            QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod, rvID"),
-            {::Value(m_vfuID)})) {
-        Recordset &rv = db->listRs;
-        for (; !rv.eof(); rv.moveNext()) {
-            const int g = rv.field(QStringLiteral("Posizione")).toLong() - 1;
-            if (g < 0 || g > 1)
-                continue;
-            const qint32 r = trovaRiga(g, nvlStr(rv.field(QStringLiteral("rifCod"))), prese[g]);
-            if (r == 0) // a code the grid does not show: the next save deletes it
-                continue;
-            prese[g][size_t(r)] = true;
-            m_slg[size_t(g)]->setTextMatrix(r, ColQuantita, rv.field(QStringLiteral("qta")));
-            m_slg[size_t(g)]->setTextMatrix(r, ColUmi, rv.field(QStringLiteral("Umi")));
-        }
-    }
-    db->listRs.close();
+    m_righe.carica(db->vekCnn, m_vfuID,
+                   QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod, rvID"),
+                   {::Value(m_vfuID)}, [&](const Recordset &rv) {
+                       const ::Value p = rv.field(QStringLiteral("Posizione"));
+                       const int g = p.isNull() ? -1 : p.toLong() - 1;
+                       if (g < 0 || g > 1)
+                           return false;
+                       const qint32 r = trovaRiga(g, nvlStr(rv.field(QStringLiteral("rifCod"))), prese[g]);
+                       if (r == 0)
+                           return false;
+                       prese[g][size_t(r)] = true;
+                       m_slg[size_t(g)]->setTextMatrix(r, ColQuantita, rv.field(QStringLiteral("qta")));
+                       m_slg[size_t(g)]->setTextMatrix(r, ColUmi, rv.field(QStringLiteral("Umi")));
+                       return true;
+                   });
     abilitaPulsantiScheda(true);
     m_slb[SalvaScheda]->setEnabled(false);
 }
@@ -496,7 +497,11 @@ Salvataggio SchedaVfu::salvaScheda()
     Recordset &rs = *m_rs;
     const bool nuova = m_vfuID == 0;
     qint32 id = m_vfuID;
+    const QVector<RigheGriglia::Linea> linee = righeRifiuti();
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        // the waste rows first compared with the stored ones: a clash refuses the save before the
+        // card's row is written
+        m_righe.confronta(db->vekCnn, linee);
         if (nuova) {
             rs.addNew();
             rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID));
@@ -512,7 +517,7 @@ Salvataggio SchedaVfu::salvaScheda()
         rs.update();
         if (nuova)
             id = rs.field(QStringLiteral("vfuID")).toLong();
-        salvaRighe(id);
+        m_righe.scrivi(db->vekCnn, id);
     });
     if (!scritto) {
         rileggiDopoRifiuto();
@@ -526,58 +531,28 @@ Salvataggio SchedaVfu::salvaScheda()
     return Salvataggio::Salvato;
 }
 
-// Brings the stored waste rows of the card into line with its grids: a stored row takes the first
-// grid row of its position showing its code (rows bound to the card's own columns excluded); a row
-// with no such grid row or with quantity 0 is deleted; grid rows with a quantity and no stored row
-// are inserted.
-void SchedaVfu::salvaRighe(qint32 id)
+// The waste lines of the grids: every row of the received (position 1) and produced (2) grid, but the
+// rows that show columns of the card's own row; a row has a stored row while its quantity is not 0.
+QVector<RigheGriglia::Linea> SchedaVfu::righeRifiuti() const
 {
-    std::vector<bool> prese[2] = {std::vector<bool>(size_t(m_slg[GrigliaRicevuto]->Rows()) + 1),
-                                  std::vector<bool>(size_t(m_slg[GrigliaProdotto]->Rows()) + 1)};
-    for (const RigaLegata &l : righeLegate())
-        prese[0][size_t(l.riga)] = true;
-    Recordset rv;
-    rv.open(QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod, rvID"),
-            db->vekCnn, Recordset::LockType::Optimistic, {::Value(id)});
-    for (; !rv.eof(); rv.moveNext()) {
-        const int g = rv.field(QStringLiteral("Posizione")).toLong() - 1;
-        const qint32 r =
-            g == 0 || g == 1 ? trovaRiga(g, nvlStr(rv.field(QStringLiteral("rifCod"))), prese[g]) : 0;
-        if (r == 0) {
-            rv.del();
-            continue;
-        }
-        prese[g][size_t(r)] = true;
-        const slxGrid *grid = m_slg[size_t(g)];
-        const Currency qta = grid->TextMatrix(r, ColQuantita).toCurrency();
-        const qint32 umi = grid->TextMatrix(r, ColUmi).toLong();
-        if (qta.isZero()) {
-            rv.del();
-        } else if (rv.field(QStringLiteral("qta")).toCurrency() != qta ||
-                   rv.field(QStringLiteral("Umi")).toLong() != umi) {
-            rv.setField(QStringLiteral("qta"), ::Value(qta));
-            rv.setField(QStringLiteral("Umi"), ::Value(umi));
-            rv.update();
-        }
-    }
+    const std::vector<RigaLegata> legate = righeLegate();
+    QVector<RigheGriglia::Linea> linee;
     for (int g = 0; g < 2; ++g) {
         const slxGrid *grid = m_slg[size_t(g)];
         for (qint32 r = 1; r <= grid->Rows(); ++r) {
-            if (prese[g][size_t(r)])
+            if (g == 0 &&
+                std::any_of(legate.begin(), legate.end(), [r](const RigaLegata &l) { return l.riga == r; }))
                 continue;
-            const Currency qta = grid->TextMatrix(r, ColQuantita).toCurrency();
-            if (qta <= Currency())
-                continue;
-            rv.addNew();
-            rv.setField(QStringLiteral("vfuID"), ::Value(id));
-            rv.setField(QStringLiteral("Posizione"), ::Value(g + 1));
-            rv.setField(QStringLiteral("rifCod"), grid->TextMatrix(r, ColCodice));
-            rv.setField(QStringLiteral("qta"), ::Value(qta));
-            rv.setField(QStringLiteral("Umi"), ::Value(grid->TextMatrix(r, ColUmi).toLong()));
-            rv.update();
+            RigheGriglia::Linea l;
+            l.identita = {::Value(g + 1), grid->TextMatrix(r, ColCodice)};
+            const Currency qta = nvlCur(grid->TextMatrix(r, ColQuantita));
+            const ::Value u = grid->TextMatrix(r, ColUmi);
+            l.celle = {::Value(qta), u.isNull() || u.isEmpty() ? ::Value::null() : ::Value(int(u.toLong()))};
+            l.conRiga = !qta.isZero();
+            linee << l;
         }
     }
-    rv.close();
+    return linee;
 }
 
 void SchedaVfu::eliminaScheda()

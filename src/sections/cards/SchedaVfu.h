@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RigheGriglia.h"
 #include "SchedaSezione.h"
 #include "Value.h"
 
@@ -24,9 +25,10 @@ struct ImpostazioniVfu;
 // current declaration and its kind, its waste rows in `RecVfu` (received and produced waste, in two
 // grids laid out from the code list) and opens its modules RT, DR, TE and MG through the hand-over.
 //
-// The changed state is the Enabled state of "Salva scheda". A save writes the card's row and
-// brings the stored waste rows into line with the grids, all in one transaction. The grid rows are
-// a fixed layout from the code list: the Delete key removes none of them.
+// The changed state is the Enabled state of "Salva scheda". A save writes the card's row and the
+// waste rows this copy changed (`RigheGriglia`: another copy's changes are kept, a clash refused), all
+// in one transaction. The grid rows are a fixed layout from the code list: the Delete key removes
+// none of them.
 class SchedaVfu : public SchedaSezione, public DisegnoSchedaGriglie
 {
     Q_OBJECT
@@ -89,7 +91,7 @@ private:
     // The first row of grid `g` showing `codice` that is not taken yet (`prese`) and not bound to
     // `SezVfu`; 0 when none.
     qint32 trovaRiga(int g, const QString &codice, const std::vector<bool> &prese) const;
-    void salvaRighe(qint32 id);
+    QVector<RigheGriglia::Linea> righeRifiuti() const;
 
     const ImpostazioniVfu &m_imp;
     std::array<slxLabel *, NumeroBande> m_sll = {};
@@ -104,4 +106,10 @@ private:
     qint32 m_vfuID = 0;
     int m_pagina = 0;
     ::Value m_valorePrima; // a grid cell's value when its editor opened
+    // The stored waste rows that the grids show, as read.
+    RigheGriglia m_righe{{QStringLiteral("RecVfu"),
+                          QStringLiteral("rvID"),
+                          QStringLiteral("vfuID"),
+                          {QStringLiteral("Posizione"), QStringLiteral("rifCod")},
+                          {QStringLiteral("qta"), QStringLiteral("Umi")}}};
 };

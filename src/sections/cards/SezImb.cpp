@@ -84,6 +84,11 @@ Currency qtaCella(const slxGrid *g, qint32 r)
     return g->TextMatrix(r, SezImb::ColQuantita).toCurrency();
 }
 
+bool uguali(const SezImb::Quantita &a, const SezImb::Quantita &b)
+{
+    return a.qta == b.qta && a.umi == b.umi;
+}
+
 } // namespace
 
 const QString &SezImb::testoNuovo()
@@ -381,6 +386,8 @@ void SezImb::caricaRecord()
 {
     Caricamento guard(this);
     m_idSezione = 0;
+    m_righe.azzera();
+    m_partiLette = {};
     m_rs = db->vekRs(QStringLiteral("SELECT * FROM SezImb WHERE (saID = ?)"), Recordset::LockType::Optimistic,
                      {::Value(vek->Sa1ID)});
     slxGrid *ricevuto = m_slg[GrigliaRicevuto];
@@ -395,40 +402,57 @@ void SezImb::caricaRecord()
             prodotto->setTextMatrix(m_rigaAlluminio, ColUmi, rs.field(QStringLiteral("umiAll")));
             prodotto->setTextMatrix(m_rigaAcciaio, ColQuantita, rs.field(QStringLiteral("qtaAcc")));
             prodotto->setTextMatrix(m_rigaAcciaio, ColUmi, rs.field(QStringLiteral("umiAcc")));
+            m_partiLette = {parte150104(m_rigaAlluminio), parte150104(m_rigaAcciaio)};
         }
-        db->listRsOpen(QStringLiteral("SELECT RecImb.*, Rifiuti.rifDesc FROM RecImb INNER JOIN Rifiuti ON "
-                                      "RecImb.rifCod = Rifiuti.rifCod WHERE (RecImb.siID = ?) "
-                                      "ORDER BY RecImb.Posizione, RecImb.riID"),
-                       {::Value(m_idSezione)});
-        Recordset &rr = db->listRs;
-        for (; rr.isOpen() && !rr.eof(); rr.moveNext()) {
-            const qint32 posizione = rr.field(QStringLiteral("Posizione")).toLong();
-            const QString codice = nvlStr(rr.field(QStringLiteral("rifCod")));
-            slxGrid *grid = posizione == kProdotto ? prodotto : ricevuto;
-            if (posizione == kProdotto && codice == QLatin1String(kCodice150104))
-                continue; // stands in the card's own row as its aluminium and steel parts
-            qint32 da = 1, a = grid->Rows();
-            if (posizione == kConai) {
-                a = m_rigaExtraConai - 1;
-            } else if (posizione != kProdotto) {
-                da = m_rigaExtraConai + 1;
-            }
-            qint32 trovata = 0;
-            for (qint32 r = da; r <= a && trovata == 0; ++r)
-                if (nvlStr(grid->TextMatrix(r, ColCodice)) == codice)
-                    trovata = r;
-            if (trovata == 0) {
-                const qint32 dove = posizione == kConai ? m_rigaExtraConai : 0;
-                trovata = grid->addRow(dove, {::Value(codice), rr.field(QStringLiteral("rifDesc"))});
-                grid->setRowID(trovata, posizione);
-                grid->setTextMatrix(trovata, ColMarcatore, ::Value(QStringLiteral("1")));
+        // a row of a position or code the card has no line for, and a second row of one code in a
+        // block, are not shown; the card's 150104 stands in its own row as its aluminium and steel
+        // parts, and its stored waste row is their sum
+        QSet<QString> mostrate;
+        m_righe.carica(
+            db->vekCnn, m_idSezione,
+            QStringLiteral("SELECT RecImb.*, Rifiuti.rifDesc FROM RecImb LEFT JOIN Rifiuti ON "
+                           "RecImb.rifCod = Rifiuti.rifCod WHERE (RecImb.siID = ?) "
+                           "ORDER BY RecImb.Posizione, RecImb.riID"),
+            {::Value(m_idSezione)}, [&](const Recordset &rr) {
+                const ::Value p = rr.field(QStringLiteral("Posizione"));
+                const qint32 posizione = p.isNull() ? 0 : p.toLong();
+                const QString codice = nvlStr(rr.field(QStringLiteral("rifCod")));
+                if (posizione < kConai || posizione > kProdotto)
+                    return false;
+                const QString linea = QString::number(posizione) + u'|' + codice;
+                if (mostrate.contains(linea))
+                    return false;
+                if (posizione == kProdotto && codice == QLatin1String(kCodice150104)) {
+                    if (m_rigaAlluminio == 0)
+                        return false;
+                    mostrate.insert(linea);
+                    return true;
+                }
+                slxGrid *grid = posizione == kProdotto ? prodotto : ricevuto;
+                qint32 da = 1, a = grid->Rows();
                 if (posizione == kConai)
-                    ++m_rigaExtraConai;
-            }
-            grid->setTextMatrix(trovata, ColQuantita, rr.field(QStringLiteral("qta")));
-            grid->setTextMatrix(trovata, ColUmi, rr.field(QStringLiteral("Umi")));
-        }
-        db->listRs.close();
+                    a = m_rigaExtraConai - 1;
+                else if (posizione == kExtraConai)
+                    da = m_rigaExtraConai + 1;
+                qint32 trovata = 0;
+                for (qint32 r = da; r <= a && trovata == 0; ++r)
+                    if (nvlStr(grid->TextMatrix(r, ColCodice)) == codice)
+                        trovata = r;
+                if (trovata == 0) {
+                    if (rr.field(QStringLiteral("rifDesc")).isNull())
+                        return false; // a code the list of waste codes does not know
+                    const qint32 dove = posizione == kConai ? m_rigaExtraConai : 0;
+                    trovata = grid->addRow(dove, {::Value(codice), rr.field(QStringLiteral("rifDesc"))});
+                    grid->setRowID(trovata, posizione);
+                    grid->setTextMatrix(trovata, ColMarcatore, ::Value(QStringLiteral("1")));
+                    if (posizione == kConai)
+                        ++m_rigaExtraConai;
+                }
+                grid->setTextMatrix(trovata, ColQuantita, rr.field(QStringLiteral("qta")));
+                grid->setTextMatrix(trovata, ColUmi, rr.field(QStringLiteral("Umi")));
+                mostrate.insert(linea);
+                return true;
+            });
         abilitaPulsantiScheda(true);
     } else {
         abilitaPulsantiScheda(false);
@@ -594,9 +618,11 @@ Salvataggio SezImb::salvaScheda()
     Recordset &rs = *m_rs;
     const bool nuova = m_idSezione == 0;
     qint32 id = m_idSezione;
-    const slxGrid *prodotto = m_slg[GrigliaProdotto];
-    Quantita q150104;
+    const QVector<RigheGriglia::Linea> linee = righeRifiuti();
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        // the waste rows first compared with the stored ones: a clash refuses the save before the
+        // card's row is written
+        m_righe.confronta(db->vekCnn, linee);
         if (nuova) {
             rs.addNew();
             rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID));
@@ -604,25 +630,23 @@ Salvataggio SezImb::salvaScheda()
         scriviCampi(rs);
         // without 150104 in the code list the stored parts stay as they are
         if (m_rigaAlluminio > 0) {
-            const Quantita a{qtaCella(prodotto, m_rigaAlluminio),
-                             prodotto->TextMatrix(m_rigaAlluminio, ColUmi).toLong()};
-            const Quantita c{qtaCella(prodotto, m_rigaAcciaio),
-                             prodotto->TextMatrix(m_rigaAcciaio, ColUmi).toLong()};
+            const Quantita a = parte150104(m_rigaAlluminio), c = parte150104(m_rigaAcciaio);
             rs.setField(QStringLiteral("qtaAll"), ::Value(a.qta));
             rs.setField(QStringLiteral("umiAll"), ::Value(a.umi));
             rs.setField(QStringLiteral("qtaAcc"), ::Value(c.qta));
             rs.setField(QStringLiteral("umiAcc"), ::Value(c.umi));
-            q150104 = combina150104(a, c);
         }
         rs.update();
         if (nuova)
             id = rs.field(QStringLiteral("siID")).toLong();
-        salvaRighe(id, q150104);
+        m_righe.scrivi(db->vekCnn, id);
     });
     if (!scritto) {
         rileggiDopoRifiuto();
         return Salvataggio::Rifiutato;
     }
+    if (m_rigaAlluminio > 0)
+        m_partiLette = {parte150104(m_rigaAlluminio), parte150104(m_rigaAcciaio)};
     if (nuova) {
         m_idSezione = id;
         abilitaPulsantiScheda(true);
@@ -631,59 +655,45 @@ Salvataggio SezImb::salvaScheda()
     return Salvataggio::Salvato;
 }
 
-// Rewrites the stored waste rows in place: the k-th stored row, in (Posizione, riID) order, takes
-// the k-th grid row with a quantity, in grid order (CONAI block, extra-CONAI block, produced grid);
-// a stored row already equal to its grid row is left alone, missing rows are appended and surplus
-// rows deleted.
-void SezImb::salvaRighe(qint32 id, const Quantita &q150104)
+SezImb::Quantita SezImb::parte150104(qint32 riga) const
 {
-    Recordset rr;
-    rr.open(QStringLiteral("SELECT * FROM RecImb WHERE (siID = ?) ORDER BY Posizione, riID"), db->vekCnn,
-            Recordset::LockType::Optimistic, {::Value(id)});
-    bool inCoda = rr.eof();
+    const slxGrid *prodotto = m_slg[GrigliaProdotto];
+    const ::Value u = prodotto->TextMatrix(riga, ColUmi);
+    return {qtaCella(prodotto, riga), u.isNull() || u.isEmpty() ? 0 : u.toLong()};
+}
+
+// The waste lines of the grids: a code row of the CONAI block (position 1), of the extra-CONAI block
+// (2) or of the produced grid (3) has a stored row while its quantity is not 0; the aluminium and
+// steel rows of 150104 together stand for one produced row, their sum.
+QVector<RigheGriglia::Linea> SezImb::righeRifiuti() const
+{
+    QVector<RigheGriglia::Linea> linee;
     for (const slxGrid *grid : m_slg) {
         for (qint32 r = 1; r <= grid->Rows(); ++r) {
             const QString codice = nvlStr(grid->TextMatrix(r, ColCodice));
             if (codice.isEmpty() || codice == testoNuovo() || codice == QLatin1String(kAlluminio))
                 continue;
-            QString rifCod = codice;
-            Quantita q{qtaCella(grid, r), grid->TextMatrix(r, ColUmi).toLong()};
+            RigheGriglia::Linea l;
             if (codice == QLatin1String(kAcciaio)) {
-                rifCod = QString::fromLatin1(kCodice150104);
-                q = q150104;
+                l.identita = {::Value(kProdotto), ::Value(QString::fromLatin1(kCodice150104))};
+                const Quantita a = parte150104(m_rigaAlluminio), c = parte150104(m_rigaAcciaio);
+                const Quantita q = combina150104(a, c);
+                l.celle = {::Value(q.qta), ::Value(q.umi)};
+                l.conRiga = !q.qta.isZero();
+                // parts as read leave the stored row as read, whatever it holds
+                l.comeLetta = uguali(a, m_partiLette[0]) && uguali(c, m_partiLette[1]);
+            } else {
+                l.identita = {::Value(grid->rowID(r)), ::Value(codice)};
+                const Currency qta = qtaCella(grid, r);
+                const ::Value u = grid->TextMatrix(r, ColUmi);
+                l.celle = {::Value(qta),
+                           u.isNull() || u.isEmpty() ? ::Value::null() : ::Value(int(u.toLong()))};
+                l.conRiga = !qta.isZero();
             }
-            if (q.qta <= Currency())
-                continue;
-            const qint32 posizione = grid->rowID(r);
-            if (inCoda) {
-                rr.addNew();
-                rr.setField(QStringLiteral("siID"), ::Value(id));
-            } else if (nvlStr(rr.field(QStringLiteral("rifCod"))) == rifCod &&
-                       rr.field(QStringLiteral("Posizione")).toLong() == posizione &&
-                       rr.field(QStringLiteral("qta")).toCurrency() == q.qta &&
-                       rr.field(QStringLiteral("Umi")).toLong() == q.umi) {
-                rr.moveNext();
-                inCoda = rr.eof();
-                continue;
-            }
-            rr.setField(QStringLiteral("rifCod"), ::Value(rifCod));
-            rr.setField(QStringLiteral("Posizione"), ::Value(posizione));
-            rr.setField(QStringLiteral("qta"), ::Value(q.qta));
-            rr.setField(QStringLiteral("Umi"), ::Value(q.umi));
-            rr.update();
-            if (!inCoda) {
-                rr.moveNext();
-                inCoda = rr.eof();
-            }
+            linee << l;
         }
     }
-    // the surplus stored rows; the row set is at its end once its last row is deleted
-    while (!inCoda && !rr.eof()) {
-        rr.del();
-        if (!rr.eof())
-            rr.moveNext();
-    }
-    rr.close();
+    return linee;
 }
 
 void SezImb::eliminaScheda()

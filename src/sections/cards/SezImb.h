@@ -2,6 +2,7 @@
 
 #include "SchedaSezione.h"
 #include "Currency.h"
+#include "RigheGriglia.h"
 #include "Value.h"
 
 #include <QString>
@@ -26,8 +27,9 @@ class slxText;
 // from the waste-code tree (Insert key); codes the user added are removed with the Delete key. Two
 // pages of quantities (delivered to third parties, stock at 31/12, secondary materials) complete it.
 //
-// The changed state is the Enabled state of "Salva scheda". A save writes the card's row and
-// rewrites the stored waste rows in place, in grid order, all in one transaction.
+// The changed state is the Enabled state of "Salva scheda". A save writes the card's row and the
+// waste rows this copy changed (`RigheGriglia`: another copy's changes are kept, a clash refused),
+// all in one transaction.
 class SezImb : public SchedaSezione, public DisegnoSchedaGriglie
 {
     Q_OBJECT
@@ -87,7 +89,9 @@ private:
 
     void riempiGriglie();
     void caricaRecord();
-    void salvaRighe(qint32 id, const Quantita &q150104);
+    // The quantity and unit of the aluminium or steel row of the produced grid.
+    Quantita parte150104(qint32 riga) const;
+    QVector<RigheGriglia::Linea> righeRifiuti() const;
 
     void aggiornaSuggerimento(int g);
     void richiestaModifica(int g, bool &cancel, ::Value &valore);
@@ -111,4 +115,12 @@ private:
     qint32 m_rigaAcciaio = 0;
     qint32 m_rigaExtraConai = 0; // the heading of the extra-CONAI block
     ::Value m_valoreCella;       // a grid cell's value when its editor opened
+    // The aluminium and steel parts of 150104 as read (or last saved).
+    std::array<Quantita, 2> m_partiLette = {};
+    // The stored waste rows that the grids show, as read.
+    RigheGriglia m_righe{{QStringLiteral("RecImb"),
+                          QStringLiteral("riID"),
+                          QStringLiteral("siID"),
+                          {QStringLiteral("Posizione"), QStringLiteral("rifCod")},
+                          {QStringLiteral("qta"), QStringLiteral("Umi")}}};
 };

@@ -311,13 +311,14 @@ Salvataggio DR_Sezione::salvaModulo()
             rs.setField(QStringLiteral("tipoMod"), Value(kTipoDR));
             rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
         },
-        [this](Recordset &rs) {
+        [&](Recordset &rs) {
+            // the operation rows first compared with the stored ones: a clash refuses the save
+            // before the module's row is written
+            m_operazioni->confronta(QString::fromLatin1(s.operazioni), chiave);
             if (m_alluminio)
                 rs.setField(QStringLiteral("mbFlag"), Value(m_alluminio->isChecked() ? 1 : 0));
         },
-        [&](Recordset &rs) {
-            m_operazioni->scrivi(QString::fromLatin1(s.operazioni), chiave, rs.field(chiave).toLong());
-        });
+        [&](Recordset &rs) { m_operazioni->scrivi(rs.field(chiave).toLong()); });
     if (esito == Salvataggio::Rifiutato)
         return esito;
     if (nuovo && nav()->Max() == 1)

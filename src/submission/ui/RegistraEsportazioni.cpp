@@ -1,6 +1,7 @@
 #include "RegistraEsportazioni.h"
 
 #include "CheckRun.h"
+#include "EtichetteCampi.h"
 #include "FormRegistry.h"
 #include "Importa.h"
 #include "ProvaScrittura.h"
@@ -27,7 +28,7 @@ void registraProvaEsportazione()
         return [prova](qint32 saID) {
             QVector<ValoreNonEsportabile> valori;
             for (const submission::FieldError &e : prova->valoriNonScrivibili(saID))
-                valori.append({submission::schedaDi(e), QString::fromLatin1(e.field), e.value, e.caratteri});
+                valori.append({submission::schedaDi(e), submission::etichettaCampo(e), e.value, e.caratteri});
             return valori;
         };
     });

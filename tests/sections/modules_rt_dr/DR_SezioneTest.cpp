@@ -237,8 +237,9 @@ TEST_F(DR_SezioneTest, ShowsTheLastModuleWithItsOperations)
     apriFinestra(100);
 }
 
-// The k-th stored row takes the k-th grid row with a quantity; rows left over go.
-TEST_F(DR_SezioneTest, RewritesTheStoredOperationRowsByPosition)
+// Each grid row with a quantity keeps its own stored row: a quantity set to 0 deletes its row, one
+// entered adds a row, the others stay as stored.
+TEST_F(DR_SezioneTest, EachOperationRowIsWrittenOnlyWhenItsGridRowChanged)
 {
     DR_Sezione *m = apri(Sezione::Veic);
     ASSERT_TRUE(m);
@@ -249,11 +250,11 @@ TEST_F(DR_SezioneTest, RewritesTheStoredOperationRowsByPosition)
     metti(m, 2, "D1", 2.0, 2);
     m->setModificato();
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
-    EXPECT_EQ(operazioni(kVeic, 2), (QStringList{"5 1 R3 1 1", "6 2 D1 2 2"}));
+    EXPECT_EQ(operazioni(kVeic, 2), (QStringList{"6 1 R3 1 1", "8 2 D1 2 2"}));
     // a quantity back to 0 loses its row; the module row is kept
     metti(m, 2, "D1", 0.0);
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
-    EXPECT_EQ(operazioni(kVeic, 2), QStringList{"5 1 R3 1 1"});
+    EXPECT_EQ(operazioni(kVeic, 2), QStringList{"6 1 R3 1 1"});
     EXPECT_EQ(modulo(kVeic, 2, "qtaMod").toDouble(), 2.5);
     apriFinestra(100);
 }
@@ -672,7 +673,7 @@ TEST_F(DR_SezioneTest, AFailedSaveWritesNeitherTheModuleNorItsOperations)
     metti(m, 1, "R4", 2.0);
     m->setModificato();
     db->vekCnn.execute(
-        QStringLiteral("CREATE TEMP TRIGGER rifiuta BEFORE UPDATE ON RecModVfu WHEN NEW.Codice = 'R4' "
+        QStringLiteral("CREATE TEMP TRIGGER rifiuta BEFORE INSERT ON RecModVfu WHEN NEW.Codice = 'R4' "
                        "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     quantitaModulo(m, QStringLiteral("8"));
     m_app.boxes.answer(answer::Ok); // the error

@@ -1,7 +1,8 @@
 // Module MG of the vehicle, electrical-equipment and packaging cards: opening below the card with
 // the card's codes and their marks, the operation grids from the code list, loading a code's module,
 // the landfill classes, the checks and their messages, the save of the module with its operation
-// rows (reused by position, one transaction), deleting, and the code list with no code.
+// rows (each written only when its grid row changed, one transaction), deleting, and the code list
+// with no code.
 #include "CardTestSupport.h"
 #include "WasteHarness.h"
 #include "../modules_rt_dr/SchedeSezione.h"
@@ -583,28 +584,27 @@ TEST_F(MG_SezioneTest, AStoredModuleWithNoQuantityIsToldItMayBeDeleted)
 
 // --- saving ---
 
-TEST_F(MG_SezioneTest, SavingReusesTheStoredOperationRowsByPosition)
+TEST_F(MG_SezioneTest, SavingWritesTheOperationRowsOfTheGridRowsChanged)
 {
     MG_Sezione *m = apriMG(Sezione::Veic);
     ASSERT_TRUE(m);
-    // five stored rows, in order of position and code: (1 R13) (2 D1) (2 d15) (3 D10) (4 R1)
+    // five stored rows, in order of position and code: (1 R13) (2 D1) (2 d15) (3 D10) (4 R1); no grid
+    // shows d15 (codes compare exactly) nor position 4
     metti(m, 1, "R1", 7.0);
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
-    // four positive grid rows in walk order take the first four stored rows, the fifth is deleted
-    EXPECT_EQ(operazioni(kVeic, 1), (QStringList{"1 1 R1 7 1", "2 1 R13 2 2", "3 2 D1 5 2", "4 3 D10 4 1"}));
+    // the grid row entered adds its row; the others, and those no grid shows, stay as stored
+    EXPECT_EQ(operazioni(kVeic, 1), (QStringList{"1 1 R13 2 2", "2 2 D1 5 2", "3 2 d15 3 1", "4 3 D10 4 1",
+                                                 "5 4 R1 1 1", "6 1 R1 7 1"}));
     EXPECT_FALSE(m->slb(0)->Enabled());
     EXPECT_EQ(codici(m).first(), QStringLiteral("160104:20")); // a stored module keeps its mark
 
-    // more positive rows than stored ones: the rest are added; the same code in both disposal
-    // grids gives one row per position
+    // the same code in both disposal grids gives one row per position
     metti(m, 2, "D9", 1.25, 2);
     metti(m, 3, "D9", 3.0);
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const QStringList righe = operazioni(kVeic, 1);
-    ASSERT_EQ(righe.size(), 6);
-    EXPECT_EQ(righe.mid(0, 4), (QStringList{"1 1 R1 7 1", "2 1 R13 2 2", "3 2 D1 5 2", "4 2 D9 1.25 2"}));
-    EXPECT_TRUE(righe[4].endsWith(QStringLiteral(" 3 D9 3 1"))) << righe[4].toStdString();
-    EXPECT_TRUE(righe[5].endsWith(QStringLiteral(" 3 D10 4 1"))) << righe[5].toStdString();
+    ASSERT_EQ(righe.size(), 8);
+    EXPECT_EQ(righe.mid(6), (QStringList{"7 2 D9 1.25 2", "8 3 D9 3 1"}));
 
     // the module row: values, landfill units always tonnes, classes; the reload shows them
     m->slt(1)->setValue(Value(2.5));
@@ -626,13 +626,13 @@ TEST_F(MG_SezioneTest, SavingReusesTheStoredOperationRowsByPosition)
     EXPECT_EQ(quantita(m, 3, "D9").toDouble(), 3.0);
     EXPECT_EQ(quantita(m, 2, "D9", 3).toLong(), 2);
 
-    // no positive grid row left: every operation row goes
+    // no positive grid row left: every operation row the grids show goes, the others stay
     for (int g = 0; g < 3; ++g)
         for (int r = 1; r <= m->slg(g)->Rows(); ++r)
             m->slg(g)->setTextMatrix(r, 2, Value(0.0));
     m->setModificato();
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
-    EXPECT_TRUE(operazioni(kVeic, 1).isEmpty());
+    EXPECT_EQ(operazioni(kVeic, 1), (QStringList{"3 2 d15 3 1", "5 4 R1 1 1"}));
     apriFinestra(100);
 }
 

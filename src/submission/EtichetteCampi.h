@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SubmissionRecord.h"
+
+#include <QString>
+
+namespace submission {
+
+// The field of a value that the file cannot carry, named as the user sees it on the card or module
+// that holds it: its label in quotes, and where the card shows one label twice or the value stands
+// in a grid, the frame, tab or grid row in brackets ("\"Via\" (Sede legale)", "\"Quantità\"
+// (Operazioni di recupero, riga R4)"); a unit cell as the unit of its quantity. The checks' report
+// puts it after "del campo".
+QString etichettaCampo(const FieldError &e);
+
+} // namespace submission
