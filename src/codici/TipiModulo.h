@@ -34,3 +34,25 @@ inline QString sqlTipoMod(TipoModuloInt t)
 {
     return QString::number(valoreTipoMod(t));
 }
+
+// The kinds of the modules of a vehicle, packaging or electrical-equipment card, in the order the
+// card lists them.
+constexpr TipoModulo kTipiModuloSezione[] = {TipoModulo::RT, TipoModulo::DR, TipoModulo::TE, TipoModulo::MG};
+
+// The short name of a kind, as the forms, the prints and the checks name its modules.
+constexpr const char *siglaTipoMod(TipoModulo t)
+{
+    switch (t) {
+    case TipoModulo::RT:
+        return "RT";
+    case TipoModulo::DR:
+        return "DR";
+    case TipoModulo::TE:
+        return "TE";
+    case TipoModulo::MG:
+        return "MG";
+    case TipoModulo::RE:
+        return "RE";
+    }
+    return "";
+}
