@@ -25,6 +25,12 @@ constexpr qint32 valoreTipoMod(TipoModuloInt t)
     return static_cast<qint32>(t);
 }
 
+// Whether a stored value names a kind of TipoModulo (the intermediation kinds are among them).
+constexpr bool valoreDiTipoMod(qint64 v)
+{
+    return v >= valoreTipoMod(TipoModulo::RT) && v <= valoreTipoMod(TipoModulo::RE);
+}
+
 // The stored value as SQL text, for a query that names a fixed kind in its text.
 inline QString sqlTipoMod(TipoModulo t)
 {
@@ -55,4 +61,8 @@ constexpr const char *siglaTipoMod(TipoModulo t)
         return "RE";
     }
     return "";
+}
+constexpr const char *siglaTipoMod(TipoModuloInt t)
+{
+    return t == TipoModuloInt::UO ? "UO" : "UD";
 }
