@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "Format.h"
 #include "Recordset.h"
 #include "SubmissionLayout.h"
 #include "expClass.h"
@@ -65,7 +66,14 @@ void ImportaFile::chiudiDichiarazione()
     m_dichiarazione->commit();
     m_dichiarazione.reset();
     if (++m_nelLotto >= m_lottoDichiarazioni || m_inizioLotto.elapsed() >= m_lottoMillisecondi)
-        chiudiLotto();
+        passaLotto();
+}
+
+void ImportaFile::passaLotto()
+{
+    chiudiLotto();
+    // another copy waiting to write takes its turn before the next batch holds the lock again
+    Connection::lasciaPassare();
 }
 
 void ImportaFile::annullaDichiarazione()
@@ -102,6 +110,7 @@ bool ImportaFile::importa(QIODevice &device)
     m_annullata = false;
     m_errore.clear();
     m_righe = 0;
+    m_inCorso.clear();
     RigheFile file(device);
     QByteArray riga;
     file.leggi(riga); // the header
@@ -113,6 +122,8 @@ bool ImportaFile::importa(QIODevice &device)
                 break;
             const RecordLayout *layout = recordLayout(tipo);
             QByteArray gestito = tipo;
+            m_inCorso = {{tipo, m_righe + 2}};
+            m_tabellaErrore.clear();
             if (tipo == "AA" && layout) {
                 chiudiDichiarazione();
                 m_stato.dichiarazione = leggiAA(riga, file, fine);
@@ -165,16 +176,18 @@ bool ImportaFile::importa(QIODevice &device)
             QString causa = e.description();
             while (causa.endsWith(u'.'))
                 causa.chop(1);
+            qint64 numeroRiga = m_righe + 2;
+            const QString campo = campoInErrore(numeroRiga);
             m_errore =
-                QStringLiteral("Importazione interrotta alla riga n. %1: %2. La dichiarazione in corso "
+                QStringLiteral("Importazione interrotta alla riga n. %1%2: %3. La dichiarazione in corso "
                                "non è stata importata.")
-                    .arg(m_righe + 2)
-                    .arg(causa);
+                    .arg(numeroRiga)
+                    .arg(campo.isEmpty() ? QString() : QStringLiteral(" (") + campo + u')', causa);
             if (perse == 1)
                 m_errore += QString::fromUtf8(" Non è stata salvata neppure la dichiarazione precedente.");
             else if (perse > 1)
                 m_errore += QStringLiteral(" Non sono state salvate neppure le %1 dichiarazioni precedenti.")
-                                .arg(perse);
+                                .arg(conteggio(perse));
             return false;
         }
     }
@@ -207,8 +220,43 @@ qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const cha
     valori.reserve(colonne.size());
     for (const auto &c : colonne)
         valori << c.second;
-    m_cnn.execute(*sql, valori);
+    try {
+        m_cnn.execute(*sql, valori);
+    } catch (const AppError &) {
+        // which value the table refused, by the rules its columns store values by
+        for (const auto &c : colonne) {
+            const QString colonna = QLatin1String(c.first);
+            try {
+                Connection::applyColumnRules(m_cnn.columnType(QLatin1String(tabella), colonna), colonna,
+                                             c.second);
+            } catch (const AppError &) {
+                m_tabellaErrore = tabella;
+                m_colonnaErrore = colonna;
+                break;
+            }
+        }
+        throw;
+    }
     return sqlite3_last_insert_rowid(m_cnn.handle());
+}
+
+QString ImportaFile::campoInErrore(qint64 &riga) const
+{
+    if (m_tabellaErrore.isEmpty())
+        return QString();
+    for (const auto &[tipo, rigaRecord] : m_inCorso) {
+        const RecordLayout *l = recordLayout(tipo);
+        if (!l || qstrcmp(l->tabella, m_tabellaErrore) != 0)
+            continue;
+        for (const FieldSpec &f : l->fields)
+            if (QString::fromLatin1(f.colonna).compare(m_colonnaErrore, Qt::CaseInsensitive) == 0) {
+                riga = rigaRecord;
+                return QStringLiteral("record %1, campo %2")
+                    .arg(QString::fromLatin1(tipo), QString::fromLatin1(f.name));
+            }
+    }
+    return QStringLiteral("colonna %1 della tabella %2")
+        .arg(m_colonnaErrore, QString::fromLatin1(m_tabellaErrore));
 }
 
 bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc,
@@ -265,7 +313,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     if (duplicata(codFisc, prv, com, ragSoc, via, civico)) {
         ++m_scartate;
         if (m_inizioLotto.elapsed() >= m_lottoMillisecondi)
-            chiudiLotto();
+            passaLotto();
         return 0;
     }
     QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)},
@@ -292,6 +340,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
         fine = true;
         return 0;
     }
+    m_inCorso.append({"AB", m_righe + 2});
     CampiRecord b(ab, *recordLayout("AB"));
     b.salta(8);
     for (const char *n : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData"})

@@ -99,11 +99,9 @@ const FieldSpec &CampiRecord::prossimo(std::initializer_list<FieldKind> kinds)
     throw std::logic_error("record field read as another kind");
 }
 
-namespace {
-
 // A text field as stored: control characters (a NUL, a tab, ...) are dropped as the line breaks
 // are, so no text is cut at a NUL or carries invisible characters into the database.
-QString testoDi(QByteArrayView raw)
+QString testoCampo(QByteArrayView raw)
 {
     // most fields are plain printable ASCII: no control character to drop, and the space the
     // only blank to trim
@@ -120,11 +118,9 @@ QString testoDi(QByteArrayView raw)
     return std::move(t).trimmed();
 }
 
-} // namespace
-
 QString CampiRecord::codiceFiscale() const
 {
-    return testoDi(grezzo(m_layout.fields[2]));
+    return testoCampo(grezzo(m_layout.fields[2]));
 }
 
 CampiRecord &CampiRecord::salta(int n)
@@ -135,7 +131,7 @@ CampiRecord &CampiRecord::salta(int n)
 
 QString CampiRecord::testo()
 {
-    return testoDi(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed})));
+    return testoCampo(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed})));
 }
 
 Value CampiRecord::testoNull()

@@ -44,6 +44,9 @@ private:
     bool m_errore = false;
 };
 
+// A text field as the reader stores it: its control characters dropped, trimmed at both ends.
+QString testoCampo(QByteArrayView raw);
+
 // What a date field "yyyymmdd" holds: nothing when it is not 8 digits or is "00000000"; otherwise
 // the day it names, an invalid date when that day does not exist (20150230, month 13).
 std::optional<QDate> giornoCampoData(QByteArrayView raw);
