@@ -110,7 +110,7 @@ bool ImportaFile::importa(QIODevice &device)
     m_annullata = false;
     m_errore.clear();
     m_righe = 0;
-    m_inCorso.clear();
+    m_nInCorso = 0;
     RigheFile file(device);
     QByteArray riga;
     file.leggi(riga); // the header
@@ -122,7 +122,9 @@ bool ImportaFile::importa(QIODevice &device)
                 break;
             const RecordLayout *layout = recordLayout(tipo);
             QByteArray gestito = tipo;
-            m_inCorso = {{tipo, m_righe + 2}};
+            m_inCorso[0].tipo = tipo;
+            m_inCorso[0].riga = m_righe + 2;
+            m_nInCorso = 1;
             m_tabellaErrore.clear();
             if (tipo == "AA" && layout) {
                 chiudiDichiarazione();
@@ -198,11 +200,24 @@ qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const cha
 {
     // The names of the table and of its columns key the text of the insert, built once, whose prepared
     // statement the connection keeps.
-    QByteArray chiave(tabella);
+    quint64 chiave = quintptr(tabella);
     for (const auto &c : colonne)
-        chiave.append(',').append(c.first);
-    auto sql = m_insert.constFind(chiave);
-    if (sql == m_insert.constEnd()) {
+        chiave = chiave * 1099511628211ULL ^ quintptr(c.first);
+    const QString *sql = nullptr;
+    for (auto it = m_insert.constFind(chiave); it != m_insert.constEnd() && it.key() == chiave; ++it) {
+        const Insert &i = it.value();
+        if (i.tabella != tabella || i.colonne.size() != colonne.size())
+            continue;
+        bool uguali = true;
+        for (qsizetype k = 0; k < colonne.size() && uguali; ++k)
+            uguali = i.colonne[k] == colonne[k].first;
+        if (uguali) {
+            sql = &i.sql;
+            break;
+        }
+    }
+    if (!sql) {
+        Insert i{tabella, {}, {}};
         QString nomi, segni;
         for (const auto &c : colonne) {
             if (!nomi.isEmpty()) {
@@ -211,10 +226,10 @@ qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const cha
             }
             nomi += QLatin1String(c.first);
             segni += QLatin1Char('?');
+            i.colonne.append(c.first);
         }
-        sql = m_insert.insert(
-            chiave,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni));
+        i.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni);
+        sql = &m_insert.insert(chiave, std::move(i)).value().sql;
     }
     QList<Value> valori;
     valori.reserve(colonne.size());
@@ -244,7 +259,9 @@ QString ImportaFile::campoInErrore(qint64 &riga) const
 {
     if (m_tabellaErrore.isEmpty())
         return QString();
-    for (const auto &[tipo, rigaRecord] : m_inCorso) {
+    for (int i = 0; i < m_nInCorso; ++i) {
+        const QByteArray &tipo = m_inCorso[size_t(i)].tipo;
+        const qint64 rigaRecord = m_inCorso[size_t(i)].riga;
         const RecordLayout *l = recordLayout(tipo);
         if (!l || qstrcmp(l->tabella, m_tabellaErrore) != 0)
             continue;
@@ -340,7 +357,9 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
         fine = true;
         return 0;
     }
-    m_inCorso.append({"AB", m_righe + 2});
+    m_inCorso[1].tipo = "AB";
+    m_inCorso[1].riga = m_righe + 2;
+    m_nInCorso = 2;
     CampiRecord b(ab, *recordLayout("AB"));
     b.salta(8);
     for (const char *n : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData"})

@@ -221,7 +221,13 @@ private:
     bool m_annullata = false;
     QString m_errore;
     // the records in hand (a declaration's AA and the AB read with it), with their lines
-    QVector<QPair<QByteArray, qint64>> m_inCorso;
+    struct RecordInCorso
+    {
+        QByteArray tipo;
+        qint64 riga = 0;
+    };
+    std::array<RecordInCorso, 2> m_inCorso;
+    int m_nInCorso = 0;
     // the table and column of the value that the last failed insert could not store
     QByteArray m_tabellaErrore;
     QString m_colonnaErrore;
@@ -231,10 +237,18 @@ private:
     QElapsedTimer m_inizioLotto;
     qint32 m_nelLotto = 0;
     bool m_contata = false; // the declaration in progress is counted among the imported
-    qint32 m_lottoDichiarazioni = 1000;
+    // a batch is about a second of work: the count only bounds it on a very fast machine
+    qint32 m_lottoDichiarazioni = 20000;
     qint32 m_lottoMillisecondi = 1000;
-    // the text of each insert, by the names of its table and columns
-    QHash<QByteArray, QString> m_insert;
+    // the text of each insert, by the names of its table and columns: the names are constant
+    // texts, so their addresses tell them apart (compared whole on a match of the hash)
+    struct Insert
+    {
+        const char *tabella;
+        QVector<const char *> colonne;
+        QString sql;
+    };
+    QMultiHash<quint64, Insert> m_insert;
     // the texts of the materials updates, by their table, key and slot map
     QHash<QByteArray, QString> m_materialiSql;
     // the duplicate check's texts, by the set of blank fields

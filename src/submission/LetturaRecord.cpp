@@ -35,11 +35,19 @@ bool RigheFile::riempi()
 
 bool RigheFile::leggi(QByteArray &riga)
 {
+    QByteArrayView vista;
+    const bool letta = leggi(vista);
+    riga = vista.toByteArray();
+    return letta;
+}
+
+bool RigheFile::leggi(QByteArrayView &riga)
+{
     // hands out the line from m_pos to `fine` (without a CR before it), cut to the longest kept
     const auto consegna = [&](qsizetype fine, qsizetype dopo) {
         if (fine > m_pos && m_dati[fine - 1] == '\r')
             --fine;
-        riga = m_dati.mid(m_pos, qMin(fine - m_pos, LungaMassima + 1));
+        riga = QByteArrayView(m_dati).sliced(m_pos, qMin(fine - m_pos, LungaMassima + 1));
         m_pos = dopo;
         return true;
     };
@@ -64,7 +72,7 @@ bool RigheFile::leggi(QByteArray &riga)
         if (!riempi()) {
             // the last line, without a line feed after it
             if (m_salta || m_pos >= m_dati.size()) {
-                riga.clear();
+                riga = QByteArrayView();
                 return false;
             }
             return consegna(m_dati.size(), m_dati.size());

@@ -27,6 +27,8 @@ public:
 
     // The next line into `riga`; False at the end of the file.
     bool leggi(QByteArray &riga);
+    // The same without a copy: `riga` views the reader's buffer and holds until the next reading.
+    bool leggi(QByteArrayView &riga);
     // The record type of a line: its first two characters, or empty for a line shorter than 4.
     static QByteArray tipo(const QByteArray &riga);
     // True when the device failed to give its bytes (the lines read end there).

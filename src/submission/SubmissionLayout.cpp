@@ -388,7 +388,7 @@ const QVector<RecordLayout> &recordLayouts()
     return all;
 }
 
-const RecordLayout *recordLayout(const QByteArray &type)
+const RecordLayout *recordLayout(QByteArrayView type)
 {
     // two capital letters index a table of 26 x 26 entries
     static const std::array<const RecordLayout *, 26 * 26> byType = [] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QVector>
 
 // The layout of the ".000" submission file: one table of record types, each with its fields in
@@ -49,7 +50,7 @@ struct RecordLayout
 // Every record type of the file, the header first, then in counter order.
 const QVector<RecordLayout> &recordLayouts();
 // The layout of a type, or null when the type is unknown.
-const RecordLayout *recordLayout(const QByteArray &type);
+const RecordLayout *recordLayout(QByteArrayView type);
 
 // The 41 characters that start every record but the header: type, year, tax code, stamp (its digits).
 constexpr int KeyPrefixLength = 41;

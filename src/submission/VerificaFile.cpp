@@ -16,37 +16,26 @@ namespace submission {
 
 namespace {
 
-// Characters from position 4 that a record shares with the line before it: the declaration key (37),
-// and with it the card number and waste code (49), the section code and category (44) or the
-// vehicle card kind (41). The packaging and materials records have rules of their own.
-int confrontoFisso(const QByteArray &tipo)
+// Characters from position 4 that a record shares with the line before it, by the record's counter:
+// the declaration key (37), and with it the card number and waste code (49), the section code and
+// category (44) or the vehicle card kind (41). AA starts a declaration; the packaging and materials
+// records have rules of their own.
+constexpr std::array<int, CounterCount> kConfronto = {0,  37, 37, 49, 49, 49, 49,
+                                                      37, 49,                 // AA AB BA BB BC BD BE DA DB
+                                                      37, 44, 44, 44, 44, 44, // RA RB RC RD RE RF
+                                                      37, 41, 41, 41, 41, 41, // VC VD VE VF VG VH
+                                                      0,  0,  0,  0,  0,  0,  0}; // IA IB IC ID IE IF MA
+
+// The part of a line QByteArray::mid would give, without a copy.
+QByteArrayView parte(QByteArrayView riga, qsizetype da, qsizetype n)
 {
-    static const struct
-    {
-        const char *tipo;
-        int lunghezza;
-    } regole[] = {{"AB", 37}, {"BA", 37}, {"BB", 49}, {"BC", 49}, {"BD", 49}, {"BE", 49}, {"DA", 37},
-                  {"DB", 49}, {"RA", 37}, {"RB", 44}, {"RC", 44}, {"RD", 44}, {"RE", 44}, {"RF", 44},
-                  {"VC", 37}, {"VD", 41}, {"VE", 41}, {"VF", 41}, {"VG", 41}, {"VH", 41}};
-    for (const auto &r : regole)
-        if (tipo == r.tipo)
-            return r.lunghezza;
-    return 0;
+    da = qMin(da, riga.size());
+    return QByteArrayView(riga).sliced(da, qMin(n, riga.size() - da));
 }
 
-// A module record keyed by card number and waste code must follow a record of its own section: the
-// same card number and waste code on a card of the other section would hang it on the wrong card.
-// Refusing such a file here is deliberate: the import could not tell which card the module is of.
-bool sezioneDiversa(const QByteArray &tipo, const QByteArray &precedente)
+qint64 numeroIn(QByteArrayView riga, int start, int width)
 {
-    if (confrontoFisso(tipo) != 49)
-        return false;
-    return precedente.left(1) != tipo.left(1);
-}
-
-qint64 numeroIn(const QByteArray &riga, int start, int width)
-{
-    const QByteArray t = riga.mid(start - 1, width).trimmed();
+    const QByteArray t = riga.sliced(start - 1, width).trimmed().toByteArray();
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     return ok && n >= 0 ? n : 0;
@@ -198,12 +187,12 @@ QString esame(const Controllo &c, QByteArrayView v, int &codice)
 
 // Checks the fields of a line of a known type and of its layout's length; on the first one that
 // does not hold what it should, fills the refusal (code, record, field, detail) and answers false.
-bool campiValidi(const QByteArray &riga, const RecordLayout &layout, const QVector<Controllo> &controlli,
+bool campiValidi(QByteArrayView riga, const RecordLayout &layout, const QVector<Controllo> &controlli,
                  VerificaFile::Esito &e)
 {
     for (const Controllo &c : controlli) {
         const FieldSpec &f = *c.campo;
-        const QByteArrayView v = QByteArrayView(riga).sliced(f.start - 1, f.width);
+        const QByteArrayView v = riga.sliced(f.start - 1, f.width);
         int codice = 11;
         const QString motivo = esame(c, v, codice);
         if (motivo.isEmpty())
@@ -252,52 +241,55 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
         e.errore = QStringLiteral("Errore di lettura del file: %1").arg(device.errorString());
         return e;
     };
-    QByteArray riga;
-    file.leggi(riga);
+    QByteArray testa;
+    file.leggi(testa);
     if (file.erroreLettura())
         return errore();
     const RecordLayout &testata = *recordLayout("XX");
-    if (riga.size() != HeaderLength) {
+    if (testa.size() != HeaderLength) {
         e.codice = 1;
         return e;
     }
-    if (!riga.startsWith("XX;6.00/14;")) {
+    if (!testa.startsWith("XX;6.00/14;")) {
         e.codice = 2;
         return e;
     }
-    if (riga.mid(11, 2) != "01") {
+    if (testa.mid(11, 2) != "01") {
         e.codice = 3;
         return e;
     }
     const Controlli controlli = controlliDi(m_cnn);
-    if (!campiValidi(riga, testata, controlli[CounterCount], e))
+    if (!campiValidi(testa, testata, controlli[CounterCount], e))
         return e;
     // the counts follow the total, one field each, in the order of the counters
     int campoTotale = 0;
     while (qstrcmp(testata.fields[campoTotale].name, "totaleRecord") != 0)
         ++campoTotale;
     const FieldSpec &fTotale = testata.fields[campoTotale];
-    e.totale = numeroIn(riga, fTotale.start, fTotale.width);
+    e.totale = numeroIn(testa, fTotale.start, fTotale.width);
     std::array<qint64, CounterCount> restanti{};
     for (int k = 0; k < CounterCount; ++k) {
         const FieldSpec &f = testata.fields[campoTotale + 1 + k];
-        restanti[size_t(k)] = numeroIn(riga, f.start, f.width);
+        restanti[size_t(k)] = numeroIn(testa, f.start, f.width);
     }
-    const int controllo = codiceControllo(riga.left(HeaderLeadLength), e.totale);
+    const int controllo = codiceControllo(testa.left(HeaderLeadLength), e.totale);
     const FieldSpec &fControllo = testata.fields.last();
-    e.controlloDiverso = numeroIn(riga, fControllo.start + 4, 4) != controllo;
+    e.controlloDiverso = numeroIn(testa, fControllo.start + 4, 4) != controllo;
     if (m_totale)
         m_totale(e.totale);
 
+    // the characters of the previous line that a record is compared with (the first 67 at most)
     QByteArray precedente(50, ' ');
-    QByteArray tipoPrecedente;
+    char sezionePrecedente = ' '; // the first letter of the previous record's type
     bool marcaIA = false;
     qint64 letti = 0;
     bool erroreRecord = false;
-    while (file.leggi(riga)) {
-        const QByteArray tipo = RigheFile::tipo(riga);
-        if (tipo.isEmpty())
-            break;
+    QByteArrayView vista; // the line read, in the reader's buffer
+    while (file.leggi(vista)) {
+        if (vista.size() < 4)
+            break; // no record type: the end of the records
+        const QByteArrayView riga = vista;
+        const QByteArrayView tipo = riga.first(2);
         if (++letti > e.totale)
             break;
         if (m_avanzamento)
@@ -323,7 +315,7 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
             erroreRecord = true;
             break;
         }
-        if (tipo == "AA") {
+        if (layout->counter == 0) { // AA
             if (numeroIn(riga, 4, 4) != m_anno) {
                 e.codice = 7;
                 erroreRecord = true;
@@ -332,14 +324,14 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
             ++e.dichiarazioni;
             marcaIA = false;
         } else {
-            int confronto = confrontoFisso(tipo);
+            int confronto = kConfronto[size_t(layout->counter)];
             if (tipo == "IA") {
                 confronto = marcaIA ? 64 : 37;
                 marcaIA = true;
             } else if (tipo[0] == 'I') {
                 confronto = marcaIA ? 37 : 64;
             } else if (tipo == "MA") {
-                const QByteArray sezione = riga.mid(41, 3);
+                const QByteArrayView sezione = parte(riga, 41, 3);
                 if (sezione == "RIF")
                     confronto = 37;
                 else if (sezione == "IMB")
@@ -351,15 +343,20 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
                 else
                     confronto = 64;
             }
-            if (riga.mid(3, confronto) != precedente.mid(3, confronto) ||
-                sezioneDiversa(tipo, tipoPrecedente)) {
+            // A module record keyed by card number and waste code must also follow a record of its
+            // own section: the same card number and waste code on a card of the other section would
+            // hang it on the wrong card. Refusing such a file here is deliberate: the import could
+            // not tell which card the module is of.
+            const bool sezioneDiversa =
+                kConfronto[size_t(layout->counter)] == 49 && sezionePrecedente != tipo[0];
+            if (parte(riga, 3, confronto) != parte(precedente, 3, confronto) || sezioneDiversa) {
                 e.codice = 8;
                 erroreRecord = true;
                 break;
             }
         }
-        precedente = riga;
-        tipoPrecedente = tipo;
+        precedente = riga.first(qMin<qsizetype>(riga.size(), 3 + 64)).toByteArray();
+        sezionePrecedente = tipo[0];
     }
     if (file.erroreLettura())
         return errore();
