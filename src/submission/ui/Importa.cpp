@@ -447,16 +447,18 @@ void Importa::importaFile()
         m_slt[Scartate]->setValue(Value(lettore.scartate()));
     };
     collegaAnagrafica(lettore);
-    // the counters are redrawn at the display's pace; the event loop (the repaint, "Annulla") runs
-    // every few milliseconds, from the first line on; the stop is looked at after every line
+    // the stop is looked at after every line; the event loop (the repaint, "Annulla") runs every few
+    // milliseconds from the first line on, the counters redrawn there at the display's pace: the clock
+    // is read once a line (a reading may cost as much as a line's own work where it is a system call)
     CadenzaVista cadenza;
     CadenzaVista eventi(CadenzaVista::kEventi, true);
     lettore.setAvanzamento([&](qint64 righe) {
         lette = righe;
-        if (cadenza.tocca())
-            mostra();
-        if (eventi.tocca())
+        if (eventi.tocca()) {
+            if (cadenza.tocca())
+                mostra();
             QCoreApplication::processEvents();
+        }
         return !m_cancel;
     });
     const bool ok = lettore.importa(*copia);
