@@ -1,5 +1,6 @@
 #include "TestoIncollato.h"
 
+#include "Format.h"
 #include "MessageBoxes.h"
 
 #include <QStringList>
@@ -121,7 +122,7 @@ QString TestoIncollato::avviso() const
     if (!m_tolti.isEmpty())
         righe << QStringLiteral("caratteri non ammessi, tolti: ") + m_tolti.join(u' ');
     if (m_oltre > 0)
-        righe << QStringLiteral("caratteri oltre la lunghezza del campo, tolti: %1").arg(m_oltre);
+        righe << QStringLiteral("caratteri oltre la lunghezza del campo, tolti: ") + conteggio(m_oltre);
     return righe.join(u'\r');
 }
 

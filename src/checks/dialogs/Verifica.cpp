@@ -2,6 +2,7 @@
 
 #include "CheckReport.h"
 #include "Fonts.h"
+#include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "NullValues.h"
@@ -341,7 +342,7 @@ void Verifica::mostraConteggi(const ConteggiVerifica &c)
     m_nonConsiderate->setCaption(
         c.nonConsiderate == 1
             ? QStringLiteral("Una dichiarazione non considerata: comune sconosciuto (vedi file errori)")
-            : QString::number(c.nonConsiderate) +
+            : conteggio(c.nonConsiderate) +
                   QStringLiteral(" dichiarazioni non considerate: comune sconosciuto (vedi file errori)"));
     m_nonConsiderate->setVisible(c.nonConsiderate > 0);
 }
