@@ -6,22 +6,120 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace {
+
+bool g_deliveringAutoTab = false;
+
+// Watches the key that follows an automatic move: a Return or a Tab pressed on the control the move
+// reached is taken; any other key, or a click, ends the watch.
+class DopoSpostamento : public QObject
+{
+public:
+    static DopoSpostamento &instance()
+    {
+        static auto *d = new DopoSpostamento(qApp);
+        return *d;
+    }
+    void arrivato(QWidget *dove)
+    {
+        m_dove = dove;
+        m_preso = 0;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (!event->spontaneous())
+                return false; // the program's own keys (a queued Tab, a replayed character)
+            if (isModifier(ke->key()))
+                return false;
+            if (m_dove && watched == QApplication::focusWidget()) {
+                const bool stessoSpostamento = watched == m_dove.data() && stessoTasto(ke);
+                m_dove = nullptr;
+                if (stessoSpostamento) {
+                    m_preso = ke->key();
+                    return true;
+                }
+            }
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (m_preso != 0 && ke->key() == m_preso && event->spontaneous()) {
+                m_preso = 0;
+                return true; // the release of the key taken
+            }
+            return false;
+        }
+        case QEvent::ShortcutOverride: {
+            // a key that a shortcut takes never arrives as a key press: it ends the watch here
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (event->spontaneous() && !isModifier(ke->key()) && !stessoTasto(ke))
+                m_dove = nullptr;
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+            m_dove = nullptr;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    explicit DopoSpostamento(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    // Return, Enter or Tab, alone and not repeated: the keys that end a field.
+    static bool stessoTasto(const QKeyEvent *ke)
+    {
+        return !ke->isAutoRepeat() && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+               (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Tab);
+    }
+    static bool isModifier(int key)
+    {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+               key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+    }
+
+    QPointer<QWidget> m_dove; // where the automatic move took the focus
+    int m_preso = 0;          // the key taken as that move, until its release
+};
+
+void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
+{
+    QPointer<QWidget> target = QApplication::focusWidget();
+    if (!target)
+        return;
+    const QString text = key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    g_deliveringAutoTab = automatic;
+    QApplication::sendEvent(target, &press);
+    g_deliveringAutoTab = false;
+    if (target) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(target, &release);
+    }
+    if (automatic && QApplication::focusWidget() != target.data())
+        DopoSpostamento::instance().arrivato(QApplication::focusWidget());
+}
+
+} // namespace
+
 void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QMetaObject::invokeMethod(
-        qApp,
-        [key, modifiers]() {
-            QPointer<QWidget> target = QApplication::focusWidget();
-            if (!target)
-                return;
-            const QString text =
-                key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t") : QString();
-            QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-            QApplication::sendEvent(target, &press);
-            if (target) {
-                QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-                QApplication::sendEvent(target, &release);
-            }
-        },
-        Qt::QueuedConnection);
+        qApp, [key, modifiers]() { deliver(key, modifiers, false); }, Qt::QueuedConnection);
+}
+
+void KeyQueue::sendAutoTab()
+{
+    QMetaObject::invokeMethod(
+        qApp, []() { deliver(Qt::Key_Tab, Qt::NoModifier, true); }, Qt::QueuedConnection);
+}
+
+bool KeyQueue::deliveringAutoTab()
+{
+    return g_deliveringAutoTab;
 }
