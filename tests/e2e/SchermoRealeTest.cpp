@@ -31,6 +31,7 @@
 #include "Tastiera.h"
 #include "UO_UD.h"
 #include "comboCom.h"
+#include "comboKgt.h"
 #include "expForm.h"
 #include "fndBar.h"
 #include "hNav.h"
@@ -1065,6 +1066,27 @@ TEST_P(QuantitaNellaForma, QuantityIsStoredAsTyped)
         EXPECT_EQ(box1->Value(), Value(1500.25));
         EXPECT_EQ(box2->Value(), Value(0.5));
         EXPECT_EQ(box1->Text(), QStringLiteral("1.500,250"));
+        // a fourth decimal is refused and said; the focus stays in the box, the unit untouched
+        auto *mat = static_cast<SA_MAT *>(finestra);
+        slxText *box3 = mat->slt(1);
+        const int unita = mat->kgt(1)->Value();
+        frmMain->statusBar()->clearMessage();
+        attiva();
+        clicca(box3, box3->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([box3]() { return haFuoco(box3); }, 3000));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                 QStringLiteral("7,5556")});
+        EXPECT_TRUE(QTest::qWaitFor([box3]() { return box3->Text() == QStringLiteral("7,555"); }, 3000))
+            << box3->Text().toStdString();
+        EXPECT_TRUE(haFuoco(box3)) << "the refused decimal moved the focus";
+        EXPECT_EQ(frmMain->statusBar()->currentMessage(),
+                  QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali."));
+        EXPECT_EQ(mat->kgt(1)->Value(), unita);
+        QTest::qWait(300); // the word beside the box painted
+        sulloSchermo(frmMain, QStringLiteral("quantita-mat-quarto-decimale"));
+        premi(QStringLiteral("Tab"));
+        flushEvents();
+        EXPECT_EQ(box3->Value(), Value(7.555));
     }
     sulloSchermo(finestra, QStringLiteral("quantita-") + nome);
     if (finestra->modificato())
