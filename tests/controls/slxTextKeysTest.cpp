@@ -622,6 +622,16 @@ TEST_F(TextKeysTest, ReturnRightAfterAnAutomaticMoveIsThatSameMove)
         EXPECT_EQ(m_next->Text(), QStringLiteral("0141"));
         EXPECT_TRUE(hasFocusWithin(third));
     }
+    // a Return typed so fast that it reaches the full box before the automatic move is made: still
+    // one move, not two
+    focusOn(m_field);
+    for (QChar ch : QStringLiteral("66121"))
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(movedOn()) << "a Return pressed before the automatic move arrived made a second move";
+    typeKeys(QStringLiteral("0141{ENTER}"));
+    EXPECT_EQ(m_next->Text(), QStringLiteral("0141"));
     // a key between: the Return after it is a Return of its own
     focusOn(m_field);
     typeKeys(QStringLiteral("66121"));

@@ -8,10 +8,10 @@
 
 namespace {
 
-bool g_deliveringAutoTab = false;
-
 // Watches the key that follows an automatic move: a Return or a Tab pressed on the control the move
-// reached is taken; any other key, or a click, ends the watch.
+// reached is taken; any other key, or a click, ends the watch. The watch starts as soon as the move
+// is asked for: a Return typed fast enough reaches the full box before the move is made, and is that
+// move all the same.
 class DopoSpostamento : public QObject
 {
 public:
@@ -20,11 +20,15 @@ public:
         static auto *d = new DopoSpostamento(qApp);
         return *d;
     }
-    void arrivato(QWidget *dove)
+    // The move is asked for from `da`, and not yet made.
+    void inAttesa(QWidget *da)
     {
-        m_dove = dove;
-        m_preso = 0;
+        m_dove = da;
+        m_finita = false;
     }
+    // The move was made to `dove`: the watch goes on there, unless it ended before (the key was
+    // taken already, or another key or a click came first).
+    void arrivato(QWidget *dove) { m_dove = m_finita ? nullptr : dove; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -38,7 +42,7 @@ protected:
                 return false;
             if (m_dove && watched == QApplication::focusWidget()) {
                 const bool stessoSpostamento = watched == m_dove.data() && stessoTasto(ke);
-                m_dove = nullptr;
+                fine();
                 if (stessoSpostamento) {
                     m_preso = ke->key();
                     return true;
@@ -58,11 +62,11 @@ protected:
             // a key that a shortcut takes never arrives as a key press: it ends the watch here
             auto *ke = static_cast<QKeyEvent *>(event);
             if (event->spontaneous() && !isModifier(ke->key()) && !stessoTasto(ke))
-                m_dove = nullptr;
+                fine();
             return false;
         }
         case QEvent::MouseButtonPress:
-            m_dove = nullptr;
+            fine();
             return false;
         default:
             return false;
@@ -71,6 +75,11 @@ protected:
 
 private:
     explicit DopoSpostamento(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    void fine()
+    {
+        m_dove = nullptr;
+        m_finita = true;
+    }
     // Return, Enter or Tab, alone and not repeated: the keys that end a field.
     static bool stessoTasto(const QKeyEvent *ke)
     {
@@ -83,8 +92,9 @@ private:
                key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
     }
 
-    QPointer<QWidget> m_dove; // where the automatic move took the focus
+    QPointer<QWidget> m_dove; // where the automatic move took the focus, or is to take it from
     int m_preso = 0;          // the key taken as that move, until its release
+    bool m_finita = false;    // the watch ended (before the move was made, when it is pending)
 };
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
@@ -94,15 +104,15 @@ void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
         return;
     const QString text = key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t") : QString();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    g_deliveringAutoTab = automatic;
     QApplication::sendEvent(target, &press);
-    g_deliveringAutoTab = false;
     if (target) {
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(target, &release);
     }
-    if (automatic && QApplication::focusWidget() != target.data())
-        DopoSpostamento::instance().arrivato(QApplication::focusWidget());
+    // a move that did not happen (the box refused to be left) leaves nothing to watch for
+    if (automatic)
+        DopoSpostamento::instance().arrivato(
+            QApplication::focusWidget() != target.data() ? QApplication::focusWidget() : nullptr);
 }
 
 } // namespace
@@ -115,11 +125,7 @@ void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void KeyQueue::sendAutoTab()
 {
+    DopoSpostamento::instance().inAttesa(QApplication::focusWidget());
     QMetaObject::invokeMethod(
         qApp, []() { deliver(Qt::Key_Tab, Qt::NoModifier, true); }, Qt::QueuedConnection);
-}
-
-bool KeyQueue::deliveringAutoTab()
-{
-    return g_deliveringAutoTab;
 }

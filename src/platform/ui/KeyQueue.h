@@ -15,6 +15,4 @@ public:
     // ends the field with Return or Tab as usual: that key, when it is the next one pressed and the
     // focus is still where the move took it, is the same move and goes no further.
     static void sendAutoTab();
-    // True while the Tab of an automatic move is being delivered.
-    static bool deliveringAutoTab();
 };
