@@ -6,12 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
+void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic);
+
 // Watches the key that follows an automatic move: a Return or a Tab pressed on the control the move
-// reached is taken; any other key, or a click, ends the watch. The watch starts as soon as the move
-// is asked for: a Return typed fast enough reaches the full box before the move is made, and is that
-// move all the same.
+// reached is taken as that move; any other key, or a click, ends the watch. A Return or a Tab typed
+// fast enough reaches the full box before the queued move is made: it makes the move there and then,
+// once, and is taken too.
 class DopoSpostamento : public QObject
 {
 public:
@@ -25,7 +29,10 @@ public:
     {
         m_dove = da;
         m_finita = false;
+        m_inAttesa = true;
     }
+    // Whether the move asked for is still to be made; it is made once.
+    bool daFare() { return std::exchange(m_inAttesa, false); }
     // The move was made to `dove`: the watch goes on there, unless it ended before (the key was
     // taken already, or another key or a click came first).
     void arrivato(QWidget *dove) { m_dove = m_finita ? nullptr : dove; }
@@ -45,6 +52,8 @@ protected:
                 fine();
                 if (stessoSpostamento) {
                     m_preso = ke->key();
+                    if (daFare())
+                        deliver(Qt::Key_Tab, Qt::NoModifier, true);
                     return true;
                 }
             }
@@ -95,6 +104,7 @@ private:
     QPointer<QWidget> m_dove; // where the automatic move took the focus, or is to take it from
     int m_preso = 0;          // the key taken as that move, until its release
     bool m_finita = false;    // the watch ended (before the move was made, when it is pending)
+    bool m_inAttesa = false;  // a move was asked for and not yet made
 };
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
@@ -127,5 +137,10 @@ void KeyQueue::sendAutoTab()
 {
     DopoSpostamento::instance().inAttesa(QApplication::focusWidget());
     QMetaObject::invokeMethod(
-        qApp, []() { deliver(Qt::Key_Tab, Qt::NoModifier, true); }, Qt::QueuedConnection);
+        qApp,
+        []() {
+            if (DopoSpostamento::instance().daFare())
+                deliver(Qt::Key_Tab, Qt::NoModifier, true);
+        },
+        Qt::QueuedConnection);
 }
