@@ -112,6 +112,8 @@ public:
     qint32 BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(qint32 value);
     qint32 FocusRect() const { return m_focusRect; }
+    // Why the table last took the focus (a Tab, a click, the program).
+    Qt::FocusReason focusInReason() const { return m_focusInReason; }
     void setFocusRect(qint32 value);
     QFont Font() const { return m_font; }
     void setFont(const QFont &value);
@@ -263,6 +265,7 @@ private:
     OleColor m_backColorSel;
     qint32 m_borderStyle = 1;
     qint32 m_focusRect = 1;
+    Qt::FocusReason m_focusInReason = Qt::OtherFocusReason;
     QFont m_font;
     QFont m_fontFixed;
     OleColor m_foreColor;
