@@ -183,6 +183,11 @@ void slxButton::clickAction()
     emit Click();
 }
 
+void slxButton::click()
+{
+    clickAction();
+}
+
 void slxButton::overTimerTick()
 {
     if (pointerIsOver(this))
@@ -302,6 +307,13 @@ void slxButton::keyPressEvent(QKeyEvent *event)
             m_pressed = true;
             update();
         }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Return presses the focused button at once, as its access key does; a key held down
+        // presses it once
+        if (!event->isAutoRepeat())
+            clickAction();
         break;
     case Qt::Key_Up:
     case Qt::Key_Left:

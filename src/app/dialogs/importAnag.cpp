@@ -156,6 +156,7 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
     }
     connect(m_slb[Importa], &slxButton::Click, this, &importAnag::importa);
     connect(m_slb[Annulla], &slxButton::Click, this, &importAnag::secondoPulsante);
+    setCancelButton(m_slb[Annulla], [this]() { m_slb[Annulla]->click(); });
 }
 
 importAnag::~importAnag() = default;

@@ -125,6 +125,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     }
     connect(m_slb[AvviaVerifica], &slxButton::Click, this, &Verifica::primoPulsante);
     connect(m_slb[Annulla], &slxButton::Click, this, &Verifica::secondoPulsante);
+    setCancelButton(m_slb[Annulla], [this]() { m_slb[Annulla]->click(); });
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(false);
