@@ -1154,18 +1154,15 @@ TEST_F(FieldOrderCounts, EveryCountTheWriterWritesIsTheNumberOfRecordsItCounts)
     for (const SchedaNelFile &c : schede)
         scritte << c.nome() + QStringLiteral(": ") + c.composizione();
     EXPECT_EQ(scritte, composizioneAttesa(schede));
-    QFile atteso(fixtureFile(QStringLiteral("submission/conteggi.000")));
-    ASSERT_TRUE(atteso.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file, atteso.readAll());
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("conteggi.000"), file));
 }
 
 // The reader: the writer's file verified and imported into a database without declarations; each
 // count field of the file against the cards and modules stored.
 TEST_F(FieldOrderCounts, TheReaderStoresTheCardsAndModulesTheCountFieldsCount)
 {
-    QFile golden(fixtureFile(QStringLiteral("submission/conteggi.000")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    QByteArray file = golden.readAll();
+    QByteArray file = golden::leggi(QStringLiteral("submission/conteggi.000"));
+    ASSERT_FALSE(file.isEmpty());
     const QList<QByteArray> linee = righe(file);
     exec(QStringLiteral("DELETE FROM SezAnag"));
     {
