@@ -45,19 +45,6 @@ void slxButton::setForeDown(OleColor value)
     notify("ForeDown");
 }
 
-void slxButton::setPictureDown(const QPixmap &value)
-{
-    m_pictureDown = value;
-    notify("PictureDown");
-    update();
-}
-
-void slxButton::setPictureOver(const QPixmap &value)
-{
-    m_pictureOver = value;
-    notify("PictureOver");
-}
-
 void slxButton::setState(qint32 value)
 {
     m_state = value;

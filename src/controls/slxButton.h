@@ -26,9 +26,7 @@ public:
     OleColor ForeDown() const { return m_foreDown; }
     void setForeDown(OleColor value);
     QPixmap PictureDown() const { return m_pictureDown; }
-    void setPictureDown(const QPixmap &value);
     QPixmap PictureOver() const { return m_pictureOver; }
-    void setPictureOver(const QPixmap &value);
     qint32 State() const { return m_state; }
     void setState(qint32 value);
     qint32 Style() const { return m_style; }

@@ -441,14 +441,6 @@ QString slxText::SelText() const
     return s;
 }
 
-void slxText::setSelText(const QString &value)
-{
-    notify("SelText");
-    QTextCursor c = m_testo->textCursor();
-    c.insertText(value);
-    m_testo->setTextCursor(c);
-}
-
 void slxText::setShowThouSep(bool value)
 {
     m_showThouSep = value;

@@ -84,7 +84,6 @@ public:
     qint32 SelStart() const;
     void setSelStart(qint32 value);
     QString SelText() const;
-    void setSelText(const QString &value);
     bool ShowThouSep() const { return m_showThouSep; }
     void setShowThouSep(bool value);
     bool ShowZero() const { return m_showZero; }
