@@ -6,6 +6,7 @@
 // the same files, with the peak of the heap of both passes.
 #include "dbClass.h"
 #include "expClass.h"
+#include "FileDialogs.h"
 #include "Globals.h"
 #include "Importa.h"
 #include "ImportaFile.h"
@@ -14,7 +15,9 @@
 #include "VekApplication.h"
 #include "vekClass.h"
 #include "VerificaFile.h"
+#include "slxText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QVector>
@@ -286,6 +289,46 @@ void BM_Verify_Layer(benchmark::State &state)
     state.counters["peak_MB"] = double(picco) / (1 << 20);
 }
 
+// The open dialog's answer: the file of the case.
+class Scelta : public FileDialogResponder
+{
+public:
+    QString path;
+    QString respond(const FileDialogRequest &) override { return path; }
+};
+
+// The import as the user runs it, against the same floors: the dialog on the screen, "Sfoglia" (the
+// file chosen and verified, with its working copy written), then "Avvia importazione" (the import of
+// the working copy, its counters drawn and the event loop run as the dialog runs them).
+void BM_Import_Dialog(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Caso &c = caso(Disco, n);
+    apri(c);
+    Scelta scelta;
+    scelta.path = c.file;
+    FileDialogs::setResponder(&scelta);
+    for (auto _ : state) {
+        state.PauseTiming();
+        svuota(db->vekCnn, c);
+        auto *dlg = new Importa;
+        dlg->load();
+        dlg->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (dlg->scegliFile())
+            dlg->verificaFile();
+        dlg->importaFile();
+        if (dlg->slt(Importa::Importate)->Value().toLong() != n)
+            state.SkipWithError("import failed");
+        state.PauseTiming();
+        dlg->unload(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    FileDialogs::setResponder(nullptr);
+}
+
 void spread(benchmark::internal::Benchmark *b)
 {
     bench::withSpread(b)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -316,6 +359,7 @@ BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, false)
 BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl10000, Disco, false)
     ->Name("BM_ImportDisk_RawPerDecl")
     ->Apply(perDichiarazioneSuDisco10000);
+BENCHMARK(BM_Import_Dialog)->Name("BM_ImportDisk_Dialog")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Layer, Mem, Memoria)->Name("BM_ImportMem_Layer")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, MemOneTx, Memoria, true)->Name("BM_ImportMem_RawOneTx")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Raw, MemPerDecl, Memoria, false)->Name("BM_ImportMem_RawPerDecl")->Apply(spread);

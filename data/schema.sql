@@ -3,6 +3,9 @@
 -- (four decimals); Boolean BOOLEAN INTEGER (-1/0); Date DATETIME TEXT ('YYYY-MM-DD HH:MM:SS');
 -- Text(n) TEXT(n) COLLATE NOCASE, whose width the data layer enforces.
 
+-- The version of this schema: the program opens no database of a later one (Connection::kVersioneSchema).
+PRAGMA user_version = 1;
+
 -- Single-row tables, registry, declarations, exports
 
 CREATE TABLE Config (

@@ -1,6 +1,7 @@
 #include "mainForm.h"
 
 #include "ErrorBoundary.h"
+#include "FocusValidator.h"
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Images.h"
@@ -168,7 +169,7 @@ void mainForm::buildMenus()
     connect(addItem(print, QStringLiteral("smp0"), QStringLiteral("&Dichiarazione"), nullptr),
             &QAction::triggered, this, [this]() { openDialog(107, QStringLiteral("prnDich")); });
     sep(print, QStringLiteral("smp9"));
-    connect(addItem(print, QStringLiteral("smp10"), QStringLiteral("Elenco dichiarazioni"), nullptr),
+    connect(addItem(print, QStringLiteral("smp10"), QStringLiteral("&Elenco dichiarazioni"), nullptr),
             &QAction::triggered, this, [this]() { openDialog(108, QStringLiteral("prnList")); });
 
     QMenu *info = top(QStringLiteral("mmInfo"), QStringLiteral("&?"));
@@ -182,7 +183,7 @@ void mainForm::buildMenus()
     connect(addItem(info, QStringLiteral("smh3"), QStringLiteral("&Informazioni su..."), nullptr),
             &QAction::triggered, this, []() { mostraDialogo(QStringLiteral("infoForm")); });
 
-    QMenu *dev = top(QStringLiteral("mmSviluppo"), QStringLiteral("Sviluppo"));
+    QMenu *dev = top(QStringLiteral("mmSviluppo"), QStringLiteral("Svi&luppo"));
     struct DevItem
     {
         const char *caption;
@@ -190,18 +191,18 @@ void mainForm::buildMenus()
         std::function<void()> action;
     };
     const QList<DevItem> devItems = {
-        {"SezAnag", QKeySequence(Qt::Key_F2), [this]() { openCard(1, QStringLiteral("SezAnag")); }},
-        {"Scheda RIF", QKeySequence(Qt::Key_F3), [this]() { openCard(4, QStringLiteral("SezRif")); }},
-        {"Scheda INT", QKeySequence(Qt::Key_F4), [this]() { openCard(5, QStringLiteral("SK_INT")); }},
-        {"Scheda AUT", QKeySequence(Qt::Key_F5), [this]() { openCard(6, QStringLiteral("vfu_AUT")); }},
-        {"Scheda ROT", QKeySequence(Qt::Key_F6), [this]() { openCard(7, QStringLiteral("vfu_ROT")); }},
-        {"Scheda FRA", QKeySequence(Qt::Key_F7), [this]() { openCard(8, QStringLiteral("vfu_FRA")); }},
-        {"Scheda TRA", QKeySequence(Qt::Key_F8), [this]() { openCard(9, QStringLiteral("raee_TRA")); }},
-        {"Scheda CR", QKeySequence(Qt::Key_F9), [this]() { openCard(10, QStringLiteral("raee_CR")); }},
-        {"Scheda IMB", QKeySequence(Qt::Key_F11), [this]() { openCard(11, QStringLiteral("sezImb")); }},
-        {"Verifica", QKeySequence(Qt::Key_F12), []() { modal->showVerifica(-1, 0, false); }},
-        {"Esporta", QKeySequence(Qt::CTRL | Qt::Key_F1), []() { modal->showExport(); }},
-        {"Importa", QKeySequence(Qt::CTRL | Qt::Key_F2),
+        {"&SezAnag", QKeySequence(Qt::Key_F2), [this]() { openCard(1, QStringLiteral("SezAnag")); }},
+        {"Scheda &RIF", QKeySequence(Qt::Key_F3), [this]() { openCard(4, QStringLiteral("SezRif")); }},
+        {"Scheda &INT", QKeySequence(Qt::Key_F4), [this]() { openCard(5, QStringLiteral("SK_INT")); }},
+        {"Scheda &AUT", QKeySequence(Qt::Key_F5), [this]() { openCard(6, QStringLiteral("vfu_AUT")); }},
+        {"Scheda R&OT", QKeySequence(Qt::Key_F6), [this]() { openCard(7, QStringLiteral("vfu_ROT")); }},
+        {"Scheda &FRA", QKeySequence(Qt::Key_F7), [this]() { openCard(8, QStringLiteral("vfu_FRA")); }},
+        {"Scheda &TRA", QKeySequence(Qt::Key_F8), [this]() { openCard(9, QStringLiteral("raee_TRA")); }},
+        {"Scheda &CR", QKeySequence(Qt::Key_F9), [this]() { openCard(10, QStringLiteral("raee_CR")); }},
+        {"Scheda I&MB", QKeySequence(Qt::Key_F11), [this]() { openCard(11, QStringLiteral("sezImb")); }},
+        {"&Verifica", QKeySequence(Qt::Key_F12), []() { modal->showVerifica(-1, 0, false); }},
+        {"&Esporta", QKeySequence(Qt::CTRL | Qt::Key_F1), []() { modal->showExport(); }},
+        {"Im&porta", QKeySequence(Qt::CTRL | Qt::Key_F2),
          [this]() { openDialog(105, QStringLiteral("Importa")); }},
     };
     for (int i = 0; i < devItems.size(); ++i) {
@@ -282,6 +283,12 @@ void mainForm::showChild(FormBase *form)
         sub->show();
     }
     m_mdi->setActiveSubWindow(sub);
+    // a window whose fields are all disabled (a module with no code to file under) takes the focus
+    // on its first Tab stop, its "Chiudi": the keys and its access letters then reach it
+    if (!FocusValidator::within(QApplication::focusWidget(), w)) {
+        if (QWidget *primo = FocusValidator::firstTabStop(w))
+            primo->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void mainForm::agganciaRotella()

@@ -1269,6 +1269,7 @@ bool GridTable::eventFilter(QObject *watched, QEvent *event)
 
 void GridTable::focusInEvent(QFocusEvent *event)
 {
+    m_focusInReason = event->reason();
     QWidget::focusInEvent(event);
     update();
     emit GotFocus();

@@ -31,7 +31,6 @@ public:
     int Cols() const { return m_colCount; }
     void setCols(int value);
     int FixedRows() const { return m_fixedRows; }
-    int FixedCols() const { return m_fixedCols; }
     void setFixedCols(int value);
     // A blank row (row value 0) before row `at`; `at` equal to Rows appends.
     void insertRow(int at);
@@ -112,6 +111,8 @@ public:
     qint32 BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(qint32 value);
     qint32 FocusRect() const { return m_focusRect; }
+    // Why the table last took the focus (a Tab, a click, the program).
+    Qt::FocusReason focusInReason() const { return m_focusInReason; }
     void setFocusRect(qint32 value);
     QFont Font() const { return m_font; }
     void setFont(const QFont &value);
@@ -263,6 +264,7 @@ private:
     OleColor m_backColorSel;
     qint32 m_borderStyle = 1;
     qint32 m_focusRect = 1;
+    Qt::FocusReason m_focusInReason = Qt::OtherFocusReason;
     QFont m_font;
     QFont m_fontFixed;
     OleColor m_foreColor;

@@ -1,5 +1,6 @@
 #include "TestoIncollato.h"
 
+#include "Format.h"
 #include "MessageBoxes.h"
 
 #include <QStringList>
@@ -70,9 +71,18 @@ TestoIncollato::TestoIncollato(const QString &testo, const std::function<QChar(Q
     QString in = testo;
     in.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     in.replace(u'\r', u'\n');
-    for (qsizetype i = 0; i < in.size(); ++i) {
+    const QChar spazio = ammetti(u' ');
+    // A line break or a tab around the text (a cell copied from a list or a sheet ends with one)
+    // joins nothing: it goes without a word when the box does not take it.
+    qsizetype inizio = 0, fine = in.size();
+    const auto aCapo = [&](QChar c) { return (c == u'\n' || c == u'\t') && ammetti(c).isNull(); };
+    while (inizio < fine && aCapo(in[inizio]))
+        ++inizio;
+    while (fine > inizio && aCapo(in[fine - 1]))
+        --fine;
+    for (qsizetype i = inizio; i < fine; ++i) {
         const QChar c = in[i];
-        if (c.isHighSurrogate() && i + 1 < in.size() && in[i + 1].isLowSurrogate()) {
+        if (c.isHighSurrogate() && i + 1 < fine && in[i + 1].isLowSurrogate()) {
             annota(m_tolti, in.mid(i, 2)); // outside the basic plane: no box takes it
             ++i;
             continue;
@@ -82,8 +92,21 @@ TestoIncollato::TestoIncollato(const QString &testo, const std::function<QChar(Q
             m_testo += preso;
             continue;
         }
-        if (c.unicode() < 32)
-            continue; // a line break or a tab the box does not take
+        if (c.unicode() < 32) {
+            // Between two words a line break or a tab becomes a blank where the box takes one, so
+            // that the words stay apart; either way it is said.
+            const QString nome = c == u'\n'   ? QStringLiteral("(a capo)")
+                                 : c == u'\t' ? QStringLiteral("(tabulazione)")
+                                              : QStringLiteral("(carattere di controllo)");
+            if ((c == u'\n' || c == u'\t') && !spazio.isNull()) {
+                if (!m_testo.endsWith(spazio) && !(i + 1 < fine && in[i + 1] == u' '))
+                    m_testo += spazio;
+                annota(m_spazi, nome);
+            } else {
+                annota(m_tolti, nome);
+            }
+            continue;
+        }
         QString semplici;
         for (QChar l : lettereSemplici(c)) {
             const QChar p = ammetti(l);
@@ -116,12 +139,14 @@ QString TestoIncollato::avviso() const
     if (!adattato())
         return QString();
     QStringList righe{QStringLiteral("Attenzione, il testo incollato è stato adattato al campo:")};
+    if (!m_spazi.isEmpty())
+        righe << QStringLiteral("sostituiti da uno spazio: ") + m_spazi.join(u' ');
     if (!m_sostituiti.isEmpty())
         righe << QStringLiteral("lettere sostituite dalla lettera semplice: ") + m_sostituiti.join(u' ');
     if (!m_tolti.isEmpty())
         righe << QStringLiteral("caratteri non ammessi, tolti: ") + m_tolti.join(u' ');
     if (m_oltre > 0)
-        righe << QStringLiteral("caratteri oltre la lunghezza del campo, tolti: %1").arg(m_oltre);
+        righe << QStringLiteral("caratteri oltre la lunghezza del campo, tolti: ") + conteggio(m_oltre);
     return righe.join(u'\r');
 }
 

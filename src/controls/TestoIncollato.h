@@ -8,8 +8,9 @@
 // What a box keeps of a text pasted into it, character by character, by the box's own rules for a
 // typed character: a character the box does not take is replaced by its plain letter when it is a
 // Latin letter with a diacritic (or a ligature) and the box takes that letter, and removed otherwise;
-// a text longer than the room left is cut. Line breaks and other control characters that the box
-// does not take go without a word; anything else changed, but for the case of a letter, is told.
+// a line break or a tab the box does not take becomes a blank where the box takes one (so that the
+// words it parted stay apart), and is removed otherwise; a text longer than the room left is cut.
+// Everything changed, but for the case of a letter and the line breaks around the whole text, is told.
 class TestoIncollato
 {
 public:
@@ -21,13 +22,17 @@ public:
     // Cuts the text to `spazio` characters.
     void limita(int spazio);
     // Whether anything the user would miss was changed.
-    bool adattato() const { return !m_sostituiti.isEmpty() || !m_tolti.isEmpty() || m_oltre > 0; }
+    bool adattato() const
+    {
+        return !m_spazi.isEmpty() || !m_sostituiti.isEmpty() || !m_tolti.isEmpty() || m_oltre > 0;
+    }
     // The information box that says what was changed, when anything was.
     void avvisa() const;
     QString avviso() const;
 
 private:
     QString m_testo;
+    QStringList m_spazi;      // the line breaks and tabs replaced by a blank, once each
     QStringList m_sostituiti; // the characters replaced by their plain letters, once each
     QStringList m_tolti;      // the characters removed, once each
     int m_oltre = 0;          // characters cut at the end

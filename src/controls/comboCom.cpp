@@ -508,16 +508,19 @@ bool comboCom::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == m_list->view() && event->type() == QEvent::KeyPress) {
-        // Tab in the open list takes the highlighted name, closes the list and moves on
+        // Tab or Return in the open list takes the highlighted name, closes the list and moves on,
+        // as Return does in the box; Shift+Tab moves back
         auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) ||
+        const bool avanti = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ||
+                            (ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier));
+        if ((!avanti && ke->key() != Qt::Key_Backtab && ke->key() != Qt::Key_Tab) ||
             (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
         const QModelIndex current = m_list->view()->currentIndex();
         if (current.isValid() && !m_locked)
             selectItem(current.row());
         m_list->hidePopup();
-        if (ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier))
+        if (avanti)
             KeyQueue::sendTab();
         else
             KeyQueue::sendBacktab();

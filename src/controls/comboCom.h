@@ -15,8 +15,9 @@ class QKeyEvent;
 
 // The municipality picker: the user types the beginning of a municipality's name; on leaving the
 // field (Match) the picker searches the municipalities and takes the only one found, or selects the
-// first of several and opens its list 100 ms later, or reports that none exists. Its value is the
-// province's ISTAT code x 1000 + the municipality's ISTAT code; 0 means none.
+// first of several and opens its list 100 ms later, or reports that none exists; Return or Tab in
+// the open list takes the name highlighted and moves on. Its value is the province's ISTAT code x
+// 1000 + the municipality's ISTAT code; 0 means none.
 class comboCom : public InnerCombo
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "Drawing.h"
 #include "ErrorBoundary.h"
 #include "FocusValidator.h"
+#include "Format.h"
 #include "PropertyBag.h"
 #include "slxLabel.h"
 #include "slxModule.h"
@@ -216,8 +217,8 @@ void hNav::refreshBarra(const QString &pCaption)
     if (!pCaption.isEmpty())
         m_label->setCaption(pCaption);
     else if (m_value > 0)
-        m_label->setCaption(m_text + QStringLiteral(" ") + QString::number(m_value) + QStringLiteral(" di ") +
-                            QString::number(m_max));
+        m_label->setCaption(m_text + QStringLiteral(" ") + conteggio(m_value) + QStringLiteral(" di ") +
+                            conteggio(m_max));
 }
 
 void hNav::buttonClicked(int index)

@@ -45,19 +45,6 @@ void slxButton::setForeDown(OleColor value)
     notify("ForeDown");
 }
 
-void slxButton::setPictureDown(const QPixmap &value)
-{
-    m_pictureDown = value;
-    notify("PictureDown");
-    update();
-}
-
-void slxButton::setPictureOver(const QPixmap &value)
-{
-    m_pictureOver = value;
-    notify("PictureOver");
-}
-
 void slxButton::setState(qint32 value)
 {
     m_state = value;
@@ -183,6 +170,11 @@ void slxButton::clickAction()
     emit Click();
 }
 
+void slxButton::click()
+{
+    clickAction();
+}
+
 void slxButton::overTimerTick()
 {
     if (pointerIsOver(this))
@@ -302,6 +294,13 @@ void slxButton::keyPressEvent(QKeyEvent *event)
             m_pressed = true;
             update();
         }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Return presses the focused button at once, as its access key does; a key held down
+        // presses it once
+        if (!event->isAutoRepeat())
+            clickAction();
         break;
     case Qt::Key_Up:
     case Qt::Key_Left:

@@ -9,7 +9,7 @@ class QShortcut;
 
 // The program's push button: draws its caption and picture with a thin or standard three-dimensional
 // edge, with its own colours and pictures for the hover and pressed looks, an optional toggle, and
-// two focus marks. Raises Click on a completed click, on Space and on its access key.
+// two focus marks. Raises Click on a completed click, on Space, on Return and on its access key.
 class slxButton : public ButtonBase
 {
     Q_OBJECT
@@ -26,15 +26,16 @@ public:
     OleColor ForeDown() const { return m_foreDown; }
     void setForeDown(OleColor value);
     QPixmap PictureDown() const { return m_pictureDown; }
-    void setPictureDown(const QPixmap &value);
     QPixmap PictureOver() const { return m_pictureOver; }
-    void setPictureOver(const QPixmap &value);
     qint32 State() const { return m_state; }
     void setState(qint32 value);
     qint32 Style() const { return m_style; }
     void setStyle(qint32 value);
     bool Toggle() const { return m_toggle; }
     void setToggle(bool value);
+
+    // Presses the button as its keys do: the click action runs (a toggle flips), Click is raised.
+    void click();
 
     void readProperties(const PropertyBag &bag);
     void writeProperties(PropertyBag &bag) const;

@@ -166,12 +166,6 @@ void slxCombo::setMousePointer(qint16 value)
     applyMousePointer(m_list, m_mousePointer, m_mouseIcon);
 }
 
-void slxCombo::setOLEDragMode(qint16 value)
-{
-    m_oleDragMode = value;
-    notify("OLEDragMode");
-}
-
 void slxCombo::setOleDropMode(qint16 value)
 {
     m_oleDropMode = value;

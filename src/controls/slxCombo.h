@@ -46,7 +46,6 @@ public:
     qint16 MousePointer() const { return m_mousePointer; }
     void setMousePointer(qint16 value);
     qint16 OLEDragMode() const { return m_oleDragMode; }
-    void setOLEDragMode(qint16 value);
     qint16 OleDropMode() const { return m_oleDropMode; }
     void setOleDropMode(qint16 value);
     QString Text() const;

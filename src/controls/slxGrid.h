@@ -220,6 +220,12 @@ private:
     // Editing.
     bool cellEditable();
     bool keyStartsEdit(int KeyAscii) const;
+    // What the user is told of a character that opens no edit: one the current column cannot start
+    // with, or one typed on a cell that cannot be edited.
+    QString keyRefusal(int KeyAscii) const;
+    QString notEditableText() const;
+    void refuseKey(const QString &text);
+    void enteredByKeys();
     void openEditor(int KeyAscii);
     bool leaveEditor();
     void advanceCell();

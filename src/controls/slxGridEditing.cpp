@@ -7,6 +7,7 @@
 #include "GridTable.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
+#include "MessageBoxes.h"
 #include "comboKgt.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +55,7 @@ bool slxGrid::cellEditable()
 
 bool slxGrid::keyStartsEdit(int KeyAscii) const
 {
+    const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
     switch (m_colType) {
     case 0:
         return true;
@@ -59,12 +63,54 @@ bool slxGrid::keyStartsEdit(int KeyAscii) const
         // the first digit of a day
         return KeyAscii >= '0' && KeyAscii <= '3';
     case 2:
+        return digit;
     case 3:
     case 4:
-        return KeyAscii >= '0' && KeyAscii <= '9';
+        // a number may start with its decimal separator (",5" is a half): the editor keeps it
+        return digit || KeyAscii == ',' || KeyAscii == '.';
     default:
         return false;
     }
+}
+
+QString slxGrid::keyRefusal(int KeyAscii) const
+{
+    const std::shared_ptr<gridColumn> c = ColumnHeader(m_hfg->Col());
+    const QString colonna = c ? QStringLiteral("\"%1\"").arg(c->Caption.simplified()) : QString();
+    switch (m_colType) {
+    case 1:
+        return QStringLiteral("Attenzione, nella colonna %1 si scrive una data (gg/mm/aaaa).").arg(colonna);
+    case 2:
+        if (KeyAscii == ',' || KeyAscii == '.')
+            return QStringLiteral("Attenzione, la colonna %1 ammette solo numeri interi.").arg(colonna);
+        return QStringLiteral("Attenzione, nella colonna %1 si scrivono solo cifre.").arg(colonna);
+    case 3:
+    case 4:
+        return QStringLiteral("Attenzione, nella colonna %1 si scrivono solo numeri.").arg(colonna);
+    default:
+        return QStringLiteral("Attenzione, il testo di una cella non comincia con uno spazio.");
+    }
+}
+
+QString slxGrid::notEditableText() const
+{
+    if (m_rows <= 0)
+        return QStringLiteral("Attenzione, la griglia non ha righe da compilare.");
+    QStringList editabili;
+    for (qint32 i = 1; i <= Cols(); ++i) {
+        const std::shared_ptr<gridColumn> c = ColumnHeader(i);
+        if (c && c->Editable && c->Visible)
+            editabili << QStringLiteral("\"%1\"").arg(c->Caption.simplified());
+    }
+    if (editabili.isEmpty())
+        return QStringLiteral("Attenzione, la griglia non si può modificare.");
+    return QStringLiteral("Attenzione, questa cella non si può modificare: si scrive nelle colonne %1.")
+        .arg(editabili.join(QStringLiteral(", ")));
+}
+
+void slxGrid::refuseKey(const QString &text)
+{
+    MessageBoxes::notice(text, m_hfg, m_hfg->cellRect(m_hfg->Row(), m_hfg->Col()) & m_hfg->rect());
 }
 
 void slxGrid::setEditing(bool value)
@@ -113,8 +159,18 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     emit KeyPress(KeyAscii);
     if (!self || KeyAscii == 0)
         return;
-    if (!m_hfg->selectionIsCurrentCell() || !cellEditable())
+    // a character typed where no edit starts is said, never dropped in silence
+    const bool character = KeyAscii >= 32;
+    if (!m_hfg->selectionIsCurrentCell()) {
+        if (character)
+            refuseKey(QStringLiteral("Attenzione, per scrivere in una cella selezionarne una sola."));
         return;
+    }
+    if (!cellEditable()) {
+        if (character)
+            refuseKey(notEditableText());
+        return;
+    }
     if (KeyAscii == keycode::Return) {
         KeyAscii = 0;
         openEditor(0);
@@ -122,6 +178,8 @@ void slxGrid::tableKeyPress(int &KeyAscii)
         const int key = KeyAscii;
         KeyAscii = 0;
         openEditor(key);
+    } else if (character) {
+        refuseKey(keyRefusal(KeyAscii));
     }
 }
 
@@ -167,9 +225,17 @@ void slxGrid::openEditor(int KeyAscii)
     ::Value valore = cellValue(m_editRow, m_editCol);
     bool cancel = false;
     int key = KeyAscii;
+    const int boxes = MessageBoxes::shownCount();
+    QPointer<slxGrid> self(this);
     emit RequestEdit(cancel, key, valore);
-    if (cancel)
+    if (!self)
         return;
+    if (cancel) {
+        // a typed character the container refused without a word of its own
+        if (KeyAscii > 0 && KeyAscii != keycode::Return && MessageBoxes::shownCount() == boxes)
+            refuseKey(QStringLiteral("Attenzione, questa cella non si può modificare."));
+        return;
+    }
     m_editing = true;
     m_lastKey = 0;
     m_editValidated = false;
@@ -317,8 +383,34 @@ void slxGrid::editorValidate(bool &Cancel)
     Cancel = !leaveEditor();
 }
 
+void slxGrid::enteredByKeys()
+{
+    // Entering the grid by keys puts the current cell, with its frame, on the first editable cell of
+    // the row, so that what is typed next goes into a cell.
+    if (m_rows <= 0 || m_editing)
+        return;
+    const std::shared_ptr<gridColumn> current = ColumnHeader(m_hfg->Col());
+    if (current && current->Editable && current->Visible && m_hfg->selectionIsCurrentCell())
+        return;
+    // a frozen column never becomes current by the user's keys
+    for (qint32 col = std::max(1, m_hfg->FixedCols()); col <= Cols(); ++col) {
+        const std::shared_ptr<gridColumn> c = ColumnHeader(col);
+        if (c && c->Editable && c->Visible) {
+            moveTo(std::max(m_hfg->Row(), m_hfg->FixedRows()), col);
+            m_hfg->showCell(m_hfg->Row(), col);
+            return;
+        }
+    }
+}
+
 void slxGrid::editorFocusChanged(QWidget *old, QWidget *now)
 {
+    if (now == m_hfg && !FocusValidator::within(old, this)) {
+        const Qt::FocusReason reason = m_hfg->focusInReason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            enteredByKeys();
+    }
     QWidget *editor = openEditorWidget();
     if (!editor || !FocusValidator::within(old, editor) || FocusValidator::within(now, editor))
         return;

@@ -10,6 +10,7 @@
 #include "KeyCodes.h"
 #include "KeyQueue.h"
 #include "MessageBoxes.h"
+#include "NumeroDigitato.h"
 #include "PropertyBag.h"
 #include "TestoIncollato.h"
 #include "slxTextEdit.h"
@@ -73,11 +74,6 @@ QString shortDate(const QDateTime &dt)
     return formatNamedDate(dt.date(), QStringLiteral("Short Date"));
 }
 
-bool isDigitChar(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // Converts a number to a 32-bit integer; what does not fit becomes 0.
 ::Value safeLong(const ::Value &v)
 {
@@ -137,27 +133,11 @@ QVariant toVariant(const ::Value &v)
     }
 }
 
-// The number in a text of a number field. The key filter admits an optional minus, digits and one
-// "," or "." as the decimal point wherever it stands: such a text is read with its separator as the
-// decimal point (".5" is a half, "12." twelve, "-" or "," nothing). Any other text (a form given by
-// code) is read as a number text of the platform, with every "," taken as the decimal point.
-double typedNumber(const QString &t)
+// A text the key filter would not have let in (a form given by code) is read as a number text of
+// the platform, with every "," taken as the decimal point; one that is no number gives 0.
+double platformNumber(const QString &t)
 {
-    bool separator = false;
-    bool digit = false;
-    bool admitted = true;
-    for (int i = 0; i < t.size() && admitted; ++i) {
-        const QChar c = t[i];
-        if (isDigitChar(c))
-            digit = true;
-        else if ((c == u',' || c == u'.') && !separator)
-            separator = true;
-        else if (c != u'-' || i != 0)
-            admitted = false;
-    }
-    if (admitted && !digit)
-        return 0;
-    if (!admitted && (t.isEmpty() || !conv::isNumeric(::Value(t))))
+    if (t.isEmpty() || !conv::isNumeric(::Value(t)))
         return 0;
     QString n = t;
     n.replace(u',', u'.');
@@ -459,14 +439,6 @@ QString slxText::SelText() const
     QString s = m_testo->textCursor().selectedText();
     s.replace(QChar(0x2029), u'\n');
     return s;
-}
-
-void slxText::setSelText(const QString &value)
-{
-    notify("SelText");
-    QTextCursor c = m_testo->textCursor();
-    c.insertText(value);
-    m_testo->setTextCursor(c);
 }
 
 void slxText::setShowThouSep(bool value)
@@ -882,16 +854,36 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
             return true;
         }
         return false;
-    case 2:
-        v = !trimmed.isEmpty() && conv::isNumeric(::Value(trimmed)) ? safeLong(::Value(trimmed)) : ::Value(0);
-        return true;
-    case 4:
-        v = safeCurrency(typedNumber(trimmed));
-        return true;
-    default:
-        v = ::Value(typedNumber(trimmed));
+    default: {
+        // the number as typed (the form the box shows, or a keyboard's short one); a grouping left
+        // unfinished ("1.25" in a whole number) is refused, as it reads as no number the user meant
+        double n = 0;
+        const NumeroDigitato::Lettura letto = NumeroDigitato::leggi(trimmed, numberRules(), true);
+        if (letto.esito == NumeroDigitato::Esito::Ammesso)
+            n = letto.valore;
+        else if (NumeroDigitato::leggi(trimmed, numberRules(), false).esito == NumeroDigitato::Esito::Ammesso)
+            return false;
+        else
+            n = platformNumber(trimmed);
+        if (m_controlType == 2)
+            v = safeLong(::Value(n));
+        else if (m_controlType == 4)
+            v = safeCurrency(n);
+        else
+            v = ::Value(n);
         return true;
     }
+    }
+}
+
+NumeroDigitato::Regole slxText::numberRules() const
+{
+    NumeroDigitato::Regole r;
+    r.intero = m_controlType == 2;
+    r.cifreIntere = m_intDigits;
+    r.cifreDecimali = m_controlType == 2 ? 0 : m_decDigits;
+    r.negativi = m_negativeNumbers;
+    return r;
 }
 
 bool slxText::hasUnreadEdit() const
@@ -903,7 +895,16 @@ bool slxText::hasUnreadEdit() const
 
 bool slxText::differsFromOld(const ::Value &v) const
 {
+    if (sameDay(v))
+        return false;
     return (v.isNull() && !oldValue.isNull()) || (!v.isNull() && (oldValue.isNull() || oldValue != v));
+}
+
+bool slxText::sameDay(const ::Value &v) const
+{
+    // a date is typed by its day: a stored time of day is no change the user made
+    return m_controlType == 1 && !v.isNull() && !oldValue.isNull() && v.type() == ::Value::Type::Date &&
+           oldValue.type() == ::Value::Type::Date && v.dateValue().date() == oldValue.dateValue().date();
 }
 
 bool slxText::editDiffers() const
@@ -919,10 +920,19 @@ bool slxText::Match(bool &Modificato)
     const QString raw = m_testo->toPlainText();
     ::Value v;
     if (!readEditText(raw, v)) {
-        MessageBoxes::beep();
+        if (isNumberType()) {
+            const NumeroDigitato::Regole regole = numberRules();
+            showMsg(
+                NumeroDigitato::avviso(NumeroDigitato::leggi(trimBlanks(raw), regole, true).esito, regole),
+                mbstyle::Information);
+        } else {
+            MessageBoxes::beep();
+        }
         SelectAll();
         return false;
     }
+    if (sameDay(v))
+        v = oldValue; // the day typed is the day held: its time of day stays
     m_readText = raw;
     m_value = v;
     m_displayShown = false;
@@ -953,6 +963,7 @@ QWidget *slxText::containerForm() const
 void slxText::focusEntry()
 {
     m_hasFocus = true;
+    m_decimalsRefused = false;
     if (m_keepEditText || m_leavePending) {
         // the focus comes back before the field was finished with: text and selection stay
         m_keepEditText = false;
@@ -1144,7 +1155,7 @@ void slxText::onTextChanged()
     m_lastText = text;
     m_displayShown = false;
     if (m_controlType == 0 && m_autoTab && m_editLimit > 0 && m_testo->textCursor().position() == m_editLimit)
-        KeyQueue::sendTab();
+        KeyQueue::sendAutoTab();
     if (!m_settingValue)
         emit Change();
 }
@@ -1160,6 +1171,9 @@ bool slxText::testoKeyPress(QKeyEvent *event)
     // Tab moves the focus; Esc belongs to the dialog that holds the field
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
         return false;
+    // the decimals refused after a separator end with any key but a digit
+    if (m_decimalsRefused && !(event->text().size() == 1 && event->text()[0].isDigit()))
+        m_decimalsRefused = false;
     QPointer<slxText> self(this);
     const int originalCode = keycode::keyCodeOf(event);
     int keyCode = originalCode;
@@ -1236,43 +1250,25 @@ void slxText::insertTyped(const QString &s)
     if (m_locked)
         return;
     const int len = int(m_testo->toPlainText().size());
-    if (m_editLimit > 0 && len - SelLength() + int(s.size()) > m_editLimit)
+    // a number is bounded by its digits (checkNumber), which its grouping points do not count
+    if (m_editLimit > 0 && !isNumberType() && len - SelLength() + int(s.size()) > m_editLimit)
         return;
     QTextCursor c = m_testo->textCursor();
     c.insertText(s);
     m_testo->setTextCursor(c);
 }
 
-bool slxText::checkNumber(const QString &text, bool tabFlag) const
+bool slxText::checkNumber(const QString &text, bool say)
 {
-    int intDigits = 0, decDigits = 0;
-    bool separator = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (isDigitChar(c)) {
-            if (separator)
-                ++decDigits;
-            else
-                ++intDigits;
-        } else if (c == u',' || c == u'.') {
-            if (m_controlType == 2 || separator)
-                return false;
-            separator = true;
-        } else if (c == u'-') {
-            if (i != 0 || !m_negativeNumbers)
-                return false;
-        } else {
-            return false;
-        }
-    }
-    if (intDigits > m_intDigits || decDigits > m_decDigits)
-        return false;
-    if (tabFlag) {
-        const bool full = m_decDigits <= 0 ? intDigits == m_intDigits : decDigits == m_decDigits;
-        if (full)
-            KeyQueue::sendTab();
-    }
-    return true;
+    // A number never moves the focus on by itself when it is full: what the user types next is
+    // either part of it or refused here, and said, never sent to the next field.
+    const NumeroDigitato::Regole regole = numberRules();
+    const NumeroDigitato::Esito esito = NumeroDigitato::leggi(text, regole, false).esito;
+    if (esito == NumeroDigitato::Esito::Ammesso)
+        return true;
+    if (say)
+        MessageBoxes::notice(NumeroDigitato::avviso(esito, regole), this);
+    return false;
 }
 
 int slxText::filterChar(int code) const
@@ -1324,7 +1320,7 @@ bool slxText::keyDownOwn(int keyCode, int shift)
                 setSelection(SelStart(), 1);
             if (m_locked)
                 return true; // a locked box deletes nothing
-            if (!checkNumber(candidateText(QString()), m_autoTab))
+            if (!checkNumber(candidateText(QString()), true))
                 return true;
             removeSelection();
             return true;
@@ -1374,7 +1370,7 @@ void slxText::deleteSelection()
         dateDelete();
         return;
     }
-    if (isNumberType() && !checkNumber(candidateText(QString()), false))
+    if (isNumberType() && !checkNumber(candidateText(QString()), true))
         return;
     removeSelection();
 }
@@ -1481,22 +1477,41 @@ void slxText::numberKeyPress(int keyAscii)
             }
             setSelection(SelStart() - 1, 1);
         }
-        if (checkNumber(candidateText(QString()), m_autoTab))
+        if (checkNumber(candidateText(QString()), true))
             removeSelection();
         return;
     case 22:
         pasteText(QApplication::clipboard()->text());
         return;
     case 24:
-        if (checkNumber(candidateText(QString()), false))
+        if (checkNumber(candidateText(QString()), true))
             m_testo->cut();
         return;
     default: {
         const QChar c = keycode::charOfAscii(keyAscii);
         if (c.isNull() || keyAscii < 32)
             return;
-        if (checkNumber(candidateText(QString(c)), m_autoTab))
+        const bool digit = c >= u'0' && c <= u'9';
+        if (digit && m_decimalsRefused) {
+            // the decimals that followed a refused separator: joined to the number they would make
+            // it a hundred times larger
+            MessageBoxes::notice(
+                QStringLiteral(
+                    "Attenzione, il campo ammette solo numeri interi: i decimali non sono ammessi."),
+                this);
+            return;
+        }
+        m_decimalsRefused = false;
+        const NumeroDigitato::Regole regole = numberRules();
+        const NumeroDigitato::Esito esito =
+            NumeroDigitato::leggi(candidateText(QString(c)), regole, false).esito;
+        if (esito == NumeroDigitato::Esito::Ammesso) {
             insertTyped(QString(c));
+            return;
+        }
+        MessageBoxes::notice(NumeroDigitato::avviso(esito, regole), this);
+        m_decimalsRefused = (c == u',' || c == u'.') && (esito == NumeroDigitato::Esito::VirgolaInIntero ||
+                                                         esito == NumeroDigitato::Esito::PuntoInIntero);
         return;
     }
     }
@@ -1522,7 +1537,7 @@ void slxText::dateKeyPress(int keyAscii)
         s += t.mid(start + length);
         setEditText(s.left(10));
         if (start == 9 && m_autoTab)
-            KeyQueue::sendTab();
+            KeyQueue::sendAutoTab();
         else
             setSelection((start == 1 || start == 4) ? start + 2 : start + 1, 1);
         return;
@@ -1590,7 +1605,7 @@ void slxText::pasteText(const QString &clip)
             // the edit form, which the mask and Match read
             setEditText(shortDate(*d).left(10));
         } else {
-            if (!checkNumber(t, false)) {
+            if (NumeroDigitato::leggi(t, numberRules(), true).esito != NumeroDigitato::Esito::Ammesso) {
                 showMsg(
                     QStringLiteral("Attenzione, il testo incollato non è un numero ammesso in questo campo: "
                                    "il campo resta com'era."),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NumeroDigitato.h"
 #include "SystemColors.h"
 #include "Value.h"
 #include "slxModule.h"
@@ -83,7 +84,6 @@ public:
     qint32 SelStart() const;
     void setSelStart(qint32 value);
     QString SelText() const;
-    void setSelText(const QString &value);
     bool ShowThouSep() const { return m_showThouSep; }
     void setShowThouSep(bool value);
     bool ShowZero() const { return m_showZero; }
@@ -107,8 +107,9 @@ public:
     bool editDiffers() const;
     void Refresh() { update(); }
     void SelectAll();
-    // Parses the edit box's text into Value; false on a text that is no date (a beep) and on an empty
-    // required field (its message). `Modificato` tells whether Value differs from oldValue.
+    // Parses the edit box's text into Value; false on a text that is no date (a beep), on a number
+    // whose grouping points were left unfinished and on an empty required field (their messages).
+    // `Modificato` tells whether Value differs from oldValue (a date by its day).
     bool Match(bool &Modificato);
 
     void readProperties(const PropertyBag &bag);
@@ -173,6 +174,8 @@ private:
     bool readEditText(const QString &raw, ::Value &v) const;
     // Whether `v` is another value than the one the box compares with (null and a value differ).
     bool differsFromOld(const ::Value &v) const;
+    // A date of the same day as oldValue (whatever the time of day either holds).
+    bool sameDay(const ::Value &v) const;
     void setEditText(const QString &text);
 
     // look and layout
@@ -204,7 +207,9 @@ private:
     void deleteSelection();
     void pasteText(const QString &clip);
     int filterChar(int code) const;
-    bool checkNumber(const QString &text, bool tabFlag) const;
+    // Whether a number field takes `text` as typed so far; a text it refuses is said when `say`.
+    bool checkNumber(const QString &text, bool say);
+    NumeroDigitato::Regole numberRules() const;
     QString candidateText(const QString &insert) const;
     void insertTyped(const QString &s);
     void setSelection(int start, int length);
@@ -257,8 +262,9 @@ private:
     bool m_selectOnMouseUp = false;
     bool m_requiredWarned = false;
     bool m_settingValue = false;
-    bool m_forwarding = false;   // a key the control hands on to the edit box itself
-    QString m_lastText;          // the edit box's text as last changed
-    bool m_displayShown = false; // the edit box shows the display form of m_value, as last set
-    QString m_readText;          // the text the box last put in its edit box or Match read there
+    bool m_forwarding = false;      // a key the control hands on to the edit box itself
+    bool m_decimalsRefused = false; // a separator of a whole number was refused: so are its decimals
+    QString m_lastText;             // the edit box's text as last changed
+    bool m_displayShown = false;    // the edit box shows the display form of m_value, as last set
+    QString m_readText;             // the text the box last put in its edit box or Match read there
 };

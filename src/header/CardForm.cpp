@@ -26,10 +26,14 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
+
+#include <algorithm>
 
 CardForm::CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent)
     : VekForm(parent), m_idFinestra(idFinestra)
@@ -74,6 +78,23 @@ void CardForm::mettiFuoco(QWidget *w)
         return;
     Caricamento guard(this);
     w->setFocus();
+}
+
+void CardForm::fuocoDopoScelta(bool scelta, QWidget *campo, QWidget *pulsante)
+{
+    if (!scelta && pulsante && pulsante->isVisible() && pulsante->isEnabled()) {
+        pulsante->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *dove = campo;
+    // a field that the choice locked (a row of the list that cannot change): the next control
+    if (dove && !dove->isEnabled())
+        dove = FocusValidator::tabTarget(dove, true);
+    if (!dove)
+        return;
+    if (auto *box = qobject_cast<slxText *>(dove))
+        box->SelectAll();
+    mettiFuoco(dove);
 }
 
 bool CardForm::askSave(const QString &prompt)
@@ -122,8 +143,20 @@ void CardForm::formLoad()
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->adjustSize();
         sub->setFixedSize(sub->size());
+        // Ctrl+F4 closes the window as its close box does, on every desktop: the window's own close
+        // command (the last of its system menu, which carries the desktop's keys) takes it too
+        QAction *chiudi = nullptr;
+        const QList<QAction *> comandi =
+            sub->systemMenu() ? sub->systemMenu()->actions() : QList<QAction *>();
+        for (QAction *a : comandi)
+            if (!a->isSeparator())
+                chiudi = a;
+        const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+        if (chiudi && !chiudi->shortcuts().contains(ctrlF4))
+            chiudi->setShortcuts(chiudi->shortcuts() << ctrlF4);
     }
     colloca();
+    lettereDiAccesso();
     if (!apri())
         unload(unloadmode::FormCode);
 }
@@ -331,7 +364,7 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
         });
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched != m_salva) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QWidget *>(watched)) {
             int k = 13;
@@ -340,6 +373,118 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return VekForm::eventFilter(watched, event);
+}
+
+// --- the keyboard ---
+
+namespace {
+
+// A caption without its access-key mark ("&&", an ampersand shown, stays).
+QString senzaLettera(const QString &caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u'&') {
+            out += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+            out += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The place in `testo` of the access letter it takes, not one of `prese`: the first free initial of
+// its words, else of its capitals, else of its letters and digits; -1 when all are taken.
+qsizetype sceltaLettera(const QString &testo, const QString &prese)
+{
+    const auto libera = [&](qsizetype i) {
+        const QChar c = testo[i];
+        return c.isLetterOrNumber() && c.unicode() < 128 && !prese.contains(c.toLower()) &&
+               (i == 0 || testo[i - 1] != u'&');
+    };
+    for (qsizetype i = 0; i < testo.size(); ++i)
+        if ((i == 0 || !testo[i - 1].isLetterOrNumber()) && testo[i].isLetter() && libera(i))
+            return i;
+    for (qsizetype i = 0; i < testo.size(); ++i)
+        if (testo[i].isUpper() && libera(i))
+            return i;
+    for (qsizetype i = 0; i < testo.size(); ++i)
+        if (libera(i))
+            return i;
+    return -1;
+}
+
+// The access letters of the menu bar's menus, lower case: a button of a window in the workspace
+// that took one would share its Alt key with the menu.
+QString lettereDelMenu()
+{
+    QString out;
+    if (!frmMain)
+        return out;
+    const QList<QAction *> voci = frmMain->menuBar()->actions();
+    for (QAction *a : voci) {
+        const QString t = a->text();
+        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] != u'&')
+                continue;
+            if (t[i + 1] != u'&')
+                out += t[i + 1].toLower();
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void CardForm::lettereDiAccesso()
+{
+    if (m_inLettere)
+        return;
+    m_inLettere = true;
+    // the buttons in the order of the Tab chain, then those out of it
+    QList<slxButton *> pulsanti;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        auto *b = qobject_cast<slxButton *>(w);
+        if (b && isAncestorOf(b) && !pulsanti.contains(b))
+            pulsanti << b;
+    }
+    const QList<slxButton *> tutti = findChildren<slxButton *>();
+    for (slxButton *b : tutti)
+        if (!pulsanti.contains(b))
+            pulsanti << b;
+    // the window's own commands first, so that each keeps its letter in every window
+    std::stable_partition(pulsanti.begin(), pulsanti.end(), [](const slxButton *b) {
+        const QString c = senzaLettera(b->Caption());
+        for (const char *comando : {"Salva", "Nuov", "Elimina", "Chiudi"})
+            if (c.startsWith(QLatin1String(comando)))
+                return true;
+        return false;
+    });
+    QString prese = lettereDelMenu();
+    for (slxButton *b : std::as_const(pulsanti)) {
+        b->setBorderFocus(true);
+        if (!b->property("vekLettera").isValid()) {
+            b->setProperty("vekLettera", true);
+            connect(b, &ButtonBase::propertyChanged, this, [this](const QString &nome) {
+                if (nome == QLatin1String("Caption"))
+                    lettereDiAccesso();
+            });
+        }
+        const QString testo = senzaLettera(b->Caption());
+        if (testo.isEmpty())
+            continue;
+        const qsizetype i = sceltaLettera(testo, prese);
+        QString conLettera = testo;
+        if (i >= 0) {
+            prese += testo[i].toLower();
+            conLettera.insert(i, u'&');
+        }
+        if (b->Caption() != conLettera)
+            b->setCaption(conLettera);
+    }
+    m_inLettere = false;
 }
 
 // --- binding ---

@@ -59,6 +59,9 @@ struct CampoTesto
 //    switched from the keyboard.
 //  - The focus after a save made with "Salva" is on the card's first control, a visible one that
 //    changes nothing by itself.
+//  - The keyboard: each command button shows an access letter of its caption (Alt+letter presses
+//    it), no two of the window the same and none that the menu bar takes, and a frame while it has
+//    the focus; Ctrl+F4 closes the window as its close box does.
 // A derived card implements `apri` (its load), `salvaScheda` and, when it has a navigator,
 // `caricaScheda`; its record logic stays in public methods that tests call directly.
 class CardForm : public VekForm
@@ -144,6 +147,18 @@ protected:
     // checked, since what it holds was just put there by the card. Validate handlers skip their
     // checks while `inCaricamento`.
     void mettiFuoco(QWidget *w);
+    // After a list or a tree that `pulsante` opened has closed: a choice puts the focus on `campo`,
+    // the field it filled (a box's text selected; the next control when the choice locked it), as
+    // the card's own step; no choice puts it back on the button, and what the field holds stays as
+    // it was left.
+    void fuocoDopoScelta(bool scelta, QWidget *campo, QWidget *pulsante);
+    // Gives each command button of the window (the kit's buttons with a caption) an access letter of
+    // its caption and the frame that shows the focus. The letters go first to the window's own
+    // commands (save, new, delete, close), so that each has the same letter in every window, then to
+    // the other buttons in the order of the Tab chain, each to the first free one of: the initials of
+    // the caption's words, its capitals, its other letters and digits; a caption changed later gets
+    // its letter again.
+    void lettereDiAccesso();
     // Yes/No/Cancel before leaving changed data: true when the caller may go on (saved, or the
     // changes dropped), false on Cancel or a refused save. Asks nothing while unchanged.
     bool askSave(const QString &prompt);
@@ -210,6 +225,7 @@ private:
 
     qint32 m_idFinestra;
     int m_caricamento = 0;
+    bool m_inLettere = false;
     slxButton *m_salva = nullptr;
     QList<slxText *> m_testi;
     QList<QPair<QCheckBox *, QString>> m_spunte;

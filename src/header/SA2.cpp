@@ -68,6 +68,7 @@ SA2::SA2(QWidget *parent) : VekDialog(parent)
             stampa()();
     });
     connect(m_slb[1], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    setCancelButton(m_slb[1], [this]() { m_slb[1]->click(); });
 }
 
 void SA2::formLoad()

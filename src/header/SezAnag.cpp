@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodFisc.h"
+#include "FocusValidator.h"
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -240,24 +241,40 @@ void SezAnag::costruisci()
             mettiFuoco(m_slt[CodFisc]);
         });
 
-    m_labCopy = etichetta(this, QStringLiteral("Copia informazioni Unità locale"), 6900, 4980, 3700, 300, 1);
+    // a link in the frame's caption line: a flat button, so that Tab and its access letter reach it
+    m_labCopy = pulsante(this, QStringLiteral("Copia informazioni Unità locale"), 0, 6900, 4950, 3700, 330);
     QFont f = m_labCopy->font();
     f.setUnderline(true);
     m_labCopy->setFont(f);
     m_labCopy->setForeColor(0x00C00000);
+    m_labCopy->setForeOver(0x00C00000);
+    m_labCopy->setForeDown(0x00C00000);
+    m_labCopy->setBackColor(kSfondo);
+    m_labCopy->setFlatOver(true);
+    m_labCopy->setFocusRect(false);
     m_labCopy->setCursor(Qt::PointingHandCursor);
+    m_labCopy->setCausesValidation(false);
+    // as wide as its caption, at the right end of the line
+    const int larghezza = m_labCopy->captionBox().width() + 12;
+    m_labCopy->setGeometry(m_labCopy->geometry().right() + 1 - larghezza, m_labCopy->y(), larghezza,
+                           m_labCopy->height());
     m_labCopy->setVisible(false);
-    connect(m_labCopy, &slxLabel::Click, this, &SezAnag::copiaUnitaLocale);
+    connect(m_labCopy, &slxButton::Click, this, &SezAnag::copiaUnitaLocale);
 
     // the order in which Tab moves through the fields
     QWidget *ordine[] = {
-        m_slt[CodFisc],    m_slt[RagSoc],  m_slt[Rea],      m_cmbCom[0],     m_slt[Via],     m_slt[Civico],
-        m_slt[Cap],        m_slt[PrefTel], m_slt[Telefono], m_slt[Attivita], m_slt[Addetti], m_slt[Mesi],
-        m_chk[0],          m_cmbCom[1],    m_slt[SlVia],    m_slt[SlCivico], m_slt[SlCap],   m_slt[SlPrefTel],
-        m_slt[SlTelefono], m_slt[Cognome], m_slt[Nome],     m_slt[DataComp], m_tappo,        m_chk[1],
-        m_slt[DataPrec],   m_salva};
+        m_slt[CodFisc],   m_slt[RagSoc],     m_slt[Rea],      m_cmbCom[0],     m_slt[Via],      m_slt[Civico],
+        m_slt[Cap],       m_slt[PrefTel],    m_slt[Telefono], m_slt[Attivita], m_slt[Addetti],  m_slt[Mesi],
+        m_chk[0],         m_labCopy,         m_cmbCom[1],     m_slt[SlVia],    m_slt[SlCivico], m_slt[SlCap],
+        m_slt[SlPrefTel], m_slt[SlTelefono], m_slt[Cognome],  m_slt[Nome],     m_slt[DataComp], m_tappo,
+        m_chk[1],         m_slt[DataPrec],   m_salva};
     for (size_t k = 1; k < std::size(ordine); ++k)
         setTabOrder(ordine[k - 1], ordine[k]);
+    // the list buttons follow the fields they fill: the declarations and the registry the tax code,
+    // the economic activities theirs
+    FocusValidator::setFills(m_tbb[6], m_slt[CodFisc]);
+    FocusValidator::setFills(m_tbb[7], m_slt[CodFisc]);
+    FocusValidator::setFills(m_tbb[8], m_slt[Attivita]);
 }
 
 bool SezAnag::apri()
@@ -738,25 +755,25 @@ void SezAnag::riepilogo()
 
 void SezAnag::listaDichiarazioni()
 {
-    if (modal->showDichiarazioni(m_idCorrente, m_codFiscCorrente) && modal->Key.toLong() != m_idCorrente &&
-        askSave()) {
+    const bool scelta = modal->showDichiarazioni(m_idCorrente, m_codFiscCorrente);
+    if (scelta && modal->Key.toLong() != m_idCorrente && askSave()) {
         m_codFiscCorrente = nvlStr(modal->Codice);
         m_idCorrente = modal->Key.toLong();
         caricaDichiarazioni();
     }
-    mettiFuoco(m_slt[CodFisc]);
+    fuocoDopoScelta(scelta, m_slt[CodFisc], m_tbb[6]);
 }
 
 void SezAnag::listaAnagrafiche()
 {
-    if (modal->showDitte(Value(m_codFiscCorrente)) && nvlStr(modal->CodiceFiscale) != m_codFiscCorrente &&
-        askSave()) {
+    const bool scelta = modal->showDitte(Value(m_codFiscCorrente));
+    if (scelta && nvlStr(modal->CodiceFiscale) != m_codFiscCorrente && askSave()) {
         m_codFiscCorrente = nvlStr(modal->CodiceFiscale);
         m_slt[CodFisc]->setValue(Value(m_codFiscCorrente));
         caricaDichiarazioni();
         m_labCopy->setVisible(false);
     }
-    mettiFuoco(m_slt[RagSoc]);
+    fuocoDopoScelta(scelta, m_slt[CodFisc], m_tbb[7]);
 }
 
 void SezAnag::listaAttivita()
@@ -764,11 +781,12 @@ void SezAnag::listaAttivita()
     if (m_slt[CodFisc]->isEmpty())
         return;
     const QString shown = nvlStr(m_slt[Attivita]->Value());
-    if (modal->showAttEco(shown) && nvlStr(modal->Key) != shown) {
+    const bool scelta = modal->showAttEco(shown);
+    if (scelta && nvlStr(modal->Key) != shown) {
         m_slt[Attivita]->setValue(Value(nvlStr(modal->Key)));
         setModificato();
     }
-    mettiFuoco(m_slt[Attivita]);
+    fuocoDopoScelta(scelta, m_slt[Attivita], m_tbb[8]);
 }
 
 void SezAnag::copiaUnitaLocale()

@@ -61,7 +61,7 @@ public:
     slxButton *Salva() const { return m_salva; }
     hNav *nav() const { return m_nav; }
     slxLabel *sll(int i) const { return m_sll[i]; }
-    slxLabel *labCopy() const { return m_labCopy; }
+    slxButton *labCopy() const { return m_labCopy; }
 
     const QString &codFiscCorrente() const { return m_codFiscCorrente; }
     qint32 idCorrente() const { return m_idCorrente; }
@@ -113,7 +113,7 @@ private:
     slxButton *m_salva;
     hNav *m_nav;
     slxLabel *m_sll[5];
-    slxLabel *m_labCopy;
+    slxButton *m_labCopy;
     slxText *m_tappo;
 
     std::unique_ptr<Recordset> m_rsAnag;

@@ -170,13 +170,14 @@ namespace {
 Connection::StatementObserver g_observer;
 Connection::BusyObserver g_busyObserver;
 
-// The wait for a lock that another program or copy holds: the steps of SQLite's own busy timeout
-// (short sleeps first, then 100 ms each) up to five seconds in all, told to the busy observer when
-// it starts and when it gives up.
+// The wait for a lock that another program or copy holds: short sleeps first, then one every
+// `Connection::kPassoAttesa` milliseconds, up to five seconds in all, told to the busy observer when
+// it starts and when it gives up. The lock is tried often, so that a copy waiting while a long writer
+// works takes it in the moment the writer leaves between two of its batches (`lasciaPassare`).
 int busyWait(void *, int count)
 {
     constexpr int kTimeoutMs = 5000;
-    static const int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static const int kDelays[] = {1, 2, 5, Connection::kPassoAttesa};
     constexpr int kSteps = int(std::size(kDelays));
     int prior = 0;
     for (int i = 0; i < std::min(count, kSteps); ++i)
@@ -195,6 +196,11 @@ int busyWait(void *, int count)
     return 1;
 }
 } // namespace
+
+void Connection::lasciaPassare()
+{
+    sqlite3_sleep(kPausaScrittura);
+}
 
 void Connection::setStatementObserver(StatementObserver observer)
 {
@@ -267,6 +273,18 @@ QString journalMode(sqlite3 *db)
     return mode;
 }
 
+// The schema version stamped in the database (`PRAGMA user_version`), 0 when it cannot be read.
+int schemaVersion(sqlite3 *db)
+{
+    int versione = 0;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        versione = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return versione;
+}
+
 } // namespace
 
 void Connection::open(const QString &path, Mode mode)
@@ -311,6 +329,18 @@ void Connection::open(const QString &path, Mode mode)
     }
     if (rc != SQLITE_OK)
         fail(rc);
+    // a database of a later version of the program is left as it is: nothing more is read or written
+    const int versione = schemaVersion(db);
+    if (versione > kVersioneSchema) {
+        sqlite3_close_v2(db);
+        refuse(
+            QStringLiteral("Il database '%1' è stato creato da una versione successiva del programma "
+                           "(struttura n. %2; questa versione conosce fino alla n. %3) e non viene aperto: "
+                           "per usarlo aggiornare il programma.")
+                .arg(path)
+                .arg(versione)
+                .arg(kVersioneSchema));
+    }
     if (mode == Mode::ReadWrite) {
         if (sqlite3_db_readonly(db, "main") == 1) {
             sqlite3_close_v2(db);

@@ -32,6 +32,11 @@ class Connection
 public:
     enum class Mode { ReadWrite, ReadOnly };
 
+    // The version of the database's schema that this program knows (`PRAGMA user_version`, stamped
+    // by the schema): a database of a later version is refused at its opening, nothing of it read
+    // or written, since the program would half understand it.
+    static constexpr int kVersioneSchema = 1;
+
     struct TableInfo
     {
         QString name;
@@ -43,7 +48,8 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Throws AppError when the file is missing, cannot be opened or is not a database.
+    // Throws AppError when the file is missing, cannot be opened, is not a database or is a database
+    // of a later version of the program.
     void open(const QString &path, Mode mode);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -99,6 +105,15 @@ public:
     FieldTypeInfo columnType(const QString &table, const QString &column);
 
     static Value readColumn(sqlite3_stmt *stmt, int col, FieldType type);
+
+    // A statement that finds the database locked by another program or copy tries again every
+    // `kPassoAttesa` milliseconds (after a few shorter tries), for five seconds in all.
+    static constexpr int kPassoAttesa = 10;
+    // A long writer (an import) that commits one of its batches and goes on lets `kPausaScrittura`
+    // milliseconds pass before it takes the lock again: a copy waiting to save tries within them and
+    // takes its turn, instead of finding the lock taken again at every try until it gives up.
+    static constexpr int kPausaScrittura = 25;
+    static void lasciaPassare();
 
     // Tells an observer (tests, benchmarks) every statement run to its end and how many rows it
     // stepped through in full table scans.

@@ -282,6 +282,14 @@ QString formatText(const QString &text, const QString &pattern)
 
 } // namespace
 
+QString conteggio(qint64 n)
+{
+    QString cifre = QString::number(n < 0 ? quint64(0) - quint64(n) : quint64(n));
+    for (qsizetype i = cifre.size() - 3; i > 0; i -= 3)
+        cifre.insert(i, u'.');
+    return n < 0 ? u'-' + cifre : cifre;
+}
+
 QString formatValue(const Value &v, const QString &pattern)
 {
     if (v.isNull() || v.isEmpty())

@@ -53,7 +53,8 @@ public:
 
 private:
     struct Columns;
-    // The names given as a constant text, by address, with their columns, in the order first asked for.
+    // The names asked for as Latin-1 texts: a copy of each text with its column, in the order first
+    // asked for, so a name is found by its text wherever the caller keeps it.
     using Literals = std::vector<std::pair<QByteArray, int>>;
 
     const Value &fieldByText(const char *name) const;

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "Format.h"
 #include "Recordset.h"
 #include "SubmissionLayout.h"
 #include "expClass.h"
@@ -65,7 +66,14 @@ void ImportaFile::chiudiDichiarazione()
     m_dichiarazione->commit();
     m_dichiarazione.reset();
     if (++m_nelLotto >= m_lottoDichiarazioni || m_inizioLotto.elapsed() >= m_lottoMillisecondi)
-        chiudiLotto();
+        passaLotto();
+}
+
+void ImportaFile::passaLotto()
+{
+    chiudiLotto();
+    // another copy waiting to write takes its turn before the next batch holds the lock again
+    Connection::lasciaPassare();
 }
 
 void ImportaFile::annullaDichiarazione()
@@ -102,6 +110,7 @@ bool ImportaFile::importa(QIODevice &device)
     m_annullata = false;
     m_errore.clear();
     m_righe = 0;
+    m_nInCorso = 0;
     RigheFile file(device);
     QByteArray riga;
     file.leggi(riga); // the header
@@ -113,6 +122,10 @@ bool ImportaFile::importa(QIODevice &device)
                 break;
             const RecordLayout *layout = recordLayout(tipo);
             QByteArray gestito = tipo;
+            m_inCorso[0].tipo = tipo;
+            m_inCorso[0].riga = m_righe + 2;
+            m_nInCorso = 1;
+            m_tabellaErrore.clear();
             if (tipo == "AA" && layout) {
                 chiudiDichiarazione();
                 m_stato.dichiarazione = leggiAA(riga, file, fine);
@@ -165,16 +178,18 @@ bool ImportaFile::importa(QIODevice &device)
             QString causa = e.description();
             while (causa.endsWith(u'.'))
                 causa.chop(1);
+            qint64 numeroRiga = m_righe + 2;
+            const QString campo = campoInErrore(numeroRiga);
             m_errore =
-                QStringLiteral("Importazione interrotta alla riga n. %1: %2. La dichiarazione in corso "
+                QStringLiteral("Importazione interrotta alla riga n. %1%2: %3. La dichiarazione in corso "
                                "non è stata importata.")
-                    .arg(m_righe + 2)
-                    .arg(causa);
+                    .arg(numeroRiga)
+                    .arg(campo.isEmpty() ? QString() : QStringLiteral(" (") + campo + u')', causa);
             if (perse == 1)
                 m_errore += QString::fromUtf8(" Non è stata salvata neppure la dichiarazione precedente.");
             else if (perse > 1)
                 m_errore += QStringLiteral(" Non sono state salvate neppure le %1 dichiarazioni precedenti.")
-                                .arg(perse);
+                                .arg(conteggio(perse));
             return false;
         }
     }
@@ -185,11 +200,24 @@ qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const cha
 {
     // The names of the table and of its columns key the text of the insert, built once, whose prepared
     // statement the connection keeps.
-    QByteArray chiave(tabella);
+    quint64 chiave = quintptr(tabella);
     for (const auto &c : colonne)
-        chiave.append(',').append(c.first);
-    auto sql = m_insert.constFind(chiave);
-    if (sql == m_insert.constEnd()) {
+        chiave = chiave * 1099511628211ULL ^ quintptr(c.first);
+    const QString *sql = nullptr;
+    for (auto it = m_insert.constFind(chiave); it != m_insert.constEnd() && it.key() == chiave; ++it) {
+        const Insert &i = it.value();
+        if (i.tabella != tabella || i.colonne.size() != colonne.size())
+            continue;
+        bool uguali = true;
+        for (qsizetype k = 0; k < colonne.size() && uguali; ++k)
+            uguali = i.colonne[k] == colonne[k].first;
+        if (uguali) {
+            sql = &i.sql;
+            break;
+        }
+    }
+    if (!sql) {
+        Insert i{tabella, {}, {}};
         QString nomi, segni;
         for (const auto &c : colonne) {
             if (!nomi.isEmpty()) {
@@ -198,17 +226,54 @@ qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const cha
             }
             nomi += QLatin1String(c.first);
             segni += QLatin1Char('?');
+            i.colonne.append(c.first);
         }
-        sql = m_insert.insert(
-            chiave,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni));
+        i.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni);
+        sql = &m_insert.insert(chiave, std::move(i)).value().sql;
     }
     QList<Value> valori;
     valori.reserve(colonne.size());
     for (const auto &c : colonne)
         valori << c.second;
-    m_cnn.execute(*sql, valori);
+    try {
+        m_cnn.execute(*sql, valori);
+    } catch (const AppError &) {
+        // which value the table refused, by the rules its columns store values by
+        for (const auto &c : colonne) {
+            const QString colonna = QLatin1String(c.first);
+            try {
+                Connection::applyColumnRules(m_cnn.columnType(QLatin1String(tabella), colonna), colonna,
+                                             c.second);
+            } catch (const AppError &) {
+                m_tabellaErrore = tabella;
+                m_colonnaErrore = colonna;
+                break;
+            }
+        }
+        throw;
+    }
     return sqlite3_last_insert_rowid(m_cnn.handle());
+}
+
+QString ImportaFile::campoInErrore(qint64 &riga) const
+{
+    if (m_tabellaErrore.isEmpty())
+        return QString();
+    for (int i = 0; i < m_nInCorso; ++i) {
+        const QByteArray &tipo = m_inCorso[size_t(i)].tipo;
+        const qint64 rigaRecord = m_inCorso[size_t(i)].riga;
+        const RecordLayout *l = recordLayout(tipo);
+        if (!l || qstrcmp(l->tabella, m_tabellaErrore) != 0)
+            continue;
+        for (const FieldSpec &f : l->fields)
+            if (QString::fromLatin1(f.colonna).compare(m_colonnaErrore, Qt::CaseInsensitive) == 0) {
+                riga = rigaRecord;
+                return QStringLiteral("record %1, campo %2")
+                    .arg(QString::fromLatin1(tipo), QString::fromLatin1(f.name));
+            }
+    }
+    return QStringLiteral("colonna %1 della tabella %2")
+        .arg(m_colonnaErrore, QString::fromLatin1(m_tabellaErrore));
 }
 
 bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc,
@@ -265,7 +330,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     if (duplicata(codFisc, prv, com, ragSoc, via, civico)) {
         ++m_scartate;
         if (m_inizioLotto.elapsed() >= m_lottoMillisecondi)
-            chiudiLotto();
+            passaLotto();
         return 0;
     }
     QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)},
@@ -292,6 +357,9 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
         fine = true;
         return 0;
     }
+    m_inCorso[1].tipo = "AB";
+    m_inCorso[1].riga = m_righe + 2;
+    m_nInCorso = 2;
     CampiRecord b(ab, *recordLayout("AB"));
     b.salta(8);
     for (const char *n : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData"})

@@ -30,7 +30,8 @@ struct Controparte
 // A declaration already present is passed over with all its records; the check runs inside the
 // batch's transaction, which holds the database's write lock, so two copies importing one file
 // store each declaration once. Declarations are written in batches, one transaction each,
-// committed after a number of declarations or of milliseconds, at the end and when the run stops;
+// committed after a number of declarations or of milliseconds (about a second of work), at the end
+// and when the run stops, and between two batches another copy waiting to save takes its turn;
 // inside a batch each declaration has its savepoint, so a database error rolls back the one in
 // progress alone and stops the run with a message, and a cancelled run keeps the declarations
 // completed before. A crash loses at most the batch in progress, never part of a declaration.
@@ -108,6 +109,8 @@ private:
     void chiudiDichiarazione();
     void annullaDichiarazione();
     void chiudiLotto();
+    // Commits the batch in the middle of the run, and lets a copy waiting for the lock take it.
+    void passaLotto();
     qint64 leggiAA(const QByteArray &riga, RigheFile &file, bool &fine);
     bool duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc, const QString &via,
                    const Value &civico);
@@ -200,6 +203,10 @@ private:
     // into the counterpart and appended to the module's columns.
     void leggiSede(CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col);
 
+    // The record and field whose value the database refused, for the message of the error: the
+    // column of the insert that failed is looked up among the fields of the records in hand.
+    QString campoInErrore(qint64 &riga) const;
+
     Connection &m_cnn;
     qint32 m_anno;
     Stato m_stato;
@@ -213,16 +220,35 @@ private:
     qint32 m_scartate = 0;
     bool m_annullata = false;
     QString m_errore;
+    // the records in hand (a declaration's AA and the AB read with it), with their lines
+    struct RecordInCorso
+    {
+        QByteArray tipo;
+        qint64 riga = 0;
+    };
+    std::array<RecordInCorso, 2> m_inCorso;
+    int m_nInCorso = 0;
+    // the table and column of the value that the last failed insert could not store
+    QByteArray m_tabellaErrore;
+    QString m_colonnaErrore;
     // the batch in progress and the savepoint of the declaration in progress inside it
     std::optional<Transaction> m_lotto;
     std::optional<Transaction> m_dichiarazione;
     QElapsedTimer m_inizioLotto;
     qint32 m_nelLotto = 0;
     bool m_contata = false; // the declaration in progress is counted among the imported
-    qint32 m_lottoDichiarazioni = 1000;
+    // a batch is about a second of work: the count only bounds it on a very fast machine
+    qint32 m_lottoDichiarazioni = 20000;
     qint32 m_lottoMillisecondi = 1000;
-    // the text of each insert, by the names of its table and columns
-    QHash<QByteArray, QString> m_insert;
+    // the text of each insert, by the names of its table and columns: the names are constant
+    // texts, so their addresses tell them apart (compared whole on a match of the hash)
+    struct Insert
+    {
+        const char *tabella;
+        QVector<const char *> colonne;
+        QString sql;
+    };
+    QMultiHash<quint64, Insert> m_insert;
     // the texts of the materials updates, by their table, key and slot map
     QHash<QByteArray, QString> m_materialiSql;
     // the duplicate check's texts, by the set of blank fields

@@ -35,11 +35,19 @@ bool RigheFile::riempi()
 
 bool RigheFile::leggi(QByteArray &riga)
 {
+    QByteArrayView vista;
+    const bool letta = leggi(vista);
+    riga = vista.toByteArray();
+    return letta;
+}
+
+bool RigheFile::leggi(QByteArrayView &riga)
+{
     // hands out the line from m_pos to `fine` (without a CR before it), cut to the longest kept
     const auto consegna = [&](qsizetype fine, qsizetype dopo) {
         if (fine > m_pos && m_dati[fine - 1] == '\r')
             --fine;
-        riga = m_dati.mid(m_pos, qMin(fine - m_pos, LungaMassima + 1));
+        riga = QByteArrayView(m_dati).sliced(m_pos, qMin(fine - m_pos, LungaMassima + 1));
         m_pos = dopo;
         return true;
     };
@@ -64,7 +72,7 @@ bool RigheFile::leggi(QByteArray &riga)
         if (!riempi()) {
             // the last line, without a line feed after it
             if (m_salta || m_pos >= m_dati.size()) {
-                riga.clear();
+                riga = QByteArrayView();
                 return false;
             }
             return consegna(m_dati.size(), m_dati.size());
@@ -99,11 +107,9 @@ const FieldSpec &CampiRecord::prossimo(std::initializer_list<FieldKind> kinds)
     throw std::logic_error("record field read as another kind");
 }
 
-namespace {
-
 // A text field as stored: control characters (a NUL, a tab, ...) are dropped as the line breaks
 // are, so no text is cut at a NUL or carries invisible characters into the database.
-QString testoDi(QByteArrayView raw)
+QString testoCampo(QByteArrayView raw)
 {
     // most fields are plain printable ASCII: no control character to drop, and the space the
     // only blank to trim
@@ -120,11 +126,9 @@ QString testoDi(QByteArrayView raw)
     return std::move(t).trimmed();
 }
 
-} // namespace
-
 QString CampiRecord::codiceFiscale() const
 {
-    return testoDi(grezzo(m_layout.fields[2]));
+    return testoCampo(grezzo(m_layout.fields[2]));
 }
 
 CampiRecord &CampiRecord::salta(int n)
@@ -135,7 +139,7 @@ CampiRecord &CampiRecord::salta(int n)
 
 QString CampiRecord::testo()
 {
-    return testoDi(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed})));
+    return testoCampo(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed})));
 }
 
 Value CampiRecord::testoNull()

@@ -27,6 +27,8 @@ public:
 
     // The next line into `riga`; False at the end of the file.
     bool leggi(QByteArray &riga);
+    // The same without a copy: `riga` views the reader's buffer and holds until the next reading.
+    bool leggi(QByteArrayView &riga);
     // The record type of a line: its first two characters, or empty for a line shorter than 4.
     static QByteArray tipo(const QByteArray &riga);
     // True when the device failed to give its bytes (the lines read end there).
@@ -43,6 +45,9 @@ private:
     bool m_fine = false;
     bool m_errore = false;
 };
+
+// A text field as the reader stores it: its control characters dropped, trimmed at both ends.
+QString testoCampo(QByteArrayView raw);
 
 // What a date field "yyyymmdd" holds: nothing when it is not 8 digits or is "00000000"; otherwise
 // the day it names, an invalid date when that day does not exist (20150230, month 13).

@@ -1,5 +1,6 @@
 #include "SubmissionLayout.h"
 
+#include <algorithm>
 #include <array>
 
 namespace submission {
@@ -24,7 +25,7 @@ public:
         fixed("tipoRecord", "", 2);
         number("anno", 4);
         text("codFisc", 16);
-        return fixed("timbro", "", 15);
+        return number("timbro", 15);
     }
     Builder &fixed(const char *name, const char *constant, int width)
     {
@@ -111,6 +112,56 @@ private:
     RecordLayout &m_r;
     int m_next = 1;
 };
+
+// Names of fields that are no column of their record's row: counts of cards and modules, card and
+// module numbers, kinds and codes that the reader translates (module kind, section, card kind, row
+// kind, the disposal column, the kind of a DR operation cell), constants, and the cells of a block of
+// rows (operations, materials) or looked up (a nation's name, stored as its id).
+bool nonColonna(const char *name)
+{
+    static const char *const nomi[] = {
+        "schedeRIF",   "schedeINT", "schedeAUT", "schedeROT", "schedeFRA",      "schedeTRA",  "schedeCR",
+        "schedeIMB",   "scheda",    "modulo",    "moduloMG",  "moduliRT",       "moduliRE",   "moduliTE",
+        "moduliDR",    "moduliUO",  "moduliUD",  "moduliMG",  "tipoModulo",     "sezione",    "tipoScheda",
+        "Posizione",   "art191",    "fisso",     "numero",    "tipoOperazione", "operazione", "operazioneD",
+        "operazioneR", "materiale", "nazDesc"};
+    for (const char *n : nomi)
+        if (qstrcmp(n, name) == 0)
+            return true;
+    return false;
+}
+
+// Names the columns of a record's fields: each field under its own name, the unit cell of a quantity
+// under the quantity's unit column ("qtaX" gives "umiX", "srQta" "srUmi", "qta" "Umi"), but for the
+// key prefix (only a declaration's tax code is stored), the names that are no column and `altri`,
+// the fields whose column the record decides (a landfill quantity of either disposal) or that repeat
+// the card the record hangs on.
+void colonne(RecordLayout &r, const char *tabella, std::initializer_list<const char *> altri = {})
+{
+    r.tabella = tabella;
+    for (int i = 0; i < r.fields.size(); ++i) {
+        FieldSpec &f = r.fields[i];
+        if (f.kind == FieldKind::Fixed)
+            continue;
+        if (i < KeyPrefixFields) {
+            if (r.type == "AA" && qstrcmp(f.name, "codFisc") == 0)
+                f.colonna = f.name;
+            continue;
+        }
+        if (f.kind == FieldKind::Unit) {
+            const QByteArray &qta = r.fields[i - 1].colonna;
+            const qsizetype at = qta.toLower().indexOf("qta");
+            if (at >= 0)
+                f.colonna = QByteArray(qta).replace(at, 3, qta[at] == 'Q' ? "Umi" : "umi");
+            continue;
+        }
+        if (nonColonna(f.name) || std::find_if(altri.begin(), altri.end(), [&f](const char *a) {
+                                      return qstrcmp(a, f.name) == 0;
+                                  }) != altri.end())
+            continue;
+        f.colonna = f.name;
+    }
+}
 
 QVector<RecordLayout> build()
 {
@@ -299,6 +350,33 @@ QVector<RecordLayout> build()
         Builder b(of("MA"));
         b.keyPrefix().text("sezione", 3).text("numero", 2).pairs("materiale", 21);
     }
+
+    // where the reader stores the fields of each record
+    const char *const discarica[] = {"classeDiscarica", "qtaDiscarica"};
+    colonne(of("AA"), "SezAnag");
+    colonne(of("AB"), "SezAnag");
+    colonne(of("BA"), "SezRif");
+    for (const char *t : {"BB", "BC", "BE"})
+        colonne(of(t), "ModRif", {"rifCod"});
+    colonne(of("BD"), "ModRif", {"rifCod", discarica[0], discarica[1]});
+    colonne(of("DA"), "SezInt");
+    colonne(of("DB"), "ModInt", {"rifCod"});
+    colonne(of("RA"), "SezRaee");
+    colonne(of("RB"), "RecRaee", {"srRAEE"});
+    for (const char *t : {"RC", "RD", "RF"})
+        colonne(of(t), "ModRaee", {"srRAEE"});
+    colonne(of("RE"), "ModRaee", {"srRAEE", discarica[0], discarica[1]});
+    // the FRA pairs carry the shredder's own quantities in the columns of the other kinds' pairs
+    colonne(of("VC"), "SezVfu", {"qtaProprioFRA", "qtaPost80FRA"});
+    colonne(of("VD"), "RecVfu");
+    for (const char *t : {"VE", "VF", "VH"})
+        colonne(of(t), "ModVfu");
+    colonne(of("VG"), "ModVfu", {discarica[0], discarica[1]});
+    colonne(of("IA"), "SezImb");
+    colonne(of("IB"), "RecImb");
+    for (const char *t : {"IC", "ID", "IF"})
+        colonne(of(t), "ModImb");
+    colonne(of("IE"), "ModImb", {discarica[0], discarica[1]});
     return all;
 }
 
@@ -310,7 +388,7 @@ const QVector<RecordLayout> &recordLayouts()
     return all;
 }
 
-const RecordLayout *recordLayout(const QByteArray &type)
+const RecordLayout *recordLayout(QByteArrayView type)
 {
     // two capital letters index a table of 26 x 26 entries
     static const std::array<const RecordLayout *, 26 * 26> byType = [] {

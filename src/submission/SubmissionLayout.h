@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QVector>
 
 // The layout of the ".000" submission file: one table of record types, each with its fields in
@@ -28,6 +29,11 @@ struct FieldSpec
     FieldKind kind;
     Padding padding;
     const char *fixed; // the constant of a fixed field, else null
+    // The column of the record's table (`RecordLayout::tabella`) that stores the field's value as the
+    // reader reads it; empty for a field stored otherwise or not at all: a count or a number of a
+    // card or module, a kind or code the reader translates, a cell of a block of rows, a field that
+    // repeats the card the record hangs on.
+    QByteArray colonna = {};
 };
 
 struct RecordLayout
@@ -36,14 +42,17 @@ struct RecordLayout
     int counter;               // index of the record counter (0-27); -1 for the header
     int length;                // characters before CR LF
     QVector<FieldSpec> fields; // empty while the record type is not laid out yet
+    // The table whose row the record's fields go into (the columns of `FieldSpec::colonna`); null for
+    // the header and for the materials record, whose row depends on its section.
+    const char *tabella = nullptr;
 };
 
 // Every record type of the file, the header first, then in counter order.
 const QVector<RecordLayout> &recordLayouts();
 // The layout of a type, or null when the type is unknown.
-const RecordLayout *recordLayout(const QByteArray &type);
+const RecordLayout *recordLayout(QByteArrayView type);
 
-// The 41 characters that start every record but the header: type, year, tax code, stamp.
+// The 41 characters that start every record but the header: type, year, tax code, stamp (its digits).
 constexpr int KeyPrefixLength = 41;
 constexpr int KeyPrefixFields = 4;
 constexpr int CounterCount = 28;

@@ -74,7 +74,6 @@ public:
     // The moment the header of the file says (to the second), once `endExport(false)` has written it.
     const QDateTime &momento() const { return m_momento; }
 
-    qint32 contatore(int k) const { return m_contatori[size_t(k)]; }
     qint64 totaleRecord() const;
 
     // Slot-to-column maps of the materials record (0 = the section has no column for the slot).
@@ -90,7 +89,6 @@ public:
         Currency qtaSmalt;
         Value umiSmalt;
     };
-    const MatriceMG &matriceMG() const { return m_mg; }
 
     // The operation cells of a DR module, cells 0..15 by column (0 R, 1 D).
     struct Operazioni

@@ -55,6 +55,7 @@ Controparte::Controparte(ModuloForm *modulo, const Campi &campi)
     if (m_campi.rubrica) {
         m_campi.rubrica->setToolTip(QStringLiteral("Apre lista delle anagrafiche"));
         m_campi.rubrica->setCausesValidation(false);
+        FocusValidator::setFills(m_campi.rubrica, cf);
         connect(m_campi.rubrica, &slxButton::Click, this, &Controparte::apriRubrica);
     }
     if (m_campi.cap)
@@ -155,14 +156,14 @@ void Controparte::cercaCodFisc()
 void Controparte::apriRubrica()
 {
     slxText *cf = m_campi.codFisc;
-    if (modal->showDitte(cf->Value()) && nvlStr(modal->CodiceFiscale) != cf->Text().trimmed()) {
+    const bool scelta = modal->showDitte(cf->Value());
+    if (scelta && nvlStr(modal->CodiceFiscale) != cf->Text().trimmed()) {
         if (m_modulo->askSave()) {
             cf->setValue(modal->CodiceFiscale);
             cercaCodFisc();
         }
     }
-    cf->SelectAll();
-    m_modulo->mettiFuoco(cf);
+    m_modulo->fuocoDopoScelta(scelta, cf, m_campi.rubrica);
 }
 
 // --- the counterpart fields ---
@@ -379,11 +380,13 @@ void Controparte::collegaRegCE(slxText *box, slxButton *pulsante)
     });
     pulsante->setToolTip(QStringLiteral("Apre tabella codici regolamento"));
     pulsante->setCausesValidation(false);
-    connect(pulsante, &slxButton::Click, this, [this, box]() {
-        m_modulo->mettiFuoco(box);
-        if (modal->showRegCE(box->Text().trimmed())) {
+    FocusValidator::setFills(pulsante, box);
+    connect(pulsante, &slxButton::Click, this, [this, box, pulsante]() {
+        const bool scelta = modal->showRegCE(box->Text().trimmed());
+        if (scelta) {
             box->setValue(modal->Key);
             m_modulo->setModificato();
         }
+        m_modulo->fuocoDopoScelta(scelta, box, pulsante);
     });
 }

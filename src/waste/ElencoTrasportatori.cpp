@@ -65,6 +65,7 @@ void ElencoTrasportatori::collega(slxText *codFisc, slxText *ragSoc, slxButton *
     connect(codFisc, &slxText::Validate, this, &ElencoTrasportatori::validaCodFisc);
     rubrica->setToolTip(QStringLiteral("Apre lista delle anagrafiche"));
     rubrica->setCausesValidation(false);
+    FocusValidator::setFills(rubrica, codFisc);
 }
 
 void ElencoTrasportatori::svuota()
@@ -223,15 +224,14 @@ bool ElencoTrasportatori::cercaCodFisc()
     return false;
 }
 
-void ElencoTrasportatori::apriRubrica(QWidget *dopo)
+void ElencoTrasportatori::apriRubrica()
 {
-    if (modal->showDitte(m_codFisc->Value())) {
+    const bool scelta = modal->showDitte(m_codFisc->Value());
+    if (scelta) {
         m_codFisc->setValue(modal->Key);
         cercaCodFisc();
-        m_form->mettiFuoco(dopo);
-    } else {
-        m_form->mettiFuoco(m_codFisc);
     }
+    m_form->fuocoDopoScelta(scelta, m_codFisc, m_rubrica);
 }
 
 bool ElencoTrasportatori::registrazioneDovuta() const

@@ -76,9 +76,9 @@ public:
     // item is prepared (name from the registry for a code of 11 or 16 characters, "Salva modulo" on).
     // Answers whether the code was listed.
     bool cercaCodFisc();
-    // The registry button: the firm picked goes through `cercaCodFisc`, then the focus goes to
-    // `dopo`; without a choice back to the tax code.
-    void apriRubrica(QWidget *dopo);
+    // The registry button: the firm picked goes through `cercaCodFisc`, then the focus goes to the
+    // tax code it filled; without a choice back to the button.
+    void apriRubrica();
 
     // The firm of a new transporter goes into the registry with its module, inside the module's
     // transaction: `registra` there (when `registrazioneDovuta`), `esitoRegistrazione` after it.

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ConsegnaFiglio.h"
+#include "FocusValidator.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -93,6 +94,9 @@ slxButton *ModuloForm::righeControparte(slxLabel *banda, Controparte::Campi &cam
     slxButton *lista = pulsante(banda, QString(), 4, kBox + 2280, 290, 420, 350);
     lista->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
     lista->setCausesValidation(false);
+    // the list of modules and the registry follow the tax code in the Tab chain
+    FocusValidator::setFills(lista, campi.codFisc);
+    m_lista = lista;
     campi.rubrica = pulsante(banda, QString(), 3, kBox + 2760, 290, 420, 350);
     etichetta(banda, QStringLiteral("Nome o ragione sociale:"), 120, 735, kEtichetta, kH);
     campi.ragSoc = casella(banda, {kBox, 720, 8800, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
@@ -292,7 +296,11 @@ Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QStr
 bool ModuloForm::listaModuli(const QString &intestazione, bool privati)
 {
     Recordset &rs = *m_rsModuli;
-    if (!modal->showModuli(intestazione, rs, Value(privati)) || !askSave())
+    if (!modal->showModuli(intestazione, rs, Value(privati))) {
+        fuocoDopoScelta(false, nullptr, m_lista);
+        return false;
+    }
+    if (!askSave())
         return false;
     rs.setBookmark(modal->cursorBookMark);
     m_nav->setValue(modal->Key.toLong());

@@ -78,6 +78,7 @@ public:
     int altezzaModulo() const;
 
     // The form's own step of the focus (the box left is not checked).
+    using CardForm::fuocoDopoScelta;
     using CardForm::mettiFuoco;
     using CardForm::setModificato;
 
@@ -149,7 +150,8 @@ protected:
                                     const std::function<void(Recordset &)> &nuovaRiga,
                                     const std::function<void(Recordset &)> &assegna,
                                     const std::function<void(Recordset &)> &dopoRiga = {});
-    // The list of the card's modules; answers true when another module was chosen and is shown.
+    // The list of the card's modules; answers true when another module was chosen and is shown (the
+    // focus on its first field). With no choice the focus is back on the list's button.
     bool listaModuli(const QString &intestazione, bool privati);
 
     // Opens `rsModuli` (optimistic lock) on this year's database; on an error shows it and answers
@@ -185,6 +187,7 @@ private:
     slxButton *m_nuovo = nullptr;
     slxButton *m_elimina = nullptr;
     slxButton *m_chiudi = nullptr;
+    slxButton *m_lista = nullptr; // the list of modules beside the tax code
     QList<QWidget *> m_allargate;
     // From the unload on, the form's controls check nothing: the focus leaving them for the card
     // is no exit the user made.

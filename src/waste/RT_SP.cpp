@@ -121,6 +121,9 @@ bool RT_SP::apri()
             {Value(vek->RifID), Value(valoreTipoMod(TipoModulo::RT))}))
         return false;
     primoModulo();
+    // the module opens on its first field, not on an option of the origin (a Space there would
+    // switch it): the focus it takes once it shows
+    (origine() == Privati ? m_slt[Quantita] : m_slt[Controparte::CodFisc])->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -317,9 +320,7 @@ Salvataggio RT_SP::salvaModulo()
 
 void RT_SP::listaModuli()
 {
+    // the module chosen is shown with the focus on its first field; with none the focus is back on
+    // the list's button
     ModuloForm::listaModuli(QStringLiteral("Lista dei moduli RT"), true);
-    if (origine() != Privati) {
-        m_slt[Controparte::CodFisc]->SelectAll();
-        mettiFuoco(m_slt[Controparte::CodFisc]);
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ConsegnaFiglio.h"
+#include "FocusValidator.h"
 #include "Fonts.h"
 #include "FormRegistry.h"
 #include "Globals.h"
@@ -165,8 +166,11 @@ void SchedaRifiuto::costruisciPulsanti(int indiceBanda)
         }
     }
 
-    // Tab goes from the code to the physical states and the quantities, so that leaving the code
-    // box checks it
+    // Tab goes from the code to the buttons that fill it (the list of cards, the tree), which leave
+    // it pending, then to the physical states and the quantities; Return in the code goes straight
+    // to the states, checking it
+    for (int i : {0, 1})
+        FocusValidator::setFills(m_slb[size_t(i)], m_slt[Codice]);
     QWidget *prima = m_slt[Codice];
     auto segue = [&prima, this](QWidget *w) {
         setTabOrder(prima, w);
@@ -558,7 +562,10 @@ void SchedaRifiuto::formActivate()
     const qint32 codice = moduloAperto;
     if (codice != m_imp.codiceLista && codice != m_imp.codiceAlbero)
         return;
-    if (modal->Status && askSave()) {
+    // a choice puts the focus on the code it filled; with none it stays on the button that opened
+    // the list
+    const bool scelta = modal->Status;
+    if (scelta && askSave()) {
         if (codice == m_imp.codiceLista) {
             posizionaScheda();
         } else {
@@ -569,7 +576,8 @@ void SchedaRifiuto::formActivate()
             nuovaSchedaCodice();
         }
     }
-    selezionaCodice();
+    if (scelta)
+        selezionaCodice();
     moduloAperto = 0;
 }
 

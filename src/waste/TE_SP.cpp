@@ -148,7 +148,7 @@ bool TE_SP::cercaCodFisc()
 
 void TE_SP::apriRubrica()
 {
-    m_elenco->apriRubrica(m_slt[RagSoc]);
+    m_elenco->apriRubrica();
 }
 
 bool TE_SP::controllaModulo()

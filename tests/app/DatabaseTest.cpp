@@ -2,6 +2,8 @@
 #include "DbFixture.h"
 #include "NullValues.h"
 
+#include <QFile>
+
 namespace {
 
 class DatabaseTest : public DbFixture
@@ -86,6 +88,51 @@ TEST_F(DatabaseTest, MissingThisYearFailsWithItsBox)
     EXPECT_FALSE(db->vekDbOpened());
     EXPECT_TRUE(m_boxes.last().title.startsWith(QStringLiteral("Connessione database VEK (")));
     EXPECT_FALSE(QFile::exists(db->vekDbFilename));
+}
+
+// A database made by a later version of the program (its schema version above this one's, with a
+// table and a column this version does not know) is refused with a message that says so; nothing of
+// it is read or written. Last year's of a later version is refused likewise, this year's staying open.
+TEST_F(DatabaseTest, ADatabaseOfALaterVersionIsRefusedAndLeftAsItIs)
+{
+    const QString nuovo = copyFixtureDb(m_dir, QStringLiteral("base"), QStringLiteral("successiva.db"));
+    {
+        Connection cnn;
+        cnn.open(nuovo, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("CREATE TABLE Futura (id INTEGER PRIMARY KEY)"));
+        cnn.execute(QStringLiteral("ALTER TABLE SezAnag ADD COLUMN futura INTEGER"));
+        cnn.execute(QStringLiteral("PRAGMA user_version = %1").arg(Connection::kVersioneSchema + 1));
+    }
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray prima = bytes(nuovo);
+    db->vekDbFilename = nuovo;
+    db->oldDbFilename = copyFixtureDb(m_dir, QStringLiteral("lastyear"));
+    m_boxes.answer(1);
+    EXPECT_FALSE(db->openVekDb());
+    EXPECT_FALSE(db->vekDbOpened());
+    EXPECT_FALSE(db->oldDbOpened()); // nothing else is opened
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_TRUE(m_boxes.last().title.startsWith(QStringLiteral("Connessione database VEK (")));
+    EXPECT_TRUE(m_boxes.last().text.startsWith(
+        QStringLiteral("Il database '%1' è stato creato da una versione successiva del programma")
+            .arg(nuovo)))
+        << m_boxes.last().text.toStdString();
+    EXPECT_EQ(bytes(nuovo), prima);
+    EXPECT_FALSE(QFile::exists(nuovo + QStringLiteral("-journal")));
+
+    db->vekDbFilename = m_path;
+    db->oldDbFilename = nuovo;
+    m_boxes.answer(1);
+    EXPECT_TRUE(db->openVekDb());
+    EXPECT_FALSE(db->oldDbOpened());
+    ASSERT_EQ(m_boxes.count(), 2);
+    EXPECT_TRUE(
+        m_boxes.last().title.startsWith(QStringLiteral("Connessione database VEK anno precedente (")));
+    EXPECT_EQ(bytes(nuovo), prima);
 }
 
 TEST_F(DatabaseTest, ExecuteShowsTheErrorAndAnswersFalse)

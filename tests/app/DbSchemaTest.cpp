@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "DbEdit.h"
 #include "DbSchema.h"
+#include "Recordset.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 
@@ -26,6 +27,16 @@ TEST(DbSchema, BuiltDatabasesPassTheRequiredTableCheck)
     EXPECT_FALSE(passes(fixtureDb(QStringLiteral("lastyear")), 0));
     EXPECT_TRUE(passes(fixtureDb(QStringLiteral("lastyear")), 1));
     EXPECT_TRUE(passes(testPaths::builtDb(), 0));
+}
+
+// The delivered database carries the schema version this program knows.
+TEST(DbSchema, TheDeliveredDatabaseCarriesTheProgramsSchemaVersion)
+{
+    Connection cnn;
+    cnn.open(testPaths::builtDb(), Connection::Mode::ReadOnly);
+    Recordset rs;
+    rs.open(QStringLiteral("PRAGMA user_version"), cnn);
+    EXPECT_EQ(rs.field(0).toLong(), Connection::kVersioneSchema);
 }
 
 TEST(DbSchema, OnlyRealTablesCountWhateverTheirCase)

@@ -1,13 +1,10 @@
 #include "SectionCase.h"
 
+#include "Golden.h"
+
 #include <QFile>
 
 namespace {
-
-QList<QByteArray> righe(const QByteArray &bytes)
-{
-    return bytes.split('\n');
-}
 
 // Every case of every section's catalogue, each on a declaration of its own in one database, checked in
 // one run: the report file holds the banner, a heading for each declaration with findings and every
@@ -30,14 +27,7 @@ TEST(CheckReport, EveryCatalogueCaseInOneRunWritesTheKeptReport)
     }
     QFile scritto(db.reportPath());
     ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
-    QFile atteso(fixtureFile(QStringLiteral("checks/catalogo.txt")));
-    ASSERT_TRUE(atteso.open(QIODevice::ReadOnly));
-    const QByteArray got = scritto.readAll(), want = atteso.readAll();
-    const QList<QByteArray> g = righe(got), w = righe(want);
-    for (int i = 0; i < std::min(g.size(), w.size()); ++i)
-        ASSERT_EQ(g[i].toStdString(), w[i].toStdString()) << "line " << i + 1;
-    EXPECT_EQ(g.size(), w.size());
-    EXPECT_TRUE(got == want);
+    EXPECT_TRUE(golden::confronta(QStringLiteral("checks/catalogo.txt"), scritto.readAll()));
 }
 
 } // namespace

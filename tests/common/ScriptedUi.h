@@ -7,6 +7,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,13 @@ public:
     const QList<MessageBoxRecord> &boxes() const { return m_boxes; }
     int count() const { return int(m_boxes.size()); }
     const MessageBoxRecord &last() const { return m_boxes.last(); }
+    // The notices of refused keys (MessageBoxes::notice), in order.
+    const QStringList &notices() const { return m_notices; }
     void clear()
     {
         m_boxes.clear();
         m_answers.clear();
+        m_notices.clear();
     }
     bool pending() const { return !m_answers.isEmpty(); }
 
@@ -39,6 +43,7 @@ public:
         }
         return m_answers.dequeue();
     }
+    void notice(const QString &text) override { m_notices.append(text); }
 
     static int defaultAnswer(int style)
     {
@@ -51,6 +56,7 @@ public:
 private:
     QQueue<int> m_answers;
     QList<MessageBoxRecord> m_boxes;
+    QStringList m_notices;
 };
 
 // Answers open and save dialogs from a queue of paths ("" = Cancel) and records the requests.

@@ -6,7 +6,9 @@
 #include "slxButton.h"
 #include "tbButton.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QSignalSpy>
 
@@ -111,7 +113,7 @@ TEST_F(ButtonTest, HoverTimerReportsInAndOut)
     EXPECT_FALSE(m_button->hoverFlag());
 }
 
-TEST_F(ButtonTest, SpaceClicksOnRelease)
+TEST_F(ButtonTest, SpaceClicksOnReleaseAndReturnAtOnce)
 {
     QSignalSpy clicks(m_button, &slxButton::Click);
     focusOn(m_button);
@@ -120,8 +122,14 @@ TEST_F(ButtonTest, SpaceClicksOnRelease)
     EXPECT_EQ(clicks.count(), 0);
     QTest::keyRelease(m_button, Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 1);
+    // Return presses the focused button at once, as a keyboard user expects; a Return held down
+    // presses it once
     typeKeys(QStringLiteral("{ENTER}"));
-    EXPECT_EQ(clicks.count(), 1); // Enter does nothing
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_FALSE(m_button->pressedFlag());
+    QKeyEvent ripetuto(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(m_button, &ripetuto);
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST_F(ButtonTest, ArrowsMoveTheFocus)

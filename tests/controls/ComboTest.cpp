@@ -219,15 +219,18 @@ TEST_F(LookupComboTest, EnterRaisesKeyPressThenMovesOn)
     EXPECT_EQ(m_combo->Text(), QStringLiteral("GERMANIA"));
 }
 
+// A line break within the text becomes a blank (the one-line field takes no line break); it and what
+// Windows-1252 cannot hold are said.
 TEST_F(LookupComboTest, PastedTextLosesLineBreaksAndWhatWindows1252CannotHold)
 {
     enter();
     QApplication::clipboard()->setText(QStringLiteral("ger\u03A9\r\nmania"));
     m_boxes.answer(answer::Ok);
     typeKeys(QStringLiteral("^v"));
-    EXPECT_EQ(m_combo->Text(), QStringLiteral("germania"));
+    EXPECT_EQ(m_combo->Text(), QStringLiteral("ger mania"));
     EXPECT_EQ(m_boxes.last().text,
               QStringLiteral("Attenzione, il testo incollato è stato adattato al campo:\r"
+                             "sostituiti da uno spazio: (a capo)\r"
                              "caratteri non ammessi, tolti: \u03A9"));
 }
 

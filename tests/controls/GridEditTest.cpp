@@ -134,6 +134,124 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"F2InUnit", 4, -1, "F2", true, "", 1}),
     [](const ::testing::TestParamInfo<TriggerCase> &i) { return std::string(i.param.name); });
 
+// A quantity typed from its decimal separator: the separator opens the cell's editor and stays, and
+// a full number of decimals does not end the edit. What the number cannot take is refused and said.
+struct QuantityCase
+{
+    const char *name;
+    const char *keys; // typed on the quantity cell, then Enter
+    double value;
+    bool said;
+};
+
+class QuantityKeysTest : public EditTest, public ::testing::WithParamInterface<QuantityCase>
+{};
+
+TEST_P(QuantityKeysTest, QuantityIsWrittenAsTyped)
+{
+    const QuantityCase &c = GetParam();
+    start();
+    typeKeys(QString::fromLatin1(c.keys) + QStringLiteral("{ENTER}"));
+    EXPECT_FALSE(m_grid->Editing());
+    EXPECT_DOUBLE_EQ(m_grid->TextMatrix(1, 3).toDouble(), c.value);
+    // one edit, ended by Enter: on to the unit of the same row
+    EXPECT_EQ(logOf(QStringLiteral("RequestEdit")).size(), 1);
+    EXPECT_EQ(m_grid->Row(), 1);
+    EXPECT_EQ(m_grid->Col(), 4);
+    EXPECT_EQ(!m_boxes.notices().isEmpty(), c.said) << m_boxes.notices().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuantityKeysTest,
+                         ::testing::Values(QuantityCase{"point", ".5", 0.5, false},
+                                           QuantityCase{"comma", ",5", 0.5, false},
+                                           QuantityCase{"commaTwoDecimals", ",25", 0.25, false},
+                                           QuantityCase{"trailingPoint", "12.", 12, false},
+                                           QuantityCase{"shownForm", "1.250,5", 1250.5, false},
+                                           QuantityCase{"threeDecimals", "1,234", 1.234, false},
+                                           QuantityCase{"fourthDecimal", "0,1234", 0.123, true},
+                                           QuantityCase{"fourthDecimalAfterPoint", "7.5556", 7.555, true}),
+                         [](const ::testing::TestParamInfo<QuantityCase> &i) {
+                             return std::string(i.param.name);
+                         });
+
+// A character that opens no edit is said, in the grid's own words, never dropped in silence.
+TEST_F(EditTest, KeysNoCellTakesAreSaid)
+{
+    showForm();
+    m_grid->setCol(2);
+    m_grid->setFocus(Qt::MouseFocusReason);
+    settle();
+    typeKeys(QStringLiteral("5"));
+    EXPECT_FALSE(m_grid->Editing());
+    ASSERT_EQ(m_boxes.notices().size(), 1);
+    EXPECT_EQ(m_boxes.notices().last(),
+              QStringLiteral("Attenzione, questa cella non si può modificare: si scrive "
+                             "nelle colonne \"Codice\", \"Quantità\", \"U.M.\", \"Data\"."));
+    // Enter on it is no character: nothing to say
+    typeKeys(QStringLiteral("{ENTER}"));
+    EXPECT_EQ(m_boxes.notices().size(), 1);
+
+    m_grid->setCol(3);
+    typeKeys(QStringLiteral("a"));
+    EXPECT_FALSE(m_grid->Editing());
+    EXPECT_EQ(m_boxes.notices().last(),
+              QStringLiteral("Attenzione, nella colonna \"Quantità\" si scrivono solo numeri."));
+
+    // a cell the container refuses: said by the grid, unless the container said why
+    onRequest = [](bool &cancel, int &, Value &) { cancel = true; };
+    typeKeys(QStringLiteral("7"));
+    EXPECT_FALSE(m_grid->Editing());
+    EXPECT_EQ(m_boxes.notices().size(), 3);
+    EXPECT_EQ(m_boxes.notices().last(), QStringLiteral("Attenzione, questa cella non si può modificare."));
+    onRequest = [](bool &cancel, int &, Value &) {
+        cancel = true;
+        msgInfo(QStringLiteral("Salvare prima"));
+    };
+    m_boxes.answer(answer::Ok);
+    typeKeys(QStringLiteral("7"));
+    EXPECT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.notices().size(), 3);
+
+    // several cells selected
+    onRequest = nullptr;
+    m_grid->SelectRow(2);
+    typeKeys(QStringLiteral("7"));
+    EXPECT_EQ(m_boxes.notices().last(),
+              QStringLiteral("Attenzione, per scrivere in una cella selezionarne una sola."));
+}
+
+// Entering the grid by keys (Tab, Shift+Tab) puts the current cell on the first editable cell of its
+// row, where a typed number goes at once; a click keeps the cell clicked.
+TEST_F(EditTest, EnteringByKeysPutsTheCurrentCellOnTheFirstEditableCell)
+{
+    showForm();
+    m_grid->setRow(2);
+    m_grid->setCol(2);
+    focusOn(m_next);
+    m_log.clear();
+    typeKeys(QStringLiteral("+{TAB}"));
+    ASSERT_TRUE(inTable());
+    EXPECT_EQ(m_grid->Row(), 2);
+    EXPECT_EQ(m_grid->Col(), 1);
+    EXPECT_TRUE(m_grid->hfg()->selectionIsCurrentCell());
+    EXPECT_EQ(logOf(QStringLiteral("RowColChange")).value(0), QStringLiteral("RowColChange 2,1"));
+    typeKeys(QStringLiteral("{RIGHT}{RIGHT}"));
+    EXPECT_EQ(m_grid->Col(), 3);
+    typeKeys(QStringLiteral("40{ENTER}"));
+    EXPECT_EQ(m_grid->TextMatrix(2, 3), Value(40.0));
+    EXPECT_TRUE(m_boxes.notices().isEmpty());
+
+    // an editable current cell stays; so does a cell made current by a click
+    focusOn(m_next);
+    typeKeys(QStringLiteral("+{TAB}"));
+    EXPECT_EQ(m_grid->Col(), 4);
+    focusOn(m_next);
+    m_grid->setCol(2);
+    QTest::mouseClick(m_grid->hfg(), Qt::LeftButton, {}, m_grid->hfg()->cellRect(3, 2).center());
+    settle();
+    EXPECT_EQ(m_grid->Col(), 2);
+}
+
 TEST_F(EditTest, EnterOrF2InAUnitCellDropsTheListDown)
 {
     m_grid->setCol(4);

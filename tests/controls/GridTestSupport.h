@@ -141,4 +141,5 @@ protected:
     slxGrid *m_grid = nullptr;
     slxText *m_next = nullptr;
     QStringList m_log;
+    ScriptedMessageBoxes m_boxes; // the boxes and the notices of refused keys
 };

@@ -197,28 +197,18 @@ TEST_F(MunicipalityTest, SeveralMatchesSelectTheFirstAndOpenTheListAfter100ms)
     EXPECT_EQ(m_com->Sigla(), QStringLiteral("OT"));
 }
 
-TEST_F(MunicipalityTest, PickingFromTheOpenListIsAccepted)
-{
-    enter();
-    typeAndLeave(QStringLiteral("san"));
-    ASSERT_TRUE(QTest::qWaitFor([this]() { return listOpen(); }, 2000));
-    typeKeys(QStringLiteral("{DOWN}{ENTER}"));
-    settle();
-    EXPECT_FALSE(listOpen());
-    EXPECT_EQ(m_com->Text(), QStringLiteral("Sant'Angelo Romano"));
-    typeKeys(QStringLiteral("{TAB}"));
-    EXPECT_FALSE(stillThere());
-    EXPECT_EQ(m_com->Value(), Value(58097));
-    EXPECT_EQ(m_com->cap(), QStringLiteral("00010"));
-}
+// Return or Tab in the open list takes the highlighted name, closes the list and moves on, as Return
+// does in the box: what is typed next goes to the next field.
+class PresaDallaLista : public MunicipalityTest, public ::testing::WithParamInterface<Qt::Key>
+{};
 
-TEST_F(MunicipalityTest, TabInTheOpenListTakesTheHighlightedNameAndMovesOn)
+TEST_P(PresaDallaLista, TheKeyInTheOpenListTakesTheHighlightedNameAndMovesOn)
 {
     enter();
     typeAndLeave(QStringLiteral("san"));
     ASSERT_TRUE(QTest::qWaitFor([this]() { return listOpen(); }, 2000));
     QTest::keyClick(m_com->innerList()->view(), Qt::Key_Down);
-    QTest::keyClick(m_com->innerList()->view(), Qt::Key_Tab);
+    QTest::keyClick(m_com->innerList()->view(), GetParam());
     ASSERT_TRUE(QTest::qWaitFor([this]() { return !listOpen(); }, 2000));
     EXPECT_EQ(m_com->Text(), QStringLiteral("Sant'Angelo Romano"));
     // the offscreen platform hands the activation back late: the window manager's part
@@ -227,8 +217,12 @@ TEST_F(MunicipalityTest, TabInTheOpenListTakesTheHighlightedNameAndMovesOn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
     ASSERT_TRUE(QTest::qWaitFor([this]() { return !stillThere(); }, 2000));
     EXPECT_EQ(m_com->Value(), Value(58097));
+    EXPECT_EQ(m_com->cap(), QStringLiteral("00010"));
     EXPECT_EQ(m_results, (QStringList{QStringLiteral("refused"), QStringLiteral("changed")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(, PresaDallaLista, ::testing::Values(Qt::Key_Return, Qt::Key_Tab),
+                         [](const auto &i) { return i.param == Qt::Key_Tab ? "tab" : "invio"; });
 
 TEST_F(MunicipalityTest, ApostropheAndBlankInTheTypedName)
 {

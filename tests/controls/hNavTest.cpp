@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"OneOfOne", 1, 1, {false, false, false, false}, "Record 1 di 1"},
                       BarCase{"Last", 5, 5, {true, true, false, false}, "Record 5 di 5"},
                       BarCase{"Middle", 5, 2, {true, true, true, true}, "Record 2 di 5"},
+                      // counts with the Italian thousands point
+                      BarCase{"Thousands", 12500, 1234, {true, true, true, true}, "Record 1.234 di 12.500"},
                       BarCase{"NoneCurrent", 3, 0, {false, false, true, true}, nullptr}),
     [](const ::testing::TestParamInfo<BarCase> &i) { return std::string(i.param.name); });
 

@@ -50,71 +50,160 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Number fields
 
-struct NumberCase
+// The number boxes of the program: a quantity, a capacity in whole tonnes, a REA number (no grouping
+// shown), a staff count and the months of activity.
+struct NumberBox
 {
     const char *name;
     int controlType;
     int intDigits;
     int decDigits;
-    bool negative;
-    bool autoTab;
+    bool thousands;
+};
+
+const NumberBox kQuantita{"quantita", 3, 7, 3, true};
+const NumberBox kCapacita{"capacita", 2, 9, 0, true};
+const NumberBox kRea{"rea", 2, 9, 0, false};
+const NumberBox kAddetti{"addetti", 2, 5, 0, true};
+const NumberBox kMesi{"mesi", 2, 2, 0, false};
+const NumberBox kDueDecimali{"dueDecimali", 3, 7, 2, true};
+
+struct NumberCase
+{
+    const char *name;
+    const NumberBox *box;
     const char *keys;
-    const char *text; // the edit text afterwards (when the focus stayed)
-    bool moved;       // the focus moved on
+    const char *text; // the edit text afterwards: the focus never moves on by itself
+    double value;     // the value stored once the box is left with Tab
+    bool said;        // a key was refused, and that was said
 };
 
 void PrintTo(const NumberCase &c, std::ostream *os)
 {
-    *os << c.name;
+    *os << c.box->name << "_" << c.name;
 }
 
 class NumberKeysTest : public TextKeysTest, public ::testing::WithParamInterface<NumberCase>
 {};
 
-TEST_P(NumberKeysTest, TypedTextAndFocus)
+// Every kind of number box takes a number in the form it shows and in a keyboard's short forms; a key
+// the number cannot take is refused and said, and the focus stays in the box until the user leaves it.
+TEST_P(NumberKeysTest, TypedNumberIsStoredAsTypedOrTheRefusedKeyIsSaid)
 {
     const NumberCase &c = GetParam();
-    m_field->setControlType(c.controlType);
-    m_field->setIntDigits(c.intDigits);
-    m_field->setDecDigits(c.decDigits);
-    m_field->setNegativeNumbers(c.negative);
-    m_field->setAutoTab(c.autoTab);
+    m_field->setControlType(c.box->controlType);
+    m_field->setIntDigits(c.box->intDigits);
+    m_field->setDecDigits(c.box->decDigits);
+    m_field->setShowThouSep(c.box->thousands);
     start();
     typeKeys(QString::fromUtf8(c.keys));
-    EXPECT_EQ(movedOn(), c.moved);
-    if (!c.moved) {
-        EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
-    }
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_field->Text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(!m_boxes.notices().isEmpty(), c.said) << m_boxes.notices().join(u'|').toStdString();
+    EXPECT_EQ(m_boxes.count(), 0);
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_TRUE(movedOn());
+    EXPECT_DOUBLE_EQ(m_field->Value().toDouble(), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NumberKeysTest,
-    ::testing::Values(NumberCase{"comma", 3, 7, 3, false, true, "1234,5", "1234,5", false},
-                      NumberCase{"point", 3, 7, 3, false, true, "1234.5", "1234.5", false},
-                      NumberCase{"leadingPoint", 3, 7, 3, false, true, ".5", ".5", false},
-                      NumberCase{"eighthIntegerDigit", 3, 7, 3, false, true, "12345678", "1234567", false},
-                      NumberCase{"letter", 3, 7, 3, false, true, "12a", "12", false},
-                      NumberCase{"blank", 3, 7, 3, false, true, "1 2", "12", false},
-                      NumberCase{"secondSeparator", 3, 7, 3, false, true, "1,2.", "1,2", false},
-                      NumberCase{"minusRefused", 3, 7, 3, false, true, "-5", "5", false},
-                      NumberCase{"minusFirst", 3, 7, 3, true, true, "-5", "-5", false},
-                      NumberCase{"minusNotFirst", 3, 7, 3, true, true, "5-", "5", false},
-                      NumberCase{"thirdDecimalMovesOn", 3, 7, 3, false, true, "1,234", "", true},
-                      NumberCase{"fourthDecimalWithoutAutoTab", 3, 7, 3, false, false, "1,2345", "1,234",
+    ::testing::Values(NumberCase{"comma", &kQuantita, "1234,5", "1234,5", 1234.5, false},
+                      NumberCase{"point", &kQuantita, "1234.5", "1234.5", 1234.5, false},
+                      NumberCase{"leadingComma", &kQuantita, ",5", ",5", 0.5, false},
+                      NumberCase{"leadingPoint", &kQuantita, ".5", ".5", 0.5, false},
+                      NumberCase{"trailingPoint", &kQuantita, "12.", "12.", 12, false},
+                      NumberCase{"shownForm", &kQuantita, "1.500,25", "1.500,25", 1500.25, false},
+                      NumberCase{"shownFormMillions", &kQuantita, "1.250.000,5", "1.250.000,5", 1250000.5,
                                  false},
-                      NumberCase{"commaInInteger", 2, 2, 0, false, true, "1,", "1", false},
-                      NumberCase{"secondMonthDigitMovesOn", 2, 2, 0, false, true, "12", "", true},
-                      NumberCase{"integerFullWithoutAutoTab", 2, 2, 0, false, false, "123", "12", false},
-                      NumberCase{"backspace", 3, 7, 3, false, false, "12{BS}3", "13", false},
-                      NumberCase{"backspaceJoinsTooManyDigits", 3, 7, 2, false, false,
-                                 "1234567,12{LEFT}{LEFT}{BS}", "1234567,12", false},
-                      NumberCase{"deleteSeparatorJoiningTooMany", 3, 7, 2, false, false,
-                                 "1234567,1{HOME}{RIGHT}{RIGHT}"
-                                 "{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{DEL}",
-                                 "1234567,1", false},
-                      NumberCase{"deleteAtEnd", 3, 7, 3, false, false, "12{DEL}", "12", false},
-                      NumberCase{"enterMovesOn", 3, 7, 3, false, false, "1{ENTER}", "", true}),
-    [](const ::testing::TestParamInfo<NumberCase> &i) { return std::string(i.param.name); });
+                      NumberCase{"thirdDecimalStays", &kQuantita, "1,234", "1,234", 1.234, false},
+                      NumberCase{"fourthDecimal", &kQuantita, "0,1234", "0,123", 0.123, true},
+                      NumberCase{"fourthDecimalAfterPoint", &kQuantita, "7.5556", "7.555", 7.555, true},
+                      NumberCase{"eighthIntegerDigit", &kQuantita, "12345678", "1234567", 1234567, true},
+                      NumberCase{"letter", &kQuantita, "12a", "12", 12, true},
+                      NumberCase{"blank", &kQuantita, "1 2", "12", 12, true},
+                      NumberCase{"secondComma", &kQuantita, "1,2,5", "1,25", 1.25, true},
+                      NumberCase{"pointAfterComma", &kQuantita, "1,2.", "1,2", 1.2, true},
+                      NumberCase{"groupOfTwo", &kQuantita, "12.5,", "12.5", 12.5, true},
+                      NumberCase{"minusRefused", &kQuantita, "-5", "5", 5, true},
+                      NumberCase{"backspace", &kQuantita, "12{BS}3", "13", 13, false},
+                      NumberCase{"deleteAtEnd", &kQuantita, "12{DEL}", "12", 12, false},
+                      // a deletion that would join too many digits is refused
+                      NumberCase{"backspaceJoinsTooManyDigits", &kDueDecimali, "1234567,12{LEFT}{LEFT}{BS}",
+                                 "1234567,12", 1234567.12, true},
+                      NumberCase{"deleteSeparatorJoiningTooMany", &kDueDecimali,
+                                 "1234567,1{HOME}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{DEL}",
+                                 "1234567,1", 1234567.1, true},
+                      NumberCase{"grouped", &kCapacita, "12.500", "12.500", 12500, false},
+                      NumberCase{"plain", &kCapacita, "3000", "3000", 3000, false},
+                      // a separator in a whole number, and the decimals after it, are refused
+                      NumberCase{"comma", &kCapacita, "3000,5", "3000", 3000, true},
+                      NumberCase{"pointThatGroupsNothing", &kCapacita, "12500.75", "12500", 12500, true},
+                      NumberCase{"tenthDigit", &kCapacita, "1234567890", "123456789", 123456789, true},
+                      NumberCase{"groupOfFour", &kCapacita, "3.0000", "3.000", 3000, true},
+                      NumberCase{"grouped", &kRea, "123.456", "123.456", 123456, false},
+                      NumberCase{"plain", &kAddetti, "150", "150", 150, false},
+                      NumberCase{"sixthDigit", &kAddetti, "123456", "12345", 12345, true},
+                      NumberCase{"secondDigitStays", &kMesi, "12", "12", 12, false},
+                      NumberCase{"thirdDigit", &kMesi, "123", "12", 12, true},
+                      NumberCase{"comma", &kMesi, "1,", "1", 1, true}),
+    [](const ::testing::TestParamInfo<NumberCase> &i) {
+        return std::string(i.param.box->name) + "_" + i.param.name;
+    });
+
+TEST_F(TextKeysTest, EnterMovesOnFromANumber)
+{
+    quantity();
+    start();
+    typeKeys(QStringLiteral("1{ENTER}"));
+    EXPECT_TRUE(movedOn());
+    EXPECT_EQ(m_field->Value(), Value(1.0));
+}
+
+// A negative number, where a box takes one: the minus first only.
+TEST_F(TextKeysTest, MinusIsTakenFirstWhereTheBoxTakesNegativeNumbers)
+{
+    quantity();
+    m_field->setNegativeNumbers(true);
+    start();
+    typeKeys(QStringLiteral("5-"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("5"));
+    typeKeys(QStringLiteral("{HOME}-"));
+    EXPECT_EQ(m_field->Text(), QStringLiteral("-5"));
+}
+
+// A grouping left unfinished ("1.25" in a whole number) reads as no number the user meant: leaving
+// the box says so and keeps the focus there, the text selected.
+TEST_F(TextKeysTest, UnfinishedGroupingIsRefusedOnLeaving)
+{
+    m_field->setControlType(2);
+    m_field->setIntDigits(9);
+    start();
+    typeKeys(QStringLiteral("1.25"));
+    m_boxes.answer(answer::Ok);
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_FALSE(movedOn());
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.last().text,
+              QStringLiteral("Attenzione, il campo ammette solo numeri interi: il punto separa "
+                             "le migliaia, a gruppi di tre cifre (12.500)."));
+    EXPECT_EQ(m_field->SelLength(), 4);
+    typeKeys(QStringLiteral("1.250{TAB}"));
+    EXPECT_TRUE(movedOn());
+    EXPECT_EQ(m_field->Value(), Value(1250));
+}
+
+// What a refused key says: beside the box and on the status line, without a box to answer.
+TEST_F(TextKeysTest, RefusedDecimalIsSaidAndTheFocusStays)
+{
+    quantity();
+    start();
+    typeKeys(QStringLiteral("0,1234"));
+    ASSERT_EQ(m_boxes.notices().size(), 1);
+    EXPECT_EQ(m_boxes.notices().first(),
+              QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali."));
+    EXPECT_TRUE(hasFocusWithin(m_field));
+}
 
 TEST_F(TextKeysTest, QuantityShowsGroupsAndThreeDecimalsAfterLeaving)
 {
@@ -134,14 +223,16 @@ TEST_F(TextKeysTest, QuantityShowsGroupsAndThreeDecimalsAfterLeaving)
     EXPECT_EQ(m_field->SelLength(), 8); // wholly selected
 }
 
-TEST_F(TextKeysTest, DeletingFromAFullDecimalSoThatItStaysFullMovesOn)
+TEST_F(TextKeysTest, DeletingFromAFullDecimalKeepsTheFocus)
 {
     quantity();
     m_field->setValue(Value(1.234));
     start();
     ASSERT_EQ(m_field->Text(), QStringLiteral("1,234"));
     typeKeys(QStringLiteral("{HOME}{DEL}"));
-    EXPECT_TRUE(movedOn());
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_field->Text(), QStringLiteral(",234"));
+    typeKeys(QStringLiteral("{TAB}"));
     EXPECT_EQ(m_field->Value(), Value(0.234));
 }
 
@@ -507,6 +598,55 @@ TEST_F(TextKeysTest, FullTextFieldMovesOn)
     EXPECT_EQ(m_field->Text(), QStringLiteral("RSSMRA80A01H501Z"));
 }
 
+// A Return or a Tab pressed right after a full box moved on by itself is that same move: the next box
+// keeps the focus and what is typed next goes into it. Any other key in between, and the next Return
+// moves on as always.
+TEST_F(TextKeysTest, ReturnRightAfterAnAutomaticMoveIsThatSameMove)
+{
+    auto *third = add<slxText>(10, 70, 200, 22);
+    QObject::connect(m_next, &slxText::Validate, m_next, [this](bool &cancel) {
+        bool mod = false;
+        cancel = !m_next->Match(mod);
+    });
+    m_field->setMaxLength(5);
+    m_field->setCharacters(8);
+    start();
+    for (const char *fine : {"{ENTER}", "{TAB}"}) {
+        SCOPED_TRACE(fine);
+        focusOn(m_field);
+        typeKeys(QStringLiteral("66121"));
+        ASSERT_TRUE(movedOn());
+        typeKeys(QString::fromLatin1(fine));
+        EXPECT_TRUE(movedOn()) << "the key after the automatic move moved on again";
+        typeKeys(QStringLiteral("0141{ENTER}"));
+        EXPECT_EQ(m_next->Text(), QStringLiteral("0141"));
+        EXPECT_TRUE(hasFocusWithin(third));
+    }
+    // a Return typed so fast that it reaches the full box before the automatic move is made: still
+    // one move, not two
+    focusOn(m_field);
+    for (QChar ch : QStringLiteral("66121"))
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(movedOn()) << "a Return pressed before the automatic move arrived made a second move";
+    typeKeys(QStringLiteral("0141{ENTER}"));
+    EXPECT_EQ(m_next->Text(), QStringLiteral("0141"));
+    // a key between: the Return after it is a Return of its own
+    focusOn(m_field);
+    typeKeys(QStringLiteral("66121"));
+    ASSERT_TRUE(movedOn());
+    typeKeys(QStringLiteral("9{ENTER}"));
+    EXPECT_TRUE(hasFocusWithin(third));
+    // the year of a full date moves on likewise
+    m_field->setControlType(1);
+    focusOn(m_field);
+    typeKeys(QStringLiteral("13122014"));
+    ASSERT_TRUE(movedOn());
+    typeKeys(QStringLiteral("{ENTER}"));
+    EXPECT_TRUE(movedOn());
+}
+
 TEST_F(TextKeysTest, FullTextFieldWithoutAutoTabRefusesMore)
 {
     m_field->setMaxLength(3);
@@ -640,7 +780,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "a\xE2\x82\xAC"
                   "b",
                   "caratteri non ammessi, tolti: \xCE\xA9 \xF0\x9F\x98\x80"},
-        PasteCase{"lineBreaksOfASingleLineField", 63, 0, 0, "ab\r\ncd\tef", "abcdef", nullptr},
+        // a line break or a tab between words becomes a blank, and is said; around the text it goes
+        PasteCase{"lineBreaksOfASingleLineField", 63, 0, 0, "ab\r\ncd\tef", "ab cd ef",
+                  "sostituiti da uno spazio: (a capo) (tabulazione)"},
+        PasteCase{"lineBreakInAStreet", 58, 0, 0, "via Giuseppe Verdi\n12", "VIA GIUSEPPE VERDI 12",
+                  "sostituiti da uno spazio: (a capo)"},
+        PasteCase{"lineBreakBesideABlank", 58, 0, 0, "via Verdi \r\n12", "VIA VERDI 12",
+                  "sostituiti da uno spazio: (a capo)"},
+        PasteCase{"lineBreaksAroundTheText", 58, 0, 0, "\r\n\tvia Verdi 12\r\n", "VIA VERDI 12", nullptr},
+        PasteCase{"lineBreakWhereNoBlankIsTaken", 10, 0, 0, "rss\nmra", "RSSMRA",
+                  "caratteri non ammessi, tolti: (a capo)"},
+        PasteCase{"lineBreakWithOtherChanges", 58, 0, 0, "\xC5\x81odz\nul. Piotrkowska",
+                  "LODZ UL. PIOTRKOWSKA",
+                  "sostituiti da uno spazio: (a capo)\rlettere sostituite dalla lettera semplice: \xC5\x81"},
         PasteCase{"lineBreaksKeptWhereEnterMakesThem", 63, 0, 2, "ab\r\ncd", "ab\ncd", nullptr},
         PasteCase{"lengthLimit", 58, 5, 0, "abcdefgh", "ABCDE",
                   "caratteri oltre la lunghezza del campo, tolti: 3"}),

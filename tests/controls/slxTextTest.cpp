@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MatchCase{"decimalPoint", 3, Value(0.0), "12.5", Value(12.5), true},
         MatchCase{"decimalComma", 3, Value(0.0), "12,5", Value(12.5), true},
-        MatchCase{"pointIsAlwaysDecimal", 3, Value(0.0), "1.234", Value(1.234), true},
+        MatchCase{"lonePointIsDecimal", 3, Value(0.0), "1.234", Value(1.234), true},
         MatchCase{"leadingPoint", 3, Value(0.0), ".5", Value(0.5), true},
         MatchCase{"leadingPointThreeDecimals", 3, Value(0.0), ".125", Value(0.125), true},
         MatchCase{"leadingComma", 3, Value(0.0), ",5", Value(0.5), true},
@@ -239,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"textLineBreaksOnlyIsEmpty", 0, Value(QStringLiteral("x")), "\n\n", Value::null(), true},
         MatchCase{"textEmptied", 0, Value(QStringLiteral("x")), "   ", Value::null(), true},
         MatchCase{"dateTemplate", 1, Value(QDate(2014, 1, 1)), "  /  /    ", Value::null(), true},
-        MatchCase{"date", 1, Value::null(), "13/12/2014", Value(QDate(2014, 12, 13)), true}),
+        MatchCase{"date", 1, Value::null(), "13/12/2014", Value(QDate(2014, 12, 13)), true},
+        // a date is compared by its day: a stored time of day is no change, and stays
+        MatchCase{"sameDayKeepsItsTime", 1, Value(QDateTime(QDate(2025, 3, 4), QTime(14, 35, 10))),
+                  "04/03/2025", Value(QDateTime(QDate(2025, 3, 4), QTime(14, 35, 10))), false},
+        MatchCase{"otherDay", 1, Value(QDateTime(QDate(2025, 3, 4), QTime(14, 35, 10))), "05/03/2025",
+                  Value(QDate(2025, 3, 5)), true},
+        // the form a number box shows
+        MatchCase{"shownForm", 3, Value(0.0), "1.500,25", Value(1500.25), true},
+        MatchCase{"groupedInteger", 2, Value(0), "12.500", Value(12500), true}),
     [](const ::testing::TestParamInfo<MatchCase> &i) { return std::string(i.param.name); });
 
 TEST_F(TextTest, NoDateIsRefusedWithABeepAndNoMessage)

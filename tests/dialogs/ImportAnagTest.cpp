@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,16 @@ protected:
         auto *dlg = new importAnag(frmMain);
         dlg->load();
         return dlg;
+    }
+    // The rows of the list of firms refused or changed, each as its cells joined by " | ".
+    static QStringList esiti(importAnag *dlg)
+    {
+        QStringList out;
+        for (int i = 0; i < dlg->esiti()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *r = dlg->esiti()->topLevelItem(i);
+            out << r->text(0) + QStringLiteral(" | ") + r->text(1) + QStringLiteral(" | ") + r->text(2);
+        }
+        return out;
     }
     static QList<qint32> counters(importAnag *dlg)
     {
@@ -162,7 +173,7 @@ QString manyFirms(const QTemporaryDir &dir, int count, int tooLong = -1)
     cnn.beginTrans();
     for (int i = 0; i < count; ++i)
         cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, '%1')")
-                        .arg(i == tooLong ? QString(70, u'X') : QStringLiteral("DITTA")),
+                        .arg(i == tooLong ? QString(75, u'X') : QStringLiteral("DITTA")),
                     {Value(QStringLiteral("F%1").arg(i, 4, 10, QChar(u'0')))});
     cnn.commitTrans();
     return last;
@@ -199,19 +210,38 @@ TEST_F(ImportAnagTest, AnImportInterruptedAfterSeveralBatchesKeepsEveryFirmImpor
     dlg->unload(1);
 }
 
-TEST_F(ImportAnagTest, AFirmThatCannotBeWrittenStopsTheImportAndKeepsTheOnesBefore)
+// A firm that cannot be written (a name longer than this year's column) in the middle of the registry
+// is refused alone: every firm after it is imported, the end lists it with its tax code, name and
+// cause, and the counters add up to the firms read. A second run refuses it again, and nothing else.
+TEST_F(ImportAnagTest, AFirmThatCannotBeWrittenIsRefusedAloneAndListed)
 {
     QTemporaryDir other;
     startWith(manyFirms(other, 700, 300));
     importAnag *dlg = open();
-    m_app.boxes.answer(1);
+    EXPECT_TRUE(dlg->esiti()->isHidden());
     dlg->importa();
-    EXPECT_EQ(m_app.boxes.count(), 1);
-    EXPECT_EQ(counters(dlg), (QList<qint32>{300, 300, 0}));
+    EXPECT_EQ(m_app.boxes.count(), 0);
+    EXPECT_EQ(counters(dlg), (QList<qint32>{700, 699, 0}));
     EXPECT_FALSE(db->vekCnn.inTransaction());
-    EXPECT_EQ(committedFirms(), 300);
+    EXPECT_EQ(committedFirms(), 699);
     EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_FALSE(dlg->nonImportate()->isHidden());
+    EXPECT_EQ(dlg->nonImportate()->text(),
+              QStringLiteral("Ditte non importate per un errore: 1 (vedi elenco)"));
+    EXPECT_TRUE(dlg->senzaCodice()->isHidden());
+    EXPECT_TRUE(dlg->comuniAggiornati()->isHidden());
+    EXPECT_EQ(esiti(dlg), (QStringList{QStringLiteral("F0300 | ") + QString(75, u'X') +
+                                       QStringLiteral(" | non importata: ragione sociale di 75 caratteri, "
+                                                      "al massimo 60")}));
+    EXPECT_FALSE(dlg->esiti()->isHidden());
+    salvaSchermata(QStringLiteral("importAnag-non-importate"), dlg);
     dlg->unload(1);
+
+    importAnag *again = open();
+    again->importa();
+    EXPECT_EQ(counters(again), (QList<qint32>{700, 0, 699}));
+    EXPECT_EQ(esiti(again).size(), 1);
+    again->unload(1);
 }
 
 // Last year's registry of the fixture and three more firms: one without a tax code, one of a
@@ -224,6 +254,10 @@ QString altreDitte(const QTemporaryDir &dir)
     cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat) VALUES "
                                "('', 'SENZA CODICE', 15, 146), ('FUSA', 'COMUNE FUSO SRL', 15, 3), "
                                "('NESSUNO', 'TRASPORTI SRL', NULL, NULL)"));
+    cnn.execute(QStringLiteral("INSERT OR IGNORE INTO Province (PrvIstat, PrvDesc, PrvSigla) VALUES (15, "
+                               "'Milano', 'MI')"));
+    cnn.execute(
+        QStringLiteral("INSERT INTO Comuni (PrvIstat, ComIstat, ComDesc) VALUES (15, 3, 'AGRATE BRIANZA')"));
     return last;
 }
 
@@ -245,6 +279,11 @@ TEST_F(ImportAnagTest, AMunicipalityMergedAwayTakesItsSuccessorsCodes)
 {
     QTemporaryDir other;
     startWith(altreDitte(other));
+    // the successor, where this year's list has it
+    db->vekCnn.execute(QStringLiteral("INSERT OR IGNORE INTO Province (PrvIstat, PrvDesc, PrvSigla) VALUES "
+                                      "(108, 'Monza e della Brianza', 'MB')"));
+    db->vekCnn.execute(
+        QStringLiteral("INSERT INTO Comuni (PrvIstat, ComIstat, ComDesc) VALUES (108, 1, 'AGRATE BRIANZA')"));
     importAnag *dlg = open();
     dlg->importa();
     Recordset rs;
@@ -259,6 +298,13 @@ TEST_F(ImportAnagTest, AMunicipalityMergedAwayTakesItsSuccessorsCodes)
                           rs.field(2).isNull() ? QStringLiteral("-") : rs.field(2).toString());
     EXPECT_EQ(ditte, (QStringList{QStringLiteral("D'ANGELO 15 146"), QStringLiteral("FUSA 108 1"),
                                   QStringLiteral("NESSUNO - -")}));
+    // the firm whose municipality changed is counted and named
+    EXPECT_FALSE(dlg->comuniAggiornati()->isHidden());
+    EXPECT_EQ(dlg->comuniAggiornati()->text(),
+              QStringLiteral("Ditte importate con il comune aggiornato: 1 (vedi elenco)"));
+    EXPECT_EQ(esiti(dlg).join(u'\n').toStdString(), "FUSA | COMUNE FUSO SRL | importata, comune aggiornato: "
+                                                    "AGRATE BRIANZA (MI) → AGRATE BRIANZA (MB)");
+    salvaSchermata(QStringLiteral("importAnag-comuni-aggiornati"), dlg);
     dlg->unload(1);
 }
 

@@ -20,14 +20,18 @@
 #include "RT_SP.h"
 #include "RE_SP.h"
 #include "SK_INT.h"
+#include "SA_MAT.h"
 #include "SchedaRaee.h"
+#include "SchedaVfu.h"
 #include "SchedeSezione.h"
+#include "SezImb.h"
 #include "SezAnag.h"
 #include "SezRif.h"
 #include "SystemServices.h"
 #include "Tastiera.h"
 #include "UO_UD.h"
 #include "comboCom.h"
+#include "comboKgt.h"
 #include "expForm.h"
 #include "fndBar.h"
 #include "hNav.h"
@@ -43,6 +47,7 @@
 #include "tbButton.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -53,6 +58,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -936,6 +942,277 @@ TEST_F(SchermoReale, APrintTheDesktopCannotOpenSaysWhereItIs)
     const QStringList stampe = QDir(m_app.folder()).entryList({QStringLiteral("vek_2015_prn_*.pdf")});
     EXPECT_EQ(stampe.size(), 1);
     sulloSchermo(frmMain, QStringLiteral("stampa-non-aperta-dopo"));
+}
+
+// Quantities typed with real keys in the forms a user types them: from the decimal separator (",5"),
+// and as the boxes show them ("1.250,5", "1.500,25"). A grid cell's quantity, typed after a click on
+// the cell and confirmed with Return, is the number typed: the separator opens the cell's editor and
+// stays, and a full number of decimals does not end the edit (the rest once went into a new edit of
+// the cell, or into the next box).
+class QuantitaNellaForma : public SchermoReale, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    // The first grid row that shows `codice` in the code column.
+    static int rigaCodice(slxGrid *g, const QString &codice)
+    {
+        for (int r = 1; r <= g->Rows(); ++r)
+            if (g->hfg()->TextMatrix(r, 1) == codice)
+                return r;
+        return 0;
+    }
+    // Clicks a grid's cell, types `testo` and Return with real keys; answers the cell's value.
+    static double nellaCella(slxGrid *g, const QPoint &cella, const QString &testo)
+    {
+        GridTable *t = g->hfg();
+        t->showCell(cella.y(), cella.x());
+        flushEvents();
+        attiva();
+        clicca(t, t->cellRect(cella.y(), cella.x()).center());
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return t->Row() == cella.y() && t->Col() == cella.x(); }, 3000));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), testo});
+        premi(QStringLiteral("Return"));
+        QTest::qWait(200);
+        flushEvents();
+        return g->TextMatrix(cella.y(), cella.x()).toDouble();
+    }
+    // Opens the form `nome` and answers where to type: a grid and two of its cells (x column, y row),
+    // or two boxes; and the window to close.
+    void apri(const QString &nome, slxGrid *&g, QPoint &a, QPoint &b, slxText *&box1, slxText *&box2,
+              CardForm *&finestra)
+    {
+        if (nome == QLatin1String("imb")) {
+            auto *c = menu<SezImb>("sms10");
+            ASSERT_TRUE(c);
+            finestra = c;
+            g = c->slg(0);
+            const int r = rigaCodice(g, QStringLiteral("150101"));
+            const int s = rigaCodice(g, QStringLiteral("150102"));
+            ASSERT_GT(r, 0);
+            ASSERT_GT(s, 0);
+            a = QPoint(SezImb::ColQuantita, r);
+            b = QPoint(SezImb::ColQuantita, s);
+        } else if (nome == QLatin1String("aut")) {
+            auto *c = menu<SchedaVfu>("smAUT");
+            ASSERT_TRUE(c);
+            finestra = c;
+            g = c->slg(0);
+            const int r = rigaCodice(g, QStringLiteral("160104"));
+            ASSERT_GT(r, 0);
+            a = QPoint(SchedaVfu::ColQuantita, r + 1);
+            b = QPoint(SchedaVfu::ColQuantita, r + 2);
+        } else if (nome == QLatin1String("dr_raee")) {
+            // the card saved with a delivered quantity; its DR module takes operations once it is
+            // saved with its counterpart
+            ASSERT_NO_FATAL_FAILURE(schedaTRA());
+            SchedaSezione *c = schedaAperta();
+            ASSERT_TRUE(c);
+            DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K200123"));
+            ASSERT_TRUE(m);
+            finestra = m;
+            EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+            EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+            EXPECT_TRUE(
+                scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+            EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+            EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("500")));
+            ASSERT_TRUE(m->pulsanteSalva()->Enabled());
+            m->pulsanteSalva()->Click();
+            ASSERT_GT(m->idModulo, 0);
+            attiva();
+            clicca(m->ts(), m->ts()->tabRect(1).center());
+            g = m->slg(0);
+            ASSERT_TRUE(QTest::qWaitFor([g]() { return g->isVisible(); }, 3000));
+            a = QPoint(2, m->rigaOperazione(1, QStringLiteral("R4")));
+            b = QPoint(2, m->rigaOperazione(1, QStringLiteral("R5")));
+            ASSERT_GT(a.y(), 0);
+            ASSERT_GT(b.y(), 0);
+        } else {
+            auto *c = menu<SA_MAT>("smMat");
+            ASSERT_TRUE(c);
+            finestra = c;
+            box1 = c->slt(0);
+            box2 = c->slt(3);
+        }
+    }
+};
+
+// Quantities typed with real keys in the forms a user types them: from the decimal separator (",5"),
+// and as the boxes show them ("1.250,5", "1.500,25"). A grid cell's quantity, typed after a click on
+// the cell and confirmed with Return, is the number typed: the separator opens the cell's editor and
+// stays, and a full number of decimals does not end the edit (the rest once went into a new edit of
+// the cell, or into the next box).
+TEST_P(QuantitaNellaForma, QuantityIsStoredAsTyped)
+{
+    const QString nome = QString::fromLatin1(GetParam());
+    slxGrid *g = nullptr;
+    QPoint primo, secondo;
+    slxText *box1 = nullptr, *box2 = nullptr;
+    CardForm *finestra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(apri(nome, g, primo, secondo, box1, box2, finestra));
+    if (g) {
+        EXPECT_DOUBLE_EQ(nellaCella(g, primo, QStringLiteral(",5")), 0.5);
+        EXPECT_DOUBLE_EQ(nellaCella(g, secondo, QStringLiteral("1.250,5")), 1250.5);
+        EXPECT_FALSE(g->Editing());
+        EXPECT_EQ(g->hfg()->TextMatrix(secondo.y(), secondo.x()), QStringLiteral("1.250,500"));
+    } else {
+        ASSERT_TRUE(box1 && box2);
+        ASSERT_NO_FATAL_FAILURE(scriviNelCampo(box1, QStringLiteral("1.500,25")));
+        premi(QStringLiteral("Tab"));
+        ASSERT_NO_FATAL_FAILURE(scriviNelCampo(box2, QStringLiteral(",5")));
+        premi(QStringLiteral("Tab"));
+        flushEvents();
+        EXPECT_EQ(box1->Value(), Value(1500.25));
+        EXPECT_EQ(box2->Value(), Value(0.5));
+        EXPECT_EQ(box1->Text(), QStringLiteral("1.500,250"));
+        // a fourth decimal is refused and said; the focus stays in the box, the unit untouched
+        auto *mat = static_cast<SA_MAT *>(finestra);
+        slxText *box3 = mat->slt(1);
+        const int unita = mat->kgt(1)->Value();
+        frmMain->statusBar()->clearMessage();
+        attiva();
+        clicca(box3, box3->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([box3]() { return haFuoco(box3); }, 3000));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                 QStringLiteral("7,5556")});
+        EXPECT_TRUE(QTest::qWaitFor([box3]() { return box3->Text() == QStringLiteral("7,555"); }, 3000))
+            << box3->Text().toStdString();
+        EXPECT_TRUE(haFuoco(box3)) << "the refused decimal moved the focus";
+        EXPECT_EQ(frmMain->statusBar()->currentMessage(),
+                  QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali."));
+        EXPECT_EQ(mat->kgt(1)->Value(), unita);
+        QTest::qWait(300); // the word beside the box painted
+        sulloSchermo(frmMain, QStringLiteral("quantita-mat-quarto-decimale"));
+        premi(QStringLiteral("Tab"));
+        flushEvents();
+        EXPECT_EQ(box3->Value(), Value(7.555));
+    }
+    sulloSchermo(finestra, QStringLiteral("quantita-") + nome);
+    if (finestra->modificato())
+        m_app.boxes.answer(answer::No); // closing asks about what was typed
+    finestra->unload(0);
+    flushEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(, QuantitaNellaForma, ::testing::Values("imb", "aut", "dr_raee", "mat"),
+                         [](const auto &i) { return std::string(i.param); });
+
+// Keys into a grid from the tab strip above it (card AUT): Tab puts the current cell, with its frame,
+// on the first editable cell of the row, and a quantity typed there is stored; Down and a number
+// reach the next row's quantity. A key that no cell takes (digits on the "[nuovo]" row of card
+// TRA-RAEE) is said on the status line, never dropped in silence.
+TEST_F(SchermoReale, KeysIntoAGridFromItsTabStripReachTheFirstEditableCell)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    slxGrid *g = c->slg(0);
+    attiva();
+    clicca(c->ts(), c->ts()->tabRect(c->ts()->currentIndex()).center());
+    ASSERT_TRUE(QTest::qWaitFor([c]() { return c->ts()->hasFocus(); }, 3000));
+    ASSERT_TRUE(tastiera::premiEMuovi(QStringLiteral("Tab")));
+    ASSERT_TRUE(haFuoco(g))
+        << "Tab from the tab strip went to "
+        << tastiera::nome(tastiera::controlloDi(QApplication::focusWidget())).toStdString();
+    const int riga = g->Row();
+    EXPECT_EQ(g->Col(), int(SchedaVfu::ColQuantita)) << "the current cell is not on the quantity";
+    // the current cell shows on the screen with its frame, as the grid draws it with the focus
+    GridTable *t0 = g->hfg();
+    const QRect cella = t0->cellRect(riga, SchedaVfu::ColQuantita);
+    ASSERT_TRUE(t0->rect().contains(cella)) << "the current cell is out of sight";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]() { return scarto(schermata(t0).copy(cella), t0->grab(cella).toImage()) == 0.0; }, 3000))
+        << "the screen does not show the current cell as the grid draws it";
+    sulloSchermo(c, QStringLiteral("aut-griglia-da-tastiera"));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("100")});
+    premi(QStringLiteral("Return"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&]() { return g->TextMatrix(riga, SchedaVfu::ColQuantita) == Value(100.0); }, 3000))
+        << "the quantity typed on entering the grid was not stored";
+    EXPECT_TRUE(c->pulsanteSalva()->Enabled());
+    premi(QStringLiteral("Escape"));
+    flushEvents();
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+
+    // card TRA-RAEE: down to the "[nuovo]" row, where the quantity takes nothing
+    auto *t = menu<SchedaRaee>("smTRA");
+    ASSERT_TRUE(t);
+    slxGrid *r = t->slg(0);
+    frmMain->statusBar()->clearMessage();
+    attiva();
+    t->cmbCat()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabFino(r, 10));
+    for (int i = 0; i < r->Rows() && r->hfg()->TextMatrix(r->Row(), 1) != QStringLiteral("[nuovo]"); ++i)
+        premi(QStringLiteral("Down"));
+    ASSERT_EQ(r->hfg()->TextMatrix(r->Row(), 1), QStringLiteral("[nuovo]"));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("300")});
+    EXPECT_TRUE(QTest::qWaitFor([]() { return !frmMain->statusBar()->currentMessage().isEmpty(); }, 3000))
+        << "the digits went nowhere without a word";
+    EXPECT_FALSE(r->Editing());
+    QTest::qWait(300); // the status line painted
+    sulloSchermo(frmMain, QStringLiteral("tra-nuovo-tasti-rifiutati"));
+    t->unload(0);
+    flushEvents();
+}
+
+// Card SA1's address typed with the keyboard: the postcode moves on by itself at its fifth digit, and
+// the Return the clerk presses after it is that same move: the prefix and the number land in their
+// own boxes.
+TEST_F(SchermoReale, ReturnRightAfterAnAutomaticMoveIsThatSameMove)
+{
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
+    slxText *cap = c->slt(SezAnag::Cap);
+    ASSERT_NO_FATAL_FAILURE(scriviNelCampo(cap, QStringLiteral("6612")));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("1")});
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !haFuoco(cap); }, 3000))
+        << "the full postcode did not move on";
+    ASSERT_TRUE(haFuoco(c->slt(SezAnag::PrefTel)));
+    premi(QStringLiteral("Return"));
+    xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("0141")});
+    premi(QStringLiteral("Return"));
+    xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("654321")});
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(c->slt(SezAnag::PrefTel)->Text(), QStringLiteral("0141"));
+    EXPECT_EQ(c->slt(SezAnag::Telefono)->Text(), QStringLiteral("654321"));
+    sulloSchermo(c, QStringLiteral("sa1-indirizzo-dopo-invio"));
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+}
+
+// A street pasted with real keys (Ctrl+V) from an address written on two lines: the line break becomes
+// a blank, so that the words stay apart, and the paste's message says so (it joined them in silence).
+TEST_F(SchermoReale, PastedLineBreakBecomesABlankAndIsSaid)
+{
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
+    slxText *via = c->slt(SezAnag::Via);
+    QApplication::clipboard()->setText(QStringLiteral("via Giuseppe Verdi\n12"));
+    attiva();
+    clicca(via, via->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([via]() { return haFuoco(via); }, 3000));
+    {
+        RispostaVera risposta(QStringLiteral("sostituiti da uno spazio: (a capo)"), {},
+                              QStringLiteral("Return"), QStringLiteral("sa1-incolla-a-capo"));
+        premi(QStringLiteral("ctrl+a"));
+        premi(QStringLiteral("ctrl+v"));
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 5000)) << "the paste said nothing";
+        ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+        flushEvents();
+    }
+    EXPECT_EQ(via->Text(), QStringLiteral("VIA GIUSEPPE VERDI 12"));
+    sulloSchermo(c, QStringLiteral("sa1-via-incollata"));
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
 }
 
 } // namespace

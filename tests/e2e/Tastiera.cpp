@@ -9,11 +9,16 @@
 #include "slxGrid.h"
 #include "slxText.h"
 
+#include "Globals.h"
+#include "mainForm.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTest>
 
@@ -77,7 +82,12 @@ void premi(const QString &tasto)
         return;
     }
     const auto [key, mod] = tastoQt(tasto);
-    QWidget *dove = QApplication::focusWidget();
+    // an open menu takes the keys, as the platform gives them to it
+    QWidget *dove = QApplication::activePopupWidget();
+    if (dove && dove->focusWidget())
+        dove = dove->focusWidget();
+    if (!dove)
+        dove = QApplication::focusWidget();
     if (!dove)
         dove = QApplication::activeWindow();
     if (!dove) {
@@ -94,6 +104,40 @@ bool premiEMuovi(const QString &tasto)
     premi(tasto);
     return QTest::qWaitFor([prima]() { return QApplication::focusWidget() != prima; },
                            Percorso::schermoReale() ? 3000 : 200);
+}
+
+void scrivi(const QString &testo)
+{
+    if (Percorso::schermoReale()) {
+        Percorso::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), testo});
+        QApplication::processEvents();
+        return;
+    }
+    for (const QChar c : testo) {
+        QWidget *dove = QApplication::focusWidget();
+        if (!dove) {
+            ADD_FAILURE() << "nothing takes the text " << testo.toStdString();
+            return;
+        }
+        QTest::keyClicks(dove, QString(c));
+        QApplication::processEvents();
+    }
+}
+
+bool fuocoSu(QWidget *w, int ms)
+{
+    return QTest::qWaitFor(
+        [w]() {
+            QWidget *f = QApplication::focusWidget();
+            return f && (f == w || w->isAncestorOf(f));
+        },
+        ms);
+}
+
+QString fuoco()
+{
+    QWidget *f = QApplication::focusWidget();
+    return f ? nome(controlloDi(f)) : QStringLiteral("nothing");
 }
 
 QWidget *controlloDi(QWidget *w)
@@ -194,6 +238,8 @@ Giro giro(QWidget *finestra, bool avanti)
             return g;
         }
         QWidget *c = controlloDi(ora);
+        if (auto *b = qobject_cast<slxButton *>(c); b && !g.pulsanti.contains(b))
+            g.pulsanti.insert(b, b->grab().toImage());
         if (c == primo)
             return g;
         if (c != g.controlli.last())
@@ -215,7 +261,86 @@ QStringList nomi(const QList<QWidget *> &controlli)
 
 } // namespace
 
-void verificaCatena(QWidget *finestra, const QString &titolo)
+QChar letteraDi(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&')
+            return caption[i + 1].toLower();
+        ++i; // "&&" is an ampersand shown
+    }
+    return QChar();
+}
+
+QString lettereDelMenu()
+{
+    QString out;
+    if (!frmMain)
+        return out;
+    const QList<QAction *> voci = frmMain->menuBar()->actions();
+    for (QAction *a : voci)
+        if (const QChar l = letteraDi(a->text()); !l.isNull())
+            out += l;
+    return out;
+}
+
+QList<slxButton *> pulsantiDiComando(QWidget *finestra)
+{
+    QList<slxButton *> out;
+    const QList<slxButton *> tutti = finestra->findChildren<slxButton *>();
+    for (slxButton *b : tutti)
+        if (b->isVisible() && !b->Caption().isEmpty())
+            out << b;
+    return out;
+}
+
+void verificaPulsanti(QWidget *finestra, const QString &titolo)
+{
+    SCOPED_TRACE(titolo.toStdString());
+    const QString menu = lettereDelMenu();
+    QHash<QChar, slxButton *> prese;
+    for (slxButton *b : pulsantiDiComando(finestra)) {
+        const QChar l = letteraDi(b->Caption());
+        EXPECT_FALSE(l.isNull()) << nome(b).toStdString() << " has no access letter";
+        if (l.isNull())
+            continue;
+        EXPECT_FALSE(menu.contains(l)) << nome(b).toStdString() << ": Alt+" << QString(l).toStdString()
+                                       << " is a menu's of the menu bar";
+        if (slxButton *altro = prese.value(l))
+            ADD_FAILURE() << nome(b).toStdString() << " and " << nome(altro).toStdString()
+                          << " have the same access letter " << QString(l).toStdString();
+        prese.insert(l, b);
+        bool tasto = false;
+        const QList<QShortcut *> scorciatoie = b->findChildren<QShortcut *>();
+        for (QShortcut *s : scorciatoie)
+            tasto =
+                tasto || (s->isEnabled() && s->key() == QKeySequence(QStringLiteral("Alt+") + l.toUpper()));
+        EXPECT_TRUE(tasto) << nome(b).toStdString() << ": Alt+" << QString(l).toStdString()
+                           << " does not press it";
+    }
+}
+
+double cambioDelBordo(slxButton *b, const QImage &conFuoco)
+{
+    const QImage senza = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage con = conFuoco.convertToFormat(QImage::Format_RGB32);
+    if (senza.size() != con.size() || senza.isNull())
+        return 0.0;
+    int bordo = 0, diversi = 0;
+    for (int y = 0; y < senza.height(); ++y) {
+        for (int x = 0; x < senza.width(); ++x) {
+            if (x != 0 && y != 0 && x != senza.width() - 1 && y != senza.height() - 1)
+                continue;
+            ++bordo;
+            if (senza.pixel(x, y) != con.pixel(x, y))
+                ++diversi;
+        }
+    }
+    return bordo ? double(diversi) / bordo : 0.0;
+}
+
+void verificaCatena(QWidget *finestra, const QString &titolo, bool pulsanti)
 {
     SCOPED_TRACE(titolo.toStdString());
     Percorso::fotoDi(finestra, QStringLiteral("tab-") + titolo);
@@ -249,6 +374,16 @@ void verificaCatena(QWidget *finestra, const QString &titolo)
     for (QWidget *c : avanti.controlli)
         EXPECT_TRUE(prendeInput(c) && c->isVisible())
             << "Tab stops at a box that takes no input: " << nome(c).toStdString();
+    if (!pulsanti)
+        return;
+    verificaPulsanti(finestra, titolo);
+    // each button met shows where the focus is, along its edge (the focus is elsewhere now)
+    for (auto it = avanti.pulsanti.cbegin(); it != avanti.pulsanti.cend(); ++it) {
+        auto *b = static_cast<slxButton *>(it.key());
+        if (b->hasFocus() || !b->isVisible())
+            continue;
+        EXPECT_GT(cambioDelBordo(b, it.value()), 0.5) << nome(b).toStdString() << " shows no focus frame";
+    }
 }
 
 } // namespace tastiera

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QSet>
 #include <QTabBar>
 #include <QTest>
@@ -74,10 +75,11 @@ protected:
         };
         QList<Modulo> moduli;
         ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
-            tastiera::verificaCatena(scheda, t);
+            tastiera::verificaCatena(scheda, t, true);
             const QList<slxButton *> pulsanti = scheda->findChildren<slxButton *>();
             for (slxButton *b : pulsanti)
-                if (b->isVisible() && b->Enabled() && b->Caption().startsWith(QLatin1String("Modul")))
+                if (b->isVisible() && b->Enabled() &&
+                    b->Caption().remove(u'&').startsWith(QLatin1String("Modul")))
                     moduli << Modulo{ts, pagina, b};
         });
         // the modules are walked on the card's first record (where the walk entered them) and on a
@@ -105,16 +107,39 @@ protected:
                     flushEvents();
                 }
             }
+            fotoDi(modulo, QStringLiteral("tab-") + titolo + QStringLiteral("-") + modulo->windowTitle());
             if (modulo->idModulo > 0) {
                 m_moduli << modulo->windowTitle();
-                ogniPagina(modulo, modulo->windowTitle(),
-                           [&](QTabBar *, int, const QString &t) { tastiera::verificaCatena(modulo, t); });
+                ogniPagina(modulo, modulo->windowTitle(), [&](QTabBar *, int, const QString &t) {
+                    tastiera::verificaCatena(modulo, t, true);
+                });
             }
-            modulo->pulsanteChiudi()->Click();
+            // closed with the access letter of its "Chiudi"
+            QPointer<ModuloForm> aperto(modulo);
+            EXPECT_TRUE(tastiera::fuocoSu(modulo))
+                << titolo.toStdString() << ": the focus is on " << tastiera::fuoco().toStdString();
+            const QChar c = tastiera::letteraDi(modulo->pulsanteChiudi()->Caption());
+            if (!c.isNull())
+                tastiera::premi(QStringLiteral("alt+") + c);
+            EXPECT_TRUE(QTest::qWaitFor([aperto]() { return !aperto || !aperto->isLoaded(); }, 3000))
+                << "Alt+" << QString(c).toStdString() << " did not close " << titolo.toStdString();
+            if (aperto && aperto->isLoaded())
+                aperto->pulsanteChiudi()->Click();
             flushEvents();
             ASSERT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
         }
-        scheda->unload(0);
+        // the card closed with Ctrl+F4
+        attiva();
+        if (QWidget *primo = tastiera::primoControllo(scheda)) {
+            primo->setFocus(Qt::TabFocusReason);
+            tastiera::fuocoSu(primo);
+        }
+        QPointer<CardForm> aperta(scheda);
+        tastiera::premi(QStringLiteral("ctrl+F4"));
+        EXPECT_TRUE(QTest::qWaitFor([aperta]() { return !aperta || !aperta->isLoaded(); }, 3000))
+            << "Ctrl+F4 did not close " << titolo.toStdString();
+        if (aperta && aperta->isLoaded())
+            aperta->unload(0);
         flushEvents();
     }
 

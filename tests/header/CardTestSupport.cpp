@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "FocusValidator.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
@@ -95,6 +96,14 @@ bool esci(QWidget *box)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QApplication::processEvents();
+    // the buttons that fill the box (a list, a tree) follow it and leave it pending: the user who
+    // goes on to the next field Tabs past them
+    for (int i = 0; i < 4 && QApplication::focusWidget() &&
+                    FocusValidator::fieldFilledBy(QApplication::focusWidget()) == box;
+         ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
     return !haFuoco(box);
 }
 

@@ -52,7 +52,8 @@ bool riempi(slxText *box, const QString &text);
 // Types `text` into a picker (municipality, country) through its edit box and leaves it with Tab;
 // answers whether the picker was left.
 bool scegliNome(QWidget *picker, QLineEdit *edit, const QString &text);
-// Leaves the box that has the focus with Tab; answers whether the focus left `box`.
+// Leaves the box that has the focus with Tab, and Tab past the buttons that fill it; answers
+// whether the focus left `box`.
 bool esci(QWidget *box);
 bool haFuoco(QWidget *box);
 // The node of a tree whose data in `role` (column 0) is `key`, searched through every level; null

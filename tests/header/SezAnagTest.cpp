@@ -242,10 +242,10 @@ TEST_F(SezAnagTest, FieldChecksWhenABoxIsLeft)
     EXPECT_TRUE(digita(c->slt(10), QStringLiteral("99")));
     EXPECT_EQ(m_app.boxes.count(), boxes);
 
-    // months 13: the message at every attempt (the full box moves on by itself)
+    // months 13: the message at every attempt
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_app.boxes.answer(answer::Ok);
-        EXPECT_FALSE(attempt == 0 ? riempi(c->slt(11), QStringLiteral("13")) : esci(c->slt(11)));
+        EXPECT_FALSE(attempt == 0 ? digita(c->slt(11), QStringLiteral("13")) : esci(c->slt(11)));
         EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, mesi di attività errati."));
     }
     // months 0 (after a valid value): once; then the box lets go and the save stops on it
@@ -285,6 +285,26 @@ TEST_F(SezAnagTest, FieldChecksWhenABoxIsLeft)
     c->unload(1);
 }
 
+// Entering the date of a declaration and leaving it without typing changes nothing: a stored date that
+// carries a time of day is compared by its day, and keeps its time.
+TEST_F(SezAnagTest, EnteringAndLeavingTheDateWithoutTypingChangesNothing)
+{
+    start("Sa1ID=11\r\n");
+    db->vekCnn.execute(
+        QStringLiteral("UPDATE SezAnag SET saDataComp = '2016-02-10 14:35:10' WHERE saID = 11"));
+    auto *c = apri<SezAnag>(1, "SezAnag");
+    ASSERT_TRUE(c);
+    slxText *data = c->slt(SezAnag::DataComp);
+    ASSERT_FALSE(c->Salva()->Enabled());
+    data->setFocus(Qt::MouseFocusReason);
+    flushEvents();
+    EXPECT_TRUE(esci(data));
+    EXPECT_EQ(m_app.boxes.count(), 0) << "a question about a date nobody changed";
+    EXPECT_FALSE(c->Salva()->Enabled());
+    EXPECT_EQ(data->Value(), Value(QDateTime(QDate(2016, 2, 10), QTime(14, 35, 10))));
+    c->unload(1);
+}
+
 TEST_F(SezAnagTest, AValueItsBoxRefusedIsRefusedByTheSaveThatAQuestionStarts)
 {
     struct Caso
@@ -306,7 +326,10 @@ TEST_F(SezAnagTest, AValueItsBoxRefusedIsRefusedByTheSaveThatAQuestionStarts)
         const Value prima = campo(11, column);
         const QString message = QString::fromUtf8(k.message);
         m_app.boxes.answer(answer::Ok);
-        EXPECT_FALSE(riempi(c->slt(k.box), QString::fromLatin1(k.typed))) << k.column;
+        // the full activity code moves on by itself, the months (a number) are left with Tab
+        EXPECT_FALSE(k.box == SezAnag::Mesi ? digita(c->slt(k.box), QString::fromLatin1(k.typed))
+                                            : riempi(c->slt(k.box), QString::fromLatin1(k.typed)))
+            << k.column;
         EXPECT_EQ(m_app.boxes.last().text, message);
         m_app.boxes.answer(answer::Yes);
         m_app.boxes.answer(answer::Ok);

@@ -444,7 +444,8 @@ TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)
     EXPECT_EQ(conta(QStringLiteral(
                   "SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1 AND srTipo = 1 AND srStima <> 0")),
               1);
-    EXPECT_TRUE(haFuoco(c->slb(2)));
+    // the focus on the card's first control, not on "Chiudi"
+    EXPECT_TRUE(haFuoco(c->cmbCat()));
     c->unload(1);
 }
 

@@ -162,6 +162,23 @@ TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
     EXPECT_EQ(expID(), (QList<qint32>{riga[3], 0, 0}));
 }
 
+// The counts of the checks are read with the Italian thousands point, as the checks show them.
+TEST_F(ExportDialogTest, CountsAreWrittenWithTheThousandsPoint)
+{
+    m_app.fake(QStringLiteral("Verifica"), []() {
+        modal->Status = true;
+        modal->checkOk = 3000;
+        modal->checkKo = 1500;
+    });
+    dialogo([&](expForm *f) {
+        f->optInc(1)->setChecked(true);
+        EXPECT_TRUE(multiplaMilano(f));
+        click(f->slb(0));
+        EXPECT_EQ(f->labDic(0)->text(), QStringLiteral("3.000 dichiarazioni esportabili"));
+        EXPECT_EQ(f->labDic(1)->text(), QStringLiteral("1.500 dichiarazioni non esportabili perchè errate"));
+    });
+}
+
 TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
 {
     verifica({5, 6, 7}, 1);

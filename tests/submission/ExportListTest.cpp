@@ -25,7 +25,7 @@ protected:
         cnn.execute(QStringLiteral("UPDATE SezAnag SET civico = NULL WHERE saID = 5"));
         cnn.execute(QStringLiteral("UPDATE SezAnag SET via = NULL WHERE saID = 6"));
         cnn.execute(QStringLiteral("INSERT INTO expTab (expData, expSaID, expProv, expDic) VALUES "
-                                   "('2015-01-10 09:30:00', 5, 0, 1), ('2015-01-12 10:00:00', 0, 15, 3), "
+                                   "('2015-01-10 09:30:00', 5, 0, 1), ('2015-01-12 10:00:00', 0, 15, 3000), "
                                    "('2015-01-11 08:00:00', 99, 0, 1), ('2015-01-09 17:45:00', 7, 0, 1), "
                                    "('2015-01-08 12:00:00', 6, 0, 1)"));
     }
@@ -50,7 +50,8 @@ TEST_F(ExportListTest, ListsExportsNewestFirstWithTheirDeclarationOrProvince)
     }();
     EXPECT_EQ(headers, (QStringList{QStringLiteral("Data"), QStringLiteral("Dich."), QStringLiteral("Prov."),
                                     QStringLiteral("Ragione sociale"), QStringLiteral("Via U.L.")}));
-    EXPECT_EQ(rows(f->lv()), (QStringList{QStringLiteral("12/01/2015 10:00|3|MI| | "),
+    // the count with its thousands point
+    EXPECT_EQ(rows(f->lv()), (QStringList{QStringLiteral("12/01/2015 10:00|3.000|MI| | "),
                                           QStringLiteral("11/01/2015 08:00|1| | | "),
                                           QStringLiteral("10/01/2015 09:30|1| |ROSSI & FIGLI SRL|VIA ROMA"),
                                           QStringLiteral("09/01/2015 17:45|1| |VERDI SPA|VIA APPIA 12"),

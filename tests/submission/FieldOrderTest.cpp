@@ -5,20 +5,24 @@
 // is imported, and each column is compared with the field named after it. The repeated cells are
 // matched by their place: a material slot with its section's column, an operation cell with the
 // operation row of its code. A field moved in the writer, the reader or the layout alone fails with
-// its record type, its position and both names.
+// its record type, its position and both names. The count fields (record, card and module counts,
+// card and module numbers) are compared with what they count, in the file and once read back.
 #include "SubmissionFixture.h"
 
 #include "AppError.h"
 #include "ImportaFile.h"
 #include "SubmissionLayout.h"
 #include "SubmissionRecord.h"
+#include "VerificaFile.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -830,3 +834,412 @@ TEST_P(FieldOrderTest, TheReaderStoresEveryFieldInTheColumnItIsNamedAfter)
 
 // Each run writes another bit of the flags' and units' codes.
 INSTANTIATE_TEST_SUITE_P(Giri, FieldOrderTest, ::testing::Range(0, Giri));
+
+// The count fields: the header's record counts, the card counts of AB and the module counts of each
+// card record, each compared with the records it counts in the file, and, read back, with the rows
+// stored. The declaration has a different number of cards of each kind, and the first card of each
+// kind a different number of modules of each kind, so that no two counts of one record are equal: a
+// count written in another's field, or a module stored as another kind, shows.
+namespace {
+
+// A kind of card: its record, its count in AB, its table, and the modules of its first and second
+// card (kind and how many). The other cards have no modules.
+struct SchedaConteggi
+{
+    const char *record;
+    const char *sigla;     // the card's kind in its record ("sezione" or "tipoScheda"), or null
+    const char *conteggio; // its count field in AB
+    const char *tabella;
+    const char *chiave;
+    const char *colonnaTipo; // the column that gives the card its kind, or null, and its value
+    int tipo;
+    const char *moduli; // the modules' table
+    const char *chiaveModulo;
+    int schede;
+    std::vector<std::pair<const char *, int>> prima, seconda;
+};
+
+const std::vector<SchedaConteggi> &schedeConteggi()
+{
+    // clang-format off
+    static const std::vector<SchedaConteggi> tutte = {
+        {"BA", nullptr, "schedeRIF", "SezRif", "rifID", nullptr, 0, "ModRif", "mrID", 5,
+         {{"RT", 1}, {"RE", 2}, {"TE", 3}, {"DR", 4}, {"MG", 5}}, {{"TE", 1}}},
+        {"DA", nullptr, "schedeINT", "SezInt", "intID", nullptr, 0, "ModInt", "miID", 6,
+         {{"UO", 1}, {"UD", 2}}, {{"UD", 1}}},
+        {"IA", nullptr, "schedeIMB", "SezImb", "siID", nullptr, 0, "ModImb", "mbID", 1,
+         {{"RT", 1}, {"TE", 3}, {"DR", 4}, {"MG", 5}}, {}},
+        {"RA", "TRA", "schedeTRA", "SezRaee", "srID", "srTipo", 1, "ModRaee", "msrID", 7,
+         {{"RT", 1}, {"TE", 3}, {"DR", 4}, {"MG", 5}}, {{"MG", 1}}},
+        {"RA", "CRR", "schedeCR", "SezRaee", "srID", "srTipo", 2, "ModRaee", "msrID", 8,
+         {{"TE", 2}}, {}},
+        {"VC", "AUT", "schedeAUT", "SezVfu", "vfuID", "vfuTipo", 1, "ModVfu", "mvID", 2,
+         {{"RT", 1}, {"TE", 3}, {"DR", 4}, {"MG", 5}}, {{"DR", 1}}},
+        {"VC", "ROT", "schedeROT", "SezVfu", "vfuID", "vfuTipo", 2, "ModVfu", "mvID", 3,
+         {{"RT", 2}}, {}},
+        {"VC", "FRA", "schedeFRA", "SezVfu", "vfuID", "vfuTipo", 3, "ModVfu", "mvID", 4,
+         {{"MG", 2}}, {{"TE", 1}}},
+    };
+    // clang-format on
+    return tutte;
+}
+
+// The modules of the n-th card of a kind (from 1).
+const std::vector<std::pair<const char *, int>> &moduliDella(const SchedaConteggi &s, int n)
+{
+    static const std::vector<std::pair<const char *, int>> nessuno;
+    return n == 1 ? s.prima : n == 2 ? s.seconda : nessuno;
+}
+
+// The stored `tipoMod` of a module kind (UO and UD in the intermediation modules).
+int tipoModDi(const QByteArray &kind)
+{
+    static const QHash<QByteArray, int> tipi = {{"RT", 1}, {"DR", 2}, {"TE", 3}, {"MG", 4},
+                                                {"RE", 5}, {"UO", 1}, {"UD", 2}};
+    return tipi.value(kind);
+}
+
+const SchedaConteggi *schedaDelRecord(const QByteArray &line)
+{
+    const QByteArray tipo = line.left(2);
+    for (const SchedaConteggi &s : schedeConteggi()) {
+        if (tipo != s.record)
+            continue;
+        if (!s.sigla)
+            return &s;
+        const RecordLayout &l = *recordLayout(tipo);
+        if (line.mid(l.fields[KeyPrefixFields].start - 1, 3) == s.sigla)
+            return &s;
+    }
+    return nullptr;
+}
+
+// The trimmed content of the first field called `nome` of a line, cut by the layout of its type; null
+// when the type has no such field.
+QByteArray campoNome(const QByteArray &line, const char *nome)
+{
+    const RecordLayout *l = recordLayout(line.left(2));
+    if (l)
+        for (const FieldSpec &f : l->fields)
+            if (qstrcmp(f.name, nome) == 0)
+                return line.mid(f.start - 1, f.width).trimmed();
+    return {};
+}
+
+// The kind of module a module record carries: written in its field "tipoModulo", or given by its type.
+QByteArray tipoModuloDi(const QByteArray &line)
+{
+    static const QHash<QByteArray, QByteArray> perTipo = {
+        {"BC", "RE"}, {"BD", "MG"}, {"BE", "MG"}, {"RD", "DR"}, {"RE", "MG"}, {"RF", "MG"},
+        {"VF", "DR"}, {"VG", "MG"}, {"VH", "MG"}, {"ID", "DR"}, {"IE", "MG"}, {"IF", "MG"}};
+    const QByteArray tipo = line.left(2);
+    if (perTipo.contains(tipo))
+        return perTipo.value(tipo);
+    return campoNome(line, "tipoModulo");
+}
+
+// A card record of the file and the module records that follow it, by kind: the module numbers in
+// file order (a module written over two or three records repeats its number).
+struct SchedaNelFile
+{
+    int riga; // 1-based line of the file
+    QByteArray line;
+    const SchedaConteggi *scheda;
+    QMap<QByteArray, QVector<int>> numeri;
+
+    QString nome() const
+    {
+        return QStringLiteral("%1 of line %2").arg(QString::fromLatin1(line.left(2))).arg(riga);
+    }
+    // Modules of a kind: the different numbers.
+    int moduli(const QByteArray &kind) const
+    {
+        const QVector<int> n = numeri.value(kind);
+        return int(QSet<int>(n.cbegin(), n.cend()).size());
+    }
+    // "DR 4, MG 5, RE 2, ...": the kinds in alphabetical order.
+    QString composizione() const
+    {
+        QStringList out;
+        for (auto it = numeri.cbegin(); it != numeri.cend(); ++it)
+            out << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key())).arg(moduli(it.key()));
+        return out.join(QStringLiteral(", "));
+    }
+};
+
+// The cards of the one declaration of a file, with their modules.
+std::vector<SchedaNelFile> schedeNelFile(const QList<QByteArray> &linee)
+{
+    std::vector<SchedaNelFile> out;
+    for (int i = 1; i < linee.size(); ++i) {
+        const QByteArray &line = linee[i];
+        if (const SchedaConteggi *s = schedaDelRecord(line)) {
+            out.push_back({i + 1, line, s, {}});
+            continue;
+        }
+        const QByteArray kind = tipoModuloDi(line);
+        if (kind.isEmpty() || out.empty())
+            continue;
+        QByteArray numero = campoNome(line, "modulo");
+        if (numero.isEmpty())
+            numero = campoNome(line, "moduloMG");
+        out.back().numeri[kind].append(numero.toInt());
+    }
+    return out;
+}
+
+// Every count field of the file against the records it counts: the header's counts of each record
+// type and its total, AB's card counts, each card's module counts, and the numbers of the modules of
+// each kind, 1 to their count in the order they are written.
+void confrontaConteggi(const QList<QByteArray> &linee)
+{
+    ASSERT_FALSE(linee.isEmpty());
+    const QByteArray &testa = linee.first();
+    const int totale = campoNome(testa, "totaleRecord").toInt();
+    EXPECT_EQ(totale, linee.size() - 1) << "XX field \"totaleRecord\": the lines after the header";
+    for (const char *tipo : CounterTypes) {
+        const int scritto = campoNome(testa, tipo).toInt();
+        const auto records = std::count_if(linee.cbegin() + 1, linee.cend(),
+                                           [&](const QByteArray &l) { return l.startsWith(tipo); });
+        EXPECT_EQ(scritto, records) << "XX field \"" << tipo << "\": the records " << tipo;
+    }
+    const std::vector<SchedaNelFile> schede = schedeNelFile(linee);
+    const auto ab =
+        std::find_if(linee.cbegin(), linee.cend(), [](const QByteArray &l) { return l.startsWith("AB"); });
+    ASSERT_NE(ab, linee.cend());
+    for (const SchedaConteggi &s : schedeConteggi()) {
+        const int scritto = campoNome(*ab, s.conteggio).toInt();
+        const auto records = std::count_if(schede.cbegin(), schede.cend(),
+                                           [&](const SchedaNelFile &c) { return c.scheda == &s; });
+        EXPECT_EQ(scritto, records) << "AB field \"" << s.conteggio << "\": the records " << s.record << ' '
+                                    << (s.sigla ? s.sigla : "");
+    }
+    int numeroScheda = 0;
+    const char *tipoScheda = nullptr;
+    for (const SchedaNelFile &c : schede) {
+        const RecordLayout &l = *recordLayout(c.line.left(2));
+        // the waste and intermediation cards are numbered in the file, each kind from 1
+        if (c.scheda->record != tipoScheda)
+            numeroScheda = 0;
+        tipoScheda = c.scheda->record;
+        ++numeroScheda;
+        if (!campoNome(c.line, "scheda").isEmpty()) {
+            const int scritto = campoNome(c.line, "scheda").toInt();
+            EXPECT_EQ(scritto, numeroScheda) << c.nome().toStdString() << ", field \"scheda\"";
+        }
+        for (int i = 0; i < l.fields.size(); ++i) {
+            const QByteArray nome = l.fields[i].name;
+            if (!nome.startsWith("moduli"))
+                continue;
+            const QByteArray kind = nome.mid(6);
+            const int scritto = c.line.mid(l.fields[i].start - 1, l.fields[i].width).toInt();
+            const int moduli = c.moduli(kind);
+            EXPECT_EQ(scritto, moduli) << c.nome().toStdString() << ", " << nomeCampo(l, i).toStdString()
+                                       << ": the modules after it are " << c.composizione().toStdString();
+        }
+        for (auto it = c.numeri.cbegin(); it != c.numeri.cend(); ++it) {
+            QVector<int> numeri;
+            for (const int n : it.value())
+                if (numeri.isEmpty() || numeri.last() != n)
+                    numeri.append(n);
+            QVector<int> daUno(numeri.size());
+            std::iota(daUno.begin(), daUno.end(), 1);
+            EXPECT_EQ(numeri, daUno) << c.nome().toStdString() << ": the numbers of its modules "
+                                     << it.key().constData();
+        }
+    }
+}
+
+} // namespace
+
+class FieldOrderCounts : public SubmissionFixture
+{
+protected:
+    // Declaration 5 with the cards and modules of `schedeConteggi`.
+    void riempi()
+    {
+        Transaction scrittura(m_cnn);
+        for (const SchedaConteggi &s : schedeConteggi()) {
+            for (int n = 1; n <= s.schede; ++n) {
+                QString colonne = QStringLiteral("saID"), valori = QStringLiteral("5");
+                if (s.colonnaTipo) {
+                    colonne += QStringLiteral(", ") + QLatin1String(s.colonnaTipo);
+                    valori += QStringLiteral(", %1").arg(s.tipo);
+                }
+                if (qstrcmp(s.tabella, "SezRaee") == 0) {
+                    colonne += QStringLiteral(", srRAEE");
+                    valori += QStringLiteral(", %1").arg(n);
+                } else if (qstrcmp(s.tabella, "SezRif") == 0 || qstrcmp(s.tabella, "SezInt") == 0) {
+                    colonne += QStringLiteral(", rifCod");
+                    valori += QStringLiteral(", '0201%1'").arg(n, 2, 10, QLatin1Char('0'));
+                }
+                const qint64 id = inserisci(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(QLatin1String(s.tabella), colonne, valori));
+                for (const auto &[kind, quanti] : moduliDella(s, n))
+                    for (int k = 0; k < quanti; ++k)
+                        modulo(s, id, kind, k == 0);
+            }
+        }
+        scrittura.commit();
+    }
+
+    // A module of `kind` with what makes it written; the first MG module of a card carries every
+    // record of its kind (disposal, disposal art. 191, recovery), the first DR module of a section card
+    // has a continuation line.
+    void modulo(const SchedaConteggi &s, qint64 id, const char *kind, bool primo)
+    {
+        const QString tabella = QLatin1String(s.moduli);
+        QString colonne = QStringLiteral("%1, tipoMod").arg(QLatin1String(s.chiave));
+        QString valori = QStringLiteral("%1, %2").arg(id).arg(tipoModDi(kind));
+        if (tabella != QLatin1String("ModRif") && tabella != QLatin1String("ModInt")) {
+            colonne += QStringLiteral(", rifCod");
+            valori += QStringLiteral(", '150101'");
+        }
+        const bool mg = qstrcmp(kind, "MG") == 0;
+        if (mg) {
+            colonne += QStringLiteral(", qtaMod, umiMod");
+            valori += QStringLiteral(", 1, 2");
+            if (primo) {
+                colonne += QStringLiteral(", qtaDep, umiDep, qta191, umi191");
+                valori += QStringLiteral(", 2, 2, 3, 2");
+            }
+        }
+        if (qstrcmp(kind, "RT") == 0 && tabella == QLatin1String("ModImb")) {
+            colonne += QStringLiteral(", mbFlag");
+            valori += QStringLiteral(", 1");
+        }
+        const qint64 mod =
+            inserisci(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, colonne, valori));
+        if (!primo || (!mg && qstrcmp(kind, "DR") != 0) || tabella == QLatin1String("ModRif"))
+            return;
+        const QString operazioni = tabella == QLatin1String("ModImb")    ? QStringLiteral("RecModImb")
+                                   : tabella == QLatin1String("ModRaee") ? QStringLiteral("RecModRaee")
+                                                                         : QStringLiteral("RecModVfu");
+        // a recovery and a disposal quantity in the same cell: the DR module goes on in a second line
+        for (const auto &[posizione, codice] : {std::pair{1, "R1"}, std::pair{2, "D1"}})
+            exec(QStringLiteral("INSERT INTO %1 (%2, Posizione, Codice, qta, Umi) VALUES (?, ?, ?, 1, 2)")
+                     .arg(operazioni, QLatin1String(s.chiaveModulo)),
+                 {Value(mod), Value(posizione), Value(QString::fromLatin1(codice))});
+    }
+
+    // The modules the fixture gives each card of the file, as `SchedaNelFile::composizione` says them.
+    static QStringList composizioneAttesa(const std::vector<SchedaNelFile> &schede)
+    {
+        QStringList out;
+        QHash<const SchedaConteggi *, int> viste;
+        for (const SchedaNelFile &c : schede) {
+            const int n = ++viste[c.scheda];
+            QStringList parti;
+            QMap<QByteArray, int> perKind; // in alphabetical order
+            for (const auto &[kind, quanti] : moduliDella(*c.scheda, n))
+                perKind[kind] = quanti;
+            for (auto it = perKind.cbegin(); it != perKind.cend(); ++it)
+                parti << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key())).arg(it.value());
+            out << c.nome() + QStringLiteral(": ") + parti.join(QStringLiteral(", "));
+        }
+        return out;
+    }
+};
+
+// The writer: every count field of the export against the records it counts, and those records
+// against the cards and modules of the declaration; the file is the one the reader's test reads.
+TEST_F(FieldOrderCounts, EveryCountTheWriterWritesIsTheNumberOfRecordsItCounts)
+{
+    riempi();
+    const QByteArray file = esporta({5});
+    const QList<QByteArray> linee = righe(file);
+    confrontaConteggi(linee);
+    const std::vector<SchedaNelFile> schede = schedeNelFile(linee);
+    QStringList scritte;
+    for (const SchedaNelFile &c : schede)
+        scritte << c.nome() + QStringLiteral(": ") + c.composizione();
+    EXPECT_EQ(scritte, composizioneAttesa(schede));
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("conteggi.000"), file));
+}
+
+// The reader: the writer's file verified and imported into a database without declarations; each
+// count field of the file against the cards and modules stored.
+TEST_F(FieldOrderCounts, TheReaderStoresTheCardsAndModulesTheCountFieldsCount)
+{
+    QByteArray file = golden::leggi(QStringLiteral("submission/conteggi.000"));
+    ASSERT_FALSE(file.isEmpty());
+    const QList<QByteArray> linee = righe(file);
+    exec(QStringLiteral("DELETE FROM SezAnag"));
+    {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        const VerificaFile::Esito esito = VerificaFile(2014).verifica(buffer);
+        ASSERT_TRUE(esito.accettato) << "refused with code " << esito.codice << " at line " << esito.riga;
+    }
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    ImportaFile imp(m_cnn, 2014);
+    ASSERT_TRUE(imp.importa(buffer)) << imp.errore().toStdString();
+    ASSERT_EQ(imp.importate(), 1);
+    Recordset sa;
+    sa.open(QStringLiteral("SELECT saID FROM SezAnag"), m_cnn);
+    const Value saID = sa.field(0);
+
+    const QByteArray ab =
+        *std::find_if(linee.cbegin(), linee.cend(), [](const QByteArray &l) { return l.startsWith("AB"); });
+    // the cards stored of each kind, in the order they were read
+    QHash<const SchedaConteggi *, QList<qint64>> chiavi;
+    for (const SchedaConteggi &s : schedeConteggi()) {
+        Recordset rs;
+        const QString tipo =
+            s.colonnaTipo ? QStringLiteral(" AND %1 = %2").arg(QLatin1String(s.colonnaTipo)).arg(s.tipo)
+                          : QString();
+        rs.open(QStringLiteral("SELECT %1 FROM %2 WHERE saID = ?%3 ORDER BY %1")
+                    .arg(QLatin1String(s.chiave), QLatin1String(s.tabella), tipo),
+                m_cnn, Recordset::LockType::ReadOnly, {saID});
+        for (; !rs.eof(); rs.moveNext())
+            chiavi[&s].append(rs.field(0).toLong());
+        const int scritto = campoNome(ab, s.conteggio).toInt();
+        const auto salvate = chiavi[&s].size();
+        EXPECT_EQ(scritto, salvate) << "AB field \"" << s.conteggio << "\": the cards stored in "
+                                    << s.tabella;
+    }
+    QHash<const SchedaConteggi *, int> lette;
+    for (const SchedaNelFile &c : schedeNelFile(linee)) {
+        const int n = lette[c.scheda]++;
+        ASSERT_LT(n, chiavi[c.scheda].size()) << c.nome().toStdString() << ": no card stored";
+        const qint64 id = chiavi[c.scheda][n];
+        QMap<QByteArray, int> salvati;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT tipoMod, COUNT(*) FROM %1 WHERE %2 = ? GROUP BY tipoMod")
+                    .arg(QLatin1String(c.scheda->moduli), QLatin1String(c.scheda->chiave)),
+                m_cnn, Recordset::LockType::ReadOnly, {Value(id)});
+        for (; !rs.eof(); rs.moveNext()) {
+            const int tipo = rs.field(0).toLong();
+            QByteArray kind = "?";
+            for (const char *k : {"RT", "DR", "TE", "MG", "RE", "UO", "UD"})
+                if (tipoModDi(k) == tipo && (qstrcmp(c.scheda->moduli, "ModInt") == 0) == (k[0] == 'U'))
+                    kind = k;
+            salvati[kind] = rs.field(1).toLong();
+        }
+        // a count field says how many; a kind without one (MG of the waste card) by its numbers
+        const RecordLayout &l = *recordLayout(c.line.left(2));
+        QSet<QByteArray> kinds(salvati.keyBegin(), salvati.keyEnd());
+        for (auto it = c.numeri.cbegin(); it != c.numeri.cend(); ++it)
+            kinds.insert(it.key());
+        for (const FieldSpec &f : l.fields)
+            if (QByteArray(f.name).startsWith("moduli"))
+                kinds.insert(QByteArray(f.name).mid(6));
+        for (const QByteArray &kind : kinds) {
+            int i = 0;
+            while (i < l.fields.size() && QByteArray(l.fields[i].name) != "moduli" + kind)
+                ++i;
+            const int salvatiDelTipo = salvati.value(kind);
+            if (i < l.fields.size()) {
+                const int scritto = campoNome(c.line, l.fields[i].name).toInt();
+                EXPECT_EQ(scritto, salvatiDelTipo)
+                    << c.nome().toStdString() << ", " << nomeCampo(l, i).toStdString() << ": the modules "
+                    << kind.constData() << " stored";
+            } else {
+                const int numeri = c.moduli(kind);
+                EXPECT_EQ(numeri, salvatiDelTipo) << c.nome().toStdString() << ": the module numbers "
+                                                  << kind.constData() << " in the file, the modules stored";
+            }
+        }
+    }
+}

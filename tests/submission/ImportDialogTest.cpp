@@ -153,6 +153,47 @@ TEST_F(ImportDialogTest, ARefusedFileKeepsTheImportDisabled)
     EXPECT_EQ(m_files.requests()[1].fileName, m_app.folder() + QStringLiteral("Vek2014.000"));
 }
 
+// A field that holds what its column cannot take (letters in the EMAS number, a whole number in the
+// database) refuses the file at its verification, naming the line, the record and the field; the
+// import cannot start and nothing is stored.
+TEST_F(ImportDialogTest, AFieldOfTheWrongTypeIsRefusedNamingItsRecordAndField)
+{
+    QList<QByteArray> righe = m_file.split('\n');
+    int ab = 0;
+    while (!righe[ab].startsWith("AB;"))
+        ++ab;
+    righe[ab].replace(114, 9, "12A      "); // the EMAS number
+    m_files.answer(scrivi(righe.join('\n')));
+    const qint64 prima = conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag"));
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        EXPECT_EQ(f->labVer()->text(),
+                  QStringLiteral("Il file selezionato NON è un'esportazione VEK (riga n. %1 codice 11): "
+                                 "record AB, campo emasNumb (caratteri 115-123): \"12A\" non è un numero "
+                                 "intero.")
+                      .arg(ab + 1));
+        EXPECT_FALSE(f->slb(1)->Enabled());
+        shot(f, QStringLiteral("Importa-campo-errato"));
+        click(f->slb(1));
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima);
+}
+
+// A file taken away between its choice and its verification is said with its path and the cause.
+TEST_F(ImportDialogTest, AFileRemovedBeforeItIsOpenedIsSaidWithItsPathAndCause)
+{
+    const QString path = scrivi(m_file);
+    QFile::remove(path);
+    m_files.answer(path);
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        EXPECT_EQ(f->labVer()->text(),
+                  QStringLiteral("Errore apertura file: '%1': il file non esiste.").arg(path));
+        EXPECT_FALSE(f->slb(1)->Enabled());
+        shot(f, QStringLiteral("Importa-file-rimosso"));
+    });
+}
+
 // What is not a regular file is refused with its path before it is opened: a FIFO, which would hold the
 // dialog until something wrote to it, and a folder. Should the dialog wait on the FIFO all the same, a
 // writer comes after a while and ends the wait, so that the test fails instead of hanging.
@@ -306,6 +347,16 @@ TEST_F(ImportDialogTest, AnInterruptedImportSaysSoAndCountsWhatItKept)
                   QStringLiteral("Importazione interrotta dall'utente: una dichiarazione importata"));
         EXPECT_EQ(valore(f->slt(2)), 1);
         shot(f, QStringLiteral("Importa-interrotta"));
+        // the largest count the boxes hold, with its thousands point, is read whole on the end line
+        QLabel *fine = f->labFine();
+        const QString lungo =
+            QStringLiteral("Importazione interrotta dall'utente: 999.999 dichiarazioni importate");
+        const QRect serve = fine->fontMetrics().boundingRect(
+            QRect(0, 0, fine->width(), 1000), fine->wordWrap() ? int(Qt::TextWordWrap) : 0, lungo);
+        EXPECT_LE(serve.width(), fine->width());
+        EXPECT_LE(serve.height(), fine->height());
+        fine->setText(lungo);
+        shot(f, QStringLiteral("Importa-interrotta-conteggio-lungo"));
     });
     SystemServices::setMilliseconds(nullptr);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima + 1);

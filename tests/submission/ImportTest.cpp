@@ -1,10 +1,12 @@
 #include "SubmissionFixture.h"
 
+#include "AppError.h"
 #include "ImportaFile.h"
 #include "TestPaths.h"
 #include "VerificaFile.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 
 #include <QFile>
 
@@ -17,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +202,51 @@ protected:
         }
         std::sort(out.begin(), out.end());
         return out;
+    }
+
+    // A file of declarations 5, 6 and 7 that holds every record type: declaration 5 with every
+    // section, each kind of module in it, brought to what the file carries.
+    QByteArray fileCompleto()
+    {
+        riempiDichiarazione();
+        riempiRaeeVeicoli();
+        codiciSezioni(m_b);
+        riduciAlFile();
+        // an MG module without quantities is not written
+        exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
+        // an MG module of the treatment card with a recovery operation
+        const qint64 mgR = inserisci(QStringLiteral(
+            "INSERT INTO ModRaee (srID, rifCod, tipoMod, qtaMod, umiMod) SELECT srID, '160213', 4, 2, 2 FROM "
+            "SezRaee WHERE srTipo = 1"));
+        exec(QStringLiteral(
+                 "INSERT INTO RecModRaee (msrID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R4', 2, 2)")
+                 .arg(mgR));
+        exec(QStringLiteral(
+            "INSERT INTO SezImb (saID, qtaAcc, umiAcc, msQta04, msUmi04) VALUES (5, 3, 2, 1, 2)"));
+        const qint64 si = lastId();
+        exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150101', 1, "
+                            "4, 2), (%1, '150104', 3, 3, 2)")
+                 .arg(si));
+        exec(QStringLiteral(
+                 "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
+                 "(%1, '150101', 1, 1, 'IT01', 'CONAI UNO'), (%1, '150102', 2, 0, 'IT02', 'RICICLO SRL')")
+                 .arg(si));
+        // MG modules of the packaging card: one of disposal, one of recovery
+        const qint64 mgD = inserisci(
+            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaDep, umiDep, discDep) VALUES (%1, "
+                           "'150101', 4, 1, 2, 7)")
+                .arg(si));
+        exec(QStringLiteral(
+                 "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 2, 'D15', 1, 2)")
+                 .arg(mgD));
+        const qint64 mgI = inserisci(
+            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod) VALUES (%1, '150102', "
+                           "4, 2, 2)")
+                .arg(si));
+        exec(QStringLiteral(
+                 "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 2, 2)")
+                 .arg(mgI));
+        return esporta({5, 6, 7});
     }
 
     qint64 conta(const char *tabella)
@@ -521,6 +569,92 @@ TEST_F(ImportTest, TwoCopiesImportingOneFileStoreEachDeclarationOnce)
     EXPECT_EQ(conta("SezAnag"), 3);
 }
 
+// The records of a file of one declaration repeated `volte` times, each time under another tax code
+// (so each is a declaration of its own), after the file's header.
+QByteArray ripeti(const QByteArray &file, int volte)
+{
+    const QList<QByteArray> lines = file.split('\n');
+    QByteArray out = lines.first() + '\n';
+    for (int v = 0; v < volte; ++v) {
+        const QByteArray codice = "RIP" + QByteArray::number(v).rightJustified(13, '0');
+        for (int i = 1; i < lines.size(); ++i)
+            if (!lines[i].isEmpty())
+                out += QByteArray(lines[i]).replace(8, 16, codice) + '\n';
+    }
+    return out;
+}
+
+// Another copy of the program saves while this one imports a long file: its save waits for the
+// batch in progress, about a second of work, and is not refused as locked (the import gives the
+// lock up between its batches long enough for a waiting copy to take it). The import is slowed
+// down, as by a slow disk, so that it lasts far longer than a save may wait.
+TEST_F(ImportTest, AnotherCopysSaveDuringALongImportGetsItsTurn)
+{
+    riempiDichiarazione();
+    const QByteArray file = ripeti(esporta({5}), 600);
+    int via[2], esito[2];
+    ASSERT_EQ(pipe(via), 0);
+    ASSERT_EQ(pipe(esito), 0);
+    m_b.close();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // the other copy: one save, as a card saves, once the import is under way
+        Connection altra;
+        altra.open(m_pathB, Connection::Mode::ReadWrite);
+        char c = 0;
+        if (read(via[0], &c, 1) != 1)
+            _exit(1);
+        QElapsedTimer attesa;
+        attesa.start();
+        QByteArray risposta;
+        try {
+            Transaction t(altra);
+            altra.execute(
+                QStringLiteral("UPDATE Ditte SET telefono = '0212345' WHERE CodFisc = '01234567897'"));
+            t.commit();
+            risposta = "salvato " + QByteArray::number(attesa.elapsed());
+        } catch (const AppError &e) {
+            risposta = "rifiutato " + QByteArray::number(attesa.elapsed()) + " " + e.description().toUtf8();
+        }
+        _exit(write(esito[1], risposta.constData(), size_t(risposta.size())) > 0 ? 0 : 2);
+    }
+    ASSERT_GE(pid, 0);
+    m_b.open(m_pathB, Connection::Mode::ReadWrite);
+    ImportaFile imp(m_b, 2014); // batches as the program makes them
+    bool partita = false;
+    QByteArray risposta;
+    imp.setAvanzamento([&](qint64 righe) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!partita && righe == 200) {
+            partita = write(via[1], "v", 1) == 1;
+            // the other copy begins its save while this batch is in progress
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        fd_set pronti;
+        FD_ZERO(&pronti);
+        FD_SET(esito[0], &pronti);
+        timeval subito = {0, 0};
+        if (partita && select(esito[0] + 1, &pronti, nullptr, nullptr, &subito) == 1) {
+            char buf[512];
+            const ssize_t n = read(esito[0], buf, sizeof buf);
+            risposta = QByteArray(buf, int(qMax<ssize_t>(n, 0)));
+            return false; // the answer came: the rest of the import does not matter
+        }
+        return true;
+    });
+    QElapsedTimer durata;
+    durata.start();
+    importa(file, imp);
+    int stato = 0;
+    ASSERT_EQ(waitpid(pid, &stato, 0), pid);
+    for (int fd : {via[0], via[1], esito[0], esito[1]})
+        close(fd);
+    ASSERT_TRUE(partita);
+    EXPECT_TRUE(risposta.startsWith("salvato"))
+        << risposta.toStdString() << " after " << durata.elapsed() << " ms of import";
+    EXPECT_TRUE(imp.annullata()); // the import was still going when the save was done
+}
+
 // The delivered database keeps no statistics of the tables a user fills (statistics of an empty
 // table would make the planner scan it as it grows), so the duplicate check of an import finds a
 // declaration through the tax code's index however many are stored.
@@ -775,35 +909,135 @@ TEST_F(ImportTest, ElectricalEquipmentAndVehicleCardsRoundTrip)
 // again to the same bytes.
 TEST_F(ImportTest, WholeDeclarationWithEverySectionIsVerifiedImportedAndWrittenAgain)
 {
-    riempiDichiarazione();
-    riempiRaeeVeicoli();
-    codiciSezioni(m_b);
-    riduciAlFile();
-    // an MG module without quantities is not written
-    exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
-    exec(
-        QStringLiteral("INSERT INTO SezImb (saID, qtaAcc, umiAcc, msQta04, msUmi04) VALUES (5, 3, 2, 1, 2)"));
-    const qint64 si = lastId();
-    exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150101', 1, 4, "
-                        "2), (%1, '150104', 3, 3, 2)")
-             .arg(si));
-    exec(QStringLiteral(
-             "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
-             "(%1, '150101', 1, 1, 'IT01', 'CONAI UNO'), (%1, '150102', 2, 0, 'IT02', 'RICICLO SRL')")
-             .arg(si));
-    const QByteArray file = esporta({5, 6, 7});
+    const QByteArray file = fileCompleto();
     for (const char *tipo :
          {"IA", "IB", "IC", "ID", "RA", "RB", "RC", "RD", "RE", "VC", "VD", "VE", "VF", "VG", "VH"})
         EXPECT_TRUE(file.contains("\r\n" + QByteArray(tipo) + ';')) << tipo;
     QByteArray copia = file;
     QBuffer b(&copia);
     b.open(QIODevice::ReadOnly);
-    const submission::VerificaFile::Esito esito = submission::VerificaFile(2014).verifica(b);
-    EXPECT_TRUE(esito.accettato) << esito.codice << " at line " << esito.riga;
+    submission::VerificaFile verifica(2014);
+    verifica.setArchivio(m_b);
+    const submission::VerificaFile::Esito esito = verifica.verifica(b);
+    EXPECT_TRUE(esito.accettato) << esito.codice << " at line " << esito.riga << " "
+                                 << esito.dettaglio.toStdString();
     ASSERT_TRUE(importa(file));
     EXPECT_EQ(m_importate, 3);
     const QList<QByteArray> ancora = righe(esporta(m_b, {5, 6, 7})), prima = righe(file);
     ASSERT_EQ(ancora.size(), prima.size());
     for (int i = 0; i < prima.size(); ++i)
         EXPECT_EQ(ancora[i], prima[i]) << "line " << i + 1;
+}
+
+namespace {
+
+// A value that field `f` of record `l` does not take, written at the field's width: what another
+// kind of field holds, or for a text what the column it goes into does not take. Empty for a text
+// that may hold any text, for the record type itself and for the header's first fields, which
+// are refused as a record of another type or a file of another format.
+QByteArray valoreSbagliato(const submission::RecordLayout &l, int i, Connection &cnn)
+{
+    using submission::FieldKind;
+    const submission::FieldSpec &f = l.fields[i];
+    switch (f.kind) {
+    case FieldKind::Fixed:
+        if (!f.fixed || !*f.fixed || (l.counter < 0 && i < 3))
+            return {};
+        return QByteArray(f.fixed).replace(0, 1, f.fixed[0] == 'X' ? "Y" : "X");
+    case FieldKind::Number:
+        return "X" + QByteArray(f.width - 1, '0');
+    case FieldKind::Flag:
+        return "S";
+    case FieldKind::Date:
+        return "2014AB01";
+    case FieldKind::Quantity:
+        return "000001O,000"; // a letter O for a zero
+    case FieldKind::Unit:
+        return "3";
+    case FieldKind::Text:
+        break;
+    }
+    if (!l.tabella || f.colonna.isEmpty())
+        return {};
+    const FieldTypeInfo t = cnn.columnType(QLatin1String(l.tabella), QString::fromLatin1(f.colonna));
+    if (t.type == FieldType::Long || t.type == FieldType::Currency || t.type == FieldType::Double ||
+        t.type == FieldType::Boolean)
+        return QByteArray("12A").leftJustified(f.width, ' ');
+    if (t.type == FieldType::Text && t.width > 0 && t.width < f.width)
+        return QByteArray(t.width + 1, 'A').leftJustified(f.width, ' ');
+    return {};
+}
+
+} // namespace
+
+// The whole layout walked field by field: a file whose field holds a value of another type than the
+// field (or its column) takes is refused by the verification, naming the line, the record and the
+// field, before anything is stored; the import never starts on it.
+TEST_F(ImportTest, AValueOfTheWrongTypeInAnyFieldIsRefusedByTheVerificationNamingIt)
+{
+    const QList<QByteArray> lines = righe(fileCompleto());
+    QStringList liberi;
+    for (const submission::RecordLayout &l : submission::recordLayouts()) {
+        int n = -1; // the first line of the type
+        for (int k = 0; k < lines.size() && n < 0; ++k)
+            if (lines[k].startsWith(l.type + ';'))
+                n = k;
+        ASSERT_GE(n, 0) << "the file has no record " << l.type.toStdString();
+        for (int i = 0; i < l.fields.size(); ++i) {
+            const submission::FieldSpec &f = l.fields[i];
+            const QByteArray sbagliato = valoreSbagliato(l, i, m_b);
+            if (sbagliato.isEmpty()) {
+                liberi << QString::fromLatin1(l.type + '.' + f.name);
+                continue;
+            }
+            ASSERT_EQ(sbagliato.size(), f.width) << l.type.toStdString() << " " << f.name;
+            QList<QByteArray> copia = lines;
+            copia[n].replace(f.start - 1, f.width, sbagliato);
+            QByteArray bytes = copia.join("\r\n") + "\r\n";
+            QBuffer b(&bytes);
+            b.open(QIODevice::ReadOnly);
+            submission::VerificaFile verifica(2014);
+            verifica.setArchivio(m_b);
+            const submission::VerificaFile::Esito e = verifica.verifica(b);
+            const std::string campo =
+                l.type.toStdString() + " " + f.name + " = \"" + sbagliato.toStdString() + '"';
+            EXPECT_FALSE(e.accettato) << campo;
+            EXPECT_EQ(e.codice, 11) << campo;
+            EXPECT_EQ(e.riga, n + 1) << campo;
+            EXPECT_EQ(e.record, l.type) << campo;
+            EXPECT_EQ(e.campo, QByteArray(f.name)) << campo;
+            EXPECT_TRUE(e.dettaglio.contains(
+                QStringLiteral("campo %1 (caratteri %2-").arg(QLatin1String(f.name)).arg(f.start)))
+                << campo << ": " << e.dettaglio.toStdString();
+        }
+    }
+    EXPECT_EQ(conta("SezAnag"), 0); // nothing was stored
+    // the fields that take any text: names, addresses, codes and the key's tax code
+    for (const QString &campo : std::as_const(liberi))
+        EXPECT_FALSE(campo.endsWith(QLatin1String(".emasNumb"))) << campo.toStdString();
+}
+
+// A value that the database refuses stops the import with its line, record and field: the
+// verification refuses such a file, but the import does not rely on it.
+TEST_F(ImportTest, AnImportErrorNamesTheRecordAndTheField)
+{
+    riempiDichiarazione();
+    QList<QByteArray> lines = righe(esporta({7, 5}));
+    const submission::RecordLayout &ab = *submission::recordLayout("AB");
+    int riga = -1;
+    for (int k = 0; k < lines.size(); ++k)
+        if (lines[k].startsWith("AB;"))
+            riga = k; // the last AB: the second declaration's
+    for (const submission::FieldSpec &f : ab.fields)
+        if (qstrcmp(f.name, "emasNumb") == 0)
+            lines[riga].replace(f.start - 1, f.width, QByteArray("12A").leftJustified(f.width, ' '));
+    ImportaFile imp(m_b, 2014);
+    EXPECT_FALSE(importa(lines.join("\r\n") + "\r\n", imp));
+    EXPECT_EQ(imp.errore().toStdString(),
+              QStringLiteral("Importazione interrotta alla riga n. %1 (record AB, campo emasNumb): Tipo non "
+                             "corrispondente. La dichiarazione in corso non è stata importata.")
+                  .arg(riga + 1)
+                  .toStdString());
+    EXPECT_EQ(imp.importate(), 1); // the declaration before it stays
+    EXPECT_EQ(conta("SezAnag"), 1);
 }

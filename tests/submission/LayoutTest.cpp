@@ -1,7 +1,9 @@
 #include "SubmissionLayout.h"
 
+#include "Connection.h"
 #include "LetturaRecord.h"
 #include "SubmissionRecord.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,54 @@ TEST(SubmissionLayout, EveryTypeHasItsLengthAndItsFieldsAddUpToIt)
     }
     for (int k = 0; k < CounterCount; ++k)
         EXPECT_EQ(recordLayout(CounterTypes[k])->counter, k);
+}
+
+// Every column the layout names is a column of its record's table in the delivered database, of a
+// type the field's kind is stored in; a text is no wider than its column, but for the EMAS number,
+// a text stored in a whole-number column (the verification checks that it is one).
+TEST(SubmissionLayout, TheColumnsOfTheFieldsAreColumnsOfTheirTables)
+{
+    Connection cnn;
+    cnn.open(testPaths::builtDb(), Connection::Mode::ReadOnly);
+    int colonne = 0;
+    for (const RecordLayout &r : recordLayouts())
+        for (const FieldSpec &f : r.fields) {
+            if (f.colonna.isEmpty())
+                continue;
+            ++colonne;
+            const std::string nome = r.type.toStdString() + " " + f.name;
+            ASSERT_NE(r.tabella, nullptr) << nome;
+            const FieldTypeInfo t = cnn.columnType(QLatin1String(r.tabella), QString::fromLatin1(f.colonna));
+            switch (f.kind) {
+            case FieldKind::Text:
+                if (qstrcmp(f.name, "emasNumb") == 0) {
+                    EXPECT_EQ(t.type, FieldType::Long) << nome;
+                } else {
+                    EXPECT_EQ(t.type, FieldType::Text) << nome;
+                    EXPECT_GE(t.width, f.width) << nome;
+                }
+                break;
+            case FieldKind::Number:
+                EXPECT_TRUE(t.type == FieldType::Long || t.type == FieldType::Currency) << nome;
+                break;
+            case FieldKind::Flag:
+                EXPECT_TRUE(t.type == FieldType::Boolean || t.type == FieldType::Long) << nome;
+                break;
+            case FieldKind::Date:
+                EXPECT_EQ(t.type, FieldType::Date) << nome;
+                break;
+            case FieldKind::Quantity:
+                EXPECT_EQ(t.type, FieldType::Currency) << nome;
+                break;
+            case FieldKind::Unit:
+                EXPECT_EQ(t.type, FieldType::Long) << nome;
+                break;
+            case FieldKind::Fixed:
+                ADD_FAILURE() << nome << ": a constant is no column";
+                break;
+            }
+        }
+    EXPECT_GT(colonne, 0);
 }
 
 TEST(SubmissionLayout, PositionsOfTheLayoutTables)

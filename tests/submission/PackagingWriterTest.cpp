@@ -84,13 +84,7 @@ TEST_F(PackagingWriterTest, GoldenLinesOfACardWithEveryRecordType)
            QStringLiteral("mbFlag, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, qtaMod, umiMod"),
            QStringLiteral("1, 'IT01', 'CONAI UNO', 15, 146, 'VIA PO', '1', '20100', 10, 2"));
 
-    QFile golden(fixtureFile(QStringLiteral("submission/imballaggi.righe")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    const QList<QByteArray> want = righe(golden.readAll());
-    const QList<QByteArray> got = sezione();
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("imballaggi.righe"), unisci(sezione())));
 
     // the card counts once in AB
     const QList<QByteArray> tutte = righe(esporta({5}));

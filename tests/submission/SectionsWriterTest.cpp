@@ -14,12 +14,7 @@ TEST_F(SectionsWriterTest, GoldenLinesOfElectricalEquipmentAndVehicleCards)
     for (const QByteArray &l : tutte)
         if (!got.isEmpty() || l.startsWith("RA"))
             got.append(l);
-    QFile golden(fixtureFile(QStringLiteral("submission/raee-veicoli.righe")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    const QList<QByteArray> want = righe(golden.readAll());
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("raee-veicoli.righe"), unisci(got)));
 
     // AB counts one AUT, no ROT, one FRA, one treatment and one collection card
     for (const QByteArray &l : tutte) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Connection.h"
+#include "Golden.h"
 #include "Recordset.h"
+#include "SubmissionLayout.h"
 #include "TestSupport.h"
 #include "expClass.h"
 
@@ -45,6 +47,36 @@ protected:
             EXPECT_TRUE(exp.addDichiarazione(id)) << exp.lastError().toStdString();
         EXPECT_TRUE(exp.endExport(false)) << exp.lastError().toStdString();
         return buffer.data();
+    }
+
+    // The lines joined as a file holds them, each ended by CR LF.
+    static QByteArray unisci(const QList<QByteArray> &lines)
+    {
+        QByteArray out;
+        for (const QByteArray &l : lines)
+            out += l + "\r\n";
+        return out;
+    }
+
+    // The field of a record at a column (from 0), for the messages of the golden files' comparisons.
+    static QString campoAllaColonna(const QByteArray &riga, qsizetype colonna)
+    {
+        const submission::RecordLayout *l = submission::recordLayout(riga.left(2));
+        if (!l)
+            return QString();
+        for (int i = 0; i < l->fields.size(); ++i) {
+            const submission::FieldSpec &f = l->fields[i];
+            if (colonna < f.start - 1 + f.width + 1)
+                return QStringLiteral("%1 field %2 \"%3\"")
+                    .arg(QString::fromLatin1(l->type))
+                    .arg(i + 1)
+                    .arg(QString::fromLatin1(f.name));
+        }
+        return QStringLiteral("past the last field of %1").arg(QString::fromLatin1(l->type));
+    }
+    static ::testing::AssertionResult confrontaGolden(const QString &relativo, const QByteArray &fatto)
+    {
+        return golden::confronta(QStringLiteral("submission/") + relativo, fatto, &campoAllaColonna);
     }
 
     static QList<QByteArray> righe(const QByteArray &file)

@@ -58,12 +58,36 @@ VerificaFile::Esito verifica(QByteArray bytes, qint32 anno = 2014)
     return VerificaFile(anno).verifica(b);
 }
 
-// A record of `type` with the key of `chiave` (its first 41 characters after the type) and blanks.
-QByteArray record(const char *type, const QByteArray &chiave, const QByteArray &resto = "IMB;00;")
+// A record of `type` with the key of `chiave` (its first 41 characters after the type), every field
+// empty as the writer writes an empty field of its kind, and `resto` from the first field after the key.
+QByteArray record(const char *type, const QByteArray &chiave, const QByteArray &resto = QByteArray())
 {
+    const submission::RecordLayout &l = *submission::recordLayout(type);
     QByteArray r = QByteArray(type) + chiave.mid(2, 39);
-    r += resto;
-    r.append(submission::recordLayout(type)->length - r.size(), ' ');
+    for (int i = submission::KeyPrefixFields; i < l.fields.size(); ++i) {
+        const submission::FieldSpec &f = l.fields[i];
+        switch (f.kind) {
+        case submission::FieldKind::Fixed:
+            r += f.fixed;
+            break;
+        case submission::FieldKind::Number:
+            r += QByteArray(f.width, '0');
+            break;
+        case submission::FieldKind::Flag:
+        case submission::FieldKind::Unit:
+            r += '0';
+            break;
+        case submission::FieldKind::Quantity:
+            r += "0000000,000";
+            break;
+        case submission::FieldKind::Text:
+        case submission::FieldKind::Date:
+            r += QByteArray(f.width, ' ');
+            break;
+        }
+        r += ';';
+    }
+    r.replace(submission::KeyPrefixLength, resto.size(), resto);
     return r;
 }
 
@@ -167,7 +191,7 @@ TEST(VerifyTest, EachMalformedFileGivesItsCodeAndLine)
         {"second packaging card in a declaration",
          [](QList<QByteArray> &l) {
              l.insert(3, record("IA", l[1]));
-             l.insert(4, record("IA", l[1], "IMB;01;"));
+             l.insert(4, record("IA", l[1], "0000001,000;1;"));
          },
          true, 8, 5},
         {"packaging module without its card", [](QList<QByteArray> &l) { l.insert(3, record("IB", l[1])); },
@@ -188,6 +212,19 @@ TEST(VerifyTest, EachMalformedFileGivesItsCodeAndLine)
     }
 }
 
+// A date that does not exist is refused with its own code, naming the record and the field.
+TEST(VerifyTest, ADateThatDoesNotExistNamesItsField)
+{
+    QList<QByteArray> lines = righeGolden();
+    lines[1].replace(329, 8, "20150230"); // the date of the previous declaration
+    const VerificaFile::Esito e = verifica(unisci(lines));
+    EXPECT_FALSE(e.accettato);
+    EXPECT_EQ(e.codice, 10);
+    EXPECT_EQ(e.riga, 2);
+    EXPECT_EQ(e.dettaglio.toStdString(),
+              "record AA, campo saDataPrec (caratteri 330-337): \"20150230\" non è una data esistente.");
+}
+
 TEST(VerifyTest, AHeaderThatCountsNothingIsAFileWithoutDeclarations)
 {
     QList<QByteArray> lines = righeGolden().mid(0, 1);
@@ -206,7 +243,7 @@ TEST(VerifyTest, PackagingRecordsAfterTheirCardPass)
     // a packaging card with a module and its materials record in the first declaration
     lines.insert(3, record("IA", lines[1]));
     lines.insert(4, record("IB", lines[1]));
-    lines.insert(5, record("MA", lines[1]));
+    lines.insert(5, record("MA", lines[1], "IMB;00;"));
     rifaiTestata(lines);
     const VerificaFile::Esito e = verifica(unisci(lines));
     EXPECT_TRUE(e.accettato) << e.codice << " " << e.riga;

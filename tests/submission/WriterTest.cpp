@@ -55,15 +55,7 @@ using WriterTest = SubmissionFixture;
 TEST_F(WriterTest, GoldenFileOfTwoDeclarations)
 {
     riempiDichiarazione();
-    const QByteArray written = esporta({5, 7});
-    QFile golden(fixtureFile(QStringLiteral("submission/due-dichiarazioni.000")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    const QByteArray expected = golden.readAll();
-    const QList<QByteArray> got = righe(written), want = righe(expected);
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
-    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("due-dichiarazioni.000"), esporta({5, 7})));
 }
 
 // A declaration's records reach the device in one write, with their reserved lines (AB, the cards)
@@ -83,9 +75,7 @@ TEST_F(WriterTest, ADeclarationReachesTheDeviceInOneWrite)
         EXPECT_EQ(device.spostamenti, 0) << id;
     }
     ASSERT_TRUE(exp.endExport(false));
-    QFile golden(fixtureFile(QStringLiteral("submission/due-dichiarazioni.000")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(device.data(), golden.readAll());
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("due-dichiarazioni.000"), device.data()));
 }
 
 TEST_F(WriterTest, EveryLineHasTheLengthOfItsTypeAndEndsWithCrLf)

@@ -98,6 +98,7 @@ Connetti::Connetti(QWidget *parent) : VekDialog(parent)
             unload(unloadmode::FormCode);
     });
     connect(m_slb[Annulla], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    setCancelButton(m_slb[Annulla], [this]() { m_slb[Annulla]->click(); });
 }
 
 void Connetti::formLoad()

@@ -143,6 +143,7 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
     connect(m_cmbCom, &comboCom::Validate, this, [this](bool &cancel) { validaComune(cancel); });
     connect(m_slb[RegistraDati], &slxButton::Click, this, [this]() { salva(); });
     connect(m_slb[Chiudi], &slxButton::Click, this, [this]() { unload(unloadmode::FormCode); });
+    setCancelButton(m_slb[Chiudi], [this]() { m_slb[Chiudi]->click(); });
 }
 
 Registra::~Registra() = default;

@@ -1,13 +1,15 @@
 #include "importAnag.h"
 
+#include "AppError.h"
 #include "CadenzaVista.h"
-#include "Fonts.h"
-#include "Globals.h"
-#include "Helpers.h"
-#include "NullValues.h"
-#include "MessageBoxes.h"
 #include "Connection.h"
 #include "ConversioneComuni.h"
+#include "Fonts.h"
+#include "Format.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -17,16 +19,73 @@
 #include "vekClass.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSet>
+#include <QTreeWidget>
 
-#include <optional>
+namespace {
+
+constexpr int kWidth = 520;
+constexpr int kHeight = 250;
+// The firms of a batch, written in one transaction: a commit per firm would make a long copy wait on
+// the disk. A batch is committed after this many firms or about a second of work, before the user
+// is asked whether to stop and when the copy ends in any way.
+constexpr int kLottoDitte = 250;
+constexpr qint64 kLottoMillisecondi = 1000;
+
+// The name of a column of the registry as a user knows the field.
+QString nomeCampo(const QString &colonna)
+{
+    static const struct
+    {
+        const char *colonna;
+        const char *nome;
+    } nomi[] = {{"CodFisc", "codice fiscale"},
+                {"RagSoc", "ragione sociale"},
+                {"Via", "via"},
+                {"Civico", "numero civico"},
+                {"CAP", "CAP"},
+                {"prefTel", "prefisso"},
+                {"telefono", "telefono"}};
+    for (const auto &n : nomi)
+        if (colonna.compare(QLatin1String(n.colonna), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.nome);
+    return colonna;
+}
+
+// A municipality as the user reads it, "NAME (XX)", from the database given; its codes when it has
+// no row there.
+QString nomeComune(Connection &cnn, qint32 prv, qint32 com)
+{
+    try {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Comuni.ComDesc, Province.PrvSigla FROM Comuni INNER JOIN Province ON "
+                               "Comuni.PrvIstat = Province.PrvIstat WHERE (Comuni.PrvIstat = ?) AND "
+                               "(Comuni.ComIstat = ?)"),
+                cnn, Recordset::LockType::ReadOnly, {Value(prv), Value(com)});
+        if (!rs.eof())
+            return nvlStr(rs.field(0)) + QStringLiteral(" (") + nvlStr(rs.field(1)) + u')';
+    } catch (const AppError &) {
+        // a registry without the municipalities: the codes say which one
+    }
+    return QStringLiteral("codice %1%2").arg(prv, 3, 10, QLatin1Char('0')).arg(com, 3, 10, QLatin1Char('0'));
+}
+
+// A value the registry refuses for the firm alone (too long, of another type, against a rule of the
+// table): the copy goes on with the next firm. Anything else (a full disk, a lock) stops it.
+bool erroreDellaDitta(const AppError &e)
+{
+    const qint32 n = e.number();
+    return n == AppError::DbFieldTooSmall || n == AppError::TypeMismatch || n == AppError::Overflow ||
+           n == AppError::InvalidUseOfNull || n == AppError::DbIntegrity;
+}
+
+} // namespace
 
 importAnag::importAnag(QWidget *parent) : VekDialog(parent)
 {
-    fixedDialog(QStringLiteral("Importazione anagrafiche anno precedente"), 520, 250, false);
+    fixedDialog(QStringLiteral("Importazione anagrafiche anno precedente"), kWidth, kHeight, false);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
 
     m_sll = new slxLabel(this);
@@ -54,12 +113,31 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
         m_slt[i]->setGeometry(404, 64 + i * 32, 100, 26);
         m_slt[i]->setValue(Value(0));
     }
-    // said only when last year's registry holds firms without a tax code
-    m_senzaCodice = new QLabel(this);
-    m_senzaCodice->setGeometry(8, 206, 240, 32);
-    m_senzaCodice->setWordWrap(true);
-    m_senzaCodice->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
-    m_senzaCodice->hide();
+    // said only when there are some: the firms without a tax code, those refused and those whose
+    // municipality was updated; the last two are listed
+    for (QLabel **l : {&m_senzaCodice, &m_nonImportate, &m_comuniAggiornati}) {
+        *l = new QLabel(this);
+        (*l)->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
+        (*l)->hide();
+    }
+    QPalette rosso = m_nonImportate->palette();
+    rosso.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    m_nonImportate->setPalette(rosso);
+    m_esiti = new QTreeWidget(this);
+    m_esiti->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
+    m_esiti->setRootIsDecorated(false);
+    // the outcome, a cause above all, is read whole: it wraps onto the lines it needs
+    m_esiti->setWordWrap(true);
+    m_esiti->setUniformRowHeights(false);
+    m_esiti->setHeaderLabels(
+        {QStringLiteral("Codice fiscale"), QStringLiteral("Ragione sociale"), QStringLiteral("Esito")});
+    // fixed widths, the outcome's what the list leaves beside a scroll bar, so that the rows' heights
+    // are reckoned at the width the outcome is drawn in
+    m_esiti->header()->setStretchLastSection(false);
+    m_esiti->setColumnWidth(CodiceFiscale, 124);
+    m_esiti->setColumnWidth(RagioneSociale, 150);
+    m_esiti->setColumnWidth(Esito, kWidth - 16 - 124 - 150 - 24);
+    m_esiti->hide();
     m_pb = new QProgressBar(this);
     m_pb->setGeometry(8, 166, 504, 20);
     m_pb->setTextVisible(false);
@@ -68,17 +146,20 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
 
     m_slb[Importa] = new slxButton(this);
     m_slb[Importa]->setCaption(QStringLiteral("Importa"));
-    m_slb[Importa]->setGeometry(256, 206, 124, 32);
+    m_slb[Importa]->setGeometry(256, kHeight - 44, 124, 32);
     m_slb[Annulla] = new slxButton(this);
     m_slb[Annulla]->setCaption(QStringLiteral("Annulla"));
-    m_slb[Annulla]->setGeometry(386, 206, 124, 32);
+    m_slb[Annulla]->setGeometry(386, kHeight - 44, 124, 32);
     if (frmMain) {
         m_slb[Importa]->setPicture(frmMain->img16(8));
         m_slb[Annulla]->setPicture(frmMain->img16(2));
     }
     connect(m_slb[Importa], &slxButton::Click, this, &importAnag::importa);
     connect(m_slb[Annulla], &slxButton::Click, this, &importAnag::secondoPulsante);
+    setCancelButton(m_slb[Annulla], [this]() { m_slb[Annulla]->click(); });
 }
+
+importAnag::~importAnag() = default;
 
 void importAnag::formLoad()
 {
@@ -108,8 +189,28 @@ void importAnag::secondoPulsante()
 
 void importAnag::importa()
 {
+    iniziaCopia();
+    if (apriAnnoPrecedente()) {
+        try {
+            colonneComuni();
+            copiaDitte();
+        } catch (const AppError &e) {
+            // the firm being written and the batch in progress could not be kept: the run stops with
+            // the cause, the batches committed before stay
+            erroreDellaCopia(e);
+        }
+    }
+    db->listRs.close();
+    fineCopia();
+}
+
+void importAnag::iniziaCopia()
+{
     m_cancel = false;
     m_running = true;
+    m_conteggi = m_confermati = Conteggi();
+    m_noteLotto.clear();
+    m_esiti->clear();
     setCursor(Qt::WaitCursor);
     m_slb[Annulla]->setCaption(QStringLiteral("Interrompi"));
     m_slb[Annulla]->setFocus();
@@ -117,161 +218,307 @@ void importAnag::importa()
     m_slb[Importa]->setEnabled(false);
     m_pb->setMinimum(0);
     m_pb->setValue(0);
+    mostra();
     QCoreApplication::processEvents();
+}
 
-    bool opened = false;
+bool importAnag::apriAnnoPrecedente()
+{
+    bool aperto = false;
     try {
-        opened = db->oldRsOpen(QStringLiteral("SELECT * FROM Ditte ORDER BY CodFisc"));
+        aperto = db->oldRsOpen(QStringLiteral("SELECT * FROM Ditte ORDER BY CodFisc"));
     } catch (const AppError &) {
-        opened = false;
+        aperto = false;
     }
-    if (!opened) {
-        db->listRs.close();
+    if (!aperto) {
         MessageBoxes::show(QStringLiteral("Errore apertura database anagrafiche anno precedente"),
                            mbstyle::Critical, vek->Caption());
-    } else {
-        Recordset &old = db->listRs;
-        m_pb->setMaximum(old.recordCount());
-        // The columns are copied by name: last year's table may hold them in another order.
-        QStringList thisYear;
-        {
-            Recordset probe;
-            probe.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = '')"), db->vekCnn);
-            for (int i = 0; i < probe.fieldCount(); ++i)
-                thisYear << probe.fieldName(i);
-        }
-        // Each common column is looked up once: its number in last year's query and in this year's.
-        struct Common
-        {
-            int from;
-            int to;
-        };
-        QVector<Common> common;
-        for (int i = 0; i < old.fieldCount(); ++i)
-            for (int j = 0; j < thisYear.size(); ++j)
-                if (thisYear[j].compare(old.fieldName(i), Qt::CaseInsensitive) == 0)
-                    common.append({i, j});
-        const int codFiscCol = old.fieldIndex(QStringLiteral("CodFisc"));
-        // The municipality codes: a firm of a municipality merged away since last year takes its
-        // successor's codes, as a declaration copied from last year does.
-        auto colonna = [&thisYear](const char *name) {
-            for (int j = 0; j < thisYear.size(); ++j)
-                if (thisYear[j].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    return j;
-            return -1;
-        };
-        const int prvDa = old.fieldIndex(QStringLiteral("prvIstat"));
-        const int comDa = old.fieldIndex(QStringLiteral("comIstat"));
-        const int prvA = colonna("prvIstat");
-        const int comA = colonna("comIstat");
-        const bool conComuni = prvDa >= 0 && comDa >= 0 && prvA >= 0 && comA >= 0;
-        // The firms are written in batches, each one transaction: a commit per firm would make a
-        // long import wait on the disk. A batch is committed before the user is asked whether to
-        // stop and when the copy ends in any way, so an interrupted import keeps what it imported.
-        constexpr int batchSize = 250;
-        Connection &cnn = db->vekCnn;
-        int letti = 0, importati = 0, confermati = 0, inBatch = 0;
-        int senzaCodice = 0;              // read and not inserted, but not "already present" either
-        std::optional<Transaction> lotto; // the batch being written; rolls back unless committed
-        auto conferma = [&]() {
-            if (lotto) {
-                lotto->commit();
-                lotto.reset();
-            }
-            confermati = importati;
-            inBatch = 0;
-        };
-        auto mostra = [&]() {
-            m_pb->setValue(letti);
-            m_slt[Elaborate]->setValue(Value(letti));
-            m_slt[Importate]->setValue(Value(importati));
-            m_slt[Scartate]->setValue(Value(letti - importati - senzaCodice));
-            m_senzaCodice->setText(QStringLiteral("Ditte senza codice fiscale, non importate: ") +
-                                   QString::number(senzaCodice));
-            m_senzaCodice->setVisible(senzaCodice > 0);
-        };
-        // The counters and the progress bar are redrawn at the pace of `CadenzaVista`, and whenever
-        // the copy pauses or ends. Pending events (the "Interrompi" button) are handled every few
-        // milliseconds.
-        CadenzaVista cadenza;
-        QElapsedTimer ultimiEventi;
-        ultimiEventi.start();
-        const QString selectDitta = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
-        try {
-            const ConversioneComuni conversione(cnn);
-            while (!old.eof()) {
-                if (!lotto)
-                    lotto.emplace(cnn);
-                const QString codFisc = nvlStr(old.field(codFiscCol));
-                if (!codFisc.isEmpty()) {
-                    Recordset rs;
-                    rs.open(selectDitta, cnn, Recordset::LockType::Optimistic, {Value(codFisc)});
-                    if (rs.eof()) {
-                        rs.addNew();
-                        for (const Common &c : std::as_const(common))
-                            rs.setField(c.to, old.field(c.from));
-                        const Value prv = conComuni ? old.field(prvDa) : Value();
-                        const Value com = conComuni ? old.field(comDa) : Value();
-                        if (prv.isNumber() && com.isNumber()) {
-                            const QPair<qint32, qint32> ora =
-                                conversione.converti(prv.toLong(), com.toLong());
-                            if (ora != qMakePair(prv.toLong(), com.toLong())) {
-                                rs.setField(prvA, Value(ora.first));
-                                rs.setField(comA, Value(ora.second));
-                            }
-                        }
-                        rs.update();
-                        ++importati;
-                        ++inBatch;
-                    }
-                    rs.close();
-                } else {
-                    ++senzaCodice;
-                }
-                ++letti;
-                if (inBatch >= batchSize)
-                    conferma();
-                if (cadenza.tocca())
-                    mostra();
-                if (ultimiEventi.elapsed() >= 5) {
-                    QCoreApplication::processEvents();
-                    ultimiEventi.restart();
-                }
-                if (m_cancel) {
-                    conferma();
-                    mostra();
-                    MessageBoxes::beep();
-                    if (showMsg(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"), 292) ==
-                        answer::Yes)
-                        break;
-                    m_cancel = false;
-                }
-                old.moveNext();
-            }
-            conferma();
-            mostra();
-        } catch (const AppError &e) {
-            // A firm that cannot be written stops the copy; the firms written before it stay. When
-            // the engine has already undone the batch (a full disk) or cannot commit it, the counts
-            // go back to what the last commit kept.
-            bool kept = false;
-            try {
-                if (lotto && cnn.inTransaction()) {
-                    lotto->commit();
-                    kept = true;
-                }
-            } catch (const AppError &) {
-            }
-            lotto.reset(); // what was not committed is rolled back
-            if (!kept) {
-                letti -= importati - confermati;
-                importati = confermati;
-            }
-            mostra();
-            msgErrore(QString(), e);
-        }
-        db->listRs.close();
+        return false;
     }
+    m_pb->setMaximum(db->listRs.recordCount());
+    return true;
+}
+
+void importAnag::colonneComuni()
+{
+    // The columns are copied by name: last year's table may hold them in another order. Each common
+    // column is looked up once: its number in last year's query and in this year's.
+    Recordset &old = db->listRs;
+    Connection &cnn = db->vekCnn;
+    m_colonneAnno.clear();
+    m_larghezze.clear();
+    {
+        Recordset probe;
+        probe.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = '')"), cnn);
+        for (int i = 0; i < probe.fieldCount(); ++i) {
+            m_colonneAnno << probe.fieldName(i);
+            const FieldTypeInfo t = cnn.columnType(QStringLiteral("Ditte"), probe.fieldName(i));
+            m_larghezze << (t.type == FieldType::Text ? t.width : 0);
+        }
+    }
+    m_comuni.clear();
+    for (int i = 0; i < old.fieldCount(); ++i)
+        for (int j = 0; j < m_colonneAnno.size(); ++j)
+            if (m_colonneAnno[j].compare(old.fieldName(i), Qt::CaseInsensitive) == 0)
+                m_comuni.append({i, j});
+    auto colonna = [this](const char *name) {
+        for (int j = 0; j < m_colonneAnno.size(); ++j)
+            if (m_colonneAnno[j].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return j;
+        return -1;
+    };
+    m_codFisc = old.fieldIndex(QStringLiteral("CodFisc"));
+    m_ragSoc = old.fieldIndex(QStringLiteral("RagSoc"));
+    // The municipality codes: a firm of a municipality merged away since last year takes its
+    // successor's codes, as a declaration copied from last year does.
+    m_prvDa = old.fieldIndex(QStringLiteral("prvIstat"));
+    m_comDa = old.fieldIndex(QStringLiteral("comIstat"));
+    m_prvA = colonna("prvIstat");
+    m_comA = colonna("comIstat");
+    m_conversione = std::make_unique<ConversioneComuni>(cnn);
+}
+
+void importAnag::copiaDitte()
+{
+    Recordset &old = db->listRs;
+    // The counters and the progress bar are redrawn at the pace of `CadenzaVista`, and whenever the
+    // copy pauses or ends; pending events (the "Interrompi" button) are handled every few
+    // milliseconds.
+    CadenzaVista cadenza;
+    CadenzaVista eventi(CadenzaVista::kEventi, true);
+    for (; !old.eof(); old.moveNext()) {
+        QString causa;
+        const Sorte sorte = copiaDitta(causa);
+        ++m_conteggi.letti;
+        switch (sorte) {
+        case Sorte::Importata:
+            ++m_conteggi.importate;
+            break;
+        case Sorte::Presente:
+            ++m_conteggi.presenti;
+            break;
+        case Sorte::SenzaCodice:
+            ++m_conteggi.senzaCodice;
+            break;
+        case Sorte::Rifiutata:
+            ++m_conteggi.rifiutate;
+            m_noteLotto.append({nvlStr(old.field(m_codFisc)),
+                                m_ragSoc >= 0 ? nvlStr(old.field(m_ragSoc)) : QString(),
+                                QStringLiteral("non importata: ") + causa});
+            break;
+        }
+        chiudiLottoSeScaduto();
+        if (cadenza.tocca())
+            mostra();
+        if (eventi.tocca())
+            QCoreApplication::processEvents();
+        if (m_cancel && interruzioneConfermata())
+            break;
+    }
+    confermaLotto();
+    mostra();
+}
+
+importAnag::Sorte importAnag::copiaDitta(QString &causa)
+{
+    Recordset &old = db->listRs;
+    Connection &cnn = db->vekCnn;
+    const QString codFisc = nvlStr(old.field(m_codFisc));
+    if (codFisc.isEmpty())
+        return Sorte::SenzaCodice; // read and not inserted, but not "already present" either
+    if (!m_lotto) {
+        m_lotto = std::make_unique<Transaction>(cnn);
+        m_inizioLotto.start();
+    }
+    // the look-up and the write in the batch's transaction: no other copy adds the firm in between
+    Recordset nuova;
+    nuova.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), cnn,
+               Recordset::LockType::Optimistic, {Value(codFisc)});
+    if (!nuova.eof())
+        return Sorte::Presente;
+    causa = nonEntra();
+    if (!causa.isEmpty())
+        return Sorte::Rifiutata;
+    // the firm is written whole or not at all: a value the table refuses leaves the batch as it was
+    Transaction ditta(cnn);
+    QString comune;
+    try {
+        nuova.addNew();
+        for (const Comune &c : std::as_const(m_comuni))
+            nuova.setField(c.a, old.field(c.da));
+        comune = aggiornaComune(nuova);
+        nuova.update();
+        ditta.commit();
+    } catch (const AppError &e) {
+        if (!erroreDellaDitta(e) || !cnn.inTransaction())
+            throw;
+        ditta.rollback();
+        causa = e.description();
+        while (causa.endsWith(u'.'))
+            causa.chop(1);
+        return Sorte::Rifiutata;
+    }
+    if (!comune.isEmpty()) {
+        ++m_conteggi.aggiornate;
+        m_noteLotto.append({codFisc, m_ragSoc >= 0 ? nvlStr(old.field(m_ragSoc)) : QString(), comune});
+    }
+    ++m_nelLotto;
+    return Sorte::Importata;
+}
+
+QString importAnag::nonEntra() const
+{
+    Recordset &old = db->listRs;
+    for (const Comune &c : m_comuni) {
+        const int larghezza = m_larghezze.value(c.a);
+        const Value v = old.field(c.da);
+        if (larghezza <= 0 || v.type() != Value::Type::Text)
+            continue;
+        const qsizetype lunghezza = v.textValue().size();
+        if (lunghezza > larghezza)
+            return QStringLiteral("%1 di %2 caratteri, al massimo %3")
+                .arg(nomeCampo(m_colonneAnno[c.a]))
+                .arg(lunghezza)
+                .arg(larghezza);
+    }
+    return QString();
+}
+
+QString importAnag::aggiornaComune(Recordset &nuova)
+{
+    if (m_prvDa < 0 || m_comDa < 0 || m_prvA < 0 || m_comA < 0)
+        return QString();
+    Recordset &old = db->listRs;
+    const Value prv = old.field(m_prvDa);
+    const Value com = old.field(m_comDa);
+    if (!prv.isNumber() || !com.isNumber())
+        return QString();
+    const QPair<qint32, qint32> prima(prv.toLong(), com.toLong());
+    const QPair<qint32, qint32> ora = m_conversione->converti(prima.first, prima.second);
+    if (ora == prima)
+        return QString();
+    nuova.setField(m_prvA, Value(ora.first));
+    nuova.setField(m_comA, Value(ora.second));
+    return QStringLiteral("importata, comune aggiornato: %1 → %2")
+        .arg(nomeComune(db->oldCnn.isOpen() ? db->oldCnn : db->vekCnn, prima.first, prima.second),
+             nomeComune(db->vekCnn, ora.first, ora.second));
+}
+
+void importAnag::confermaLotto()
+{
+    if (m_lotto) {
+        m_lotto->commit();
+        m_lotto.reset();
+    }
+    m_nelLotto = 0;
+    m_confermati = m_conteggi;
+    for (const Nota &n : std::as_const(m_noteLotto))
+        aggiungiEsito(n.codFisc, n.ragSoc, n.esito);
+    m_noteLotto.clear();
+}
+
+void importAnag::chiudiLottoSeScaduto()
+{
+    if (!m_lotto || (m_nelLotto < kLottoDitte && m_inizioLotto.elapsed() < kLottoMillisecondi))
+        return;
+    confermaLotto();
+    // another copy waiting to save takes its turn before the next batch holds the lock again
+    Connection::lasciaPassare();
+}
+
+bool importAnag::interruzioneConfermata()
+{
+    confermaLotto();
+    mostra();
+    MessageBoxes::beep();
+    if (showMsg(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"), 292) == answer::Yes)
+        return true;
+    m_cancel = false;
+    return false;
+}
+
+void importAnag::erroreDellaCopia(const AppError &e)
+{
+    // When the engine has already undone the batch (a full disk) or cannot commit it, the counts go
+    // back to what the last commit kept; otherwise the batch is committed as far as it came.
+    bool tenuto = false;
+    try {
+        if (m_lotto && db->vekCnn.inTransaction()) {
+            confermaLotto();
+            tenuto = true;
+        }
+    } catch (const AppError &) {
+    }
+    m_lotto.reset(); // what was not committed is rolled back
+    if (!tenuto) {
+        m_conteggi = m_confermati;
+        m_noteLotto.clear();
+    }
+    m_nelLotto = 0;
+    mostra();
+    msgErrore(QString(), e);
+}
+
+void importAnag::aggiungiEsito(const QString &codFisc, const QString &ragSoc, const QString &esito)
+{
+    auto *riga = new QTreeWidgetItem(m_esiti, {codFisc, ragSoc, esito});
+    riga->setToolTip(RagioneSociale, ragSoc);
+    riga->setToolTip(Esito, esito);
+    // the row as tall as the outcome wrapped in its column's width
+    const int larghezza = m_esiti->columnWidth(Esito) - 8;
+    const QRect testo =
+        m_esiti->fontMetrics().boundingRect(QRect(0, 0, larghezza, 1000), Qt::TextWordWrap, esito);
+    riga->setSizeHint(Esito, QSize(larghezza, testo.height() + 4));
+}
+
+void importAnag::mostra()
+{
+    const Conteggi &c = m_conteggi;
+    m_pb->setValue(c.letti);
+    m_slt[Elaborate]->setValue(Value(c.letti));
+    m_slt[Importate]->setValue(Value(c.importate));
+    m_slt[Scartate]->setValue(Value(c.presenti));
+    m_senzaCodice->setText(QStringLiteral("Ditte senza codice fiscale, non importate: ") +
+                           conteggio(c.senzaCodice));
+    m_nonImportate->setText(QStringLiteral("Ditte non importate per un errore: ") + conteggio(c.rifiutate) +
+                            QStringLiteral(" (vedi elenco)"));
+    m_comuniAggiornati->setText(QStringLiteral("Ditte importate con il comune aggiornato: ") +
+                                conteggio(c.aggiornate) + QStringLiteral(" (vedi elenco)"));
+    disponi();
+}
+
+void importAnag::disponi()
+{
+    // Below the bar, the lines of the firms not imported or changed, each only when there are some,
+    // and the list of the firms named; the dialog grows to hold them, the buttons at its foot.
+    const Conteggi &c = m_conteggi;
+    const bool linee[3] = {c.senzaCodice > 0, c.rifiutate > 0, c.aggiornate > 0};
+    QLabel *etichette[3] = {m_senzaCodice, m_nonImportate, m_comuniAggiornati};
+    int y = 192;
+    for (int i = 0; i < 3; ++i) {
+        etichette[i]->setVisible(linee[i]);
+        if (linee[i]) {
+            etichette[i]->setGeometry(8, y, kWidth - 16, 20);
+            y += 20;
+        }
+    }
+    const bool elenco = m_esiti->topLevelItemCount() > 0;
+    m_esiti->setVisible(elenco);
+    if (elenco) {
+        m_esiti->setGeometry(8, y + 4, kWidth - 16, 160);
+        y += 168;
+    }
+    const int altezza = y == 192 ? kHeight : y + 56;
+    if (height() != altezza) {
+        setFixedSize(kWidth, altezza);
+        m_slb[Importa]->move(256, altezza - 44);
+        m_slb[Annulla]->move(386, altezza - 44);
+    }
+}
+
+void importAnag::fineCopia()
+{
+    m_conversione.reset();
     m_running = false;
     m_slb[Annulla]->setCaption(QStringLiteral("Chiudi"));
     unsetCursor();

@@ -2,6 +2,7 @@
 
 #include "CheckReport.h"
 #include "Fonts.h"
+#include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "NullValues.h"
@@ -124,6 +125,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     }
     connect(m_slb[AvviaVerifica], &slxButton::Click, this, &Verifica::primoPulsante);
     connect(m_slb[Annulla], &slxButton::Click, this, &Verifica::secondoPulsante);
+    setCancelButton(m_slb[Annulla], [this]() { m_slb[Annulla]->click(); });
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(false);
@@ -341,7 +343,7 @@ void Verifica::mostraConteggi(const ConteggiVerifica &c)
     m_nonConsiderate->setCaption(
         c.nonConsiderate == 1
             ? QStringLiteral("Una dichiarazione non considerata: comune sconosciuto (vedi file errori)")
-            : QString::number(c.nonConsiderate) +
+            : conteggio(c.nonConsiderate) +
                   QStringLiteral(" dichiarazioni non considerate: comune sconosciuto (vedi file errori)"));
     m_nonConsiderate->setVisible(c.nonConsiderate > 0);
 }

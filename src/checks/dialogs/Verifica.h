@@ -36,7 +36,6 @@ public:
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
     QRadioButton *optVer(int i) const { return m_optVer[i]; }
-    QCheckBox *chkExp() const { return m_chkExp; }
     QProgressBar *pb() const { return m_pb; }
     // The count of the declarations the run left out, shown only when there are any.
     slxLabel *nonConsiderate() const { return m_nonConsiderate; }

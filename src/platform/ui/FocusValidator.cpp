@@ -74,6 +74,19 @@ QHash<const QWidget *, std::function<bool()>> &unreadQueries()
     static QHash<const QWidget *, std::function<bool()>> q;
     return q;
 }
+
+// The field each button that fills one fills, and the buttons of each field in their Tab order.
+QHash<const QWidget *, QPointer<QWidget>> &filledFields()
+{
+    static QHash<const QWidget *, QPointer<QWidget>> f;
+    return f;
+}
+
+QHash<const QWidget *, QList<QPointer<QWidget>>> &fillers()
+{
+    static QHash<const QWidget *, QList<QPointer<QWidget>>> f;
+    return f;
+}
 } // namespace
 
 FocusValidator::FocusValidator() = default;
@@ -117,6 +130,26 @@ void FocusValidator::setUnreadInput(QWidget *control, std::function<bool()> unre
     unreadQueries().insert(control, std::move(unread));
 }
 
+void FocusValidator::setFills(QWidget *button, QWidget *field)
+{
+    if (!filledFields().contains(button))
+        QObject::connect(button, &QObject::destroyed, &instance(),
+                         [button]() { filledFields().remove(button); });
+    if (!fillers().contains(field))
+        QObject::connect(field, &QObject::destroyed, &instance(), [field]() { fillers().remove(field); });
+    filledFields().insert(button, field);
+    QList<QPointer<QWidget>> &buttons = fillers()[field];
+    buttons.removeAll(nullptr);
+    QWidget *before = buttons.isEmpty() ? field : buttons.last().data();
+    QWidget::setTabOrder(before, button);
+    buttons.append(button);
+}
+
+QWidget *FocusValidator::fieldFilledBy(const QWidget *button)
+{
+    return button ? filledFields().value(button).data() : nullptr;
+}
+
 bool FocusValidator::causesValidation(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
@@ -146,6 +179,12 @@ QWidget *FocusValidator::formOf(QWidget *w)
         if (p->isWindow() || qobject_cast<QMdiSubWindow *>(p->parentWidget()))
             return p;
     return nullptr;
+}
+
+bool FocusValidator::fills(const QWidget *button, QWidget *from)
+{
+    const QWidget *field = fieldFilledBy(button);
+    return field && (within(from, field) || fieldFilledBy(from) == field);
 }
 
 bool FocusValidator::holdsUnreadInput(QWidget *control)
@@ -296,15 +335,58 @@ QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
     QWidget *scope = tabScope(from);
     if (!scope)
         return nullptr;
+    // A field and the buttons that fill it stand together, the buttons right after the field in the
+    // order they were given, wherever a change of tab order left them in the chain: inside the group
+    // Tab moves from one to the next; the chain goes on from the field.
     QWidget *start = stopOf(from, scope);
+    if (QWidget *campo = groupField(from)) {
+        QList<QWidget *> gruppo{campo};
+        for (const QPointer<QWidget> &b : std::as_const(fillers()[campo]))
+            if (b)
+                gruppo << b.data();
+        qsizetype i = 0;
+        for (qsizetype k = 1; k < gruppo.size(); ++k)
+            if (within(from, gruppo[k]))
+                i = k;
+        for (qsizetype k = next ? i + 1 : i - 1; k >= 0 && k < gruppo.size(); k += next ? 1 : -1) {
+            QWidget *target = stopTarget(gruppo[k], scope, from);
+            if (target && target != from)
+                return target;
+        }
+        start = campo;
+    }
     QWidget *w = start;
     for (int guard = 0; guard < 100000; ++guard) {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == start)
             return nullptr;
+        if (fieldFilledBy(w))
+            continue; // met with its field
         QWidget *target = stopTarget(w, scope, from);
-        if (target && target != from)
-            return target;
+        if (!target || target == from)
+            continue;
+        // Shift+Tab onto a field with buttons comes to its last button
+        if (!next) {
+            if (QWidget *campo = groupField(target); campo && within(target, campo)) {
+                const QList<QPointer<QWidget>> &bottoni = fillers()[campo];
+                for (qsizetype k = bottoni.size() - 1; k >= 0; --k)
+                    if (QWidget *b = bottoni[k] ? stopTarget(bottoni[k], scope, from) : nullptr)
+                        return b;
+            }
+        }
+        return target;
+    }
+    return nullptr;
+}
+
+QWidget *FocusValidator::groupField(QWidget *w)
+{
+    if (QWidget *campo = fieldFilledBy(w))
+        return campo;
+    for (QWidget *p = w; p; p = p->isWindow() ? nullptr : p->parentWidget()) {
+        const auto it = fillers().constFind(p);
+        if (it != fillers().constEnd() && !it.value().isEmpty())
+            return p;
     }
     return nullptr;
 }
@@ -374,12 +456,25 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
             break;
         const bool next = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
         QWidget *target = tabTarget(focus, next);
+        // the program's own move from a field (Return as Tab, a full box) goes to the next field,
+        // past the buttons that fill the one left
+        if (next && !ke->spontaneous()) {
+            for (int guard = 0; target && guard < 100 && fills(target, focus); ++guard)
+                target = tabTarget(target, next);
+        }
         if (!target)
             break;
         // Tab leaves the field for good: onto a control that does not validate (a list button) the
         // field is checked now, as by a control that validates (its window), so that Tab moves on
-        // from a field whose value is taken
-        const bool subito = !causesValidation(target) && controlOf(focus);
+        // from a field whose value is taken. Onto a button that fills the field, or from one such
+        // button to the next, the field stays pending, as a click on the button leaves it.
+        const bool subito = !causesValidation(target) && controlOf(focus) && !fills(target, focus);
+        // Tab out of the buttons that fill a field leaves that field for good: it is checked now,
+        // also when nothing was typed into it (a required field left empty)
+        if (QWidget *campo = fieldFilledBy(focus); campo && !fills(target, focus) && !within(target, campo)) {
+            if (!validate(campo))
+                return true;
+        }
         if (!validateMove(focus, subito ? tabScope(focus) : target))
             return true;
         // a check may have moved the focus itself: Tab then goes on from there

@@ -26,6 +26,13 @@ class QWidget;
 // it before closing (`validatePending`). A control that tells whether it still holds input no check
 // has read (`setUnreadInput`) is pending only while it does, and stays pending when a check ran
 // without reading it (a form's handler that skips its checks while the form fills itself).
+//
+// A button that fills a field (it opens a list or a tree whose choice goes there, `setFills`)
+// follows that field in the Tab chain. Tab from the field onto it leaves the field pending, as a
+// click on it does, while Tab onto any other control that checks nothing checks the field left
+// first; Tab on from the last such button checks the field, as leaving it did. A Tab the program
+// sends itself from the field (Return as Tab, a box full at its length) goes past the buttons that
+// fill it, to the next field.
 class FocusValidator : public QObject
 {
     Q_OBJECT
@@ -44,6 +51,11 @@ public:
     static bool within(const QWidget *w, const QWidget *outer);
     // `unread` answers whether the control holds input that no check has read yet.
     static void setUnreadInput(QWidget *control, std::function<bool()> unread);
+    // `button` fills `field`: Tab meets it right after the field and the buttons that fill it
+    // already, whatever the focus chain says.
+    static void setFills(QWidget *button, QWidget *field);
+    // The field that `button` fills; null for any other widget.
+    static QWidget *fieldFilledBy(const QWidget *button);
 
     // Runs the validation that leaving `from` for `to` needs; answers false when it was cancelled.
     bool validateMove(QWidget *from, QWidget *to);
@@ -76,6 +88,11 @@ private:
     static QWidget *formOf(QWidget *w);
     // Whether the control, left for one that checks nothing, has something to validate later.
     static bool leftWithInput(QWidget *control);
+    // The field of the group that `w` belongs to: the field it lies in, when buttons fill that one,
+    // or the field it fills; null for any other widget.
+    static QWidget *groupField(QWidget *w);
+    // Whether `button` fills the field that `from` lies in, or the one that `from` fills too.
+    static bool fills(const QWidget *button, QWidget *from);
     // Whether a control that tells so still holds input no check has read.
     static bool holdsUnreadInput(QWidget *control);
     void addPending(QWidget *control);

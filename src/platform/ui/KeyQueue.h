@@ -11,4 +11,8 @@ public:
     static void send(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void sendTab() { send(Qt::Key_Tab); }
     static void sendBacktab() { send(Qt::Key_Backtab, Qt::ShiftModifier); }
+    // The Tab of a field that moves on by itself once it is full. The user, who may not have looked,
+    // ends the field with Return or Tab as usual: that key, when it is the next one pressed and the
+    // focus is still where the move took it, is the same move and goes no further.
+    static void sendAutoTab();
 };

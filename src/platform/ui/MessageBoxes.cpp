@@ -2,13 +2,31 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolTip>
 
 namespace {
 MessageBoxResponder *g_responder = nullptr;
 QString g_caption;
+int g_shown = 0;
+
+// How long a notice stays on the status line, milliseconds.
+constexpr int kNoticeMs = 8000;
+
+QMainWindow *mainWindowOf(QWidget *where)
+{
+    if (auto *mw = qobject_cast<QMainWindow *>(where ? where->window() : nullptr))
+        return mw;
+    // a dialog over the main window: its status line is still the one the user looks at
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *mw = qobject_cast<QMainWindow *>(w); mw && mw->isVisible())
+            return mw;
+    return nullptr;
+}
 } // namespace
 
 void MessageBoxes::setResponder(MessageBoxResponder *responder)
@@ -37,8 +55,28 @@ void MessageBoxes::beep()
         QApplication::beep();
 }
 
+void MessageBoxes::notice(const QString &text, QWidget *where, const QRect &area)
+{
+    beep();
+    if (g_responder)
+        g_responder->notice(text);
+    if (QMainWindow *mw = mainWindowOf(where))
+        mw->statusBar()->showMessage(text, kNoticeMs);
+    if (where && where->isVisible()) {
+        const QRect r = area.isValid() ? area : where->rect();
+        QToolTip::showText(where->mapToGlobal(r.bottomLeft() + QPoint(0, 1)), text, where, QRect(),
+                           kNoticeMs);
+    }
+}
+
+int MessageBoxes::shownCount()
+{
+    return g_shown;
+}
+
 int MessageBoxes::show(const QString &text, int style, const QString &title, QWidget *parent)
 {
+    ++g_shown;
     if (g_responder)
         return g_responder->respond({text, style, title});
 

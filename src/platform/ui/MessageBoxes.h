@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -46,6 +47,8 @@ class MessageBoxResponder
 public:
     virtual ~MessageBoxResponder() = default;
     virtual int respond(const MessageBoxRecord &box) = 0;
+    // A short notice about a key that was refused (see MessageBoxes::notice); it asks nothing.
+    virtual void notice(const QString &text) { (void)text; }
 };
 
 // The one service through which the program shows message boxes. A carriage return in a text is
@@ -58,6 +61,13 @@ public:
     static void setResponder(MessageBoxResponder *responder);
     static MessageBoxResponder *responder();
     static void beep();
+    // Says, without stopping the typing, why a key went nowhere: a beep, the text below `where` (the
+    // control that refused it; below `area` of it, when given) and on the status line of the main
+    // window.
+    static void notice(const QString &text, QWidget *where, const QRect &area = QRect());
+    // How many boxes have been shown so far: a caller tells by it whether a handler it ran said
+    // something already.
+    static int shownCount();
     // The title of the program's own boxes, from its settings; "Vek 2015" until they give one.
     static void setCaption(const QString &caption);
     static QString caption();

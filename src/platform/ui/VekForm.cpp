@@ -60,8 +60,12 @@ void VekDialog::closeEvent(QCloseEvent *event)
 
 void VekDialog::reject()
 {
-    if (m_cancel && m_cancel->isEnabled() && m_cancel->isVisible())
-        m_cancel->click();
+    if (!m_cancel || !m_cancel->isEnabled() || !m_cancel->isVisible())
+        return;
+    if (m_press)
+        m_press();
+    else if (auto *b = qobject_cast<QAbstractButton *>(m_cancel.data()))
+        b->click();
 }
 
 bool VekForm::event(QEvent *event)

@@ -3,9 +3,10 @@
 #include "FormBase.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
-class QAbstractButton;
+#include <functional>
 
 // A form that lives in the main window's workspace (cards, module windows, lists, the splash).
 class VekForm : public QWidget, public FormBase
@@ -29,7 +30,13 @@ public:
 
     // Loads the form (raising Load) and runs it modally until it is unloaded.
     int showModal();
-    void setCancelButton(QAbstractButton *button) { m_cancel = button; }
+    // The button that Esc presses while it is shown and enabled: a push button is clicked, any other
+    // runs `press` (the kit's button: its click).
+    void setCancelButton(QWidget *button, std::function<void()> press = {})
+    {
+        m_cancel = button;
+        m_press = std::move(press);
+    }
 
 protected:
     // Runs the handlers inside the error boundary (see ErrorBoundary.h).
@@ -40,5 +47,6 @@ protected:
     void reject() override;
 
 private:
-    QAbstractButton *m_cancel = nullptr;
+    QPointer<QWidget> m_cancel;
+    std::function<void()> m_press;
 };

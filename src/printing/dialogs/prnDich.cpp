@@ -100,7 +100,9 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
                                                  : QStringLiteral("Deseleziona tutte"));
         m_slb[i]->setFont(link);
         m_slb[i]->setFlatOver(true);
+        // flat links: the frame round them shows where the focus is
         m_slb[i]->setFocusRect(false);
+        m_slb[i]->setBorderFocus(true);
         m_slb[i]->setCursor(Qt::PointingHandCursor);
         m_slb[i]->setGeometry(i == SelezionaTutte ? 340 : 480, 170, i == SelezionaTutte ? 132 : 146, 20);
     }
@@ -128,6 +130,7 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
     connect(m_slb[SelezionaDichiarazione], &slxButton::Click, this, &prnDich::seleziona);
     connect(m_slb[Stampa], &slxButton::Click, this, &prnDich::stampa);
     connect(m_slb[Chiudi], &slxButton::Click, this, [this] { unload(unloadmode::FormCode); });
+    setCancelButton(m_slb[Chiudi], [this]() { m_slb[Chiudi]->click(); });
     connect(m_slb[SelezionaTutte], &slxButton::Click, this, [this] { selezionaTutte(true); });
     connect(m_slb[DeselezionaTutte], &slxButton::Click, this, [this] { selezionaTutte(false); });
 }

@@ -44,6 +44,7 @@ prnList::prnList(QWidget *parent) : VekDialog(parent)
     });
     connect(m_slb[0], &slxButton::Click, this, &prnList::avviaStampaElenco);
     connect(m_slb[1], &slxButton::Click, this, [this] { unload(unloadmode::FormCode); });
+    setCancelButton(m_slb[1], [this]() { m_slb[1]->click(); });
 }
 
 void prnList::formLoad()

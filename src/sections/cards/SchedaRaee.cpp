@@ -793,7 +793,7 @@ Salvataggio SchedaRaee::salvaScheda()
         m_cmbCat->setItemData(cat - 1, QString::number(rs.bookmark()));
         m_cmbCat->setItemIcon(cat - 1, frmMain ? QIcon(frmMain->img16(20)) : QIcon());
     }
-    dopoSalvataggio(m_slb[Chiudi]);
+    dopoSalvataggio();
     abilitaPulsantiScheda(true, m_imp.attivitaLocale && m_optAtt[AttivitaSi]->isChecked());
     return Salvataggio::Salvato;
 }

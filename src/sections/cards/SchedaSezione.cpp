@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ConsegnaFiglio.h"
+#include "FocusValidator.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "Recordset.h"
@@ -98,9 +99,12 @@ void SchedaSezione::rileggiDopoRifiuto()
     }
 }
 
-void SchedaSezione::dopoSalvataggio(QWidget *fuoco)
+void SchedaSezione::dopoSalvataggio()
 {
-    mettiFuoco(fuoco);
+    // the focus on the card's first control, as after every card's save: not on a button that a
+    // Space or a Return would press
+    if (QWidget *primo = FocusValidator::firstTabStop(this))
+        mettiFuoco(primo);
     pulsanteSalva()->setEnabled(false);
 }
 

@@ -95,8 +95,8 @@ protected:
     // After a refused save the transaction was rolled back: the row set reads the stored row again
     // (none for a new card), the screen keeps what the user entered.
     void rileggiDopoRifiuto();
-    // After a save: the focus on `fuoco`, "Salva scheda" disabled.
-    void dopoSalvataggio(QWidget *fuoco);
+    // After a save: the focus on the card's first control, "Salva scheda" disabled.
+    void dopoSalvataggio();
 
     std::unique_ptr<Recordset> m_rs;
     ConsegnaFiglio *m_consegna = nullptr;

@@ -527,7 +527,7 @@ Salvataggio SchedaVfu::salvaScheda()
         m_vfuID = id;
         abilitaPulsantiScheda(true);
     }
-    dopoSalvataggio(m_slb[Chiudi]);
+    dopoSalvataggio();
     return Salvataggio::Salvato;
 }
 

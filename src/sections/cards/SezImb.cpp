@@ -651,7 +651,7 @@ Salvataggio SezImb::salvaScheda()
         m_idSezione = id;
         abilitaPulsantiScheda(true);
     }
-    dopoSalvataggio(m_slb[Chiudi]);
+    dopoSalvataggio();
     return Salvataggio::Salvato;
 }
 

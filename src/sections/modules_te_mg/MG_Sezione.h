@@ -38,7 +38,6 @@ public:
     QTabBar *ts() const { return m_mg.ts(); }
     slxLabel *sllPan(int i) const { return m_mg.sllPan(i); }
     slxLabel *frmDep(int i) const { return m_mg.frmDep(i); }
-    slxLabel *Frame1() const { return m_frame1; }
     slxText *tappo() const { return m_tappo; }
     int pannelloCorrente() const { return m_mg.pannelloCorrente(); }
     int rigaOperazione(int posizione, const QString &codice) const

@@ -186,7 +186,7 @@ bool TE_Sezione::cercaCodFisc()
 
 void TE_Sezione::apriRubrica()
 {
-    m_elenco->apriRubrica(conQuantita() ? m_slt[Quantita] : m_slt[RagSoc]);
+    m_elenco->apriRubrica();
 }
 
 bool TE_Sezione::controllaModulo()

@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "FileWrite.h"
 #include "Fonts.h"
+#include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 
@@ -93,6 +95,31 @@ private:
     QString m_erroreCopia;
 };
 
+// Why a file could not be opened to be read, in Italian.
+QString causaApertura(int codice)
+{
+    switch (codice) {
+    case ENOENT:
+        return QStringLiteral("il file non esiste");
+    case ENOTDIR:
+        return QStringLiteral("la cartella non esiste");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accesso negato");
+    case ENAMETOOLONG:
+        return QStringLiteral("il nome del file è troppo lungo");
+    case ELOOP:
+        return QStringLiteral("troppi collegamenti simbolici nel percorso");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    case EIO:
+        return QStringLiteral("errore di lettura del disco");
+    default:
+        return QStringLiteral("errore del sistema n. %1").arg(codice);
+    }
+}
+
 // Opens the file to read only when it is a regular file, and says with its path why not: a FIFO would
 // hold the dialog until something writes to it, a device may never end, a folder is no file. It is
 // looked at before it is opened, and opened without waiting, so that nothing put in its place
@@ -110,7 +137,7 @@ QString apriFileRegolare(QFile &file, const QString &path)
         return nonFile;
     const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return QStringLiteral("Errore apertura file.");
+        return QStringLiteral("Errore apertura file: '%1': %2.").arg(mostrato, causaApertura(errno));
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return nonFile;
@@ -118,7 +145,7 @@ QString apriFileRegolare(QFile &file, const QString &path)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return QStringLiteral("Errore apertura file.");
+        return QStringLiteral("Errore apertura file: '%1': %2.").arg(mostrato, causaApertura(errno));
     }
     return QString();
 }
@@ -143,14 +170,14 @@ QString fineInterrotta(bool utente, qint32 importate)
                    : QStringLiteral("Importazione interrotta: ")) +
            (importate == 0   ? QStringLiteral("nessuna dichiarazione importata")
             : importate == 1 ? QStringLiteral("una dichiarazione importata")
-                             : QStringLiteral("%1 dichiarazioni importate").arg(importate));
+                             : QStringLiteral("%1 dichiarazioni importate").arg(conteggio(importate)));
 }
 
 } // namespace
 
 Importa::Importa(QWidget *parent) : VekDialog(parent)
 {
-    fixedDialog(QStringLiteral("Importazione dati"), kWidth, 440, false);
+    fixedDialog(QStringLiteral("Importazione dati"), kWidth, 458, false);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, false));
 
     m_sll = new slxLabel(this);
@@ -194,7 +221,7 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_labCheck->hide();
 
     m_frame1[1] = new QGroupBox(QStringLiteral("Elaborazione"), this);
-    m_frame1[1]->setGeometry(8, 210, kWidth - 16, 170);
+    m_frame1[1]->setGeometry(8, 210, kWidth - 16, 188);
     const char *etichette[3] = {"Dichiarazioni contenute nel file da importare:", "Dichiarazioni importate:",
                                 "Dichiarazioni scartate perchè già presenti:"};
     for (int i = Contenute; i <= Scartate; ++i) {
@@ -215,18 +242,22 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_pb->setRange(0, 1);
     m_pb->setValue(0);
     m_labFine = new QLabel(QStringLiteral("Operazione terminata"), m_frame1[1]);
-    m_labFine->setGeometry(10, 144, kWidth - 36, 22);
+    // the end of an interrupted run with its count ("...: 16.045 dichiarazioni importate") may take
+    // two lines
+    m_labFine->setGeometry(10, 144, kWidth - 36, 40);
+    m_labFine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labFine->setWordWrap(true);
     m_labFine->setFont(grassetto);
     colore(m_labFine, QColor(128, 0, 0));
     m_labFine->hide();
 
     m_slb[AvviaImportazione] = new slxButton(this);
     m_slb[AvviaImportazione]->setCaption(QStringLiteral("Avvia importazione"));
-    m_slb[AvviaImportazione]->setGeometry(kWidth - 324, 394, 180, 32);
+    m_slb[AvviaImportazione]->setGeometry(kWidth - 324, 412, 180, 32);
     m_slb[AvviaImportazione]->setEnabled(false);
     m_slb[Chiudi] = new slxButton(this);
     m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[Chiudi]->setGeometry(kWidth - 136, 394, 124, 32);
+    m_slb[Chiudi]->setGeometry(kWidth - 136, 412, 124, 32);
 
     connect(m_slb[Sfoglia], &slxButton::Click, this, &Importa::sfoglia);
     connect(m_slb[AvviaImportazione], &slxButton::Click, this, &Importa::importaFile);
@@ -318,12 +349,14 @@ void Importa::verificaFile()
     // import reads, so memory stays the same whatever the file's size.
     auto copia = std::make_unique<QTemporaryFile>();
     if (!copia->open()) {
-        m_labVer->setText(QStringLiteral("Errore apertura file: ") + copia->errorString());
+        m_labVer->setText(QStringLiteral("Copia di lavoro del file non scritta nella cartella '%1': %2.")
+                              .arg(QDir::toNativeSeparators(QDir::tempPath()), filewrite::cause(*copia)));
         setClessidra(clessidra);
         return;
     }
     LetturaConCopia lettura(file, *copia);
     submission::VerificaFile verifica(vek->AnnoDichiarazione());
+    verifica.setArchivio(db->vekCnn);
     verifica.setTotale(
         [this](qint64 totale) { m_pb->setRange(0, int(std::clamp<qint64>(totale, 1, INT_MAX))); });
     CadenzaVista cadenza;
@@ -331,6 +364,7 @@ void Importa::verificaFile()
         if (!cadenza.tocca())
             return;
         m_pb->setValue(int(qMin<qint64>(righe, m_pb->maximum())));
+        m_pb->repaint();
         m_slt[Contenute]->setValue(Value(dichiarazioni));
         m_slt[Contenute]->repaint();
     });
@@ -356,10 +390,12 @@ void Importa::verificaFile()
     } else if (!esito.errore.isEmpty()) {
         m_labVer->setText(esito.errore);
     } else {
+        // a field that does not hold what it should is named with its record and what it holds
         m_labVer->setText(
             QString::fromUtf8("Il file selezionato NON è un'esportazione VEK (riga n. %1 codice %2)")
                 .arg(esito.riga)
-                .arg(esito.codice));
+                .arg(esito.codice) +
+            (esito.dettaglio.isEmpty() ? QString() : QStringLiteral(": ") + esito.dettaglio));
     }
     m_pb->setValue(0);
     setClessidra(clessidra);
@@ -411,12 +447,18 @@ void Importa::importaFile()
         m_slt[Scartate]->setValue(Value(lettore.scartate()));
     };
     collegaAnagrafica(lettore);
+    // the stop is looked at after every line; the event loop (the repaint, "Annulla") runs every few
+    // milliseconds from the first line on, the counters redrawn there at the display's pace: the clock
+    // is read once a line (a reading may cost as much as a line's own work where it is a system call)
     CadenzaVista cadenza;
+    CadenzaVista eventi(CadenzaVista::kEventi, true);
     lettore.setAvanzamento([&](qint64 righe) {
         lette = righe;
-        if (cadenza.tocca())
-            mostra();
-        QCoreApplication::processEvents();
+        if (eventi.tocca()) {
+            if (cadenza.tocca())
+                mostra();
+            QCoreApplication::processEvents();
+        }
         return !m_cancel;
     });
     const bool ok = lettore.importa(*copia);

@@ -5,6 +5,7 @@
 #include "ChiusuraEsportazione.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
+#include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
@@ -255,11 +256,11 @@ void expForm::verificaDichiarazioni()
     const qint32 ok = modal->checkOk, ko = modal->checkKo;
     m_labDic[0]->setText(ok <= 0   ? QStringLiteral("Nessuna dichiarazione esportabile")
                          : ok == 1 ? QStringLiteral("Una dichiarazione esportabile")
-                                   : QString::number(ok) + QStringLiteral(" dichiarazioni esportabili"));
+                                   : conteggio(ok) + QStringLiteral(" dichiarazioni esportabili"));
     m_slb[Estrai]->setEnabled(ok > 0);
     m_labDic[1]->setText(ko <= 0   ? QStringLiteral("Nessuna dichiarazione non esportabile")
                          : ko == 1 ? QStringLiteral("Una dichiarazione non esportabile perchè errata")
-                                   : QString::number(ko) +
+                                   : conteggio(ko) +
                                          QStringLiteral(" dichiarazioni non esportabili perchè errate"));
     m_labStatus->clear();
     if (ok <= 0 && m_optInc[NonEsportate]->isChecked())
@@ -291,8 +292,8 @@ QString expForm::giaEsportate(bool singola, qint32 codice)
                opzione;
     return (n == 1
                 ? QStringLiteral("Una dichiarazione già esportata non è stata considerata: per includerla ")
-                : QString::number(n) + QStringLiteral(" dichiarazioni già esportate non sono state "
-                                                      "considerate: per includerle ")) +
+                : conteggio(n) + QStringLiteral(" dichiarazioni già esportate non sono state "
+                                                "considerate: per includerle ")) +
            opzione;
 }
 

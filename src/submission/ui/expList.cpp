@@ -1,5 +1,6 @@
 #include "expList.h"
 
+#include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "NullValues.h"
@@ -115,7 +116,8 @@ void expList::carica()
                     m_lv, {oBlank(nvlStr(f("RagSoc"))),
                            quando.isNull() ? QString()
                                            : quando.toDate().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                           nvlStr(f("expDic")), oBlank(nvlStr(f("prvSigla"))), via});
+                           f("expDic").isNull() ? QString() : conteggio(f("expDic").toLong()),
+                           oBlank(nvlStr(f("prvSigla"))), via});
                 row->setData(0, Qt::UserRole, QStringLiteral("K") + nvlStr(f("expID")));
             }
         }

@@ -463,7 +463,8 @@ struct Rubrica
 {
     Sezione sezione;
     bool sceglie;
-    int fuoco; // the box with the focus afterwards
+    int fuoco; // the box with the focus afterwards (the tax code filled, or the next box when the
+               // transporter's row locks it); -1: the registry's button, when nothing was chosen
 };
 
 class TE_Rubrica : public TE_SezioneTest, public ::testing::WithParamInterface<Rubrica>
@@ -490,13 +491,13 @@ TEST_P(TE_Rubrica, TheLookupButtonTakesThePickedFirm)
     } else {
         EXPECT_TRUE(m->slt(0)->Value().isNull());
     }
-    EXPECT_TRUE(haFuoco(m->slt(p.fuoco)));
+    EXPECT_TRUE(haFuoco(p.fuoco >= 0 ? static_cast<QWidget *>(m->slt(p.fuoco)) : m->slb(0)));
     chiudiFinestreAperte();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sezioni, TE_Rubrica,
-                         ::testing::Values(Rubrica{Sezione::Imb, true, 2}, Rubrica{Sezione::Raee, true, 1},
-                                           Rubrica{Sezione::Veic, false, 0}));
+                         ::testing::Values(Rubrica{Sezione::Imb, true, 1}, Rubrica{Sezione::Raee, true, 0},
+                                           Rubrica{Sezione::Veic, false, -1}));
 
 // --- checks ---
 
