@@ -31,6 +31,7 @@ public:
     int Cols() const { return m_colCount; }
     void setCols(int value);
     int FixedRows() const { return m_fixedRows; }
+    int FixedCols() const { return m_fixedCols; }
     void setFixedCols(int value);
     // A blank row (row value 0) before row `at`; `at` equal to Rows appends.
     void insertRow(int at);

@@ -512,4 +512,18 @@ QString etichettaCampo(const FieldError &e)
     return frase;
 }
 
+QString campoNelFile(const QByteArray &tipo, const FieldSpec &campo, QByteArrayView riga)
+{
+    FieldError e;
+    e.type = tipo;
+    e.field = QByteArray(campo.name);
+    if (riga.size() >= campo.start - 1 && campo.start > 1)
+        e.line = riga.first(campo.start - 1).toByteArray();
+    const QString etichetta = etichettaCampo(e);
+    const QString nome = QString::fromLatin1(campo.name);
+    if (etichetta.startsWith(u'"') || etichetta.startsWith(QStringLiteral("unità")))
+        return QStringLiteral("campo ") + etichetta + QStringLiteral(", ") + nome;
+    return QStringLiteral("campo ") + nome;
+}
+
 } // namespace submission

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SubmissionLayout.h"
 #include "SubmissionRecord.h"
 
 #include <QString>
@@ -12,5 +13,10 @@ namespace submission {
 // (Operazioni di recupero, riga R4)"); a unit cell as the unit of its quantity. The checks' report
 // puts it after "del campo".
 QString etichettaCampo(const FieldError &e);
+
+// A field of a record read from a file, for the messages of verification and import: its label on
+// the card when it has one, then its name in the record ("campo \"N° reg.\" (Certificazione EMAS),
+// emasNumb"); `riga` is the record's line, or empty when it is no longer at hand.
+QString campoNelFile(const QByteArray &tipo, const FieldSpec &campo, QByteArrayView riga = {});
 
 } // namespace submission

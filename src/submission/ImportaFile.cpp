@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "EtichetteCampi.h"
 #include "Format.h"
 #include "Recordset.h"
 #include "SubmissionLayout.h"
@@ -268,8 +269,7 @@ QString ImportaFile::campoInErrore(qint64 &riga) const
         for (const FieldSpec &f : l->fields)
             if (QString::fromLatin1(f.colonna).compare(m_colonnaErrore, Qt::CaseInsensitive) == 0) {
                 riga = rigaRecord;
-                return QStringLiteral("record %1, campo %2")
-                    .arg(QString::fromLatin1(tipo), QString::fromLatin1(f.name));
+                return QStringLiteral("record %1, %2").arg(QString::fromLatin1(tipo), campoNelFile(tipo, f));
             }
     }
     return QStringLiteral("colonna %1 della tabella %2")

@@ -69,10 +69,6 @@ public:
     // Called after every line with the lines read; answering False cancels the run.
     void setAvanzamento(std::function<bool(qint64 righe)> f) { m_avanzamento = std::move(f); }
 
-    // The handler of a record type (replaces any earlier one), and of the materials record of a section.
-    void setGestore(const QByteArray &tipo, Gestore g) { m_gestori[tipo] = std::move(g); }
-    void setGestoreMateriali(const QByteArray &sezione, Gestore g) { m_materiali[sezione] = std::move(g); }
-
     // The size of a batch: it is committed once it holds `dichiarazioni` declarations or has been
     // open `millisecondi` (checked as each declaration ends).
     void setLotto(qint32 dichiarazioni, qint32 millisecondi)
@@ -89,7 +85,6 @@ public:
     bool annullata() const { return m_annullata; }
     const QString &errore() const { return m_errore; }
     Stato &stato() { return m_stato; }
-    Connection &connessione() { return m_cnn; }
 
     // Shared by the handlers: an insert of the given columns, answering the new key. The table and
     // column names are constant texts.

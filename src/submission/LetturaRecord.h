@@ -55,7 +55,8 @@ std::optional<QDate> giornoCampoData(QByteArrayView raw);
 
 // Reads the fields of one record in the order of its layout, each at its start and width: the
 // same table the writer writes by. Every read checks that the field has the kind asked for, so a
-// handler cannot drift from the layout. A line shorter than its layout reads as blanks.
+// handler that asks for a field of another kind is caught at once; which field a value belongs to
+// still follows the order of the handler's reads. A line shorter than its layout reads as blanks.
 class CampiRecord
 {
 public:

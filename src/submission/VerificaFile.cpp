@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Cp1252.h"
+#include "EtichetteCampi.h"
 #include "LetturaRecord.h"
 #include "SubmissionLayout.h"
 
@@ -207,8 +208,8 @@ bool campiValidi(QByteArrayView riga, const RecordLayout &layout, const QVector<
         e.codice = codice;
         e.record = layout.type;
         e.campo = f.name;
-        e.dettaglio = QStringLiteral("record %1, campo %2 (caratteri %3-%4): \"%5\" %6.")
-                          .arg(QString::fromLatin1(layout.type), QString::fromLatin1(f.name))
+        e.dettaglio = QStringLiteral("record %1, %2 (caratteri %3-%4): \"%5\" %6.")
+                          .arg(QString::fromLatin1(layout.type), campoNelFile(layout.type, f, riga))
                           .arg(f.start)
                           .arg(f.start + f.width - 1)
                           .arg(mostrato, motivo);

@@ -169,8 +169,8 @@ TEST_F(ImportDialogTest, AFieldOfTheWrongTypeIsRefusedNamingItsRecordAndField)
         click(f->slb(0));
         EXPECT_EQ(f->labVer()->text(),
                   QStringLiteral("Il file selezionato NON è un'esportazione VEK (riga n. %1 codice 11): "
-                                 "record AB, campo emasNumb (caratteri 115-123): \"12A\" non è un numero "
-                                 "intero.")
+                                 "record AB, campo \"N° reg.\" (Certificazione EMAS), emasNumb (caratteri "
+                                 "115-123): \"12A\" non è un numero intero.")
                       .arg(ab + 1));
         EXPECT_FALSE(f->slb(1)->Enabled());
         shot(f, QStringLiteral("Importa-campo-errato"));

@@ -1007,7 +1007,7 @@ TEST_F(ImportTest, AValueOfTheWrongTypeInAnyFieldIsRefusedByTheVerificationNamin
             EXPECT_EQ(e.record, l.type) << campo;
             EXPECT_EQ(e.campo, QByteArray(f.name)) << campo;
             EXPECT_TRUE(e.dettaglio.contains(
-                QStringLiteral("campo %1 (caratteri %2-").arg(QLatin1String(f.name)).arg(f.start)))
+                QStringLiteral("%1 (caratteri %2-").arg(QLatin1String(f.name)).arg(f.start)))
                 << campo << ": " << e.dettaglio.toStdString();
         }
     }
@@ -1034,8 +1034,10 @@ TEST_F(ImportTest, AnImportErrorNamesTheRecordAndTheField)
     ImportaFile imp(m_b, 2014);
     EXPECT_FALSE(importa(lines.join("\r\n") + "\r\n", imp));
     EXPECT_EQ(imp.errore().toStdString(),
-              QStringLiteral("Importazione interrotta alla riga n. %1 (record AB, campo emasNumb): Tipo non "
-                             "corrispondente. La dichiarazione in corso non è stata importata.")
+              QStringLiteral(
+                  "Importazione interrotta alla riga n. %1 (record AB, campo \"N° reg.\" (Certificazione "
+                  "EMAS), emasNumb): Tipo non "
+                  "corrispondente. La dichiarazione in corso non è stata importata.")
                   .arg(riga + 1)
                   .toStdString());
     EXPECT_EQ(imp.importate(), 1); // the declaration before it stays

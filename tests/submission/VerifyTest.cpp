@@ -222,7 +222,8 @@ TEST(VerifyTest, ADateThatDoesNotExistNamesItsField)
     EXPECT_EQ(e.codice, 10);
     EXPECT_EQ(e.riga, 2);
     EXPECT_EQ(e.dettaglio.toStdString(),
-              "record AA, campo saDataPrec (caratteri 330-337): \"20150230\" non è una data esistente.");
+              "record AA, campo \"Annulla e sostituisce la precedente del\", saDataPrec (caratteri 330-337): "
+              "\"20150230\" non è una data esistente.");
 }
 
 TEST(VerifyTest, AHeaderThatCountsNothingIsAFileWithoutDeclarations)
