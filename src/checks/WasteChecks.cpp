@@ -53,7 +53,8 @@ QHash<qint32, QVector<Modulo>> leggiModuli(CheckState &st)
             "SELECT RecRif.mrID AS modulo, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.Umi "
             "FROM (RecRif INNER JOIN ModRif ON RecRif.mrID = ModRif.mrID) "
             "INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
-            "WHERE (SezRif.saID = ? AND ModRif.tipoMod = 4) ORDER BY RecRif.rrID"),
+            "WHERE (SezRif.saID = ? AND ModRif.tipoMod = %1) ORDER BY RecRif.rrID")
+            .arg(sqlTipoMod(TipoModulo::MG)),
         st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     RowReader rs(st.cnn(),

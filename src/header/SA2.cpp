@@ -7,6 +7,7 @@
 #include "ListBand.h"
 #include "Lookups.h"
 #include "Recordset.h"
+#include "TipiModulo.h"
 #include "dbClass.h"
 #include "slxButton.h"
 #include "slxLabel.h"
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -102,7 +104,7 @@ bool SA2::contaModuli(const QString &sql, const Value &id, qint32 (&contatori)[6
             // a kind outside the module kinds (a row written by another program) is not counted, and
             // never reaches the card count in slot 0
             const qint64 kind = rs.field(0).toLong();
-            if (kind >= 1 && kind <= 5)
+            if (valoreDiTipoMod(kind))
                 contatori[kind] += qint32(rs.field(1).toLong());
         }
     }
@@ -126,9 +128,12 @@ void SA2::caricaRiepilogo()
     aggiungiRiga(1, QStringLiteral("Scheda SA-AUT"), aut, false);
     aggiungiRiga(0, QStringLiteral("COMUNICAZIONE RIFIUTI"), -1, true);
 
-    const auto moduleRows = [&](const char *const *labels, int count, int bold) {
-        for (int k = 1; k <= count; ++k)
-            aggiungiRiga(2, QString::fromLatin1(labels[k - 1]), n[k], bold);
+    // A row per module kind, with the count in the kind's slot.
+    const auto moduleRows = [&](const auto &kinds, const char *suffix) {
+        for (const auto kind : kinds)
+            aggiungiRiga(
+                2, QStringLiteral("Moduli ") + QLatin1String(siglaTipoMod(kind)) + QLatin1String(suffix),
+                n[valoreTipoMod(kind)], false);
     };
 
     {
@@ -141,8 +146,9 @@ void SA2::caricaRiepilogo()
                 QStringLiteral(
                     "SELECT tipoMod, COUNT(mrID) AS Moduli FROM ModRif WHERE (RifID = ?) GROUP BY tipoMod"),
                 rs->field(0), n, azzera);
-        const char *const labels[] = {"Moduli RT", "Moduli DR", "Moduli TE", "Moduli MG", "Moduli RE"};
-        moduleRows(labels, 5, false);
+        moduleRows(std::initializer_list<TipoModulo>{TipoModulo::RT, TipoModulo::DR, TipoModulo::TE,
+                                                     TipoModulo::MG, TipoModulo::RE},
+                   "");
         aggiungiRiga(1, QStringLiteral("Scheda MAT"), mat, true);
     }
     {
@@ -155,8 +161,7 @@ void SA2::caricaRiepilogo()
                 QStringLiteral(
                     "SELECT tipoMod, COUNT(miID) AS Moduli FROM ModInt WHERE (intID = ?) GROUP BY tipoMod"),
                 rs->field(0), n, false);
-        const char *const labels[] = {"Moduli UO", "Moduli UD"};
-        moduleRows(labels, 2, false);
+        moduleRows(std::initializer_list<TipoModuloInt>{TipoModuloInt::UO, TipoModuloInt::UD}, "");
     }
 
     aggiungiRiga(0, QStringLiteral("COMUNICAZIONE VEICOLI FUORI USO"), -1, true);
@@ -165,7 +170,6 @@ void SA2::caricaRiepilogo()
             db->vekRs(QStringLiteral("SELECT vfuID, vfuTipo FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo"),
                       Recordset::LockType::ReadOnly, {saID});
         const char *const kinds[] = {"AUT", "ROT", "FRA"};
-        const char *const labels[] = {"Moduli RT-VEIC", "Moduli DR-VEIC", "Moduli TE-VEIC", "Moduli MG-VEIC"};
         for (int k = 1; k <= 3; ++k) {
             std::fill(std::begin(n), std::end(n), 0);
             // rows of a kind outside 1 to 3, or a second row of a kind already counted, are passed over
@@ -180,7 +184,7 @@ void SA2::caricaRiepilogo()
                 rs->moveNext();
             }
             aggiungiRiga(1, QStringLiteral("Scheda ") + QString::fromLatin1(kinds[k - 1]), n[0], true);
-            moduleRows(labels, 4, false);
+            moduleRows(kTipiModuloSezione, "-VEIC");
         }
     }
 
@@ -197,14 +201,12 @@ void SA2::caricaRiepilogo()
                 rs->field(0), n, false);
         }
         aggiungiRiga(1, QStringLiteral("Scheda IMB"), n[0], true);
-        const char *const labels[] = {"Moduli RT-IMB", "Moduli DR-IMB", "Moduli TE-IMB", "Moduli MG-IMB"};
-        moduleRows(labels, 4, false);
+        moduleRows(kTipiModuloSezione, "-IMB");
     }
 
     aggiungiRiga(0, QStringLiteral("COMUNICAZIONE RAEE"), -1, true);
     {
         const char *const kinds[] = {"TRA-RAEE", "CR-RAEE"};
-        const char *const labels[] = {"Moduli RT-RAEE", "Moduli DR-RAEE", "Moduli TE-RAEE", "Moduli MG-RAEE"};
         for (int k = 1; k <= 2; ++k) {
             std::fill(std::begin(n), std::end(n), 0);
             auto rs =
@@ -217,7 +219,7 @@ void SA2::caricaRiepilogo()
                             rs->field(0), n, false);
             }
             aggiungiRiga(1, QStringLiteral("Scheda ") + QString::fromLatin1(kinds[k - 1]), n[0], true);
-            moduleRows(labels, 4, false);
+            moduleRows(kTipiModuloSezione, "-RAEE");
         }
     }
 

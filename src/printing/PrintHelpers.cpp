@@ -147,10 +147,10 @@ qint32 contaRighe(PrintState &ps, const QString &sql, const QList<Value> &params
     return n;
 }
 
-qint32 contaModuliRif(PrintState &ps, qint32 tipoMod, qint32 rifID)
+qint32 contaModuliRif(PrintState &ps, TipoModulo tipo, qint32 rifID)
 {
     return contaRighe(ps, QStringLiteral("SELECT mrID FROM ModRif WHERE rifID = ? AND tipoMod = ?"),
-                      {rifID, tipoMod});
+                      {rifID, valoreTipoMod(tipo)});
 }
 
 void apriPaginaScheda(PrintState &ps, const QString &headerObject)

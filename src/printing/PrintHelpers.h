@@ -2,6 +2,7 @@
 
 #include "PrintState.h"
 #include "Recordset.h"
+#include "TipiModulo.h"
 #include "Value.h"
 
 #include <QList>
@@ -53,7 +54,7 @@ QString casella(const Value &flag);
 // The row count of a query; 0 when it has none.
 qint32 contaRighe(PrintState &ps, const QString &sql, const QList<Value> &params = {});
 // The number of modules of a kind of a waste card.
-qint32 contaModuliRif(PrintState &ps, qint32 tipoMod, qint32 rifID);
+qint32 contaModuliRif(PrintState &ps, TipoModulo tipo, qint32 rifID);
 
 // Page frame of a card or module page: the page begun, text 120 % wide, the two notes and the
 // header object ("CodFiscAnno2" or "CodFisc2").

@@ -132,30 +132,31 @@ private:
         testata("Scheda IMB 2/2");
         disegnaLinea(ps, 1.5f, 24.5f, 19.5f, 24.5f, 0.04f);
         ps.rigaBase = 24.6f;
-        auto conteggio = [this](qint32 tipoMod) {
+        auto conteggio = [this](TipoModulo tipo) {
             return contaRighe(
                 ps,
                 QStringLiteral("SELECT mbID, tipoMod FROM SezImb INNER JOIN ModImb ON SezImb.siID "
                                "= ModImb.siID WHERE SezImb.saID = ? AND ModImb.tipoMod = ?"),
-                {ps.saIDStampa, tipoMod});
+                {ps.saIDStampa, valoreTipoMod(tipo)});
         };
         testo(1, "DESTINAZIONE DEL RIFIUTO", 10.5f, Fnt2, 2);
         regolaSotto(ps, 1, kPasso);
         testo(2, "Rifiuto consegnato a terzi", 1.6f, Fnt2);
         testo(3, "Quantità consegnata");
         coppiaQuantita(ps, 3, kPasso, kColonna, m_qta.value(2), m_umi.value(2));
-        bloccoModuli(ps, 4, kPasso, QStringLiteral("DR-IMB"), conteggio(2));
+        bloccoModuli(ps, 4, kPasso, QStringLiteral("DR-IMB"), conteggio(TipoModulo::DR));
         testo(6, "Vettori che hanno trasportato il rifiuto", 1.6f, Fnt2);
-        bloccoModuli(ps, 7, kPasso, QStringLiteral("TE-IMB"), conteggio(3));
+        bloccoModuli(ps, 7, kPasso, QStringLiteral("TE-IMB"), conteggio(TipoModulo::TE));
         testo(9, "Attività di recupero o smaltimento svolte nell'Unità Locale", 1.6f, Fnt2);
-        bloccoModuli(ps, 10, kPasso, QStringLiteral("MG-IMB"), conteggio(4));
+        bloccoModuli(ps, 10, kPasso, QStringLiteral("MG-IMB"), conteggio(TipoModulo::MG));
         testo(12, "Rifiuto in giacenza al 31/12", 1.6f, Fnt2);
         testo(13, "Quantità", 4.5f, Fnt1, 1);
         coppiaQuantita(ps, 13, kPasso, kColonna, m_qta.value(3), m_umi.value(3));
         regolaSotto(ps, 13, kPasso);
         qint32 row = 13;
         float ruleY = 0.0f;
-        printMateriali(ps, row, ruleY, ps.rigaBase, kPasso, 0.0f, m_qta, m_umi, 3, kColonna, 10.3f, 2);
+        printMateriali(ps, row, ruleY, ps.rigaBase, kPasso, 0.0f, m_qta, m_umi, 3, kColonna, 10.3f,
+                       MaterialiSezione::Imballaggi);
         regoleVerticali(ps, 24.5f, ruleY);
         ps.pdf->EndPage();
     }

@@ -57,7 +57,7 @@ void paginaScheda(PrintState &ps, const Recordset &r, qint32 cardNumber)
 // What differs between the UO and UD module pages.
 struct ModuloInt
 {
-    qint32 tipoMod;
+    TipoModuloInt tipo;
     const char *title;
     const char *subtitle;
     const char *numberLabel;
@@ -69,7 +69,7 @@ struct ModuloInt
     const char *quantityLabel;
 };
 
-const ModuloInt moduloUO = {1,
+const ModuloInt moduloUO = {TipoModuloInt::UO,
                             "COMUNICAZONE RIFIUTI",
                             "Modulo UO - Elenco Unità Locali di origine del rifiuto",
                             "n° progressivo Modulo UO",
@@ -79,7 +79,7 @@ const ModuloInt moduloUO = {1,
                             "Indirizzo (se di origine nazionale)",
                             "Paese estero (se di origine non nazionale)",
                             "Quantità acquisita nell'anno:"};
-const ModuloInt moduloUD = {2,
+const ModuloInt moduloUD = {TipoModuloInt::UD,
                             "COMUNICAZIONE RIFIUTI",
                             "Modulo UD - Elenco Unità Locali di destinazione del rifiuto",
                             "n° progressivo Modulo UD",
@@ -151,7 +151,7 @@ void stampaModuli(PrintState &ps, const ModuloInt &m, qint32 intID, qint32 cardN
             "Comuni.prvIstat)) "
             "LEFT JOIN Nazioni ON ModInt.nazID = Nazioni.nazID WHERE intID = ? AND tipoMod = ? "
             "ORDER BY miID"),
-        {intID, m.tipoMod});
+        {intID, valoreTipoMod(m.tipo)});
     qint32 slot = -1;
     qint32 moduleNumber = 0;
     while (!rs->eof()) {
@@ -214,11 +214,14 @@ void printINT(PrintState &ps)
             currentCode = nvlStr(rs->field(QStringLiteral("rifCod")));
         }
         const Value tipoMod = rs->field(QStringLiteral("tipoMod"));
-        // Only the two module kinds have a row on the card.
-        if (tipoMod.isNumber() && (tipoMod.toLong() == 1 || tipoMod.toLong() == 2)) {
+        const qint32 tipo = tipoMod.isNumber() ? tipoMod.toLong() : 0;
+        // Only the two module kinds have a row on the card: UO the third, UD the fourth.
+        const qint32 riga = tipo == valoreTipoMod(TipoModuloInt::UO)   ? 3
+                            : tipo == valoreTipoMod(TipoModuloInt::UD) ? 4
+                                                                       : 0;
+        if (riga != 0) {
             ps.rigaBase = 19.5f;
-            scriviRiga(ps, nvlStr(rs->field(QStringLiteral("nAllegati"))), 14.0f, Fnt0, 10.0f,
-                       tipoMod.toLong() + 2, 0.6f, 1);
+            scriviRiga(ps, nvlStr(rs->field(QStringLiteral("nAllegati"))), 14.0f, Fnt0, 10.0f, riga, 0.6f, 1);
         }
         rs->moveNext();
     }

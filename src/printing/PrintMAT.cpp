@@ -31,9 +31,9 @@ const char *const materialiMAT[20] = {"Ammendante compostato verde",
                                       "Fertilizzanti",
                                       "Altro"};
 
-// The materials of a section's block (1 vehicles, 2 packaging, 3 electrical equipment); their first
-// label keeps the "di" that the print of card MAT leaves out (see above).
-const QList<const char *> &materialiSezione(qint32 kind)
+// The materials of a section's block; their first label keeps the "di" that the print of card MAT
+// leaves out (see above).
+const QList<const char *> &materialiSezione(MaterialiSezione sezione)
 {
     static const QList<const char *> none;
     static const QList<const char *> veicoli = {"Rottami di ferro e acciaio",
@@ -58,16 +58,15 @@ const QList<const char *> &materialiSezione(qint32 kind)
                                              "Plastica",
                                              "Gomma",
                                              "Altro"};
-    switch (kind) {
-    case 1:
+    switch (sezione) {
+    case MaterialiSezione::Veicoli:
         return veicoli;
-    case 2:
+    case MaterialiSezione::Imballaggi:
         return imballaggi;
-    case 3:
+    case MaterialiSezione::Raee:
         return raee;
-    default:
-        return none;
     }
+    return none;
 }
 
 // Card MAT's own quantity: no grouping, three decimals, zero printed; Null prints nothing.
@@ -109,9 +108,9 @@ void printMAT(PrintState &ps)
 
 void printMateriali(PrintState &ps, qint32 &rowCounter, float &ruleY, float baseY, float rowHeight,
                     float /*frameTop*/, const QStringList &quantities, const QStringList &units,
-                    qint32 offset, float xQuantity, float xUnit, qint32 kind)
+                    qint32 offset, float xQuantity, float xUnit, MaterialiSezione sezione)
 {
-    const QList<const char *> &materials = materialiSezione(kind);
+    const QList<const char *> &materials = materialiSezione(sezione);
     if (materials.isEmpty())
         return;
     const qint32 n = qint32(materials.size());

@@ -9,7 +9,7 @@ namespace {
 // What differs between the module pages of the family RT, DR and RE.
 struct ModuloRif
 {
-    qint32 tipoMod;
+    TipoModulo tipo;
     bool withCountry;
     const char *order;
     const char *title;
@@ -120,21 +120,21 @@ void corpoRE(PrintState &ps, const Recordset &r)
     disegnaBox(ps, 16.3f, 3.2f, 18.0f, 1.5f);
 }
 
-const ModuloRif moduloRT = {1,
+const ModuloRif moduloRT = {TipoModulo::RT,
                             true,
                             "Privati, mrID",
                             "SEZIONE RIFIUTI",
                             "Modulo RT - Rifiuti ricevuti da terzi",
                             "n° progressivo Modulo RT",
                             corpoRT};
-const ModuloRif moduloDR = {2,
+const ModuloRif moduloDR = {TipoModulo::DR,
                             true,
                             "mrID",
                             "COMUNICAZIONE RIFIUTI",
                             "Modulo DR - Rifiuti conferiti a terzi",
                             "n° progressivo Modulo DR",
                             corpoDR};
-const ModuloRif moduloRE = {5,
+const ModuloRif moduloRE = {TipoModulo::RE,
                             false,
                             "mrID",
                             "COMUNICAZIONE RIFIUTI",
@@ -167,7 +167,7 @@ void stampaModuli(PrintState &ps, const ModuloRif &m, qint32 rifID, qint32 cardN
     if (m.withCountry)
         sql += QStringLiteral(" LEFT JOIN Nazioni ON ModRif.nazID = Nazioni.nazID");
     sql += QStringLiteral(" WHERE RifID = ? AND tipoMod = ? ORDER BY ") + QString::fromLatin1(m.order);
-    auto rs = apriRecordset(ps, sql, {rifID, m.tipoMod});
+    auto rs = apriRecordset(ps, sql, {rifID, valoreTipoMod(m.tipo)});
     qint32 moduleNumber = 0;
     while (!rs->eof()) {
         apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
@@ -209,9 +209,9 @@ void printTE(PrintState &ps, qint32 rifID, qint32 cardNumber, const QString &was
 {
     auto rs =
         apriRecordset(ps,
-                      QStringLiteral("SELECT CodFisc, RagSoc FROM ModRif WHERE rifID = ? AND tipoMod = 3 "
+                      QStringLiteral("SELECT CodFisc, RagSoc FROM ModRif WHERE rifID = ? AND tipoMod = ? "
                                      "ORDER BY mrID"),
-                      {rifID});
+                      {rifID, valoreTipoMod(TipoModulo::TE)});
     qint32 slot = 11;
     qint32 moduleNumber = 0;
     while (!rs->eof()) {

@@ -33,11 +33,11 @@ struct Variante
                QString::fromLatin1(kind) + u'-' + sigla;
     }
     QString breve(const char *kind) const { return QString::fromLatin1(kind) + u'-' + sigla; }
-    QList<Value> parametri(qint32 saID, qint32 tipoMod) const
+    QList<Value> parametri(qint32 saID, TipoModulo tipo) const
     {
         QList<Value> p{saID};
         p += params;
-        p.append(tipoMod);
+        p.append(valoreTipoMod(tipo));
         return p;
     }
     // The card and module tables of the declaration, with the counterpart's place names.
@@ -237,7 +237,7 @@ void stampaModuliRT(PrintState &ps, const Variante &v)
                               : QStringLiteral(" ORDER BY ") + v.mod + QStringLiteral(".rifCod, ") + v.mod +
                                     QStringLiteral(".Privati, ") + v.mod + u'.' + v.keyModulo;
     auto rs = apriRecordset(ps, v.select() + QStringLiteral(" FROM ") + v.from(false) + v.where() + order,
-                            v.parametri(ps.saIDStampa, 1));
+                            v.parametri(ps.saIDStampa, TipoModulo::RT));
     qint32 number = 0;
     for (; !rs->eof(); rs->moveNext())
         paginaRT(ps, v, *rs, ++number);
@@ -252,7 +252,7 @@ void stampaModuliTE(PrintState &ps, const Variante &v)
                             v.select() + QStringLiteral(" FROM ") + v.from(false) + v.where() +
                                 QStringLiteral(" ORDER BY ") + v.mod + QStringLiteral(".rifCod, ") + v.mod +
                                 QStringLiteral(".RagSoc"),
-                            v.parametri(ps.saIDStampa, 3));
+                            v.parametri(ps.saIDStampa, TipoModulo::TE));
     const qint32 limite = v.famiglia == Variante::Raee ? 10 : 8;
     const Bande bande{
         "Modulo TE-VEIC - Elenco dei trasportatori cui è stato affidato il rifiuto",
@@ -396,7 +396,7 @@ void stampaModuliDR(PrintState &ps, const Variante &v)
             QStringLiteral(".Umi AS Umi, ") + key + QStringLiteral(" AS chiaveModulo FROM ") + v.from(true) +
             v.where() + QStringLiteral(" ORDER BY ") + key + u',' + v.mod + QStringLiteral(".rifCod, ") +
             v.rec + QStringLiteral(".Posizione, ") + v.rec + QStringLiteral(".Codice"),
-        v.parametri(ps.saIDStampa, 2));
+        v.parametri(ps.saIDStampa, TipoModulo::DR));
     qint32 number = 0;
     Value last;
     for (; !rs->eof(); rs->moveNext()) {
@@ -426,7 +426,7 @@ void stampaModuliMG(PrintState &ps, const Variante &v)
             QStringLiteral(" INNER JOIN ") + v.mod + QStringLiteral(" ON ") + v.sez + u'.' + v.keyScheda +
             QStringLiteral(" = ") + v.mod + u'.' + v.keyScheda + v.where() + QStringLiteral(" ORDER BY ") +
             v.mod + QStringLiteral(".rifCod, ") + key,
-        v.parametri(ps.saIDStampa, 4));
+        v.parametri(ps.saIDStampa, TipoModulo::MG));
     // The module is selected by its own key: a second module of one code (which the forms never
     // make) prints as a page of its own rather than merged into the first.
     const QString sql = QStringLiteral("SELECT ") + v.mod + QStringLiteral(".*, ") + v.rec +
@@ -434,8 +434,9 @@ void stampaModuliMG(PrintState &ps, const Variante &v)
                         QStringLiteral(".qta, ") + v.rec + QStringLiteral(".Umi FROM ") + v.mod +
                         QStringLiteral(" LEFT JOIN ") + v.rec + QStringLiteral(" ON ") + key +
                         QStringLiteral(" = ") + v.rec + u'.' + v.keyModulo + QStringLiteral(" WHERE ") + key +
-                        QStringLiteral(" = ? AND ") + v.mod + QStringLiteral(".tipoMod = 4 ORDER BY ") +
-                        v.rec + QStringLiteral(".Posizione, ") + v.rec + QStringLiteral(".Codice");
+                        QStringLiteral(" = ? AND ") + v.mod + QStringLiteral(".tipoMod = ") +
+                        sqlTipoMod(TipoModulo::MG) + QStringLiteral(" ORDER BY ") + v.rec +
+                        QStringLiteral(".Posizione, ") + v.rec + QStringLiteral(".Codice");
     qint32 number = 0;
     for (; !list->eof(); list->moveNext()) {
         const Value card = list->field(v.keyScheda);

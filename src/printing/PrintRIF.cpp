@@ -23,11 +23,11 @@ void rigaQuantita(PrintState &ps, const Recordset &r, qint32 row, const char *am
     importoUnita(ps, r, row, amount, unit);
 }
 
-void rigaModuli(PrintState &ps, qint32 row, const QString &label, qint32 tipoMod, qint32 rifID)
+void rigaModuli(PrintState &ps, qint32 row, const QString &label, TipoModulo tipo, qint32 rifID)
 {
     scriviRiga(ps, QStringLiteral("compilati ed allegati alla presente scheda"), 1.6f, Fnt1, 7.0f, row, 0.5f);
     scriviRiga(ps, label, 9.0f, Fnt1, 7.0f, row, 0.5f);
-    scriviRiga(ps, contaModuliRif(ps, tipoMod, rifID), 12.0f, Fnt0, 10.0f, row, 0.5f, 1);
+    scriviRiga(ps, contaModuliRif(ps, tipo, rifID), 12.0f, Fnt0, 10.0f, row, 0.5f, 1);
 }
 
 void statoFisico(PrintState &ps, const Recordset &r, qint32 row, float x, const char *column,
@@ -75,14 +75,14 @@ void paginaScheda(PrintState &ps, const Recordset &r, qint32 cardNumber, qint32 
     label(ps, 2, QStringLiteral("DA TERZI"), 7.0f);
     rigaQuantita(ps, r, 2, "qtaTerzi", "umiTerzi");
     label(ps, 3, QStringLiteral("Riportare il numero di RT"), 7.0f);
-    rigaModuli(ps, 4, QStringLiteral("n° Moduli RT"), 1, rifID);
+    rigaModuli(ps, 4, QStringLiteral("n° Moduli RT"), TipoModulo::RT, rifID);
     disegnaBox(ps, 16.9f, 2.2f, 18.0f, 1.5f);
 
     ps.rigaBase = 16.8f;
     label(ps, 1, QStringLiteral("RIFIUTO PRODOTTO FUORI DALL'UNITA' LOCALE"));
     rigaQuantita(ps, r, 2, "qtaFuori", "umiFuori");
     label(ps, 3, QStringLiteral("Riportare il numero di RE"), 7.0f);
-    rigaModuli(ps, 4, QStringLiteral("n° Moduli RE"), 5, rifID);
+    rigaModuli(ps, 4, QStringLiteral("n° Moduli RE"), TipoModulo::RE, rifID);
     disegnaBox(ps, 14.6f, 2.2f, 18.0f, 1.5f);
 
     bandaTitolo(ps, QStringLiteral("TRASPORTO DEL RIFIUTO"), 14.1f, 0.4f, 10.0f);
@@ -91,7 +91,7 @@ void paginaScheda(PrintState &ps, const Recordset &r, qint32 cardNumber, qint32 
     rigaQuantita(ps, r, 2, "qtaTras", "umiTras");
     label(ps, 3, QStringLiteral("VETTORI CUI E' STATO AFFIDATO IL TRASPORTO DEI RIFIUTI"));
     label(ps, 4, QStringLiteral("Riportare il numero di TE"), 7.0f);
-    rigaModuli(ps, 5, QStringLiteral("n° Moduli TE"), 3, rifID);
+    rigaModuli(ps, 5, QStringLiteral("n° Moduli TE"), TipoModulo::TE, rifID);
     disegnaBox(ps, 11.4f, 2.7f, 18.0f, 1.5f);
 
     bandaTitolo(ps, QStringLiteral("DESTINAZIONE DEL RIFIUTO"), 10.9f, 0.4f, 10.0f);
@@ -100,7 +100,7 @@ void paginaScheda(PrintState &ps, const Recordset &r, qint32 cardNumber, qint32 
     label(ps, 2, QStringLiteral("RECUPERO O SMALTIMENTO"));
     rigaQuantita(ps, r, 3, "qtaCons", "umiCons");
     label(ps, 4, QStringLiteral("Riportare il numero di DR"), 7.0f);
-    rigaModuli(ps, 5, QStringLiteral("n° Moduli DR"), 2, rifID);
+    rigaModuli(ps, 5, QStringLiteral("n° Moduli DR"), TipoModulo::DR, rifID);
     disegnaBox(ps, 8.2f, 2.7f, 18.0f, 1.5f);
     label(ps, 6, QStringLiteral("RIFIUTO IN GIACENZA PRESSO IL PRODUTTORE"));
     label(ps, 7, QStringLiteral("quantità al 31/12 da avviare a recupero"), 8.0f, 2.5f);
@@ -125,16 +125,17 @@ void moduliMG(PrintState &ps, qint32 rifID, qint32 cardNumber, const QString &wa
     auto mg = apriRecordset(
         ps,
         QStringLiteral(
-            "SELECT mrID, rifID, Privati FROM modRif WHERE RifID = ? AND tipoMod = 4 ORDER BY mrID"),
-        {rifID});
+            "SELECT mrID, rifID, Privati FROM modRif WHERE RifID = ? AND tipoMod = ? ORDER BY mrID"),
+        {rifID, valoreTipoMod(TipoModulo::MG)});
     qint32 ordinal = 0;
     while (!mg->eof()) {
         ++ordinal;
         const Value plant = mg->field(QStringLiteral("Privati"));
         const QString sql = QStringLiteral("SELECT rifID, ModRif.*, Posizione, Codice, qta, umi "
                                            "FROM ModRif LEFT JOIN RecRif ON ModRif.mrID = RecRif.mrID "
-                                           "WHERE RifID = ? AND tipoMod = 4 AND ModRif.mrID = ? "
-                                           "ORDER BY ModRif.mrID, Posizione, Codice");
+                                           "WHERE RifID = ? AND tipoMod = %1 AND ModRif.mrID = ? "
+                                           "ORDER BY ModRif.mrID, Posizione, Codice")
+                                .arg(sqlTipoMod(TipoModulo::MG));
         printMG(ps, rifID, cardNumber, wasteCode, sql, {rifID, mg->field(QStringLiteral("mrID"))}, 0, 0,
                 plant.isNumber() ? plant.toLong() : 0, ordinal);
         mg->moveNext();

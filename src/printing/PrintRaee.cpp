@@ -6,6 +6,8 @@
 #include "PrintState.h"
 #include "clsPDFCreator.h"
 
+#include <QMap>
+
 namespace {
 
 constexpr float kPasso = 0.45f;
@@ -48,13 +50,13 @@ public:
                  testoUnita(m_card->field(QStringLiteral("Umi"))), QStringLiteral("0")});
         }
         m_operazioni.append({QString(), QString(), QString(), QString(), QString()});
-        for (qint32 i = 0; i < 4; ++i)
-            m_conteggi[i] =
+        for (const TipoModulo tipo : kTipiModuloSezione)
+            m_conteggi[tipo] =
                 contaRighe(ps,
                            QStringLiteral("SELECT msrID FROM SezRaee LEFT JOIN ModRaee ON SezRaee.srID = "
                                           "ModRaee.srID WHERE SezRaee.srRAEE = ? AND SezRaee.saID = ? "
                                           "AND SezRaee.srTipo = ? AND ModRaee.tipoMod = ?"),
-                           {m_categoria, ps.saIDStampa, m_tipo, i + 1});
+                           {m_categoria, ps.saIDStampa, m_tipo, valoreTipoMod(tipo)});
         if (m_tipo == 1)
             stampaTRA();
         else
@@ -76,10 +78,10 @@ private:
         scriviRiga(ps, QString::fromUtf8(text), x, font, 8.0f, row, step, align);
     }
 
-    void conteggio(qint32 k, qint32 tipoMod, float d = 0.1f)
+    void conteggio(qint32 k, TipoModulo tipo, float d = 0.1f)
     {
-        static const char *const names[] = {"RT-RAEE", "DR-RAEE", "TE-RAEE", "MG-RAEE"};
-        bloccoModuli(ps, k, kPasso, QString::fromLatin1(names[tipoMod - 1]), m_conteggi[tipoMod - 1], d);
+        bloccoModuli(ps, k, kPasso, QString::fromLatin1(siglaTipoMod(tipo)) + QStringLiteral("-RAEE"),
+                     m_conteggi.value(tipo), d);
     }
 
     // The layout rows from the current one, each code with the quantity of its waste row of the
@@ -145,11 +147,11 @@ private:
         testo(c + 1, "Rifiuto consegnato a terzi", 1.6f, Fnt2);
         testo(c + 2, quantityLabel);
         quantita(c + 2, xPair, 0);
-        conteggio(c + 3, 2);
+        conteggio(c + 3, TipoModulo::DR);
         testo(c + 5, "Vettori che hanno trasportato il rifiuto", 1.6f, Fnt2);
-        conteggio(c + 6, 3);
+        conteggio(c + 6, TipoModulo::TE);
         testo(c + 8, mgHeading, 1.6f, Fnt2);
-        conteggio(c + 9, 4);
+        conteggio(c + 9, TipoModulo::MG);
         testo(c + 11, stockHeading, 1.6f, Fnt2);
         return c + 12;
     }
@@ -173,7 +175,7 @@ private:
         testo(m_row, "RAEE Professionali");
         percorso(2, QStringLiteral("160216"));
         extra(2);
-        conteggio(m_row, 1, 0.2f);
+        conteggio(m_row, TipoModulo::RT, 0.2f);
         testo(m_row + 2, "Rifiuto prodotto nell'Unità Locale", 1.6f, Fnt2);
         testo(m_row + 3, "Codice CER", 8.0f, Fnt1, 2);
         testo(m_row + 3, "Quantità", 15.0f, Fnt1, 2);
@@ -209,7 +211,8 @@ private:
         paginaContinua("Scheda TRA-RAEE");
         qint32 row = 0;
         float ruleY = 0.0f;
-        printMateriali(ps, row, ruleY, ps.rigaBase, kPasso, 0.0f, m_qta, m_umi, 5, 12.5f, 13.0f, 3);
+        printMateriali(ps, row, ruleY, ps.rigaBase, kPasso, 0.0f, m_qta, m_umi, 5, 12.5f, 13.0f,
+                       MaterialiSezione::Raee);
         regoleVerticali(ps, 26.5f, ruleY);
         ps.pdf->EndPage();
     }
@@ -229,7 +232,7 @@ private:
         percorso(1, QString());
         extra(1);
         ++m_row;
-        conteggio(m_row, 1, 0.2f);
+        conteggio(m_row, TipoModulo::RT, 0.2f);
         const qint32 stock = destinazione(m_row + 2, 8.0f, "Quantità",
                                           "Attività di recupero o smaltimento svolte nell'unità locale",
                                           "Rifiuti in giacenza al 31/12");
@@ -248,7 +251,7 @@ private:
     QStringList m_qta, m_umi;
     Value m_stima;
     TabellaOperazioni m_operazioni;
-    qint32 m_conteggi[4] = {};
+    QMap<TipoModulo, qint32> m_conteggi;
 };
 
 void stampaCategorie(PrintState &ps, qint32 tipo)

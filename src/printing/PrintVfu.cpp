@@ -6,6 +6,8 @@
 #include "PrintState.h"
 #include "clsPDFCreator.h"
 
+#include <QMap>
+
 namespace {
 
 // A label of the lower half of a vehicle card, with the card's quantity pair when it has one.
@@ -99,12 +101,13 @@ public:
             return;
         m_layout = layoutScheda(ps, m_s.codType, false);
         tabellaQuantita(*m_card, m_s.pairs, 8, m_qta, m_umi);
-        for (qint32 i = 0; i < 4; ++i)
-            m_conteggi[i] = contaRighe(ps,
-                                       QStringLiteral("SELECT mvID, tipoMod FROM SezVfu INNER JOIN ModVfu ON "
-                                                      "SezVfu.vfuID = ModVfu.vfuID WHERE SezVfu.saID = ? AND "
-                                                      "SezVfu.vfuTipo = ? AND ModVfu.tipoMod = ?"),
-                                       {ps.saIDStampa, m_s.tipo, i + 1});
+        for (const TipoModulo tipo : kTipiModuloSezione)
+            m_conteggi[tipo] =
+                contaRighe(ps,
+                           QStringLiteral("SELECT mvID, tipoMod FROM SezVfu INNER JOIN ModVfu ON "
+                                          "SezVfu.vfuID = ModVfu.vfuID WHERE SezVfu.saID = ? AND "
+                                          "SezVfu.vfuTipo = ? AND ModVfu.tipoMod = ?"),
+                           {ps.saIDStampa, m_s.tipo, valoreTipoMod(tipo)});
         if (m_s.tipo == 1)
             stampaAUT();
         else
@@ -138,10 +141,10 @@ private:
         testo(row, "Quantità", 8.2f, font, 2);
     }
 
-    void conteggio(qint32 k, qint32 tipoMod)
+    void conteggio(qint32 k, TipoModulo tipo)
     {
-        static const char *const names[] = {"RT-VEIC", "DR-VEIC", "TE-VEIC", "MG-VEIC"};
-        bloccoModuli(ps, k, m_s.step, QString::fromLatin1(names[tipoMod - 1]), m_conteggi[tipoMod - 1]);
+        bloccoModuli(ps, k, m_s.step, QString::fromLatin1(siglaTipoMod(tipo)) + QStringLiteral("-VEIC"),
+                     m_conteggi.value(tipo));
     }
 
     // AUT: the layout rows from the current one up to and including the closing code (or to the end
@@ -189,7 +192,7 @@ private:
         intestazioniColonne(2, Fnt2);
         m_row = 3;
         percorsoAUT(QStringLiteral("160122"), 1, 8.0f);
-        conteggio(m_row, 1);
+        conteggio(m_row, TipoModulo::RT);
         testo(m_row + 2, "RIFIUTO PRODOTTO NELL'UNITA' LOCALE");
         intestazioniColonne(m_row + 3, Fnt2);
         m_row += 4;
@@ -267,7 +270,7 @@ private:
         m_row = 3;
         m_card->moveFirst();
         sezione(QStringLiteral("160199"), true);
-        conteggio(m_row, 1);
+        conteggio(m_row, TipoModulo::RT);
         m_row += 2;
         testo(m_row++, rot ? "Rifiuto prodotto nell'Unità locale" : "Rifiuto prodotto nell'Unità Locale",
               1.6f, Fnt2);
@@ -288,11 +291,11 @@ private:
         testo(d + 1, "Rifiuto consegnato a terzi", 1.6f, Fnt2);
         testo(d + 2, m_s.qtaTerzi);
         quantita(d + 2, m_s.q1, "Terzi");
-        conteggio(d + 3, 2);
+        conteggio(d + 3, TipoModulo::DR);
         testo(d + 5, "Vettori che hanno trasportato il rifiuto", 1.6f, Fnt2);
-        conteggio(d + 6, 3);
+        conteggio(d + 6, TipoModulo::TE);
         testo(d + 8, m_s.mgHeading, 1.6f, m_s.mgFont);
-        conteggio(d + 9, 4);
+        conteggio(d + 9, TipoModulo::MG);
         testo(d + 11, "RIEPILOGO ATTIVITA'", 10.5f, Fnt2, 2);
         regolaSotto(ps, d + 11, step);
         qint32 row = d + 11;
@@ -309,7 +312,7 @@ private:
         }
         float ruleY = 0.0f;
         printMateriali(ps, row, ruleY, ps.rigaBase, step, 0.0f, m_qta, m_umi, qint32(m_s.pairs.size()) - 1,
-                       9.5f, 10.0f, 1);
+                       9.5f, 10.0f, MaterialiSezione::Veicoli);
         return ruleY;
     }
 
@@ -320,7 +323,7 @@ private:
     qint32 m_row = 0;
     QStringList m_qta, m_umi;
     TabellaOperazioni m_operazioni;
-    qint32 m_conteggi[4] = {};
+    QMap<TipoModulo, qint32> m_conteggi;
 };
 
 } // namespace

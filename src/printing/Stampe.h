@@ -14,13 +14,15 @@
 void printSA1(PrintState &ps);
 void printSAAUT(PrintState &ps);
 void printMAT(PrintState &ps);
-// The secondary-materials table inside a section card's page: kind 1 vehicles (8 materials),
-// 2 packaging (7), 3 electrical equipment treatment (7); any other kind draws nothing. The texts
-// of material k stand at offset + k of both lists. On return rowCounter has grown by one (the
-// title's row) and ruleY holds the y of the closing rule.
+// The section whose secondary-materials table a card's page draws: vehicles (8 materials), packaging
+// (7), electrical equipment treatment (7).
+enum class MaterialiSezione : qint32 { Veicoli = 1, Imballaggi = 2, Raee = 3 };
+// The secondary-materials table inside a section card's page; a value outside MaterialiSezione draws
+// nothing. The texts of material k stand at offset + k of both lists. On return rowCounter has grown
+// by one (the title's row) and ruleY holds the y of the closing rule.
 void printMateriali(PrintState &ps, qint32 &rowCounter, float &ruleY, float baseY, float rowHeight,
                     float frameTop, const QStringList &quantities, const QStringList &units, qint32 offset,
-                    float xQuantity, float xUnit, qint32 kind);
+                    float xQuantity, float xUnit, MaterialiSezione sezione);
 
 // Waste section: every RIF card, each followed by its RT, TE, MG, DR and RE modules.
 void printRIF(PrintState &ps);

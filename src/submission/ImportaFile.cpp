@@ -437,11 +437,11 @@ void ImportaFile::leggiBB(const QByteArray &riga)
     d.ragSoc = c.testoNull();
     QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
     col.reserve(24);
-    qint32 tipoMod = 3;
+    qint32 tipoMod = valoreTipoMod(TipoModulo::TE);
     if (tipo != QLatin1String("TE")) {
         leggiSede(c, d, col);
         if (tipo == QLatin1String("RT")) {
-            tipoMod = 1;
+            tipoMod = valoreTipoMod(TipoModulo::RT);
             if (c.flag()) {
                 // modules of private persons are named after their municipality; an unknown one
                 // keeps the import going under a generic name
@@ -451,7 +451,7 @@ void ImportaFile::leggiBB(const QByteArray &riga)
                 d.ragSoc = Value(nome ? *nome : QStringLiteral("PRIVATI"));
             }
         } else {
-            tipoMod = 2;
+            tipoMod = valoreTipoMod(TipoModulo::DR);
             c.salta();
             for (const auto &[q, u] : {std::pair{"qtaSmalt", "umiSmalt"}, std::pair{"qtaDep", "umiDep"},
                                        std::pair{"qta191", "umi191"}}) {
@@ -478,7 +478,7 @@ void ImportaFile::leggiBC(const QByteArray &riga)
     const qint32 umi = c.unita();
     inserisci("ModRif",
               {{"rifID", Value(m_stato.scheda)},
-               {"tipoMod", Value(5)},
+               {"tipoMod", Value(valoreTipoMod(TipoModulo::RE))},
                {"prvIstat", Value(prv)},
                {"comIstat", Value(com)},
                {"Privati", Value(privati == 2 || privati == 4 || privati == 5 || privati == 6 ? privati : 0)},
@@ -493,7 +493,7 @@ void ImportaFile::trovaModuloMG(CampiRecord &c)
     if (numero != m_ultimoMG || !m_mgRif.corrente) {
         m_ultimoMG = numero;
         nuovoModuloMG(m_mgRif, "ModRif", "mrID", "RecRif",
-                      {{"rifID", Value(m_stato.scheda)}, {"tipoMod", Value(4)}});
+                      {{"rifID", Value(m_stato.scheda)}, {"tipoMod", Value(valoreTipoMod(TipoModulo::MG))}});
     } else {
         riprendiModuloMG(m_mgRif);
     }
@@ -647,7 +647,8 @@ void ImportaFile::leggiDB(const QByteArray &riga)
 {
     CampiRecord c(riga, *recordLayout("DB"));
     c.salta(2);
-    const qint32 tipoMod = c.testo() == QLatin1String("UO") ? 1 : 2;
+    const qint32 tipoMod = c.testo() == QLatin1String("UO") ? valoreTipoMod(TipoModuloInt::UO)
+                                                            : valoreTipoMod(TipoModuloInt::UD);
     c.salta();
     Controparte d;
     d.codFisc = c.testoNull();
@@ -742,7 +743,7 @@ void ImportaFile::registraDitta(const Controparte &c, qint32 tipoMod)
     if (!m_salvaDitta || c.codFisc.isNull() || c.ragSoc.isNull())
         return;
     qint32 livello = 0;
-    if (tipoMod != 3) {
+    if (tipoMod != valoreTipoMod(TipoModulo::TE)) {
         const qint32 prv = c.prvIstat.isNull() ? 0 : c.prvIstat.toLong();
         const qint32 com = c.comIstat.isNull() ? 0 : c.comIstat.toLong();
         if (prv <= 0 || com <= 0)

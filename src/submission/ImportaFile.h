@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "LetturaRecord.h"
+#include "TipiModulo.h"
 #include "Value.h"
 
 #include <QByteArray>

@@ -120,7 +120,8 @@ void ImportaFile::leggiIC(const QByteArray &riga)
 {
     CampiRecord c(riga, *recordLayout("IC"));
     const QString codice = c.testo();
-    const qint32 tipoMod = c.testo() == QLatin1String("RT") ? 1 : 3;
+    const qint32 tipoMod =
+        c.testo() == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT) : valoreTipoMod(TipoModulo::TE);
     c.salta();
     Controparte d;
     QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);

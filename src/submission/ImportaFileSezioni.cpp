@@ -163,7 +163,8 @@ void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezio
     CampiRecord c(riga, *recordLayout(t.tipi[0]));
     c.salta(t.testa);
     const QString codice = c.testo();
-    const qint32 tipoMod = c.testo() == QLatin1String("RT") ? 1 : 3;
+    const qint32 tipoMod =
+        c.testo() == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT) : valoreTipoMod(TipoModulo::TE);
     c.salta();
     bool privati = t.testa == 1 && c.flag();
     Controparte d;
@@ -195,7 +196,7 @@ void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
         m_stato.moduloNumero = numero;
         col.append({t.scheda, Value(m_stato.scheda)});
         col.append({"rifCod", Value(codice)});
-        col.append({"tipoMod", Value(2)});
+        col.append({"tipoMod", Value(valoreTipoMod(TipoModulo::DR))});
         m_moduloSezDR = inserisci(t.moduli, col);
         registraDitta(d, 2);
     }
@@ -220,7 +221,9 @@ void ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t)
     if (!m_mgSez.corrente || std::strcmp(m_mgSez.tabella, t.moduli) != 0 || codice != m_codiceSezMG ||
         numero != m_numeroSezMG) {
         nuovoModuloMG(m_mgSez, t.moduli, t.chiave, t.operazioni,
-                      {{t.scheda, Value(m_stato.scheda)}, {"rifCod", Value(codice)}, {"tipoMod", Value(4)}});
+                      {{t.scheda, Value(m_stato.scheda)},
+                       {"rifCod", Value(codice)},
+                       {"tipoMod", Value(valoreTipoMod(TipoModulo::MG))}});
         m_codiceSezMG = codice;
         m_numeroSezMG = numero;
     } else {

@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "RowReader.h"
 #include "SubmissionLayout.h"
+#include "TipiModulo.h"
 #include "Value.h"
 
 #include <QByteArray>
@@ -98,7 +99,10 @@ public:
     };
 
     // Building blocks of the module records, shared by the section writers.
-    void addControparte(submission::SubmissionRecord &r, RowReader &rs, int variante);
+    // The counterpart's fields: with the circuit flag (delivered packaging), with the firm's name only
+    // when the module is not of private persons (the waste section's modules), or plain.
+    enum class VarianteControparte { Semplice, ConCircuito, SePrivati };
+    void addControparte(submission::SubmissionRecord &r, RowReader &rs, VarianteControparte variante);
     void caricaOperazioni(const QString &sql, const QList<Value> &params, Operazioni &op);
     // Writes the 15 cells; True when a continuation record is needed for the D quantities left.
     bool addOperazioni(submission::SubmissionRecord &r, Operazioni &op);

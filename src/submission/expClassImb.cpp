@@ -67,7 +67,7 @@ void expClass::addRigheImb(qint32 siID)
     if (!moduli.eof()) {
         codModulo = codiceDi(moduli.field("rifCod"));
         tipo = interoDi(moduli.field("tipoMod"));
-        gruppo = tipo == 1 ? tipoRiga(interoDi(moduli.field("mbFlag"))) : 3;
+        gruppo = tipo == valoreTipoMod(TipoModulo::RT) ? tipoRiga(interoDi(moduli.field("mbFlag"))) : 3;
     }
     auto fine = [&] { return righe.eof() && moduli.eof(); };
     while (!fine()) {
@@ -92,10 +92,10 @@ void expClass::addRigheImb(qint32 siID)
             codRiga = addIB(righe, posRiga);
         } else {
             const QByteArray codice = codModulo;
-            if (tipo == 1) {
+            if (tipo == valoreTipoMod(TipoModulo::RT)) {
                 addIBZero(codice, gruppo);
                 codModulo = addModuliImb(moduli, gruppo, tipo);
-                if (!moduli.eof() && codModulo == codice && tipo == 1) {
+                if (!moduli.eof() && codModulo == codice && tipo == valoreTipoMod(TipoModulo::RT)) {
                     addIBZero(codice, gruppo);
                     codModulo = addModuliImb(moduli, gruppo, tipo);
                 }
@@ -135,46 +135,47 @@ void expClass::addIBZero(const QByteArray &codice, int gruppo)
 QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModulo)
 {
     const QByteArray codice = codiceDi(moduli.field("rifCod"));
-    const bool rt = interoDi(moduli.field("tipoMod")) == 1;
+    const bool rt = interoDi(moduli.field("tipoMod")) == valoreTipoMod(TipoModulo::RT);
     const Value circuito = moduli.field("mbFlag");
     auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
     // a group of RT modules is one circuit; any other group takes every remaining module of the code
     auto nelGruppo = [&] {
         if (moduli.eof() || codiceDi(f("rifCod")) != codice)
             return false;
-        return !rt || (interoDi(f("tipoMod")) == 1 && interoDi(f("mbFlag")) == interoDi(circuito));
+        return !rt || (interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT) &&
+                       interoDi(f("mbFlag")) == interoDi(circuito));
     };
     for (; nelGruppo(); moduli.moveNext()) {
         const Value id = f("mbID");
         switch (interoDi(f("tipoMod"))) {
-        case 1:
-        case 3: {
-            const bool ricevuto = interoDi(f("tipoMod")) == 1;
+        case valoreTipoMod(TipoModulo::RT):
+        case valoreTipoMod(TipoModulo::TE): {
+            const bool ricevuto = interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT);
             const qint32 numero = ++m_moduliImb[ricevuto ? 0 : 2];
             SubmissionRecord r = iniziaRecord("IC");
             r.testo(f("rifCod"))
                 .testo(Value(QString::fromLatin1(ricevuto ? "RT" : "TE")))
                 .numero(Value(numero));
-            addControparte(r, moduli, 0);
+            addControparte(r, moduli, VarianteControparte::Semplice);
             r.numero(ricevuto ? f("mbFlag") : Value(0));
             fineRecord(r);
             break;
         }
-        case 2: {
+        case valoreTipoMod(TipoModulo::DR): {
             const qint32 numero = ++m_moduliImb[1];
             Operazioni op;
             caricaOperazioni(QStringLiteral("SELECT * FROM RecModImb WHERE (mbID = ?)"), {id}, op);
             auto riga = [&] {
                 SubmissionRecord r = iniziaRecord("ID");
                 r.testo(f("rifCod")).numero(Value(numero));
-                addControparte(r, moduli, 1);
+                addControparte(r, moduli, VarianteControparte::ConCircuito);
                 return addOperazioni(r, op);
             };
             if (riga())
                 riga();
             break;
         }
-        case 4: {
+        case valoreTipoMod(TipoModulo::MG): {
             const bool qualcosa = apriMatriceMG(
                 QStringLiteral("SELECT ModImb.mbID, ModImb.qtaMod, ModImb.umiMod, ModImb.qtaSmalt, "
                                "ModImb.umiSmalt, ModImb.qtaDep, ModImb.qta191, RecModImb.Posizione, "
@@ -213,6 +214,6 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
         return FineCodici;
     }
     tipoModulo = interoDi(f("tipoMod"));
-    gruppo = tipoModulo == 1 ? tipoRiga(interoDi(f("mbFlag"))) : 3;
+    gruppo = tipoModulo == valoreTipoMod(TipoModulo::RT) ? tipoRiga(interoDi(f("mbFlag"))) : 3;
     return codiceDi(f("rifCod"));
 }

@@ -46,13 +46,13 @@ int rigaD(const QString &codice)
 
 } // namespace
 
-void expClass::addControparte(SubmissionRecord &r, RowReader &rs, int variante)
+void expClass::addControparte(SubmissionRecord &r, RowReader &rs, VarianteControparte variante)
 {
     auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
     r.testo(f("codFisc"));
-    if (variante == 1)
+    if (variante == VarianteControparte::ConCircuito)
         r.flag(f("mbFlag"));
-    if (variante == 2) {
+    if (variante == VarianteControparte::SePrivati) {
         const Value privati = f("Privati");
         r.testo(!privati.isNull() && !privati.isEmpty() && interoDi(privati) == 0 ? f("ragSoc")
                                                                                   : Value::null());

@@ -62,22 +62,22 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
     for (; !moduli.eof() && codiceDi(f("rifCod")) == codice; moduli.moveNext()) {
         const Value id = f(s.chiave);
         switch (interoDi(f("tipoMod"))) {
-        case 1:
-        case 3: {
-            const bool ricevuto = interoDi(f("tipoMod")) == 1;
+        case valoreTipoMod(TipoModulo::RT):
+        case valoreTipoMod(TipoModulo::TE): {
+            const bool ricevuto = interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT);
             const qint32 numero = ++m_moduliSez[ricevuto ? 0 : 2];
             SubmissionRecord r = iniziaRecord(s.tipi[0]);
             r.stringa(prefisso).testo(f("rifCod")).testo(testo(ricevuto ? "RT" : "TE")).numero(Value(numero));
             const Value privati = ricevuto ? f("Privati") : Value(0);
             if (s.privatiPrima)
                 r.flag(privati);
-            addControparte(r, moduli, 0);
+            addControparte(r, moduli, VarianteControparte::Semplice);
             if (!s.privatiPrima)
                 r.flag(privati);
             fineRecord(r);
             break;
         }
-        case 2: {
+        case valoreTipoMod(TipoModulo::DR): {
             const qint32 numero = ++m_moduliSez[1];
             Operazioni op;
             caricaOperazioni(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?)")
@@ -86,14 +86,14 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
             auto riga = [&] {
                 SubmissionRecord r = iniziaRecord(s.tipi[1]);
                 r.stringa(prefisso).testo(f("rifCod")).numero(Value(numero));
-                addControparte(r, moduli, 0);
+                addControparte(r, moduli, VarianteControparte::Semplice);
                 return addOperazioni(r, op);
             };
             if (riga())
                 riga();
             break;
         }
-        case 4: {
+        case valoreTipoMod(TipoModulo::MG): {
             const QString sql =
                 QStringLiteral("SELECT M.%2, M.qtaMod, M.umiMod, M.qtaSmalt, M.umiSmalt, M.qtaDep, M.qta191, "
                                "O.Posizione, O.Codice, O.qta, O.Umi FROM %1 AS M LEFT JOIN %3 AS O ON M.%2 = "

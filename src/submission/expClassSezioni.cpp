@@ -51,22 +51,25 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
         RowReader rs(
             m_cnn,
             QStringLiteral("SELECT ModRif.*, Nazioni.NazDesc FROM ModRif LEFT JOIN Nazioni ON ModRif.nazID = "
-                           "Nazioni.nazID WHERE (ModRif.rifID = ? AND ModRif.tipoMod < 4) "
-                           "ORDER BY ModRif.tipoMod, ModRif.Privati, ModRif.mrID"),
+                           "Nazioni.nazID WHERE (ModRif.rifID = ? AND ModRif.tipoMod < %1) "
+                           "ORDER BY ModRif.tipoMod, ModRif.Privati, ModRif.mrID")
+                .arg(sqlTipoMod(TipoModulo::MG)),
             {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
             auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
             const qint32 tipo = interoDi(f("tipoMod"));
-            const int k = tipo == 1 ? 0 : tipo == 2 ? 3 : 2;
+            const int k = tipo == valoreTipoMod(TipoModulo::RT)   ? 0
+                          : tipo == valoreTipoMod(TipoModulo::DR) ? 3
+                                                                  : 2;
             const qint32 numero = ++m_moduliRif[size_t(k)];
             SubmissionRecord r = iniziaRecord("BB");
             r.numero(Value(scheda)).testo(rifCod);
-            r.testo(Value(QString::fromLatin1(tipo == 1   ? "RT"
-                                              : tipo == 2 ? "DR"
-                                                          : "TE")))
+            r.testo(Value(QString::fromLatin1(tipo == valoreTipoMod(TipoModulo::RT)   ? "RT"
+                                              : tipo == valoreTipoMod(TipoModulo::DR) ? "DR"
+                                                                                      : "TE")))
                 .numero(Value(numero));
-            addControparte(r, rs, 2);
-            r.flag(tipo == 1 ? f("Privati") : Value(0));
+            addControparte(r, rs, VarianteControparte::SePrivati);
+            r.flag(tipo == valoreTipoMod(TipoModulo::RT) ? f("Privati") : Value(0));
             r.quantita(f("qtaSmalt"), f("umiSmalt")).quantita(f("qtaDep"), f("umiDep"));
             r.quantita(f("qta191"), f("umi191"));
             fineRecord(r);
@@ -75,8 +78,8 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
     {
         RowReader rs(
             m_cnn,
-            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = 5) ORDER BY mrID"),
-            {Value(rifID)});
+            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = ?) ORDER BY mrID"),
+            {Value(rifID), Value(valoreTipoMod(TipoModulo::RE))});
         for (; !rs.eof(); rs.moveNext()) {
             auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
             SubmissionRecord r = iniziaRecord("BC");
@@ -92,8 +95,8 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
         m_cnn,
         QStringLiteral("SELECT ModRif.*, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.umi FROM ModRif "
                        "LEFT JOIN RecRif ON ModRif.mrID = RecRif.mrID WHERE (ModRif.rifID = ? AND "
-                       "ModRif.tipoMod = 4) ORDER BY ModRif.mrID, RecRif.Posizione, RecRif.Codice"),
-        {Value(rifID)});
+                       "ModRif.tipoMod = ?) ORDER BY ModRif.mrID, RecRif.Posizione, RecRif.Codice"),
+        {Value(rifID), Value(valoreTipoMod(TipoModulo::MG))});
     qint32 numeroMG = 0;
     while (!rs.eof()) {
         ++numeroMG;
@@ -152,7 +155,7 @@ void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
         {Value(intID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
-        const bool uo = interoDi(f("tipoMod")) == 1;
+        const bool uo = interoDi(f("tipoMod")) == valoreTipoMod(TipoModuloInt::UO);
         SubmissionRecord r = iniziaRecord("DB");
         r.numero(Value(scheda)).testo(rifCod).testo(Value(QString::fromLatin1(uo ? "UO" : "UD")));
         r.numero(Value(++m_moduliInt[uo ? 0 : 1]));

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "NullValues.h"
 #include "Recordset.h"
+#include "TipiModulo.h"
 #include "Twips.h"
 #include "comboCom.h"
 #include "comboKgt.h"
@@ -131,8 +132,8 @@ bool DR_SP::apri()
 {
     dittaInRubrica = false;
     m_cmbNaz->Refresh();
-    if (!apriModuli(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = 2) ORDER BY mrID"),
-                    {Value(vek->RifID)}))
+    if (!apriModuli(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = ?) ORDER BY mrID"),
+                    {Value(vek->RifID), Value(valoreTipoMod(TipoModulo::DR))}))
         return false;
     primoModulo();
     return true;
@@ -248,7 +249,7 @@ Salvataggio DR_SP::salvaModulo()
         m_controparte, QStringLiteral("mrID"),
         [](Recordset &rs) {
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
-            rs.setField(QStringLiteral("tipoMod"), Value(2));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::DR)));
         },
         [this](Recordset &rs) { rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong())); });
 }

@@ -10,7 +10,7 @@ class slxCombo;
 class slxText;
 
 // Module DR: for the waste card RIF on screen, the third parties to whom the waste was delivered,
-// with the quantity delivered. A ModRif row with tipoMod 2. The recipient's plant is in Italy
+// with the quantity delivered. A ModRif row of kind DR. The recipient's plant is in Italy
 // (municipality and address) or abroad (country, EC regulation code and the activity at the
 // destination: disposal, recovery of matter, recovery of energy).
 class DR_SP : public ModuloForm, public PulsantiModuloDr

@@ -7,6 +7,7 @@
 #include "Helpers.h"
 #include "ListBand.h"
 #include "Recordset.h"
+#include "TipiModulo.h"
 #include "SystemColors.h"
 #include "Twips.h"
 #include "comboKgt.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr qint32 kTipoMG = 4;
 constexpr int kH = 330;
 constexpr int kTitolo = 480, kRigaImpianto = 540, kTabTop = 1020, kTabH = 390, kBandaH = 540;
 constexpr int kDiscaricaH = 1260;
@@ -209,7 +209,7 @@ bool MG_SP::apri()
             QStringLiteral("SELECT mrID, rifID, tipoMod, Privati, qtaMod, umiMod, qtaSmalt, umiSmalt, "
                            "qtaDep, umiDep, discDep, qta191, umi191, disc191 FROM ModRif "
                            "WHERE (rifID = ? AND tipoMod = ?) ORDER BY mrID"),
-            {Value(vek->RifID), Value(kTipoMG)}))
+            {Value(vek->RifID), Value(valoreTipoMod(TipoModulo::MG))}))
         return false;
     Recordset &rs = *rsModuli();
     if (!rs.eof()) {
@@ -292,7 +292,7 @@ Salvataggio MG_SP::salvaModulo()
         if (nuovo) {
             rs.addNew();
             rs.setField(QStringLiteral("rifID"), Value(vek->RifID));
-            rs.setField(QStringLiteral("tipoMod"), Value(kTipoMG));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::MG)));
         }
         rs.setField(QStringLiteral("Privati"), Value(codiceImpianto()));
         id = m_mg.scriviModulo(rs, QStringLiteral("mrID"), QStringLiteral("RecRif"));

@@ -10,6 +10,7 @@
 #include "NullValues.h"
 #include "ListBand.h"
 #include "Recordset.h"
+#include "TipiModulo.h"
 #include "SystemColors.h"
 #include "Twips.h"
 #include "comboCom.h"
@@ -27,7 +28,6 @@ qint32 RE_SP::s_idModulo = 0;
 
 namespace {
 
-constexpr qint32 kTipoRE = 5;
 constexpr int kH = 330;
 constexpr int kTitolo = 480, kPannelloH = 2520, kBandaH = 540;
 const QString kNuovo = QStringLiteral("K0");
@@ -228,7 +228,7 @@ bool RE_SP::apri()
     if (!apriModuli(
             QStringLiteral("SELECT mrID, rifID, tipoMod, Privati, prvIstat, comIstat, qtaMod, umiMod "
                            "FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = ?) ORDER BY  ModRif.mrID"),
-            {Value(vek->RifID), Value(kTipoRE)}))
+            {Value(vek->RifID), Value(valoreTipoMod(TipoModulo::RE))}))
         return false;
     try {
         QTreeWidgetItem *ricordata = nullptr;
@@ -368,7 +368,7 @@ Salvataggio RE_SP::salvaModulo()
         if (nuovo) {
             rs.addNew();
             rs.setField(QStringLiteral("rifID"), Value(vek->RifID));
-            rs.setField(QStringLiteral("tipoMod"), Value(kTipoRE));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::RE)));
         }
         rs.setField(QStringLiteral("prvIstat"), Value(m_cmbComune->istatProvincia()));
         rs.setField(QStringLiteral("comIstat"), Value(m_cmbComune->istatComune()));

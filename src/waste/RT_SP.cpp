@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "TipiModulo.h"
 #include "comboCom.h"
 #include "comboKgt.h"
 #include "hNav.h"
@@ -116,8 +117,8 @@ bool RT_SP::apri()
     dittaInRubrica = false;
     m_cmbNaz->Refresh();
     if (!apriModuli(
-            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = 1) ORDER BY Privati, mrID"),
-            {Value(vek->RifID)}))
+            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = ?) ORDER BY Privati, mrID"),
+            {Value(vek->RifID), Value(valoreTipoMod(TipoModulo::RT))}))
         return false;
     primoModulo();
     // the module opens on its first field, not on an option of the origin (a Space there would
@@ -285,7 +286,7 @@ Salvataggio RT_SP::salvaModulo()
         QStringLiteral("mrID"),
         [](Recordset &rs) {
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
-            rs.setField(QStringLiteral("tipoMod"), Value(1));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::RT)));
         },
         [&](Recordset &rs) {
             scriviCampi(rs);

@@ -10,7 +10,7 @@ class slxCombo;
 class slxText;
 
 // Module RT: for the waste code of the card RIF on screen, each counterpart from which the local
-// unit received that waste, with the quantity received. A ModRif row with tipoMod 1. The origin is
+// unit received that waste, with the quantity received. A ModRif row of kind RT. The origin is
 // private persons of one municipality ("Privati", at most one module per municipality and card), an
 // Italian firm ("Italia") or a foreign firm ("Estero"); a stored module keeps its origin.
 class RT_SP : public ModuloForm

@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "NullValues.h"
 #include "Recordset.h"
+#include "TipiModulo.h"
 #include "Twips.h"
 #include "dbClass.h"
 #include "slxButton.h"
@@ -88,8 +89,8 @@ bool TE_SP::apri()
 {
     m_elenco->svuota();
     dittaInRubrica = false;
-    if (!apriModuli(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = 3) ORDER BY mrID"),
-                    {Value(vek->RifID)}))
+    if (!apriModuli(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = ?) ORDER BY mrID"),
+                    {Value(vek->RifID), Value(valoreTipoMod(TipoModulo::TE))}))
         return false;
     Recordset &rs = *rsModuli();
     QTreeWidgetItem *ricordata = nullptr;
@@ -171,7 +172,7 @@ Salvataggio TE_SP::salvaModulo()
         QStringLiteral("mrID"),
         [this](Recordset &rs) {
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
-            rs.setField(QStringLiteral("tipoMod"), Value(3));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::TE)));
             rs.setField(QStringLiteral("codFisc"), m_slt[CodFisc]->Value());
         },
         [&](Recordset &rs) {

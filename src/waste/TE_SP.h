@@ -7,7 +7,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class slxText;
 
-// Module TE: the transporters of the waste of one card RIF, one ModRif row with tipoMod 3 per
+// Module TE: the transporters of the waste of one card RIF, one ModRif row of kind TE per
 // transporter, holding its tax code and name. All the card's transporters show at once in a list
 // whose last row "[Nuovo]" enters a new one; the panel under the list edits the selected row.
 // Entering a code that the list already holds selects that transporter: one module per transporter.

@@ -25,7 +25,7 @@ constexpr int kAltezzaBanda = 1140, kAltezzaEstero = 780, kAltezzaQuantita = 780
 // Below this height the country panel takes the address panel's place.
 constexpr int kAltezzaCompatta = 6060;
 
-// What the mode sets: UO (tipoMod 1) and UD (tipoMod 2).
+// What the mode sets: UO and UD.
 struct Modo
 {
     const char *caption, *titolo, *etichetta, *controparte, *sede, *estero, *quantita, *lista;
@@ -121,7 +121,7 @@ bool UO_UD::apri()
     codFiscModulo.clear();
     m_cmbNaz->Refresh();
     if (!apriModuli(QStringLiteral("SELECT * FROM ModInt WHERE (intID = ? AND tipoMod = ?) ORDER BY miID"),
-                    {Value(vek->IntID), Value(m_tipoMod)}))
+                    {Value(vek->IntID), Value(valoreTipoMod(m_tipoMod))}))
         return false;
     primoModulo();
     return true;
@@ -204,7 +204,7 @@ Salvataggio UO_UD::salvaModulo()
         m_controparte, QStringLiteral("miID"),
         [this](Recordset &rs) {
             rs.setField(QStringLiteral("intID"), Value(vek->IntID));
-            rs.setField(QStringLiteral("tipoMod"), Value(m_tipoMod));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(m_tipoMod)));
         },
         [this, versoEstero](Recordset &rs) {
             rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));

@@ -2,6 +2,7 @@
 
 #include "Controparte.h"
 #include "ModuloForm.h"
+#include "TipiModulo.h"
 
 class QRadioButton;
 class comboCom;
@@ -11,14 +12,16 @@ class slxText;
 
 // Modules UO and UD of the intermediation card INT on screen: the local units the intermediated
 // waste came from (UO) or went to (UD), each with the quantity acquired or ceded in the year. A ModInt
-// row with tipoMod 1 (UO) or 2 (UD). A unit is in Italy (municipality and address) or abroad
+// row of kind UO or UD. A unit is in Italy (municipality and address) or abroad
 // (country). The mode, chosen by whoever opens the form, changes the texts and the rows, nothing else.
 class UO_UD : public ModuloForm
 {
     Q_OBJECT
 public:
-    // The mode: the value of the rows' tipoMod.
-    enum Tipo : qint32 { UO = 1, UD = 2 };
+    // The mode: the kind of the rows.
+    using Tipo = TipoModuloInt;
+    static constexpr Tipo UO = TipoModuloInt::UO;
+    static constexpr Tipo UD = TipoModuloInt::UD;
     // The boxes (slt): the counterpart's first, at their `Controparte::Casella`, then the quantity.
     enum Casella { Quantita = Controparte::NumeroCaselle, NumeroCaselle };
     // The buttons (slb): the counterpart's list of modules and firm registry, then the foot's.
@@ -31,7 +34,7 @@ public:
     explicit UO_UD(Tipo tipo, QWidget *parent = nullptr);
     ~UO_UD() override;
 
-    qint32 tipoMod() const { return m_tipoMod; }
+    TipoModuloInt tipoMod() const { return m_tipoMod; }
     const QString &titoloLista() const { return m_titoloLista; }
     slxText *slt(int i) const { return m_slt[i]; }
     slxButton *slb(int i) const { return m_slb[i]; }
@@ -60,7 +63,7 @@ private:
     void cambiaDestinazione(bool estero);
     void applicaDestinazione(bool estero) override;
 
-    qint32 m_tipoMod;
+    TipoModuloInt m_tipoMod;
     QString m_titoloLista;
     slxText *m_slt[NumeroCaselle] = {};
     slxButton *m_slb[NumeroPulsanti] = {};

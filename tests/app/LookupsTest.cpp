@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 #include "Helpers.h"
 #include "Lookups.h"
+#include "TipiModulo.h"
 
 namespace {
 
@@ -109,8 +110,9 @@ TEST_F(LookupsTest, ConfermaDuplicato)
     db->vekCnn.execute(QStringLiteral("INSERT INTO SezRif (rifID, saID, rifCod) VALUES (1, 1, '150101')"));
     db->vekCnn.execute(
         QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, prvIstat, comIstat, Via, Civico) "
-                       "VALUES (1, 1, 'X', 0, 0, NULL, NULL), (1, 1, 'Y', 15, 146, 'VIA ROMA', NULL), "
-                       "(1, 1, 'Z', 15, 999, 'VIA NUOVA', '3')"));
+                       "VALUES (1, %1, 'X', 0, 0, NULL, NULL), (1, %1, 'Y', 15, 146, 'VIA ROMA', NULL), "
+                       "(1, %1, 'Z', 15, 999, 'VIA NUOVA', '3')")
+            .arg(sqlTipoMod(TipoModulo::RT)));
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM ModRif ORDER BY mrID"), db->vekCnn);
     m_boxes.answer(6);

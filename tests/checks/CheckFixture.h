@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Recordset.h"
 #include "TestSupport.h"
+#include "TipiModulo.h"
 
 #include <QTemporaryDir>
 
@@ -73,7 +74,10 @@ public:
     {
         const qint32 rif =
             add("SezRif", {{"saID", saID}, {"rifCod", "170101"}, {"qtaProd", 100.0}, {"qtaCons", 100.0}});
-        add("ModRif", {{"rifID", rif}, {"tipoMod", 2}, {"qtaMod", 100.0}, {"prvIstat", 15}});
+        add("ModRif", {{"rifID", rif},
+                       {"tipoMod", valoreTipoMod(TipoModulo::DR)},
+                       {"qtaMod", 100.0},
+                       {"prvIstat", 15}});
         return rif;
     }
 

@@ -15,10 +15,10 @@ qint32 scheda(CheckDb &db, qint32 sa, bool tra, Colonne cols = {})
     return db.add("SezRaee", cols);
 }
 
-qint32 modulo(CheckDb &db, qint32 sr, int tipo, const char *cod, Colonne cols = {})
+qint32 modulo(CheckDb &db, qint32 sr, TipoModulo tipo, const char *cod, Colonne cols = {})
 {
     cols.push_back({"srID", sr});
-    cols.push_back({"tipoMod", tipo});
+    cols.push_back({"tipoMod", valoreTipoMod(tipo)});
     cols.push_back({"rifCod", cod});
     return db.add("ModRaee", cols);
 }
@@ -34,9 +34,9 @@ std::function<void(CheckDb &, qint32)> ricevuta(bool tra, double rt, bool dr = t
     return [=](CheckDb &db, qint32 sa) {
         const qint32 s = scheda(db, sa, tra, {{"srQta", dr ? 10.0 : 0.0}, {"srUmi", 2}});
         db.add("RecRaee", {{"srID", s}, {"Posizione", 1}, {"rifCod", "200121"}, {"qta", 10.0}, {"Umi", 2}});
-        modulo(db, s, 1, "200121", {{"qtaMod", rt}});
+        modulo(db, s, TipoModulo::RT, "200121", {{"qtaMod", rt}});
         if (dr)
-            operazione(db, modulo(db, s, 2, "200121", {{"qtaMod", 10000.0}}), 1, "R4", 10000);
+            operazione(db, modulo(db, s, TipoModulo::DR, "200121", {{"qtaMod", 10000.0}}), 1, "R4", 10000);
     };
 }
 
@@ -47,7 +47,7 @@ std::function<qint32(CheckDb &, qint32)> gestita(bool tra, Colonne mg,
     return [=](CheckDb &db, qint32 sa) {
         const qint32 s = scheda(db, sa, tra);
         db.add("RecRaee", {{"srID", s}, {"Posizione", 3}, {"rifCod", "200121"}, {"qta", 100.0}});
-        const qint32 m = modulo(db, s, 4, "200121", mg);
+        const qint32 m = modulo(db, s, TipoModulo::MG, "200121", mg);
         for (const auto &[pos, cod, qta] : ops)
             operazione(db, m, pos, cod, qta);
         return s;
@@ -85,7 +85,7 @@ const Caso kCasi[] = {
     {"TrasportoSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
          const qint32 s = scheda(db, sa, false, {{"qtaGiac", 1.0}});
-         modulo(db, s, 3, "200123");
+         modulo(db, s, TipoModulo::TE, "200123");
      },
      {f('W', CR + " codice rifiuto: 200123",
         "la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
@@ -95,19 +95,19 @@ const Caso kCasi[] = {
          const qint32 s = scheda(db, sa, false, {{"srQta", 3000.0}});
          db.add("RecRaee", {{"srID", s}, {"Posizione", 2}, {"rifCod", "200121"}, {"qta", 2000.0}});
          db.add("RecRaee", {{"srID", s}, {"Posizione", 1}, {"rifCod", "200123"}, {"qta", 1000.0}});
-         modulo(db, s, 1, "200121", {{"qtaMod", 2000.0}});
-         modulo(db, s, 1, "200123", {{"qtaMod", 1000.0}});
-         operazione(db, modulo(db, s, 2, "200121", {{"qtaMod", 1000.0}}), 1, "R4", 1000);
-         operazione(db, modulo(db, s, 2, "200121", {{"qtaMod", 1000.0}}), 2, "D1", 960);
-         operazione(db, modulo(db, s, 2, "200123", {{"qtaMod", 1000.0}}), 1, "R4", 940);
+         modulo(db, s, TipoModulo::RT, "200121", {{"qtaMod", 2000.0}});
+         modulo(db, s, TipoModulo::RT, "200123", {{"qtaMod", 1000.0}});
+         operazione(db, modulo(db, s, TipoModulo::DR, "200121", {{"qtaMod", 1000.0}}), 1, "R4", 1000);
+         operazione(db, modulo(db, s, TipoModulo::DR, "200121", {{"qtaMod", 1000.0}}), 2, "D1", 960);
+         operazione(db, modulo(db, s, TipoModulo::DR, "200123", {{"qtaMod", 1000.0}}), 1, "R4", 940);
      },
      {f('W', CR + " codice rifiuto: 200123 modulo DR-RAEE n. 1",
         "la quantità conferita nell'anno dev'essere uguale alla somma")}},
     {"ConsegnaSenzaOrigineEGestioneSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
          const qint32 s = scheda(db, sa, false, {{"srQta", 5.0}});
-         operazione(db, modulo(db, s, 2, "200123", {{"qtaMod", 5.0}}), 1, "R4", 5);
-         operazione(db, modulo(db, s, 4, "200123"), 1, "R4", 5);
+         operazione(db, modulo(db, s, TipoModulo::DR, "200123", {{"qtaMod", 5.0}}), 1, "R4", 5);
+         operazione(db, modulo(db, s, TipoModulo::MG, "200123"), 1, "R4", 5);
      },
      {f('W', CR + " codice rifiuto: 200123",
         "la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
@@ -149,16 +149,16 @@ const Caso kCasi[] = {
      [](CheckDb &db, qint32 sa) {
          const qint32 s = scheda(db, sa, false, {{"srQta", 2.0}, {"srUmi", 2}});
          db.add("RecRaee", {{"srID", s}, {"Posizione", 1}, {"rifCod", "200121"}, {"qta", 2100.0}});
-         modulo(db, s, 1, "200121", {{"qtaMod", 2100.0}});
-         operazione(db, modulo(db, s, 2, "200121", {{"qtaMod", 2100.0}}), 1, "R4", 2100);
+         modulo(db, s, TipoModulo::RT, "200121", {{"qtaMod", 2100.0}});
+         operazione(db, modulo(db, s, TipoModulo::DR, "200121", {{"qtaMod", 2100.0}}), 1, "R4", 2100);
      },
      {}},
     {"ConsegnataOltreIlCinquePerCento",
      [](CheckDb &db, qint32 sa) {
          const qint32 s = scheda(db, sa, false, {{"srQta", 2.0}, {"srUmi", 2}});
          db.add("RecRaee", {{"srID", s}, {"Posizione", 1}, {"rifCod", "200121"}, {"qta", 2200.0}});
-         modulo(db, s, 1, "200121", {{"qtaMod", 2200.0}});
-         operazione(db, modulo(db, s, 2, "200121", {{"qtaMod", 2200.0}}), 1, "R4", 2200);
+         modulo(db, s, TipoModulo::RT, "200121", {{"qtaMod", 2200.0}});
+         operazione(db, modulo(db, s, TipoModulo::DR, "200121", {{"qtaMod", 2200.0}}), 1, "R4", 2200);
      },
      {f('W', CR, "la quantità del rifiuto consegnato a terzi della scheda,")}},
 };

@@ -5,15 +5,15 @@ namespace {
 const std::string T = "Scheda INT codice: 170101";
 const char *kRiga = "La quantità complessivamente intermediata deve essere uguale";
 
-// A card with its quantity (and unit) and modules of origin (1) and destination (2).
+// A card with its quantity (and unit) and modules of origin (UO) and destination (UD).
 std::function<void(CheckDb &, qint32)> scheda(double qta, int umi,
-                                              std::vector<std::tuple<int, double, int>> moduli)
+                                              std::vector<std::tuple<TipoModuloInt, double, int>> moduli)
 {
     return [=](CheckDb &db, qint32 sa) {
         const qint32 i =
             db.add("SezInt", {{"saID", sa}, {"rifCod", "170101"}, {"intQta", qta}, {"intUmi", umi}});
         for (const auto &[tipo, q, u] : moduli)
-            db.add("ModInt", {{"intID", i}, {"tipoMod", tipo}, {"qtaMod", q}, {"umiMod", u}});
+            db.add("ModInt", {{"intID", i}, {"tipoMod", valoreTipoMod(tipo)}, {"qtaMod", q}, {"umiMod", u}});
     };
 }
 
@@ -25,12 +25,18 @@ TEST_P(IntermediationChecksTest, WritesItsFindings)
 }
 
 const Caso kCasi[] = {
-    {"TonnellateEChili", scheda(10, 2, {{1, 4, 2}, {1, 6, 2}, {2, 10000, 1}}), {}},
-    {"EntroIlCinquePerCento", scheda(1000, 1, {{1, 1040, 1}, {2, 1000, 1}}), {}},
-    {"OltreIlCinquePerCento", scheda(1000, 1, {{1, 1060, 1}, {2, 1000, 1}}), {f('E', T, kRiga)}},
+    {"TonnellateEChili",
+     scheda(10, 2, {{TipoModuloInt::UO, 4, 2}, {TipoModuloInt::UO, 6, 2}, {TipoModuloInt::UD, 10000, 1}}),
+     {}},
+    {"EntroIlCinquePerCento",
+     scheda(1000, 1, {{TipoModuloInt::UO, 1040, 1}, {TipoModuloInt::UD, 1000, 1}}),
+     {}},
+    {"OltreIlCinquePerCento",
+     scheda(1000, 1, {{TipoModuloInt::UO, 1060, 1}, {TipoModuloInt::UD, 1000, 1}}),
+     {f('E', T, kRiga)}},
     {"QuantitaSenzaModuli", scheda(500, 1, {}), {f('E', T, kRiga)}},
     {"ZeroSenzaModuli", scheda(0, 1, {}), {}},
-    {"ZeroConModulo", scheda(0, 1, {{2, 5, 1}}), {f('E', T, kRiga)}},
+    {"ZeroConModulo", scheda(0, 1, {{TipoModuloInt::UD, 5, 1}}), {f('E', T, kRiga)}},
 };
 
 [[maybe_unused]] const bool kRegistrato = registraCatalogo("INT", kCasi);
@@ -40,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogo, IntermediationChecksTest, ::testing::ValuesIn
 TEST(IntermediationChecks, ComparisonShowsAllThreeValues)
 {
     CheckDb db;
-    scheda(1000, 1, {{1, 1060, 1}, {2, 1000, 1}})(db, db.dichiarazione());
+    scheda(1000, 1, {{TipoModuloInt::UO, 1060, 1}, {TipoModuloInt::UD, 1000, 1}})(db, db.dichiarazione());
     const QVector<Finding> trov = trovati(db);
     ASSERT_EQ(trov.size(), 1);
     EXPECT_EQ(trov[0].righe.value(3),

@@ -18,10 +18,10 @@ void riga(CheckDb &db, qint32 si, int pos, const char *cod, double qta, int umi 
     db.add("RecImb", {{"siID", si}, {"Posizione", pos}, {"rifCod", cod}, {"qta", qta}, {"Umi", umi}});
 }
 
-qint32 modulo(CheckDb &db, qint32 si, int tipo, const char *cod, Colonne cols = {})
+qint32 modulo(CheckDb &db, qint32 si, TipoModulo tipo, const char *cod, Colonne cols = {})
 {
     cols.push_back({"siID", si});
-    cols.push_back({"tipoMod", tipo});
+    cols.push_back({"tipoMod", valoreTipoMod(tipo)});
     cols.push_back({"rifCod", cod});
     return db.add("ModImb", cols);
 }
@@ -38,8 +38,8 @@ std::function<qint32(CheckDb &, qint32)> conai(double ricevuto, double rt, int u
         const double kg = umi == 2 ? ricevuto * 1000 : ricevuto;
         const qint32 si = scheda(db, sa, {{"qtaTerzi", kg}});
         riga(db, si, 1, "150101", ricevuto, umi);
-        modulo(db, si, 1, "150101", {{"mbFlag", 1}, {"qtaMod", rt}});
-        modulo(db, si, 2, "150101", {{"qtaMod", kg}});
+        modulo(db, si, TipoModulo::RT, "150101", {{"mbFlag", 1}, {"qtaMod", rt}});
+        modulo(db, si, TipoModulo::DR, "150101", {{"qtaMod", kg}});
         return si;
     };
 }
@@ -51,7 +51,7 @@ std::function<void(CheckDb &, qint32)> gestito(Colonne mg,
     return [=](CheckDb &db, qint32 sa) {
         const qint32 si = scheda(db, sa);
         riga(db, si, 3, "150101", 100);
-        const qint32 mb = modulo(db, si, 4, "150101", mg);
+        const qint32 mb = modulo(db, si, TipoModulo::MG, "150101", mg);
         for (const auto &[pos, cod, qta] : ops)
             operazione(db, mb, pos, cod, qta);
     };
@@ -72,15 +72,15 @@ const Caso kCasi[] = {
     {"TonnellateControChili", conai(2, 2000, 2), {}},
     {"ExtraZeroConModuloRT",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, conai(1000, 1000)(db, sa), 1, "150101", {{"mbFlag", 2}, {"qtaMod", 10.0}});
+         modulo(db, conai(1000, 1000)(db, sa), TipoModulo::RT, "150101", {{"mbFlag", 2}, {"qtaMod", 10.0}});
      },
      {f('E', T, "La quantità ricevuta da terzi dal circuito EXTRA CONAI dev'essere uguale")}},
     {"CircuitoSbagliato",
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa, {{"qtaTerzi", 500.0}});
          riga(db, si, 1, "150101", 500);
-         modulo(db, si, 1, "150101", {{"mbFlag", 2}, {"qtaMod", 500.0}});
-         modulo(db, si, 2, "150101", {{"qtaMod", 500.0}});
+         modulo(db, si, TipoModulo::RT, "150101", {{"mbFlag", 2}, {"qtaMod", 500.0}});
+         modulo(db, si, TipoModulo::DR, "150101", {{"qtaMod", 500.0}});
      },
      {f('E', T, "La quantità ricevuta da terzi dal circuito CONAI dev'essere uguale"),
       f('E', T, "La quantità ricevuta da terzi dal circuito EXTRA CONAI dev'essere uguale")}},
@@ -88,32 +88,32 @@ const Caso kCasi[] = {
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa);
          riga(db, si, 2, "150101", 700);
-         modulo(db, si, 1, "150101", {{"mbFlag", 2}, {"qtaMod", 700.0}});
-         modulo(db, si, 2, "150101", {{"qtaMod", 0.0}});
+         modulo(db, si, TipoModulo::RT, "150101", {{"mbFlag", 2}, {"qtaMod", 700.0}});
+         modulo(db, si, TipoModulo::DR, "150101", {{"qtaMod", 0.0}});
      },
      {f('E', T, "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione")}},
     {"RicevutaConSolaGiacenzaMG",
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa);
          riga(db, si, 2, "150101", 700);
-         modulo(db, si, 1, "150101", {{"mbFlag", 2}, {"qtaMod", 700.0}});
-         modulo(db, si, 4, "150101", {{"qtaMod", 700.0}});
+         modulo(db, si, TipoModulo::RT, "150101", {{"mbFlag", 2}, {"qtaMod", 700.0}});
+         modulo(db, si, TipoModulo::MG, "150101", {{"qtaMod", 700.0}});
      },
      {}},
     {"ConsegnaSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa, {{"qtaTerzi", 40.0}});
-         modulo(db, si, 2, "150102", {{"qtaMod", 40.0}});
+         modulo(db, si, TipoModulo::DR, "150102", {{"qtaMod", 40.0}});
      },
      {f('W', T2, kOrigineZero)}},
     {"GestioneSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa);
-         operazione(db, modulo(db, si, 4, "150102"), 1, "R3", 10);
+         operazione(db, modulo(db, si, TipoModulo::MG, "150102"), 1, "R3", 10);
      },
      {f('W', T2, kOrigineZero)}},
     {"TrasportoSenzaOrigine",
-     [](CheckDb &db, qint32 sa) { modulo(db, scheda(db, sa), 3, "150102"); },
+     [](CheckDb &db, qint32 sa) { modulo(db, scheda(db, sa), TipoModulo::TE, "150102"); },
      {f('W', T2, kOrigineZero),
       f('E', S, "Dev'essere indicata almeno una tra le attività di origine e destinazione del rifiuto,")}},
     {"ProdottoConCodiceNonCompatibile",
@@ -125,9 +125,9 @@ const Caso kCasi[] = {
     {"RicevutoConCodiceNonCompatibile",
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa, {{"qtaTerzi", 5.0}});
-         modulo(db, si, 1, "160216", {{"mbFlag", 1}, {"qtaMod", 5.0}});
+         modulo(db, si, TipoModulo::RT, "160216", {{"mbFlag", 1}, {"qtaMod", 5.0}});
          riga(db, si, 1, "160216", 5);
-         modulo(db, si, 2, "160216", {{"qtaMod", 5.0}});
+         modulo(db, si, TipoModulo::DR, "160216", {{"qtaMod", 5.0}});
      },
      {f('W', "Scheda IMB codice rifiuto: 160216",
         "E' stato indicato un rifiuto ricevuto con codice non compatibile con gli imballaggi.")}},
@@ -156,14 +156,14 @@ const Caso kCasi[] = {
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa);
          riga(db, si, 3, "150101", 5);
-         modulo(db, si, 2, "150101", {{"qtaMod", 5.0}});
+         modulo(db, si, TipoModulo::DR, "150101", {{"qtaMod", 5.0}});
      },
      {f('W', S, "La quantità del rifiuto consegnato a terzi della scheda dev'essere uguale")}},
     {"ConsegnataEntroIlCinquePerCento",
      [](CheckDb &db, qint32 sa) {
          const qint32 si = scheda(db, sa, {{"qtaTerzi", 100.0}});
          riga(db, si, 3, "150101", 104);
-         modulo(db, si, 2, "150101", {{"qtaMod", 104.0}});
+         modulo(db, si, TipoModulo::DR, "150101", {{"qtaMod", 104.0}});
      },
      {}},
     {"SoloAltroTraIMateriali",

@@ -9,7 +9,8 @@ void conRecupero(CheckDb &db, qint32 sa)
 {
     const qint32 r =
         db.add("SezRif", {{"saID", sa}, {"rifCod", "170101"}, {"qtaProd", 100.0}, {"qtaRec", 100.0}});
-    const qint32 m = db.add("ModRif", {{"rifID", r}, {"tipoMod", 4}, {"Privati", 7}});
+    const qint32 m =
+        db.add("ModRif", {{"rifID", r}, {"tipoMod", valoreTipoMod(TipoModulo::MG)}, {"Privati", 7}});
     db.add("RecRif", {{"mrID", m}, {"Posizione", 1}, {"Codice", "R5"}, {"qta", 100.0}});
 }
 
@@ -19,9 +20,12 @@ void schedaRot(CheckDb &db, qint32 sa)
     const qint32 v =
         db.add("SezVfu", {{"saID", sa}, {"vfuTipo", 2}, {"qtaTerzi", 100.0}, {"qtaRecMat", 100.0}});
     db.add("RecVfu", {{"vfuID", v}, {"Posizione", 1}, {"rifCod", "160104"}, {"qta", 100.0}});
-    db.add("ModVfu", {{"vfuID", v}, {"tipoMod", 1}, {"rifCod", "160104"}, {"qtaMod", 100.0}});
-    const qint32 m =
-        db.add("ModVfu", {{"vfuID", v}, {"tipoMod", 2}, {"rifCod", "160104"}, {"qtaMod", 100.0}});
+    db.add(
+        "ModVfu",
+        {{"vfuID", v}, {"tipoMod", valoreTipoMod(TipoModulo::RT)}, {"rifCod", "160104"}, {"qtaMod", 100.0}});
+    const qint32 m = db.add(
+        "ModVfu",
+        {{"vfuID", v}, {"tipoMod", valoreTipoMod(TipoModulo::DR)}, {"rifCod", "160104"}, {"qtaMod", 100.0}});
     db.add("RecModVfu", {{"mvID", m}, {"Posizione", 1}, {"Codice", "R4"}, {"qta", 100.0}});
 }
 
@@ -30,9 +34,12 @@ void schedaTra(CheckDb &db, qint32 sa)
 {
     const qint32 s = db.add("SezRaee", {{"saID", sa}, {"srTipo", 1}, {"srRAEE", 3}, {"srQta", 100.0}});
     db.add("RecRaee", {{"srID", s}, {"Posizione", 1}, {"rifCod", "200121"}, {"qta", 100.0}});
-    db.add("ModRaee", {{"srID", s}, {"tipoMod", 1}, {"rifCod", "200121"}, {"qtaMod", 100.0}});
-    const qint32 m =
-        db.add("ModRaee", {{"srID", s}, {"tipoMod", 2}, {"rifCod", "200121"}, {"qtaMod", 100.0}});
+    db.add(
+        "ModRaee",
+        {{"srID", s}, {"tipoMod", valoreTipoMod(TipoModulo::RT)}, {"rifCod", "200121"}, {"qtaMod", 100.0}});
+    const qint32 m = db.add(
+        "ModRaee",
+        {{"srID", s}, {"tipoMod", valoreTipoMod(TipoModulo::DR)}, {"rifCod", "200121"}, {"qtaMod", 100.0}});
     db.add("RecModRaee", {{"msrID", m}, {"Posizione", 1}, {"Codice", "R4"}, {"qta", 100.0}});
 }
 

@@ -51,7 +51,8 @@ qint32 conAvviso(CheckDb &db, const char *codFisc)
     const qint32 sa = db.dichiarazione({{"codFisc", codFisc}});
     const qint32 r =
         db.add("SezRif", {{"saID", sa}, {"rifCod", "170101"}, {"qtaProd", 100.0}, {"qtaCons", 90.0}});
-    db.add("ModRif", {{"rifID", r}, {"tipoMod", 2}, {"qtaMod", 90.0}, {"prvIstat", 15}});
+    db.add("ModRif",
+           {{"rifID", r}, {"tipoMod", valoreTipoMod(TipoModulo::DR)}, {"qtaMod", 90.0}, {"prvIstat", 15}});
     return sa;
 }
 
@@ -305,7 +306,9 @@ TEST(CheckRun, StoredValuesOutOfRangeNeverStopTheRun)
     // values no form lets a user type, written past the data layer's own checks
     const qint32 sa = db.dichiarazione({{"REA", Value::null()}});
     const qint32 r = db.add("SezRif", {{"saID", sa}, {"rifCod", Value::null()}, {"umiProd", 9}});
-    const qint32 m = db.add("ModRif", {{"rifID", r}, {"tipoMod", 4}, {"Privati", -40}, {"qtaMod", -5.0}});
+    const qint32 m = db.add(
+        "ModRif",
+        {{"rifID", r}, {"tipoMod", valoreTipoMod(TipoModulo::MG)}, {"Privati", -40}, {"qtaMod", -5.0}});
     db.add("RecRif", {{"mrID", m}, {"Posizione", Value::null()}, {"Codice", Value::null()}});
     db.cnn().execute(QStringLiteral("UPDATE SezAnag SET Incenerimento = 7, msQta20 = 'x'"));
     db.cnn().execute(QStringLiteral("UPDATE SezRif SET qtaProd = 1e300"));

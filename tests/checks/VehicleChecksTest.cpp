@@ -19,10 +19,10 @@ void riga(CheckDb &db, qint32 v, int pos, const char *cod, double qta, int umi =
     db.add("RecVfu", {{"vfuID", v}, {"Posizione", pos}, {"rifCod", cod}, {"qta", qta}, {"Umi", umi}});
 }
 
-qint32 modulo(CheckDb &db, qint32 v, int tipo, const char *cod, Colonne cols = {})
+qint32 modulo(CheckDb &db, qint32 v, TipoModulo tipo, const char *cod, Colonne cols = {})
 {
     cols.push_back({"vfuID", v});
-    cols.push_back({"tipoMod", tipo});
+    cols.push_back({"tipoMod", valoreTipoMod(tipo)});
     cols.push_back({"rifCod", cod});
     return db.add("ModVfu", cols);
 }
@@ -39,8 +39,8 @@ std::function<qint32(CheckDb &, qint32)> rot(double ricevuto, double rt)
     return [=](CheckDb &db, qint32 sa) {
         const qint32 v = scheda(db, sa, 2, {{"qtaTerzi", ricevuto}, {"qtaRecMat", ricevuto}});
         riga(db, v, 1, "160104", ricevuto);
-        modulo(db, v, 1, "160104", {{"qtaMod", rt}});
-        operazione(db, modulo(db, v, 2, "160104", {{"qtaMod", ricevuto}}), 1, "R4", ricevuto);
+        modulo(db, v, TipoModulo::RT, "160104", {{"qtaMod", rt}});
+        operazione(db, modulo(db, v, TipoModulo::DR, "160104", {{"qtaMod", ricevuto}}), 1, "R4", ricevuto);
         return v;
     };
 }
@@ -52,7 +52,7 @@ std::function<void(CheckDb &, qint32)> gestita(Colonne mg,
     return [=](CheckDb &db, qint32 sa) {
         const qint32 v = scheda(db, sa, 2, {{"qtaProprio", 100.0}});
         riga(db, v, 2, "160104", 100);
-        const qint32 m = modulo(db, v, 4, "160104", mg);
+        const qint32 m = modulo(db, v, TipoModulo::MG, "160104", mg);
         for (const auto &[pos, cod, qta] : ops)
             operazione(db, m, pos, cod, qta);
     };
@@ -85,7 +85,7 @@ const Caso kCasi[] = {
      kAutorizzata},
     {"CodiceDeiSoliModuliRT",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, rot(1000, 1000)(db, sa), 1, "160106", {{"qtaMod", 5.0}});
+         modulo(db, rot(1000, 1000)(db, sa), TipoModulo::RT, "160106", {{"qtaMod", 5.0}});
      },
      {f('E', ROT + " codice rifiuto: 160106", kRicevuta)},
      kAutorizzata},
@@ -99,8 +99,8 @@ const Caso kCasi[] = {
      [](CheckDb &db, qint32 sa) {
          const qint32 v = scheda(db, sa, 2, {{"qtaProprio", 800.0}});
          riga(db, v, 1, "160104", 800);
-         modulo(db, v, 1, "160104", {{"qtaMod", 800.0}});
-         modulo(db, v, 2, "160104", {{"qtaMod", 0.0}});
+         modulo(db, v, TipoModulo::RT, "160104", {{"qtaMod", 800.0}});
+         modulo(db, v, TipoModulo::DR, "160104", {{"qtaMod", 0.0}});
      },
      {f('E', T, kSenzaGestione)},
      kAutorizzata},
@@ -117,17 +117,17 @@ const Caso kCasi[] = {
          const qint32 v = scheda(
              db, sa, 1, {{"qtaPre80", 1500.0}, {"qtaPost80", 0.5}, {"umiPost80", 2}, {"qtaProprio", 2000.0}});
          riga(db, v, 1, "160104", 2, 2);
-         modulo(db, v, 1, "160104", {{"qtaMod", 2000.0}});
-         modulo(db, v, 4, "160104");
+         modulo(db, v, TipoModulo::RT, "160104", {{"qtaMod", 2000.0}});
+         modulo(db, v, TipoModulo::MG, "160104");
      },
      {},
      kAutorizzata},
     {"ConsegnaETrasportoSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
          const qint32 v = rot(100, 100)(db, sa);
-         operazione(db, modulo(db, v, 2, "160106", {{"qtaMod", 0.0}}), 1, "R4", 0);
-         modulo(db, v, 2, "160106");
-         modulo(db, v, 3, "160106");
+         operazione(db, modulo(db, v, TipoModulo::DR, "160106", {{"qtaMod", 0.0}}), 1, "R4", 0);
+         modulo(db, v, TipoModulo::DR, "160106");
+         modulo(db, v, TipoModulo::TE, "160106");
      },
      {f('W', ROT + " codice rifiuto: 160106", kOrigineZero),
       f('W', ROT + " codice rifiuto: 160106", kOrigineZero)},
@@ -135,8 +135,8 @@ const Caso kCasi[] = {
     {"GestioneSenzaOrigine",
      [](CheckDb &db, qint32 sa) {
          const qint32 v = rot(100, 100)(db, sa);
-         operazione(db, modulo(db, v, 4, "160106"), 1, "R4", 10);
-         modulo(db, v, 4, "160107", {{"qtaMod", 10.0}});
+         operazione(db, modulo(db, v, TipoModulo::MG, "160106"), 1, "R4", 10);
+         modulo(db, v, TipoModulo::MG, "160107", {{"qtaMod", 10.0}});
      },
      {f('W', ROT + " codice rifiuto: 160106", kOrigineZero)},
      kAutorizzata},
@@ -187,7 +187,7 @@ const Caso kCasi[] = {
                                   {"qtaRecEner", 2000.0},
                                   {"qtaSmalt", 2000.0}});
          riga(db, v, 2, "160104", 10, 2);
-         const qint32 m = modulo(db, v, 2, "160104", {{"qtaMod", 10.0}, {"umiMod", 2}});
+         const qint32 m = modulo(db, v, TipoModulo::DR, "160104", {{"qtaMod", 10.0}, {"umiMod", 2}});
          operazione(db, m, 1, "R4", 6, 2);
          operazione(db, m, 1, "R1", 2000);
          operazione(db, m, 2, "D10", 2, 2);
@@ -200,8 +200,8 @@ const Caso kCasi[] = {
              scheda(db, sa, 2,
                     {{"qtaTerzi", 1000.0}, {"qtaSmalt", 300.0}, {"qtaRecMat", 500.0}, {"qtaRecEner", 200.0}});
          riga(db, v, 1, "160104", 1000);
-         modulo(db, v, 1, "160104", {{"qtaMod", 1000.0}});
-         const qint32 m = modulo(db, v, 2, "160104", {{"qtaMod", 2.0}, {"umiMod", 2}});
+         modulo(db, v, TipoModulo::RT, "160104", {{"qtaMod", 1000.0}});
+         const qint32 m = modulo(db, v, TipoModulo::DR, "160104", {{"qtaMod", 2.0}, {"umiMod", 2}});
          operazione(db, m, 1, "R4", 1, 2);
          operazione(db, m, 1, "R1", 500);
          operazione(db, m, 2, "D1", 0.5, 2);
@@ -215,7 +215,7 @@ const Caso kCasi[] = {
      [](CheckDb &db, qint32 sa) {
          const qint32 v = scheda(db, sa, 2, {{"qtaTerzi", 5.0}, {"umiTerzi", 2}, {"qtaProprio", 1.0}});
          riga(db, v, 2, "160104", 5, 2);
-         modulo(db, v, 2, "160104", {{"qtaMod", 5.0}, {"umiMod", 2}});
+         modulo(db, v, TipoModulo::DR, "160104", {{"qtaMod", 5.0}, {"umiMod", 2}});
      },
      {f('W', T + " modulo DR-VEIC n. 1", "la quantità conferita nell'anno dev'essere uguale alla somma")},
      kAutorizzata},
@@ -224,9 +224,9 @@ const Caso kCasi[] = {
          const qint32 v = scheda(db, sa, 2, {{"qtaTerzi", 3000.0}, {"qtaRecMat", 2940.0}});
          riga(db, v, 2, "160104", 2000);
          riga(db, v, 2, "160199", 1000);
-         operazione(db, modulo(db, v, 2, "160104", {{"qtaMod", 1000.0}}), 1, "R4", 1000);
-         operazione(db, modulo(db, v, 2, "160104", {{"qtaMod", 1000.0}}), 1, "R4", 1000);
-         operazione(db, modulo(db, v, 2, "160199", {{"qtaMod", 1000.0}}), 1, "R4", 940);
+         operazione(db, modulo(db, v, TipoModulo::DR, "160104", {{"qtaMod", 1000.0}}), 1, "R4", 1000);
+         operazione(db, modulo(db, v, TipoModulo::DR, "160104", {{"qtaMod", 1000.0}}), 1, "R4", 1000);
+         operazione(db, modulo(db, v, TipoModulo::DR, "160199", {{"qtaMod", 1000.0}}), 1, "R4", 940);
      },
      {f('W', ROT + " codice rifiuto: 160199 modulo DR-VEIC n. 3",
         "la quantità conferita nell'anno dev'essere uguale alla somma")},

@@ -4,6 +4,7 @@
 #include "Recordset.h"
 #include "RegistraVerifica.h"
 #include "SystemServices.h"
+#include "TipiModulo.h"
 #include "Verifica.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -62,7 +63,8 @@ protected:
             QStringLiteral("INSERT INTO SezRif (saID, rifCod, qtaProd, qtaCons) VALUES (?, '170101', 5, 5)"),
             {Value(saID)});
         db->vekCnn.execute(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, qtaMod, prvIstat) "
-                                          "VALUES (last_insert_rowid(), 2, 5, 15)"));
+                                          "VALUES (last_insert_rowid(), ?, 5, 15)"),
+                           {Value(valoreTipoMod(TipoModulo::DR))});
     }
     bool saExp(qint32 saID)
     {

@@ -11,10 +11,10 @@ qint32 scheda(CheckDb &db, qint32 sa, Colonne cols, const char *cod = "170101")
     return db.add("SezRif", cols);
 }
 
-qint32 modulo(CheckDb &db, qint32 rif, int tipo, Colonne cols = {})
+qint32 modulo(CheckDb &db, qint32 rif, TipoModulo tipo, Colonne cols = {})
 {
     cols.push_back({"rifID", rif});
-    cols.push_back({"tipoMod", tipo});
+    cols.push_back({"tipoMod", valoreTipoMod(tipo)});
     bool prv = false;
     for (const auto &c : cols)
         prv |= QLatin1String(c.first) == QLatin1String("prvIstat");
@@ -48,38 +48,40 @@ const Caso kCasi[] = {
     {"Sana", [](CheckDb &db, qint32 sa) { db.sezioneSana(sa); }, {}},
     {"TuttoZeroConModuloRT",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {}), 1, {{"qtaMod", 50.0}});
+         modulo(db, scheda(db, sa, {}), TipoModulo::RT, {{"qtaMod", 50.0}});
      },
      {f('E', T, "Dev'essere indicata almeno una tra le attività di origine del rifiuto,")}},
     {"RicevutaEntroIlCinquePerCento",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaTerzi", 1000.0}, {"qtaCons", 1000.0}, {"qtaTras", 1000.0}});
-         modulo(db, r, 1, {{"qtaMod", 1040.0}});
-         modulo(db, r, 2, {{"qtaMod", 1000.0}});
+         modulo(db, r, TipoModulo::RT, {{"qtaMod", 1040.0}});
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 1000.0}});
      },
      {}},
     {"RicevutaOltreIlCinquePerCento",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaTerzi", 1000.0}, {"qtaCons", 1000.0}, {"qtaTras", 1000.0}});
-         modulo(db, r, 1, {{"qtaMod", 1060.0}});
-         modulo(db, r, 2, {{"qtaMod", 1000.0}});
+         modulo(db, r, TipoModulo::RT, {{"qtaMod", 1060.0}});
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 1000.0}});
      },
      {f('E', T, kRicevuta.c_str())}},
     {"RicevutaZeroConModuliRT",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaCons", 100.0}});
-         modulo(db, r, 1, {{"qtaMod", 5.0}});
-         modulo(db, r, 2, {{"qtaMod", 100.0}});
+         modulo(db, r, TipoModulo::RT, {{"qtaMod", 5.0}});
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 100.0}});
      },
      {f('E', T, kRicevuta.c_str())}},
     {"ConsegnataDiversaDaDR",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaCons", 100.0}}), 2, {{"qtaMod", 50.0}});
+         modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaCons", 100.0}}), TipoModulo::DR,
+                {{"qtaMod", 50.0}});
      },
      {f('E', T, "La quantità conferita a terzi per operazioni di recupero o smaltimento,")}},
     {"ProdottaFuoriSenzaRE",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaFuori", 100.0}, {"qtaCons", 100.0}}), 2, {{"qtaMod", 100.0}});
+         modulo(db, scheda(db, sa, {{"qtaFuori", 100.0}, {"qtaCons", 100.0}}), TipoModulo::DR,
+                {{"qtaMod", 100.0}});
      },
      {f('E', T, "La quantità prodotta fuori dall'unità locale dev'essere")}},
     {"GiacenzaSenzaProduzione",
@@ -94,97 +96,99 @@ const Caso kCasi[] = {
      {f('W', T, "La quantità trasportata è DIVERSA DA ZERO e la quantità consegnata a terzi è ZERO.")}},
     {"RecuperoOltreMG",
      [](CheckDb &db, qint32 sa) {
-         const qint32 m =
-             modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), 4, {{"Privati", 7}});
+         const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), TipoModulo::MG,
+                                 {{"Privati", 7}});
          operazione(db, m, 1, "R5", 50);
      },
      {f('W', T, "La quantità complessiva di rifiuto avviata a recupero nell'unità locale,")}},
     {"RecuperoZeroConMG",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 10.0}, {"qtaCons", 10.0}});
-         modulo(db, r, 2, {{"qtaMod", 10.0}});
-         operazione(db, modulo(db, r, 4, {{"Privati", 7}}), 1, "R5", 10);
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 10.0}});
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 7}}), 1, "R5", 10);
      },
      {f('E', T, "La quantità complessiva di rifiuto avviata a recupero nell'unità locale è ZERO,")}},
     {"SmaltimentoOltreMG",
      [](CheckDb &db, qint32 sa) {
-         const qint32 m =
-             modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}), 4, {{"Privati", 9}});
+         const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}),
+                                 TipoModulo::MG, {{"Privati", 9}});
          operazione(db, m, 2, "D13", 50);
      },
      {f('W', T, "La quantità complessiva di rifiuto avviata a smaltimento nell'unità locale,")}},
     {"SmaltimentoZeroConMG",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 10.0}, {"qtaCons", 10.0}});
-         modulo(db, r, 2, {{"qtaMod", 10.0}});
-         operazione(db, modulo(db, r, 4, {{"Privati", 9}}), 2, "D13", 10);
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 10.0}});
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 9}}), 2, "D13", 10);
      },
      {f('E', T, "La quantità complessiva di rifiuto avviata a smaltimento nell'unità locale è ZERO,")}},
     {"OrigineEntroIlCinquePerCento",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaCons", 96.0}}), 2, {{"qtaMod", 96.0}});
+         modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaCons", 96.0}}), TipoModulo::DR,
+                {{"qtaMod", 96.0}});
      },
      {}},
     {"OrigineMaggiore",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaCons", 90.0}}), 2, {{"qtaMod", 90.0}});
+         modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaCons", 90.0}}), TipoModulo::DR,
+                {{"qtaMod", 90.0}});
      },
      {f('W', T, kOrigineMaggiore)}},
     {"ImballaggioConMG",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}, "150101");
-         operazione(db, modulo(db, r, 4, {{"Privati", 7}}), 1, "R3", 100);
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 7}}), 1, "R3", 100);
      },
      {f('W', "Scheda RIF codice: 150101",
         "I soggetti che effettuano attività di gestione di rifiuti di imballaggio")}},
     {"RaeeConMG",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}, "200121");
-         operazione(db, modulo(db, r, 4, {{"Privati", 7}}), 1, "R3", 100);
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 7}}), 1, "R3", 100);
      },
      {f('W', "Scheda RIF codice: 200121",
         "I soggetti che effettuano attività di gestione di rifiuti da apparecchiature")}},
     {"RicevutaSenzaGestioneNeConsegna",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaTerzi", 500.0}}), 1, {{"qtaMod", 500.0}});
+         modulo(db, scheda(db, sa, {{"qtaTerzi", 500.0}}), TipoModulo::RT, {{"qtaMod", 500.0}});
      },
      {f('W', T, kOrigineMaggiore),
       f('E', T, "La quantità ricevuta è > 0, ma non è stata dichiarata nessuna attività di gestione")}},
     {"RicevutaEConsegnataUguali",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaTerzi", 500.0}, {"qtaCons", 500.0}});
-         modulo(db, r, 1, {{"qtaMod", 500.0}});
-         modulo(db, r, 2, {{"qtaMod", 500.0}});
+         modulo(db, r, TipoModulo::RT, {{"qtaMod", 500.0}});
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 500.0}});
      },
      {f('W', T, "Il dichiarante ha comunicato di aver ricevuto e conferito la stessa quantità,")}},
     {"ConsegnataMenoDellaRicevuta",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaTerzi", 500.0}, {"qtaCons", 300.0}});
-         modulo(db, r, 1, {{"qtaMod", 500.0}});
-         modulo(db, r, 2, {{"qtaMod", 300.0}});
+         modulo(db, r, TipoModulo::RT, {{"qtaMod", 500.0}});
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 300.0}});
      },
      {f('W', T, kOrigineMaggiore),
       f('W', T, "La quantità ricevuta è > 0 ed il rifiuto è stato conferito a terzi in quantità inferiore")}},
     {"GestitaUgualeAllaConsegnata",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}, {"qtaCons", 100.0}});
-         modulo(db, r, 2, {{"qtaMod", 100.0}});
-         operazione(db, modulo(db, r, 4, {{"Privati", 7}}), 1, "R5", 100);
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 100.0}});
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 7}}), 1, "R5", 100);
      },
      {f('W', T, kOrigineMinore),
       f('W', T, "La quantità di rifiuto, indicata nella scheda RIF, complessivamente avviata a Recupero e")}},
     {"R13EntroIlCinquePerCentoDellaConsegnata",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}, {"qtaCons", 100.0}});
-         modulo(db, r, 2, {{"qtaMod", 100.0}});
-         operazione(db, modulo(db, r, 4, {{"Privati", 11}}), 1, "R13", 95.1);
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 100.0}});
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 11}}), 1, "R13", 95.1);
      },
      {f('W', T, kOrigineMinore)}},
     {"GiacenzaUgualeInMGENellaScheda",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaGiacRec", 50.0}, {"qtaCons", 50.0}});
-         modulo(db, r, 2, {{"qtaMod", 50.0}});
-         modulo(db, r, 4, {{"Privati", 7}, {"qtaMod", 50.0}});
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 50.0}});
+         modulo(db, r, TipoModulo::MG, {{"Privati", 7}, {"qtaMod", 50.0}});
      },
      {f('W', mg(1), "E' stata indicata una quantità in giacenza del gestore,"), f('W', T, kOrigineMinore),
       f('W', T,
@@ -200,8 +204,8 @@ const Caso kCasi[] = {
     {"PrivatiSenzaProvincia",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaTerzi", 100.0}, {"qtaCons", 100.0}, {"qtaTras", 100.0}});
-         modulo(db, r, 1, {{"qtaMod", 100.0}, {"Privati", -1}, {"prvIstat", 0}});
-         modulo(db, r, 2, {{"qtaMod", 100.0}});
+         modulo(db, r, TipoModulo::RT, {{"qtaMod", 100.0}, {"Privati", -1}, {"prvIstat", 0}});
+         modulo(db, r, TipoModulo::DR, {{"qtaMod", 100.0}});
      },
      {f('E', std::string(T) + " modulo RT n. 1",
         "Nel modulo RT è stato indicato che i rifiuti provengono da Provati,")}},
@@ -209,7 +213,7 @@ const Caso kCasi[] = {
      [](CheckDb &db, qint32 sa) {
          const qint32 r =
              scheda(db, sa, {{"qtaProd", 10.0}, {"umiProd", 2}, {"qtaCons", 10.0}, {"umiCons", 2}});
-         modulo(db, r, 2,
+         modulo(db, r, TipoModulo::DR,
                 {{"qtaMod", 10.0},
                  {"umiMod", 2},
                  {"prvIstat", 0},
@@ -225,7 +229,7 @@ const Caso kCasi[] = {
      [](CheckDb &db, qint32 sa) {
          const qint32 r =
              scheda(db, sa, {{"qtaProd", 10.0}, {"umiProd", 2}, {"qtaCons", 10.0}, {"umiCons", 2}});
-         modulo(db, r, 2,
+         modulo(db, r, TipoModulo::DR,
                 {{"qtaMod", 10.0},
                  {"umiMod", 2},
                  {"prvIstat", 0},
@@ -240,39 +244,42 @@ const Caso kCasi[] = {
         "La quantità conferita all'estero nell'anno dev'essere uguale alla somma")}},
     {"DiscaricaConTipologiaDiscarica",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), 4,
+         modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), TipoModulo::MG,
                 {{"Privati", 1}, {"qtaDep", 10.0}});
      },
      {f('E', "Scheda SA-AUT", kA7)}},
     {"DiscaricaConAltraTipologia",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), 4,
+         modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), TipoModulo::MG,
                 {{"Privati", 10}, {"qtaDep", 10.0}});
      },
      {f('W', mg(1), "E' stata indicata un'attività di deposito in discarica, ma è stata scelta"),
       f('E', "Scheda SA-AUT", kA7)}},
     {"DiscaricaSenzaTipologia",
      [](CheckDb &db, qint32 sa) {
-         modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), 4, {{"qtaDep", 10.0}});
+         modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), TipoModulo::MG,
+                {{"qtaDep", 10.0}});
      },
      {f('W', mg(1), "E' stata indicata un'attività di deposito in discarica, ma è stata scelta"),
       f('E', "Scheda SA-AUT", kA7)}},
     {"D10SenzaInceneritore",
      [](CheckDb &db, qint32 sa) {
-         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), 4), 2, "D10", 10);
+         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), TipoModulo::MG),
+                    2, "D10", 10);
      },
      {f('W', mg(1), "E' stata indicata un'attività D10 oppure R1, ma è stata scelta una tipologia"),
       f('W', "Scheda SA-AUT",
         "Non è stata indicata la capacità autorizzata di incenerimento / coincenerimento")}},
     {"D9SenzaTrattamento",
      [](CheckDb &db, qint32 sa) {
-         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), 4), 2, "D9", 10);
+         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 10.0}, {"qtaSmalt", 10.0}}), TipoModulo::MG),
+                    2, "D9", 10);
      },
      {f('W', mg(1),
         "E' stata indicata un'attività D8 oppure D9 oppure D14, ma è stata scelta una tipologia")}},
     {"R5eR13SenzaTipologia",
      [](CheckDb &db, qint32 sa) {
-         const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), 4);
+         const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), TipoModulo::MG);
          operazione(db, m, 1, "R5", 50);
          operazione(db, m, 1, "R13", 50);
      },
@@ -281,33 +288,35 @@ const Caso kCasi[] = {
     {"SoloR10ConTipologia",
      [](CheckDb &db, qint32 sa) {
          operazione(db,
-                    modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), 4, {{"Privati", 7}}),
+                    modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), TipoModulo::MG,
+                           {{"Privati", 7}}),
                     1, "R10", 100);
      },
      {f('W', mg(1),
         "E' stata indicata come unica attività R10 ed è presente la tipologia impianto nel modulo MG.")}},
     {"SoloR10SenzaTipologia",
      [](CheckDb &db, qint32 sa) {
-         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), 4), 1, "R10",
-                    100);
+         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), TipoModulo::MG),
+                    1, "R10", 100);
      },
      {}},
     {"SenzaTipologia",
      [](CheckDb &db, qint32 sa) {
-         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}), 4), 2, "D1",
-                    100);
+         operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}), TipoModulo::MG),
+                    2, "D1", 100);
      },
      {f('W', mg(1), "Nella scheda MG non è stata valorizzata la tipologia impianto.")}},
     {"GiacenzeMGUguali",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 20.0}, {"qtaRec", 10.0}});
-         operazione(db, modulo(db, r, 4, {{"Privati", 7}, {"qtaMod", 5.0}, {"qtaSmalt", 5.0}}), 1, "R5", 10);
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 7}, {"qtaMod", 5.0}, {"qtaSmalt", 5.0}}),
+                    1, "R5", 10);
      },
      {f('W', mg(1), "Nella scheda MG è stata indicata una quantità in giacenza da avviare a recupero")}},
     {"D15UgualeAgliAltriD",
      [](CheckDb &db, qint32 sa) {
-         const qint32 m =
-             modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}), 4, {{"Privati", 10}});
+         const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}),
+                                 TipoModulo::MG, {{"Privati", 10}});
          operazione(db, m, 2, "D15", 50);
          operazione(db, m, 2, "D1", 50);
      },
@@ -315,37 +324,39 @@ const Caso kCasi[] = {
     {"SoloR13ConTipologiaDeposito",
      [](CheckDb &db, qint32 sa) {
          operazione(db,
-                    modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), 4, {{"Privati", 10}}),
+                    modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), TipoModulo::MG,
+                           {{"Privati", 10}}),
                     1, "R13", 100);
      },
      {f('W', mg(1), "E' stata indicata un'attività R13, ma è stata scelta una tipologia di impianto")}},
     {"SoloR13ConTipologiaRiserva",
      [](CheckDb &db, qint32 sa) {
          operazione(db,
-                    modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), 4, {{"Privati", 11}}),
+                    modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), TipoModulo::MG,
+                           {{"Privati", 11}}),
                     1, "R13", 100);
      },
      {}},
     {"DueMGConLaStessaTipologia",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}});
-         operazione(db, modulo(db, r, 4, {{"Privati", 7}}), 1, "R5", 50);
-         operazione(db, modulo(db, r, 4, {{"Privati", 7}}), 1, "R5", 50);
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 7}}), 1, "R5", 50);
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 7}}), 1, "R5", 50);
      },
      {f('W', T, "Sono state compilate più schede MG con la stessa tipologia impianto.")}},
     {"TipologiaFuoriScala",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}});
-         operazione(db, modulo(db, r, 4, {{"Privati", 25}}), 1, "R5", 50);
-         operazione(db, modulo(db, r, 4, {{"Privati", 25}}), 1, "R5", 50);
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 25}}), 1, "R5", 50);
+         operazione(db, modulo(db, r, TipoModulo::MG, {{"Privati", 25}}), 1, "R5", 50);
      },
      {f('W', mg(1), "E' stata indicata un'attività da R2 a R9, ma è stata scelta una tipologia di impianto"),
       f('W', mg(2),
         "E' stata indicata un'attività da R2 a R9, ma è stata scelta una tipologia di impianto")}},
     {"R1AZeroNonContaComeAttivita",
      [](CheckDb &db, qint32 sa) {
-         const qint32 m =
-             modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), 4, {{"Privati", 7}});
+         const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaRec", 100.0}}), TipoModulo::MG,
+                                 {{"Privati", 7}});
          operazione(db, m, 1, "R1", 0);
          operazione(db, m, 1, "R5", 100);
      },
@@ -368,8 +379,8 @@ TEST(WasteChecks, ComparisonLinePrintsKilogramsOrTonnes)
         CheckDb db;
         const qint32 r =
             scheda(db, db.dichiarazione(), {{"qtaTerzi", 1000.0}, {"qtaCons", 1000.0}, {"qtaTras", 1000.0}});
-        modulo(db, r, 1, {{"qtaMod", c.rt}});
-        modulo(db, r, 2, {{"qtaMod", 1000.0}});
+        modulo(db, r, TipoModulo::RT, {{"qtaMod", c.rt}});
+        modulo(db, r, TipoModulo::DR, {{"qtaMod", 1000.0}});
         const QVector<Finding> trov = trovati(db);
         ASSERT_EQ(trov.size(), 1);
         EXPECT_EQ(trov[0].righe.value(2), QString::fromUtf8(c.linea));

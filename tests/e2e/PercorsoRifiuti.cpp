@@ -279,7 +279,7 @@ void Percorso::moduliUO_UD()
     // the unit of origin: a firm of the registry, prefilled
     auto *m = apriFiglio<UO_UD>(c->slb(6));
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->tipoMod(), 1);
+    EXPECT_EQ(m->tipoMod(), TipoModuloInt::UO);
     EXPECT_TRUE(digita(m->slt(0), kFornitore));
     EXPECT_TRUE(m->dittaInRubrica);
     EXPECT_EQ(m->slt(3)->Text(), QStringLiteral("VIA DEL PORTO"));
@@ -293,7 +293,7 @@ void Percorso::moduliUO_UD()
     // the units of destination: one in Italy, one abroad
     m = apriFiglio<UO_UD>(c->slb(7));
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->tipoMod(), 2);
+    EXPECT_EQ(m->tipoMod(), TipoModuloInt::UD);
     EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
     EXPECT_TRUE(m->dittaInRubrica);
     EXPECT_TRUE(digita(m->slt(6), QStringLiteral("500")));

@@ -9,6 +9,7 @@
 #include "listRegCE.h"
 #include "slxText.h"
 #include "tbButton.h"
+#include "TipiModulo.h"
 
 #include <memory>
 
@@ -339,14 +340,14 @@ protected:
     // Three modules of one card: a firm, the private producers of a municipality, a firm without name.
     std::unique_ptr<Recordset> modules()
     {
-        const char *const rows[] = {"(1, 10, 1, '01234567897', 'ACQUA D''ORO SRL', 0)",
-                                    "(2, 10, 1, NULL, 'MILANO', -1)",
-                                    "(3, 10, 1, 'RSSMRA80A01H501U', NULL, 0)"};
+        const char *const rows[] = {"(1, 10, %1, '01234567897', 'ACQUA D''ORO SRL', 0)",
+                                    "(2, 10, %1, NULL, 'MILANO', -1)",
+                                    "(3, 10, %1, 'RSSMRA80A01H501U', NULL, 0)"};
         for (const char *r : rows)
             EXPECT_TRUE(db->Execute(
                 QStringLiteral(
                     "INSERT INTO ModRif (mrID, rifID, tipoMod, CodFisc, RagSoc, Privati) VALUES ") +
-                QString::fromLatin1(r)));
+                QString::fromLatin1(r).arg(sqlTipoMod(TipoModulo::RT))));
         auto rs = db->vekRs(QStringLiteral("SELECT * FROM ModRif WHERE rifID = 10 ORDER BY mrID"),
                             Recordset::LockType::Optimistic);
         rs->moveNext(); // the second module is shown

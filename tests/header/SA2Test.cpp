@@ -8,6 +8,7 @@
 #include "slxButton.h"
 #include "slxLabel.h"
 #include "vekClass.h"
+#include "TipiModulo.h"
 
 #include <QFont>
 
@@ -84,41 +85,42 @@ protected:
     {
         sql(QStringLiteral(
             "UPDATE SezAnag SET emasNumb = 123 WHERE saID = 12")); // SA-AUT: the EMAS number alone
-        // waste: the RT modules of two cards add up to 1,234; kinds outside 1 to 5 are not modules
+        // waste: the RT modules of two cards add up to 1,234; values that name no kind are not modules
         const qint64 rif1 = card(QStringLiteral("SezRif"), QStringLiteral("saID"), {12});
         const qint64 rif2 = card(QStringLiteral("SezRif"), QStringLiteral("saID"), {12});
-        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, 1, 2);
-        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, 2, 1);
-        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, 5, 1);
-        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif2, 1, 1232);
-        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif2, 4, 1);
+        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, TipoModulo::RT, 2);
+        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, TipoModulo::DR, 1);
+        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif1, TipoModulo::RE, 1);
+        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif2, TipoModulo::RT, 1232);
+        modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif2, TipoModulo::MG, 1);
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif2, 0, 3);
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"), rif2, 9, 3);
         // another declaration's cards are not counted
         modules(QStringLiteral("ModRif"), QStringLiteral("rifID"),
-                card(QStringLiteral("SezRif"), QStringLiteral("saID"), {10}), 1, 5);
+                card(QStringLiteral("SezRif"), QStringLiteral("saID"), {10}), TipoModulo::RT, 5);
         // intermediation
         const qint64 int1 = card(QStringLiteral("SezInt"), QStringLiteral("saID"), {12});
-        modules(QStringLiteral("ModInt"), QStringLiteral("intID"), int1, 1, 1);
-        modules(QStringLiteral("ModInt"), QStringLiteral("intID"), int1, 2, 2);
+        modules(QStringLiteral("ModInt"), QStringLiteral("intID"), int1, TipoModuloInt::UO, 1);
+        modules(QStringLiteral("ModInt"), QStringLiteral("intID"), int1, TipoModuloInt::UD, 2);
         // vehicles: AUT and FRA; a row of an unknown kind sorts first and must not hide them
         const qint64 stray = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {12, 0});
-        modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), stray, 1, 4);
+        modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), stray, TipoModulo::RT, 4);
         const qint64 aut = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {12, 1});
-        modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), aut, 1, 1);
+        modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), aut, TipoModulo::RT, 1);
         const qint64 fra = card(QStringLiteral("SezVfu"), QStringLiteral("saID, vfuTipo"), {12, 3});
-        modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), fra, 4, 2);
+        modules(QStringLiteral("ModVfu"), QStringLiteral("vfuID"), fra, TipoModulo::MG, 2);
         // packaging
         const qint64 imb = card(QStringLiteral("SezImb"), QStringLiteral("saID"), {12});
-        modules(QStringLiteral("ModImb"), QStringLiteral("siID"), imb, 3, 3);
+        modules(QStringLiteral("ModImb"), QStringLiteral("siID"), imb, TipoModulo::TE, 3);
         // electrical equipment: two categories of treatment add up, one collection centre
         for (int category : {1, 2})
             modules(
                 QStringLiteral("ModRaee"), QStringLiteral("srID"),
-                card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {12, 1, category}), 1,
-                1);
+                card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {12, 1, category}),
+                TipoModulo::RT, 1);
         modules(QStringLiteral("ModRaee"), QStringLiteral("srID"),
-                card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {12, 2, 4}), 2, 1);
+                card(QStringLiteral("SezRaee"), QStringLiteral("saID, srTipo, srRAEE"), {12, 2, 4}),
+                TipoModulo::DR, 1);
     }
     // The rows expected with these counts by row number (1-based); every other count is 0.
     static QStringList expected(const QHash<int, QString> &counts)
@@ -140,7 +142,16 @@ protected:
         return column(QStringLiteral("SELECT last_insert_rowid()")).first().toLongLong();
     }
     // `count` module rows of a kind under a card.
-    static void modules(const QString &table, const QString &parent, qint64 id, int kind, int count)
+    static void modules(const QString &table, const QString &parent, qint64 id, TipoModulo kind, int count)
+    {
+        modules(table, parent, id, valoreTipoMod(kind), count);
+    }
+    static void modules(const QString &table, const QString &parent, qint64 id, TipoModuloInt kind, int count)
+    {
+        modules(table, parent, id, valoreTipoMod(kind), count);
+    }
+    // The same with a stored value that names no kind.
+    static void modules(const QString &table, const QString &parent, qint64 id, qint32 kind, int count)
     {
         sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                            "INSERT INTO %1 (%2, tipoMod) SELECT ?, ? FROM n")

@@ -3,6 +3,7 @@
 #include "Recordset.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "TipiModulo.h"
 
 #include <QFile>
 #include <QProcess>
@@ -111,7 +112,9 @@ TEST_F(DataLayerTest, DeletingDeclarationCascadesToOperationRows)
     const qint32 sa = newDeclaration(QStringLiteral("X"));
     m_cnn.execute(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (?, '150101')"), {Value(sa)});
     const qint64 rif = count(QStringLiteral("SELECT max(rifID) FROM SezRif"));
-    m_cnn.execute(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, 4)"), {Value(rif)});
+    m_cnn.execute(
+        QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, %1)").arg(sqlTipoMod(TipoModulo::MG)),
+        {Value(rif)});
     const qint64 mr = count(QStringLiteral("SELECT max(mrID) FROM ModRif"));
     m_cnn.execute(
         QStringLiteral("INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (?, 1, 'R13', 5, 1)"),

@@ -134,7 +134,7 @@ TEST_F(CardsTest, MATQuantitiesKeepThreeDecimalsWithoutGrouping)
 class MaterialsTableTest : public PrintTest
 {
 protected:
-    void draw(qint32 kind, qint32 &counter, float &ruleY)
+    void draw(MaterialiSezione sezione, qint32 &counter, float &ruleY)
     {
         m_words = unaPagina([&] {
             ps().rigaBase = 20.0f;
@@ -142,7 +142,7 @@ protected:
             quantities[4 + 1] = QStringLiteral("1.000,000");
             units[4 + 1] = QStringLiteral(" Kg");
             printMateriali(ps(), counter, ruleY, ps().rigaBase, 0.4f, 22.0f, quantities, units, 4, 9.8f,
-                           10.3f, kind);
+                           10.3f, sezione);
         });
     }
     QList<Word> m_words;
@@ -152,7 +152,7 @@ TEST_F(MaterialsTableTest, PackagingTableRowsAndRules)
 {
     qint32 counter = 10;
     float ruleY = 0.0f;
-    draw(2, counter, ruleY);
+    draw(MaterialiSezione::Imballaggi, counter, ruleY);
     EXPECT_EQ(counter, 11);
     EXPECT_NEAR(ruleY, 12.7f, 1e-4);
     expectY(m_words, QStringLiteral("MATERIALI"), 15.6);
@@ -166,11 +166,11 @@ TEST_F(MaterialsTableTest, VehicleListAndUnknownKind)
 {
     qint32 counter = 0;
     float ruleY = 0.0f;
-    draw(1, counter, ruleY);
+    draw(MaterialiSezione::Veicoli, counter, ruleY);
     expectAt(m_words, QStringLiteral("Tessile"), 1.6, 20.0 - 8 * 0.4);
     expectAt(m_words, QStringLiteral("Altro"), 1.6, 20.0 - 9 * 0.4);
     counter = 3;
-    draw(4, counter, ruleY);
+    draw(static_cast<MaterialiSezione>(4), counter, ruleY);
     EXPECT_EQ(counter, 3);
     EXPECT_TRUE(m_words.isEmpty());
 }

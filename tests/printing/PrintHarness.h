@@ -3,6 +3,7 @@
 #include "DbFixture.h"
 #include "PrintDriver.h"
 #include "PrintState.h"
+#include "TipiModulo.h"
 #include "AvvioStampa.h"
 #include "clsPDFCreator.h"
 #include "SystemServices.h"

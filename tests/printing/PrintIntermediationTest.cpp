@@ -18,12 +18,12 @@ protected:
         if (!extra.isEmpty())
             sql(QStringLiteral("UPDATE SezInt SET %1 WHERE intID = %2").arg(extra).arg(intID));
     }
-    void unita(int intID, int tipoMod, const QString &name, const QString &extra = QString())
+    void unita(int intID, TipoModuloInt tipo, const QString &name, const QString &extra = QString())
     {
         sql(QStringLiteral(
                 "INSERT INTO ModInt (intID, tipoMod, CodFisc, RagSoc) VALUES (%1, %2, 'CF%3', '%3')")
                 .arg(intID)
-                .arg(tipoMod)
+                .arg(valoreTipoMod(tipo))
                 .arg(name));
         if (!extra.isEmpty())
             sql(QStringLiteral("UPDATE ModInt SET %1 WHERE miID = last_insert_rowid()").arg(extra));
@@ -50,12 +50,13 @@ TEST_F(IntermediationTest, CardsWithTheirCountsFollowedByTheirUnits)
     carta(3, QStringLiteral("160214"));
     carta(5, QStringLiteral("200301"), QStringLiteral("intQta = 0, intUmi = 3"));
     for (int i = 1; i <= 5; ++i)
-        unita(3, 1, QStringLiteral("ORIGINE%1").arg(i));
-    unita(3, 2, QStringLiteral("DESTINO"),
+        unita(3, TipoModuloInt::UO, QStringLiteral("ORIGINE%1").arg(i));
+    unita(3, TipoModuloInt::UD, QStringLiteral("DESTINO"),
           QStringLiteral(
               "prvIstat = 15, comIstat = 146, Via = 'VIA ROMA', Civico = '4', qtaMod = 2, umiMod = 1"));
-    unita(3, 2, QStringLiteral("ESTERO"), QStringLiteral("nazID = 276, qtaMod = 0, umiMod = 2"));
-    unita(7, 1, QStringLiteral("SOLO"), QStringLiteral("prvIstat = 15, comIstat = 2"));
+    unita(3, TipoModuloInt::UD, QStringLiteral("ESTERO"),
+          QStringLiteral("nazID = 276, qtaMod = 0, umiMod = 2"));
+    unita(7, TipoModuloInt::UO, QStringLiteral("SOLO"), QStringLiteral("prvIstat = 15, comIstat = 2"));
     sql(QStringLiteral("UPDATE Comuni SET ComCap = NULL WHERE prvIstat = 15 AND comIstat = 2"));
     const QString path = printAndCheck();
     // Card 3 (0001), its two UO pages and one UD page; card 7 (0002) and its UO page; card 5 (0003).
@@ -96,7 +97,7 @@ TEST_F(IntermediationTest, CardsWithTheirCountsFollowedByTheirUnits)
 TEST_F(IntermediationTest, ModuleKindOutsideUOAndUDIsNotCountedOnTheCard)
 {
     carta(1, QStringLiteral("160214"));
-    unita(1, 0, QStringLiteral("NESSUNO"));
+    unita(1, static_cast<TipoModuloInt>(0), QStringLiteral("NESSUNO"));
     const QString path = printAndCheck();
     ASSERT_EQ(pageCount(path), 1);
     const QList<Word> w = words(path);

@@ -101,7 +101,7 @@ TEST_F(RiepilogoTest, TheSummaryWindowPrintsItsLines)
 {
     dichiarazione();
     sql(QStringLiteral("INSERT INTO SezRif (rifID, saID, rifCod) VALUES (1, 1, '150101')"));
-    sql(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (1, 1)"));
+    sql(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (1, %1)").arg(sqlTipoMod(TipoModulo::RT)));
     vek->Sa1ID = 1;
     vek->CodiceFiscale = QStringLiteral("01234567897");
     registraStampe();

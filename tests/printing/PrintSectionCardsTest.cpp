@@ -10,7 +10,7 @@ TEST_F(SectionCardsTest, DeclarationWithoutACardOfTheKindPrintsNothingForIt)
 {
     // Modules are reached only through their card: a card of another kind prints neither.
     veicoli(1, 2);
-    modulo("ModVfu", 1, 1, 1, QStringLiteral("160117"));
+    modulo("ModVfu", 1, 1, TipoModulo::RT, QStringLiteral("160117"));
     const QString path = stampa(QStringLiteral("00000101111"));
     expectQpdfClean(path);
     EXPECT_EQ(pageCount(path), 0);
@@ -23,8 +23,8 @@ TEST_F(SectionCardsTest, AUTQuantitiesStandBesideTheirCodesAndTheSecondPageHasNo
     // Listed as a produced code only: a received row of it has no line.
     rifiuto("RecVfu", 1, 1, QStringLiteral("160103"), 77, 1);
     rifiuto("RecVfu", 1, 2, QStringLiteral("130208"), 3, 2);
-    modulo("ModVfu", 1, 1, 2, QStringLiteral("160103"));
-    modulo("ModVfu", 2, 1, 2, QStringLiteral("160103"));
+    modulo("ModVfu", 1, 1, TipoModulo::DR, QStringLiteral("160103"));
+    modulo("ModVfu", 2, 1, TipoModulo::DR, QStringLiteral("160103"));
     const QString path = stampa(QStringLiteral("00000100000"));
     expectQpdfClean(path);
     ASSERT_EQ(pageCount(path), 4);
@@ -111,8 +111,8 @@ TEST_F(SectionCardsTest, WEEECardsOnePerCategoryAndExtraRowsInTheGroupOfTheirPos
     // A household code stored as professional: an extra row of the professional group.
     rifiuto("RecRaee", 1, 2, QStringLiteral("200121"), 6, 1);
     rifiuto("RecRaee", 1, 3, QStringLiteral("170101"), 7, 2);
-    modulo("ModRaee", 1, 1, 1, QStringLiteral("200121"));
-    modulo("ModRaee", 2, 2, 1, QStringLiteral("200121"));
+    modulo("ModRaee", 1, 1, TipoModulo::RT, QStringLiteral("200121"));
+    modulo("ModRaee", 2, 2, TipoModulo::RT, QStringLiteral("200121"));
     raee(3, 2, 1);
     const QString path = stampa(QStringLiteral("00000000011"));
     expectQpdfClean(path);

@@ -9,9 +9,10 @@ using SectionModulesTest = SectionsTest;
 TEST_F(SectionModulesTest, RTModulesInCodePrivateAndKeyOrderNumberedPerCard)
 {
     veicoli(1, 3);
-    modulo("ModVfu", 3, 1, 1, QStringLiteral("160117"), QStringLiteral("CodFisc = 'TERZO'"));
-    modulo("ModVfu", 2, 1, 1, QStringLiteral("160106"), QStringLiteral("CodFisc = 'SECONDO', Privati = -1"));
-    modulo("ModVfu", 1, 1, 1, QStringLiteral("160106"),
+    modulo("ModVfu", 3, 1, TipoModulo::RT, QStringLiteral("160117"), QStringLiteral("CodFisc = 'TERZO'"));
+    modulo("ModVfu", 2, 1, TipoModulo::RT, QStringLiteral("160106"),
+           QStringLiteral("CodFisc = 'SECONDO', Privati = -1"));
+    modulo("ModVfu", 1, 1, TipoModulo::RT, QStringLiteral("160106"),
            QStringLiteral("CodFisc = 'PRIMO', prvIstat = 0, comIstat = 0, nazID = 250, RegCE = 'B1010', "
                           "qtaMod = 0, umiMod = 1"));
     imballaggi(1);
@@ -22,7 +23,7 @@ TEST_F(SectionModulesTest, RTModulesInCodePrivateAndKeyOrderNumberedPerCard)
         const char *extra;
     } marks[] = {{1, "[X]", "["}, {2, "[", "[X]"}, {5, "[", "["}};
     for (int i = 0; i < 3; ++i)
-        modulo("ModImb", 10 + i, 1, 1, QStringLiteral("15010%1").arg(i + 1),
+        modulo("ModImb", 10 + i, 1, TipoModulo::RT, QStringLiteral("15010%1").arg(i + 1),
                QStringLiteral("mbFlag = %1").arg(marks[i].flag));
     const QString path = stampa(QStringLiteral("00000001100"));
     expectQpdfClean(path);
@@ -57,10 +58,11 @@ TEST_F(SectionModulesTest, TEPagesHoldOneCodeAndSevenOrNineCarriers)
     raee(1, 2, 4);
     for (int i = 1; i <= 9; ++i) {
         const QString name = QStringLiteral("'VETTORE %1'").arg(QChar(u'A' + (9 - i)));
-        modulo("ModVfu", i, 1, 3, QStringLiteral("160104"), QStringLiteral("RagSoc = ") + name);
-        modulo("ModRaee", i, 1, 3, QStringLiteral("200121"), QStringLiteral("RagSoc = ") + name);
+        modulo("ModVfu", i, 1, TipoModulo::TE, QStringLiteral("160104"), QStringLiteral("RagSoc = ") + name);
+        modulo("ModRaee", i, 1, TipoModulo::TE, QStringLiteral("200121"), QStringLiteral("RagSoc = ") + name);
     }
-    modulo("ModVfu", 10, 1, 3, QStringLiteral("160106"), QStringLiteral("qtaMod = 0, umiMod = 2"));
+    modulo("ModVfu", 10, 1, TipoModulo::TE, QStringLiteral("160106"),
+           QStringLiteral("qtaMod = 0, umiMod = 2"));
     const QString path = stampa(QStringLiteral("00000100001"));
     expectQpdfClean(path);
     const QList<Word> w = words(path);
@@ -90,7 +92,8 @@ TEST_F(SectionModulesTest, TEPagesHoldOneCodeAndSevenOrNineCarriers)
 TEST_F(SectionModulesTest, DRQuantitiesOnTheLinesOfTheirCodesAndUnknownCodesLeftOut)
 {
     veicoli(1, 2);
-    modulo("ModVfu", 1, 1, 2, QStringLiteral("160117"), QStringLiteral("qtaMod = 3, umiMod = 2"));
+    modulo("ModVfu", 1, 1, TipoModulo::DR, QStringLiteral("160117"),
+           QStringLiteral("qtaMod = 3, umiMod = 2"));
     operazione("RecModVfu", 1, 1, QStringLiteral("R1"), 1234.5, 1);
     operazione("RecModVfu", 1, 2, QStringLiteral("D15"), 7, 2);
     // A list row beyond the room of its list is left out of the table.
@@ -99,10 +102,10 @@ TEST_F(SectionModulesTest, DRQuantitiesOnTheLinesOfTheirCodesAndUnknownCodesLeft
     // A code outside the list, and a disposal code stored as a recovery: no line of the table.
     operazione("RecModVfu", 1, 1, QStringLiteral("R99"), 11, 1);
     operazione("RecModVfu", 1, 1, QStringLiteral("D1"), 12, 1);
-    modulo("ModVfu", 2, 1, 2, QStringLiteral("160117"));
+    modulo("ModVfu", 2, 1, TipoModulo::DR, QStringLiteral("160117"));
     imballaggi(1);
-    modulo("ModImb", 1, 1, 2, QStringLiteral("150104"), QStringLiteral("mbFlag = 1"));
-    modulo("ModImb", 2, 1, 2, QStringLiteral("150101"));
+    modulo("ModImb", 1, 1, TipoModulo::DR, QStringLiteral("150104"), QStringLiteral("mbFlag = 1"));
+    modulo("ModImb", 2, 1, TipoModulo::DR, QStringLiteral("150101"));
     const QString path = stampa(QStringLiteral("00000010100"));
     expectQpdfClean(path);
     const QList<Word> w = words(path);
@@ -131,13 +134,17 @@ TEST_F(SectionModulesTest, MGModulesInCodeOrderEachOnItsOwnPages)
 {
     veicoli(1, 1);
     veicoli(2, 2);
-    modulo("ModVfu", 1, 1, 4, QStringLiteral("160122"), QStringLiteral("qtaMod = 1, umiMod = 1"));
-    modulo("ModVfu", 2, 1, 4, QStringLiteral("160104"), QStringLiteral("qtaMod = 2, umiMod = 1"));
+    modulo("ModVfu", 1, 1, TipoModulo::MG, QStringLiteral("160122"),
+           QStringLiteral("qtaMod = 1, umiMod = 1"));
+    modulo("ModVfu", 2, 1, TipoModulo::MG, QStringLiteral("160104"),
+           QStringLiteral("qtaMod = 2, umiMod = 1"));
     // A second module of one code (the forms make none) prints on its own, not merged.
-    modulo("ModVfu", 3, 1, 4, QStringLiteral("160104"), QStringLiteral("qtaMod = 3, umiMod = 1"));
+    modulo("ModVfu", 3, 1, TipoModulo::MG, QStringLiteral("160104"),
+           QStringLiteral("qtaMod = 3, umiMod = 1"));
     operazione("RecModVfu", 3, 1, QStringLiteral("R13"), 4, 1);
     // ROT's module: only on ROT's pages.
-    modulo("ModVfu", 4, 2, 4, QStringLiteral("160106"), QStringLiteral("qtaMod = 5, umiMod = 1"));
+    modulo("ModVfu", 4, 2, TipoModulo::MG, QStringLiteral("160106"),
+           QStringLiteral("qtaMod = 5, umiMod = 1"));
     const QString path = stampa(QStringLiteral("00000110000"));
     expectQpdfClean(path);
     const QList<Word> w = words(path);
@@ -166,7 +173,7 @@ TEST_F(SectionModulesTest, MGModulesInCodeOrderEachOnItsOwnPages)
 TEST_F(SectionModulesTest, ADatabaseErrorInASectionPrintIsReportedAndLeavesNoFile)
 {
     veicoli(1, 1);
-    modulo("ModVfu", 1, 1, 2, QStringLiteral("160104"));
+    modulo("ModVfu", 1, 1, TipoModulo::DR, QStringLiteral("160104"));
     sql(QStringLiteral("DROP TABLE RecModVfu"));
     m_boxes.answer(answer::Ok);
     EXPECT_TRUE(stampa(QStringLiteral("10000100000")).isEmpty());

@@ -22,16 +22,17 @@ protected:
         rifiuto("RecVfu", 1, 1, QStringLiteral("160104"), 100, 1);
         rifiuto("RecVfu", 1, 2, QStringLiteral("160103"), 5, 2);
         rifiuto("RecVfu", 1, 2, QStringLiteral("130208"), 3, 1);
-        modulo("ModVfu", 1, 1, 1, QStringLiteral("160104"),
+        modulo("ModVfu", 1, 1, TipoModulo::RT, QStringLiteral("160104"),
                QStringLiteral(
                    "CodFisc = 'RTVFU00001', RagSoc = 'DEMOLIZIONI NORD', prvIstat = 15, comIstat = 146, "
                    "Via = 'VIA PO', Civico = '3', CAP = '20100', qtaMod = 100, umiMod = 1"));
-        modulo("ModVfu", 2, 1, 2, QStringLiteral("160103"),
+        modulo("ModVfu", 2, 1, TipoModulo::DR, QStringLiteral("160103"),
                QStringLiteral("CodFisc = 'DRVFU00001', RagSoc = 'GOMME SPA', qtaMod = 5, umiMod = 2"));
         operazione("RecModVfu", 2, 1, QStringLiteral("R4"), 1234.5, 1);
-        modulo("ModVfu", 3, 1, 3, QStringLiteral("160103"),
+        modulo("ModVfu", 3, 1, TipoModulo::TE, QStringLiteral("160103"),
                QStringLiteral("CodFisc = 'TEVFU00001', RagSoc = 'TRASPORTI SUD', qtaMod = 5, umiMod = 2"));
-        modulo("ModVfu", 4, 1, 4, QStringLiteral("160104"), QStringLiteral("qtaMod = 1, umiMod = 1"));
+        modulo("ModVfu", 4, 1, TipoModulo::MG, QStringLiteral("160104"),
+               QStringLiteral("qtaMod = 1, umiMod = 1"));
         operazione("RecModVfu", 4, 1, QStringLiteral("R13"), 4, 1);
         veicoli(2, 2, QStringLiteral("qtaGiac = 8, umiGiac = 2"));
         rifiuto("RecVfu", 2, 1, QStringLiteral("160117"), 40, 2);
@@ -42,20 +43,24 @@ protected:
                           "qtaAll = 3, umiAll = 2, qtaTerzi = 4, umiTerzi = 1, msQta07 = 6, msUmi07 = 1"));
         rifiuto("RecImb", 1, 1, QStringLiteral("150101"), 11, 1);
         rifiuto("RecImb", 1, 3, QStringLiteral("150104"), 99, 1);
-        modulo("ModImb", 1, 1, 1, QStringLiteral("150101"),
+        modulo("ModImb", 1, 1, TipoModulo::RT, QStringLiteral("150101"),
                QStringLiteral("mbFlag = 1, CodFisc = 'RTIMB00001'"));
-        modulo("ModImb", 2, 1, 2, QStringLiteral("150104"),
+        modulo("ModImb", 2, 1, TipoModulo::DR, QStringLiteral("150104"),
                QStringLiteral("mbFlag = 1, CodFisc = 'DRIMB00001'"));
-        modulo("ModImb", 3, 1, 3, QStringLiteral("150101"), QStringLiteral("CodFisc = 'TEIMB00001'"));
-        modulo("ModImb", 4, 1, 4, QStringLiteral("150101"));
+        modulo("ModImb", 3, 1, TipoModulo::TE, QStringLiteral("150101"),
+               QStringLiteral("CodFisc = 'TEIMB00001'"));
+        modulo("ModImb", 4, 1, TipoModulo::MG, QStringLiteral("150101"));
 
         raee(1, 1, 1, QStringLiteral("srStima = -1, srQta = 2, srUmi = 2, qtaAppInt = 1.5, umiAppInt = 2"));
         rifiuto("RecRaee", 1, 1, QStringLiteral("200121"), 6, 1);
         rifiuto("RecRaee", 1, 3, QStringLiteral("191212"), 7, 2);
-        modulo("ModRaee", 1, 1, 1, QStringLiteral("200121"), QStringLiteral("CodFisc = 'RTRAEE0001'"));
-        modulo("ModRaee", 2, 1, 2, QStringLiteral("191212"), QStringLiteral("CodFisc = 'DRRAEE0001'"));
-        modulo("ModRaee", 3, 1, 3, QStringLiteral("191212"), QStringLiteral("CodFisc = 'TERAEE0001'"));
-        modulo("ModRaee", 4, 1, 4, QStringLiteral("200121"));
+        modulo("ModRaee", 1, 1, TipoModulo::RT, QStringLiteral("200121"),
+               QStringLiteral("CodFisc = 'RTRAEE0001'"));
+        modulo("ModRaee", 2, 1, TipoModulo::DR, QStringLiteral("191212"),
+               QStringLiteral("CodFisc = 'DRRAEE0001'"));
+        modulo("ModRaee", 3, 1, TipoModulo::TE, QStringLiteral("191212"),
+               QStringLiteral("CodFisc = 'TERAEE0001'"));
+        modulo("ModRaee", 4, 1, TipoModulo::MG, QStringLiteral("200121"));
         raee(2, 2, 3, QStringLiteral("srQta = 9, srUmi = 1"));
         rifiuto("RecRaee", 2, 1, QStringLiteral("200123"), 8, 1);
     }

@@ -21,12 +21,12 @@ protected:
         if (!extra.isEmpty())
             sql(QStringLiteral("UPDATE SezRif SET %1 WHERE rifID = %2").arg(extra).arg(rifID));
     }
-    void modulo(int mrID, int rifID, int tipoMod, const QString &extra = QString())
+    void modulo(int mrID, int rifID, TipoModulo tipo, const QString &extra = QString())
     {
         sql(QStringLiteral("INSERT INTO ModRif (mrID, rifID, tipoMod) VALUES (%1, %2, %3)")
                 .arg(mrID)
                 .arg(rifID)
-                .arg(tipoMod));
+                .arg(valoreTipoMod(tipo)));
         if (!extra.isEmpty())
             sql(QStringLiteral("UPDATE ModRif SET %1 WHERE mrID = %2").arg(extra).arg(mrID));
     }
@@ -57,11 +57,11 @@ TEST_F(WasteTest, CardsPrintInCodeOrderEachFollowedByItsModules)
           QStringLiteral("qtaProd = 1500.25, umiProd = 2, qtaTerzi = 0, umiTerzi = NULL, sfLiquido = 5"));
     carta(5, QStringLiteral("170101"));
     // Entered in the order RE, DR, MG, TE, RT; printed RT, TE, MG, DR, RE.
-    modulo(1, 4, 5);
-    modulo(2, 4, 2);
-    modulo(3, 4, 4);
-    modulo(4, 4, 3);
-    modulo(5, 4, 1);
+    modulo(1, 4, TipoModulo::RE);
+    modulo(2, 4, TipoModulo::DR);
+    modulo(3, 4, TipoModulo::MG);
+    modulo(4, 4, TipoModulo::TE);
+    modulo(5, 4, TipoModulo::RT);
     const QString path = stampa(QStringLiteral("001"));
     expectQpdfClean(path);
     ASSERT_EQ(pageCount(path), 8);
@@ -87,12 +87,13 @@ TEST_F(WasteTest, RTModulesPrivateOriginFirstNumberedPerCard)
 {
     carta(1, QStringLiteral("150101"));
     carta(2, QStringLiteral("150102"));
-    modulo(10, 1, 1, QStringLiteral("CodFisc = 'AAA', RagSoc = 'PRIMA SRL', prvIstat = 15, comIstat = 146"));
-    modulo(11, 1, 1, QStringLiteral("Privati = -1, CodFisc = 'BBB', RagSoc = 'NASCOSTA'"));
-    modulo(12, 1, 1,
+    modulo(10, 1, TipoModulo::RT,
+           QStringLiteral("CodFisc = 'AAA', RagSoc = 'PRIMA SRL', prvIstat = 15, comIstat = 146"));
+    modulo(11, 1, TipoModulo::RT, QStringLiteral("Privati = -1, CodFisc = 'BBB', RagSoc = 'NASCOSTA'"));
+    modulo(12, 1, TipoModulo::RT,
            QStringLiteral("CodFisc = 'CCC', RagSoc = 'ESTERA', nazID = 250, RegCE = 'B1010', qtaMod = 12.5, "
                           "umiMod = 1"));
-    modulo(13, 2, 1, QStringLiteral("CodFisc = 'DDD', qtaMod = 0, umiMod = 2"));
+    modulo(13, 2, TipoModulo::RT, QStringLiteral("CodFisc = 'DDD', qtaMod = 0, umiMod = 2"));
     const QString path = stampa(QStringLiteral("001"));
     ASSERT_EQ(pageCount(path), 6);
     const QList<Word> w = words(path);
@@ -125,7 +126,8 @@ TEST_F(WasteTest, TEModulesHoldTenCarriersAPage)
         ++rifID;
         carta(rifID, QStringLiteral("1501%1").arg(rifID, 2, 10, QChar(u'0')));
         for (int i = 1; i <= c.carriers; ++i)
-            modulo(++mrID, rifID, 3, QStringLiteral("CodFisc = 'VET%1', RagSoc = 'VETTORE %1'").arg(i));
+            modulo(++mrID, rifID, TipoModulo::TE,
+                   QStringLiteral("CodFisc = 'VET%1', RagSoc = 'VETTORE %1'").arg(i));
     }
     const QString path = stampa(QStringLiteral("001"));
     expectQpdfClean(path);
@@ -145,12 +147,13 @@ TEST_F(WasteTest, TEModulesHoldTenCarriersAPage)
 TEST_F(WasteTest, DRAndREBodies)
 {
     carta(1, QStringLiteral("150101"));
-    modulo(1, 1, 2,
+    modulo(1, 1, TipoModulo::DR,
            QStringLiteral(
                "CodFisc = 'DEST', qtaMod = 2.5, umiMod = 2, qtaSmalt = 0, umiSmalt = 1, qtaDep = 1234.5, "
                "umiDep = 1, prvIstat = 58, comIstat = 91"));
-    modulo(2, 1, 5, QStringLiteral("Privati = 6, qtaMod = 77, umiMod = 1, prvIstat = 15, comIstat = 999"));
-    modulo(3, 1, 5, QStringLiteral("Privati = 3"));
+    modulo(2, 1, TipoModulo::RE,
+           QStringLiteral("Privati = 6, qtaMod = 77, umiMod = 1, prvIstat = 15, comIstat = 999"));
+    modulo(3, 1, TipoModulo::RE, QStringLiteral("Privati = 3"));
     const QString path = stampa(QStringLiteral("001"));
     ASSERT_EQ(pageCount(path), 4);
     const QList<Word> w = words(path);
@@ -175,7 +178,7 @@ TEST_F(WasteTest, MGFullListsNeverRunOffThePage)
 {
     elenchiCompleti();
     carta(1, QStringLiteral("150101"));
-    modulo(1, 1, 4,
+    modulo(1, 1, TipoModulo::MG,
            QStringLiteral("Privati = 7, qtaMod = 10, umiMod = 1, qtaSmalt = 0, umiSmalt = 2, discDep = 6"));
     operazione(1, 1, QStringLiteral("R13"), 50, 1);
     operazione(1, 2, QStringLiteral("D1"), 100, 2);
@@ -201,9 +204,9 @@ TEST_F(WasteTest, MGPagesFollowDisposalAndArt191Data)
 {
     carta(1, QStringLiteral("150101"));
     // Module 1: nothing at all. Module 2: art. 191 only. Module 3: disposal and art. 191.
-    modulo(1, 1, 4, QStringLiteral("umiDep = 1, umiMod = 2"));
-    modulo(2, 1, 4, QStringLiteral("qta191 = 5, umi191 = 2, disc191 = 8"));
-    modulo(3, 1, 4);
+    modulo(1, 1, TipoModulo::MG, QStringLiteral("umiDep = 1, umiMod = 2"));
+    modulo(2, 1, TipoModulo::MG, QStringLiteral("qta191 = 5, umi191 = 2, disc191 = 8"));
+    modulo(3, 1, TipoModulo::MG);
     operazione(3, 2, QStringLiteral("D15"), 3, 1);
     operazione(3, 3, QStringLiteral("D1"), 4, 2);
     const QString path = stampa(QStringLiteral("001"));
@@ -234,7 +237,7 @@ TEST_F(WasteTest, MGPagesFollowDisposalAndArt191Data)
 TEST_F(WasteTest, MGSkipsOperationCodesOutsideTheirLists)
 {
     carta(1, QStringLiteral("150101"));
-    modulo(1, 1, 4);
+    modulo(1, 1, TipoModulo::MG);
     operazione(1, 1, QStringLiteral("R14"), 111, 1);
     operazione(1, 1, QStringLiteral("R0"), 222, 1);
     operazione(1, 2, QStringLiteral("D16"), 333, 1);
@@ -255,7 +258,7 @@ TEST_F(WasteTest, MGSkipsOperationCodesOutsideTheirLists)
 TEST_F(WasteTest, MGHeadsOfTheOtherSections)
 {
     carta(1, QStringLiteral("150101"));
-    modulo(1, 1, 4);
+    modulo(1, 1, TipoModulo::MG);
     const QString query =
         QStringLiteral("SELECT ModRif.*, Posizione, Codice, qta, umi FROM ModRif LEFT JOIN RecRif "
                        "ON ModRif.mrID = RecRif.mrID WHERE ModRif.mrID = ?");

@@ -51,7 +51,7 @@ protected:
              QStringLiteral("%1, %2, '%3', %4, %5").arg(card).arg(position).arg(code).arg(qta).arg(umi));
     }
     // A module: table ModVfu, ModImb or ModRaee.
-    void modulo(const char *table, int id, int card, int tipoMod, const QString &code,
+    void modulo(const char *table, int id, int card, TipoModulo tipo, const QString &code,
                 const QString &extra = QString())
     {
         const QString t = QString::fromLatin1(table);
@@ -60,7 +60,7 @@ protected:
                                 : t == QStringLiteral("ModImb") ? QStringLiteral("siID")
                                                                 : QStringLiteral("srID");
         riga(t, key + u',' + cardKey + QStringLiteral(", tipoMod, rifCod"),
-             QStringLiteral("%1, %2, %3, '%4'").arg(id).arg(card).arg(tipoMod).arg(code));
+             QStringLiteral("%1, %2, %3, '%4'").arg(id).arg(card).arg(valoreTipoMod(tipo)).arg(code));
         if (!extra.isEmpty())
             sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(t, extra, key).arg(id));
     }

@@ -224,8 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
         // MG-VEIC of card AUT, code 160104: a recovery row, and one of position 4, which no grid shows
         Forma{"MG_VEIC",
               Finestra::MG_VEIC,
-              {"INSERT INTO ModVfu (mvID, vfuID, tipoMod, rifCod, qtaMod, umiMod) VALUES (10, 1, 4, "
-               "'160104', 0, 1)",
+              {QStringLiteral(
+                   "INSERT INTO ModVfu (mvID, vfuID, tipoMod, rifCod, qtaMod, umiMod) VALUES (10, 1, %1, "
+                   "'160104', 0, 1)")
+                   .arg(sqlTipoMod(TipoModulo::MG)),
                "INSERT INTO RecModVfu (mvID, Posizione, Codice, qta, Umi) VALUES (10, 1, 'R13', 2, 2)",
                "INSERT INTO RecModVfu (mvID, Posizione, Codice, qta, Umi) VALUES (10, 4, 'R1', 1, 1)"},
               0,

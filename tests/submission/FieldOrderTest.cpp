@@ -13,6 +13,7 @@
 #include "ImportaFile.h"
 #include "SubmissionLayout.h"
 #include "SubmissionRecord.h"
+#include "TipiModulo.h"
 #include "VerificaFile.h"
 
 #include <QBuffer>
@@ -89,6 +90,17 @@ const std::array<int, 21> MaterialiTRA = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0,
 const std::array<int, 21> MaterialiVFU = {0, 0, 0, 0, 0, 3, 1, 2, 4, 0, 5, 0, 0, 7, 0, 0, 0, 0, 0, 6, 8};
 
 // The operation rows of each kind of module: their table and the column holding the module's key.
+// The case's condition as SQL: it names a module kind ("tipoMod = MG"), the table holds the kind's value.
+QString doveSql(const Caso &c)
+{
+    QString dove = QLatin1String(c.dove);
+    for (const TipoModulo t :
+         {TipoModulo::RT, TipoModulo::DR, TipoModulo::TE, TipoModulo::MG, TipoModulo::RE})
+        dove.replace(QStringLiteral("tipoMod = ") + QLatin1String(siglaTipoMod(t)),
+                     QStringLiteral("tipoMod = ") + sqlTipoMod(t));
+    return dove;
+}
+
 struct Operazioni
 {
     const char *moduli;
@@ -152,22 +164,22 @@ const std::vector<Caso> &casi()
         // a private-persons module carries no name: the received module here is a firm's
         {"BB",
          "ModRif",
-         "tipoMod = 1",
+         "tipoMod = RT",
          rif,
          {{"tipoModulo", "RT"}},
          {{"qtaSmalt", ""}, {"qtaDep", ""}, {"qta191", ""}},
          {{"Privati", Value(0)}}},
         {"BB",
          "ModRif",
-         "tipoMod = 2",
+         "tipoMod = DR",
          rif,
          {{"tipoModulo", "DR"}},
          {{"Privati", ""}},
          {{"Privati", Value(0)}}},
-        {"BC", "ModRif", "tipoMod = 5", rif, {}, {}, {{"Privati", Value(4)}}},
+        {"BC", "ModRif", "tipoMod = RE", rif, {}, {}, {{"Privati", Value(4)}}},
         {"BD",
          "ModRif",
-         "tipoMod = 4",
+         "tipoMod = MG",
          rif,
          {{"moduloMG", "0001"}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
@@ -175,7 +187,7 @@ const std::vector<Caso> &casi()
         // the second disposal line of the module: the art. 191 quantities in the same fields
         {"BD",
          "ModRif",
-         "tipoMod = 4",
+         "tipoMod = MG",
          rif,
          {{"moduloMG", "0001"}, {"art191", "1"}},
          {{"classeDiscarica", "disc191"}, {"qtaDiscarica", "qta191"}},
@@ -183,7 +195,7 @@ const std::vector<Caso> &casi()
          false,
          nullptr,
          3},
-        {"BE", "ModRif", "tipoMod = 4", rif, {{"moduloMG", "0001"}}, {}, {}},
+        {"BE", "ModRif", "tipoMod = MG", rif, {{"moduloMG", "0001"}}, {}, {}},
         {"MA", "SezAnag", "", "", {{"sezione", "RIF"}, {"numero", "00"}}, {}, {}, false, &MaterialiRIF},
         {"DA", "SezInt", "", "", {}, {}, {}},
         {"DB", "ModInt", "", "JOIN SezInt p ON p.intID = t.intID|p.rifCod", {{"tipoModulo", "UO"}}, {}, {}},
@@ -191,20 +203,20 @@ const std::vector<Caso> &casi()
         {"IB", "RecImb", "Posizione = 1", "", {{"Posizione", "RC"}}, {}, {{"rifCod", testo("150101")}}},
         {"IC",
          "ModImb",
-         "tipoMod = 1",
+         "tipoMod = RT",
          "",
          {{"tipoModulo", "RT"}},
          {},
          {{"rifCod", testo("150101")}, {"mbFlag", Value(1)}}},
-        {"ID", "ModImb", "tipoMod = 2", "", {}, {}, {{"rifCod", testo("150101")}}},
+        {"ID", "ModImb", "tipoMod = DR", "", {}, {}, {{"rifCod", testo("150101")}}},
         {"IE",
          "ModImb",
-         "tipoMod = 4",
+         "tipoMod = MG",
          "",
          {{"moduloMG", mg}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("150101")}, {"discDep", Value(8)}}},
-        {"IF", "ModImb", "tipoMod = 4", "", {{"moduloMG", mg}}, {}, {{"rifCod", testo("150101")}}},
+        {"IF", "ModImb", "tipoMod = MG", "", {{"moduloMG", mg}}, {}, {{"rifCod", testo("150101")}}},
         {"MA", "SezImb", "", "", {{"sezione", "IMB"}, {"numero", "00"}}, {}, {}, false, &MaterialiIMB},
         // two digits: the category is also the number of the card's materials record
         {"RA", "SezRaee", "", "", {{"sezione", "TRA"}}, {}, {{"srRAEE", Value(42)}}},
@@ -217,22 +229,22 @@ const std::vector<Caso> &casi()
          {{"rifCod", testo("200123")}}},
         {"RC",
          "ModRaee",
-         "tipoMod = 1",
+         "tipoMod = RT",
          raee,
          {{"sezione", "TRA"}, {"tipoModulo", "RT"}},
          {},
          {{"rifCod", testo("200123")}}},
-        {"RD", "ModRaee", "tipoMod = 2", raee, {{"sezione", "TRA"}}, {}, {{"rifCod", testo("200123")}}},
+        {"RD", "ModRaee", "tipoMod = DR", raee, {{"sezione", "TRA"}}, {}, {{"rifCod", testo("200123")}}},
         {"RE",
          "ModRaee",
-         "tipoMod = 4",
+         "tipoMod = MG",
          raee,
          {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("200123")}, {"discDep", Value(6)}}},
         {"RE",
          "ModRaee",
-         "tipoMod = 4",
+         "tipoMod = MG",
          raee,
          {{"sezione", "TRA"}, {"moduloMG", mg}, {"art191", "1"}},
          {{"classeDiscarica", "disc191"}, {"qtaDiscarica", "qta191"}},
@@ -242,7 +254,7 @@ const std::vector<Caso> &casi()
          3},
         {"RF",
          "ModRaee",
-         "tipoMod = 4",
+         "tipoMod = MG",
          raee,
          {{"sezione", "TRA"}, {"moduloMG", mg}},
          {},
@@ -274,22 +286,22 @@ const std::vector<Caso> &casi()
          {{"rifCod", testo("160104")}}},
         {"VE",
          "ModVfu",
-         "tipoMod = 1",
+         "tipoMod = RT",
          "",
          {{"tipoScheda", "AUT"}, {"tipoModulo", "RT"}},
          {},
          {{"rifCod", testo("160104")}}},
-        {"VF", "ModVfu", "tipoMod = 2", "", {{"tipoScheda", "AUT"}}, {}, {{"rifCod", testo("160104")}}},
+        {"VF", "ModVfu", "tipoMod = DR", "", {{"tipoScheda", "AUT"}}, {}, {{"rifCod", testo("160104")}}},
         {"VG",
          "ModVfu",
-         "tipoMod = 4",
+         "tipoMod = MG",
          "",
          {{"tipoScheda", "AUT"}, {"moduloMG", mg}, {"art191", "0"}},
          {{"classeDiscarica", "discDep"}, {"qtaDiscarica", "qtaDep"}},
          {{"rifCod", testo("160104")}, {"discDep", Value(7)}}},
         {"VH",
          "ModVfu",
-         "tipoMod = 4",
+         "tipoMod = MG",
          "",
          {{"tipoScheda", "AUT"}, {"moduloMG", mg}},
          {},
@@ -521,7 +533,7 @@ QString selectDi(const Caso &c)
     if (nazione)
         sql += QStringLiteral(" LEFT JOIN Nazioni n ON n.nazID = t.nazID");
     if (*c.dove)
-        sql += QStringLiteral(" WHERE t.") + QLatin1String(c.dove);
+        sql += QStringLiteral(" WHERE t.") + doveSql(c);
     return sql;
 }
 
@@ -632,26 +644,28 @@ protected:
     {
         exec(QStringLiteral("DELETE FROM SezAnag WHERE saID <> 5"));
         const qint64 rifID = inserisci(QStringLiteral("INSERT INTO SezRif (saID) VALUES (5)"));
-        for (int tipo : {1, 2, 5, 4})
+        for (const TipoModulo tipo : {TipoModulo::RT, TipoModulo::DR, TipoModulo::RE, TipoModulo::MG})
             exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, ?)"),
-                 {Value(rifID), Value(tipo)});
+                 {Value(rifID), Value(valoreTipoMod(tipo))});
         const qint64 intID = inserisci(QStringLiteral("INSERT INTO SezInt (saID) VALUES (5)"));
-        exec(QStringLiteral("INSERT INTO ModInt (intID, tipoMod) VALUES (?, 1)"), {Value(intID)});
+        exec(QStringLiteral("INSERT INTO ModInt (intID, tipoMod) VALUES (?, %1)")
+                 .arg(sqlTipoMod(TipoModuloInt::UO)),
+             {Value(intID)});
         const qint64 siID = inserisci(QStringLiteral("INSERT INTO SezImb (saID) VALUES (5)"));
         exec(QStringLiteral("INSERT INTO RecImb (siID, Posizione) VALUES (?, 1)"), {Value(siID)});
-        for (int tipo : {1, 2, 4})
+        for (const TipoModulo tipo : {TipoModulo::RT, TipoModulo::DR, TipoModulo::MG})
             exec(QStringLiteral("INSERT INTO ModImb (siID, tipoMod) VALUES (?, ?)"),
-                 {Value(siID), Value(tipo)});
+                 {Value(siID), Value(valoreTipoMod(tipo))});
         const qint64 srID = inserisci(QStringLiteral("INSERT INTO SezRaee (saID, srTipo) VALUES (5, 1)"));
         exec(QStringLiteral("INSERT INTO RecRaee (srID, Posizione) VALUES (?, 1)"), {Value(srID)});
-        for (int tipo : {1, 2, 4})
+        for (const TipoModulo tipo : {TipoModulo::RT, TipoModulo::DR, TipoModulo::MG})
             exec(QStringLiteral("INSERT INTO ModRaee (srID, tipoMod) VALUES (?, ?)"),
-                 {Value(srID), Value(tipo)});
+                 {Value(srID), Value(valoreTipoMod(tipo))});
         const qint64 aut = inserisci(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 1)"));
         exec(QStringLiteral("INSERT INTO RecVfu (vfuID, Posizione) VALUES (?, 1)"), {Value(aut)});
-        for (int tipo : {1, 2, 4})
+        for (const TipoModulo tipo : {TipoModulo::RT, TipoModulo::DR, TipoModulo::MG})
             exec(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod) VALUES (?, ?)"),
-                 {Value(aut), Value(tipo)});
+                 {Value(aut), Value(valoreTipoMod(tipo))});
         exec(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) VALUES (5, 2), (5, 3)"));
     }
 
@@ -702,7 +716,7 @@ protected:
         for (const auto &[colonna, v] : c.fissi)
             if (proprie.contains(QString::fromLatin1(colonna).toLower()))
                 assegnaColonna(QString::fromLatin1(colonna), v);
-        const QString dove = *c.dove ? QStringLiteral(" WHERE ") + QLatin1String(c.dove) : QString();
+        const QString dove = *c.dove ? QStringLiteral(" WHERE ") + doveSql(c) : QString();
         if (!assegna.isEmpty())
             exec(QStringLiteral("UPDATE %1 SET %2%3")
                      .arg(QLatin1String(c.tabella), assegna.join(QStringLiteral(", ")), dove),
@@ -894,8 +908,11 @@ const std::vector<std::pair<const char *, int>> &moduliDella(const SchedaContegg
 // The stored `tipoMod` of a module kind (UO and UD in the intermediation modules).
 int tipoModDi(const QByteArray &kind)
 {
-    static const QHash<QByteArray, int> tipi = {{"RT", 1}, {"DR", 2}, {"TE", 3}, {"MG", 4},
-                                                {"RE", 5}, {"UO", 1}, {"UD", 2}};
+    static const QHash<QByteArray, int> tipi = {
+        {"RT", valoreTipoMod(TipoModulo::RT)},   {"DR", valoreTipoMod(TipoModulo::DR)},
+        {"TE", valoreTipoMod(TipoModulo::TE)},   {"MG", valoreTipoMod(TipoModulo::MG)},
+        {"RE", valoreTipoMod(TipoModulo::RE)},   {"UO", valoreTipoMod(TipoModuloInt::UO)},
+        {"UD", valoreTipoMod(TipoModuloInt::UD)}};
     return tipi.value(kind);
 }
 

@@ -128,8 +128,10 @@ protected:
         exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
         exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
         exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
-        exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = 4 AND Privati = 11"));
-        exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = 4 AND Privati = 5"));
+        exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = %1 AND Privati = 11")
+                 .arg(sqlTipoMod(TipoModulo::MG)));
+        exec(QStringLiteral("DELETE FROM ModRif WHERE tipoMod = %1 AND Privati = 5")
+                 .arg(sqlTipoMod(TipoModulo::MG)));
         exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
         exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
     }
@@ -213,7 +215,8 @@ protected:
         codiciSezioni(m_b);
         riduciAlFile();
         // an MG module without quantities is not written
-        exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
+        exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = %1 AND qta191 = 0")
+                 .arg(sqlTipoMod(TipoModulo::MG)));
         // an MG module of the treatment card with a recovery operation
         const qint64 mgR = inserisci(QStringLiteral(
             "INSERT INTO ModRaee (srID, rifCod, tipoMod, qtaMod, umiMod) SELECT srID, '160213', 4, 2, 2 FROM "
@@ -445,7 +448,9 @@ TEST_F(ImportTest, AnMgPlantTypeOfEightOrAboveElevenIsStoredAsNone)
         m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
         ASSERT_TRUE(importa(esporta({5, 6, 7})));
         Recordset rs;
-        rs.open(QStringLiteral("SELECT DISTINCT Privati FROM ModRif WHERE tipoMod = 4"), m_b);
+        rs.open(QStringLiteral("SELECT DISTINCT Privati FROM ModRif WHERE tipoMod = %1")
+                    .arg(sqlTipoMod(TipoModulo::MG)),
+                m_b);
         ASSERT_EQ(rs.recordCount(), 1) << c.scritto;
         EXPECT_EQ(rs.field(0).toLong(), c.importato) << c.scritto;
     }
@@ -886,8 +891,9 @@ TEST_F(ImportTest, ElectricalEquipmentAndVehicleCardsRoundTrip)
     codiciSezioni(m_b);
     // brought to what the file carries: a transport module has no private-persons flag, an MG module
     // without quantities is not written, nor are the materials of a collection card
-    exec(QStringLiteral("UPDATE ModVfu SET Privati = 0 WHERE tipoMod = 3"));
-    exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = 4 AND qta191 = 0"));
+    exec(QStringLiteral("UPDATE ModVfu SET Privati = 0 WHERE tipoMod = %1").arg(sqlTipoMod(TipoModulo::TE)));
+    exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = %1 AND qta191 = 0")
+             .arg(sqlTipoMod(TipoModulo::MG)));
     exec(QStringLiteral("UPDATE SezRaee SET msQta01 = 0, msUmi01 = 0 WHERE srTipo = 2"));
     const QByteArray file = esporta({5});
     ASSERT_TRUE(importa(file));

@@ -36,14 +36,17 @@ namespace {
 const QStringList kModuli = {
     QStringLiteral(
         "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP, "
-        "nazID, qtaMod, umiMod) VALUES (2, 2, '01234567897', 'L''ACQUA D''ORO SRL', 15, 146, "
-        "'VIA DANTE', '7', '20121', 0, 10, 1)"),
+        "nazID, qtaMod, umiMod) VALUES (2, %1, '01234567897', 'L''ACQUA D''ORO SRL', 15, 146, "
+        "'VIA DANTE', '7', '20121', 0, 10, 1)")
+        .arg(sqlTipoMod(TipoModulo::DR)),
     QStringLiteral(
         "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, RegCE, qtaMod, "
-        "umiMod, qtaSmalt, umiSmalt, qtaDep, umiDep, qta191, umi191) VALUES (2, 2, 'DE999', "
-        "'MUELLER GMBH', 0, 0, 276, 'B1010', 5, 2, 2, 2, 0, 1, 0, 1)"),
+        "umiMod, qtaSmalt, umiSmalt, qtaDep, umiDep, qta191, umi191) VALUES (2, %1, 'DE999', "
+        "'MUELLER GMBH', 0, 0, 276, 'B1010', 5, 2, 2, 2, 0, 1, 0, 1)")
+        .arg(sqlTipoMod(TipoModulo::DR)),
     QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, RagSoc, prvIstat, comIstat, qtaMod, umiMod) "
-                   "VALUES (2, 2, 'SENZA COMUNE', NULL, NULL, 1, 1)"),
+                   "VALUES (2, %1, 'SENZA COMUNE', NULL, NULL, 1, 1)")
+        .arg(sqlTipoMod(TipoModulo::DR)),
 };
 
 class DR_SPTest : public WasteTest
@@ -54,7 +57,11 @@ protected:
     {
         return campo(QStringLiteral("ModRif"), QStringLiteral("mrID"), id, QString::fromLatin1(column));
     }
-    static int moduli() { return conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE tipoMod = 2")); }
+    static int moduli()
+    {
+        return conta(
+            QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE tipoMod = %1").arg(sqlTipoMod(TipoModulo::DR)));
+    }
     static int ditte() { return conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")); }
     static bool nazione(DR_SP *m, const QString &nome)
     {

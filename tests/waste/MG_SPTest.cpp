@@ -162,7 +162,7 @@ TEST_F(MG_SPTest, ACardWithoutModulesOpensOnANewOneAndNeedsAQuantity)
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(modulo(id, "rifID").toLong(), 2);
-    EXPECT_EQ(modulo(id, "tipoMod").toLong(), 4);
+    EXPECT_EQ(modulo(id, "tipoMod").toLong(), valoreTipoMod(TipoModulo::MG));
     EXPECT_EQ(modulo(id, "Privati").toLong(), 3);
     EXPECT_EQ(modulo(id, "qtaMod").toDouble(), 4.25);
     EXPECT_EQ(modulo(id, "umiDep").toLong(), 2);
@@ -348,8 +348,12 @@ TEST_F(MG_SPTest, DeletingMovesToTheModuleThatTakesItsPlace)
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo MG"));
     EXPECT_EQ(m->idModulo, 0);
     EXPECT_FALSE(m->slb(2)->Enabled());
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = 4")), 0);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = 5")), 4);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = %1")
+                        .arg(sqlTipoMod(TipoModulo::MG))),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = %1")
+                        .arg(sqlTipoMod(TipoModulo::RE))),
+              4);
     apriFinestra(100);
 }
 

@@ -68,7 +68,8 @@ protected:
     }
     static int moduliRE()
     {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = 5"));
+        return conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 1 AND tipoMod = %1")
+                         .arg(sqlTipoMod(TipoModulo::RE)));
     }
 };
 
@@ -150,7 +151,7 @@ TEST_F(RE_SPTest, ChecksMunicipalityPairAndQuantity)
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     const qint32 id = m->idModulo;
     EXPECT_EQ(modulo(id, "rifID").toLong(), 1);
-    EXPECT_EQ(modulo(id, "tipoMod").toLong(), 5);
+    EXPECT_EQ(modulo(id, "tipoMod").toLong(), valoreTipoMod(TipoModulo::RE));
     EXPECT_EQ(modulo(id, "prvIstat").toLong(), 58);
     EXPECT_EQ(modulo(id, "comIstat").toLong(), 91);
     EXPECT_EQ(modulo(id, "Privati").toLong(), 2);

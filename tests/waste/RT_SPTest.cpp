@@ -35,14 +35,17 @@ namespace {
 const QStringList kModuli = {
     QStringLiteral(
         "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP, "
-        "nazID, qtaMod, umiMod, Privati) VALUES (2, 1, '01234567897', 'L''ACQUA D''ORO SRL', 15, 146, "
-        "'VIA DANTE', '7', '20121', 0, 10, 1, 0)"),
+        "nazID, qtaMod, umiMod, Privati) VALUES (2, %1, '01234567897', 'L''ACQUA D''ORO SRL', 15, 146, "
+        "'VIA DANTE', '7', '20121', 0, 10, 1, 0)")
+        .arg(sqlTipoMod(TipoModulo::RT)),
     QStringLiteral(
         "INSERT INTO ModRif (rifID, tipoMod, RagSoc, prvIstat, comIstat, nazID, qtaMod, umiMod, Privati) "
-        "VALUES (2, 1, 'Milano (MI)', 15, 146, 0, 5, 1, -1)"),
+        "VALUES (2, %1, 'Milano (MI)', 15, 146, 0, 5, 1, -1)")
+        .arg(sqlTipoMod(TipoModulo::RT)),
     QStringLiteral(
         "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, RegCE, qtaMod, "
-        "umiMod, Privati) VALUES (2, 1, 'FR123', 'DUPONT SA', 0, 0, 250, 'B1010', 3, 2, 0)"),
+        "umiMod, Privati) VALUES (2, %1, 'FR123', 'DUPONT SA', 0, 0, 250, 'B1010', 3, 2, 0)")
+        .arg(sqlTipoMod(TipoModulo::RT)),
 };
 
 // A well-formed VAT number that the registry does not hold.
@@ -60,7 +63,11 @@ protected:
     {
         return campo(QStringLiteral("ModRif"), QStringLiteral("mrID"), id, QString::fromLatin1(column));
     }
-    static int moduli() { return conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE tipoMod = 1")); }
+    static int moduli()
+    {
+        return conta(
+            QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE tipoMod = %1").arg(sqlTipoMod(TipoModulo::RT)));
+    }
     static int ditte() { return conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")); }
     static bool comune(RT_SP *m, const QString &nome)
     {

@@ -42,7 +42,8 @@ struct Famiglia
     const char *nome;
     Modulo modulo;
     const char *tabella, *chiave;
-    const char *moduli; // the family's stored modules of the card opened
+    const char *scheda; // the card opened
+    qint32 tipo;        // the family's kind
 };
 
 void PrintTo(const Famiglia &f, std::ostream *os)
@@ -61,21 +62,24 @@ protected:
             return apriModulo<RT_SP>(
                 2, 1,
                 {QStringLiteral(
-                    "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, "
-                    "qtaMod, umiMod, Privati) VALUES (2, 1, 'FR123', 'DUPONT SA', 0, 0, 250, 3, 2, 0)")});
+                     "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, "
+                     "qtaMod, umiMod, Privati) VALUES (2, %1, 'FR123', 'DUPONT SA', 0, 0, 250, 3, 2, 0)")
+                     .arg(sqlTipoMod(TipoModulo::RT))});
         case Modulo::DR: // a German recipient
             return apriModulo<DR_SP>(
                 2, 2,
                 {QStringLiteral(
-                    "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, "
-                    "qtaMod, umiMod, qtaSmalt, umiSmalt) VALUES (2, 2, 'DE999', 'MUELLER GMBH', 0, 0, "
-                    "276, 5, 2, 2, 2)")});
+                     "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, "
+                     "qtaMod, umiMod, qtaSmalt, umiSmalt) VALUES (2, %1, 'DE999', 'MUELLER GMBH', 0, 0, "
+                     "276, 5, 2, 2, 2)")
+                     .arg(sqlTipoMod(TipoModulo::DR))});
         case Modulo::TE:
             TE_SP::setUltimoModulo(0);
             return apriModulo<TE_SP>(
                 2, 3,
                 {QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc) VALUES "
-                                "(2, 3, 'RSSMRA80A01H501U', 'MARIO ROSSI')")});
+                                "(2, %1, 'RSSMRA80A01H501U', 'MARIO ROSSI')")
+                     .arg(sqlTipoMod(TipoModulo::TE))});
         case Modulo::MG:
             return apriDaScheda<SezRif>(apriRif("Sa1ID=10\r\nRifID=1\r\n", QStringLiteral("wastemodules")), 6,
                                         true);
@@ -178,8 +182,8 @@ protected:
     }
     static int moduli(const Famiglia &f)
     {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                         .arg(QLatin1String(f.tabella), QLatin1String(f.moduli)));
+        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND tipoMod = %3")
+                         .arg(QLatin1String(f.tabella), QLatin1String(f.scheda), QString::number(f.tipo)));
     }
 };
 
@@ -261,12 +265,13 @@ TEST_P(ScritturaFallita, ADeletionRefusedAtTheCommitKeepsTheModule)
 
 INSTANTIATE_TEST_SUITE_P(
     Famiglie, ScritturaFallita,
-    ::testing::Values(Famiglia{"RT", Modulo::RT, "ModRif", "mrID", "rifID = 2 AND tipoMod = 1"},
-                      Famiglia{"DR", Modulo::DR, "ModRif", "mrID", "rifID = 2 AND tipoMod = 2"},
-                      Famiglia{"TE", Modulo::TE, "ModRif", "mrID", "rifID = 2 AND tipoMod = 3"},
-                      Famiglia{"MG", Modulo::MG, "ModRif", "mrID", "rifID = 1 AND tipoMod = 4"},
-                      Famiglia{"RE", Modulo::RE, "ModRif", "mrID", "rifID = 1 AND tipoMod = 5"},
-                      Famiglia{"UO", Modulo::UO, "ModInt", "miID", "intID = 7 AND tipoMod = 1"}),
+    ::testing::Values(
+        Famiglia{"RT", Modulo::RT, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::RT)},
+        Famiglia{"DR", Modulo::DR, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::DR)},
+        Famiglia{"TE", Modulo::TE, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::TE)},
+        Famiglia{"MG", Modulo::MG, "ModRif", "mrID", "rifID = 1", valoreTipoMod(TipoModulo::MG)},
+        Famiglia{"RE", Modulo::RE, "ModRif", "mrID", "rifID = 1", valoreTipoMod(TipoModulo::RE)},
+        Famiglia{"UO", Modulo::UO, "ModInt", "miID", "intID = 7", valoreTipoMod(TipoModuloInt::UO)}),
     [](const ::testing::TestParamInfo<Famiglia> &p) { return std::string(p.param.nome); });
 
 } // namespace

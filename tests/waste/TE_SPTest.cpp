@@ -20,10 +20,12 @@
 namespace {
 
 const QStringList kModuli = {
-    QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc) VALUES (2, 3, '01234567897', "
-                   "'L''ACQUA D''ORO SRL')"),
-    QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc) VALUES (2, 3, 'RSSMRA80A01H501U', "
-                   "'MARIO ROSSI')"),
+    QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc) VALUES (2, %1, '01234567897', "
+                   "'L''ACQUA D''ORO SRL')")
+        .arg(sqlTipoMod(TipoModulo::TE)),
+    QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc) VALUES (2, %1, 'RSSMRA80A01H501U', "
+                   "'MARIO ROSSI')")
+        .arg(sqlTipoMod(TipoModulo::TE)),
 };
 
 class TE_SPTest : public WasteTest
@@ -34,7 +36,11 @@ protected:
         TE_SP::setUltimoModulo(0);
         return apriModulo<TE_SP>(2, 3, sql);
     }
-    static int moduli() { return conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE tipoMod = 3")); }
+    static int moduli()
+    {
+        return conta(
+            QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE tipoMod = %1").arg(sqlTipoMod(TipoModulo::TE)));
+    }
     static int ditte() { return conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")); }
     static QStringList righe(TE_SP *m)
     {

@@ -65,7 +65,7 @@ protected:
 struct Modo
 {
     qint32 codice;
-    qint32 tipoMod;
+    TipoModuloInt tipoMod;
     const char *caption, *titolo, *etichetta, *controparte, *sede, *estero, *lista;
     const char *barra;
     qint32 ultimo;
@@ -98,26 +98,31 @@ TEST_P(UO_UDModo, ShowsTheTextsAndTheRowsOfItsMode)
     EXPECT_EQ(m->idModulo, k.ultimo);
     EXPECT_EQ(m->estero(), k.suEstero);
     EXPECT_FALSE(m->slt(5)->Enabled()); // the CAP is never typed
-    shot(QStringLiteral("modulo-%1").arg(k.tipoMod == 1 ? QStringLiteral("uo") : QStringLiteral("ud")));
+    shot(QStringLiteral("modulo-%1")
+             .arg(k.tipoMod == TipoModuloInt::UO ? QStringLiteral("uo") : QStringLiteral("ud")));
     m->nav()->tbn(0)->Click();
-    EXPECT_EQ(m->idModulo, k.tipoMod == 1 ? 1 : 3);
+    EXPECT_EQ(m->idModulo, k.tipoMod == TipoModuloInt::UO ? 1 : 3);
     EXPECT_FALSE(m->estero());
-    EXPECT_EQ(m->slt(5)->Text(), k.tipoMod == 1 ? QStringLiteral("20121") : QStringLiteral("20100"));
-    shot(
-        QStringLiteral("modulo-%1-italia").arg(k.tipoMod == 1 ? QStringLiteral("uo") : QStringLiteral("ud")));
+    EXPECT_EQ(m->slt(5)->Text(),
+              k.tipoMod == TipoModuloInt::UO ? QStringLiteral("20121") : QStringLiteral("20100"));
+    shot(QStringLiteral("modulo-%1-italia")
+             .arg(k.tipoMod == TipoModuloInt::UO ? QStringLiteral("uo") : QStringLiteral("ud")));
     apriFinestra(100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, UO_UDModo,
-    ::testing::Values(
-        Modo{11, 1, "Modulo UO", "Modulo UO - Elenco Unità Locali di origine del rifiuto",
-             "Origine del rifiuto:", "Unità locale di origine", "Indirizzo (se di origine nazionale)",
-             "Paese estero (se di origine non nazionale)", "Lista dei moduli UO", "Modulo 2 di 2", 2, true},
-        Modo{12, 2, "Modulo UD", "Modulo UD - Elenco unità locali di destinazione del rifiuto",
-             "Destinazione del rifiuto:", "Unità locale di destinazione",
-             "Indirizzo (se di destinazione nazionale)", "Paese estero (se di destinazione non nazionale)",
-             "Lista dei moduli UD", "Modulo 1 di 1", 3, false}));
+INSTANTIATE_TEST_SUITE_P(Modes, UO_UDModo,
+                         ::testing::Values(Modo{11, TipoModuloInt::UO, "Modulo UO",
+                                                "Modulo UO - Elenco Unità Locali di origine del rifiuto",
+                                                "Origine del rifiuto:", "Unità locale di origine",
+                                                "Indirizzo (se di origine nazionale)",
+                                                "Paese estero (se di origine non nazionale)",
+                                                "Lista dei moduli UO", "Modulo 2 di 2", 2, true},
+                                           Modo{12, TipoModuloInt::UD, "Modulo UD",
+                                                "Modulo UD - Elenco unità locali di destinazione del rifiuto",
+                                                "Destinazione del rifiuto:", "Unità locale di destinazione",
+                                                "Indirizzo (se di destinazione nazionale)",
+                                                "Paese estero (se di destinazione non nazionale)",
+                                                "Lista dei moduli UD", "Modulo 1 di 1", 3, false}));
 
 TEST_F(UO_UDTest, ACardWithoutModulesOfTheModeOpensOnANewOne)
 {
@@ -148,7 +153,7 @@ TEST_F(UO_UDTest, TheCounterpartChain)
     const int ditte = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
     EXPECT_EQ(modulo(m->idModulo, "intID").toLong(), 8);
-    EXPECT_EQ(modulo(m->idModulo, "tipoMod").toLong(), 1);
+    EXPECT_EQ(modulo(m->idModulo, "tipoMod").toLong(), valoreTipoMod(TipoModuloInt::UO));
     EXPECT_EQ(modulo(m->idModulo, "CAP").toString(), QStringLiteral("20121"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")), ditte);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "TipiModulo.h"
 #include "Value.h"
 
 #include <QString>

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kTipoDR = 2;
 // Design, in twips: the code band, the tab strip, the destination block below it; the form's size.
 constexpr int kTopCodice = 480, kAltezzaCodice = 495, kTopTab = 1020, kAltezzaTab = 420, kTopBlocco = 1500;
 constexpr int kLarghezza = 14010, kAltezza = 6900;
@@ -42,7 +41,7 @@ QString s_chiave[3];
 } // namespace
 
 DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
-    : ModuloRtDr(sezione, kTipoDR,
+    : ModuloRtDr(sezione, TipoModulo::DR,
                  QStringLiteral("Modulo DR-") + QString::fromLatin1(sezioneModuli(sezione).sigla),
                  QString::fromUtf8(sezioneModuli(sezione).dr.titolo), kLarghezza, kAltezza, parent,
                  &s_chiave[static_cast<int>(sezione)], false, false)
@@ -253,7 +252,7 @@ void DR_Sezione::cambioCodice(const VoceRifiuto &voce)
         QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?) ORDER BY %3")
             .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda),
                  QString::fromLatin1(s.chiaveModulo));
-    if (apriModuli(sql, {Value(idScheda), Value(kTipoDR), Value(voce.testo)}))
+    if (apriModuli(sql, {Value(idScheda), Value(valoreTipoMod(TipoModulo::DR)), Value(voce.testo)}))
         mostraModuliCodice();
 }
 
@@ -308,7 +307,7 @@ Salvataggio DR_Sezione::salvaModulo()
         chiave,
         [&](Recordset &rs) {
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
-            rs.setField(QStringLiteral("tipoMod"), Value(kTipoDR));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::DR)));
             rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
         },
         [&](Recordset &rs) {

@@ -35,7 +35,7 @@ QString testoCircuito(const QString &codice, qint32 circuito)
 } // namespace
 
 ModuloRT::ModuloRT(Sezione sezione, QWidget *parent)
-    : ModuloRtDr(sezione, 1, QString::fromUtf8(sezioneModuli(sezione).rt.caption),
+    : ModuloRtDr(sezione, TipoModulo::RT, QString::fromUtf8(sezioneModuli(sezione).rt.caption),
                  QString::fromUtf8(sezioneModuli(sezione).rt.titolo), kLarghezza, kAltezza, parent,
                  chiaveRicordata(sezione), sezioneModuli(sezione).rt.conPrivati,
                  sezioneModuli(sezione).rt.conPrivati)
@@ -108,12 +108,12 @@ QVector<VoceRifiuto> ModuloRT::elencoCodici(Sezione sezione, qint32 scheda)
     const QString codiciModuli =
         imp.perCircuito
             ? QStringLiteral(
-                  "SELECT rifCod, mbFlag, Count(%1) AS Moduli FROM %2 WHERE (%3 = ? AND tipoMod = 1) "
+                  "SELECT rifCod, mbFlag, Count(%1) AS Moduli FROM %2 WHERE (%3 = ? AND tipoMod = ?) "
                   "GROUP BY rifCod, mbFlag ORDER BY rifCod, mbFlag")
-            : QStringLiteral("SELECT rifCod, Count(%1) AS Moduli FROM %2 WHERE (%3 = ? AND tipoMod = 1) "
+            : QStringLiteral("SELECT rifCod, Count(%1) AS Moduli FROM %2 WHERE (%3 = ? AND tipoMod = ?) "
                              "GROUP BY rifCod ORDER BY rifCod");
     rs = db->vekRs(codiciModuli.arg(chiaveModulo, moduli, padre), Recordset::LockType::ReadOnly,
-                   {Value(scheda)});
+                   {Value(scheda), Value(valoreTipoMod(TipoModulo::RT))});
     for (; !rs->eof(); rs->moveNext()) {
         const QString codice = nvlStr(rs->field(QStringLiteral("rifCod")));
         if (codice.isEmpty())
@@ -186,16 +186,17 @@ void ModuloRT::cambioCodice(const VoceRifiuto &voce)
     bool aperto;
     if (s.rt.perCircuito) {
         aperto =
-            apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ? AND "
+            apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ? AND "
                                       "mbFlag = ?) ORDER BY %3")
                            .arg(moduli, padre, chiave),
-                       {Value(m_idScheda), Value(voce.chiave.mid(2)), Value(voce.chiave.mid(1, 1).toInt())});
+                       {Value(m_idScheda), Value(valoreTipoMod(TipoModulo::RT)), Value(voce.chiave.mid(2)),
+                        Value(voce.chiave.mid(1, 1).toInt())});
     } else {
         aperto = apriModuli(
             QStringLiteral(
-                "SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 1 AND rifCod = ?) ORDER BY Privati, %3")
+                "SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?) ORDER BY Privati, %3")
                 .arg(moduli, padre, chiave),
-            {Value(m_idScheda), Value(voce.chiave.mid(1))});
+            {Value(m_idScheda), Value(valoreTipoMod(TipoModulo::RT)), Value(voce.chiave.mid(1))});
     }
     if (aperto)
         mostraModuliCodice();
@@ -219,7 +220,7 @@ Salvataggio ModuloRT::salvaModulo()
         QString::fromLatin1(s.chiaveModulo),
         [&](Recordset &rs) {
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(m_idScheda));
-            rs.setField(QStringLiteral("tipoMod"), Value(1));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::RT)));
             if (s.rt.perCircuito) {
                 rs.setField(QStringLiteral("rifCod"), Value(chiave.mid(2)));
                 rs.setField(QStringLiteral("mbFlag"), Value(chiave.mid(1, 1).toInt()));

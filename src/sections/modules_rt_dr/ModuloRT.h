@@ -6,7 +6,7 @@
 
 // The received module RT of the vehicle, electrical-equipment and packaging cards (RT_VEIC, RT_RAEE,
 // RT_IMB): for a waste code the card received, who delivered it (a firm in Italy, a foreign one, or
-// private persons) and how much. One row of the section's module table with tipoMod 1.
+// private persons) and how much. One row of the section's module table of kind RT.
 //
 // The code list holds the codes the card received (packaging: per circuit, CONAI or extra CONAI, so
 // that one code may be listed twice), then the codes whose received modules the card no longer

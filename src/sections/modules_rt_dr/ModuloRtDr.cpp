@@ -31,7 +31,7 @@ const char *const kNomiOrigine[3] = {"Privati", "Italia", "Estero"};
 
 } // namespace
 
-ModuloRtDr::ModuloRtDr(Sezione sezione, int tipoMod, const QString &caption, const QString &titolo,
+ModuloRtDr::ModuloRtDr(Sezione sezione, TipoModulo tipoMod, const QString &caption, const QString &titolo,
                        int widthTw, int heightTw, QWidget *parent, QString *chiaveRifiuto, bool privati,
                        bool privatiVisibile)
     : ModuloSezione(sezione, tipoMod, caption, titolo, widthTw, heightTw, parent, chiaveRifiuto),

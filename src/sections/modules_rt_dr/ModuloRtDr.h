@@ -70,8 +70,9 @@ protected:
         QString origine, controparte, sede, estero, quantita, lista;
     };
     // `privati`: the form has the option "Privati" (RT); `privatiVisibile`: the user can choose it.
-    ModuloRtDr(Sezione sezione, int tipoMod, const QString &caption, const QString &titolo, int widthTw,
-               int heightTw, QWidget *parent, QString *chiaveRifiuto, bool privati, bool privatiVisibile);
+    ModuloRtDr(Sezione sezione, TipoModulo tipoMod, const QString &caption, const QString &titolo,
+               int widthTw, int heightTw, QWidget *parent, QString *chiaveRifiuto, bool privati,
+               bool privatiVisibile);
 
     // Builds the block from `top` (twips): the options and the navigator, the three counterpart
     // bands, the quantity band and the foot. Answers the bottom of the quantity band.

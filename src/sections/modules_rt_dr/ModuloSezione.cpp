@@ -13,8 +13,9 @@
 
 #include <QComboBox>
 
-ModuloSezione::ModuloSezione(Sezione sezione, int tipoMod, const QString &caption, const QString &titolo,
-                             int widthTw, int heightTw, QWidget *parent, QString *chiaveRifiuto)
+ModuloSezione::ModuloSezione(Sezione sezione, TipoModulo tipoMod, const QString &caption,
+                             const QString &titolo, int widthTw, int heightTw, QWidget *parent,
+                             QString *chiaveRifiuto)
     : ModuloForm(caption, titolo, widthTw, heightTw, parent, sezioneModuli(sezione).sfondo),
       m_sezione(sezioneModuli(sezione)), m_tipoMod(tipoMod),
       m_chiave(chiaveRifiuto ? chiaveRifiuto : &m_chiaveLocale)

@@ -24,7 +24,7 @@ public:
     ~ModuloSezione() override;
 
     const SezioneModuli &sezione() const { return m_sezione; }
-    int tipoMod() const { return m_tipoMod; }
+    TipoModulo tipoMod() const { return m_tipoMod; }
     SelettoreRifiuto *selettore() const { return m_selettore; }
     // The key of the code loaded ("K" + the code); empty when none.
     const QString &chiaveRifiuto() const { return *m_chiave; }
@@ -42,8 +42,8 @@ public:
 protected:
     // `chiaveRifiuto`: storage of the key of the code loaded; pass a static one when the key must
     // outlive the form (the next opening chooses that code again), null for one of the form's own.
-    ModuloSezione(Sezione sezione, int tipoMod, const QString &caption, const QString &titolo, int widthTw,
-                  int heightTw, QWidget *parent, QString *chiaveRifiuto = nullptr);
+    ModuloSezione(Sezione sezione, TipoModulo tipoMod, const QString &caption, const QString &titolo,
+                  int widthTw, int heightTw, QWidget *parent, QString *chiaveRifiuto = nullptr);
 
     // The band "Codice rifiuto" (caption in bold) at `top`, `height` twips, across the form, with the
     // selector in it; `conTutti`: with the box "Tutti i CER". Wires the selector to the frame: its
@@ -65,7 +65,7 @@ protected:
 
 private:
     const SezioneModuli &m_sezione;
-    int m_tipoMod;
+    TipoModulo m_tipoMod;
     QString m_chiaveLocale;
     QString *m_chiave;
     SelettoreRifiuto *m_selettore = nullptr;

@@ -55,8 +55,9 @@ QVector<SelettoreRifiuto::Riga> leggiRighe(Recordset &rs, QVector<bool> *verdi, 
 
 } // namespace
 
-SelettoreRifiuto::SelettoreRifiuto(CardForm *form, QWidget *banda, const SezioneModuli &sezione, int tipoMod,
-                                   QString *chiaveRifiuto, bool conTutti, int topDescrizione)
+SelettoreRifiuto::SelettoreRifiuto(CardForm *form, QWidget *banda, const SezioneModuli &sezione,
+                                   TipoModulo tipoMod, QString *chiaveRifiuto, bool conTutti,
+                                   int topDescrizione)
     : QObject(form), m_form(form), m_sezione(sezione), m_tipoMod(tipoMod), m_chiave(chiaveRifiuto),
       m_banda(banda)
 {
@@ -204,8 +205,8 @@ void SelettoreRifiuto::ricostruisci()
     QVector<VoceRifiuto> voci;
     try {
         auto rsCodici = db->vekRs(sqlCodici, Recordset::LockType::ReadOnly, parCodici);
-        auto rsModuli =
-            db->vekRs(sqlModuli, Recordset::LockType::ReadOnly, {Value(idScheda), Value(qint32(m_tipoMod))});
+        auto rsModuli = db->vekRs(sqlModuli, Recordset::LockType::ReadOnly,
+                                  {Value(idScheda), Value(valoreTipoMod(m_tipoMod))});
         QVector<bool> verdi;
         const QVector<Riga> codici = leggiRighe(*rsCodici, nullptr, false);
         const QVector<Riga> conModuli = leggiRighe(*rsModuli, &verdi, s.verdeSeTotaleNonZero);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SezioneModuli.h"
+#include "TipiModulo.h"
 
 #include <QObject>
 #include <QString>
@@ -44,7 +45,7 @@ public:
     // `topDescrizione`, 330 high, to the band's right edge. `chiaveRifiuto` is the form's key of the
     // code loaded ("K" + code; empty when none); a form that keeps it over a closing passes storage
     // that outlives it. `conTutti`: the form has the box "Tutti i CER".
-    SelettoreRifiuto(CardForm *form, QWidget *banda, const SezioneModuli &sezione, int tipoMod,
+    SelettoreRifiuto(CardForm *form, QWidget *banda, const SezioneModuli &sezione, TipoModulo tipoMod,
                      QString *chiaveRifiuto, bool conTutti, int topDescrizione = 60);
 
     QComboBox *cmbRif() const { return m_cmb; }
@@ -105,7 +106,7 @@ private:
 
     CardForm *m_form;
     const SezioneModuli &m_sezione;
-    int m_tipoMod;
+    TipoModulo m_tipoMod;
     QString *m_chiave;
     QWidget *m_banda;
     QComboBox *m_cmb = nullptr;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr qint32 kTipoMG = 4;
 constexpr int kBandaTop = 480, kBandaH = 495, kTabTop = 1020, kTabH = 420;
 constexpr int kLarghezza = 11820, kAltezza = 7200;
 constexpr int kH = 330;
@@ -195,7 +194,7 @@ void coloraTesto(QWidget *w, OleColor colore)
 } // namespace
 
 MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
-    : ModuloSezione(s, kTipoMG, caption(s), QString::fromUtf8(sezioneModuli(s).mg.titolo), kLarghezza,
+    : ModuloSezione(s, TipoModulo::MG, caption(s), QString::fromUtf8(sezioneModuli(s).mg.titolo), kLarghezza,
                     kAltezza, parent),
       m_mg(this)
 {
@@ -360,7 +359,7 @@ void MG_Sezione::cambioCodice(const VoceRifiuto &voce)
     const bool aperto =
         apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?)")
                        .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
-                   {Value(idScheda), Value(kTipoMG), Value(codiceRifiuto())});
+                   {Value(idScheda), Value(valoreTipoMod(TipoModulo::MG)), Value(codiceRifiuto())});
     if (aperto && !rsModuli()->eof())
         caricaModulo(false);
     else
@@ -415,7 +414,7 @@ Salvataggio MG_Sezione::salvaModulo()
         if (nuovo) {
             rs.addNew();
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
-            rs.setField(QStringLiteral("tipoMod"), Value(kTipoMG));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::MG)));
             rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
         }
         id = m_mg.scriviModulo(rs, chiave, QString::fromLatin1(s.operazioni));

@@ -25,7 +25,7 @@ constexpr int kTopBanda = 480, kAltezzaBanda = 495, kTopLista = 1020, kAltezzaPa
 } // namespace
 
 TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
-    : ModuloSezione(sezione, 3, QString::fromUtf8(sezioneModuli(sezione).te.caption),
+    : ModuloSezione(sezione, TipoModulo::TE, QString::fromUtf8(sezioneModuli(sezione).te.caption),
                     QString::fromUtf8(sezioneModuli(sezione).te.titolo), kLarghezza, kAltezza, parent)
 {
     bandaCodice(kTopBanda, kAltezzaBanda, true);
@@ -122,10 +122,10 @@ void TE_Sezione::cambioCodice(const VoceRifiuto &voce)
     Q_UNUSED(voce);
     const SezioneModuli &s = sezione();
     m_elenco->svuota();
-    if (!apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = 3 AND rifCod = ?) "
+    if (!apriModuli(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?) "
                                    "ORDER BY RagSoc")
                         .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.chiaveScheda)),
-                    {Value(idScheda), Value(codiceRifiuto())}))
+                    {Value(idScheda), Value(valoreTipoMod(TipoModulo::TE)), Value(codiceRifiuto())}))
         return;
     Recordset &rs = *rsModuli();
     const QString chiave = QString::fromLatin1(s.chiaveModulo);
@@ -214,7 +214,7 @@ Salvataggio TE_Sezione::salvaModulo()
         QString::fromLatin1(s.chiaveModulo),
         [this, &s](Recordset &rs) {
             rs.setField(QString::fromLatin1(s.chiaveScheda), Value(idScheda));
-            rs.setField(QStringLiteral("tipoMod"), Value(3));
+            rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::TE)));
             rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
             rs.setField(QStringLiteral("CodFisc"), m_slt[CodFisc]->Value());
         },

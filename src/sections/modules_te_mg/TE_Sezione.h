@@ -12,7 +12,7 @@ class slxText;
 
 // Module TE of a section card (vehicles TE_VEIC, electrical equipment TE_RAEE, packaging TE_IMB): for
 // the waste code chosen in the band "Codice rifiuto", the transporters to whom its waste was
-// entrusted, one module row with tipoMod 3 per transporter and code, each with the quantity it
+// entrusted, one module row of kind TE per transporter and code, each with the quantity it
 // transported. The list shows the code's transporters in name order and last "[Nuovo]"; the panel
 // "Trasportatore" under it edits the item chosen: the tax code (taken only for a new transporter,
 // which a new firm also enters in the registry), the name, the quantity and its unit.

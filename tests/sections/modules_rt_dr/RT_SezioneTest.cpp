@@ -125,8 +125,9 @@ protected:
     }
     static int moduli(const Caso &c, const QString &where = QStringLiteral("1 = 1"))
     {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tipoMod = 1 AND %2")
-                         .arg(QString::fromLatin1(c.tabella), where));
+        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tipoMod = %3 AND %2")
+                         .arg(QString::fromLatin1(c.tabella), where)
+                         .arg(sqlTipoMod(TipoModulo::RT)));
     }
     static int ditte(const QString &cf)
     {
@@ -225,7 +226,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(modulo(c, id, c.padre).toLong(), 1);
-    EXPECT_EQ(modulo(c, id, "tipoMod").toLong(), 1);
+    EXPECT_EQ(modulo(c, id, "tipoMod").toLong(), valoreTipoMod(TipoModulo::RT));
     const QString chiave = QString::fromLatin1(c.conModuli);
     EXPECT_EQ(modulo(c, id, "rifCod").toString(), chiave.right(6));
     if (c.sezione == Sezione::Imb)

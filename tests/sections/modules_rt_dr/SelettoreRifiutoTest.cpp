@@ -81,7 +81,7 @@ TEST(Selettore, KeepsTheCardDescriptionOfACodeInBoth)
 class ModuloProva : public ModuloSezione
 {
 public:
-    ModuloProva(Sezione sezione, int tipoMod)
+    ModuloProva(Sezione sezione, TipoModulo tipoMod)
         : ModuloSezione(sezione, tipoMod, QStringLiteral("Prova"), QStringLiteral("Prova"), 12000, 6000,
                         nullptr)
     {
@@ -126,7 +126,7 @@ protected:
             db->Execute(QStringLiteral("INSERT INTO Rifiuti (RifCod, RifDesc) VALUES ('160104', 'veicoli "
                                        "fuori uso'), ('160106', 'veicoli bonificati')")));
     }
-    std::unique_ptr<ModuloProva> modulo(Sezione s, int tipoMod, qint32 scheda, qint32 codType)
+    std::unique_ptr<ModuloProva> modulo(Sezione s, TipoModulo tipoMod, qint32 scheda, qint32 codType)
     {
         idScheda = scheda;
         codTypeScheda = codType;
@@ -142,7 +142,7 @@ protected:
 TEST_F(SelettoreTest, ListsTheCardCodesWithTheirModulesAndLoadsTheFirst)
 {
     // card 1 holds 160104 and 160106; 160104 has a received module (kind 1)
-    auto m = modulo(Sezione::Veic, 1, 1, 4);
+    auto m = modulo(Sezione::Veic, TipoModulo::RT, 1, 4);
     SelettoreRifiuto *s = m->selettore();
     EXPECT_EQ(voci(s), (QStringList{"160104:20", "160106:0"}));
     EXPECT_EQ(m->caricati, QStringList{"160104"});
@@ -164,7 +164,7 @@ TEST_F(SelettoreTest, ListsTheCardCodesWithTheirModulesAndLoadsTheFirst)
 
 TEST_F(SelettoreTest, ChoosingTheSameCodeDoesNothingAndARefusalKeepsTheCode)
 {
-    auto m = modulo(Sezione::Veic, 1, 1, 4);
+    auto m = modulo(Sezione::Veic, TipoModulo::RT, 1, 4);
     SelettoreRifiuto *s = m->selettore();
     s->cambia();
     EXPECT_EQ(m->caricati.size(), 1);
@@ -181,7 +181,7 @@ TEST_F(SelettoreTest, ChoosingTheSameCodeDoesNothingAndARefusalKeepsTheCode)
 
 TEST_F(SelettoreTest, RefusedBoxIsPutBackAndTheNextClickWorks)
 {
-    auto m = modulo(Sezione::Veic, 1, 1, 4);
+    auto m = modulo(Sezione::Veic, TipoModulo::RT, 1, 4);
     SelettoreRifiuto *s = m->selettore();
     m->setModificato();
     m_app.boxes.answer(2); // Cancel
@@ -200,7 +200,7 @@ TEST_F(SelettoreTest, RefusedBoxIsPutBackAndTheNextClickWorks)
 TEST_F(SelettoreTest, ACardWithoutCodesShowsTheEmptyStateUntilTheBoxIsTicked)
 {
     // card 3 has no waste rows and no modules
-    auto m = modulo(Sezione::Veic, 2, 3, 5);
+    auto m = modulo(Sezione::Veic, TipoModulo::DR, 3, 5);
     SelettoreRifiuto *s = m->selettore();
     EXPECT_EQ(s->conteggio(), 0);
     EXPECT_EQ(s->descrizione()->Value().toString(), QStringLiteral("Nessun rifiuto trovato."));
@@ -225,14 +225,15 @@ TEST_F(SelettoreTest, GreenDotFollowsEachSectionsRuleForAZeroTotal)
     // a delivered module of 160106 on card 1, whose quantities there add up to 0
     ASSERT_TRUE(db->Execute(QStringLiteral("UPDATE RecVfu SET qta = 0 WHERE rifCod = '160106'")));
     ASSERT_TRUE(
-        db->Execute(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod, rifCod) VALUES (1, 2, '160106')")));
-    auto m = modulo(Sezione::Veic, 2, 1, 4);
+        db->Execute(QStringLiteral("INSERT INTO ModVfu (vfuID, tipoMod, rifCod) VALUES (1, %1, '160106')")
+                        .arg(sqlTipoMod(TipoModulo::DR))));
+    auto m = modulo(Sezione::Veic, TipoModulo::DR, 1, 4);
     EXPECT_EQ(voci(m->selettore()), (QStringList{"160104:0", "160106:20"}));
 }
 
 TEST_F(SelettoreTest, NothingCanBeTypedAndEnterMovesOn)
 {
-    auto m = modulo(Sezione::Veic, 1, 1, 4);
+    auto m = modulo(Sezione::Veic, TipoModulo::RT, 1, 4);
     m->show();
     SelettoreRifiuto *s = m->selettore();
     s->cmbRif()->setFocus();
@@ -247,7 +248,7 @@ TEST_F(SelettoreTest, NothingCanBeTypedAndEnterMovesOn)
 
 TEST_F(SelettoreTest, PictureOfAnItemCanBeSetAndCleared)
 {
-    auto m = modulo(Sezione::Veic, 1, 1, 4);
+    auto m = modulo(Sezione::Veic, TipoModulo::RT, 1, 4);
     SelettoreRifiuto *s = m->selettore();
     s->impostaImmagine(QStringLiteral("K160106"), 21);
     EXPECT_EQ(s->voce(1).immagine, 21);

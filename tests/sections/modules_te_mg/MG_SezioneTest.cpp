@@ -105,10 +105,12 @@ protected:
     // The MG modules of a code on the card open (`idScheda`).
     static int moduliMG(const Sez &s, const char *codice)
     {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND tipoMod = 4 AND rifCod = '%4'")
-                         .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.scheda))
-                         .arg(idScheda)
-                         .arg(QString::fromLatin1(codice)));
+        return conta(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND tipoMod = %5 AND rifCod = '%4'")
+                .arg(QString::fromLatin1(s.moduli), QString::fromLatin1(s.scheda))
+                .arg(idScheda)
+                .arg(QString::fromLatin1(codice))
+                .arg(sqlTipoMod(TipoModulo::MG)));
     }
     // Every tab of the form, each to its own picture.
     void schermate(MG_Sezione *m, const QString &nome)
@@ -666,7 +668,7 @@ TEST_P(MG_SezionePrimo, AddsTheModuleAndMarksTheCode)
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(moduliMG(p.sez, p.codice), 1);
-    EXPECT_EQ(modulo(p.sez, id, "tipoMod").toLong(), 4);
+    EXPECT_EQ(modulo(p.sez, id, "tipoMod").toLong(), valoreTipoMod(TipoModulo::MG));
     EXPECT_EQ(modulo(p.sez, id, "rifCod").toString(), QString::fromLatin1(p.codice));
     EXPECT_EQ(modulo(p.sez, id, "qtaMod").toDouble(), 3.0);
     EXPECT_EQ(modulo(p.sez, id, "umiDep").toLong(), 2);

@@ -122,8 +122,9 @@ protected:
     static void scegliRiga(TE_Sezione *m, int i) { m->lv()->setCurrentItem(m->lv()->topLevelItem(i)); }
     static int trasportatori(const Carta &c, const QString &codice)
     {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tipoMod = 3 AND rifCod = '%2'")
-                         .arg(QString::fromLatin1(c.tabella), codice));
+        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tipoMod = %3 AND rifCod = '%2'")
+                         .arg(QString::fromLatin1(c.tabella), codice)
+                         .arg(sqlTipoMod(TipoModulo::TE)));
     }
     static Value colonna(const Carta &c, qint32 id, const char *col)
     {
@@ -260,7 +261,7 @@ TEST_P(TE_Inserimento, ANewTransporterIsStoredRegisteredEditedAndDeleted)
     const qint32 id = m->idModulo;
     ASSERT_GT(id, 0);
     EXPECT_EQ(colonna(c, id, c.genitore).toLong(), c.idScheda);
-    EXPECT_EQ(colonna(c, id, "tipoMod").toLong(), 3);
+    EXPECT_EQ(colonna(c, id, "tipoMod").toLong(), valoreTipoMod(TipoModulo::TE));
     EXPECT_EQ(colonna(c, id, "rifCod").toString(), codice);
     EXPECT_EQ(colonna(c, id, "CodFisc").toString(), cf);
     EXPECT_EQ(colonna(c, id, "RagSoc").toString(), QStringLiteral("CAMION VELOCI SRL"));
