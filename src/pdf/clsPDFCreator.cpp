@@ -35,8 +35,12 @@ constexpr qint32 kOutOfMemory = 7;
 // Output is handed to the device in blocks of this size.
 constexpr qsizetype kFlushSize = 1 << 16;
 
-// The zlib level of the content streams.
-constexpr int kDeflateLevel = Z_DEFAULT_COMPRESSION;
+// The zlib settings of the content streams and font programs: the fastest level, whose output on a
+// page's many alike operators is within a few per cent of the default level's at three quarters of
+// its time, and a hash table of 2^13 entries (memory level 6) instead of 2^15, which a page of a few
+// kilobytes fills as well and which every stream clears again.
+constexpr int kDeflateLevel = 1;
+constexpr int kDeflateMemLevel = 6;
 
 AppError orderError(const char *operation, const char *reason)
 {
@@ -338,6 +342,21 @@ void clsPDFCreator::put(const char *text, qsizetype length)
         flush();
 }
 
+// The text of a string operand: the bytes with a backslash before every backslash and parenthesis.
+void clsPDFCreator::putEscaped(const QByteArray &text)
+{
+    const char *run = text.constData();
+    const char *const end = run + text.size();
+    for (const char *c = run; c != end; ++c) {
+        if (*c == '\\' || *c == '(' || *c == ')') {
+            put(run, c - run);
+            put("\\", 1);
+            run = c;
+        }
+    }
+    put(run, end - run);
+}
+
 void clsPDFCreator::putNumber(double value)
 {
     char text[64];
@@ -537,7 +556,8 @@ void clsPDFCreator::deflateInto(const char *data, qsizetype length)
 {
     if (!m_deflater) {
         auto deflater = std::make_unique<Deflater>();
-        if (deflateInit(&deflater->zs, kDeflateLevel) != Z_OK)
+        if (deflateInit2(&deflater->zs, kDeflateLevel, Z_DEFLATED, MAX_WBITS, kDeflateMemLevel,
+                         Z_DEFAULT_STRATEGY) != Z_OK)
             throw AppError(kOutOfMemory, QStringLiteral("Memoria insufficiente"), QLatin1String(kSource));
         deflater->ready = true;
         m_deflater = std::move(deflater);

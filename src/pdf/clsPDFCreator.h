@@ -140,6 +140,7 @@ private:
     struct LoadedFont
     {
         QString name;
+        QByteArray code; // the name as the file writes it
         FontMetrics metrics;
         std::unique_ptr<TrueTypeFont> program;
         qint32 programObject = 0;
@@ -155,6 +156,7 @@ private:
     void put(const char *text, qsizetype length);
     void put(const char *text) { put(text, qsizetype(qstrlen(text))); }
     void put(const QByteArray &text) { put(text.constData(), text.size()); }
+    void putEscaped(const QByteArray &text);
     void putNumber(double value);
     void putNumber(float value);
     void putInteger(qint64 value);
