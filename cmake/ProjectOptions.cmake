@@ -19,3 +19,9 @@ if(VEK_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
+# lld, where it is installed (scripts/setup.sh test installs it), links the test programs, large with
+# the sanitizers and their debug information, in about half the time of the default linker.
+find_program(VEK_LLD ld.lld)
+if(VEK_LLD)
+  target_link_options(project_options INTERFACE -fuse-ld=lld)
+endif()
