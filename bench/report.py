@@ -94,7 +94,8 @@ def split(run_name):
     # BM_Read_Layer/100000/iterations:1/real_time -> ("Read", "Layer", "100000")
     parts = run_name.split("/")
     m = re.match(r"BM_(.+)_([^_]+)$", parts[0])
-    what, side = (m.group(1), m.group(2)) if m else (parts[0], "")
+    # a benchmark without a side (BM_PrintList/1000) is timed alone: its What without the prefix
+    what, side = (m.group(1), m.group(2)) if m else (re.sub(r"^BM_", "", parts[0]), "")
     size = next((p for p in parts[1:] if p.isdigit()), "")
     return what, side, size
 
@@ -102,7 +103,7 @@ def split(run_name):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--peer", default="Raw,RawOneTx,RawPerDecl,PlainRead,FairRead,BareWindow,SameWidgets,TableWidget,"
-                    "TreeWidget,Cairo", help="the sides that are peers, comma-separated")
+                    "TreeWidget,PlainWidgets,Cairo", help="the sides that are peers, comma-separated")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args()
     rows = load(args.files)
