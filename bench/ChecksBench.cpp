@@ -2,19 +2,30 @@
 // intermediation, packaging, vehicle and electrical-equipment cards; half of them pass, half lack the
 // authorisations their cards need and fail), without and with the trial of
 // the submission file's writer, and the marking run before an export over the same declarations (the
-// checks, and each passing declaration marked), against a plain read of the same rows through the raw
-// sqlite3 API, on the same database in the same run; the run with the trial against the same read
-// plus what the writer reads and formats (ExportFairRead.h).
+// checks, and each passing declaration marked), on the same database in the same run, each against a
+// peer that does the same input and output without the checks' judgement:
+// - Checks: the same rows read through the raw sqlite3 API, one read transaction per declaration, and
+//   the same report (the bytes the checks wrote, taken from a run before the timing) written and
+//   committed as the checks commit theirs (flushed to the disk, then put in place of the earlier one);
+// - ChecksWriterTrial: the same, plus what the writer's trial reads and formats (ExportFairRead.h);
+// - Marking: the same as Checks inside one write transaction that clears every flag and sets the flag
+//   of each declaration the checks pass, as the marking run does.
 #include "BenchSupport.h"
 #include "CheckReport.h"
 #include "CheckRun.h"
 #include "Connection.h"
+#include "Dichiarazioni.h"
 #include "ExportFairRead.h"
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
+#include "FileWrite.h"
 #include "TestPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,102 +37,6 @@ namespace {
 
 constexpr int kDichiarazioni = 1000;
 
-// Every row of the declarations: 5 waste cards, 2 intermediation cards, one packaging, one vehicle and
-// one electrical-equipment card, each with received, delivered and management modules.
-void riempi(sqlite3 *db)
-{
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    auto exec = [db](const char *sql) {
-        char *err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            fprintf(stderr, "%s: %s\n", sql, err);
-            sqlite3_free(err);
-            std::abort();
-        }
-    };
-    for (int d = 1; d <= kDichiarazioni; ++d) {
-        char sql[512];
-        snprintf(sql, sizeof sql,
-                 "INSERT INTO SezAnag (saID, codFisc, ragSoc, prvIstat, comIstat, via, REA) VALUES "
-                 "(%d, 'CF%05d', 'DITTA %d', 15, 146, 'VIA ROMA', %d)",
-                 d, d, d, d);
-        exec(sql);
-        // every other declaration has the authorisations of its vehicle and electrical-equipment
-        // cards and passes; the others lack them, an error that keeps them from the export
-        if (d % 2 == 1) {
-            snprintf(
-                sql, sizeof sql,
-                "UPDATE SezAnag SET vfuAut208 = '2010-03-01 00:00:00', raeeAut208 = '2010-03-01 00:00:00' "
-                "WHERE saID = %d",
-                d);
-            exec(sql);
-        }
-        for (int c = 0; c < 5; ++c) {
-            snprintf(sql, sizeof sql,
-                     "INSERT INTO SezRif (saID, rifCod, qtaProd, qtaTerzi, qtaCons, qtaRec, umiRec) VALUES "
-                     "(%d, '1701%02d', 100, 50, 100, 0.05, 2)",
-                     d, c + 1);
-            exec(sql);
-            exec("INSERT INTO ModRif (rifID, tipoMod, qtaMod, prvIstat) VALUES (last_insert_rowid(), 1, 50, "
-                 "15)");
-            exec("INSERT INTO ModRif (rifID, tipoMod, qtaMod, prvIstat) SELECT rifID, 2, 100, 15 FROM ModRif "
-                 "WHERE mrID = last_insert_rowid()");
-            exec("INSERT INTO ModRif (rifID, tipoMod, Privati) SELECT rifID, 4, 7 FROM ModRif "
-                 "WHERE mrID = last_insert_rowid()");
-            exec("INSERT INTO RecRif (mrID, Posizione, Codice, qta) VALUES (last_insert_rowid(), 1, 'R5', "
-                 "30)");
-            exec("INSERT INTO RecRif (mrID, Posizione, Codice, qta) SELECT mrID, 1, 'R13', 20 FROM RecRif "
-                 "WHERE rrID = last_insert_rowid()");
-        }
-        for (int c = 0; c < 2; ++c) {
-            snprintf(sql, sizeof sql,
-                     "INSERT INTO SezInt (saID, rifCod, intQta, intUmi) VALUES (%d, '1501%02d', 3, 2)", d,
-                     c + 1);
-            exec(sql);
-            exec("INSERT INTO ModInt (intID, tipoMod, qtaMod, umiMod) VALUES (last_insert_rowid(), 1, 3000, "
-                 "1)");
-            exec("INSERT INTO ModInt (intID, tipoMod, qtaMod, umiMod) SELECT intID, 2, 3, 2 FROM ModInt "
-                 "WHERE miID = last_insert_rowid()");
-        }
-        snprintf(sql, sizeof sql, "INSERT INTO SezImb (saID, qtaTerzi, qtaGiac) VALUES (%d, 400, 10)", d);
-        exec(sql);
-        exec("INSERT INTO RecImb (siID, Posizione, rifCod, qta) VALUES (last_insert_rowid(), 1, '150101', "
-             "500)");
-        exec("INSERT INTO ModImb (siID, tipoMod, rifCod, mbFlag, qtaMod) SELECT siID, 1, '150101', 1, 500 "
-             "FROM RecImb "
-             "WHERE riID = last_insert_rowid()");
-        exec("INSERT INTO ModImb (siID, tipoMod, rifCod, qtaMod) SELECT siID, 2, '150101', 400 FROM ModImb "
-             "WHERE mbID = last_insert_rowid()");
-        exec("INSERT INTO ModImb (siID, tipoMod, rifCod, qtaMod) SELECT siID, 4, '150101', 100 FROM ModImb "
-             "WHERE mbID = last_insert_rowid()");
-        exec("INSERT INTO RecModImb (mbID, Posizione, Codice, qta) VALUES (last_insert_rowid(), 1, 'R3', "
-             "100)");
-        snprintf(sql, sizeof sql,
-                 "INSERT INTO SezVfu (saID, vfuTipo, qtaTerzi, qtaRecMat) VALUES (%d, 2, 800, 800)", d);
-        exec(sql);
-        exec("INSERT INTO RecVfu (vfuID, Posizione, rifCod, qta) VALUES (last_insert_rowid(), 1, '160104', "
-             "800)");
-        exec("INSERT INTO ModVfu (vfuID, tipoMod, rifCod, qtaMod) SELECT vfuID, 1, '160104', 800 FROM RecVfu "
-             "WHERE rvID = last_insert_rowid()");
-        exec("INSERT INTO ModVfu (vfuID, tipoMod, rifCod, qtaMod) SELECT vfuID, 2, '160104', 800 FROM ModVfu "
-             "WHERE mvID = last_insert_rowid()");
-        exec("INSERT INTO RecModVfu (mvID, Posizione, Codice, qta) VALUES (last_insert_rowid(), 1, 'R4', "
-             "800)");
-        snprintf(sql, sizeof sql, "INSERT INTO SezRaee (saID, srTipo, srRAEE, srQta) VALUES (%d, 1, 3, 600)",
-                 d);
-        exec(sql);
-        exec("INSERT INTO RecRaee (srID, Posizione, rifCod, qta) VALUES (last_insert_rowid(), 1, '200121', "
-             "600)");
-        exec("INSERT INTO ModRaee (srID, tipoMod, rifCod, qtaMod) SELECT srID, 1, '200121', 600 FROM RecRaee "
-             "WHERE rsrID = last_insert_rowid()");
-        exec("INSERT INTO ModRaee (srID, tipoMod, rifCod, qtaMod) SELECT srID, 2, '200121', 600 FROM ModRaee "
-             "WHERE msrID = last_insert_rowid()");
-        exec("INSERT INTO RecModRaee (msrID, Posizione, Codice, qta) VALUES (last_insert_rowid(), 1, 'R4', "
-             "600)");
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-}
-
 class Archivio
 {
 public:
@@ -132,11 +47,12 @@ public:
         QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
-        riempi(db);
+        bench::riempiDichiarazioni(db, kDichiarazioni);
         sqlite3_close(db);
     }
     const QString &path() const { return m_path; }
     QString report() const { return m_dir.filePath(QStringLiteral("Vek2015Err.txt")); }
+    QString peerReport() const { return m_dir.filePath(QStringLiteral("Peer.txt")); }
 
 private:
     QTemporaryDir m_dir;
@@ -176,6 +92,65 @@ void verifica(benchmark::State &state, bool marcatura)
     }
     state.counters["dichiarazioni"] = righe;
     state.counters["esportabili"] = marcate;
+    state.counters["report_bytes"] = double(QFileInfo(archivio().report()).size());
+}
+
+// The report a run of the checks writes, cut into its banner and the block of each declaration with
+// findings (an empty line, the heading, the findings), and the declarations the run found wrong.
+struct Rapporto
+{
+    QByteArray banner;
+    QHash<qint64, QByteArray> blocchi;
+    QSet<qint64> errate;
+};
+
+Rapporto leggiRapporto(bool prova)
+{
+    if (prova)
+        registraProvaEsportazione();
+    Rapporto r;
+    QList<qint64> ordine; // the declarations with findings, in the order of their blocks
+    {
+        Connection cnn;
+        cnn.open(archivio().path(), Connection::Mode::ReadWrite);
+        CheckReport report(archivio().report());
+        Recordset lista;
+        CheckRun run(cnn, lista, report);
+        SelezioneVerifica sel;
+        sel.esportate = true;
+        run.eseguiVerifica(sel);
+        for (const Finding &f : report.findings()) {
+            if (ordine.isEmpty() || ordine.last() != f.saID)
+                ordine.append(f.saID);
+            if (f.errore)
+                r.errate.insert(f.saID);
+        }
+    }
+    CheckRun::setProvaEsportazione(nullptr);
+    QFile file(archivio().report());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const QByteArray heading = "\r\n------------ CONTROLLO DI CONGRUENZA ------------\r\n";
+    QList<qsizetype> inizi;
+    for (qsizetype at = bytes.indexOf(heading); at >= 0; at = bytes.indexOf(heading, at + 1))
+        inizi.append(at);
+    if (inizi.size() != ordine.size()) {
+        fprintf(stderr, "the report has %lld blocks for %lld declarations\n", qlonglong(inizi.size()),
+                qlonglong(ordine.size()));
+        std::abort();
+    }
+    r.banner = bytes.left(inizi.value(0, bytes.size()));
+    inizi.append(bytes.size());
+    for (qsizetype i = 0; i < ordine.size(); ++i)
+        r.blocchi.insert(ordine[i], bytes.mid(inizi[i], inizi[i + 1] - inizi[i]));
+    return r;
+}
+
+const Rapporto &rapporto(bool prova)
+{
+    static const Rapporto senza = leggiRapporto(false);
+    static const Rapporto con = leggiRapporto(true);
+    return prova ? con : senza;
 }
 
 void BM_Checks_Layer(benchmark::State &state)
@@ -197,13 +172,14 @@ void BM_ChecksWriterTrial_Layer(benchmark::State &state)
 }
 
 // The same rows read whole, declaration by declaration (one read transaction each, as the checks do),
-// table by table; with `prova`, in the same transaction, also what the writer's trial reads and
-// formats (the export's statements, every cell as text into a buffer thrown away after each
-// declaration).
-void letturaSql(benchmark::State &state, bool prova)
+// table by table, and the checks' report written; with `prova`, in the same transaction, also what the
+// writer's trial reads and formats (the export's statements, every cell as text into a buffer thrown
+// away after each declaration); with `marcatura`, every flag cleared and each passing declaration's
+// flag set, in one write transaction around the whole run.
+void letturaSql(benchmark::State &state, bool prova, bool marcatura)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(archivio().path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const Rapporto &atteso = rapporto(prova);
+    sqlite3 *db = bench::rawOpen(archivio().path());
     const char *tabelle[] = {
         "SELECT * FROM SezRif WHERE saID = ?",
         "SELECT ModRif.* FROM ModRif JOIN SezRif ON ModRif.rifID = SezRif.rifID WHERE SezRif.saID = ?",
@@ -242,10 +218,22 @@ void letturaSql(benchmark::State &state, bool prova)
         "Comuni.prvIstat)) INNER JOIN Province ON SezAnag.prvIstat = Province.prvIstat ORDER BY "
         "SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID",
         -1, &lista, nullptr);
+    sqlite3_stmt *marca = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE SezAnag SET saExp = 1 WHERE saID = ?", -1, &marca, nullptr);
     double somma = 0;
     bench::ExportFairRead scrittura(db);
     QByteArray righe;
+    int marcate = 0;
     for (auto _ : state) {
+        if (marcatura) {
+            state.PauseTiming();
+            sqlite3_exec(db, "UPDATE SezAnag SET saExp = -1", nullptr, nullptr, nullptr);
+            state.ResumeTiming();
+            sqlite3_exec(db, "BEGIN; UPDATE SezAnag SET saExp = 0", nullptr, nullptr, nullptr);
+        }
+        QSaveFile report(archivio().peerReport());
+        report.open(QIODevice::WriteOnly);
+        QByteArray testo = atteso.banner;
         std::vector<qint64> ids;
         while (sqlite3_step(lista) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(lista); ++c)
@@ -253,8 +241,10 @@ void letturaSql(benchmark::State &state, bool prova)
             ids.push_back(sqlite3_column_int64(lista, 0));
         }
         sqlite3_reset(lista);
+        marcate = 0;
         for (qint64 id : ids) {
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            if (!marcatura)
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
             for (sqlite3_stmt *s : stmts) {
                 sqlite3_bind_int64(s, 1, id);
                 while (sqlite3_step(s) == SQLITE_ROW)
@@ -268,30 +258,51 @@ void letturaSql(benchmark::State &state, bool prova)
                 scrittura.dichiarazione(id, righe);
                 somma += righe.size();
             }
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            if (!marcatura)
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            testo += atteso.blocchi.value(id);
+            if (testo.size() >= 64 * 1024) {
+                report.write(testo);
+                testo.clear();
+            }
+            if (marcatura && !atteso.errate.contains(id)) {
+                sqlite3_bind_int64(marca, 1, id);
+                sqlite3_step(marca);
+                sqlite3_reset(marca);
+                ++marcate;
+            }
         }
+        report.write(testo);
+        if (!filewrite::commit(report))
+            state.SkipWithError("the report was not written");
+        if (marcatura && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("the marks were not committed");
     }
+    if (marcatura)
+        state.counters["esportabili"] = marcate;
+    state.counters["report_bytes"] = double(QFileInfo(archivio().peerReport()).size());
     benchmark::DoNotOptimize(somma);
     for (sqlite3_stmt *s : stmts)
         sqlite3_finalize(s);
     sqlite3_finalize(lista);
+    sqlite3_finalize(marca);
     sqlite3_close_v2(db); // closed once the trial reader finalizes its statements
 }
-// the peer of the checks and of the marking run, under the name of each
-void BM_Checks_PlainRead(benchmark::State &state)
+// the peer of the checks and of the marking run
+void BM_Checks_FairRead(benchmark::State &state)
 {
-    letturaSql(state, false);
+    letturaSql(state, false, false);
 }
 
-void BM_Marking_PlainRead(benchmark::State &state)
+void BM_Marking_FairRead(benchmark::State &state)
 {
-    letturaSql(state, false);
+    letturaSql(state, false, true);
 }
 
 // the peer of the checks with the writer's trial
 void BM_ChecksWriterTrial_FairRead(benchmark::State &state)
 {
-    letturaSql(state, true);
+    letturaSql(state, true, false);
 }
 
 void spread(benchmark::internal::Benchmark *b)
@@ -302,9 +313,9 @@ void spread(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK(BM_Checks_Layer)->Apply(spread);
-BENCHMARK(BM_Checks_PlainRead)->Apply(spread);
+BENCHMARK(BM_Checks_FairRead)->Apply(spread);
 BENCHMARK(BM_Marking_Layer)->Apply(spread);
-BENCHMARK(BM_Marking_PlainRead)->Apply(spread);
+BENCHMARK(BM_Marking_FairRead)->Apply(spread);
 BENCHMARK(BM_ChecksWriterTrial_Layer)->Apply(spread);
 BENCHMARK(BM_ChecksWriterTrial_FairRead)->Apply(spread);
 

@@ -1,6 +1,10 @@
-// Card SA1 over 5,000 declarations of one tax code: the card opens on the first and the navigator
-// steps to the last, loading every row into the card's controls on the way; against a plain SQL
-// read of the same rows (every column of every row) in the same run.
+// Card SA1 over 5,000 declarations of one tax code, its opening and its navigator measured apart:
+// - opening: the card opens on the first declaration (its query reads the 5,000 rows, the window is
+//   built and the first row shown), against the plain SQL read of the same rows (every column of every
+//   row) through the raw sqlite3 API; the peer builds no window;
+// - moving: with the card open, the navigator steps from the first declaration to the last, loading
+//   each row into the card's controls, against the same 4,999 rows (read beforehand, as the card holds
+//   them) put as text into a plain form with one QLineEdit per column.
 #include "BenchSupport.h"
 #include "Connection.h"
 #include "dbClass.h"
@@ -14,7 +18,9 @@
 #include "vekClass.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <sqlite3.h>
 
@@ -62,51 +68,108 @@ void prepara(const QTemporaryDir &dir)
     g_firstId = rs->field(0).toLong();
 }
 
-void BM_Navigator_Layer(benchmark::State &state)
+SezAnag *apriScheda()
 {
-    for (auto _ : state) {
-        vek->CodiceFiscale = kCodFisc;
-        vek->Sa1ID = g_firstId;
-        auto *card = new SezAnag;
-        card->load();
-        tbButton *next = card->nav()->tbn(2);
-        while (card->nav()->Value() < card->nav()->Max())
-            next->Click();
-        if (card->nav()->Value() != kDeclarations || card->idCorrente() != g_firstId + kDeclarations - 1)
-            state.SkipWithError("the navigator did not reach the last declaration");
-        state.PauseTiming();
-        chiusuraInCorso = 2; // no splash window to show
-        card->unload(1);
-        chiusuraInCorso = 0;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kDeclarations);
+    vek->CodiceFiscale = kCodFisc;
+    vek->Sa1ID = g_firstId;
+    auto *card = new SezAnag;
+    card->load();
+    return card;
 }
 
-void BM_Navigator_PlainRead(benchmark::State &state)
+void chiudiScheda(SezAnag *card)
 {
-    sqlite3 *h = db->vekCnn.handle();
-    for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(h, "SELECT * FROM SezAnag WHERE (CodFisc = ?) ORDER BY SaID", -1, &stmt, nullptr);
-        const QByteArray cf = kCodFisc.toUtf8();
-        sqlite3_bind_text(stmt, 1, cf.constData(), -1, SQLITE_TRANSIENT);
-        int rows = 0;
-        qint64 bytes = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
-                sqlite3_column_text(stmt, c);
-                bytes += sqlite3_column_bytes(stmt, c);
-            }
+    chiusuraInCorso = 2; // no splash window to show
+    card->unload(1);
+    chiusuraInCorso = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every column of every row of the tax code as text, read through the raw sqlite3 API; answers the
+// number of rows.
+int leggiRighe(QList<QStringList> *righe)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db->vekCnn.handle(), "SELECT * FROM SezAnag WHERE (CodFisc = ?) ORDER BY SaID", -1,
+                       &stmt, nullptr);
+    const QByteArray cf = kCodFisc.toUtf8();
+    sqlite3_bind_text(stmt, 1, cf.constData(), -1, SQLITE_TRANSIENT);
+    int rows = 0;
+    qint64 bytes = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        QStringList riga;
+        for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            bytes += sqlite3_column_bytes(stmt, c);
+            if (righe)
+                riga << QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
         }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
-        if (rows != kDeclarations)
-            state.SkipWithError("wrong row count");
+        if (righe)
+            righe->append(riga);
     }
-    state.SetItemsProcessed(state.iterations() * kDeclarations);
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+void BM_NavigatorOpen_Layer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SezAnag *card = apriScheda();
+        state.PauseTiming();
+        if (card->nav()->Max() != kDeclarations || card->idCorrente() != g_firstId)
+            state.SkipWithError("the card did not open on the first of its declarations");
+        chiudiScheda(card);
+        state.ResumeTiming();
+    }
+}
+
+void BM_NavigatorOpen_PlainRead(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (leggiRighe(nullptr) != kDeclarations)
+            state.SkipWithError("wrong row count");
+}
+
+void BM_NavigatorMove_Layer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        SezAnag *card = apriScheda();
+        tbButton *next = card->nav()->tbn(2);
+        state.ResumeTiming();
+        while (card->nav()->Value() < card->nav()->Max())
+            next->Click();
+        state.PauseTiming();
+        if (card->nav()->Value() != kDeclarations || card->idCorrente() != g_firstId + kDeclarations - 1)
+            state.SkipWithError("the navigator did not reach the last declaration");
+        chiudiScheda(card);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (kDeclarations - 1));
+}
+
+void BM_NavigatorMove_PlainWidgets(benchmark::State &state)
+{
+    QList<QStringList> righe;
+    leggiRighe(&righe);
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    QList<QLineEdit *> campi;
+    for (qsizetype c = 0; c < righe.value(0).size(); ++c) {
+        campi << new QLineEdit;
+        layout->addWidget(campi.last());
+    }
+    form.show();
+    for (auto _ : state) {
+        for (qsizetype r = 1; r < righe.size(); ++r)
+            for (qsizetype c = 0; c < campi.size(); ++c)
+                campi[c]->setText(righe[r][c]);
+        if (campi.value(0)->text() != righe.last().value(0))
+            state.SkipWithError("the last row was not shown");
+    }
+    state.SetItemsProcessed(state.iterations() * (kDeclarations - 1));
 }
 
 void spread(benchmark::internal::Benchmark *b)
@@ -114,8 +177,10 @@ void spread(benchmark::internal::Benchmark *b)
     bench::withSpread(b)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_Navigator_Layer)->Apply(spread);
-BENCHMARK(BM_Navigator_PlainRead)->Apply(spread);
+BENCHMARK(BM_NavigatorOpen_Layer)->Apply(spread);
+BENCHMARK(BM_NavigatorOpen_PlainRead)->Apply(spread);
+BENCHMARK(BM_NavigatorMove_Layer)->Apply(spread);
+BENCHMARK(BM_NavigatorMove_PlainWidgets)->Apply(spread);
 
 } // namespace
 

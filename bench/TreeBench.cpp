@@ -1,11 +1,11 @@
 // The waste-code tree opened on the full delivered list (query, nodes, window, the given code selected
-// and the first paint) against a plain QTreeWidget filled with the same items, shown and painted the
-// same way; the plain tree gets its rows already read. The goal: the tree no slower than the plain one.
+// and the first paint) against a plain QTreeWidget that reads the same rows with the same query through
+// the raw sqlite3 API, fills the same items and is shown and painted the same way. The goal: the tree
+// no slower than the plain one.
 #include "BenchSupport.h"
 #include "FormBase.h"
 #include "FormRegistry.h"
 #include "Globals.h"
-#include "NullValues.h"
 #include "RegistraListe.h"
 #include "FinestreBase.h"
 #include "Startup.h"
@@ -99,30 +99,31 @@ struct Row
     bool hazardous;
 };
 
-// The rows of the table with the texts the tree shows, read once.
-const QList<Row> &rows()
+// The rows of the table with the texts the tree shows, read with the tree's own query.
+QList<Row> readRows()
 {
-    static const QList<Row> r = [] {
-        QList<Row> out;
-        program();
-        db->listRsOpen(QStringLiteral("SELECT RifCod, RifClass, RifDesc FROM Rifiuti ORDER BY RifCod"));
-        for (Recordset &rs = db->listRs; !rs.eof(); rs.moveNext()) {
-            const QString cod = nvlStr(rs.field(0));
-            const QString desc = nvlStr(rs.field(2));
-            const QString shown = cod.endsWith(QLatin1String("0000")) ? cod.left(2)
-                                  : cod.endsWith(QLatin1String("00")) ? cod.mid(2, 2)
-                                                                      : cod.mid(4);
-            out << Row{cod, shown + QStringLiteral(" - ") + desc, !rs.field(1).isNull()};
-        }
-        db->listRs.close();
-        return out;
-    }();
-    return r;
+    QList<Row> out;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db->vekCnn.handle(), "SELECT RifCod, RifClass, RifDesc FROM Rifiuti ORDER BY RifCod",
+                       -1, &stmt, nullptr);
+    auto text = [stmt](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                 sqlite3_column_bytes(stmt, c));
+    };
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString cod = text(0);
+        const QString shown = cod.endsWith(QLatin1String("0000")) ? cod.left(2)
+                              : cod.endsWith(QLatin1String("00")) ? cod.mid(2, 2)
+                                                                  : cod.mid(4);
+        out << Row{cod, shown + QStringLiteral(" - ") + text(2), sqlite3_column_type(stmt, 1) != SQLITE_NULL};
+    }
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 void BM_RifTree_TreeWidget(benchmark::State &state)
 {
-    const QList<Row> &items = rows();
+    program();
     QPixmap px(16, 16);
     px.fill(Qt::yellow);
     const QIcon folder(px);
@@ -131,6 +132,7 @@ void BM_RifTree_TreeWidget(benchmark::State &state)
     px.fill(Qt::red);
     const QIcon hazard(px);
     for (auto _ : state) {
+        const QList<Row> items = readRows();
         auto *tv = new QTreeWidget;
         tv->setHeaderHidden(true);
         QMdiSubWindow *sub = frmMain->mdiArea()->addSubWindow(tv);

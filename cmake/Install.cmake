@@ -1,6 +1,8 @@
 # Installation under a prefix, following the file-system hierarchy: the executable in bin/, the
 # delivered year database in share/vek2015/ (copied into each user's own folder on first start),
-# the desktop entry and the icon; and a Debian package made by CPack from the same rules.
+# the desktop entry, the icon and the AppStream metadata that software centres list; and a Debian
+# package made by CPack from the same rules, with the executable's debug information in a package of
+# its own (vek2015-dbgsym).
 include(GNUInstallDirs)
 
 # The program icon, drawn by the program's own code, at the sizes of the desktop's icon theme.
@@ -23,6 +25,8 @@ add_custom_target(vek_icons ALL DEPENDS ${vek_icon_files})
 install(TARGETS Vek2015 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VEK_BUILT_DB} DESTINATION ${CMAKE_INSTALL_DATADIR}/vek2015)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/vek2015.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/example.vek2015.Vek2015.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${VEK_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/vek2015.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -33,7 +37,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION ${VEK_DOC_DIR} RENA
 
 # The copyright file (the program's and the reference lists' licences, with the whole text of
 # CC BY 4.0 from data/anpr/), the changelog and the manual page; the last two compressed as Debian
-# wants them, without a time stamp.
+# wants them, without a time stamp. The manual page names the folders of the prefix it is installed
+# under (/usr in the package, /usr/local or another --prefix with cmake --install), so it is written
+# when installing (cmake/ManPage.cmake).
 set(VEK_MAINTAINER "Vek 2015 maintainers <maintainers@users.noreply.c-seed-343f499c.example>")
 file(READ ${CMAKE_SOURCE_DIR}/data/anpr/LICENSE-CC-BY-4.0.txt CC_BY_4_0)
 string(REGEX REPLACE "\n+$" "" CC_BY_4_0 "${CC_BY_4_0}")
@@ -42,17 +48,20 @@ string(REGEX REPLACE "\n" "\n " CC_BY_4_0 " ${CC_BY_4_0}")
 set(vek_package_dir ${CMAKE_BINARY_DIR}/package)
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/copyright.in ${vek_package_dir}/copyright @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog.in ${vek_package_dir}/changelog @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/data/desktop/Vek2015.1 ${vek_package_dir}/Vek2015.1 COPYONLY)
 add_custom_command(
-  OUTPUT ${vek_package_dir}/changelog.gz ${vek_package_dir}/Vek2015.1.gz
-  COMMAND gzip -9nkf changelog Vek2015.1
-  DEPENDS ${vek_package_dir}/changelog ${vek_package_dir}/Vek2015.1
+  OUTPUT ${vek_package_dir}/changelog.gz
+  COMMAND gzip -9nkf changelog
+  DEPENDS ${vek_package_dir}/changelog
   WORKING_DIRECTORY ${vek_package_dir}
-  COMMENT "Compressing the changelog and the manual page"
+  COMMENT "Compressing the changelog"
   VERBATIM)
-add_custom_target(vek_package_docs ALL DEPENDS ${vek_package_dir}/changelog.gz ${vek_package_dir}/Vek2015.1.gz)
+add_custom_target(vek_package_docs ALL DEPENDS ${vek_package_dir}/changelog.gz)
 install(FILES ${vek_package_dir}/copyright ${vek_package_dir}/changelog.gz DESTINATION ${VEK_DOC_DIR})
-install(FILES ${vek_package_dir}/Vek2015.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(CODE "set(VEK_MAN_TEMPLATE \"${CMAKE_SOURCE_DIR}/data/desktop/Vek2015.1\")
+set(VEK_MAN_PAGE \"${vek_package_dir}/man/Vek2015.1\")
+set(VEK_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake\")")
+install(FILES ${vek_package_dir}/man/Vek2015.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: `cpack -G DEB` in the build folder. The libraries come from the executable's
 # own links (dpkg-shlibdeps); Qt's Italian texts and the fonts of the prints are named here.
@@ -72,9 +81,16 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
+# The executable's debug information goes into the package vek2015-dbgsym (a .ddeb, as Debian's own
+# debug-symbols packages), under /usr/lib/debug/.build-id/, and the executable in vek2015 is stripped
+# (cmake/CPackDebugSymbols.cmake, run on the staged files before the package is made).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackDebugSymbols.cmake)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core")
 # Every print opens in the desktop's PDF viewer (Debian's virtual package pdf-viewer), through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pdf-viewer")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Reproducible packages: the times of the files and of the archives are those of the checkout's last
+# commit (SOURCE_DATE_EPOCH, unless the caller sets it), so two builds of one commit are the same bytes.
+set(CPACK_VEK_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake)
 include(CPack)

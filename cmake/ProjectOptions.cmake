@@ -14,8 +14,17 @@ set(vek_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 target_compile_options(project_options INTERFACE
   "$<${vek_optimised}:-Wdate-time;-D_FORTIFY_SOURCE=2;-fstack-protector-strong;-Wformat;-Werror=format-security>")
 target_link_options(project_options INTERFACE "$<${vek_optimised}:LINKER:-z,relro;LINKER:-z,now>")
+# The Release build carries debug information as Debian's builds do (-g): the package ships it apart,
+# in its debug-symbols package, and the installed executable is stripped.
+target_compile_options(project_options INTERFACE "$<$<CONFIG:Release>:-g>")
 if(VEK_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+endif()
+# lld, where it is installed (scripts/setup.sh test installs it), links the test programs, large with
+# the sanitizers and their debug information, in about half the time of the default linker.
+find_program(VEK_LLD ld.lld)
+if(VEK_LLD)
+  target_link_options(project_options INTERFACE -fuse-ld=lld)
 endif()

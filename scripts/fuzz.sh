@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs each one for a few seconds from its seed corpus in fuzz/corpus/, as many side by
+# build-fuzz/ (the preset fuzz) and runs each one for a few seconds from its seed corpus in fuzz/corpus/, as many side by
 # side as the machine has cores (VEK_JOBS to choose another number).
 #
 #   scripts/fuzz.sh [seconds per target, default 5]
@@ -16,10 +16,9 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 
-# Warnings fail this build as they fail the GCC build of the test suite: clang sees some that GCC does not.
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEK_FUZZ=ON -DVEK_SANITIZE=ON \
-  -DVEK_WERROR=ON
-cmake --build "$build" --parallel "$jobs"
+# The preset fuzz (CMakePresets.json): clang, the sanitizers, and warnings failing this build as they
+# fail the GCC build of the test suite (clang sees some that GCC does not).
+(cd "$root" && cmake --preset fuzz && cmake --build --preset fuzz --parallel "$jobs")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

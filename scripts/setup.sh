@@ -4,11 +4,16 @@
 #
 #   scripts/setup.sh run    install what is missing, build, start the program on its delivered database
 #   scripts/setup.sh test   install what is missing, check the C++ files' formatting
-#                           (scripts/check-format.sh), build with the sanitizers, run every test, then
+#                           (scripts/check-format.sh), build with the sanitizers, run every test, the
+#                           locale-sensitive ones again under the C locale and under it_IT.UTF-8, then
 #                           run the fuzz targets briefly, side by side (scripts/fuzz.sh)
 #
-# Missing Debian packages are installed with apt-get, as root or through sudo. A user who has neither
-# is told which packages are missing and the one command an administrator runs for them.
+# The builds and test runs are the presets of CMakePresets.json (run, test, locale-c, locale-it), which
+# an IDE opens as well.
+#
+# Missing Debian packages are installed with apt-get, as root or through sudo when this user may use
+# it without a password. Any other user is told at once which packages are missing and the one
+# command an administrator runs for them.
 #
 # Exit status: 0 done; 2 wrong usage; 3 packages are missing and this user cannot install them;
 # any other: the status of the step that failed (build, tests).
@@ -20,16 +25,18 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and starting the program needs.
 run_packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libsqlite3-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libsqlite3-dev libfontconfig-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
 )
-# What the test build, the test suite, the benchmarks, the fuzz targets and the package add.
+# What the test build, the test suite (locales: the definitions of the it_IT.UTF-8 locale the suite
+# makes for itself), the benchmarks, the fuzz targets and the package add.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils
   xvfb xauth openbox xdotool x11-utils
-  dpkg-dev file desktop-file-utils lintian
-  clang libclang-rt-dev clang-format
+  dpkg-dev file desktop-file-utils appstream lintian
+  locales
+  clang libclang-rt-dev clang-format lld
 )
 
 case "$mode" in
@@ -69,18 +76,25 @@ apt_install() {
 
 mapfile -t missing < <(missing_packages)
 if [ ${#missing[@]} -gt 0 ]; then
+  # sudo is asked without a prompt: a user it would ask for a password, or who may not use it, gets
+  # the administrator's line at once instead of a password prompt and a failed installation.
   sudo=()
-  if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
-    sudo=(sudo)
+  why=
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      why="This user is not root and has no sudo to install them"
+    elif sudo -n true >/dev/null 2>&1; then
+      sudo=(sudo -n)
+    else
+      why="This user is not root and may not use sudo without a password to install them"
+    fi
   fi
-  if [ "$(id -u)" -eq 0 ] || [ ${#sudo[@]} -gt 0 ]; then
+  if [ -z "$why" ]; then
     echo "Installing the missing packages: ${missing[*]}"
     if apt_update && apt_install "${missing[@]}"; then
       mapfile -t missing < <(missing_packages)
     fi
     why="Installing them failed (see above)"
-  else
-    why="This user is not root and has no sudo to install them"
   fi
   if [ ${#missing[@]} -gt 0 ]; then
     {
@@ -94,11 +108,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-case "$mode" in
-  run)  build="$root/build"; cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVEK_BUILD_TESTS=OFF -DVEK_BUILD_BENCHMARKS=OFF) ;;
-  test) build="$root/build-ci"; cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON -DVEK_WERROR=ON) ;;
-esac
-
 # The tree is kept formatted: a file that clang-format would change fails the run before the build.
 if [ "$mode" = test ]; then
   "$root/scripts/check-format.sh"
@@ -107,20 +116,28 @@ fi
 # The compiler cache stays where ccache keeps it for this user (~/.cache/ccache, or CCACHE_DIR when
 # set), outside the checkout, so that every clone shares it; the build maps the checkout's own path
 # out of the cache keys (CMakeLists.txt), so that a clone in another folder finds what this one left.
-cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}"
-cmake --build "$build" --parallel "$(nproc)"
+# The presets (CMakePresets.json) name the build folders: build/ for run, build-ci/ for test.
+cd "$root"
+cmake --preset "$mode"
+cmake --build --preset "$mode" --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
-  exec "$build/bin/Vek2015"
+  exec "$root/build/bin/Vek2015"
 fi
 
 # Leak detection on: a leak of ours fails the suite. No third-party leak needs a suppression today;
-# should one appear, it goes into a suppressions file with a comment saying why.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
-# The program pins its own Italian formats: the locale-sensitive tests must pass whatever the system locale.
-LANG=C LC_ALL=C ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -L locale
+# should one appear, it goes into a suppressions file with a comment saying why. The presets set the
+# sanitizers' options and Qt's offscreen platform.
+ctest --preset test --parallel "$(nproc)"
+# The program pins its own Italian formats: the locale-sensitive tests (label "locale") must pass
+# whatever the system locale, under C and under a decimal-comma locale, it_IT.UTF-8, which the test
+# build makes in build-ci/locale (a machine may have no locale but C installed).
+decimal=$(LOCPATH="$root/build-ci/locale" LC_ALL=it_IT.UTF-8 locale decimal_point 2>/dev/null || true)
+if [ "$decimal" != "," ]; then
+  echo "The it_IT.UTF-8 locale of the test build (build-ci/locale) is missing or has no decimal comma" >&2
+  exit 1
+fi
+ctest --preset locale-c --parallel "$(nproc)"
+ctest --preset locale-it --parallel "$(nproc)"
 # The fuzz targets, a few seconds each.
 "$root/scripts/fuzz.sh" 5

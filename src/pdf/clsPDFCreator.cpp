@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -26,11 +28,19 @@ const char *const infoAuthor = "Vek";
 const char *const infoCreator = "Vek";
 const char *const infoProducer = "Vek clsPDFCreator";
 
-// Run-time error numbers of the file system.
+// Run-time error numbers of the file system and of memory.
 constexpr qint32 kFileAccessError = 75;
+constexpr qint32 kOutOfMemory = 7;
 
 // Output is handed to the device in blocks of this size.
 constexpr qsizetype kFlushSize = 1 << 16;
+
+// The zlib settings of the content streams and font programs: the fastest level, whose output on a
+// page's many alike operators is within a few per cent of the default level's at three quarters of
+// its time, and a hash table of 2^13 entries (memory level 6) instead of 2^15, which a page of a few
+// kilobytes fills as well and which every stream clears again.
+constexpr int kDeflateLevel = 1;
+constexpr int kDeflateMemLevel = 6;
 
 AppError orderError(const char *operation, const char *reason)
 {
@@ -77,6 +87,18 @@ clsPDFCreator::Environment &clsPDFCreator::environment()
     static Environment instance;
     return instance;
 }
+
+// The deflate state of the content streams, made once per writer and reset for each stream.
+struct clsPDFCreator::Deflater
+{
+    z_stream zs{};
+    bool ready = false;
+    ~Deflater()
+    {
+        if (ready)
+            deflateEnd(&zs);
+    }
+};
 
 clsPDFCreator::clsPDFCreator() : m_title(QStringLiteral("(senza titolo)")) {}
 
@@ -285,18 +307,18 @@ void clsPDFCreator::ClosePDFFile()
 }
 
 // The programs of the embedded fonts, as subsets of the characters drawn, under the numbers their
-// descriptors reserved. Compressed: a font program is binary data of its own, not page content.
+// descriptors reserved, deflated like the content streams.
 void clsPDFCreator::writeFontPrograms()
 {
     for (LoadedFont &font : m_fonts) {
         if (!font.program)
             continue;
         const QByteArray program = font.program->subset();
-        const QByteArray packed = qCompress(program).mid(4); // zlib data without Qt's size prefix
+        deflateInto(program.constData(), program.size());
         beginIndirectObj(font.programObject);
-        writeLine("<< /Length " + QByteArray::number(packed.size()) + " /Length1 " +
+        writeLine("<< /Length " + QByteArray::number(m_packed.size()) + " /Length1 " +
                   QByteArray::number(program.size()) + " /Filter /FlateDecode >>\rstream");
-        put(packed);
+        put(m_packed);
         endItem();
         writeLine("endstream");
         endIndirectObj();
@@ -311,11 +333,28 @@ void clsPDFCreator::writeLine(const QByteArray &text)
     endItem();
 }
 
+// Inside a page or form object nothing is handed to the device: the stream's operators stay in the
+// buffer until endStream replaces them with their deflated form.
 void clsPDFCreator::put(const char *text, qsizetype length)
 {
     m_buffer.append(text, length);
-    if (m_buffer.size() >= kFlushSize)
+    if (m_buffer.size() >= kFlushSize && m_stream == Stream::None)
         flush();
+}
+
+// The text of a string operand: the bytes with a backslash before every backslash and parenthesis.
+void clsPDFCreator::putEscaped(const QByteArray &text)
+{
+    const char *run = text.constData();
+    const char *const end = run + text.size();
+    for (const char *c = run; c != end; ++c) {
+        if (*c == '\\' || *c == '(' || *c == ')') {
+            put(run, c - run);
+            put("\\", 1);
+            run = c;
+        }
+    }
+    put(run, end - run);
 }
 
 void clsPDFCreator::putNumber(double value)
@@ -477,7 +516,7 @@ qint16 clsPDFCreator::BeginPage()
     beginIndirectObj(contents);
     put("<< /Length ");
     putInteger(page + 2);
-    writeLine(" 0 R >>\rstream");
+    writeLine(" 0 R /Filter /FlateDecode >>\rstream");
     m_streamStart = position();
     m_stream = Stream::Page;
 
@@ -496,10 +535,13 @@ void clsPDFCreator::EndPage()
     endStream();
 }
 
-// Ends the open page or form object: its stream, then its length as the next object.
+// Ends the open page or form object: its operators deflated in place, a line end and "endstream",
+// then the length of the deflated data as the next object.
 void clsPDFCreator::endStream()
 {
+    deflateStream(qsizetype(m_streamStart - m_written));
     m_streamStart = position() - m_streamStart;
+    endItem();
     writeLine("endstream");
     endIndirectObj();
     m_stream = Stream::None;
@@ -507,6 +549,39 @@ void clsPDFCreator::endStream()
     putInteger(m_streamStart);
     endItem();
     endIndirectObj();
+}
+
+// Deflates `length` bytes at `data` with zlib into m_packed, as the filter FlateDecode reads them.
+void clsPDFCreator::deflateInto(const char *data, qsizetype length)
+{
+    if (!m_deflater) {
+        auto deflater = std::make_unique<Deflater>();
+        if (deflateInit2(&deflater->zs, kDeflateLevel, Z_DEFLATED, MAX_WBITS, kDeflateMemLevel,
+                         Z_DEFAULT_STRATEGY) != Z_OK)
+            throw AppError(kOutOfMemory, QStringLiteral("Memoria insufficiente"), QLatin1String(kSource));
+        deflater->ready = true;
+        m_deflater = std::move(deflater);
+    }
+    z_stream &zs = m_deflater->zs;
+    deflateReset(&zs);
+    m_packed.resize(qsizetype(deflateBound(&zs, uLong(length))));
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    zs.avail_in = uInt(length);
+    zs.next_out = reinterpret_cast<Bytef *>(m_packed.data());
+    zs.avail_out = uInt(m_packed.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END) // cannot happen with an output of deflateBound's size
+        throw AppError(kOutOfMemory, QStringLiteral("Memoria insufficiente"), QLatin1String(kSource));
+    m_packed.truncate(qsizetype(zs.total_out));
+}
+
+// Replaces the bytes of the buffer from `start` on (the open stream's operators) with their deflated form.
+void clsPDFCreator::deflateStream(qsizetype start)
+{
+    deflateInto(m_buffer.constData() + start, m_buffer.size() - start);
+    m_buffer.truncate(start);
+    m_buffer.append(m_packed);
+    if (m_buffer.size() >= kFlushSize)
+        flush();
 }
 
 void clsPDFCreator::drawPageObjects()
@@ -535,7 +610,8 @@ void clsPDFCreator::StartObject(const QString &Name, qint32 Options)
     item += "/BBox [" + formatNumber(m_margin, 3) + ' ' + formatNumber(m_margin, 3) + ' ' +
             formatNumber(m_paperWidth - m_margin, 3) + ' ' + formatNumber(m_paperHeight - m_margin, 3) +
             "]\r";
-    item += "/Matrix [1 0 0 1 0 0]\r/Length " + QByteArray::number(form + 1) + " 0 R >>\rstream";
+    item += "/Matrix [1 0 0 1 0 0]\r/Length " + QByteArray::number(form + 1) +
+            " 0 R /Filter /FlateDecode >>\rstream";
     writeLine(item);
     m_streamStart = position();
     m_stream = Stream::Form;

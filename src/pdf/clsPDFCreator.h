@@ -21,7 +21,9 @@ extern QString filePdf;
 // the file is opened; fonts, form objects, images and pages (with their content streams) as the
 // caller issues them; the shared resources, the page tree, the cross-reference table and the
 // trailer when it is closed. Nothing written is read back: every object's offset is taken as it
-// begins, and a stream's length, known only at its end, is written as an object of its own.
+// begins, and a stream's length, known only at its end, is written as an object of its own. The
+// content streams of pages and form objects are deflated (/FlateDecode) when they end, as are the
+// embedded font programs; image data is written as it is given (or ASCII85-encoded).
 //
 // Lengths are given in the unit of ScaleMode (0 points, 1 inches, 2 millimetres, 3 centimetres) and
 // converted to points at once; the origin is the lower left corner of the paper, y upwards. Numbers
@@ -125,6 +127,7 @@ public:
 
 private:
     enum class Stream { None, Page, Form };
+    struct Deflater;
 
     struct FormObjectEntry
     {
@@ -137,6 +140,7 @@ private:
     struct LoadedFont
     {
         QString name;
+        QByteArray code; // the name as the file writes it
         FontMetrics metrics;
         std::unique_ptr<TrueTypeFont> program;
         qint32 programObject = 0;
@@ -152,6 +156,7 @@ private:
     void put(const char *text, qsizetype length);
     void put(const char *text) { put(text, qsizetype(qstrlen(text))); }
     void put(const QByteArray &text) { put(text.constData(), text.size()); }
+    void putEscaped(const QByteArray &text);
     void putNumber(double value);
     void putNumber(float value);
     void putInteger(qint64 value);
@@ -163,6 +168,8 @@ private:
     qint32 beginIndirectObj();
     void endIndirectObj();
     void endStream();
+    void deflateInto(const char *data, qsizetype length);
+    void deflateStream(qsizetype start);
 
     static QByteArray formatNumber(double value, int decimals);
     static QByteArray formatNumber(float value, int decimals);
@@ -199,6 +206,8 @@ private:
     std::unique_ptr<QSaveFile> m_saveFile;
     QIODevice *m_device = nullptr;
     QByteArray m_buffer;
+    QByteArray m_packed; // the data deflated last
+    std::unique_ptr<Deflater> m_deflater;
     qint64 m_written = 0;
     Stream m_stream = Stream::None;
 

@@ -22,6 +22,18 @@ QByteArray resourceEntry(const QByteArray &name, qint32 object)
     return '/' + name + ' ' + QByteArray::number(object) + " 0 R \r";
 }
 
+// The Windows-1252 bytes of a text: its Latin-1 bytes when every character is in the range the two
+// share (nearly every text, converted at once), the code page's own conversion otherwise.
+QByteArray codesOf(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u > 0xFF || (u >= 0x80 && u < 0xA0))
+            return cp1252::encode(text);
+    }
+    return text.toLatin1();
+}
+
 } // namespace
 
 void clsPDFCreator::LoadFontStandard(const QString &name, const QString &baseFont, qint32 style)
@@ -46,6 +58,7 @@ void clsPDFCreator::LoadFont(const QString &name, const QString &baseFont, qint3
     const QByteArray key = withoutBlanks(baseFont).toUpper();
     LoadedFont loaded;
     loaded.name = name;
+    loaded.code = cp1252::encode(name);
     if (key == "TIMESNEWROMAN")
         loaded.metrics = FontMetrics::metricsTimesNewRoman(style);
     else if (key == "COURIERNEW")
@@ -139,14 +152,14 @@ float clsPDFCreator::Length(const QString &phrase, const QString &fontName, floa
     if (!font)
         return 0.0f;
     // A character outside the code page counts as "?".
-    return measure(cp1252::encode(phrase), *font, fontSize);
+    return measure(codesOf(phrase), *font, fontSize);
 }
 
 void clsPDFCreator::DrawText(float &x, float y, const QString &text, const QString &fontName, float fontSize,
                              qint32 align, float rotate)
 {
     requireStream("DrawText");
-    const QByteArray codes = cp1252::encode(text);
+    const QByteArray codes = codesOf(text);
     const LoadedFont *font = findFont(fontName);
     if (font && (align == 1 || align == 2)) {
         const float width = measure(codes, *font, fontSize);
@@ -156,7 +169,11 @@ void clsPDFCreator::DrawText(float &x, float y, const QString &text, const QStri
         font->program->markUsed(codes);
 
     put("BT\r\n/");
-    put(cp1252::encode(fontName));
+    // the name as the caller wrote it (the look-up ignores case, the resource name does not)
+    if (font && font->name == fontName)
+        put(font->code);
+    else
+        put(cp1252::encode(fontName));
     put(" ", 1);
     putNumber(fontSize);
     put(" Tf\r\n");
@@ -180,7 +197,7 @@ void clsPDFCreator::DrawText(float &x, float y, const QString &text, const QStri
         put(" Tm\r\n");
     }
     put("(", 1);
-    put(escapeText(codes));
+    putEscaped(codes);
     put(") Tj\r\nET\r\n");
 }
 

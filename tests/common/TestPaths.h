@@ -19,9 +19,10 @@ QString builtDb();
 QString programExecutable();
 // The database builder (vek-dbbuild).
 QString dbBuilder();
-// The second program that holds a database file open, for the tests of sharing.
+// The second program that holds a database file open, for the tests of sharing (empty in a build of
+// the benchmarks alone, which makes no test program).
 QString dbHolder();
-// One copy of the program as far as its start-up asks whether another copy runs.
+// One copy of the program as far as its start-up asks whether another copy runs (empty likewise).
 QString copiaSonda();
 
 } // namespace testPaths

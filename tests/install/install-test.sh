@@ -3,7 +3,9 @@
 # who cannot write there (as root: the user "nobody"): the user's own folder is made, the delivered
 # database copied into it once, the settings kept, a print and an export written there
 # (FirstRunTest.cpp, copied beside the installed program); the program started from its desktop
-# entry's command; then the Debian package made by CPack from the same rules, checked by lintian.
+# entry's command; what the README says to remove an installation; then the Debian package and its
+# debug-symbols package made by CPack from the same rules, checked by lintian, and made again to the
+# same bytes.
 #
 #   install-test.sh <build folder> <install_tests executable>
 # Exit status 77 (skipped) where no user without write access can be had.
@@ -25,15 +27,39 @@ prefix=$work/prefix
 
 # --- the installed tree ---
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+metainfo=share/metainfo/example.vek2015.Vek2015.metainfo.xml
 for f in bin/Vek2015 share/vek2015/Vek2015.db share/applications/vek2015.desktop \
          share/icons/hicolor/48x48/apps/vek2015.png share/icons/hicolor/256x256/apps/vek2015.png \
-         share/man/man1/Vek2015.1.gz share/doc/vek2015/copyright share/doc/vek2015/changelog.gz; do
+         share/man/man1/Vek2015.1.gz share/doc/vek2015/copyright share/doc/vek2015/changelog.gz $metainfo; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/Vek2015" ] || fail "the installed program is not executable"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/vek2015.desktop" || fail "the desktop entry is not valid"
 fi
+# the AppStream metadata as software centres read it, naming the desktop entry installed beside it
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$prefix/$metainfo" || fail "the AppStream metadata is not valid"
+fi
+grep -q "<launchable type=\"desktop-id\">vek2015.desktop</launchable>" "$prefix/$metainfo" ||
+  fail "the AppStream metadata does not name the desktop entry"
+# the manual page names the files of this prefix
+man_page=$(gzip -dc "$prefix/share/man/man1/Vek2015.1.gz")
+roff_prefix=${prefix//-/\\-}
+grep -qF ".I $roff_prefix/share/vek2015/Vek2015.db" <<<"$man_page" ||
+  fail "the manual page does not name the database of $prefix: $(grep -F Vek2015.db <<<"$man_page")"
+grep -qF "$roff_prefix/share/doc/vek2015/fonti" <<<"$man_page" || fail "the manual page does not name the sources of $prefix"
+
+# --- what the README says to remove an installation: the files of the install manifest, then the
+# folders of the program's own ---
+copy=$work/removed
+cmake --install "$build" --prefix "$copy" >"$work/install-removed.log"
+grep -qx "$copy/bin/Vek2015" "$build/install_manifest.txt" || fail "the install manifest does not list the program"
+xargs -d '\n' rm -f <"$build/install_manifest.txt"
+rmdir "$copy/share/vek2015" "$copy/share/doc/vek2015"
+left=$(find "$copy" -type f)
+[ -z "$left" ] || fail "files left after the removal: $left"
+
 cp "$firstrun" "$prefix/bin/"
 chmod -R a-w "$prefix"
 
@@ -90,6 +116,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log") ||
     { cat "$work/cpack.log"; fail "the package was not made"; }
   deb=$(ls "$work"/pkg/vek2015_*.deb)
+  ddeb=$(ls "$work"/pkg/vek2015-dbgsym_*.ddeb) || fail "no debug-symbols package was made"
   depends=$(dpkg-deb -f "$deb" Depends)
   for d in libqt6widgets6 libsqlite3-0 qt6-translations-l10n fonts-liberation; do
     grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
@@ -98,13 +125,34 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   files=$(dpkg-deb -c "$deb")
   for f in ./usr/bin/Vek2015 ./usr/share/vek2015/Vek2015.db ./usr/share/applications/vek2015.desktop \
            ./usr/share/icons/hicolor/64x64/apps/vek2015.png ./usr/share/man/man1/Vek2015.1.gz \
-           ./usr/share/doc/vek2015/copyright ./usr/share/doc/vek2015/changelog.gz; do
+           ./usr/share/doc/vek2015/copyright ./usr/share/doc/vek2015/changelog.gz ./usr/$metainfo; do
     grep -q " $f\$" <<<"$files" || fail "not in the package: $f"
   done
+  # the package's manual page names the files under /usr
+  dpkg-deb -x "$deb" "$work/unpacked"
+  gzip -dc "$work/unpacked/usr/share/man/man1/Vek2015.1.gz" | grep -qF ".I /usr/share/vek2015/Vek2015.db" ||
+    fail "the package's manual page does not name /usr/share/vek2015/Vek2015.db"
+  # the executable stripped, its debug information in the debug-symbols package under its build id
+  program=$work/unpacked/usr/bin/Vek2015
+  file "$program" | grep -q ", stripped" || fail "the packaged program is not stripped: $(file "$program")"
+  build_id=$(LC_ALL=C readelf -n "$program" | sed -n 's/^ *Build ID: //p')
+  [ -n "$build_id" ] || fail "the packaged program has no build id"
+  debug_file=./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+  grep -q " $debug_file\$" <<<"$(dpkg-deb -c "$ddeb")" || fail "the debug-symbols package lacks $debug_file"
+  [ "$(dpkg-deb -f "$ddeb" Package)" = vek2015-dbgsym ] || fail "the debug-symbols package's name"
+  grep -q "vek2015 (= " <<<"$(dpkg-deb -f "$ddeb" Depends)" || fail "the debug-symbols package does not depend on vek2015"
+  dpkg-deb -x "$ddeb" "$work/unpacked-dbgsym"
+  LC_ALL=C readelf -S "$work/unpacked-dbgsym/$debug_file" | grep -q "\.debug_info" ||
+    fail "the debug file has no debug information"
   # Debian's own checks of a package: no error and no warning.
   if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
+    lintian --fail-on error,warning "$deb" "$ddeb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
     cat "$work/lintian.log"
   fi
+  # a second package of the same build is the same bytes: every time in it is the last commit's
+  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg2" >"$work/cpack2.log") ||
+    { cat "$work/cpack2.log"; fail "the second package was not made"; }
+  cmp "$deb" "$work/pkg2/$(basename "$deb")" || fail "two packages of the same build differ"
+  cmp "$ddeb" "$work/pkg2/$(basename "$ddeb")" || fail "two debug-symbols packages of the same build differ"
 fi
 echo "installed, first start as $(if [ ${#as_user[@]} -gt 0 ]; then echo nobody; else id -un; fi): passed"

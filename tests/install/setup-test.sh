@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# scripts/setup.sh for a user who is neither root nor has sudo, on a machine that misses one package of
-# its list: it names the package, prints the one apt-get line for an administrator and stops with exit
-# status 3, before any build. A stand-in dpkg-query reports the one package as missing; the PATH holds
-# only what the script needs up to that point, so no sudo can be found.
+# scripts/setup.sh for a user who is not root, on a machine that misses one package of its list: it
+# names the package, prints the one apt-get line for an administrator and stops with exit status 3,
+# before any build, when the user
+# - has no sudo;
+# - has a sudo that would ask for a password (a user without the right to use it): sudo is asked only
+#   without a prompt (sudo -n), and the administrator's line comes at once, no installation tried;
+# - may use sudo without a password, but the installation fails: it is tried through sudo -n and said.
+# A stand-in dpkg-query reports the one package as missing; the PATH holds only what the script needs
+# up to that point, and in the last two cases a stand-in sudo that logs how it was called.
 #
 #   setup-test.sh <checkout>
 set -euo pipefail
@@ -14,6 +19,9 @@ work=$(mktemp -d /tmp/vek-setup.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir "$work/bin"
+# the stand-in sudo's log, which the user (nobody, when the suite runs as root) writes
+mkdir "$work/log"
+chmod 777 "$work/log"
 cat >"$work/bin/dpkg-query" <<'EOF'
 #!/bin/sh
 # Reports fonts-dejavu-core as not installed; asks the real dpkg-query for every other package.
@@ -36,18 +44,66 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv "--reuid=$uid" "--regid=$(id -g nobody)" --clear-groups --)
 fi
 
-for mode in run test; do
-  rc=0
+# setup.sh <mode> as the user, with nothing to read on its input: its output in out and err, its exit
+# status 3, the missing package and the administrator's line named.
+run_setup() {
+  local mode=$1 rc=0
+  rm -f "$work/log/sudo"
   (cd "$work" && "${as_user[@]}" env -i "PATH=$work/bin" HOME="$work" /bin/bash "$root/scripts/setup.sh" "$mode") \
-    >"$work/out" 2>"$work/err" || rc=$?
+    </dev/null >"$work/out" 2>"$work/err" || rc=$?
   cat "$work/out" "$work/err"
   [ "$rc" -eq 3 ] || fail "setup.sh $mode: exit status $rc, not 3"
   grep -q "missing: fonts-dejavu-core$" "$work/err" || fail "setup.sh $mode does not name the missing package"
   grep -q "^  apt-get update && apt-get install -y --no-install-recommends fonts-dejavu-core$" "$work/err" ||
     fail "setup.sh $mode does not give the administrator's apt-get line"
+}
+sudo_calls() { cat "$work/log/sudo" 2>/dev/null || true; }
+
+# --- no sudo ---
+for mode in run test; do
+  run_setup "$mode"
+  grep -q "has no sudo" "$work/err" || fail "setup.sh $mode does not say that there is no sudo"
 done
+
+# --- a sudo that asks for a password and then refuses: a user without the right to use it ---
+cat >"$work/bin/sudo" <<STANDIN
+#!/bin/bash
+echo "\$*" >>"$work/log/sudo"
+if [ "\$1" = -n ]; then
+  echo "sudo: a password is required" >&2
+  exit 1
+fi
+echo -n "[sudo] password for \$(id -un): " >&2
+read -r _
+echo "Sorry, user \$(id -un) is not allowed to run sudo." >&2
+exit 1
+STANDIN
+chmod 755 "$work/bin/sudo"
+for mode in run test; do
+  run_setup "$mode"
+  grep -q "may not use sudo without a password" "$work/err" || fail "setup.sh $mode does not say why sudo was not used"
+  ! grep -q "Installing" "$work/out" "$work/err" || fail "setup.sh $mode tried an installation"
+  ! grep -q "password for" "$work/err" || fail "setup.sh $mode let sudo ask for a password"
+  [ "$(sudo_calls)" = "-n true" ] || fail "setup.sh $mode called sudo as: $(sudo_calls)"
+done
+
+# --- a sudo without a password, whose installation fails ---
+cat >"$work/bin/sudo" <<STANDIN
+#!/bin/bash
+echo "\$*" >>"$work/log/sudo"
+[ "\$1" = -n ] || { echo "[sudo] password for \$(id -un): " >&2; exit 1; }
+[ "\$2" = true ] && exit 0
+echo "E: Unable to locate package fonts-dejavu-core" >&2
+exit 100
+STANDIN
+run_setup run
+grep -q "^Installing the missing packages: fonts-dejavu-core$" "$work/out" || fail "setup.sh did not try the installation"
+grep -q "Installing them failed" "$work/err" || fail "setup.sh does not say that the installation failed"
+! grep -qv "^-n " <<<"$(sudo_calls)" || fail "setup.sh called sudo with a prompt: $(sudo_calls)"
+grep -q "^-n env .*apt-get" <<<"$(sudo_calls)" || fail "setup.sh did not run apt-get through sudo -n: $(sudo_calls)"
+rm "$work/bin/sudo"
 
 rc=0
 "${as_user[@]}" env -i "PATH=$work/bin" /bin/bash "$root/scripts/setup.sh" neither >/dev/null 2>&1 || rc=$?
 [ "$rc" -eq 2 ] || fail "setup.sh with a wrong argument: exit status $rc, not 2"
-echo "setup.sh without root and sudo: passed"
+echo "setup.sh for a user without root, without sudo or without the right to use it: passed"

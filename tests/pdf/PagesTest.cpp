@@ -26,8 +26,9 @@ TEST_F(PagesTest, EachPageTakesThreeNumbersInOrder)
     const QByteArray bytes = finish();
 
     EXPECT_EQ(objectBody(bytes, 9), "<<\r/Type /Page\r/Parent 3 0 R\r/Contents 10 0 R\r>>\r\n");
-    EXPECT_EQ(objectBody(bytes, 10), "<< /Length 11 0 R >>\rstream\r\nendstream\r\n");
-    EXPECT_EQ(objectBody(bytes, 11), "0\r\n");
+    EXPECT_TRUE(objectBody(bytes, 10).startsWith("<< /Length 11 0 R /Filter /FlateDecode >>\rstream\r\n"));
+    EXPECT_EQ(streamData(bytes, 10), "");
+    EXPECT_EQ(objectBody(bytes, 11), QByteArray::number(rawStreamData(bytes, 10).size()) + "\r\n");
     EXPECT_EQ(objectBody(bytes, 12), "<<\r/Type /Page\r/Parent 3 0 R\r/Contents 13 0 R\r>>\r\n");
     EXPECT_TRUE(objectBody(bytes, 3).contains("\r/Count 2\r"));
     EXPECT_TRUE(objectBody(bytes, 3).contains("\r/Kids [9 0 R 12 0 R  ]\r"));
@@ -49,15 +50,38 @@ TEST_F(PagesTest, EmbeddedFontsReserveANumberForTheirProgram)
     EXPECT_TRUE(objectBody(bytes, 10).contains("/Filter /FlateDecode"));
 }
 
-TEST_F(PagesTest, StreamLengthCountsEveryItemWithItsLineEnd)
+// The stream holds every item with its line end, deflated; its length counts the deflated bytes, and
+// a line end of its own separates them from "endstream".
+TEST_F(PagesTest, StreamIsDeflatedAndItsLengthCountsTheDeflatedBytes)
 {
     open();
     pdf.BeginPage();
     pdf.SetColorStroke(0);
     pdf.EndPage();
     const QByteArray bytes = finish();
-    EXPECT_EQ(objectBody(bytes, 6), "<< /Length 7 0 R >>\rstream\r\n0 G\r\nendstream\r\n");
-    EXPECT_EQ(objectBody(bytes, 7), "5\r\n");
+    const QByteArray packed = rawStreamData(bytes, 6);
+    EXPECT_EQ(objectBody(bytes, 6),
+              "<< /Length 7 0 R /Filter /FlateDecode >>\rstream\r\n" + packed + "\r\nendstream\r\n");
+    EXPECT_EQ(streamData(bytes, 6), "0 G\r\n");
+    EXPECT_EQ(objectBody(bytes, 7), QByteArray::number(packed.size()) + "\r\n");
+}
+
+// A page whose operators are many times the writer's output block is still one stream, deflated
+// whole: nothing of it reaches the file before the page ends.
+TEST_F(PagesTest, LongPageIsOneDeflatedStream)
+{
+    open();
+    pdf.BeginPage();
+    for (int i = 0; i < 20000; ++i) {
+        pdf.MoveTo(10, float(i % 800));
+        pdf.LineTo(500, float(i % 800), 1);
+    }
+    pdf.EndPage();
+    const QByteArray bytes = finish();
+    const QList<QByteArray> items = pageItems(bytes);
+    ASSERT_EQ(items.size(), 3 * 20000);
+    EXPECT_EQ(items[3 * 19999], "10 799 m");
+    EXPECT_LT(rawStreamData(bytes, 6).size() * 10, streamData(bytes, 6).size());
 }
 
 struct AutoDrawCase
@@ -123,13 +147,15 @@ TEST_F(PagesTest, FormObjectIsAStreamWithTheCropBoxAndAnIdentityMatrix)
     pdf.EndPage();
     const QByteArray bytes = finish();
 
-    EXPECT_EQ(objectBody(bytes, 14),
-              "<<\r/Type /XObject\r/Subtype /Form\r/FormType 1\r/Name /CodFiscAnno\r"
-              "/BBox [0 0 595.2 842]\r/Matrix [1 0 0 1 0 0]\r/Length 15 0 R >>\rstream\r\n"
-              "endstream\r\n");
-    EXPECT_EQ(objectBody(bytes, 15), "0\r\n");
+    EXPECT_EQ(
+        objectBody(bytes, 14),
+        "<<\r/Type /XObject\r/Subtype /Form\r/FormType 1\r/Name /CodFiscAnno\r"
+        "/BBox [0 0 595.2 842]\r/Matrix [1 0 0 1 0 0]\r/Length 15 0 R /Filter /FlateDecode >>\rstream\r\n" +
+            rawStreamData(bytes, 14) + "\r\nendstream\r\n");
+    EXPECT_EQ(streamData(bytes, 14), "");
+    EXPECT_EQ(objectBody(bytes, 15), QByteArray::number(rawStreamData(bytes, 14).size()) + "\r\n");
     EXPECT_EQ(streamData(bytes, 16), "0 G\r\n");
-    EXPECT_EQ(objectBody(bytes, 17), "5\r\n");
+    EXPECT_EQ(objectBody(bytes, 17), QByteArray::number(rawStreamData(bytes, 16).size()) + "\r\n");
     EXPECT_TRUE(
         objectBody(bytes, 4).contains("/XObject <<\r\r/CodFiscAnno 14 0 R \r/CodFisc2 16 0 R \r>>\r"));
     EXPECT_EQ(pageItems(bytes), (QList<QByteArray>{"/CodFisc2 Do", "/CodFisc2 Do"}));

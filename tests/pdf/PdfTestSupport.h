@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 // What an external program gave back.
 struct ToolRun
@@ -92,12 +93,32 @@ inline QByteArray objectBody(const QByteArray &pdf, int n)
     return pdf.mid(start, pdf.indexOf("endobj\r\n", start) - start);
 }
 
-// The data of the stream of object n, from the line after "stream" to "endstream".
-inline QByteArray streamData(const QByteArray &pdf, int n)
+// The data of the stream of object n as the file holds it: from the line after "stream" to
+// "endstream", without the line end before "endstream" when the data is deflated.
+inline QByteArray rawStreamData(const QByteArray &pdf, int n)
 {
     const QByteArray body = objectBody(pdf, n);
     const qsizetype start = body.indexOf("stream\r\n") + 8;
-    return body.mid(start, body.lastIndexOf("endstream") - start);
+    const bool deflated = body.left(start).contains("/Filter /FlateDecode");
+    return body.mid(start, body.lastIndexOf(deflated ? "\r\nendstream" : "endstream") - start);
+}
+
+// The data of the stream of object n as a reader sees it: inflated when it is deflated.
+inline QByteArray streamData(const QByteArray &pdf, int n)
+{
+    const QByteArray raw = rawStreamData(pdf, n);
+    if (!objectBody(pdf, n).contains("/Filter /FlateDecode"))
+        return raw;
+    for (uLongf size = uLongf(raw.size()) * 8 + 64;; size *= 2) {
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        uLongf length = size;
+        const int rc = uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
+                                  reinterpret_cast<const Bytef *>(raw.constData()), uLong(raw.size()));
+        if (rc == Z_OK)
+            return out.left(qsizetype(length));
+        if (rc != Z_BUF_ERROR)
+            return QByteArray("stream of object ") + QByteArray::number(n) + " does not inflate";
+    }
 }
 
 // The items of a content stream, each without its CR LF.
