@@ -10,29 +10,9 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
+#include "NomiMateriali.h"
 
 namespace {
-
-const char *const kMateriali[20] = {"Ammendante compostato verde",
-                                    "Ammendante compostato misto",
-                                    "Altri ammendanti",
-                                    "Digestato",
-                                    "Aggregati riciclati",
-                                    "Rottami di alluminio",
-                                    "Rottami di vetro",
-                                    "Rottami di ferro e acciaio",
-                                    "Rottami di rame",
-                                    "Carta e cartone",
-                                    "Plastica",
-                                    "Legno e sughero",
-                                    "CSS - combustibile",
-                                    "Tessile",
-                                    "Gomma",
-                                    "Cuoio",
-                                    "Rifiuti ceramici",
-                                    "Fanghi",
-                                    "Fertilizzanti",
-                                    "Altro"};
 
 constexpr int kPrimaRiga = 660, kPasso = 375, kH = 330;
 
@@ -58,7 +38,7 @@ SA_MAT::SA_MAT(QWidget *parent) : CardForm(3, QStringLiteral("Scheda MAT"), 9300
     for (int i = 0; i < 20; ++i) {
         const int y = kPrimaRiga + i * kPasso;
         const QString nn = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        etichetta(this, QString::fromUtf8(kMateriali[i]), 1800, y, 3600, kH);
+        etichetta(this, QString::fromUtf8(kMaterialiMAT[i]), 1800, y, 3600, kH);
         etichetta(this, QStringLiteral("quantità"), 5400, y, 1020, kH, 1);
         m_slt[i] =
             casella(this, {6480, y, 1740, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});

@@ -1,5 +1,6 @@
 #include "EtichetteCampi.h"
 
+#include "NomiMateriali.h"
 #include "SubmissionLayout.h"
 #include "expClass.h"
 
@@ -343,64 +344,22 @@ Etichetta rigaSezione(const Campo &c)
 // The secondary materials of a card (record MA): the slot of the record is a column of the card.
 Etichetta materiale(const Campo &c)
 {
-    static const char *const mat[20] = {"Ammendante compostato verde",
-                                        "Ammendante compostato misto",
-                                        "Altri ammendanti",
-                                        "Digestato",
-                                        "Aggregati riciclati",
-                                        "Rottami di alluminio",
-                                        "Rottami di vetro",
-                                        "Rottami di ferro e acciaio",
-                                        "Rottami di rame",
-                                        "Carta e cartone",
-                                        "Plastica",
-                                        "Legno e sughero",
-                                        "CSS - combustibile",
-                                        "Tessile",
-                                        "Gomma",
-                                        "Cuoio",
-                                        "Rifiuti ceramici",
-                                        "Fanghi",
-                                        "Fertilizzanti",
-                                        "Altro"};
-    static const char *const imb[7] = {"Rottami di ferro e acciaio",
-                                       "Rottami in vetro",
-                                       "Rottami in alluminio",
-                                       "Carta e cartone",
-                                       "Plastica",
-                                       "Legno",
-                                       "Altro"};
-    static const char *const raee[7] = {"Rottami di ferro e acciaio",
-                                        "Rottami di alluminio",
-                                        "Rottami di vetro",
-                                        "Rottami di rame",
-                                        "Plastica",
-                                        "Gomma",
-                                        "Altro"};
-    static const char *const vfu[8] = {"Rottami di ferro e acciaio",
-                                       "Rottami di alluminio",
-                                       "Rottami di vetro",
-                                       "Rottami di rame",
-                                       "Plastica",
-                                       "Gomma",
-                                       "Tessile",
-                                       "Altro"};
     if (c.nome != "materiale" || c.ordine < 0 || c.ordine >= 21)
         return {};
     const QString sezione = c.scritto("sezione");
-    const char *const *nomi = vfu;
+    const char *const *nomi = kMaterialiVeicoli;
     int quanti = 8;
     const expClass::MappaMateriali *mappa = &expClass::MappaVFU;
     if (sezione == QLatin1String("RIF")) {
-        nomi = mat;
+        nomi = kMaterialiMAT;
         quanti = 20;
         mappa = &expClass::MappaRIF;
     } else if (sezione == QLatin1String("IMB")) {
-        nomi = imb;
+        nomi = kMaterialiImballaggi;
         quanti = 7;
         mappa = &expClass::MappaIMB;
     } else if (sezione == QLatin1String("TRA") || sezione == QLatin1String("CRR")) {
-        nomi = raee;
+        nomi = kMaterialiRaee;
         quanti = 7;
         mappa = &expClass::MappaTRA;
     }

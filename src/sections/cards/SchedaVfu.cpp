@@ -17,6 +17,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "NomiMateriali.h"
 
 #include <QTabBar>
 
@@ -121,15 +122,6 @@ const ImpostazioniVfu kSchedeVfu[3] = {
      4215,
      855},
 };
-
-const char *const kMateriali[8] = {"Rottami di ferro e acciaio",
-                                   "Rottami di alluminio",
-                                   "Rottami di vetro",
-                                   "Rottami di rame",
-                                   "Plastica",
-                                   "Gomma",
-                                   "Tessile",
-                                   "Altro"};
 
 // The modules of the buttons 3 to 6, and their open-child codes 21 to 24.
 const char *const kModuli[4] = {"RT_VEIC", "DR_VEIC", "TE_VEIC", "MG_VEIC"};
@@ -250,7 +242,7 @@ void SchedaVfu::costruisci()
         nota->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
         int top = m_imp.primaRigaMateriali;
         for (int i = 0; i < 8; ++i, top += 420)
-            rigaQuantita(m, QString::fromUtf8(kMateriali[i]), 120, 2880, top,
+            rigaQuantita(m, QString::fromUtf8(kMaterialiVeicoli[i]), 120, 2880, top,
                          QStringLiteral("msQta%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                          QStringLiteral("msUmi%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         // Enter on the last stop of the page moves on to the button band; the stop stands just

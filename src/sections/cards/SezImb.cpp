@@ -24,6 +24,7 @@
 #include "slxText.h"
 #include "slxTextEdit.h"
 #include "vekClass.h"
+#include "NomiMateriali.h"
 
 #include <QTabBar>
 
@@ -65,14 +66,6 @@ constexpr int kAltezzaSuggerimento = 435;
 constexpr int kTopTab = 540, kAltezzaTab = 420;
 constexpr int kLarghezzaPulsante = 2295, kAltezzaPulsante = 375, kMargine = 60;
 constexpr int kH = 330;
-
-const char *const kMateriali[7] = {"Rottami di ferro e acciaio",
-                                   "Rottami in vetro",
-                                   "Rottami in alluminio",
-                                   "Carta e cartone",
-                                   "Plastica",
-                                   "Legno",
-                                   "Altro"};
 
 QString u8(const char *s)
 {
@@ -160,7 +153,7 @@ void SezImb::costruisci()
         for (int i = 0; i < 7; ++i, top += 420) {
             const QByteArray qta = QByteArray("msQta0") + char('1' + i);
             const QByteArray umi = QByteArray("msUmi0") + char('1' + i);
-            rigaQuantita(m, 2 + i, u8(kMateriali[i]), top, qta.constData(), umi.constData());
+            rigaQuantita(m, 2 + i, u8(kMaterialiImballaggi[i]), top, qta.constData(), umi.constData());
         }
         // Enter on the last box moves on to the stop, and from there to the button band
         tappo(m, kSfondo, 5400, top - 420, 165, kH);
