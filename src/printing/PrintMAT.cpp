@@ -1,9 +1,12 @@
 #include "Stampe.h"
 
 #include "Format.h"
+#include "NomiMateriali.h"
 #include "PrintHelpers.h"
 #include "PrintState.h"
 #include "clsPDFCreator.h"
+
+#include <iterator>
 
 namespace {
 
@@ -32,18 +35,12 @@ const char *const materialiMAT[20] = {"Ammendante compostato verde",
                                       "Altro"};
 
 // The materials of a section's block; their first label keeps the "di" that the print of card MAT
-// leaves out (see above).
+// leaves out (see above). The vehicle and electrical-equipment blocks print the names their cards
+// show; the packaging block words two of them as its printed form does ("di vetro", "di alluminio").
 const QList<const char *> &materialiSezione(MaterialiSezione sezione)
 {
     static const QList<const char *> none;
-    static const QList<const char *> veicoli = {"Rottami di ferro e acciaio",
-                                                "Rottami di alluminio",
-                                                "Rottami di vetro",
-                                                "Rottami di rame",
-                                                "Plastica",
-                                                "Gomma",
-                                                "Tessile",
-                                                "Altro"};
+    static const QList<const char *> veicoli(std::begin(kMaterialiVeicoli), std::end(kMaterialiVeicoli));
     static const QList<const char *> imballaggi = {"Rottami di ferro e acciaio",
                                                    "Rottami di vetro",
                                                    "Rottami di alluminio",
@@ -51,13 +48,7 @@ const QList<const char *> &materialiSezione(MaterialiSezione sezione)
                                                    "Plastica",
                                                    "Legno",
                                                    "Altro"};
-    static const QList<const char *> raee = {"Rottami di ferro e acciaio",
-                                             "Rottami di alluminio",
-                                             "Rottami di vetro",
-                                             "Rottami di rame",
-                                             "Plastica",
-                                             "Gomma",
-                                             "Altro"};
+    static const QList<const char *> raee(std::begin(kMaterialiRaee), std::end(kMaterialiRaee));
     switch (sezione) {
     case MaterialiSezione::Veicoli:
         return veicoli;
