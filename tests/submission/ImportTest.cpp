@@ -218,9 +218,10 @@ protected:
         exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = %1 AND qta191 = 0")
                  .arg(sqlTipoMod(TipoModulo::MG)));
         // an MG module of the treatment card with a recovery operation
-        const qint64 mgR = inserisci(QStringLiteral(
-            "INSERT INTO ModRaee (srID, rifCod, tipoMod, qtaMod, umiMod) SELECT srID, '160213', 4, 2, 2 FROM "
-            "SezRaee WHERE srTipo = 1"));
+        const qint64 mgR =
+            inserisci(conTipiModulo(QStringLiteral("INSERT INTO ModRaee (srID, rifCod, tipoMod, qtaMod, "
+                                                   "umiMod) SELECT srID, '160213', {MG}, 2, 2 FROM "
+                                                   "SezRaee WHERE srTipo = 1")));
         exec(QStringLiteral(
                  "INSERT INTO RecModRaee (msrID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R4', 2, 2)")
                  .arg(mgR));
@@ -230,22 +231,23 @@ protected:
         exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150101', 1, "
                             "4, 2), (%1, '150104', 3, 3, 2)")
                  .arg(si));
-        exec(QStringLiteral(
-                 "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
-                 "(%1, '150101', 1, 1, 'IT01', 'CONAI UNO'), (%1, '150102', 2, 0, 'IT02', 'RICICLO SRL')")
-                 .arg(si));
+        exec(conTipiModulo(
+            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
+                           "(%1, '150101', {RT}, 1, 'IT01', 'CONAI UNO'), (%1, '150102', {DR}, 0, 'IT02', "
+                           "'RICICLO SRL')")
+                .arg(si)));
         // MG modules of the packaging card: one of disposal, one of recovery
-        const qint64 mgD = inserisci(
-            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaDep, umiDep, discDep) VALUES (%1, "
-                           "'150101', 4, 1, 2, 7)")
-                .arg(si));
+        const qint64 mgD = inserisci(conTipiModulo(
+            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaDep, umiDep, discDep) "
+                           "VALUES (%1, '150101', {MG}, 1, 2, 7)")
+                .arg(si)));
         exec(QStringLiteral(
                  "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 2, 'D15', 1, 2)")
                  .arg(mgD));
         const qint64 mgI = inserisci(
-            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod) VALUES (%1, '150102', "
-                           "4, 2, 2)")
-                .arg(si));
+            conTipiModulo(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod) VALUES "
+                                         "(%1, '150102', {MG}, 2, 2)")
+                              .arg(si)));
         exec(QStringLiteral(
                  "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 2, 2)")
                  .arg(mgI));
@@ -444,7 +446,8 @@ TEST_F(ImportTest, AnMgPlantTypeOfEightOrAboveElevenIsStoredAsNone)
         qint32 scritto, importato;
     } casi[] = {{8, 0}, {12, 0}, {99, 0}, {7, 7}, {11, 11}};
     for (const auto &c : casi) {
-        exec(QStringLiteral("UPDATE ModRif SET Privati = %1 WHERE tipoMod = 4").arg(c.scritto));
+        exec(conTipiModulo(
+            QStringLiteral("UPDATE ModRif SET Privati = %1 WHERE tipoMod = {MG}").arg(c.scritto)));
         m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
         ASSERT_TRUE(importa(esporta({5, 6, 7})));
         Recordset rs;
@@ -780,14 +783,16 @@ TEST_F(ImportTest, NationsAndPrivatePersonsModules)
         QStringLiteral("INSERT INTO Nazioni (nazID, nazDesc) VALUES (826, 'REGNO UNITO DI GRAN BRETAGNA')"));
     exec(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (5, '150101')"));
     const qint64 rif = lastId();
-    exec(QStringLiteral(
-             "INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, nazID, qtaMod, umiMod) VALUES "
-             "(%1, 2, 0, 'GB1', 'UK LTD', 826, 1, 2), (%1, 2, 0, 'CH1', 'SWISS AG', 756, 1, 2)")
-             .arg(rif));
-    exec(QStringLiteral(
-             "INSERT INTO ModRif (rifID, tipoMod, Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod) "
-             "VALUES (%1, 1, -1, 'PRIVATI', 99, 999, 1, 1)")
-             .arg(rif));
+    exec(conTipiModulo(
+        QStringLiteral(
+            "INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, nazID, qtaMod, umiMod) VALUES "
+            "(%1, {DR}, 0, 'GB1', 'UK LTD', 826, 1, 2), (%1, {DR}, 0, 'CH1', 'SWISS AG', 756, 1, 2)")
+            .arg(rif)));
+    exec(conTipiModulo(
+        QStringLiteral(
+            "INSERT INTO ModRif (rifID, tipoMod, Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod) "
+            "VALUES (%1, {RT}, -1, 'PRIVATI', 99, 999, 1, 1)")
+            .arg(rif)));
     ASSERT_TRUE(importa(esporta({5})));
     Recordset rs;
     rs.open(QStringLiteral("SELECT ragSoc, nazID FROM ModRif ORDER BY mrID"), m_b);
@@ -811,27 +816,30 @@ TEST_F(ImportTest, PackagingCardRoundTrip)
              "INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150104', 3, 2500, 1), "
              "(%1, '150101', 3, 20, 2), (%1, '150102', 2, 4, 1), (%1, '150101', 1, 10, 2)")
              .arg(si));
-    exec(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, "
-                        "comIstat, via, civico, "
-                        "cap, qtaMod, umiMod) VALUES (%1, '150101', 1, 1, 'IT01', 'CONAI UNO', 15, 146, 'VIA "
-                        "PO', '1', '20100', "
-                        "10, 2), (%1, '150101', 1, 2, 'IT02', 'ALTRO SRL', 0, 0, NULL, NULL, NULL, 1, 2), "
-                        "(%1, '150101', 3, 0, 'IT04', 'TRASPORTI SRL', 0, 0, NULL, NULL, NULL, 0, 0), "
-                        "(%1, '150106', 3, 0, 'IT05', 'VETRI SRL', 0, 0, NULL, NULL, NULL, 0, 0)")
-             .arg(si));
-    exec(QStringLiteral(
-             "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, qtaMod, umiMod) VALUES "
-             "(%1, '150101', 2, 1, 'IT03', 'RECUPERI SRL', 5, 2)")
-             .arg(si));
+    exec(conTipiModulo(
+        QStringLiteral(
+            "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, prvIstat, comIstat, via, "
+            "civico, cap, qtaMod, umiMod) VALUES "
+            "(%1, '150101', {RT}, 1, 'IT01', 'CONAI UNO', 15, 146, 'VIA PO', '1', '20100', 10, 2), "
+            "(%1, '150101', {RT}, 2, 'IT02', 'ALTRO SRL', 0, 0, NULL, NULL, NULL, 1, 2), "
+            "(%1, '150101', {TE}, 0, 'IT04', 'TRASPORTI SRL', 0, 0, NULL, NULL, NULL, 0, 0), "
+            "(%1, '150106', {TE}, 0, 'IT05', 'VETRI SRL', 0, 0, NULL, NULL, NULL, 0, 0)")
+            .arg(si)));
+    exec(conTipiModulo(
+        QStringLiteral(
+            "INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc, qtaMod, umiMod) VALUES "
+            "(%1, '150101', {DR}, 1, 'IT03', 'RECUPERI SRL', 5, 2)")
+            .arg(si)));
     const qint64 dr = lastId();
-    exec(QStringLiteral(
-             "INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod, qtaDep, umiDep, discDep) VALUES "
-             "(%1, '150101', 4, 0.5, 2, 1, 2, 7)")
-             .arg(si));
+    exec(conTipiModulo(
+        QStringLiteral(
+            "INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod, qtaDep, umiDep, discDep) VALUES "
+            "(%1, '150101', {MG}, 0.5, 2, 1, 2, 7)")
+            .arg(si)));
     const qint64 mg1 = lastId();
-    exec(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qta191, umi191, disc191) VALUES "
-                        "(%1, '150101', 4, 2, 2, 8)")
-             .arg(si));
+    exec(conTipiModulo(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qta191, umi191, disc191) "
+                                      "VALUES (%1, '150101', {MG}, 2, 2, 8)")
+                           .arg(si)));
     const qint64 mg2 = lastId();
     exec(QStringLiteral(
              "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 3, 2), "

@@ -30,7 +30,9 @@ protected:
     QList<QByteArray> scrivi(const QString &righe)
     {
         exec(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (5, '150101')"));
-        exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (%1, 2)").arg(lastId()));
+        exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod) VALUES (%1, %2)")
+                 .arg(lastId())
+                 .arg(sqlTipoMod(TipoModulo::DR)));
         const qint64 mrID = lastId();
         if (!righe.isEmpty())
             exec(QStringLiteral("INSERT INTO RecRif (mrID, Codice, qta, Umi) VALUES ") +

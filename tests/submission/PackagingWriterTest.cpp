@@ -16,14 +16,13 @@ public:
         exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (?, ?, ?, ?, ?)"),
              {Value(m_siID), Value(QString::fromLatin1(codice)), Value(posizione), Value(qta), Value(umi)});
     }
-    qint64 modulo(const char *codice, int tipo, const QString &cols = QString(),
+    qint64 modulo(const char *codice, TipoModulo tipo, const QString &cols = QString(),
                   const QString &values = QString())
     {
         exec(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod%1) VALUES (%2, '%3', %4%5)")
                  .arg(cols.isEmpty() ? QString() : QStringLiteral(", ") + cols)
                  .arg(m_siID)
-                 .arg(QString::fromLatin1(codice))
-                 .arg(tipo)
+                 .arg(QString::fromLatin1(codice), sqlTipoMod(tipo))
                  .arg(values.isEmpty() ? QString() : QStringLiteral(", ") + values));
         return lastId();
     }
@@ -67,20 +66,24 @@ TEST_F(PackagingWriterTest, GoldenLinesOfACardWithEveryRecordType)
     riga("150101", 3, 20, 2);
     riga("150102", 2, 4, 1);
     riga("150101", 1, 10, 2);
-    modulo("150102", 3, QStringLiteral("codFisc, ragSoc"), QStringLiteral("'IT05', 'VETRI SRL'"));
-    const qint64 mg = modulo("150101", 4, QStringLiteral("qtaMod, umiMod, qtaDep, umiDep, discDep"),
-                             QStringLiteral("0.5, 2, 1, 2, 7"));
+    modulo("150102", TipoModulo::TE, QStringLiteral("codFisc, ragSoc"),
+           QStringLiteral("'IT05', 'VETRI SRL'"));
+    const qint64 mg =
+        modulo("150101", TipoModulo::MG, QStringLiteral("qtaMod, umiMod, qtaDep, umiDep, discDep"),
+               QStringLiteral("0.5, 2, 1, 2, 7"));
     operazione(mg, 2, "D15", 1, 2);
     operazione(mg, 1, "R13", 4, 2);
-    modulo("150101", 4); // no quantity: no line and no number
-    modulo("150101", 3, QStringLiteral("codFisc, ragSoc"), QStringLiteral("'IT04', 'TRASPORTI SRL'"));
-    const qint64 dr = modulo("150101", 2, QStringLiteral("mbFlag, codFisc, ragSoc, qtaMod, umiMod"),
-                             QStringLiteral("1, 'IT03', 'RECUPERI SRL', 5, 2"));
+    modulo("150101", TipoModulo::MG); // no quantity: no line and no number
+    modulo("150101", TipoModulo::TE, QStringLiteral("codFisc, ragSoc"),
+           QStringLiteral("'IT04', 'TRASPORTI SRL'"));
+    const qint64 dr =
+        modulo("150101", TipoModulo::DR, QStringLiteral("mbFlag, codFisc, ragSoc, qtaMod, umiMod"),
+               QStringLiteral("1, 'IT03', 'RECUPERI SRL', 5, 2"));
     operazione(dr, 1, "R3", 3, 2);
     operazione(dr, 2, "D3", 2, 2);
-    modulo("150101", 1, QStringLiteral("mbFlag, codFisc, ragSoc, qtaMod, umiMod"),
+    modulo("150101", TipoModulo::RT, QStringLiteral("mbFlag, codFisc, ragSoc, qtaMod, umiMod"),
            QStringLiteral("2, 'IT02', 'ALTRO SRL', 1, 2"));
-    modulo("150101", 1,
+    modulo("150101", TipoModulo::RT,
            QStringLiteral("mbFlag, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, qtaMod, umiMod"),
            QStringLiteral("1, 'IT01', 'CONAI UNO', 15, 146, 'VIA PO', '1', '20100', 10, 2"));
 
@@ -107,44 +110,44 @@ TEST_F(PackagingWriterTest, RowsAndModuleGroupsMergeByCode)
     const QList<Caso> casi = {
         {"only a DR module: a zero PP line opens it",
          [](PackagingWriterTest &t) {
-             t.modulo("150106", 2, QStringLiteral("codFisc"), QStringLiteral("'X'"));
+             t.modulo("150106", TipoModulo::DR, QStringLiteral("codFisc"), QStringLiteral("'X'"));
          },
          {"IB 150106 PP", "ID 150106 00001"}},
         {"an RC row and a TE module: no PP line between them",
          [](PackagingWriterTest &t) {
              t.riga("150101", 1, 1, 2);
-             t.modulo("150101", 3);
+             t.modulo("150101", TipoModulo::TE);
          },
          {"IB 150101 RC", "IC 150101 TE"}},
         {"no rows, RT of circuit 1 and DR: zero RC line only",
          [](PackagingWriterTest &t) {
-             t.modulo("150101", 2, QStringLiteral("codFisc"), QStringLiteral("'X'"));
-             t.modulo("150101", 1, QStringLiteral("mbFlag"), QStringLiteral("1"));
+             t.modulo("150101", TipoModulo::DR, QStringLiteral("codFisc"), QStringLiteral("'X'"));
+             t.modulo("150101", TipoModulo::RT, QStringLiteral("mbFlag"), QStringLiteral("1"));
          },
          {"IB 150101 RC", "IC 150101 RT", "ID 150101 00001"}},
         {"no rows, RT of both circuits",
          [](PackagingWriterTest &t) {
-             t.modulo("150101", 1, QStringLiteral("mbFlag"), QStringLiteral("2"));
-             t.modulo("150101", 1, QStringLiteral("mbFlag"), QStringLiteral("1"));
+             t.modulo("150101", TipoModulo::RT, QStringLiteral("mbFlag"), QStringLiteral("2"));
+             t.modulo("150101", TipoModulo::RT, QStringLiteral("mbFlag"), QStringLiteral("1"));
          },
          {"IB 150101 RC", "IC 150101 RT", "IB 150101 RX", "IC 150101 RT"}},
         {"only a PP row and an RT of circuit 1: zero RC line, RT, then the PP row",
          [](PackagingWriterTest &t) {
              t.riga("150101", 3, 1, 2);
-             t.modulo("150101", 1, QStringLiteral("mbFlag"), QStringLiteral("1"));
+             t.modulo("150101", TipoModulo::RT, QStringLiteral("mbFlag"), QStringLiteral("1"));
          },
          {"IB 150101 RC", "IC 150101 RT", "IB 150101 PP"}},
         {"an RT module whose circuit is neither 1 nor 2 still ends the section",
          [](PackagingWriterTest &t) {
              t.riga("150101", 1, 1, 2);
              t.riga("150101", 7, 1, 2);
-             t.modulo("150101", 1, QStringLiteral("mbFlag"), QStringLiteral("0"));
+             t.modulo("150101", TipoModulo::RT, QStringLiteral("mbFlag"), QStringLiteral("0"));
          },
          {"IB 150101 RC", "IB 150101 PP", "IC 150101 RT"}},
         {"codes in order, rows alone and modules alone",
          [](PackagingWriterTest &t) {
              t.riga("150107", 3, 1, 2);
-             t.modulo("150103", 3);
+             t.modulo("150103", TipoModulo::TE);
              t.riga("150101", 2, 1, 2);
          },
          {"IB 150101 RX", "IB 150103 PP", "IC 150103 TE", "IB 150107 PP"}},

@@ -42,7 +42,7 @@ TEST_F(ProvaScritturaTest, EveryValueTheFileCannotCarryIsNamedByItsCardAndField)
          {"Scheda SA-AUT | \"Capacità autorizzata complessiva in ton/anno\" (Incenerimento) | molto"}},
         {"UPDATE SezRif SET qtaProd = -5 WHERE rifCod = '150101'",
          {"Scheda RIF codice: 150101 | \"Rifiuto prodotto nell'Unità Locale\" | -5"}},
-        {"UPDATE ModRif SET qtaMod = -40 WHERE tipoMod = 2",
+        {"UPDATE ModRif SET qtaMod = -40 WHERE tipoMod = {DR}",
          {"Scheda RIF codice: 150101 - modulo DR n. 1 | \"Quantità conferita nell'anno\" | -40"}},
         {"UPDATE ModInt SET qtaMod = 'mezzo' WHERE codFisc = 'IT03'",
          {"Scheda INT codice: 170405 - modulo UO n. 1 | \"Quantità acquisita nell'anno\" | mezzo"}},
@@ -69,13 +69,13 @@ TEST_F(ProvaScritturaTest, EveryValueTheFileCannotCarryIsNamedByItsCardAndField)
         {"UPDATE RecRif SET Umi = 5 WHERE Codice = 'D15'",
          {"Scheda RIF codice: 150101 - modulo MG n. 3 | \"Umi\" (Operazioni di smaltimento art. 191, riga "
           "D15) | 5"}},
-        {"UPDATE ModRif SET discDep = 70 WHERE qtaDep = 10 AND tipoMod = 4",
+        {"UPDATE ModRif SET discDep = 70 WHERE qtaDep = 10 AND tipoMod = {MG}",
          {"Scheda RIF codice: 150101 - modulo MG n. 3 | \"Classificazione della discarica (D.Lgs. 36/2003)\" "
           "(Smaltimento) | 70"}},
         // the counterpart of a module, a stock of the management module
-        {"UPDATE ModRif SET regCE = 'GCŁ' WHERE tipoMod = 2",
+        {"UPDATE ModRif SET regCE = 'GCŁ' WHERE tipoMod = {DR}",
          {"Scheda RIF codice: 150101 - modulo DR n. 1 | \"Codice regolamento (CE) 1013/2006\" | GCŁ"}},
-        {"UPDATE ModRif SET qtaMod = -1 WHERE tipoMod = 4 AND Privati = 3",
+        {"UPDATE ModRif SET qtaMod = -1 WHERE tipoMod = {MG} AND Privati = 3",
          {"Scheda RIF codice: 150101 - modulo MG n. 1 | \"Quantità in giacenza al 31/12 da avviare a "
           "recupero\" (Giacenza al 31/12) | -1"}},
         {"", {}},
@@ -85,7 +85,7 @@ TEST_F(ProvaScritturaTest, EveryValueTheFileCannotCarryIsNamedByItsCardAndField)
         SetUp();
         riempiDichiarazione();
         for (const QString &sql : QString::fromUtf8(c.sql).split(u';', Qt::SkipEmptyParts))
-            exec(sql);
+            exec(conTipiModulo(sql));
         submission::ProvaScrittura prova(m_cnn);
         EXPECT_EQ(descrivi(prova.valoriNonScrivibili(7)), std::vector<std::string>{}) << c.sql;
         EXPECT_EQ(descrivi(prova.valoriNonScrivibili(5)), c.attesi) << c.sql;

@@ -5,6 +5,7 @@
 #include "Recordset.h"
 #include "SubmissionLayout.h"
 #include "TestSupport.h"
+#include "TipiModulo.h"
 #include "expClass.h"
 
 #include <QBuffer>
@@ -12,6 +13,17 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// An SQL text whose module kinds are written by name, "{RT}" … "{RE}", "{UO}", "{UD}": each is replaced
+// by the value the column `tipoMod` stores for that kind.
+inline QString conTipiModulo(QString sql)
+{
+    for (const TipoModulo t :
+         {TipoModulo::RT, TipoModulo::DR, TipoModulo::TE, TipoModulo::MG, TipoModulo::RE})
+        sql.replace(QStringLiteral("{%1}").arg(QLatin1String(siglaTipoMod(t))), sqlTipoMod(t));
+    sql.replace(QStringLiteral("{UO}"), sqlTipoMod(TipoModuloInt::UO));
+    return sql.replace(QStringLiteral("{UD}"), sqlTipoMod(TipoModuloInt::UD));
+}
 
 // A copy of the fixture database with a registered user and three declarations (ids 5, 6, 7),
 // a fixed clock, and helpers that fill the sections of a declaration.
@@ -108,37 +120,38 @@ protected:
             "qtaCons, umiCons) VALUES (5, '150101', -1, 1234.5, 1, 12.3456, 2, 100, 0)"));
         const qint64 rif = lastId();
         exec(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (5, '020101')"));
-        auto modulo = [&](const QString &cols, const QString &values) {
-            exec(QStringLiteral("INSERT INTO ModRif (rifID, %1) VALUES (%2, %3)")
+        auto modulo = [&](TipoModulo tipo, const QString &cols, const QString &values) {
+            exec(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, %1) VALUES (%2, %3, %4)")
                      .arg(cols)
                      .arg(rif)
-                     .arg(values));
+                     .arg(sqlTipoMod(tipo), values));
             return lastId();
         };
-        modulo(QStringLiteral("tipoMod, Privati, codFisc, ragSoc, via, civico, nazID, regCE, qtaMod, umiMod, "
-                              "qtaSmalt, umiSmalt, qtaDep, umiDep"),
-               QStringLiteral(
-                   "2, 0, 'FRDUPONT', 'DUPONT SA', 'RUE DE LA PAIX', '1', 250, 'GC010', 40, 2, 10, 2, "
-                   "30, 2"));
         modulo(
-            QStringLiteral("tipoMod, Privati, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, qtaMod, "
-                           "umiMod"),
-            QStringLiteral("1, 0, '01234567897', 'VERDI SPA', 58, 91, 'VIA APPIA', '12', '00100', 500, 1"));
-        modulo(QStringLiteral("tipoMod, Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod"),
-               QStringLiteral("1, -1, 'PRIVATI', 15, 146, 200, 1"));
-        modulo(QStringLiteral("tipoMod, Privati, codFisc, ragSoc"),
-               QStringLiteral("3, 0, 'TRSPRT', 'TRASPORTI SRL'"));
-        modulo(QStringLiteral("tipoMod, Privati, prvIstat, comIstat, qtaMod, umiMod"),
-               QStringLiteral("5, 2, 15, 2, 5, 2"));
+            TipoModulo::DR,
+            QStringLiteral("Privati, codFisc, ragSoc, via, civico, nazID, regCE, qtaMod, umiMod, "
+                           "qtaSmalt, umiSmalt, qtaDep, umiDep"),
+            QStringLiteral("0, 'FRDUPONT', 'DUPONT SA', 'RUE DE LA PAIX', '1', 250, 'GC010', 40, 2, 10, 2, "
+                           "30, 2"));
+        modulo(TipoModulo::RT,
+               QStringLiteral("Privati, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, qtaMod, "
+                              "umiMod"),
+               QStringLiteral("0, '01234567897', 'VERDI SPA', 58, 91, 'VIA APPIA', '12', '00100', 500, 1"));
+        modulo(TipoModulo::RT, QStringLiteral("Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod"),
+               QStringLiteral("-1, 'PRIVATI', 15, 146, 200, 1"));
+        modulo(TipoModulo::TE, QStringLiteral("Privati, codFisc, ragSoc"),
+               QStringLiteral("0, 'TRSPRT', 'TRASPORTI SRL'"));
+        modulo(TipoModulo::RE, QStringLiteral("Privati, prvIstat, comIstat, qtaMod, umiMod"),
+               QStringLiteral("2, 15, 2, 5, 2"));
         const qint64 g1 =
-            modulo(QStringLiteral("tipoMod, Privati, qtaMod, umiMod"), QStringLiteral("4, 3, 2, 2"));
+            modulo(TipoModulo::MG, QStringLiteral("Privati, qtaMod, umiMod"), QStringLiteral("3, 2, 2"));
         exec(QStringLiteral(
                  "INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R13', 5, 2), "
                  "(%1, 1, 'R3', 1.5, 2)")
                  .arg(g1));
-        modulo(QStringLiteral("tipoMod, Privati"), QStringLiteral("4, 5"));
-        const qint64 g3 = modulo(QStringLiteral("tipoMod, Privati, qtaDep, discDep, disc191"),
-                                 QStringLiteral("4, 11, 10, 7, 6"));
+        modulo(TipoModulo::MG, QStringLiteral("Privati"), QStringLiteral("5"));
+        const qint64 g3 = modulo(TipoModulo::MG, QStringLiteral("Privati, qtaDep, discDep, disc191"),
+                                 QStringLiteral("11, 10, 7, 6"));
         exec(QStringLiteral(
                  "INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (%1, 3, 'D15', 3, 2), "
                  "(%1, 2, 'D1', 1, 1)")
@@ -147,13 +160,14 @@ protected:
         exec(QStringLiteral("INSERT INTO SezInt (saID, rifCod, sfSolidoNP, intQta, intUmi) "
                             "VALUES (5, '170405', -1, 3, 2)"));
         const qint64 intID = lastId();
-        exec(QStringLiteral(
-                 "INSERT INTO ModInt (intID, tipoMod, codFisc, ragSoc, prvIstat, comIstat, via, civico, "
-                 "nazID, cap, qtaMod, umiMod) VALUES "
-                 "(%1, 2, 'IT02', 'ROTTAMI SRL', 15, 146, 'VIA MILANO', '5', 0, NULL, 1, 2), "
-                 "(%1, 2, 'DE123', 'SCHROTT GMBH', 0, 0, 'HAUPTSTRASSE', '9', 276, NULL, 1.5, 2), "
-                 "(%1, 1, 'IT03', 'RACCOLTA SRL', 15, 2, 'VIA PO', NULL, 0, '20081', 0.5, 2)")
-                 .arg(intID));
+        exec(conTipiModulo(
+            QStringLiteral(
+                "INSERT INTO ModInt (intID, tipoMod, codFisc, ragSoc, prvIstat, comIstat, via, civico, "
+                "nazID, cap, qtaMod, umiMod) VALUES "
+                "(%1, {UD}, 'IT02', 'ROTTAMI SRL', 15, 146, 'VIA MILANO', '5', 0, NULL, 1, 2), "
+                "(%1, {UD}, 'DE123', 'SCHROTT GMBH', 0, 0, 'HAUPTSTRASSE', '9', 276, NULL, 1.5, 2), "
+                "(%1, {UO}, 'IT03', 'RACCOLTA SRL', 15, 2, 'VIA PO', NULL, 0, '20081', 0.5, 2)")
+                .arg(intID)));
     }
 
     static void codiciSezioni(Connection &cnn)

@@ -139,14 +139,14 @@ TEST_F(WriterTest, AValueThatDoesNotFitRefusesTheExportNamingTheDeclaration)
         {"quantity of ten million",
          "INSERT INTO SezRif (saID, rifCod, qtaProd, umiProd) VALUES (5, '150101', 10000000, 2)", "qtaProd"},
         {"plant type of three digits",
-         "INSERT INTO ModRif (rifID, tipoMod, Privati, qtaDep) SELECT rifID, 4, 100, 1 FROM SezRif WHERE "
+         "INSERT INTO ModRif (rifID, tipoMod, Privati, qtaDep) SELECT rifID, {MG}, 100, 1 FROM SezRif WHERE "
          "saID = 5",
          "Privati"}};
     for (const Case &c : cases) {
         m_cnn.close();
         SetUp();
         exec(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (5, '020101')"));
-        exec(QString::fromUtf8(c.sql));
+        exec(conTipiModulo(QString::fromUtf8(c.sql)));
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
         expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
