@@ -40,7 +40,7 @@ struct RecordLayout
 {
     QByteArray type;
     int counter;               // index of the record counter (0-27); -1 for the header
-    int length;                // characters before CR LF
+    int length;                // characters before CR LF: the sum of the fields and their separators
     QVector<FieldSpec> fields; // empty while the record type is not laid out yet
     // The table whose row the record's fields go into (the columns of `FieldSpec::colonna`); null for
     // the header and for the materials record, whose row depends on its section.
@@ -56,6 +56,8 @@ const RecordLayout *recordLayout(QByteArrayView type);
 constexpr int KeyPrefixLength = 41;
 constexpr int KeyPrefixFields = 4;
 constexpr int CounterCount = 28;
+// The header's length and its lead (the fields before the record count); the layout of "XX" adds up
+// to both.
 constexpr int HeaderLength = 482;
 constexpr int HeaderLeadLength = 30;
 

@@ -34,6 +34,11 @@ TEST(SubmissionLayout, EveryTypeHasItsLengthAndItsFieldsAddUpToIt)
     }
     for (int k = 0; k < CounterCount; ++k)
         EXPECT_EQ(recordLayout(CounterTypes[k])->counter, k);
+    // the header's constants that the reader checks a file by
+    const RecordLayout &xx = *recordLayout("XX");
+    EXPECT_EQ(xx.length, HeaderLength);
+    ASSERT_STREQ(xx.fields.at(5).name, "totaleRecord");
+    EXPECT_EQ(xx.fields.at(5).start - 1, HeaderLeadLength);
 }
 
 // Every column the layout names is a column of its record's table in the delivered database, of a
