@@ -110,7 +110,9 @@ public:
     bool apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave);
     void addSmaltimentoMG(submission::SubmissionRecord &r, int colonna, const Value &classe);
     void addRecuperoMG(submission::SubmissionRecord &r);
-    void scriviMateriali(RowReader &row, const QByteArray &sezione, const MappaMateriali &mappa);
+    // The materials record of a card: its section ("RIF", "TRA", ...) and number ("00" or the category).
+    void scriviMateriali(RowReader &row, const char *sezione, const QByteArray &numero,
+                         const MappaMateriali &mappa);
 
     // Record writing at the current position (the end of the file).
     submission::SubmissionRecord iniziaRecord(const QByteArray &type);
@@ -188,7 +190,7 @@ private:
     qint64 m_inizioRighe = 0;
     std::array<qint32, submission::CounterCount> m_contatori{};
     std::array<qint32, 8> m_schede{};
-    std::array<Value, 11> m_mittente;
+    std::array<Value, 10> m_mittente;
     MatriceMG m_mg;
     std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
     std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card

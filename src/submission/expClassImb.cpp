@@ -35,7 +35,7 @@ void expClass::addSezioneImb(qint32 saID)
     const qint64 pos = riservaRiga("IA");
     m_moduliImb = {};
     addRigheImb(interoDi(f("siID")));
-    scriviMateriali(rs, "IMB;00;", MappaIMB);
+    scriviMateriali(rs, "IMB", "00", MappaIMB);
     SubmissionRecord r = iniziaRecord("IA");
     r.quantita(f("qtaTerzi"), f("umiTerzi"));
     for (qint32 n : m_moduliImb)

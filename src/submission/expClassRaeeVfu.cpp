@@ -200,7 +200,7 @@ void expClass::addSezioneRaee(qint32 saID)
             });
         // only treatment cards have secondary materials: a collection card never gets a materials line
         if (tra)
-            scriviMateriali(rs, prefisso, MappaTRA);
+            scriviMateriali(rs, "TRA", QByteArray::number(categoria).rightJustified(2, '0'), MappaTRA);
         SubmissionRecord r = iniziaRecord("RA");
         r.stringa(prefisso.left(4)).numero(Value(categoria)).flag(f("srStima")).numero(Value(m_moduliSez[0]));
         r.quantita(f("srQta"), f("srUmi")).numero(Value(m_moduliSez[1])).numero(Value(m_moduliSez[2]));
@@ -243,7 +243,7 @@ void expClass::addSchedeVfu(qint32 saID)
                 r.stringa("0000000,000;0;");
                 fineRecord(r);
             });
-        scriviMateriali(rs, prefisso + "00;", MappaVFU);
+        scriviMateriali(rs, vfuTipo == 1 ? "AUT" : vfuTipo == 2 ? "ROT" : "FRA", "00", MappaVFU);
         const bool aut = vfuTipo == 1, fra = vfuTipo != 1 && vfuTipo != 2;
         const QByteArray zero = "0000000,000;0;";
         SubmissionRecord r = iniziaRecord("VC");
