@@ -159,18 +159,25 @@ private:
         const char *chiave;
         const char *operazioni;
         const char *tipi[4];
-        bool privatiPrima; // the RT and TE line has the private-persons flag before the counterpart
     };
     static const SezioneModuli ModuliRaee, ModuliVfu;
+    // The card that the records of these sections name: an electrical-equipment card by its section
+    // ("TRA" or "CRR") and category, a vehicle card by its kind ("AUT", "ROT", "FRA", no category).
+    struct SchedaSezione
+    {
+        const char *sigla;
+        qint32 categoria = -1;
+    };
+    static void scriviScheda(submission::SubmissionRecord &r, const SchedaSezione &scheda);
     void caricaCodiciSezioni();
     void addSezioneRaee(qint32 saID);
     void addSchedeVfu(qint32 saID);
     // The card's rows merged with its modules in code order: `riga` writes a row, `zero` the zero line of
     // a code that has modules but no row.
-    void addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArray &prefisso,
+    void addRigheSezione(qint32 id, const SezioneModuli &s, const SchedaSezione &scheda,
                          const std::function<void(RowReader &)> &riga,
                          const std::function<void(const QByteArray &)> &zero);
-    QByteArray addModuliSezione(RowReader &moduli, const SezioneModuli &s, const QByteArray &prefisso);
+    QByteArray addModuliSezione(RowReader &moduli, const SezioneModuli &s, const SchedaSezione &scheda);
     QDateTime adesso() const;
 
     Connection &m_cnn;
