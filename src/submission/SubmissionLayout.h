@@ -5,8 +5,9 @@
 #include <QVector>
 
 // The layout of the ".000" submission file: one table of record types, each with its fields in
-// file order (start position, width, kind, padding). The writer fills the fields in this order and
-// checks every value against its field; the reader finds the fields by the same table.
+// file order (start position, width, kind, padding). The writer fills a record's fields by name and
+// the table puts them in order and width, checking every value against its field; a record's length
+// is the sum of its fields; the reader finds the fields by the same table.
 namespace submission {
 
 enum class FieldKind : quint8 {

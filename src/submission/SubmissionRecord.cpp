@@ -370,19 +370,6 @@ int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
     return i;
 }
 
-int SubmissionRecord::next(FieldKind kind)
-{
-    while (m_field < m_layout->fields.size() && m_scritti.test(size_t(m_field)))
-        ++m_field;
-    if (m_field >= m_layout->fields.size())
-        throw FieldError{m_layout->type, QByteArray("(oltre la fine del record)"), QString(), {}};
-    const FieldSpec &f = m_layout->fields[m_field];
-    if (f.kind != kind)
-        throw FieldError{m_layout->type, QByteArray(f.name), QString(), {}};
-    m_scritti.set(size_t(m_field));
-    return m_field++;
-}
-
 void SubmissionRecord::put(int i, const char *content)
 {
     std::memcpy(posto(i), content, size_t(m_layout->fields[i].width));
@@ -392,7 +379,8 @@ void SubmissionRecord::fail(int i, const QString &value, const char *placeholder
 {
     if (placeholder)
         put(i, placeholder);
-    m_falliti.append({i, FieldError{m_layout->type, QByteArray(m_layout->fields[i].name), value, {}, caratteri}});
+    m_falliti.append(
+        {i, FieldError{m_layout->type, QByteArray(m_layout->fields[i].name), value, {}, caratteri}});
 }
 
 void SubmissionRecord::scriviTesto(int i, const Value &v)
@@ -494,7 +482,8 @@ SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qt
 {
     const int i = campo(n, FieldKind::Quantity);
     if (i + 1 < m_layout->fields.size() && m_layout->fields[i + 1].kind == FieldKind::Unit)
-        throw FieldError{m_layout->type, QByteArray(n.nome), QStringLiteral("(unità di misura mancante)"), {}};
+        throw FieldError{
+            m_layout->type, QByteArray(n.nome), QStringLiteral("(unità di misura mancante)"), {}};
     scriviQuantita(i, qta);
     return *this;
 }
@@ -503,68 +492,11 @@ SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qt
 {
     const int i = campo(n, FieldKind::Quantity);
     if (i + 1 >= m_layout->fields.size() || m_layout->fields[i + 1].kind != FieldKind::Unit)
-        throw FieldError{m_layout->type, QByteArray(n.nome), QStringLiteral("(campo senza unità di misura)"), {}};
+        throw FieldError{
+            m_layout->type, QByteArray(n.nome), QStringLiteral("(campo senza unità di misura)"), {}};
     m_scritti.set(size_t(i + 1));
     scriviQuantita(i, qta);
     scriviUnita(i + 1, qta, unita);
-    return *this;
-}
-
-SubmissionRecord &SubmissionRecord::testo(const Value &v)
-{
-    scriviTesto(next(FieldKind::Text), v);
-    return *this;
-}
-
-SubmissionRecord &SubmissionRecord::numero(const Value &v)
-{
-    scriviNumero(next(FieldKind::Number), v);
-    return *this;
-}
-
-SubmissionRecord &SubmissionRecord::flag(const Value &v)
-{
-    scriviFlag(next(FieldKind::Flag), v);
-    return *this;
-}
-
-SubmissionRecord &SubmissionRecord::data(const Value &v)
-{
-    scriviData(next(FieldKind::Date), v);
-    return *this;
-}
-
-SubmissionRecord &SubmissionRecord::quantita(const Value &qta)
-{
-    scriviQuantita(next(FieldKind::Quantity), qta);
-    return *this;
-}
-
-SubmissionRecord &SubmissionRecord::quantita(const Value &qta, const Value &unita)
-{
-    scriviQuantita(next(FieldKind::Quantity), qta);
-    scriviUnita(next(FieldKind::Unit), qta, unita);
-    return *this;
-}
-
-SubmissionRecord &SubmissionRecord::stringa(const QByteArray &text)
-{
-    while (m_field < m_layout->fields.size() && m_scritti.test(size_t(m_field)))
-        ++m_field;
-    const int primo = m_field;
-    int covered = 0;
-    while (covered < text.size()) {
-        if (m_field >= m_layout->fields.size())
-            throw FieldError{
-                m_layout->type, QByteArray("(oltre la fine del record)"), QString::fromLatin1(text), {}};
-        m_scritti.set(size_t(m_field));
-        covered += m_layout->fields[m_field++].width + 1;
-    }
-    if (covered != text.size())
-        throw FieldError{
-            m_layout->type, QByteArray(m_layout->fields[m_field - 1].name), QString::fromLatin1(text), {}};
-    if (primo < m_layout->fields.size())
-        std::memcpy(posto(primo), text.constData(), size_t(text.size()));
     return *this;
 }
 

@@ -74,16 +74,6 @@ public:
     // A quantity and the unit cell that follows it.
     SubmissionRecord &quantita(const NomeCampo &n, const Value &qta, const Value &unita);
 
-    // The fields in the order of the layout, from the first not set yet.
-    SubmissionRecord &testo(const Value &v);
-    SubmissionRecord &numero(const Value &v);
-    SubmissionRecord &flag(const Value &v);
-    SubmissionRecord &data(const Value &v);
-    SubmissionRecord &quantita(const Value &qta);
-    SubmissionRecord &quantita(const Value &qta, const Value &unita);
-    // Constant text over one or more whole fields, separators included ("0000000,000;0;").
-    SubmissionRecord &stringa(const QByteArray &text);
-
     // The record's text before field `n`, every field before it set (the header's lead).
     QByteArray primaDi(const NomeCampo &n) const;
     // The finished line without CR LF; throws FieldError for a field not set or, unless errors are
@@ -105,7 +95,6 @@ private:
 
     void inizia(const QByteArray &type, const QByteArray &keySuffix);
     int campo(const NomeCampo &n, FieldKind kind);
-    int next(FieldKind kind);
     char *posto(int i) { return m_line.data() + m_layout->fields[i].start - 1; }
     void put(int i, const char *content);
     void scriviTesto(int i, const Value &v);
@@ -125,7 +114,6 @@ private:
     QVector<Fallito> m_falliti;
     QVector<FieldError> *m_errors = nullptr;
     bool m_finita = false;
-    int m_field = 0;
 };
 
 // A value as text: empty for Null and for a value that has no text form.

@@ -27,7 +27,7 @@ QString maiuscola(const QString &causa)
 }
 
 // The sender's columns, named as the header's fields.
-const char *const CampiMittente[10] = {"codFisc",  "ragSoc",  "via",      "civico",   "cap",
+const char *const CampiMittente[10] = {"codFisc", "ragSoc",   "via",     "civico",   "cap",
                                        "comDesc", "prvSigla", "prefTel", "telefono", "email"};
 
 } // namespace
@@ -396,7 +396,8 @@ bool expClass::endExport(bool flagAbort)
         m_momento = now;
         const qint64 total = totaleRecord();
         SubmissionRecord r("XX", QByteArray());
-        r.numero("data", Value(qint64(now.date().year()) * 10000 + now.date().month() * 100 + now.date().day()));
+        r.numero("data",
+                 Value(qint64(now.date().year()) * 10000 + now.date().month() * 100 + now.date().day()));
         r.numero("ora", Value(now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second()));
         r.numero("totaleRecord", Value(total));
         for (int k = 0; k < submission::CounterCount; ++k)
@@ -405,7 +406,8 @@ bool expClass::endExport(bool flagAbort)
             r.testo(CampiMittente[i], m_mittente[i]);
         // the control code covers the lead (constants, date and time) and the record count
         const int code = submission::codiceControllo(r.primaDi("totaleRecord"), total);
-        r.testo("controllo", Value(QStringLiteral("0000") + QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))));
+        r.testo("controllo",
+                Value(QStringLiteral("0000") + QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))));
         scriviSuRiga(0, r);
         return true;
     } catch (const FieldError &e) {

@@ -112,7 +112,8 @@ void expClass::addRigheImb(qint32 siID)
 QByteArray expClass::addIB(RowReader &righe, int &posizione)
 {
     SubmissionRecord r = iniziaRecord("IB");
-    r.testo("rifCod", righe.field("rifCod")).testo("Posizione", Value(QString::fromLatin1(siglaRiga(posizione))));
+    r.testo("rifCod", righe.field("rifCod"))
+        .testo("Posizione", Value(QString::fromLatin1(siglaRiga(posizione))));
     r.quantita("qta", righe.field("qta"), righe.field("Umi"));
     fineRecord(r);
     righe.moveNext();
@@ -154,7 +155,8 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
             const bool ricevuto = interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT);
             const qint32 numero = ++m_moduliImb[ricevuto ? 0 : 2];
             SubmissionRecord r = iniziaRecord("IC");
-            r.testo("rifCod", f("rifCod")).testo("tipoModulo", Value(QString::fromLatin1(ricevuto ? "RT" : "TE")));
+            r.testo("rifCod", f("rifCod"))
+                .testo("tipoModulo", Value(QString::fromLatin1(ricevuto ? "RT" : "TE")));
             r.numero("modulo", Value(numero));
             addControparte(r, moduli, VarianteControparte::Semplice);
             r.numero("mbFlag", ricevuto ? f("mbFlag") : Value(0));

@@ -161,7 +161,7 @@ void expClass::addSmaltimentoMG(SubmissionRecord &r, int colonna, const Value &c
     r.flag("art191", Value(colonna == 2));
     const bool discarica = m_mg.qta[0][colonna] > Currency();
     r.numero("classeDiscarica", discarica ? classe : Value(0));
-    r.quantita(submission::NomeCampo("qtaDiscarica"), Value(discarica ? m_mg.qta[0][colonna] : Currency()));
+    r.quantita("qtaDiscarica", Value(discarica ? m_mg.qta[0][colonna] : Currency()));
     for (int row = 1; row <= 12; ++row)
         r.quantita({"operazioneD", row - 1}, Value(m_mg.qta[row][colonna]), m_mg.umi[row][colonna]);
     fineRecord(r);

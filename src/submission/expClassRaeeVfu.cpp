@@ -19,10 +19,10 @@ Value testo(const char *s)
 
 } // namespace
 
-const expClass::SezioneModuli expClass::ModuliRaee = {
-    "RecRaee", "srID", "ModRaee", "msrID", "RecModRaee", {"RC", "RD", "RE", "RF"}};
-const expClass::SezioneModuli expClass::ModuliVfu = {
-    "RecVfu", "vfuID", "ModVfu", "mvID", "RecModVfu", {"VE", "VF", "VG", "VH"}};
+const expClass::SezioneModuli expClass::ModuliRaee = {"RecRaee", "srID",       "ModRaee",
+                                                      "msrID",   "RecModRaee", {"RC", "RD", "RE", "RF"}};
+const expClass::SezioneModuli expClass::ModuliVfu = {"RecVfu", "vfuID",     "ModVfu",
+                                                     "mvID",   "RecModVfu", {"VE", "VF", "VG", "VH"}};
 
 void expClass::scriviScheda(SubmissionRecord &r, const SchedaSezione &scheda)
 {
@@ -275,8 +275,10 @@ void expClass::addSchedeVfu(qint32 saID)
         qta("qtaProprioFRA", fra, "qtaProprio", "umiProprio");
         qta("qtaPost80FRA", fra, "qtaPost80", "umiPost80");
         qta("qtaProprio", !fra, "qtaProprio", "umiProprio");
-        r.quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt")).quantita("qtaRecMat", f("qtaRecMat"), f("umiRecMat"));
-        r.quantita("qtaRecEner", f("qtaRecEner"), f("umiRecEner")).quantita("qtaGiac", f("qtaGiac"), f("umiGiac"));
+        r.quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt"))
+            .quantita("qtaRecMat", f("qtaRecMat"), f("umiRecMat"));
+        r.quantita("qtaRecEner", f("qtaRecEner"), f("umiRecEner"))
+            .quantita("qtaGiac", f("qtaGiac"), f("umiGiac"));
         qta("qtaPre80", aut, "qtaPre80", "umiPre80");
         qta("qtaPost80", aut, "qtaPost80", "umiPost80");
         qta("qta104", aut, "qta104", "umi104");

@@ -83,7 +83,9 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
         for (; !rs.eof(); rs.moveNext()) {
             auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
             SubmissionRecord r = iniziaRecord("BC");
-            r.numero("scheda", Value(scheda)).testo("rifCod", rifCod).numero("modulo", Value(++m_moduliRif[1]));
+            r.numero("scheda", Value(scheda))
+                .testo("rifCod", rifCod)
+                .numero("modulo", Value(++m_moduliRif[1]));
             r.numero("prvIstat", f("prvIstat")).numero("comIstat", f("comIstat"));
             r.numero("Privati", f("Privati")).quantita("qtaMod", f("qtaMod"), f("umiMod"));
             fineRecord(r);

@@ -283,9 +283,12 @@ TEST(SubmissionRecord, ARecordWrittenAgainstItsLayoutIsRefused)
         {"a field set twice", "BC",
          [](SubmissionRecord &r) { r.numero("scheda", Value(1)).numero("scheda", Value(2)); }, "scheda"},
         {"a repeated name past its last field", "MA",
-         [](SubmissionRecord &r) { r.quantita({"materiale", 21}, Value(), Value()); }, "materiale 22"},
+         [](SubmissionRecord &r) {
+             r.quantita({"materiale", 21}, Value(), Value());
+         },
+         "materiale 22"},
         {"a quantity without its unit cell", "BC",
-         [](SubmissionRecord &r) { r.quantita(NomeCampo("qtaMod"), Value(Currency::fromInt(1))); }, "qtaMod"},
+         [](SubmissionRecord &r) { r.quantita("qtaMod", Value(Currency::fromInt(1))); }, "qtaMod"},
         {"a unit cell for a quantity that has none", "BD",
          [](SubmissionRecord &r) { r.quantita("qtaDiscarica", Value(), Value()); }, "qtaDiscarica"},
         {"fields missing", "BC",
