@@ -165,16 +165,10 @@ void colonne(RecordLayout &r, const char *tabella, std::initializer_list<const c
 
 QVector<RecordLayout> build()
 {
-    // Record lengths of every type; the field lists of the types not yet written stay empty.
-    QVector<RecordLayout> all = {
-        {"XX", -1, 482, {}}, {"AA", 0, 338, {}},  {"AB", 1, 257, {}},  {"BA", 2, 217, {}},
-        {"BB", 3, 278, {}},  {"BC", 4, 83, {}},   {"BD", 5, 245, {}},  {"BE", 6, 268, {}},
-        {"DA", 7, 93, {}},   {"DB", 8, 221, {}},  {"RA", 9, 160, {}},  {"RB", 10, 72, {}},
-        {"RC", 11, 238, {}}, {"RD", 12, 469, {}}, {"RE", 13, 245, {}}, {"RF", 14, 271, {}},
-        {"VC", 15, 225, {}}, {"VD", 16, 69, {}},  {"VE", 17, 235, {}}, {"VF", 18, 466, {}},
-        {"VG", 19, 242, {}}, {"VH", 20, 268, {}}, {"IA", 21, 123, {}}, {"IB", 22, 65, {}},
-        {"IC", 23, 231, {}}, {"ID", 24, 464, {}}, {"IE", 25, 238, {}}, {"IF", 26, 264, {}},
-        {"MA", 27, 342, {}}};
+    // The header, then the record types in counter order; each length is the sum of its fields.
+    QVector<RecordLayout> all = {{"XX", -1, 0, {}}};
+    for (int k = 0; k < CounterCount; ++k)
+        all.append({CounterTypes[k], k, 0, {}});
     auto of = [&all](const char *type) -> RecordLayout & {
         for (RecordLayout &r : all)
             if (r.type == type)
@@ -377,6 +371,9 @@ QVector<RecordLayout> build()
     for (const char *t : {"IC", "ID", "IF"})
         colonne(of(t), "ModImb");
     colonne(of("IE"), "ModImb", {discarica[0], discarica[1]});
+    for (RecordLayout &r : all)
+        if (!r.fields.isEmpty())
+            r.length = r.fields.constLast().start + r.fields.constLast().width;
     return all;
 }
 

@@ -5,8 +5,9 @@
 #include <QVector>
 
 // The layout of the ".000" submission file: one table of record types, each with its fields in
-// file order (start position, width, kind, padding). The writer fills the fields in this order and
-// checks every value against its field; the reader finds the fields by the same table.
+// file order (start position, width, kind, padding). The writer fills a record's fields by name and
+// the table puts them in order and width, checking every value against its field; a record's length
+// is the sum of its fields; the reader finds the fields by the same table.
 namespace submission {
 
 enum class FieldKind : quint8 {
@@ -40,7 +41,7 @@ struct RecordLayout
 {
     QByteArray type;
     int counter;               // index of the record counter (0-27); -1 for the header
-    int length;                // characters before CR LF
+    int length;                // characters before CR LF: the sum of the fields and their separators
     QVector<FieldSpec> fields; // empty while the record type is not laid out yet
     // The table whose row the record's fields go into (the columns of `FieldSpec::colonna`); null for
     // the header and for the materials record, whose row depends on its section.
@@ -56,6 +57,8 @@ const RecordLayout *recordLayout(QByteArrayView type);
 constexpr int KeyPrefixLength = 41;
 constexpr int KeyPrefixFields = 4;
 constexpr int CounterCount = 28;
+// The header's length and its lead (the fields before the record count); the layout of "XX" adds up
+// to both.
 constexpr int HeaderLength = 482;
 constexpr int HeaderLeadLength = 30;
 

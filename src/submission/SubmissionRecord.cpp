@@ -3,7 +3,9 @@
 #include "AppError.h"
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace submission {
@@ -90,10 +92,11 @@ qint64 millesimi(Currency qta)
 
 namespace {
 
-// Appends the text field: control characters (CR, LF, TAB, NUL, ESC, ...) dropped, as the reader
-// of the file drops them; the code page's bytes; cut or padded with blanks to the width. Answers
-// false when a character written has no byte in the code page (it is written "?").
-bool aggiungiTesto(QByteArray &out, const Value &v, int width)
+// Writes the text field into the `width` bytes at `out`: control characters (CR, LF, TAB, NUL, ESC,
+// ...) dropped, as the reader of the file drops them; the code page's bytes; cut or padded with
+// blanks to the width. Answers false when a character written has no byte in the code page (it is
+// written "?").
+bool scriviTestoIn(char *out, const Value &v, int width)
 {
     const QString s = v.type() == Value::Type::Text ? v.textValue() : testoDi(v);
     bool scrivibile = true;
@@ -110,10 +113,9 @@ bool aggiungiTesto(QByteArray &out, const Value &v, int width)
             if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
                 ++i;
         }
-        out += b < 0 ? '?' : char(b);
-        ++n;
+        out[n++] = b < 0 ? '?' : char(b);
     }
-    out.append(width - n, ' ');
+    std::memset(out + n, ' ', size_t(width - n));
     return scrivibile;
 }
 
@@ -204,9 +206,8 @@ QString schedaDi(const FieldError &e)
 
 QByteArray formattaTesto(const Value &v, int width)
 {
-    QByteArray out;
-    out.reserve(width);
-    aggiungiTesto(out, v, width);
+    QByteArray out(width, ' ');
+    scriviTestoIn(out.data(), v, width);
     return out;
 }
 
@@ -226,6 +227,92 @@ QByteArray formattaQuantita(Currency qta)
     return QByteArray(text, 11);
 }
 
+// What a record's layout gives every record of its type: the blank line with its separators and
+// constants, the fields the writer must set, and the fields by name in a small open-addressing table
+// keyed by the names' hashes, so a value finds its field without a search through the names.
+struct SubmissionRecord::Modello
+{
+    struct Voce
+    {
+        const char *nome = nullptr;
+        quint32 hash = 0;
+        int primo = 0; // the first of the name's fields in `indici`
+        int quanti = 0;
+    };
+
+    QByteArray vuota;
+    std::bitset<MaxCampi> dovuti;
+    std::vector<Voce> tabella;
+    std::vector<int> indici;
+    quint32 maschera = 0;
+    bool chiave = false; // the key prefix comes with the record, not field by field
+
+    Modello(const RecordLayout &l, bool conChiave) : chiave(conChiave)
+    {
+        if (l.fields.size() > MaxCampi)
+            throw FieldError{l.type, QByteArray("(troppi campi)"), QString(), {}};
+        const int inizio = conChiave ? KeyPrefixFields : 0;
+        vuota = QByteArray(l.length, ' ');
+        // the names in layout order, each with its fields (a unit cell goes with its quantity)
+        std::vector<std::pair<const char *, std::vector<int>>> nomi;
+        for (int i = 0; i < l.fields.size(); ++i) {
+            const FieldSpec &f = l.fields[i];
+            const int fine = f.start - 1 + f.width;
+            if (fine < vuota.size())
+                vuota[fine] = ';';
+            if (i < inizio)
+                continue;
+            if (f.kind == FieldKind::Fixed) {
+                if (f.fixed)
+                    std::memcpy(vuota.data() + f.start - 1, f.fixed,
+                                std::min(size_t(f.width), std::strlen(f.fixed)));
+                continue;
+            }
+            dovuti.set(size_t(i));
+            if (f.kind == FieldKind::Unit)
+                continue;
+            auto it = std::find_if(nomi.begin(), nomi.end(),
+                                   [&f](const auto &n) { return qstrcmp(n.first, f.name) == 0; });
+            if (it == nomi.end())
+                nomi.push_back({f.name, {i}});
+            else
+                it->second.push_back(i);
+        }
+        size_t size = 4;
+        while (size < 2 * nomi.size())
+            size *= 2;
+        tabella.resize(size);
+        maschera = quint32(size - 1);
+        for (const auto &[nome, campi] : nomi) {
+            const quint32 h = NomeCampo::hashNome(nome);
+            quint32 at = h & maschera;
+            while (tabella[at].nome)
+                at = (at + 1) & maschera;
+            tabella[at] = {nome, h, int(indici.size()), int(campi.size())};
+            indici.insert(indici.end(), campi.begin(), campi.end());
+        }
+    }
+
+    // The index of the field of name `n`, or -1 when the record has none.
+    int indice(const NomeCampo &n) const
+    {
+        for (quint32 at = n.hash & maschera;; at = (at + 1) & maschera) {
+            const Voce &v = tabella[at];
+            if (!v.nome)
+                return -1;
+            if (v.hash == n.hash && qstrcmp(v.nome, n.nome) == 0)
+                return n.ordine >= 0 && n.ordine < v.quanti ? indici[size_t(v.primo + n.ordine)] : -1;
+        }
+    }
+};
+
+namespace {
+
+// The models of the file's record types, in the order of `recordLayouts()`.
+const std::vector<std::unique_ptr<SubmissionRecord::Modello>> &modelli();
+
+} // namespace
+
 SubmissionRecord::SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix)
     : m_layout(recordLayout(type))
 {
@@ -238,163 +325,231 @@ SubmissionRecord::SubmissionRecord(const RecordLayout &layout, const QByteArray 
     inizia(layout.type, keySuffix);
 }
 
+SubmissionRecord::~SubmissionRecord() = default;
+SubmissionRecord::SubmissionRecord(SubmissionRecord &&) noexcept = default;
+
 void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffix)
 {
     if (!m_layout || m_layout->fields.isEmpty())
         throw FieldError{type, QByteArray("tipoRecord"), QString::fromLatin1(type), {}};
-    m_line.reserve(m_layout->length);
+    const QVector<RecordLayout> &tutti = recordLayouts();
+    if (m_layout >= tutti.constData() && m_layout < tutti.constData() + tutti.size()) {
+        m_modello = modelli()[size_t(m_layout - tutti.constData())].get();
+    } else {
+        m_proprio = std::make_unique<Modello>(*m_layout, !keySuffix.isEmpty());
+        m_modello = m_proprio.get();
+    }
+    if (m_modello->chiave != !keySuffix.isEmpty() ||
+        (!keySuffix.isEmpty() && keySuffix.size() != KeyPrefixLength - 2))
+        throw FieldError{type, QByteArray("timbro"), QString::fromLatin1(keySuffix), {}};
+    m_line = m_modello->vuota;
+    m_line.detach();
     if (!keySuffix.isEmpty()) {
-        if (keySuffix.size() != KeyPrefixLength - 2)
-            throw FieldError{type, QByteArray("timbro"), QString::fromLatin1(keySuffix), {}};
-        m_line = type + keySuffix;
-        m_field = KeyPrefixFields;
+        std::memcpy(m_line.data(), type.constData(), 2);
+        std::memcpy(m_line.data() + 2, keySuffix.constData(), size_t(keySuffix.size()));
+        for (int i = 0; i < KeyPrefixFields; ++i)
+            m_scritti.set(size_t(i));
     }
 }
 
-const FieldSpec &SubmissionRecord::next(FieldKind kind)
+int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
 {
-    if (m_field >= m_layout->fields.size())
-        throw FieldError{m_layout->type, QByteArray("(oltre la fine del record)"), QString(), {}};
-    const FieldSpec &f = m_layout->fields[m_field];
+    const int i = m_modello->indice(n);
+    if (i < 0)
+        throw FieldError{m_layout->type,
+                         n.ordine == 0 ? QByteArray(n.nome)
+                                       : QByteArray(n.nome) + ' ' + QByteArray::number(n.ordine + 1),
+                         QStringLiteral("(campo inesistente)"),
+                         {}};
+    const FieldSpec &f = m_layout->fields[i];
     if (f.kind != kind)
-        throw FieldError{m_layout->type, QByteArray(f.name), QString(), {}};
-    ++m_field;
-    return f;
+        throw FieldError{m_layout->type, QByteArray(f.name), QStringLiteral("(tipo di campo diverso)"), {}};
+    if (m_scritti.test(size_t(i)))
+        throw FieldError{m_layout->type, QByteArray(f.name), QStringLiteral("(campo scritto due volte)"), {}};
+    m_scritti.set(size_t(i));
+    return i;
 }
 
-void SubmissionRecord::put(const FieldSpec &f, const QByteArray &content)
+void SubmissionRecord::put(int i, const char *content)
 {
-    Q_UNUSED(f);
-    m_line += content;
-    m_line += ';';
+    std::memcpy(posto(i), content, size_t(m_layout->fields[i].width));
 }
 
-void SubmissionRecord::fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder,
-                            bool caratteri)
+void SubmissionRecord::fail(int i, const QString &value, const char *placeholder, bool caratteri)
 {
-    FieldError e{m_layout->type, QByteArray(f.name), value, m_line, caratteri};
-    if (!m_errors)
-        throw e;
-    m_errors->append(std::move(e));
-    put(f, placeholder);
+    if (placeholder)
+        put(i, placeholder);
+    m_falliti.append(
+        {i, FieldError{m_layout->type, QByteArray(m_layout->fields[i].name), value, {}, caratteri}});
 }
 
-SubmissionRecord &SubmissionRecord::testo(const Value &v)
+void SubmissionRecord::scriviTesto(int i, const Value &v)
 {
-    const FieldSpec &f = next(FieldKind::Text);
-    const qsizetype inizio = m_line.size();
-    if (aggiungiTesto(m_line, v, f.width)) {
-        m_line += ';';
-        return *this;
-    }
-    // a character the file cannot carry is never written as a substitute: the value is refused
-    const QByteArray segnaposto = m_line.mid(inizio);
-    m_line.truncate(inizio);
-    fail(f, testoDi(v), segnaposto, true);
-    return *this;
+    // a character the file cannot carry is never written as a substitute: the value is refused, the
+    // text with "?" in its place kept as the placeholder
+    if (!scriviTestoIn(posto(i), v, m_layout->fields[i].width))
+        fail(i, testoDi(v), nullptr, true);
 }
 
-SubmissionRecord &SubmissionRecord::numero(const Value &v)
+void SubmissionRecord::scriviNumero(int i, const Value &v)
 {
-    const FieldSpec &f = next(FieldKind::Number);
+    const int width = m_layout->fields[i].width;
     const std::optional<qint64> n = intero(v);
-    if (!n || *n < 0 || *n >= potenza10(f.width)) {
-        fail(f, testoDi(v), QByteArray(f.width, '0'));
-        return *this;
+    if (!n || *n < 0 || *n >= potenza10(width)) {
+        std::memset(posto(i), '0', size_t(width));
+        fail(i, testoDi(v), nullptr);
+        return;
     }
-    char digits[20];
+    char *digits = posto(i);
     qint64 rest = *n;
-    for (int i = f.width - 1; i >= 0; --i) {
-        digits[i] = char('0' + rest % 10);
+    for (int k = width - 1; k >= 0; --k) {
+        digits[k] = char('0' + rest % 10);
         rest /= 10;
     }
-    m_line.append(digits, f.width);
-    m_line += ';';
-    return *this;
 }
 
-SubmissionRecord &SubmissionRecord::flag(const Value &v)
+void SubmissionRecord::scriviFlag(int i, const Value &v)
 {
-    const FieldSpec &f = next(FieldKind::Flag);
     const std::optional<qint64> n =
         v.type() == Value::Type::Boolean ? std::optional<qint64>(v.boolValue()) : intero(v);
-    put(f, n && *n != 0 ? "1" : "0");
-    return *this;
+    *posto(i) = n && *n != 0 ? '1' : '0';
 }
 
-SubmissionRecord &SubmissionRecord::data(const Value &v)
+void SubmissionRecord::scriviData(int i, const Value &v)
 {
-    const FieldSpec &f = next(FieldKind::Date);
-    if (v.isNull() || v.isEmpty()) {
-        put(f, QByteArray(8, ' '));
-        return *this;
-    }
+    if (v.isNull() || v.isEmpty())
+        return; // blanks
     QDate d;
     try {
         d = v.toDate().date();
     } catch (const AppError &) {
     }
     if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
-        fail(f, testoDi(v), QByteArray(8, ' '));
+        fail(i, testoDi(v), nullptr);
     else
-        put(f, d.toString(QStringLiteral("yyyyMMdd")).toLatin1());
-    return *this;
+        put(i, d.toString(QStringLiteral("yyyyMMdd")).toLatin1().constData());
 }
 
-SubmissionRecord &SubmissionRecord::quantita(const Value &qta)
+void SubmissionRecord::scriviQuantita(int i, const Value &qta)
 {
-    const FieldSpec &f = next(FieldKind::Quantity);
     const std::optional<Currency> q = valoreQuantita(qta);
     if (!q || *q < Currency() || millesimi(*q) >= 10000000000LL)
-        fail(f, testoDi(qta), formattaQuantita(Currency()));
+        fail(i, testoDi(qta), formattaQuantita(Currency()).constData());
     else
-        put(f, formattaQuantita(*q));
-    return *this;
+        put(i, formattaQuantita(*q).constData());
 }
 
-SubmissionRecord &SubmissionRecord::quantita(const Value &qta, const Value &unita)
+void SubmissionRecord::scriviUnita(int i, const Value &qta, const Value &unita)
 {
-    quantita(qta);
-    const FieldSpec &f = next(FieldKind::Unit);
     const std::optional<Currency> q = valoreQuantita(qta);
     if (!q || millesimi(*q) == 0) {
-        put(f, "0");
-        return *this;
+        put(i, "0");
+        return;
     }
     // A quantity stored without a unit counts as kilograms, as everywhere in the program.
     const std::optional<qint64> u = intero(unita);
     if (!u || *u < 0 || *u > 2)
-        fail(f, testoDi(unita), "0");
+        fail(i, testoDi(unita), "0");
     else
-        put(f, *u == 2 ? "2" : "1");
+        put(i, *u == 2 ? "2" : "1");
+}
+
+SubmissionRecord &SubmissionRecord::testo(const NomeCampo &n, const Value &v)
+{
+    scriviTesto(campo(n, FieldKind::Text), v);
     return *this;
 }
 
-SubmissionRecord &SubmissionRecord::stringa(const QByteArray &text)
+SubmissionRecord &SubmissionRecord::numero(const NomeCampo &n, const Value &v)
 {
-    int covered = 0;
-    while (covered < text.size()) {
-        if (m_field >= m_layout->fields.size())
-            throw FieldError{
-                m_layout->type, QByteArray("(oltre la fine del record)"), QString::fromLatin1(text), {}};
-        covered += m_layout->fields[m_field++].width + 1;
-    }
-    if (covered != text.size())
-        throw FieldError{
-            m_layout->type, QByteArray(m_layout->fields[m_field - 1].name), QString::fromLatin1(text), {}};
-    m_line += text;
+    scriviNumero(campo(n, FieldKind::Number), v);
     return *this;
+}
+
+SubmissionRecord &SubmissionRecord::flag(const NomeCampo &n, const Value &v)
+{
+    scriviFlag(campo(n, FieldKind::Flag), v);
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::data(const NomeCampo &n, const Value &v)
+{
+    scriviData(campo(n, FieldKind::Date), v);
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qta)
+{
+    const int i = campo(n, FieldKind::Quantity);
+    if (i + 1 < m_layout->fields.size() && m_layout->fields[i + 1].kind == FieldKind::Unit)
+        throw FieldError{
+            m_layout->type, QByteArray(n.nome), QStringLiteral("(unità di misura mancante)"), {}};
+    scriviQuantita(i, qta);
+    return *this;
+}
+
+SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qta, const Value &unita)
+{
+    const int i = campo(n, FieldKind::Quantity);
+    if (i + 1 >= m_layout->fields.size() || m_layout->fields[i + 1].kind != FieldKind::Unit)
+        throw FieldError{
+            m_layout->type, QByteArray(n.nome), QStringLiteral("(campo senza unità di misura)"), {}};
+    m_scritti.set(size_t(i + 1));
+    scriviQuantita(i, qta);
+    scriviUnita(i + 1, qta, unita);
+    return *this;
+}
+
+QByteArray SubmissionRecord::primaDi(const NomeCampo &n) const
+{
+    const int i = m_modello->indice(n);
+    if (i < 0)
+        throw FieldError{m_layout->type, QByteArray(n.nome), QStringLiteral("(campo inesistente)"), {}};
+    for (int k = 0; k < i; ++k)
+        if (m_modello->dovuti.test(size_t(k)) && !m_scritti.test(size_t(k)))
+            throw FieldError{m_layout->type, QByteArray(m_layout->fields[k].name), QString(), {}};
+    return m_line.left(m_layout->fields[i].start - 1);
 }
 
 const QByteArray &SubmissionRecord::line()
 {
-    if (m_field != m_layout->fields.size() || m_line.size() != m_layout->length)
-        throw FieldError{m_layout->type,
-                         m_field < m_layout->fields.size() ? QByteArray(m_layout->fields[m_field].name)
-                                                           : QByteArray("(lunghezza del record)"),
-                         QString(),
-                         {}};
+    if (m_finita)
+        return m_line;
+    const std::bitset<MaxCampi> mancanti = m_modello->dovuti & ~m_scritti;
+    if (mancanti.any()) {
+        int i = 0;
+        while (!mancanti.test(size_t(i)))
+            ++i;
+        throw FieldError{m_layout->type, QByteArray(m_layout->fields[i].name), QString(), {}};
+    }
+    m_finita = true;
+    if (m_falliti.isEmpty())
+        return m_line;
+    // each value that does not fit, with the record up to its field: it tells whose value it is
+    std::stable_sort(m_falliti.begin(), m_falliti.end(),
+                     [](const Fallito &a, const Fallito &b) { return a.campo < b.campo; });
+    for (Fallito &f : m_falliti)
+        f.errore.line = m_line.left(m_layout->fields[f.campo].start - 1);
+    if (!m_errors)
+        throw m_falliti.constFirst().errore;
+    for (const Fallito &f : std::as_const(m_falliti))
+        m_errors->append(f.errore);
     return m_line;
 }
+
+namespace {
+
+const std::vector<std::unique_ptr<SubmissionRecord::Modello>> &modelli()
+{
+    static const std::vector<std::unique_ptr<SubmissionRecord::Modello>> tutti = [] {
+        std::vector<std::unique_ptr<SubmissionRecord::Modello>> m;
+        for (const RecordLayout &l : recordLayouts())
+            m.push_back(std::make_unique<SubmissionRecord::Modello>(l, l.counter >= 0));
+        return m;
+    }();
+    return tutti;
+}
+
+} // namespace
 
 } // namespace submission

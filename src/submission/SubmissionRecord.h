@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <bitset>
+#include <memory>
+
 namespace submission {
 
 // A value that its field cannot hold (a negative number, a quantity of ten million or more, an
@@ -20,8 +23,30 @@ struct FieldError
     bool caratteri = false; // a text holding characters that the code page cannot hold
 };
 
-// One record being written: the fields are given in the order of the record's layout, each checked
-// against its field's kind and width, and formatted as the layout says.
+// A field of a record by its name in the layout; `ordine` tells apart the fields of a name that
+// repeats in the record (the operation cells, the materials): 0 for the first. A quantity with a unit
+// cell is one name. The name's hash is worked out where the name is written in the code.
+struct NomeCampo
+{
+    constexpr NomeCampo(const char *n, int o = 0) : nome(n), ordine(o), hash(hashNome(n)) {}
+
+    static constexpr quint32 hashNome(const char *s)
+    {
+        quint32 h = 2166136261u; // FNV-1a
+        for (; *s; ++s)
+            h = (h ^ quint8(*s)) * 16777619u;
+        return h;
+    }
+
+    const char *nome;
+    int ordine;
+    quint32 hash;
+};
+
+// One record being written: each field is filled by its name, in any order, checked against its
+// field's kind and width and formatted as the layout says; the layout puts the fields in their
+// places and writes its constants. A field left unset, a name the record does not have and a field
+// set twice are errors that name the record and the field.
 class SubmissionRecord
 {
 public:
@@ -29,38 +54,66 @@ public:
     SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix);
     // The same with a layout of the caller's (it must outlive the record).
     SubmissionRecord(const RecordLayout &layout, const QByteArray &keySuffix);
+    ~SubmissionRecord();
+    SubmissionRecord(SubmissionRecord &&) noexcept;
+    SubmissionRecord &operator=(SubmissionRecord &&) = delete;
+    SubmissionRecord(const SubmissionRecord &) = delete;
+    SubmissionRecord &operator=(const SubmissionRecord &) = delete;
 
-    // A record written only to find the values that do not fit: each is added to `errors` and its
-    // field filled with a placeholder, in place of stopping the record at the first.
+    // A record written only to find the values that do not fit: each is added to `errors` (when the
+    // line is finished, in the order of the fields) and its field filled with a placeholder, in place
+    // of stopping the record at the first.
     void raccogliErrori(QVector<FieldError> *errors) { m_errors = errors; }
 
-    SubmissionRecord &testo(const Value &v);
-    SubmissionRecord &numero(const Value &v);
-    SubmissionRecord &flag(const Value &v);
-    SubmissionRecord &data(const Value &v);
-    // A quantity field; with `unita` also its unit cell.
-    SubmissionRecord &quantita(const Value &qta);
-    SubmissionRecord &quantita(const Value &qta, const Value &unita);
-    // Constant text over one or more whole fields, separators included ("0000000,000;0;").
-    SubmissionRecord &stringa(const QByteArray &text);
+    SubmissionRecord &testo(const NomeCampo &n, const Value &v);
+    SubmissionRecord &numero(const NomeCampo &n, const Value &v);
+    SubmissionRecord &flag(const NomeCampo &n, const Value &v);
+    SubmissionRecord &data(const NomeCampo &n, const Value &v);
+    // A quantity field without a unit cell.
+    SubmissionRecord &quantita(const NomeCampo &n, const Value &qta);
+    // A quantity and the unit cell that follows it.
+    SubmissionRecord &quantita(const NomeCampo &n, const Value &qta, const Value &unita);
 
-    // The finished line without CR LF; throws FieldError when fields are missing.
+    // The record's text before field `n`, every field before it set (the header's lead).
+    QByteArray primaDi(const NomeCampo &n) const;
+    // The finished line without CR LF; throws FieldError for a field not set or, unless errors are
+    // collected, for the first value (in the order of the fields) that its field cannot hold.
     const QByteArray &line();
     const RecordLayout &layout() const { return *m_layout; }
 
+    // The most fields a record can have.
+    static constexpr int MaxCampi = 128;
+    // What the layout gives every record of a type (defined with the record's code).
+    struct Modello;
+
 private:
+    struct Fallito
+    {
+        int campo;
+        FieldError errore;
+    };
+
     void inizia(const QByteArray &type, const QByteArray &keySuffix);
-    const FieldSpec &next(FieldKind kind);
-    void put(const FieldSpec &f, const QByteArray &content);
-    // A value that field `f` cannot hold: throws FieldError, or, when errors are collected, keeps it
-    // and writes `placeholder` in the field.
-    void fail(const FieldSpec &f, const QString &value, const QByteArray &placeholder,
-              bool caratteri = false);
+    int campo(const NomeCampo &n, FieldKind kind);
+    char *posto(int i) { return m_line.data() + m_layout->fields[i].start - 1; }
+    void put(int i, const char *content);
+    void scriviTesto(int i, const Value &v);
+    void scriviNumero(int i, const Value &v);
+    void scriviFlag(int i, const Value &v);
+    void scriviData(int i, const Value &v);
+    void scriviQuantita(int i, const Value &qta);
+    void scriviUnita(int i, const Value &qta, const Value &unita);
+    // A value that field `i` cannot hold: kept with the field, `placeholder` written in its place.
+    void fail(int i, const QString &value, const char *placeholder, bool caratteri = false);
 
     const RecordLayout *m_layout;
-    int m_field = 0;
+    const Modello *m_modello = nullptr;
+    std::unique_ptr<Modello> m_proprio; // the model of a caller's layout
+    std::bitset<MaxCampi> m_scritti;
     QByteArray m_line;
+    QVector<Fallito> m_falliti;
     QVector<FieldError> *m_errors = nullptr;
+    bool m_finita = false;
 };
 
 // A value as text: empty for Null and for a value that has no text form.

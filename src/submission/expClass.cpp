@@ -26,6 +26,10 @@ QString maiuscola(const QString &causa)
     return causa.left(1).toUpper() + causa.mid(1) + u'.';
 }
 
+// The sender's columns, named as the header's fields.
+const char *const CampiMittente[10] = {"codFisc", "ragSoc",   "via",     "civico",   "cap",
+                                       "comDesc", "prvSigla", "prefTel", "telefono", "email"};
+
 } // namespace
 
 const expClass::MappaMateriali expClass::MappaRIF = {1,  2,  3,  4,  5,  7,  8,  6, 9,  10, 11,
@@ -73,10 +77,8 @@ bool expClass::leggiMittente()
                            "(codice fiscale, provincia e comune della registrazione dati utente).");
         return false;
     }
-    const char *names[11] = {"codFisc",  "ragSoc",  "via",      "civico", "cap",  "comDesc",
-                             "prvSigla", "prefTel", "telefono", "email",  nullptr};
-    for (int i = 0; names[i]; ++i)
-        m_mittente[size_t(i)] = rs.field(QString::fromLatin1(names[i]));
+    for (size_t i = 0; i < m_mittente.size(); ++i)
+        m_mittente[i] = rs.field(QString::fromLatin1(CampiMittente[i]));
     return true;
 }
 
@@ -263,7 +265,7 @@ bool expClass::scriviDichiarazione(qint32 idDichiarazione)
         addRecordAA(sa);
         const qint64 posAB = riservaRiga("AB");
         addSchedeRif(idDichiarazione);
-        scriviMateriali(sa, "RIF;00;", MappaRIF);
+        scriviMateriali(sa, "RIF", "00", MappaRIF);
         addSchedeInt(idDichiarazione);
         addSezioneImb(idDichiarazione);
         addSezioneRaee(idDichiarazione);
@@ -297,12 +299,18 @@ void expClass::addRecordAA(RowReader &sa)
 {
     auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AA");
-    r.testo(f("attIstat")).numero(f("REA")).numero(f("Addetti")).testo(f("ragSoc"));
-    r.numero(f("prvIstat")).numero(f("comIstat")).testo(f("via")).testo(f("civico")).testo(f("cap"));
-    r.testo(f("prefTel")).testo(f("telefono")).numero(f("slPrvIstat")).numero(f("slComIstat"));
-    r.testo(f("slVia")).testo(f("slCivico")).testo(f("slCap")).testo(f("slPrefTel")).testo(f("slTelefono"));
-    r.testo(f("saCognome")).testo(f("saNome")).data(f("saDataComp")).numero(f("Mesi")).flag(f("saAnnulla"));
-    r.data(f("saDataPrec"));
+    r.testo("attIstat", f("attIstat")).numero("REA", f("REA")).numero("Addetti", f("Addetti"));
+    r.testo("ragSoc", f("ragSoc"));
+    // the local unit, then the registered office
+    r.numero("prvIstat", f("prvIstat")).numero("comIstat", f("comIstat")).testo("via", f("via"));
+    r.testo("civico", f("civico")).testo("cap", f("cap")).testo("prefTel", f("prefTel"));
+    r.testo("telefono", f("telefono"));
+    r.numero("slPrvIstat", f("slPrvIstat")).numero("slComIstat", f("slComIstat")).testo("slVia", f("slVia"));
+    r.testo("slCivico", f("slCivico")).testo("slCap", f("slCap")).testo("slPrefTel", f("slPrefTel"));
+    r.testo("slTelefono", f("slTelefono"));
+    // who signs the declaration
+    r.testo("saCognome", f("saCognome")).testo("saNome", f("saNome")).data("saDataComp", f("saDataComp"));
+    r.numero("Mesi", f("Mesi")).flag("saAnnulla", f("saAnnulla")).data("saDataPrec", f("saDataPrec"));
     fineRecord(r);
 }
 
@@ -310,26 +318,28 @@ void expClass::addRecordAB(qint64 pos, RowReader &sa)
 {
     auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AB");
-    for (qint32 n : m_schede)
-        r.numero(Value(n));
-    r.data(f("vfuAut208"))
-        .data(f("vfuAut216"))
-        .data(f("raeeAut208"))
-        .data(f("raeeAut216"))
-        .data(f("emasData"));
+    static const char *const schede[8] = {"schedeRIF", "schedeINT", "schedeAUT", "schedeROT",
+                                          "schedeFRA", "schedeTRA", "schedeCR",  "schedeIMB"};
+    for (size_t s = 0; s < m_schede.size(); ++s)
+        r.numero(schede[s], Value(m_schede[s]));
+    for (const char *data : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"})
+        r.data(data, f(data));
     // the registration number is kept in a whole-number column whose default 0 means "none"
     const Value emas = f("emasNumb");
-    r.testo(emas.isNumber() && emas.toLong() == 0 ? Value::null() : emas).data(f("iso14000"));
-    r.flag(f("Incenerimento")).numero(f("incQta")).numero(f("incRifP")).numero(f("incRifNP"));
-    r.flag(f("Coincenerimento")).numero(f("conQta")).numero(f("conRifP")).numero(f("conRifNP"));
+    r.testo("emasNumb", emas.isNumber() && emas.toLong() == 0 ? Value::null() : emas);
+    r.flag("Incenerimento", f("Incenerimento")).numero("incQta", f("incQta"));
+    r.numero("incRifP", f("incRifP")).numero("incRifNP", f("incRifNP"));
+    r.flag("Coincenerimento", f("Coincenerimento")).numero("conQta", f("conQta"));
+    r.numero("conRifP", f("conRifP")).numero("conRifNP", f("conRifNP"));
     static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
     static const char *const quantita[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
-    for (int i = 1; i <= 5; ++i)
-        r.numero(sa.field(classi[i - 1])).numero(sa.field(quantita[i - 1]));
+    for (int i = 0; i < 5; ++i)
+        r.numero(classi[i], f(classi[i])).numero(quantita[i], f(quantita[i]));
     scriviSuRiga(pos, r);
 }
 
-void expClass::scriviMateriali(RowReader &row, const QByteArray &sezione, const MappaMateriali &mappa)
+void expClass::scriviMateriali(RowReader &row, const char *sezione, const QByteArray &numero,
+                               const MappaMateriali &mappa)
 {
     static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
                                         "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",
@@ -356,13 +366,14 @@ void expClass::scriviMateriali(RowReader &row, const QByteArray &sezione, const 
     if (!any)
         return;
     SubmissionRecord r = iniziaRecord("MA");
-    r.stringa(sezione);
+    r.testo("sezione", Value(QString::fromLatin1(sezione)));
+    r.testo("numero", Value(QString::fromLatin1(numero)));
     for (int slot = 0; slot < 21; ++slot) {
         const int col = mappa[size_t(slot)];
         if (col == 0)
-            r.stringa("0000000,000;0;");
+            r.quantita({"materiale", slot}, Value(Currency()), Value());
         else
-            r.quantita(row.field(qta[col]), row.field(umi[col]));
+            r.quantita({"materiale", slot}, row.field(qta[col]), row.field(umi[col]));
     }
     fineRecord(r);
 }
@@ -383,18 +394,20 @@ bool expClass::endExport(bool flagAbort)
         const QDateTime now(adesso.date(),
                             QTime(adesso.time().hour(), adesso.time().minute(), adesso.time().second()));
         m_momento = now;
-        const QByteArray lead = "XX;6.00/14;01;" + now.toString(QStringLiteral("yyyyMMdd")).toLatin1() + ';' +
-                                now.toString(QStringLiteral("HHmmss")).toLatin1() + ';';
         const qint64 total = totaleRecord();
         SubmissionRecord r("XX", QByteArray());
-        r.stringa(lead).numero(Value(total));
-        for (qint32 c : m_contatori)
-            r.numero(Value(c));
-        r.stringa("00000;");
-        for (int i = 0; i < 10; ++i)
-            r.testo(m_mittente[size_t(i)]);
-        const int code = submission::codiceControllo(lead, total);
-        r.testo(Value(QStringLiteral("0000") + QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))));
+        r.numero("data",
+                 Value(qint64(now.date().year()) * 10000 + now.date().month() * 100 + now.date().day()));
+        r.numero("ora", Value(now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second()));
+        r.numero("totaleRecord", Value(total));
+        for (int k = 0; k < submission::CounterCount; ++k)
+            r.numero(submission::CounterTypes[k], Value(m_contatori[size_t(k)]));
+        for (size_t i = 0; i < m_mittente.size(); ++i)
+            r.testo(CampiMittente[i], m_mittente[i]);
+        // the control code covers the lead (constants, date and time) and the record count
+        const int code = submission::codiceControllo(r.primaDi("totaleRecord"), total);
+        r.testo("controllo",
+                Value(QStringLiteral("0000") + QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))));
         scriviSuRiga(0, r);
         return true;
     } catch (const FieldError &e) {

@@ -110,7 +110,9 @@ public:
     bool apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave);
     void addSmaltimentoMG(submission::SubmissionRecord &r, int colonna, const Value &classe);
     void addRecuperoMG(submission::SubmissionRecord &r);
-    void scriviMateriali(RowReader &row, const QByteArray &sezione, const MappaMateriali &mappa);
+    // The materials record of a card: its section ("RIF", "TRA", ...) and number ("00" or the category).
+    void scriviMateriali(RowReader &row, const char *sezione, const QByteArray &numero,
+                         const MappaMateriali &mappa);
 
     // Record writing at the current position (the end of the file).
     submission::SubmissionRecord iniziaRecord(const QByteArray &type);
@@ -157,18 +159,25 @@ private:
         const char *chiave;
         const char *operazioni;
         const char *tipi[4];
-        bool privatiPrima; // the RT and TE line has the private-persons flag before the counterpart
     };
     static const SezioneModuli ModuliRaee, ModuliVfu;
+    // The card that the records of these sections name: an electrical-equipment card by its section
+    // ("TRA" or "CRR") and category, a vehicle card by its kind ("AUT", "ROT", "FRA", no category).
+    struct SchedaSezione
+    {
+        const char *sigla;
+        qint32 categoria = -1;
+    };
+    static void scriviScheda(submission::SubmissionRecord &r, const SchedaSezione &scheda);
     void caricaCodiciSezioni();
     void addSezioneRaee(qint32 saID);
     void addSchedeVfu(qint32 saID);
     // The card's rows merged with its modules in code order: `riga` writes a row, `zero` the zero line of
     // a code that has modules but no row.
-    void addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArray &prefisso,
+    void addRigheSezione(qint32 id, const SezioneModuli &s, const SchedaSezione &scheda,
                          const std::function<void(RowReader &)> &riga,
                          const std::function<void(const QByteArray &)> &zero);
-    QByteArray addModuliSezione(RowReader &moduli, const SezioneModuli &s, const QByteArray &prefisso);
+    QByteArray addModuliSezione(RowReader &moduli, const SezioneModuli &s, const SchedaSezione &scheda);
     QDateTime adesso() const;
 
     Connection &m_cnn;
@@ -188,7 +197,7 @@ private:
     qint64 m_inizioRighe = 0;
     std::array<qint32, submission::CounterCount> m_contatori{};
     std::array<qint32, 8> m_schede{};
-    std::array<Value, 11> m_mittente;
+    std::array<Value, 10> m_mittente;
     MatriceMG m_mg;
     std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
     std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card

@@ -35,13 +35,13 @@ void expClass::addSezioneImb(qint32 saID)
     const qint64 pos = riservaRiga("IA");
     m_moduliImb = {};
     addRigheImb(interoDi(f("siID")));
-    scriviMateriali(rs, "IMB;00;", MappaIMB);
+    scriviMateriali(rs, "IMB", "00", MappaIMB);
     SubmissionRecord r = iniziaRecord("IA");
-    r.quantita(f("qtaTerzi"), f("umiTerzi"));
-    for (qint32 n : m_moduliImb)
-        r.numero(Value(n));
-    r.stringa("0;").quantita(f("qtaGiac"), f("umiGiac")).quantita(f("qtaAll"), f("umiAll"));
-    r.quantita(f("qtaAcc"), f("umiAcc"));
+    r.quantita("qtaTerzi", f("qtaTerzi"), f("umiTerzi"));
+    r.numero("moduliRT", Value(m_moduliImb[0])).numero("moduliDR", Value(m_moduliImb[1]));
+    r.numero("moduliTE", Value(m_moduliImb[2])).numero("moduliMG", Value(m_moduliImb[3]));
+    r.quantita("qtaGiac", f("qtaGiac"), f("umiGiac")).quantita("qtaAll", f("qtaAll"), f("umiAll"));
+    r.quantita("qtaAcc", f("qtaAcc"), f("umiAcc"));
     scriviSuRiga(pos, r);
 }
 
@@ -112,8 +112,9 @@ void expClass::addRigheImb(qint32 siID)
 QByteArray expClass::addIB(RowReader &righe, int &posizione)
 {
     SubmissionRecord r = iniziaRecord("IB");
-    r.testo(righe.field("rifCod")).testo(Value(QString::fromLatin1(siglaRiga(posizione))));
-    r.quantita(righe.field("qta"), righe.field("Umi"));
+    r.testo("rifCod", righe.field("rifCod"))
+        .testo("Posizione", Value(QString::fromLatin1(siglaRiga(posizione))));
+    r.quantita("qta", righe.field("qta"), righe.field("Umi"));
     fineRecord(r);
     righe.moveNext();
     if (righe.eof()) {
@@ -127,8 +128,9 @@ QByteArray expClass::addIB(RowReader &righe, int &posizione)
 void expClass::addIBZero(const QByteArray &codice, int gruppo)
 {
     SubmissionRecord r = iniziaRecord("IB");
-    r.testo(Value(QString::fromLatin1(codice))).testo(Value(QString::fromLatin1(siglaRiga(gruppo))));
-    r.stringa("0000000,000;0;");
+    r.testo("rifCod", Value(QString::fromLatin1(codice)));
+    r.testo("Posizione", Value(QString::fromLatin1(siglaRiga(gruppo))));
+    r.quantita("qta", Value(Currency()), Value());
     fineRecord(r);
 }
 
@@ -153,11 +155,11 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
             const bool ricevuto = interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT);
             const qint32 numero = ++m_moduliImb[ricevuto ? 0 : 2];
             SubmissionRecord r = iniziaRecord("IC");
-            r.testo(f("rifCod"))
-                .testo(Value(QString::fromLatin1(ricevuto ? "RT" : "TE")))
-                .numero(Value(numero));
+            r.testo("rifCod", f("rifCod"))
+                .testo("tipoModulo", Value(QString::fromLatin1(ricevuto ? "RT" : "TE")));
+            r.numero("modulo", Value(numero));
             addControparte(r, moduli, VarianteControparte::Semplice);
-            r.numero(ricevuto ? f("mbFlag") : Value(0));
+            r.numero("mbFlag", ricevuto ? f("mbFlag") : Value(0));
             fineRecord(r);
             break;
         }
@@ -167,7 +169,7 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
             caricaOperazioni(QStringLiteral("SELECT * FROM RecModImb WHERE (mbID = ?)"), {id}, op);
             auto riga = [&] {
                 SubmissionRecord r = iniziaRecord("ID");
-                r.testo(f("rifCod")).numero(Value(numero));
+                r.testo("rifCod", f("rifCod")).numero("modulo", Value(numero));
                 addControparte(r, moduli, VarianteControparte::ConCircuito);
                 return addOperazioni(r, op);
             };
@@ -188,7 +190,7 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
             const qint32 numero = ++m_moduliImb[3];
             auto testa = [&](const QByteArray &type) {
                 SubmissionRecord r = iniziaRecord(type);
-                r.testo(f("rifCod")).numero(Value(numero));
+                r.testo("rifCod", f("rifCod")).numero("moduloMG", Value(numero));
                 return r;
             };
             if (m_mg.qta[14][1] > Currency()) {

@@ -49,18 +49,19 @@ int rigaD(const QString &codice)
 void expClass::addControparte(SubmissionRecord &r, RowReader &rs, VarianteControparte variante)
 {
     auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
-    r.testo(f("codFisc"));
+    r.testo("codFisc", f("codFisc"));
     if (variante == VarianteControparte::ConCircuito)
-        r.flag(f("mbFlag"));
+        r.flag("mbFlag", f("mbFlag"));
     if (variante == VarianteControparte::SePrivati) {
         const Value privati = f("Privati");
-        r.testo(!privati.isNull() && !privati.isEmpty() && interoDi(privati) == 0 ? f("ragSoc")
-                                                                                  : Value::null());
+        r.testo("ragSoc", !privati.isNull() && !privati.isEmpty() && interoDi(privati) == 0 ? f("ragSoc")
+                                                                                            : Value::null());
     } else {
-        r.testo(f("ragSoc"));
+        r.testo("ragSoc", f("ragSoc"));
     }
-    r.numero(f("prvIstat")).numero(f("comIstat")).testo(f("via")).testo(f("civico")).testo(f("cap"));
-    r.quantita(f("qtaMod"), f("umiMod")).testo(f("nazDesc")).testo(f("regCE"));
+    r.numero("prvIstat", f("prvIstat")).numero("comIstat", f("comIstat"));
+    r.testo("via", f("via")).testo("civico", f("civico")).testo("cap", f("cap"));
+    r.quantita("qtaMod", f("qtaMod"), f("umiMod")).testo("nazDesc", f("nazDesc")).testo("regCE", f("regCE"));
 }
 
 void expClass::caricaOperazioni(const QString &sql, const QList<Value> &params, Operazioni &op)
@@ -83,20 +84,24 @@ void expClass::caricaOperazioni(const QString &sql, const QList<Value> &params, 
 
 bool expClass::addOperazioni(SubmissionRecord &r, Operazioni &op)
 {
+    // cells 1..15 of operations R1..R13 or D1..D15; the first 13 say which of the two they hold
     bool seguito = false;
     for (int n = 1; n <= 15; ++n) {
+        const submission::NomeCampo cella("operazione", n - 1), tipo("tipoOperazione", n - 1);
         if (!op.qta[n][0].isZero()) {
-            r.quantita(Value(op.qta[n][0]), op.umi[n][0]).testo(Value(QStringLiteral("R")));
+            r.quantita(cella, Value(op.qta[n][0]), op.umi[n][0]).testo(tipo, Value(QStringLiteral("R")));
             op.qta[n][0] = Currency();
             if (op.qta[n][1] > Currency())
                 seguito = true;
         } else if (!op.qta[n][1].isZero()) {
-            r.quantita(Value(op.qta[n][1]), op.umi[n][1]);
+            r.quantita(cella, Value(op.qta[n][1]), op.umi[n][1]);
             if (n <= 13)
-                r.testo(Value(QStringLiteral("D")));
+                r.testo(tipo, Value(QStringLiteral("D")));
             op.qta[n][1] = Currency();
         } else {
-            r.stringa(n <= 13 ? "0000000,000;0; ;" : "0000000,000;0;");
+            r.quantita(cella, Value(Currency()), Value());
+            if (n <= 13)
+                r.testo(tipo, Value());
         }
     }
     fineRecord(r);
@@ -153,21 +158,20 @@ bool expClass::apriMatriceMG(const QString &sql, const QList<Value> &params, con
 
 void expClass::addSmaltimentoMG(SubmissionRecord &r, int colonna, const Value &classe)
 {
-    r.flag(Value(colonna == 2));
-    if (m_mg.qta[0][colonna] > Currency())
-        r.numero(classe).quantita(Value(m_mg.qta[0][colonna]));
-    else
-        r.stringa("0;0000000,000;");
+    r.flag("art191", Value(colonna == 2));
+    const bool discarica = m_mg.qta[0][colonna] > Currency();
+    r.numero("classeDiscarica", discarica ? classe : Value(0));
+    r.quantita("qtaDiscarica", Value(discarica ? m_mg.qta[0][colonna] : Currency()));
     for (int row = 1; row <= 12; ++row)
-        r.quantita(Value(m_mg.qta[row][colonna]), m_mg.umi[row][colonna]);
+        r.quantita({"operazioneD", row - 1}, Value(m_mg.qta[row][colonna]), m_mg.umi[row][colonna]);
     fineRecord(r);
 }
 
 void expClass::addRecuperoMG(SubmissionRecord &r)
 {
     for (int row = 1; row <= 13; ++row)
-        r.quantita(Value(m_mg.qta[row][0]), m_mg.umi[row][0]);
-    r.quantita(Value(m_mg.qta[0][0]), m_mg.umi[0][0]);
-    r.quantita(Value(m_mg.qtaSmalt), m_mg.umiSmalt);
+        r.quantita({"operazioneR", row - 1}, Value(m_mg.qta[row][0]), m_mg.umi[row][0]);
+    r.quantita("qtaMod", Value(m_mg.qta[0][0]), m_mg.umi[0][0]);
+    r.quantita("qtaSmalt", Value(m_mg.qtaSmalt), m_mg.umiSmalt);
     fineRecord(r);
 }

@@ -19,10 +19,19 @@ Value testo(const char *s)
 
 } // namespace
 
-const expClass::SezioneModuli expClass::ModuliRaee = {
-    "RecRaee", "srID", "ModRaee", "msrID", "RecModRaee", {"RC", "RD", "RE", "RF"}, false};
-const expClass::SezioneModuli expClass::ModuliVfu = {
-    "RecVfu", "vfuID", "ModVfu", "mvID", "RecModVfu", {"VE", "VF", "VG", "VH"}, true};
+const expClass::SezioneModuli expClass::ModuliRaee = {"RecRaee", "srID",       "ModRaee",
+                                                      "msrID",   "RecModRaee", {"RC", "RD", "RE", "RF"}};
+const expClass::SezioneModuli expClass::ModuliVfu = {"RecVfu", "vfuID",     "ModVfu",
+                                                     "mvID",   "RecModVfu", {"VE", "VF", "VG", "VH"}};
+
+void expClass::scriviScheda(SubmissionRecord &r, const SchedaSezione &scheda)
+{
+    if (scheda.categoria < 0) {
+        r.testo("tipoScheda", testo(scheda.sigla));
+        return;
+    }
+    r.testo("sezione", testo(scheda.sigla)).numero("srRAEE", Value(scheda.categoria));
+}
 
 void expClass::caricaCodiciSezioni()
 {
@@ -55,7 +64,7 @@ void expClass::caricaCodiciSezioni()
     m_codiciPronti = true;
 }
 
-QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s, const QByteArray &prefisso)
+QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s, const SchedaSezione &scheda)
 {
     auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
     const QByteArray codice = codiceDi(f("rifCod"));
@@ -67,13 +76,10 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
             const bool ricevuto = interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT);
             const qint32 numero = ++m_moduliSez[ricevuto ? 0 : 2];
             SubmissionRecord r = iniziaRecord(s.tipi[0]);
-            r.stringa(prefisso).testo(f("rifCod")).testo(testo(ricevuto ? "RT" : "TE")).numero(Value(numero));
-            const Value privati = ricevuto ? f("Privati") : Value(0);
-            if (s.privatiPrima)
-                r.flag(privati);
+            scriviScheda(r, scheda);
+            r.testo("rifCod", f("rifCod")).testo("tipoModulo", testo(ricevuto ? "RT" : "TE"));
+            r.numero("modulo", Value(numero)).flag("Privati", ricevuto ? f("Privati") : Value(0));
             addControparte(r, moduli, VarianteControparte::Semplice);
-            if (!s.privatiPrima)
-                r.flag(privati);
             fineRecord(r);
             break;
         }
@@ -85,7 +91,8 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
                              {id}, op);
             auto riga = [&] {
                 SubmissionRecord r = iniziaRecord(s.tipi[1]);
-                r.stringa(prefisso).testo(f("rifCod")).numero(Value(numero));
+                scriviScheda(r, scheda);
+                r.testo("rifCod", f("rifCod")).numero("modulo", Value(numero));
                 addControparte(r, moduli, VarianteControparte::Semplice);
                 return addOperazioni(r, op);
             };
@@ -104,7 +111,8 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
             const qint32 numero = ++m_moduliSez[3];
             auto testa = [&](const char *type) {
                 SubmissionRecord r = iniziaRecord(type);
-                r.stringa(prefisso).testo(f("rifCod")).numero(Value(numero));
+                scriviScheda(r, scheda);
+                r.testo("rifCod", f("rifCod")).numero("moduloMG", Value(numero));
                 return r;
             };
             if (m_mg.qta[14][1] > Currency()) {
@@ -128,7 +136,7 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
     return moduli.eof() ? FineCodici : codiceDi(f("rifCod"));
 }
 
-void expClass::addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArray &prefisso,
+void expClass::addRigheSezione(qint32 id, const SezioneModuli &s, const SchedaSezione &schedaSezione,
                                const std::function<void(RowReader &)> &riga,
                                const std::function<void(const QByteArray &)> &zero)
 {
@@ -157,7 +165,7 @@ void expClass::addRigheSezione(qint32 id, const SezioneModuli &s, const QByteArr
         } else {
             zero(codModulo);
         }
-        addModuliSezione(moduli, s, prefisso);
+        addModuliSezione(moduli, s, schedaSezione);
     }
 }
 
@@ -172,8 +180,7 @@ void expClass::addSezioneRaee(qint32 saID)
         const qint32 categoria = interoDi(f("srRAEE"));
         if (categoria < 0 || categoria > 99)
             throw submission::FieldError{"RA", "srRAEE", QString::number(categoria), {}};
-        const QByteArray prefisso =
-            (tra ? "TRA;" : "CRR;") + QByteArray::number(categoria).rightJustified(2, '0') + ';';
+        const SchedaSezione scheda{tra ? "TRA" : "CRR", categoria};
         ++schede(tra ? TRA : CR);
         const qint64 pos = riservaRiga("RA");
         m_moduliSez = {};
@@ -182,31 +189,37 @@ void expClass::addSezioneRaee(qint32 saID)
             return !tra ? "" : posizione == 1 ? "DR" : posizione == 2 ? "PR" : "PP";
         };
         addRigheSezione(
-            srID, ModuliRaee, prefisso,
+            srID, ModuliRaee, scheda,
             [&](RowReader &riga) {
                 SubmissionRecord r = iniziaRecord("RB");
-                r.stringa(prefisso).testo(riga.field("rifCod"));
-                r.testo(testo(tipoRiga(interoDi(riga.field("Posizione")))));
-                r.quantita(riga.field("qta"), riga.field("Umi"));
+                scriviScheda(r, scheda);
+                r.testo("rifCod", riga.field("rifCod"));
+                r.testo("Posizione", testo(tipoRiga(interoDi(riga.field("Posizione")))));
+                r.quantita("qta", riga.field("qta"), riga.field("Umi"));
                 fineRecord(r);
             },
             [&](const QByteArray &codice) {
                 caricaCodiciSezioni();
                 SubmissionRecord r = iniziaRecord("RB");
-                r.stringa(prefisso).testo(Value(QString::fromLatin1(codice)));
-                r.testo(tra ? Value(QString::fromLatin1(m_codiciRaee.value(codice, "DR"))) : testo(""));
-                r.stringa("0000000,000;0;");
+                scriviScheda(r, scheda);
+                r.testo("rifCod", Value(QString::fromLatin1(codice)));
+                r.testo("Posizione",
+                        tra ? Value(QString::fromLatin1(m_codiciRaee.value(codice, "DR"))) : testo(""));
+                r.quantita("qta", Value(Currency()), Value());
                 fineRecord(r);
             });
         // only treatment cards have secondary materials: a collection card never gets a materials line
         if (tra)
-            scriviMateriali(rs, prefisso, MappaTRA);
+            scriviMateriali(rs, "TRA", QByteArray::number(categoria).rightJustified(2, '0'), MappaTRA);
         SubmissionRecord r = iniziaRecord("RA");
-        r.stringa(prefisso.left(4)).numero(Value(categoria)).flag(f("srStima")).numero(Value(m_moduliSez[0]));
-        r.quantita(f("srQta"), f("srUmi")).numero(Value(m_moduliSez[1])).numero(Value(m_moduliSez[2]));
-        r.flag(f("srUL")).numero(Value(m_moduliSez[3])).quantita(f("qtaGiac"), f("umiGiac"));
-        r.quantita(f("qtaSmalt"), f("umiSmalt")).quantita(f("qtaRecMat"), f("umiRecMat"));
-        r.quantita(f("qtaRecEner"), f("umiRecEner")).quantita(f("qtaAppInt"), f("umiAppInt"));
+        scriviScheda(r, scheda);
+        r.flag("srStima", f("srStima")).quantita("srQta", f("srQta"), f("srUmi")).flag("srUL", f("srUL"));
+        r.numero("moduliRT", Value(m_moduliSez[0])).numero("moduliDR", Value(m_moduliSez[1]));
+        r.numero("moduliTE", Value(m_moduliSez[2])).numero("moduliMG", Value(m_moduliSez[3]));
+        r.quantita("qtaGiac", f("qtaGiac"), f("umiGiac")).quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt"));
+        r.quantita("qtaRecMat", f("qtaRecMat"), f("umiRecMat"));
+        r.quantita("qtaRecEner", f("qtaRecEner"), f("umiRecEner"));
+        r.quantita("qtaAppInt", f("qtaAppInt"), f("umiAppInt"));
         scriviSuRiga(pos, r);
     }
 }
@@ -219,16 +232,17 @@ void expClass::addSchedeVfu(qint32 saID)
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint64 pos = riservaRiga("VC");
         const qint32 vfuTipo = interoDi(f("vfuTipo"));
-        const QByteArray prefisso = vfuTipo == 1 ? "AUT;" : vfuTipo == 2 ? "ROT;" : "FRA;";
+        const SchedaSezione scheda{vfuTipo == 1 ? "AUT" : vfuTipo == 2 ? "ROT" : "FRA"};
         ++schede(vfuTipo == 1 ? AUT : vfuTipo == 2 ? ROT : FRA);
         m_moduliSez = {};
         const qint32 vfuID = interoDi(f("vfuID"));
         addRigheSezione(
-            vfuID, ModuliVfu, prefisso,
+            vfuID, ModuliVfu, scheda,
             [&](RowReader &riga) {
                 SubmissionRecord r = iniziaRecord("VD");
-                r.stringa(prefisso).testo(testo(interoDi(riga.field("Posizione")) == 1 ? "RT" : "PP"));
-                r.testo(riga.field("rifCod")).quantita(riga.field("qta"), riga.field("Umi"));
+                scriviScheda(r, scheda);
+                r.testo("Posizione", testo(interoDi(riga.field("Posizione")) == 1 ? "RT" : "PP"));
+                r.testo("rifCod", riga.field("rifCod")).quantita("qta", riga.field("qta"), riga.field("Umi"));
                 fineRecord(r);
             },
             [&](const QByteArray &codice) {
@@ -237,34 +251,37 @@ void expClass::addSchedeVfu(qint32 saID)
                 if (vfuTipo >= 1 && vfuTipo <= 3)
                     tipo = m_codiciVfu[size_t(vfuTipo - 1)].value(codice, "PP");
                 SubmissionRecord r = iniziaRecord("VD");
-                r.stringa(prefisso)
-                    .testo(Value(QString::fromLatin1(tipo)))
-                    .testo(Value(QString::fromLatin1(codice)));
-                r.stringa("0000000,000;0;");
+                scriviScheda(r, scheda);
+                r.testo("Posizione", Value(QString::fromLatin1(tipo)));
+                r.testo("rifCod", Value(QString::fromLatin1(codice)));
+                r.quantita("qta", Value(Currency()), Value());
                 fineRecord(r);
             });
-        scriviMateriali(rs, prefisso + "00;", MappaVFU);
+        scriviMateriali(rs, scheda.sigla, "00", MappaVFU);
         const bool aut = vfuTipo == 1, fra = vfuTipo != 1 && vfuTipo != 2;
-        const QByteArray zero = "0000000,000;0;";
         SubmissionRecord r = iniziaRecord("VC");
-        r.stringa(prefisso).quantita(f("qtaTerzi"), f("umiTerzi"));
-        for (qint32 n : m_moduliSez)
-            r.numero(Value(n));
-        r.stringa("0;");
-        if (fra)
-            r.quantita(f("qtaProprio"), f("umiProprio"))
-                .quantita(f("qtaPost80"), f("umiPost80"))
-                .stringa(zero);
-        else
-            r.stringa(zero + zero).quantita(f("qtaProprio"), f("umiProprio"));
-        r.quantita(f("qtaSmalt"), f("umiSmalt")).quantita(f("qtaRecMat"), f("umiRecMat"));
-        r.quantita(f("qtaRecEner"), f("umiRecEner")).quantita(f("qtaGiac"), f("umiGiac"));
-        if (aut)
-            r.quantita(f("qtaPre80"), f("umiPre80"))
-                .quantita(f("qtaPost80"), f("umiPost80"))
-                .quantita(f("qta104"), f("umi104"));
-        else
-            r.stringa(zero + zero + zero);
+        // a quantity of the card's columns, or zero where the card's kind has none
+        auto qta = [&](const char *campo, bool presente, const char *colonna, const char *unita) {
+            if (presente)
+                r.quantita(campo, f(colonna), f(unita));
+            else
+                r.quantita(campo, Value(Currency()), Value());
+        };
+        scriviScheda(r, scheda);
+        r.quantita("qtaTerzi", f("qtaTerzi"), f("umiTerzi"));
+        r.numero("moduliRT", Value(m_moduliSez[0])).numero("moduliDR", Value(m_moduliSez[1]));
+        r.numero("moduliTE", Value(m_moduliSez[2])).numero("moduliMG", Value(m_moduliSez[3]));
+        // a shredder's own quantities have fields of their own
+        qta("qtaProprioFRA", fra, "qtaProprio", "umiProprio");
+        qta("qtaPost80FRA", fra, "qtaPost80", "umiPost80");
+        qta("qtaProprio", !fra, "qtaProprio", "umiProprio");
+        r.quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt"))
+            .quantita("qtaRecMat", f("qtaRecMat"), f("umiRecMat"));
+        r.quantita("qtaRecEner", f("qtaRecEner"), f("umiRecEner"))
+            .quantita("qtaGiac", f("qtaGiac"), f("umiGiac"));
+        qta("qtaPre80", aut, "qtaPre80", "umiPre80");
+        qta("qtaPost80", aut, "qtaPost80", "umiPost80");
+        qta("qta104", aut, "qta104", "umi104");
         scriviSuRiga(pos, r);
     }
 }

@@ -13,7 +13,7 @@ void flagsStato(SubmissionRecord &r, RowReader &rs)
 {
     for (const char *name :
          {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
-        r.flag(rs.field(name));
+        r.flag(name, rs.field(name));
 }
 
 } // namespace
@@ -30,16 +30,16 @@ void expClass::addSchedeRif(qint32 saID)
         addModuliRif(interoDi(f("rifID")), scheda, f("rifCod"));
         const std::array<qint32, 4> moduli = m_moduliRif;
         SubmissionRecord r = iniziaRecord("BA");
-        r.numero(Value(scheda)).testo(f("rifCod"));
+        r.numero("scheda", Value(scheda)).testo("rifCod", f("rifCod"));
         flagsStato(r, rs);
-        r.quantita(f("qtaProd"), f("umiProd"))
-            .quantita(f("qtaTerzi"), f("umiTerzi"))
-            .numero(Value(moduli[0]));
-        r.quantita(f("qtaFuori"), f("umiFuori")).numero(Value(moduli[1]));
-        r.quantita(f("qtaTras"), f("umiTras")).numero(Value(moduli[2]));
-        r.quantita(f("qtaCons"), f("umiCons")).numero(Value(moduli[3]));
-        r.quantita(f("qtaGiacRec"), f("umiGiacRec")).quantita(f("qtaGiacSmalt"), f("umiGiacSmalt"));
-        r.quantita(f("qtaRec"), f("umiRec")).quantita(f("qtaSmalt"), f("umiSmalt"));
+        r.quantita("qtaProd", f("qtaProd"), f("umiProd")).quantita("qtaTerzi", f("qtaTerzi"), f("umiTerzi"));
+        r.quantita("qtaFuori", f("qtaFuori"), f("umiFuori")).quantita("qtaTras", f("qtaTras"), f("umiTras"));
+        r.quantita("qtaCons", f("qtaCons"), f("umiCons"));
+        r.numero("moduliRT", Value(moduli[0])).numero("moduliRE", Value(moduli[1]));
+        r.numero("moduliTE", Value(moduli[2])).numero("moduliDR", Value(moduli[3]));
+        r.quantita("qtaGiacRec", f("qtaGiacRec"), f("umiGiacRec"));
+        r.quantita("qtaGiacSmalt", f("qtaGiacSmalt"), f("umiGiacSmalt"));
+        r.quantita("qtaRec", f("qtaRec"), f("umiRec")).quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt"));
         scriviSuRiga(pos, r);
     }
 }
@@ -63,15 +63,15 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
                                                                   : 2;
             const qint32 numero = ++m_moduliRif[size_t(k)];
             SubmissionRecord r = iniziaRecord("BB");
-            r.numero(Value(scheda)).testo(rifCod);
-            r.testo(Value(QString::fromLatin1(tipo == valoreTipoMod(TipoModulo::RT)   ? "RT"
-                                              : tipo == valoreTipoMod(TipoModulo::DR) ? "DR"
-                                                                                      : "TE")))
-                .numero(Value(numero));
+            r.numero("scheda", Value(scheda)).testo("rifCod", rifCod);
+            r.testo("tipoModulo", Value(QString::fromLatin1(tipo == valoreTipoMod(TipoModulo::RT)   ? "RT"
+                                                            : tipo == valoreTipoMod(TipoModulo::DR) ? "DR"
+                                                                                                    : "TE")));
+            r.numero("modulo", Value(numero));
             addControparte(r, rs, VarianteControparte::SePrivati);
-            r.flag(tipo == valoreTipoMod(TipoModulo::RT) ? f("Privati") : Value(0));
-            r.quantita(f("qtaSmalt"), f("umiSmalt")).quantita(f("qtaDep"), f("umiDep"));
-            r.quantita(f("qta191"), f("umi191"));
+            r.flag("Privati", tipo == valoreTipoMod(TipoModulo::RT) ? f("Privati") : Value(0));
+            r.quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt")).quantita("qtaDep", f("qtaDep"), f("umiDep"));
+            r.quantita("qta191", f("qta191"), f("umi191"));
             fineRecord(r);
         }
     }
@@ -83,11 +83,11 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
         for (; !rs.eof(); rs.moveNext()) {
             auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
             SubmissionRecord r = iniziaRecord("BC");
-            r.numero(Value(scheda)).testo(rifCod).numero(Value(++m_moduliRif[1]));
-            r.numero(f("prvIstat"))
-                .numero(f("comIstat"))
-                .numero(f("Privati"))
-                .quantita(f("qtaMod"), f("umiMod"));
+            r.numero("scheda", Value(scheda))
+                .testo("rifCod", rifCod)
+                .numero("modulo", Value(++m_moduliRif[1]));
+            r.numero("prvIstat", f("prvIstat")).numero("comIstat", f("comIstat"));
+            r.numero("Privati", f("Privati")).quantita("qtaMod", f("qtaMod"), f("umiMod"));
             fineRecord(r);
         }
     }
@@ -107,18 +107,18 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             continue;
         auto testa = [&](const QByteArray &type) {
             SubmissionRecord r = iniziaRecord(type);
-            r.numero(Value(scheda)).testo(rifCod).numero(Value(numeroMG));
+            r.numero("scheda", Value(scheda)).testo("rifCod", rifCod).numero("moduloMG", Value(numeroMG));
             return r;
         };
         const MatriceMG &mg = m_mg;
         if (mg.qta[14][1] > Currency() || mg.qta[14][2].isZero()) {
             SubmissionRecord r = testa("BD");
-            r.numero(impianto);
+            r.numero("Privati", impianto);
             addSmaltimentoMG(r, 1, discDep);
         }
         if (mg.qta[14][2] > Currency()) {
             SubmissionRecord r = testa("BD");
-            r.numero(impianto);
+            r.numero("Privati", impianto);
             addSmaltimentoMG(r, 2, disc191);
         }
         if (mg.qta[14][0] > Currency()) {
@@ -139,9 +139,10 @@ void expClass::addSchedeInt(qint32 saID)
         m_moduliInt = {};
         addModuliInt(interoDi(f("intID")), scheda, f("rifCod"));
         SubmissionRecord r = iniziaRecord("DA");
-        r.numero(Value(scheda)).testo(f("rifCod"));
+        r.numero("scheda", Value(scheda)).testo("rifCod", f("rifCod"));
         flagsStato(r, rs);
-        r.quantita(f("intQta"), f("intUmi")).numero(Value(m_moduliInt[0])).numero(Value(m_moduliInt[1]));
+        r.quantita("intQta", f("intQta"), f("intUmi"));
+        r.numero("moduliUO", Value(m_moduliInt[0])).numero("moduliUD", Value(m_moduliInt[1]));
         scriviSuRiga(pos, r);
     }
 }
@@ -157,10 +158,13 @@ void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const bool uo = interoDi(f("tipoMod")) == valoreTipoMod(TipoModuloInt::UO);
         SubmissionRecord r = iniziaRecord("DB");
-        r.numero(Value(scheda)).testo(rifCod).testo(Value(QString::fromLatin1(uo ? "UO" : "UD")));
-        r.numero(Value(++m_moduliInt[uo ? 0 : 1]));
-        r.testo(f("codFisc")).testo(f("ragSoc")).numero(f("prvIstat")).numero(f("comIstat"));
-        r.testo(f("via")).testo(f("civico")).testo(f("nazDesc")).quantita(f("qtaMod"), f("umiMod"));
+        r.numero("scheda", Value(scheda)).testo("rifCod", rifCod);
+        r.testo("tipoModulo", Value(QString::fromLatin1(uo ? "UO" : "UD")));
+        r.numero("modulo", Value(++m_moduliInt[uo ? 0 : 1]));
+        r.testo("codFisc", f("codFisc")).testo("ragSoc", f("ragSoc"));
+        r.numero("prvIstat", f("prvIstat")).numero("comIstat", f("comIstat"));
+        r.testo("via", f("via")).testo("civico", f("civico")).testo("nazDesc", f("nazDesc"));
+        r.quantita("qtaMod", f("qtaMod"), f("umiMod"));
         fineRecord(r);
     }
 }

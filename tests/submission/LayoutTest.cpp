@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace submission;
 
 // The record lengths of the file's layout; every laid-out type must add up to its length.
@@ -34,6 +37,11 @@ TEST(SubmissionLayout, EveryTypeHasItsLengthAndItsFieldsAddUpToIt)
     }
     for (int k = 0; k < CounterCount; ++k)
         EXPECT_EQ(recordLayout(CounterTypes[k])->counter, k);
+    // the header's constants that the reader checks a file by
+    const RecordLayout &xx = *recordLayout("XX");
+    EXPECT_EQ(xx.length, HeaderLength);
+    ASSERT_STREQ(xx.fields.at(5).name, "totaleRecord");
+    EXPECT_EQ(xx.fields.at(5).start - 1, HeaderLeadLength);
 }
 
 // Every column the layout names is a column of its record's table in the delivered database, of a
@@ -141,6 +149,22 @@ TEST(SubmissionRecord, FieldKindsAreWrittenByTheirRules)
     EXPECT_EQ(formattaQuantita(Currency::fromDouble(9999999.9994)), "9999999,999");
 }
 
+namespace {
+
+// Writes every field of a BC record but `salvo`: the case writes that one.
+void campiBC(SubmissionRecord &r, const char *salvo = "")
+{
+    for (const char *n : {"scheda", "modulo", "prvIstat", "comIstat", "Privati"})
+        if (qstrcmp(n, salvo) != 0)
+            r.numero(n, Value(1));
+    if (qstrcmp("rifCod", salvo) != 0)
+        r.testo("rifCod", Value("150101"));
+    if (qstrcmp("qtaMod", salvo) != 0)
+        r.quantita("qtaMod", Value(Currency::fromInt(1)), Value(1));
+}
+
+} // namespace
+
 TEST(SubmissionRecord, QuantityAndUnitCells)
 {
     struct Case
@@ -158,10 +182,41 @@ TEST(SubmissionRecord, QuantityAndUnitCells)
                           {Value(Currency::fromDouble(3)), Value(0), "0000003,000;1;"}};
     for (const Case &c : cases) {
         SubmissionRecord r("BC", QByteArray(39, ' '));
-        r.numero(Value(1)).testo(Value(QStringLiteral("150101"))).numero(Value(1)).numero(Value(15));
-        r.numero(Value(146)).numero(Value(2)).quantita(c.qta, c.umi);
+        campiBC(r, "qtaMod");
+        r.quantita("qtaMod", c.qta, c.umi);
         EXPECT_EQ(r.line().right(14), c.expected);
     }
+}
+
+// The fields are set by name in any order: the layout puts them in their places and writes its
+// constants, and a repeated name is told apart by its place among the fields of that name.
+TEST(SubmissionRecord, FieldsByNameInAnyOrder)
+{
+    const QByteArray chiave = ";2014;RSSMRA80A01H501U;000000000000001;";
+    auto ia = [&chiave](bool rovescio) {
+        SubmissionRecord r("IA", chiave);
+        const std::pair<const char *, int> moduli[] = {
+            {"moduliRT", 1}, {"moduliDR", 2}, {"moduliTE", 3}, {"moduliMG", 4}};
+        const char *quantita[] = {"qtaTerzi", "qtaGiac", "qtaAll", "qtaAcc"};
+        for (int i = 0; i < 4; ++i) {
+            const int k = rovescio ? 3 - i : i;
+            r.numero(moduli[k].first, Value(moduli[k].second));
+            r.quantita(quantita[k], Value(Currency::fromInt(k + 1)), Value(2));
+        }
+        return r.line();
+    };
+    const QByteArray riga = ia(false);
+    EXPECT_EQ(riga, ia(true));
+    EXPECT_EQ(riga, "IA" + chiave +
+                        "0000001,000;2;00001;00002;00003;00004;0;0000002,000;2;0000003,000;2;0000004,000;2;");
+
+    // the materials record: slot 3 of 21 by its place
+    SubmissionRecord ma("MA", chiave);
+    ma.testo("sezione", Value("RIF")).testo("numero", Value("00"));
+    for (int slot = 20; slot >= 0; --slot)
+        ma.quantita({"materiale", slot}, Value(Currency::fromInt(slot == 3 ? 7 : 0)), Value(1));
+    const FieldSpec &terzo = recordLayout("MA")->fields.at(KeyPrefixFields + 2 + 2 * 3);
+    EXPECT_EQ(ma.line().mid(terzo.start - 1, 14), "0000007,000;1;");
 }
 
 TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
@@ -169,55 +224,119 @@ TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
     struct Case
     {
         const char *what;
-        std::function<void(SubmissionRecord &)> write;
         const char *field;
-    };
-    // the fields of a BC record before its quantity
-    const auto testa = [](SubmissionRecord &r) {
-        r.numero(Value(1)).testo(Value()).numero(Value(1)).numero(Value(1)).numero(Value(1)).numero(Value(0));
+        std::function<void(SubmissionRecord &)> write;
     };
     const Case cases[] = {
-        {"negative number", [](SubmissionRecord &r) { r.numero(Value(-1)); }, "scheda"},
-        {"too many digits", [](SubmissionRecord &r) { r.numero(Value(10000)); }, "scheda"},
-        {"quantity of ten million",
-         [testa](SubmissionRecord &r) {
-             testa(r);
-             r.quantita(Value(Currency::fromInt(10000000)), Value(1));
-         },
-         "qtaMod"},
-        {"negative quantity",
-         [testa](SubmissionRecord &r) {
-             testa(r);
-             r.quantita(Value(Currency::fromInt(-1)), Value(1));
-         },
-         "qtaMod"},
-        {"unknown unit",
-         [testa](SubmissionRecord &r) {
-             testa(r);
-             r.quantita(Value(Currency::fromInt(1)), Value(7));
-         },
-         "qtaMod"},
-        {"wrong kind", [](SubmissionRecord &r) { r.testo(Value(1)); }, "scheda"},
+        {"negative number", "scheda", [](SubmissionRecord &r) { r.numero("scheda", Value(-1)); }},
+        {"too many digits", "scheda", [](SubmissionRecord &r) { r.numero("scheda", Value(10000)); }},
+        {"quantity of ten million", "qtaMod",
+         [](SubmissionRecord &r) { r.quantita("qtaMod", Value(Currency::fromInt(10000000)), Value(1)); }},
+        {"negative quantity", "qtaMod",
+         [](SubmissionRecord &r) { r.quantita("qtaMod", Value(Currency::fromInt(-1)), Value(1)); }},
+        {"unknown unit", "qtaMod",
+         [](SubmissionRecord &r) { r.quantita("qtaMod", Value(Currency::fromInt(1)), Value(7)); }},
         // a character the code page cannot hold, within the width written
-        {"text outside the code page",
-         [](SubmissionRecord &r) { r.numero(Value(1)).testo(Value(QString::fromUtf8("15Ł101"))); }, "rifCod"},
-        {"character beyond the basic plane",
-         [](SubmissionRecord &r) { r.numero(Value(1)).testo(Value(QString::fromUtf8("\U0001F600"))); },
-         "rifCod"},
-        {"fields missing", [](SubmissionRecord &r) { r.numero(Value(1)).line(); }, "rifCod"}};
+        {"text outside the code page", "rifCod",
+         [](SubmissionRecord &r) { r.testo("rifCod", Value(QString::fromUtf8("15Ł101"))); }},
+        {"character beyond the basic plane", "rifCod",
+         [](SubmissionRecord &r) { r.testo("rifCod", Value(QString::fromUtf8("\U0001F600"))); }}};
     for (const Case &c : cases) {
         SubmissionRecord r("BC", QByteArray(39, ' '));
+        c.write(r);
+        campiBC(r, c.field);
         try {
-            c.write(r);
+            r.line();
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const FieldError &e) {
             EXPECT_EQ(e.type, "BC") << c.what;
             EXPECT_EQ(e.field, c.field) << c.what;
+            // the record up to the field, whatever order the fields were set in: it names the card
+            const QVector<FieldSpec> &campi = recordLayout("BC")->fields;
+            EXPECT_TRUE(std::any_of(campi.begin(), campi.end(), [&](const FieldSpec &f) {
+                return qstrcmp(f.name, c.field) == 0 && f.start == e.line.size() + 1;
+            })) << c.what;
+            EXPECT_TRUE(e.line.startsWith("BC")) << c.what;
         }
     }
     // what the width cuts off is not written: no character of it matters
     SubmissionRecord r("BC", QByteArray(39, ' '));
-    EXPECT_NO_THROW(r.numero(Value(1)).testo(Value(QString::fromUtf8("150101Ł"))));
+    r.testo("rifCod", Value(QString::fromUtf8("150101Ł")));
+    campiBC(r, "rifCod");
+    EXPECT_NO_THROW(r.line());
+}
+
+// A record written against its layout stops at once, naming the record and the field.
+TEST(SubmissionRecord, ARecordWrittenAgainstItsLayoutIsRefused)
+{
+    struct Case
+    {
+        const char *what;
+        const char *type;
+        std::function<void(SubmissionRecord &)> write;
+        QByteArray field;
+    };
+    const Case cases[] = {
+        {"wrong kind", "BC", [](SubmissionRecord &r) { r.testo("scheda", Value(1)); }, "scheda"},
+        {"a name the record does not have", "BC", [](SubmissionRecord &r) { r.testo("ragSoc", Value()); },
+         "ragSoc"},
+        {"a field set twice", "BC",
+         [](SubmissionRecord &r) { r.numero("scheda", Value(1)).numero("scheda", Value(2)); }, "scheda"},
+        {"a repeated name past its last field", "MA",
+         [](SubmissionRecord &r) {
+             r.quantita({"materiale", 21}, Value(), Value());
+         },
+         "materiale 22"},
+        {"a quantity without its unit cell", "BC",
+         [](SubmissionRecord &r) { r.quantita("qtaMod", Value(Currency::fromInt(1))); }, "qtaMod"},
+        {"a unit cell for a quantity that has none", "BD",
+         [](SubmissionRecord &r) { r.quantita("qtaDiscarica", Value(), Value()); }, "qtaDiscarica"},
+        {"fields missing", "BC",
+         [](SubmissionRecord &r) {
+             r.numero("scheda", Value(1));
+             r.line();
+         },
+         "rifCod"},
+        {"the key prefix is the record's own", "BC", [](SubmissionRecord &r) { r.testo("codFisc", Value()); },
+         "codFisc"}};
+    for (const Case &c : cases) {
+        SubmissionRecord r(c.type, QByteArray(39, ' '));
+        try {
+            c.write(r);
+            r.line();
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const FieldError &e) {
+            EXPECT_EQ(e.type, c.type) << c.what;
+            EXPECT_EQ(e.field, c.field) << c.what;
+        }
+    }
+}
+
+// A trial collects every value that does not fit, in the order of the fields, each with the record up
+// to its field, and writes a placeholder in its place.
+TEST(SubmissionRecord, ATrialCollectsEveryBadValueInFieldOrder)
+{
+    QVector<FieldError> errori;
+    SubmissionRecord r("BC", QByteArray(39, ' '));
+    r.raccogliErrori(&errori);
+    r.quantita("qtaMod", Value(Currency::fromInt(-5)), Value(1));
+    r.numero("modulo", Value(123456));
+    r.numero("scheda", Value(1)).testo("rifCod", Value("150101")).numero("prvIstat", Value(1));
+    r.numero("comIstat", Value(1)).numero("Privati", Value(1));
+    const QByteArray riga = r.line();
+    ASSERT_EQ(errori.size(), 2);
+    const RecordLayout &bc = *recordLayout("BC");
+    const char *campi[] = {"modulo", "qtaMod"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(errori[i].field, campi[i]);
+        EXPECT_EQ(errori[i].line, riga.left(errori[i].line.size()));
+        auto f = std::find_if(bc.fields.begin(), bc.fields.end(),
+                              [&](const FieldSpec &s) { return qstrcmp(s.name, campi[i]) == 0; });
+        EXPECT_EQ(errori[i].line.size(), f->start - 1) << campi[i];
+    }
+    EXPECT_EQ(riga.size(), bc.length);
+    EXPECT_TRUE(riga.contains(";00000;")); // the module number's placeholder
+    EXPECT_TRUE(riga.endsWith("0000000,000;1;"));
 }
 
 namespace {

@@ -10,8 +10,8 @@ class ModuleBlocksTest : public SubmissionFixture
 protected:
     ModuleBlocksTest()
     {
-        auto add = [this](FieldKind kind, int width) {
-            m_celle.fields.append({"campo", m_celle.length + 1, width, kind, Padding::None, nullptr});
+        auto add = [this](FieldKind kind, int width, const char *nome = "campo") {
+            m_celle.fields.append({nome, m_celle.length + 1, width, kind, Padding::None, nullptr});
             m_celle.length += width + 1;
         };
         add(FieldKind::Fixed, 2);
@@ -19,10 +19,10 @@ protected:
         add(FieldKind::Text, 16);
         add(FieldKind::Fixed, 15);
         for (int n = 1; n <= 15; ++n) {
-            add(FieldKind::Quantity, 11);
-            add(FieldKind::Unit, 1);
+            add(FieldKind::Quantity, 11, "operazione");
+            add(FieldKind::Unit, 1, "operazione");
             if (n <= 13)
-                add(FieldKind::Text, 1);
+                add(FieldKind::Text, 1, "tipoOperazione");
         }
     }
 
