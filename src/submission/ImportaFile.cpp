@@ -314,16 +314,13 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
 
 qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
 {
-    CampiRecord c(riga, *recordLayout("AA"));
+    CampiRecord c(riga, "AA");
     const QString codFisc = c.codiceFiscale();
-    const Value attIstat = c.testoNull();
-    const qint32 rea = c.numero();
-    const qint32 addetti = c.numero();
-    const QString ragSoc = c.testo();
-    const qint32 prv = c.numero();
-    const qint32 com = c.numero();
-    const QString via = c.testo();
-    const Value civico = c.testoNull();
+    const QString ragSoc = c.testo("ragSoc");
+    const qint32 prv = c.numero("prvIstat");
+    const qint32 com = c.numero("comIstat");
+    const QString via = c.testo("via");
+    const Value civico = c.testoNull("civico");
     // the check and the declaration's rows are in one transaction: no other copy can store the
     // declaration in between
     apriLotto();
@@ -333,22 +330,9 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
             passaLotto();
         return 0;
     }
-    QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)},
-                                            {"ragSoc", Value(ragSoc)}, {"REA", Value(rea)},
-                                            {"prvIstat", Value(prv)},  {"comIstat", Value(com)},
-                                            {"via", Value(via)},       {"civico", civico},
-                                            {"attIstat", attIstat},    {"Addetti", Value(addetti)}};
+    QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)}};
     col.reserve(64); // every column of the declaration's row
-    for (const char *n : {"cap", "prefTel", "telefono"})
-        col.append({n, c.testoNull()});
-    col.append({"slPrvIstat", Value(c.numero())});
-    col.append({"slComIstat", Value(c.numero())});
-    for (const char *n : {"slVia", "slCivico", "slCap", "slPrefTel", "slTelefono", "saCognome", "saNome"})
-        col.append({n, c.testoNull()});
-    col.append({"saDataComp", c.data()});
-    col.append({"Mesi", Value(c.numero())});
-    col.append({"saAnnulla", Value(c.flag())});
-    col.append({"saDataPrec", c.data()});
+    c.colonne(col);
 
     // the AB record follows its AA; without it the declaration is dropped and the run ends
     QByteArray ab;
@@ -360,26 +344,13 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_inCorso[1].tipo = "AB";
     m_inCorso[1].riga = m_righe + 2;
     m_nInCorso = 2;
-    CampiRecord b(ab, *recordLayout("AB"));
-    b.salta(8);
-    for (const char *n : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData"})
-        col.append({n, b.data()});
-    col.append({"emasNumb", b.testoNull()});
-    col.append({"iso14000", b.data()});
-    for (const char *n : {"Incenerimento", "Coincenerimento"}) {
-        col.append({n, Value(b.flag())});
-        const QByteArray base = n[0] == 'I' ? "inc" : "con";
-        static const char *const inc[3] = {"incQta", "incRifP", "incRifNP"};
-        static const char *const con[3] = {"conQta", "conRifP", "conRifNP"};
-        for (int i = 0; i < 3; ++i)
-            col.append({base == "inc" ? inc[i] : con[i], Value(b.valuta())});
-    }
+    CampiRecord b(ab, "AB");
+    // a plant class is 6 to 8, anything else none
     static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
-    static const char *const qta[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
-    for (int i = 0; i < 5; ++i) {
-        const qint32 classe = b.numero();
-        col.append({classi[i], Value(classe >= 6 && classe <= 8 ? classe : 0)});
-        col.append({qta[i], Value(b.valuta())});
+    b.colonne(col, {classi[0], classi[1], classi[2], classi[3], classi[4]});
+    for (const char *n : classi) {
+        const qint32 classe = b.numero(n);
+        col.append({n, Value(classe >= 6 && classe <= 8 ? classe : 0)});
     }
     apriDichiarazione();
     const qint64 id = inserisci("SezAnag", col);

@@ -7,8 +7,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -53,48 +57,133 @@ QString testoCampo(QByteArrayView raw);
 // the day it names, an invalid date when that day does not exist (20150230, month 13).
 std::optional<QDate> giornoCampoData(QByteArrayView raw);
 
-// Reads the fields of one record in the order of its layout, each at its start and width: the
-// same table the writer writes by. Every read checks that the field has the kind asked for, so a
-// handler that asks for a field of another kind is caught at once; which field a value belongs to
-// still follows the order of the handler's reads. A line shorter than its layout reads as blanks.
+// The name of a field as a reader asks for it: its text and a hash of the text, which a name
+// written as a literal gets when the program is compiled.
+class NomeCampo
+{
+public:
+    constexpr NomeCampo(const char *testo) : m_testo(testo), m_hash(hashNome(testo)) {}
+
+    constexpr const char *testo() const { return m_testo; }
+    constexpr quint32 hash() const { return m_hash; }
+
+    static constexpr quint32 hashNome(const char *s)
+    {
+        quint32 h = 2166136261u; // FNV-1a
+        for (; *s; ++s)
+            h = (h ^ quint8(*s)) * 16777619u;
+        return h;
+    }
+
+private:
+    const char *m_testo;
+    quint32 m_hash;
+};
+
+// A record layout with its field names resolved, once, to the fields' places: a small hash table
+// of the names after the key prefix, each with the places of its fields in file order (the unit
+// cell of a quantity is found as the field after it). A name the layout does not have is a
+// programming error: asking for it throws at once.
+class CampiLayout
+{
+public:
+    explicit CampiLayout(const RecordLayout &layout);
+
+    // The resolved layout of a record type of the file, built at its first use; throws for a type
+    // the file does not have.
+    static const CampiLayout &di(QByteArrayView tipo);
+
+    const RecordLayout &layout() const { return m_layout; }
+    // The place of the `volta`-th field (0 the first) named `nome`, unit cells left out.
+    int indice(NomeCampo nome, int volta = 0) const;
+    // The places of the fields that go straight into a column of the record's table, in file order.
+    const QVector<int> &dirette() const { return m_dirette; }
+
+private:
+    struct Voce
+    {
+        const char *nome = nullptr;
+        quint32 hash = 0;
+        int primo = 0; // into m_posti
+        int quanti = 0;
+    };
+    [[noreturn]] void ignoto(const char *nome, int volta) const;
+
+    const RecordLayout &m_layout;
+    QVector<Voce> m_voci; // open addressing, a power of two
+    QVector<int> m_posti; // the fields of each name in file order
+    QVector<int> m_dirette;
+};
+
+// Reads the fields of one record by their names, each at the start and width the layout gives it:
+// the same table the writer writes by. Every read checks that the field has the kind asked for, so
+// a handler that asks for a field of another kind is caught at once, as is a name the record does
+// not have. A name that repeats in a record (the cells of a block of operations or materials) is
+// read with the number of its occurrence, 0 the first. A line shorter than its layout reads as
+// blanks.
 class CampiRecord
 {
 public:
-    // Starts at the first field after the key prefix.
-    CampiRecord(const QByteArray &riga, const RecordLayout &layout);
+    CampiRecord(const QByteArray &riga, const CampiLayout &campi) : m_riga(riga), m_campi(campi) {}
+    // Starts at the first field after the key prefix: read in order (going away).
+    CampiRecord(const QByteArray &riga, const RecordLayout &layout)
+        : m_riga(riga), m_proprio(std::make_shared<CampiLayout>(layout)), m_campi(*m_proprio)
+    {}
+    CampiRecord &salta(int n = 1)
+    {
+        m_campo += n;
+        return *this;
+    }
+    QString testo();
+    Value testoNull();
+    qint32 numero();
+    Currency valuta();
+    bool flag();
+    Value data();
+    Currency quantita();
+    qint32 unita();
+    // The record of the given type.
+    CampiRecord(const QByteArray &riga, QByteArrayView tipo) : CampiRecord(riga, CampiLayout::di(tipo)) {}
 
     // The key prefix's tax code, its control characters dropped.
     QString codiceFiscale() const;
-    // Passes over the next `n` fields.
-    CampiRecord &salta(int n = 1);
 
     // Text trimmed at both ends, its control characters dropped.
-    QString testo();
+    QString testo(NomeCampo nome, int volta = 0) const;
     // Text trimmed, or Null when blank.
-    Value testoNull();
+    Value testoNull(NomeCampo nome, int volta = 0) const;
     // An integer, rounded half to even when the field holds decimals; 0 when the field is not
     // numeric or the number is beyond 32 bits.
-    qint32 numero();
+    qint32 numero(NomeCampo nome, int volta = 0) const;
     // A number field read as a currency value; 0 when not numeric.
-    Currency valuta();
+    Currency valuta(NomeCampo nome, int volta = 0) const;
     // True for any digit other than "0"; anything else is False.
-    bool flag();
+    bool flag(NomeCampo nome, int volta = 0) const;
     // A date "yyyymmdd", or Null when blank or not a date. A day that does not exist never reaches
     // here: the verification refuses its file.
-    Value data();
+    Value data(NomeCampo nome, int volta = 0) const;
     // A quantity "0000000,000" (a minus sign and more decimals are read too, rounded to four);
     // 0 when not numeric.
-    Currency quantita();
-    // The unit cell after a quantity: 2 (t) for "2", else 1 (Kg).
-    qint32 unita();
+    Currency quantita(NomeCampo nome, int volta = 0) const;
+    // The unit cell of the quantity `nome`: 2 (t) for "2", else 1 (Kg).
+    qint32 unita(NomeCampo nome, int volta = 0) const;
+
+    // Appends the fields that go straight into a column of the record's table (`FieldSpec::colonna`),
+    // in file order, each read by its kind (a text blank as Null, a number as an integer, a flag as
+    // a boolean), but for the fields named in `salvo`, which the handler reads in its own way.
+    // A quantity's unit cell goes with its quantity: naming the quantity leaves out both.
+    void colonne(QVector<QPair<const char *, Value>> &col, std::initializer_list<NomeCampo> salvo = {}) const;
 
 private:
-    const FieldSpec &prossimo(std::initializer_list<FieldKind> kinds);
+    const FieldSpec &campo(NomeCampo nome, int volta, std::initializer_list<FieldKind> kinds) const;
     QByteArrayView grezzo(const FieldSpec &f) const;
 
+    const FieldSpec &prossimo(std::initializer_list<FieldKind> kinds);
+
     const QByteArray &m_riga;
-    const RecordLayout &m_layout;
-    int m_campo;
+    std::shared_ptr<CampiLayout> m_proprio;
+    const CampiLayout &m_campi;
+    mutable int m_campo = KeyPrefixFields; // a read by name leaves the order after its field (going away)
 };
 
 } // namespace submission

@@ -5,6 +5,8 @@
 #include "SubmissionRecord.h"
 #include "TestPaths.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 using namespace submission;
@@ -339,4 +341,53 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
     EXPECT_EQ(c.testo(), QStringLiteral("ROSSI"));
     EXPECT_EQ(c.quantita().raw(), 125000);
     EXPECT_TRUE(c.testoNull().isNull());
+}
+
+// The reader finds every field of every record type by its name, a repeated name (the cells of a
+// block of operations or materials) by its occurrence, a unit cell through its quantity; a name, an
+// occurrence or a kind the record does not have is refused at once.
+TEST(LetturaRecord, EveryFieldIsFoundByItsName)
+{
+    for (const RecordLayout &r : recordLayouts()) {
+        if (r.type == "XX")
+            continue;
+        const CampiLayout &campi = CampiLayout::di(r.type);
+        QHash<QByteArray, int> volte;
+        for (int i = KeyPrefixFields; i < r.fields.size(); ++i) {
+            const FieldSpec &f = r.fields[i];
+            if (f.kind == FieldKind::Unit)
+                continue;
+            const int volta = volte[f.name]++;
+            EXPECT_EQ(campi.indice(f.name, volta), i) << r.type.constData() << " " << f.name << " " << volta;
+        }
+        for (auto it = volte.cbegin(); it != volte.cend(); ++it)
+            EXPECT_THROW(campi.indice(it.key().constData(), it.value()), std::logic_error)
+                << r.type.constData() << " " << it.key().constData();
+        EXPECT_THROW(campi.indice("nessunCampo"), std::logic_error) << r.type.constData();
+    }
+    EXPECT_THROW(CampiLayout::di("ZZ"), std::logic_error);
+
+    // the materials record: 21 quantities of one name, each with its unit cell
+    QByteArray riga = QByteArray(recordLayout("MA")->length, ' ');
+    const auto scrivi = [&riga](const FieldSpec &f, const QByteArray &v) {
+        riga.replace(f.start - 1, f.width, v);
+    };
+    const RecordLayout &ma = *recordLayout("MA");
+    for (int slot = 0; slot < 21; ++slot) {
+        const int q = CampiLayout::di("MA").indice("materiale", slot);
+        scrivi(ma.fields[q], QByteArray::number(slot).rightJustified(7, '0') + ",500");
+        scrivi(ma.fields[q + 1], slot % 2 ? "2" : "1");
+    }
+    scrivi(ma.fields[CampiLayout::di("MA").indice("sezione")], "TRA");
+    const CampiRecord c(riga, "MA");
+    EXPECT_EQ(c.testo("sezione"), QStringLiteral("TRA"));
+    for (int slot = 0; slot < 21; ++slot) {
+        EXPECT_EQ(c.quantita("materiale", slot).raw(), slot * 10000 + 5000) << slot;
+        EXPECT_EQ(c.unita("materiale", slot), slot % 2 ? 2 : 1) << slot;
+    }
+    // a field read as another kind, a unit asked of a field that has none
+    EXPECT_THROW(c.quantita("sezione"), std::logic_error);
+    EXPECT_THROW(c.numero("materiale"), std::logic_error);
+    EXPECT_THROW(c.unita("sezione"), std::logic_error);
+    EXPECT_THROW(c.quantita("materiale", 21), std::logic_error);
 }
