@@ -358,40 +358,13 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     return id;
 }
 
-QVector<QPair<const char *, Value>> ImportaFile::testaScheda(CampiRecord &c) const
-{
-    // the card number is not stored: the waste code and the seven physical states are
-    c.salta();
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
-                                            {"rifCod", c.testoNull()}};
-    col.reserve(32); // room for the columns the card's own reader appends
-    for (const char *n :
-         {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
-        col.append({n, Value(c.flag())});
-    return col;
-}
-
 void ImportaFile::leggiBA(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BA"));
-    QVector<QPair<const char *, Value>> col = testaScheda(c);
-    auto coppia = [&](const char *q, const char *u) {
-        col.append({q, Value(c.quantita())});
-        col.append({u, Value(c.unita())});
-    };
-    coppia("qtaProd", "umiProd");
-    coppia("qtaTerzi", "umiTerzi");
-    c.salta();
-    coppia("qtaFuori", "umiFuori");
-    c.salta();
-    coppia("qtaTras", "umiTras");
-    c.salta();
-    coppia("qtaCons", "umiCons");
-    c.salta();
-    coppia("qtaGiacRec", "umiGiacRec");
-    coppia("qtaGiacSmalt", "umiGiacSmalt");
-    coppia("qtaRec", "umiRec");
-    coppia("qtaSmalt", "umiSmalt");
+    // the card number and the module counts are not stored: the waste code, the physical states and
+    // the quantities are
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
+    col.reserve(32);
+    CampiRecord(riga, "BA").colonne(col);
     m_stato.scheda = inserisci("SezRif", col);
     m_ultimoMG = 0;
     m_mgRif.corrente = false;
@@ -399,13 +372,11 @@ void ImportaFile::leggiBA(const QByteArray &riga)
 
 void ImportaFile::leggiBB(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BB"));
-    c.salta(2);
-    const QString tipo = c.testo();
-    c.salta();
+    CampiRecord c(riga, "BB");
+    const QString tipo = c.testo("tipoModulo");
     Controparte d;
-    d.codFisc = c.testoNull();
-    d.ragSoc = c.testoNull();
+    d.codFisc = c.testoNull("codFisc");
+    d.ragSoc = c.testoNull("ragSoc");
     QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
     col.reserve(24);
     qint32 tipoMod = valoreTipoMod(TipoModulo::TE);
@@ -413,7 +384,7 @@ void ImportaFile::leggiBB(const QByteArray &riga)
         leggiSede(c, d, col);
         if (tipo == QLatin1String("RT")) {
             tipoMod = valoreTipoMod(TipoModulo::RT);
-            if (c.flag()) {
+            if (c.flag("Privati")) {
                 // modules of private persons are named after their municipality; an unknown one
                 // keeps the import going under a generic name
                 col.append({"Privati", Value(-1)});
@@ -423,11 +394,10 @@ void ImportaFile::leggiBB(const QByteArray &riga)
             }
         } else {
             tipoMod = valoreTipoMod(TipoModulo::DR);
-            c.salta();
             for (const auto &[q, u] : {std::pair{"qtaSmalt", "umiSmalt"}, std::pair{"qtaDep", "umiDep"},
                                        std::pair{"qta191", "umi191"}}) {
-                col.append({q, Value(c.quantita())});
-                col.append({u, Value(c.unita())});
+                col.append({q, Value(c.quantita(q))});
+                col.append({u, Value(c.unita(q))});
             }
         }
     }
@@ -440,13 +410,12 @@ void ImportaFile::leggiBB(const QByteArray &riga)
 
 void ImportaFile::leggiBC(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BC"));
-    c.salta(3);
-    const qint32 prv = c.numero();
-    const qint32 com = c.numero();
-    const qint32 privati = c.numero();
-    const Currency qta = c.quantita();
-    const qint32 umi = c.unita();
+    CampiRecord c(riga, "BC");
+    const qint32 prv = c.numero("prvIstat");
+    const qint32 com = c.numero("comIstat");
+    const qint32 privati = c.numero("Privati");
+    const Currency qta = c.quantita("qtaMod");
+    const qint32 umi = c.unita("qtaMod");
     inserisci("ModRif",
               {{"rifID", Value(m_stato.scheda)},
                {"tipoMod", Value(valoreTipoMod(TipoModulo::RE))},
@@ -457,10 +426,9 @@ void ImportaFile::leggiBC(const QByteArray &riga)
                {"umiMod", Value(umi)}});
 }
 
-void ImportaFile::trovaModuloMG(CampiRecord &c)
+void ImportaFile::trovaModuloMG(const CampiRecord &c)
 {
-    c.salta(2);
-    const qint32 numero = c.numero();
+    const qint32 numero = c.numero("moduloMG");
     if (numero != m_ultimoMG || !m_mgRif.corrente) {
         m_ultimoMG = numero;
         nuovoModuloMG(m_mgRif, "ModRif", "mrID", "RecRif",
@@ -538,17 +506,16 @@ void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qi
                         {"Umi", Value(umi)}});
 }
 
-void ImportaFile::operazioniD(CampiRecord &c, ModuloMG &m, qint32 posizione)
+void ImportaFile::operazioniD(const CampiRecord &c, ModuloMG &m, qint32 posizione)
 {
-    for (const char *codice : ListaD) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
+    for (int k = 0; k < DisposalCellCount; ++k) {
+        const Currency q = c.quantita("operazioneD", k);
         if (q.raw() > 0)
-            m.righe.append({posizione, QString::fromLatin1(codice), q, u});
+            m.righe.append({posizione, QString::fromLatin1(ListaD[k]), q, c.unita("operazioneD", k)});
     }
 }
 
-void ImportaFile::operazioniR(CampiRecord &c, ModuloMG &m)
+void ImportaFile::operazioniR(const CampiRecord &c, ModuloMG &m)
 {
     static const std::array<QString, 13> codici = [] {
         std::array<QString, 13> r;
@@ -556,25 +523,24 @@ void ImportaFile::operazioniR(CampiRecord &c, ModuloMG &m)
             r[size_t(n - 1)] = QStringLiteral("R%1").arg(n);
         return r;
     }();
-    for (const QString &codice : codici) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
+    for (int k = 0; k < 13; ++k) {
+        const Currency q = c.quantita("operazioneR", k);
         if (q.raw() > 0)
-            m.righe.append({1, codice, q, u});
+            m.righe.append({1, codici[size_t(k)], q, c.unita("operazioneR", k)});
     }
 }
 
 void ImportaFile::leggiBD(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BD"));
+    CampiRecord c(riga, "BD");
     trovaModuloMG(c);
     // plant types run 0 to 11 without 8: a type outside them is stored as none
-    qint32 impianto = c.numero();
+    qint32 impianto = c.numero("Privati");
     if (impianto == 8 || impianto > 11)
         impianto = 0;
-    const bool art191 = c.flag();
-    const qint32 classe = c.numero();
-    const Currency discarica = c.quantita();
+    const bool art191 = c.flag("art191");
+    const qint32 classe = c.numero("classeDiscarica");
+    const Currency discarica = c.quantita("qtaDiscarica");
     const Value cl(classe >= 6 && classe <= 8 ? classe : 0);
     m_mgRif.imposta("Privati", Value(impianto));
     m_mgRif.imposta(art191 ? "qta191" : "qtaDep", Value(discarica));
@@ -585,18 +551,18 @@ void ImportaFile::leggiBD(const QByteArray &riga)
 
 void ImportaFile::leggiBE(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BE"));
+    CampiRecord c(riga, "BE");
     trovaModuloMG(c);
     operazioniR(c, m_mgRif);
     quantitaMG(c, m_mgRif);
 }
 
-void ImportaFile::quantitaMG(CampiRecord &c, ModuloMG &m)
+void ImportaFile::quantitaMG(const CampiRecord &c, ModuloMG &m)
 {
-    const Currency qtaMod = c.quantita();
-    const qint32 umiMod = c.unita();
-    const Currency qtaSmalt = c.quantita();
-    const qint32 umiSmalt = c.unita();
+    const Currency qtaMod = c.quantita("qtaMod");
+    const qint32 umiMod = c.unita("qtaMod");
+    const Currency qtaSmalt = c.quantita("qtaSmalt");
+    const qint32 umiSmalt = c.unita("qtaSmalt");
     if ((qtaMod + qtaSmalt).raw() > 0) {
         m.imposta("qtaMod", Value(qtaMod));
         m.imposta("umiMod", Value(umiMod));
@@ -607,43 +573,31 @@ void ImportaFile::quantitaMG(CampiRecord &c, ModuloMG &m)
 
 void ImportaFile::leggiDA(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("DA"));
-    QVector<QPair<const char *, Value>> col = testaScheda(c);
-    col.append({"intQta", Value(c.quantita())});
-    col.append({"intUmi", Value(c.unita())});
+    // the card number and the module counts are not stored
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
+    col.reserve(16);
+    CampiRecord(riga, "DA").colonne(col);
     m_stato.scheda = inserisci("SezInt", col);
 }
 
 void ImportaFile::leggiDB(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("DB"));
-    c.salta(2);
-    const qint32 tipoMod = c.testo() == QLatin1String("UO") ? valoreTipoMod(TipoModuloInt::UO)
-                                                            : valoreTipoMod(TipoModuloInt::UD);
-    c.salta();
+    CampiRecord c(riga, "DB");
+    const qint32 tipoMod = c.testo("tipoModulo") == QLatin1String("UO") ? valoreTipoMod(TipoModuloInt::UO)
+                                                                        : valoreTipoMod(TipoModuloInt::UD);
+    QVector<QPair<const char *, Value>> col{{"intID", Value(m_stato.scheda)}, {"tipoMod", Value(tipoMod)}};
+    col.reserve(16);
+    c.colonne(col);
+    col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
+    inserisci("ModInt", col);
     Controparte d;
-    d.codFisc = c.testoNull();
-    d.ragSoc = c.testoNull();
-    d.prvIstat = Value(c.numero());
-    d.comIstat = Value(c.numero());
-    d.via = c.testoNull();
-    d.civico = c.testoNull();
-    d.cap = Value::null();
-    const qint32 naz = nazione(c.testo());
-    const Currency qta = c.quantita();
-    const qint32 umi = c.unita();
-    inserisci("ModInt", {{"intID", Value(m_stato.scheda)},
-                         {"tipoMod", Value(tipoMod)},
-                         {"codFisc", d.codFisc},
-                         {"ragSoc", d.ragSoc},
-                         {"prvIstat", d.prvIstat},
-                         {"comIstat", d.comIstat},
-                         {"via", d.via},
-                         {"civico", d.civico},
-                         {"cap", d.cap},
-                         {"nazID", Value(naz)},
-                         {"qtaMod", Value(qta)},
-                         {"umiMod", Value(umi)}});
+    d.codFisc = c.testoNull("codFisc");
+    d.ragSoc = c.testoNull("ragSoc");
+    d.prvIstat = Value(c.numero("prvIstat"));
+    d.comIstat = Value(c.numero("comIstat"));
+    d.via = c.testoNull("via");
+    d.civico = c.testoNull("civico");
+    d.cap = Value::null(); // the record carries no postcode
     registraDitta(d, 1);
 }
 

@@ -83,37 +83,37 @@ void ImportaFile::leggiIB(const QByteArray &riga)
                          {"Umi", Value(umi)}});
 }
 
-QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(CampiRecord &c, Controparte &d,
+QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(const CampiRecord &c, Controparte &d,
                                                                   bool conFlag)
 {
     QVector<QPair<const char *, Value>> col;
     col.reserve(24);
-    d.codFisc = c.testoNull();
+    d.codFisc = c.testoNull("codFisc");
     if (conFlag)
-        col.append({"mbFlag", Value(c.flag() ? 1 : 0)});
-    d.ragSoc = c.testoNull();
+        col.append({"mbFlag", Value(c.flag("mbFlag") ? 1 : 0)});
+    d.ragSoc = c.testoNull("ragSoc");
     col.append({"codFisc", d.codFisc});
     col.append({"ragSoc", d.ragSoc});
     leggiSede(c, d, col);
     return col;
 }
 
-void ImportaFile::leggiSede(CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col)
+void ImportaFile::leggiSede(const CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col)
 {
-    d.prvIstat = Value(c.numero());
-    d.comIstat = Value(c.numero());
-    d.via = c.testoNull();
-    d.civico = c.testoNull();
-    d.cap = c.testoNull();
+    d.prvIstat = Value(c.numero("prvIstat"));
+    d.comIstat = Value(c.numero("comIstat"));
+    d.via = c.testoNull("via");
+    d.civico = c.testoNull("civico");
+    d.cap = c.testoNull("cap");
     col.append({"prvIstat", d.prvIstat});
     col.append({"comIstat", d.comIstat});
     col.append({"via", d.via});
     col.append({"civico", d.civico});
     col.append({"cap", d.cap});
-    col.append({"qtaMod", Value(c.quantita())});
-    col.append({"umiMod", Value(c.unita())});
-    col.append({"nazID", Value(nazione(c.testo()))});
-    col.append({"regCE", c.testoNull()});
+    col.append({"qtaMod", Value(c.quantita("qtaMod"))});
+    col.append({"umiMod", Value(c.unita("qtaMod"))});
+    col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
+    col.append({"regCE", c.testoNull("regCE")});
 }
 
 void ImportaFile::leggiIC(const QByteArray &riga)
