@@ -603,7 +603,7 @@ void ImportaFile::leggiDB(const QByteArray &riga)
 
 void ImportaFile::importaMateriali(const QByteArray &riga)
 {
-    const QByteArray sezione = riga.mid(41, 3);
+    const QByteArray sezione = CampiRecord(riga, "MA").testo("sezione").toLatin1();
     const auto g = m_materiali.constFind(sezione);
     if (g != m_materiali.constEnd())
         (*g)(riga);
@@ -612,8 +612,7 @@ void ImportaFile::importaMateriali(const QByteArray &riga)
 void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, const char *chiave, qint64 id,
                                  const std::array<int, 21> &mappa)
 {
-    CampiRecord c(riga, *recordLayout("MA"));
-    c.salta(2);
+    CampiRecord c(riga, "MA");
     // the text of the update depends on the table, its key and the map alone: built once
     QByteArray chiaveSql = QByteArray(tabella) + ',' + chiave;
     for (int colonna : mappa)
@@ -623,8 +622,6 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
     QString colonne;
     QList<Value> valori;
     for (int slot = 0; slot < 21; ++slot) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
         const int colonna = mappa[size_t(slot)];
         if (colonna == 0)
             continue;
@@ -633,7 +630,7 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
                 colonne += QLatin1String(", ");
             colonne += QStringLiteral("msQta%1 = ?, msUmi%1 = ?").arg(colonna, 2, 10, QLatin1Char('0'));
         }
-        valori << Value(q) << Value(u);
+        valori << Value(c.quantita("materiale", slot)) << Value(c.unita("materiale", slot));
     }
     valori << Value(id);
     if (costruisci)
