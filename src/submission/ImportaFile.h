@@ -130,7 +130,6 @@ private:
         const char *scheda;
         const char *operazioni;
         const char *tipi[4];
-        int testa;            // fields before the waste code: section text or card kind
         bool flagControparte; // the counterpart block of the DR record has its flag cell
     };
     static const TabelleSezione TabelleImb, TabelleRaee, TabelleVfu;
@@ -145,7 +144,7 @@ private:
     void leggiModuloDR(const QByteArray &riga, const TabelleSezione &t);
     void leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezione &t);
     void leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t);
-    void trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t);
+    void trovaModuloMGSezione(const CampiRecord &c, const TabelleSezione &t);
     // An operation row of an MG or DR module: `chiave` is the column of `tabella` that holds the module.
     void aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
                             const QString &codice, Currency qta, qint32 umi);
