@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 #include <cmath>
 #include <stdexcept>
 
@@ -122,10 +123,11 @@ CampiLayout::CampiLayout(const RecordLayout &layout) : m_layout(layout)
 const CampiLayout &CampiLayout::di(QByteArrayView tipo)
 {
     // one resolved layout per record type, indexed as the layouts are (two capital letters)
+    static const std::vector<CampiLayout> tutti(recordLayouts().cbegin(), recordLayouts().cend());
     static const std::array<const CampiLayout *, 26 * 26> perTipo = [] {
         std::array<const CampiLayout *, 26 * 26> t{};
-        for (const RecordLayout &r : recordLayouts())
-            t[size_t((r.type[0] - 'A') * 26 + (r.type[1] - 'A'))] = new CampiLayout(r);
+        for (const CampiLayout &c : tutti)
+            t[size_t((c.layout().type[0] - 'A') * 26 + (c.layout().type[1] - 'A'))] = &c;
         return t;
     }();
     const RecordLayout *l = recordLayout(tipo);
@@ -164,9 +166,7 @@ QByteArrayView CampiRecord::grezzo(const FieldSpec &f) const
 
 const FieldSpec &CampiRecord::campo(NomeCampo nome, int volta, std::initializer_list<FieldKind> kinds) const
 {
-    const int i = m_campi.indice(nome, volta);
-    m_campo = i + 1;
-    const FieldSpec &f = m_campi.layout().fields[i];
+    const FieldSpec &f = m_campi.layout().fields[m_campi.indice(nome, volta)];
     for (const FieldKind k : kinds)
         if (f.kind == k)
             return f;
@@ -291,11 +291,6 @@ qint32 CampiRecord::numero(NomeCampo nome, int volta) const
     return interoCampo(grezzo(campo(nome, volta, {FieldKind::Number, FieldKind::Flag})));
 }
 
-Currency CampiRecord::valuta(NomeCampo nome, int volta) const
-{
-    return numeroCampo(grezzo(campo(nome, volta, {FieldKind::Number}))).value_or(Currency());
-}
-
 bool CampiRecord::flag(NomeCampo nome, int volta) const
 {
     return flagCampo(grezzo(campo(nome, volta, {FieldKind::Flag})));
@@ -345,7 +340,6 @@ qint32 CampiRecord::unita(NomeCampo nome, int volta) const
         fields[q + 1].kind != FieldKind::Unit)
         throw std::logic_error("record " + m_campi.layout().type.toStdString() + " field " + nome.testo() +
                                " has no unit cell");
-    m_campo = q + 2;
     return unitaCampo(grezzo(fields[q + 1]));
 }
 
@@ -392,58 +386,6 @@ void CampiRecord::colonne(QVector<QPair<const char *, Value>> &col,
         }
         col.append({f.colonna.constData(), std::move(v)});
     }
-}
-
-const FieldSpec &CampiRecord::prossimo(std::initializer_list<FieldKind> kinds)
-{
-    if (m_campo >= m_campi.layout().fields.size())
-        throw std::logic_error("record read past its last field");
-    const FieldSpec &f = m_campi.layout().fields[m_campo++];
-    for (const FieldKind k : kinds)
-        if (f.kind == k)
-            return f;
-    throw std::logic_error("record field read as another kind");
-}
-
-QString CampiRecord::testo()
-{
-    return testoCampo(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed})));
-}
-
-Value CampiRecord::testoNull()
-{
-    QString t = testo();
-    return t.isEmpty() ? Value::null() : Value(std::move(t));
-}
-
-qint32 CampiRecord::numero()
-{
-    return interoCampo(grezzo(prossimo({FieldKind::Number, FieldKind::Flag})));
-}
-
-Currency CampiRecord::valuta()
-{
-    return numeroCampo(grezzo(prossimo({FieldKind::Number}))).value_or(Currency());
-}
-
-bool CampiRecord::flag()
-{
-    return flagCampo(grezzo(prossimo({FieldKind::Flag})));
-}
-
-Value CampiRecord::data()
-{
-    return dataCampo(grezzo(prossimo({FieldKind::Date})));
-}
-
-Currency CampiRecord::quantita()
-{
-    return numeroCampo(grezzo(prossimo({FieldKind::Quantity}))).value_or(Currency());
-}
-
-qint32 CampiRecord::unita()
-{
-    return unitaCampo(grezzo(prossimo({FieldKind::Unit})));
 }
 
 } // namespace submission

@@ -12,7 +12,6 @@
 #include <QVector>
 
 #include <initializer_list>
-#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -125,23 +124,6 @@ class CampiRecord
 {
 public:
     CampiRecord(const QByteArray &riga, const CampiLayout &campi) : m_riga(riga), m_campi(campi) {}
-    // Starts at the first field after the key prefix: read in order (going away).
-    CampiRecord(const QByteArray &riga, const RecordLayout &layout)
-        : m_riga(riga), m_proprio(std::make_shared<CampiLayout>(layout)), m_campi(*m_proprio)
-    {}
-    CampiRecord &salta(int n = 1)
-    {
-        m_campo += n;
-        return *this;
-    }
-    QString testo();
-    Value testoNull();
-    qint32 numero();
-    Currency valuta();
-    bool flag();
-    Value data();
-    Currency quantita();
-    qint32 unita();
     // The record of the given type.
     CampiRecord(const QByteArray &riga, QByteArrayView tipo) : CampiRecord(riga, CampiLayout::di(tipo)) {}
 
@@ -155,8 +137,6 @@ public:
     // An integer, rounded half to even when the field holds decimals; 0 when the field is not
     // numeric or the number is beyond 32 bits.
     qint32 numero(NomeCampo nome, int volta = 0) const;
-    // A number field read as a currency value; 0 when not numeric.
-    Currency valuta(NomeCampo nome, int volta = 0) const;
     // True for any digit other than "0"; anything else is False.
     bool flag(NomeCampo nome, int volta = 0) const;
     // A date "yyyymmdd", or Null when blank or not a date. A day that does not exist never reaches
@@ -178,12 +158,8 @@ private:
     const FieldSpec &campo(NomeCampo nome, int volta, std::initializer_list<FieldKind> kinds) const;
     QByteArrayView grezzo(const FieldSpec &f) const;
 
-    const FieldSpec &prossimo(std::initializer_list<FieldKind> kinds);
-
     const QByteArray &m_riga;
-    std::shared_ptr<CampiLayout> m_proprio;
     const CampiLayout &m_campi;
-    mutable int m_campo = KeyPrefixFields; // a read by name leaves the order after its field (going away)
 };
 
 } // namespace submission

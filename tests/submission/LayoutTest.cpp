@@ -231,8 +231,8 @@ template <typename Leggi> auto leggiCampo(FieldKind kind, const QByteArray &raw,
     for (int k = 0; k < KeyPrefixFields; ++k)
         layout.fields.append({"chiave", 1, 0, FieldKind::Fixed, Padding::None, ""});
     layout.fields.append({"campo", 1, int(raw.size()), kind, Padding::None, nullptr});
-    CampiRecord c(raw, layout);
-    return leggi(c);
+    const CampiLayout campi(layout);
+    return leggi(CampiRecord(raw, campi));
 }
 
 } // namespace
@@ -242,7 +242,7 @@ template <typename Leggi> auto leggiCampo(FieldKind kind, const QByteArray &raw,
 TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
 {
     const auto flag = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Flag, raw, [](CampiRecord &c) { return c.flag(); });
+        return leggiCampo(FieldKind::Flag, raw, [](const CampiRecord &c) { return c.flag("campo"); });
     };
     const struct
     {
@@ -254,7 +254,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         EXPECT_EQ(flag(c.raw), c.vero) << c.raw.constData();
 
     const auto quantita = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Quantity, raw, [](CampiRecord &c) { return c.quantita(); });
+        return leggiCampo(FieldKind::Quantity, raw, [](const CampiRecord &c) { return c.quantita("campo"); });
     };
     const struct
     {
@@ -280,7 +280,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         EXPECT_EQ(quantita(c.raw).raw(), c.decimillesimi) << c.raw.constData();
 
     const auto numero = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Number, raw, [](CampiRecord &c) { return c.numero(); });
+        return leggiCampo(FieldKind::Number, raw, [](const CampiRecord &c) { return c.numero("campo"); });
     };
     const struct
     {
@@ -292,7 +292,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         EXPECT_EQ(numero(c.raw), c.valore) << c.raw.constData();
 
     const auto data = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Date, raw, [](CampiRecord &c) { return c.data(); });
+        return leggiCampo(FieldKind::Date, raw, [](const CampiRecord &c) { return c.data("campo"); });
     };
     EXPECT_EQ(data("20150301").toDate().date(), QDate(2015, 3, 1));
     for (const QByteArray raw : {"20150230", "20151301", "00000000", "        ", "2015031 "})
@@ -305,7 +305,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
     // text: Windows-1252, control characters dropped wherever they stand, then blanks trimmed (the
     // no-break space among them)
     const auto testo = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Text, raw, [](CampiRecord &c) { return c.testo(); });
+        return leggiCampo(FieldKind::Text, raw, [](const CampiRecord &c) { return c.testo("campo"); });
     };
     const struct
     {
@@ -337,10 +337,11 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
     corto.fields.append({"b", 9, 6, FieldKind::Quantity, Padding::None, nullptr});
     corto.fields.append({"c", 15, 6, FieldKind::Text, Padding::None, nullptr});
     const QByteArray riga = "ROSSI   0012,5";
-    CampiRecord c(riga, corto);
-    EXPECT_EQ(c.testo(), QStringLiteral("ROSSI"));
-    EXPECT_EQ(c.quantita().raw(), 125000);
-    EXPECT_TRUE(c.testoNull().isNull());
+    const CampiLayout campi(corto);
+    const CampiRecord c(riga, campi);
+    EXPECT_EQ(c.testo("a"), QStringLiteral("ROSSI"));
+    EXPECT_EQ(c.quantita("b").raw(), 125000);
+    EXPECT_TRUE(c.testoNull("c").isNull());
 }
 
 // The reader finds every field of every record type by its name, a repeated name (the cells of a
