@@ -346,11 +346,11 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_nInCorso = 2;
     CampiRecord b(ab, "AB");
     // a plant class is 6 to 8, anything else none
-    static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
+    static constexpr NomeCampo classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
     b.colonne(col, {classi[0], classi[1], classi[2], classi[3], classi[4]});
-    for (const char *n : classi) {
+    for (const NomeCampo &n : classi) {
         const qint32 classe = b.numero(n);
-        col.append({n, Value(classe >= 6 && classe <= 8 ? classe : 0)});
+        col.append({n.testo(), Value(classe >= 6 && classe <= 8 ? classe : 0)});
     }
     apriDichiarazione();
     const qint64 id = inserisci("SezAnag", col);
@@ -394,11 +394,13 @@ void ImportaFile::leggiBB(const QByteArray &riga)
             }
         } else {
             tipoMod = valoreTipoMod(TipoModulo::DR);
-            for (const auto &[q, u] : {std::pair{"qtaSmalt", "umiSmalt"}, std::pair{"qtaDep", "umiDep"},
-                                       std::pair{"qta191", "umi191"}}) {
-                col.append({q, Value(c.quantita(q))});
+            const auto coppia = [&](NomeCampo q, const char *u) {
+                col.append({q.testo(), Value(c.quantita(q))});
                 col.append({u, Value(c.unita(q))});
-            }
+            };
+            coppia("qtaSmalt", "umiSmalt");
+            coppia("qtaDep", "umiDep");
+            coppia("qta191", "umi191");
         }
     }
     col.append({"tipoMod", Value(tipoMod)});

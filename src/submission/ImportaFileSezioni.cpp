@@ -107,7 +107,8 @@ void ImportaFile::leggiVC(const QByteArray &riga)
         c.colonne(col);
     } else {
         c.colonne(col, {"qtaProprio", "qtaPre80", "qtaPost80", "qta104"});
-        const char *proprio = m_stato.tipoScheda == 3 ? "qtaProprioFRA" : "qtaProprio";
+        const NomeCampo proprio =
+            m_stato.tipoScheda == 3 ? NomeCampo("qtaProprioFRA") : NomeCampo("qtaProprio");
         col.append({"qtaProprio", Value(c.quantita(proprio))});
         col.append({"umiProprio", Value(c.unita(proprio))});
         if (m_stato.tipoScheda == 3) {

@@ -111,7 +111,7 @@ CampiLayout::CampiLayout(const RecordLayout &layout) : m_layout(layout)
         dimensione *= 2;
     m_voci.resize(dimensione);
     for (const auto &[nome, posti] : nomi) {
-        const quint32 h = NomeCampo::hashNome(nome);
+        const quint32 h = NomeCampo::hashTesto(nome);
         qsizetype s = h & (dimensione - 1);
         while (m_voci[s].nome)
             s = (s + 1) & (dimensione - 1);

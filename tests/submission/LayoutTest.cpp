@@ -359,10 +359,11 @@ TEST(LetturaRecord, EveryFieldIsFoundByItsName)
             if (f.kind == FieldKind::Unit)
                 continue;
             const int volta = volte[f.name]++;
-            EXPECT_EQ(campi.indice(f.name, volta), i) << r.type.constData() << " " << f.name << " " << volta;
+            EXPECT_EQ(campi.indice(NomeCampo::daTesto(f.name), volta), i)
+                << r.type.constData() << " " << f.name << " " << volta;
         }
         for (auto it = volte.cbegin(); it != volte.cend(); ++it)
-            EXPECT_THROW(campi.indice(it.key().constData(), it.value()), std::logic_error)
+            EXPECT_THROW(campi.indice(NomeCampo::daTesto(it.key().constData()), it.value()), std::logic_error)
                 << r.type.constData() << " " << it.key().constData();
         EXPECT_THROW(campi.indice("nessunCampo"), std::logic_error) << r.type.constData();
     }
