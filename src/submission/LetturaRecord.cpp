@@ -142,18 +142,15 @@ void CampiLayout::ignoto(const char *nome, int volta) const
                            (volta > 0 ? " (occurrence " + std::to_string(volta) + ")" : std::string()));
 }
 
-int CampiLayout::indice(NomeCampo nome, int volta) const
+const CampiLayout::Voce &CampiLayout::voce(NomeCampo nome) const
 {
     const qsizetype maschera = m_voci.size() - 1;
     for (qsizetype s = nome.hash() & maschera;; s = (s + 1) & maschera) {
         const Voce &v = m_voci[s];
         if (!v.nome)
-            ignoto(nome.testo(), volta);
-        if (v.hash == nome.hash() && qstrcmp(v.nome, nome.testo()) == 0) {
-            if (volta < 0 || volta >= v.quanti)
-                ignoto(nome.testo(), volta);
-            return m_posti[v.primo + volta];
-        }
+            ignoto(nome.testo(), 0);
+        if (v.hash == nome.hash() && qstrcmp(v.nome, nome.testo()) == 0)
+            return v;
     }
 }
 
@@ -166,7 +163,7 @@ QByteArrayView CampiRecord::grezzo(const FieldSpec &f) const
 
 const FieldSpec &CampiRecord::campo(NomeCampo nome, int volta, std::initializer_list<FieldKind> kinds) const
 {
-    const FieldSpec &f = m_campi.layout().fields[m_campi.indice(nome, volta)];
+    const FieldSpec &f = m_campi.layout().fields[indice(nome, volta)];
     for (const FieldKind k : kinds)
         if (f.kind == k)
             return f;
@@ -334,7 +331,7 @@ qint32 unitaCampo(QByteArrayView raw)
 qint32 CampiRecord::unita(NomeCampo nome, int volta) const
 {
     // the cell after the quantity of that name
-    const int q = m_campi.indice(nome, volta);
+    const int q = indice(nome, volta);
     const QVector<FieldSpec> &fields = m_campi.layout().fields;
     if (fields[q].kind != FieldKind::Quantity || q + 1 >= fields.size() ||
         fields[q + 1].kind != FieldKind::Unit)

@@ -115,11 +115,12 @@ public:
 
     const RecordLayout &layout() const { return m_layout; }
     // The place of the `volta`-th field (0 the first) named `nome`, unit cells left out.
-    int indice(NomeCampo nome, int volta = 0) const;
+    int indice(NomeCampo nome, int volta = 0) const { return posto(voce(nome), nome, volta); }
     // The places of the fields that go straight into a column of the record's table, in file order.
     const QVector<int> &dirette() const { return m_dirette; }
 
 private:
+    friend class CampiRecord;
     struct Voce
     {
         const char *nome = nullptr;
@@ -128,6 +129,14 @@ private:
         int quanti = 0;
     };
     [[noreturn]] void ignoto(const char *nome, int volta) const;
+    // The entry of a name, and the place of one of its fields.
+    const Voce &voce(NomeCampo nome) const;
+    int posto(const Voce &v, NomeCampo nome, int volta) const
+    {
+        if (volta < 0 || volta >= v.quanti)
+            ignoto(nome.testo(), volta);
+        return m_posti[v.primo + volta];
+    }
 
     const RecordLayout &m_layout;
     QVector<Voce> m_voci; // open addressing, a power of two
@@ -176,11 +185,23 @@ public:
     void colonne(QVector<QPair<const char *, Value>> &col, std::initializer_list<NomeCampo> salvo = {}) const;
 
 private:
+    // The place of a field: the reads of a loop over the cells of one name ask by the same literal,
+    // whose entry is then looked up once.
+    int indice(NomeCampo nome, int volta) const
+    {
+        if (nome.testo() != m_ultimoNome) {
+            m_ultimaVoce = &m_campi.voce(nome);
+            m_ultimoNome = nome.testo();
+        }
+        return m_campi.posto(*m_ultimaVoce, nome, volta);
+    }
     const FieldSpec &campo(NomeCampo nome, int volta, std::initializer_list<FieldKind> kinds) const;
     QByteArrayView grezzo(const FieldSpec &f) const;
 
     const QByteArray &m_riga;
     const CampiLayout &m_campi;
+    mutable const char *m_ultimoNome = nullptr;
+    mutable const CampiLayout::Voce *m_ultimaVoce = nullptr;
 };
 
 } // namespace submission
