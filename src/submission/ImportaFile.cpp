@@ -314,16 +314,13 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
 
 qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
 {
-    CampiRecord c(riga, *recordLayout("AA"));
+    CampiRecord c(riga, "AA");
     const QString codFisc = c.codiceFiscale();
-    const Value attIstat = c.testoNull();
-    const qint32 rea = c.numero();
-    const qint32 addetti = c.numero();
-    const QString ragSoc = c.testo();
-    const qint32 prv = c.numero();
-    const qint32 com = c.numero();
-    const QString via = c.testo();
-    const Value civico = c.testoNull();
+    const QString ragSoc = c.testo("ragSoc");
+    const qint32 prv = c.numero("prvIstat");
+    const qint32 com = c.numero("comIstat");
+    const QString via = c.testo("via");
+    const Value civico = c.testoNull("civico");
     // the check and the declaration's rows are in one transaction: no other copy can store the
     // declaration in between
     apriLotto();
@@ -333,22 +330,9 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
             passaLotto();
         return 0;
     }
-    QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)},
-                                            {"ragSoc", Value(ragSoc)}, {"REA", Value(rea)},
-                                            {"prvIstat", Value(prv)},  {"comIstat", Value(com)},
-                                            {"via", Value(via)},       {"civico", civico},
-                                            {"attIstat", attIstat},    {"Addetti", Value(addetti)}};
+    QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)}};
     col.reserve(64); // every column of the declaration's row
-    for (const char *n : {"cap", "prefTel", "telefono"})
-        col.append({n, c.testoNull()});
-    col.append({"slPrvIstat", Value(c.numero())});
-    col.append({"slComIstat", Value(c.numero())});
-    for (const char *n : {"slVia", "slCivico", "slCap", "slPrefTel", "slTelefono", "saCognome", "saNome"})
-        col.append({n, c.testoNull()});
-    col.append({"saDataComp", c.data()});
-    col.append({"Mesi", Value(c.numero())});
-    col.append({"saAnnulla", Value(c.flag())});
-    col.append({"saDataPrec", c.data()});
+    c.colonne(col);
 
     // the AB record follows its AA; without it the declaration is dropped and the run ends
     QByteArray ab;
@@ -360,26 +344,13 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_inCorso[1].tipo = "AB";
     m_inCorso[1].riga = m_righe + 2;
     m_nInCorso = 2;
-    CampiRecord b(ab, *recordLayout("AB"));
-    b.salta(8);
-    for (const char *n : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData"})
-        col.append({n, b.data()});
-    col.append({"emasNumb", b.testoNull()});
-    col.append({"iso14000", b.data()});
-    for (const char *n : {"Incenerimento", "Coincenerimento"}) {
-        col.append({n, Value(b.flag())});
-        const QByteArray base = n[0] == 'I' ? "inc" : "con";
-        static const char *const inc[3] = {"incQta", "incRifP", "incRifNP"};
-        static const char *const con[3] = {"conQta", "conRifP", "conRifNP"};
-        for (int i = 0; i < 3; ++i)
-            col.append({base == "inc" ? inc[i] : con[i], Value(b.valuta())});
-    }
-    static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
-    static const char *const qta[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
-    for (int i = 0; i < 5; ++i) {
-        const qint32 classe = b.numero();
-        col.append({classi[i], Value(classe >= 6 && classe <= 8 ? classe : 0)});
-        col.append({qta[i], Value(b.valuta())});
+    CampiRecord b(ab, "AB");
+    // a plant class is 6 to 8, anything else none
+    static constexpr NomeCampo classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
+    b.colonne(col, {classi[0], classi[1], classi[2], classi[3], classi[4]});
+    for (const NomeCampo &n : classi) {
+        const qint32 classe = b.numero(n);
+        col.append({n.testo(), Value(classe >= 6 && classe <= 8 ? classe : 0)});
     }
     apriDichiarazione();
     const qint64 id = inserisci("SezAnag", col);
@@ -387,40 +358,13 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     return id;
 }
 
-QVector<QPair<const char *, Value>> ImportaFile::testaScheda(CampiRecord &c) const
-{
-    // the card number is not stored: the waste code and the seven physical states are
-    c.salta();
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
-                                            {"rifCod", c.testoNull()}};
-    col.reserve(32); // room for the columns the card's own reader appends
-    for (const char *n :
-         {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
-        col.append({n, Value(c.flag())});
-    return col;
-}
-
 void ImportaFile::leggiBA(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BA"));
-    QVector<QPair<const char *, Value>> col = testaScheda(c);
-    auto coppia = [&](const char *q, const char *u) {
-        col.append({q, Value(c.quantita())});
-        col.append({u, Value(c.unita())});
-    };
-    coppia("qtaProd", "umiProd");
-    coppia("qtaTerzi", "umiTerzi");
-    c.salta();
-    coppia("qtaFuori", "umiFuori");
-    c.salta();
-    coppia("qtaTras", "umiTras");
-    c.salta();
-    coppia("qtaCons", "umiCons");
-    c.salta();
-    coppia("qtaGiacRec", "umiGiacRec");
-    coppia("qtaGiacSmalt", "umiGiacSmalt");
-    coppia("qtaRec", "umiRec");
-    coppia("qtaSmalt", "umiSmalt");
+    // the card number and the module counts are not stored: the waste code, the physical states and
+    // the quantities are
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
+    col.reserve(32);
+    CampiRecord(riga, "BA").colonne(col);
     m_stato.scheda = inserisci("SezRif", col);
     m_ultimoMG = 0;
     m_mgRif.corrente = false;
@@ -428,13 +372,11 @@ void ImportaFile::leggiBA(const QByteArray &riga)
 
 void ImportaFile::leggiBB(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BB"));
-    c.salta(2);
-    const QString tipo = c.testo();
-    c.salta();
+    CampiRecord c(riga, "BB");
+    const QString tipo = c.testo("tipoModulo");
     Controparte d;
-    d.codFisc = c.testoNull();
-    d.ragSoc = c.testoNull();
+    d.codFisc = c.testoNull("codFisc");
+    d.ragSoc = c.testoNull("ragSoc");
     QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
     col.reserve(24);
     qint32 tipoMod = valoreTipoMod(TipoModulo::TE);
@@ -442,7 +384,7 @@ void ImportaFile::leggiBB(const QByteArray &riga)
         leggiSede(c, d, col);
         if (tipo == QLatin1String("RT")) {
             tipoMod = valoreTipoMod(TipoModulo::RT);
-            if (c.flag()) {
+            if (c.flag("Privati")) {
                 // modules of private persons are named after their municipality; an unknown one
                 // keeps the import going under a generic name
                 col.append({"Privati", Value(-1)});
@@ -452,12 +394,13 @@ void ImportaFile::leggiBB(const QByteArray &riga)
             }
         } else {
             tipoMod = valoreTipoMod(TipoModulo::DR);
-            c.salta();
-            for (const auto &[q, u] : {std::pair{"qtaSmalt", "umiSmalt"}, std::pair{"qtaDep", "umiDep"},
-                                       std::pair{"qta191", "umi191"}}) {
-                col.append({q, Value(c.quantita())});
-                col.append({u, Value(c.unita())});
-            }
+            const auto coppia = [&](NomeCampo q, const char *u) {
+                col.append({q.testo(), Value(c.quantita(q))});
+                col.append({u, Value(c.unita(q))});
+            };
+            coppia("qtaSmalt", "umiSmalt");
+            coppia("qtaDep", "umiDep");
+            coppia("qta191", "umi191");
         }
     }
     col.append({"tipoMod", Value(tipoMod)});
@@ -469,13 +412,12 @@ void ImportaFile::leggiBB(const QByteArray &riga)
 
 void ImportaFile::leggiBC(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BC"));
-    c.salta(3);
-    const qint32 prv = c.numero();
-    const qint32 com = c.numero();
-    const qint32 privati = c.numero();
-    const Currency qta = c.quantita();
-    const qint32 umi = c.unita();
+    CampiRecord c(riga, "BC");
+    const qint32 prv = c.numero("prvIstat");
+    const qint32 com = c.numero("comIstat");
+    const qint32 privati = c.numero("Privati");
+    const Currency qta = c.quantita("qtaMod");
+    const qint32 umi = c.unita("qtaMod");
     inserisci("ModRif",
               {{"rifID", Value(m_stato.scheda)},
                {"tipoMod", Value(valoreTipoMod(TipoModulo::RE))},
@@ -486,10 +428,9 @@ void ImportaFile::leggiBC(const QByteArray &riga)
                {"umiMod", Value(umi)}});
 }
 
-void ImportaFile::trovaModuloMG(CampiRecord &c)
+void ImportaFile::trovaModuloMG(const CampiRecord &c)
 {
-    c.salta(2);
-    const qint32 numero = c.numero();
+    const qint32 numero = c.numero("moduloMG");
     if (numero != m_ultimoMG || !m_mgRif.corrente) {
         m_ultimoMG = numero;
         nuovoModuloMG(m_mgRif, "ModRif", "mrID", "RecRif",
@@ -567,17 +508,16 @@ void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qi
                         {"Umi", Value(umi)}});
 }
 
-void ImportaFile::operazioniD(CampiRecord &c, ModuloMG &m, qint32 posizione)
+void ImportaFile::operazioniD(const CampiRecord &c, ModuloMG &m, qint32 posizione)
 {
-    for (const char *codice : ListaD) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
+    for (int k = 0; k < DisposalCellCount; ++k) {
+        const Currency q = c.quantita("operazioneD", k);
         if (q.raw() > 0)
-            m.righe.append({posizione, QString::fromLatin1(codice), q, u});
+            m.righe.append({posizione, QString::fromLatin1(ListaD[k]), q, c.unita("operazioneD", k)});
     }
 }
 
-void ImportaFile::operazioniR(CampiRecord &c, ModuloMG &m)
+void ImportaFile::operazioniR(const CampiRecord &c, ModuloMG &m)
 {
     static const std::array<QString, 13> codici = [] {
         std::array<QString, 13> r;
@@ -585,25 +525,24 @@ void ImportaFile::operazioniR(CampiRecord &c, ModuloMG &m)
             r[size_t(n - 1)] = QStringLiteral("R%1").arg(n);
         return r;
     }();
-    for (const QString &codice : codici) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
+    for (int k = 0; k < 13; ++k) {
+        const Currency q = c.quantita("operazioneR", k);
         if (q.raw() > 0)
-            m.righe.append({1, codice, q, u});
+            m.righe.append({1, codici[size_t(k)], q, c.unita("operazioneR", k)});
     }
 }
 
 void ImportaFile::leggiBD(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BD"));
+    CampiRecord c(riga, "BD");
     trovaModuloMG(c);
     // plant types run 0 to 11 without 8: a type outside them is stored as none
-    qint32 impianto = c.numero();
+    qint32 impianto = c.numero("Privati");
     if (impianto == 8 || impianto > 11)
         impianto = 0;
-    const bool art191 = c.flag();
-    const qint32 classe = c.numero();
-    const Currency discarica = c.quantita();
+    const bool art191 = c.flag("art191");
+    const qint32 classe = c.numero("classeDiscarica");
+    const Currency discarica = c.quantita("qtaDiscarica");
     const Value cl(classe >= 6 && classe <= 8 ? classe : 0);
     m_mgRif.imposta("Privati", Value(impianto));
     m_mgRif.imposta(art191 ? "qta191" : "qtaDep", Value(discarica));
@@ -614,18 +553,18 @@ void ImportaFile::leggiBD(const QByteArray &riga)
 
 void ImportaFile::leggiBE(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("BE"));
+    CampiRecord c(riga, "BE");
     trovaModuloMG(c);
     operazioniR(c, m_mgRif);
     quantitaMG(c, m_mgRif);
 }
 
-void ImportaFile::quantitaMG(CampiRecord &c, ModuloMG &m)
+void ImportaFile::quantitaMG(const CampiRecord &c, ModuloMG &m)
 {
-    const Currency qtaMod = c.quantita();
-    const qint32 umiMod = c.unita();
-    const Currency qtaSmalt = c.quantita();
-    const qint32 umiSmalt = c.unita();
+    const Currency qtaMod = c.quantita("qtaMod");
+    const qint32 umiMod = c.unita("qtaMod");
+    const Currency qtaSmalt = c.quantita("qtaSmalt");
+    const qint32 umiSmalt = c.unita("qtaSmalt");
     if ((qtaMod + qtaSmalt).raw() > 0) {
         m.imposta("qtaMod", Value(qtaMod));
         m.imposta("umiMod", Value(umiMod));
@@ -636,49 +575,37 @@ void ImportaFile::quantitaMG(CampiRecord &c, ModuloMG &m)
 
 void ImportaFile::leggiDA(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("DA"));
-    QVector<QPair<const char *, Value>> col = testaScheda(c);
-    col.append({"intQta", Value(c.quantita())});
-    col.append({"intUmi", Value(c.unita())});
+    // the card number and the module counts are not stored
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
+    col.reserve(16);
+    CampiRecord(riga, "DA").colonne(col);
     m_stato.scheda = inserisci("SezInt", col);
 }
 
 void ImportaFile::leggiDB(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("DB"));
-    c.salta(2);
-    const qint32 tipoMod = c.testo() == QLatin1String("UO") ? valoreTipoMod(TipoModuloInt::UO)
-                                                            : valoreTipoMod(TipoModuloInt::UD);
-    c.salta();
+    CampiRecord c(riga, "DB");
+    const qint32 tipoMod = c.testo("tipoModulo") == QLatin1String("UO") ? valoreTipoMod(TipoModuloInt::UO)
+                                                                        : valoreTipoMod(TipoModuloInt::UD);
+    QVector<QPair<const char *, Value>> col{{"intID", Value(m_stato.scheda)}, {"tipoMod", Value(tipoMod)}};
+    col.reserve(16);
+    c.colonne(col);
+    col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
+    inserisci("ModInt", col);
     Controparte d;
-    d.codFisc = c.testoNull();
-    d.ragSoc = c.testoNull();
-    d.prvIstat = Value(c.numero());
-    d.comIstat = Value(c.numero());
-    d.via = c.testoNull();
-    d.civico = c.testoNull();
-    d.cap = Value::null();
-    const qint32 naz = nazione(c.testo());
-    const Currency qta = c.quantita();
-    const qint32 umi = c.unita();
-    inserisci("ModInt", {{"intID", Value(m_stato.scheda)},
-                         {"tipoMod", Value(tipoMod)},
-                         {"codFisc", d.codFisc},
-                         {"ragSoc", d.ragSoc},
-                         {"prvIstat", d.prvIstat},
-                         {"comIstat", d.comIstat},
-                         {"via", d.via},
-                         {"civico", d.civico},
-                         {"cap", d.cap},
-                         {"nazID", Value(naz)},
-                         {"qtaMod", Value(qta)},
-                         {"umiMod", Value(umi)}});
+    d.codFisc = c.testoNull("codFisc");
+    d.ragSoc = c.testoNull("ragSoc");
+    d.prvIstat = Value(c.numero("prvIstat"));
+    d.comIstat = Value(c.numero("comIstat"));
+    d.via = c.testoNull("via");
+    d.civico = c.testoNull("civico");
+    d.cap = Value::null(); // the record carries no postcode
     registraDitta(d, 1);
 }
 
 void ImportaFile::importaMateriali(const QByteArray &riga)
 {
-    const QByteArray sezione = riga.mid(41, 3);
+    const QByteArray sezione = CampiRecord(riga, "MA").testo("sezione").toLatin1();
     const auto g = m_materiali.constFind(sezione);
     if (g != m_materiali.constEnd())
         (*g)(riga);
@@ -687,8 +614,7 @@ void ImportaFile::importaMateriali(const QByteArray &riga)
 void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, const char *chiave, qint64 id,
                                  const std::array<int, 21> &mappa)
 {
-    CampiRecord c(riga, *recordLayout("MA"));
-    c.salta(2);
+    CampiRecord c(riga, "MA");
     // the text of the update depends on the table, its key and the map alone: built once
     QByteArray chiaveSql = QByteArray(tabella) + ',' + chiave;
     for (int colonna : mappa)
@@ -698,8 +624,6 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
     QString colonne;
     QList<Value> valori;
     for (int slot = 0; slot < 21; ++slot) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
         const int colonna = mappa[size_t(slot)];
         if (colonna == 0)
             continue;
@@ -708,7 +632,7 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
                 colonne += QLatin1String(", ");
             colonne += QStringLiteral("msQta%1 = ?, msUmi%1 = ?").arg(colonna, 2, 10, QLatin1Char('0'));
         }
-        valori << Value(q) << Value(u);
+        valori << Value(c.quantita("materiale", slot)) << Value(c.unita("materiale", slot));
     }
     valori << Value(id);
     if (costruisci)

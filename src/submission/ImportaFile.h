@@ -110,8 +110,6 @@ private:
     qint64 leggiAA(const QByteArray &riga, RigheFile &file, bool &fine);
     bool duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc, const QString &via,
                    const Value &civico);
-    // The head of a waste or intermediation card: declaration, waste code, physical states.
-    QVector<QPair<const char *, Value>> testaScheda(CampiRecord &c) const;
     void leggiBA(const QByteArray &riga);
     void leggiBB(const QByteArray &riga);
     void leggiBC(const QByteArray &riga);
@@ -120,7 +118,7 @@ private:
     void leggiDA(const QByteArray &riga);
     void leggiDB(const QByteArray &riga);
     void importaMateriali(const QByteArray &riga);
-    void trovaModuloMG(CampiRecord &c);
+    void trovaModuloMG(const CampiRecord &c);
     bool avanza();
     void registraImballaggi();
     // Where the modules of the electrical-equipment and vehicle cards go, and their record types
@@ -132,7 +130,6 @@ private:
         const char *scheda;
         const char *operazioni;
         const char *tipi[4];
-        int testa;            // fields before the waste code: section text or card kind
         bool flagControparte; // the counterpart block of the DR record has its flag cell
     };
     static const TabelleSezione TabelleImb, TabelleRaee, TabelleVfu;
@@ -147,7 +144,7 @@ private:
     void leggiModuloDR(const QByteArray &riga, const TabelleSezione &t);
     void leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezione &t);
     void leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t);
-    void trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t);
+    void trovaModuloMGSezione(const CampiRecord &c, const TabelleSezione &t);
     // An operation row of an MG or DR module: `chiave` is the column of `tabella` that holds the module.
     void aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
                             const QString &codice, Currency qta, qint32 umi);
@@ -185,19 +182,19 @@ private:
     void scriviModuloMG(ModuloMG &m);
     // The disposal cells (the D list, at `posizione`) and the recovery cells (R1 to R13, at 1) of an MG
     // record, a quantity and a unit each: an operation of the module for each quantity above zero.
-    void operazioniD(CampiRecord &c, ModuloMG &m, qint32 posizione);
-    void operazioniR(CampiRecord &c, ModuloMG &m);
+    void operazioniD(const CampiRecord &c, ModuloMG &m, qint32 posizione);
+    void operazioniR(const CampiRecord &c, ModuloMG &m);
     // The quantity managed and the quantity sent to disposal that close an MG recovery record, set on
     // the module when either is above zero.
-    void quantitaMG(CampiRecord &c, ModuloMG &m);
+    void quantitaMG(const CampiRecord &c, ModuloMG &m);
     void leggiIA(const QByteArray &riga);
     void leggiIB(const QByteArray &riga);
     void leggiIC(const QByteArray &riga);
     // The counterpart block of a module record; `conFlag` reads the flag after the tax code.
-    QVector<QPair<const char *, Value>> leggiControparte(CampiRecord &c, Controparte &d, bool conFlag);
+    QVector<QPair<const char *, Value>> leggiControparte(const CampiRecord &c, Controparte &d, bool conFlag);
     // The address, quantity, country and registration fields that follow a counterpart's names: read
     // into the counterpart and appended to the module's columns.
-    void leggiSede(CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col);
+    void leggiSede(const CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col);
 
     // The record and field whose value the database refused, for the message of the error: the
     // column of the insert that failed is looked up among the fields of the records in hand.

@@ -30,20 +30,14 @@ void ImportaFile::registraImballaggi()
 
 void ImportaFile::leggiIA(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("IA"));
+    CampiRecord c(riga, "IA");
     QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.append({"qtaTerzi", Value(c.quantita())});
-    col.append({"umiTerzi", Value(c.unita())});
-    c.salta(5);
-    for (const auto &[q, u] :
-         {std::pair{"qtaGiac", "umiGiac"}, std::pair{"qtaAll", "umiAll"}, std::pair{"qtaAcc", "umiAcc"}}) {
-        col.append({q, Value(c.quantita())});
-        col.append({u, Value(c.unita())});
-    }
+    col.reserve(12);
+    c.colonne(col);
     nuovaScheda(inserisci("SezImb", col));
     // the produced 150104 row is the sum of its aluminium and steel parts
-    const Currency all = col[5].second.toCurrency(), acc = col[7].second.toCurrency();
-    const qint32 umiAll = col[6].second.toLong(), umiAcc = col[8].second.toLong();
+    const Currency all = c.quantita("qtaAll"), acc = c.quantita("qtaAcc");
+    const qint32 umiAll = c.unita("qtaAll"), umiAcc = c.unita("qtaAcc");
     if (all.raw() > 0 || acc.raw() > 0) {
         Currency qta;
         qint32 umi = 1;
@@ -66,11 +60,11 @@ void ImportaFile::leggiIA(const QByteArray &riga)
 
 void ImportaFile::leggiIB(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("IB"));
-    const QString codice = c.testo();
-    const QString tipo = c.testo();
-    const Currency qta = c.quantita();
-    const qint32 umi = c.unita();
+    CampiRecord c(riga, "IB");
+    const QString codice = c.testo("rifCod");
+    const QString tipo = c.testo("Posizione");
+    const Currency qta = c.quantita("qta");
+    const qint32 umi = c.unita("qta");
     m_stato.moduloRifiuto.clear();
     // zero lines open module groups; the produced 150104 row comes from the card line
     if (qta.raw() <= 0 || (codice == QLatin1String("150104") && tipo == QLatin1String("PP")))
@@ -83,52 +77,51 @@ void ImportaFile::leggiIB(const QByteArray &riga)
                          {"Umi", Value(umi)}});
 }
 
-QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(CampiRecord &c, Controparte &d,
+QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(const CampiRecord &c, Controparte &d,
                                                                   bool conFlag)
 {
     QVector<QPair<const char *, Value>> col;
     col.reserve(24);
-    d.codFisc = c.testoNull();
+    d.codFisc = c.testoNull("codFisc");
     if (conFlag)
-        col.append({"mbFlag", Value(c.flag() ? 1 : 0)});
-    d.ragSoc = c.testoNull();
+        col.append({"mbFlag", Value(c.flag("mbFlag") ? 1 : 0)});
+    d.ragSoc = c.testoNull("ragSoc");
     col.append({"codFisc", d.codFisc});
     col.append({"ragSoc", d.ragSoc});
     leggiSede(c, d, col);
     return col;
 }
 
-void ImportaFile::leggiSede(CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col)
+void ImportaFile::leggiSede(const CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col)
 {
-    d.prvIstat = Value(c.numero());
-    d.comIstat = Value(c.numero());
-    d.via = c.testoNull();
-    d.civico = c.testoNull();
-    d.cap = c.testoNull();
+    d.prvIstat = Value(c.numero("prvIstat"));
+    d.comIstat = Value(c.numero("comIstat"));
+    d.via = c.testoNull("via");
+    d.civico = c.testoNull("civico");
+    d.cap = c.testoNull("cap");
     col.append({"prvIstat", d.prvIstat});
     col.append({"comIstat", d.comIstat});
     col.append({"via", d.via});
     col.append({"civico", d.civico});
     col.append({"cap", d.cap});
-    col.append({"qtaMod", Value(c.quantita())});
-    col.append({"umiMod", Value(c.unita())});
-    col.append({"nazID", Value(nazione(c.testo()))});
-    col.append({"regCE", c.testoNull()});
+    col.append({"qtaMod", Value(c.quantita("qtaMod"))});
+    col.append({"umiMod", Value(c.unita("qtaMod"))});
+    col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
+    col.append({"regCE", c.testoNull("regCE")});
 }
 
 void ImportaFile::leggiIC(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("IC"));
-    const QString codice = c.testo();
-    const qint32 tipoMod =
-        c.testo() == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT) : valoreTipoMod(TipoModulo::TE);
-    c.salta();
+    CampiRecord c(riga, "IC");
+    const QString codice = c.testo("rifCod");
+    const qint32 tipoMod = c.testo("tipoModulo") == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT)
+                                                                        : valoreTipoMod(TipoModulo::TE);
     Controparte d;
     QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);
     col.append({"siID", Value(m_stato.scheda)});
     col.append({"rifCod", Value(codice)});
     col.append({"tipoMod", Value(tipoMod)});
-    col.append({"mbFlag", Value(c.numero())});
+    col.append({"mbFlag", Value(c.numero("mbFlag"))});
     inserisci("ModImb", col);
     registraDitta(d, tipoMod);
 }

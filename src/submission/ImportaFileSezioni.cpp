@@ -12,11 +12,11 @@
 namespace submission {
 
 const ImportaFile::TabelleSezione ImportaFile::TabelleImb = {
-    "ModImb", "mbID", "siID", "RecModImb", {"IC", "ID", "IE", "IF"}, 0, true};
+    "ModImb", "mbID", "siID", "RecModImb", {"IC", "ID", "IE", "IF"}, true};
 const ImportaFile::TabelleSezione ImportaFile::TabelleRaee = {
-    "ModRaee", "msrID", "srID", "RecModRaee", {"RC", "RD", "RE", "RF"}, 2, false};
+    "ModRaee", "msrID", "srID", "RecModRaee", {"RC", "RD", "RE", "RF"}, false};
 const ImportaFile::TabelleSezione ImportaFile::TabelleVfu = {
-    "ModVfu", "mvID", "vfuID", "RecModVfu", {"VE", "VF", "VG", "VH"}, 1, false};
+    "ModVfu", "mvID", "vfuID", "RecModVfu", {"VE", "VF", "VG", "VH"}, false};
 
 void ImportaFile::registraSezioni()
 {
@@ -63,35 +63,22 @@ void ImportaFile::nuovaScheda(qint64 id)
 
 void ImportaFile::leggiRA(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("RA"));
-    m_stato.tipoScheda = c.testo() == QLatin1String("TRA") ? 1 : 2;
+    CampiRecord c(riga, "RA");
+    m_stato.tipoScheda = c.testo("sezione") == QLatin1String("TRA") ? 1 : 2;
     QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
                                             {"srTipo", Value(m_stato.tipoScheda)}};
-    col.append({"srRAEE", Value(c.numero())});
-    col.append({"srStima", Value(c.flag())});
-    c.salta();
-    col.append({"srQta", Value(c.quantita())});
-    col.append({"srUmi", Value(c.unita())});
-    c.salta(2);
-    col.append({"srUL", Value(c.flag())});
-    c.salta();
-    for (const auto &[q, u] : {std::pair{"qtaGiac", "umiGiac"}, std::pair{"qtaSmalt", "umiSmalt"},
-                               std::pair{"qtaRecMat", "umiRecMat"}, std::pair{"qtaRecEner", "umiRecEner"},
-                               std::pair{"qtaAppInt", "umiAppInt"}}) {
-        col.append({q, Value(c.quantita())});
-        col.append({u, Value(c.unita())});
-    }
+    col.reserve(24);
+    c.colonne(col);
     nuovaScheda(inserisci("SezRaee", col));
 }
 
 void ImportaFile::leggiRB(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("RB"));
-    c.salta(2);
-    const QString codice = c.testo();
-    const QString tipo = c.testo();
-    const Currency qta = c.quantita();
-    const qint32 umi = c.unita();
+    CampiRecord c(riga, "RB");
+    const QString codice = c.testo("rifCod");
+    const QString tipo = c.testo("Posizione");
+    const Currency qta = c.quantita("qta");
+    const qint32 umi = c.unita("qta");
     m_stato.moduloRifiuto.clear();
     // the card shows its layout codes anyway; a zero line of another code keeps it for its modules
     if (qta.raw() == 0 && codiceFissoScheda(codice))
@@ -108,46 +95,37 @@ void ImportaFile::leggiRB(const QByteArray &riga)
 
 void ImportaFile::leggiVC(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("VC"));
-    const QString tipo = c.testo();
+    CampiRecord c(riga, "VC");
+    const QString tipo = c.testo("tipoScheda");
     m_stato.tipoScheda = tipo == QLatin1String("AUT") ? 1 : tipo == QLatin1String("ROT") ? 2 : 3;
     QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
                                             {"vfuTipo", Value(m_stato.tipoScheda)}};
-    auto coppia = [&](const char *q, const char *u) {
-        col.append({q, Value(c.quantita())});
-        col.append({u, Value(c.unita())});
-    };
-    auto salta = [&](int coppie) { c.salta(2 * coppie); };
-    coppia("qtaTerzi", "umiTerzi");
-    c.salta(5);
-    if (m_stato.tipoScheda == 3) {
-        coppia("qtaProprio", "umiProprio");
-        coppia("qtaPost80", "umiPost80");
-        salta(1);
-    } else {
-        salta(2);
-        coppia("qtaProprio", "umiProprio");
-    }
-    coppia("qtaSmalt", "umiSmalt");
-    coppia("qtaRecMat", "umiRecMat");
-    coppia("qtaRecEner", "umiRecEner");
-    coppia("qtaGiac", "umiGiac");
+    col.reserve(32);
+    // the quantities before and after 1980 and those of article 104 are a demolisher's (AUT) alone;
+    // a shredder (FRA) carries its own quantity and the one after 1980 in fields of its own
     if (m_stato.tipoScheda == 1) {
-        coppia("qtaPre80", "umiPre80");
-        coppia("qtaPost80", "umiPost80");
-        coppia("qta104", "umi104");
+        c.colonne(col);
+    } else {
+        c.colonne(col, {"qtaProprio", "qtaPre80", "qtaPost80", "qta104"});
+        const NomeCampo proprio =
+            m_stato.tipoScheda == 3 ? NomeCampo("qtaProprioFRA") : NomeCampo("qtaProprio");
+        col.append({"qtaProprio", Value(c.quantita(proprio))});
+        col.append({"umiProprio", Value(c.unita(proprio))});
+        if (m_stato.tipoScheda == 3) {
+            col.append({"qtaPost80", Value(c.quantita("qtaPost80FRA"))});
+            col.append({"umiPost80", Value(c.unita("qtaPost80FRA"))});
+        }
     }
     nuovaScheda(inserisci("SezVfu", col));
 }
 
 void ImportaFile::leggiVD(const QByteArray &riga)
 {
-    CampiRecord c(riga, *recordLayout("VD"));
-    c.salta();
-    const qint32 posizione = c.testo() == QLatin1String("RT") ? 1 : 2;
-    const QString codice = c.testo();
-    const Currency qta = c.quantita();
-    const qint32 umi = c.unita();
+    CampiRecord c(riga, "VD");
+    const qint32 posizione = c.testo("Posizione") == QLatin1String("RT") ? 1 : 2;
+    const QString codice = c.testo("rifCod");
+    const Currency qta = c.quantita("qta");
+    const qint32 umi = c.unita("qta");
     m_stato.moduloRifiuto.clear();
     if (qta.raw() <= 0)
         return;
@@ -160,17 +138,13 @@ void ImportaFile::leggiVD(const QByteArray &riga)
 
 void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezione &t)
 {
-    CampiRecord c(riga, *recordLayout(t.tipi[0]));
-    c.salta(t.testa);
-    const QString codice = c.testo();
-    const qint32 tipoMod =
-        c.testo() == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT) : valoreTipoMod(TipoModulo::TE);
-    c.salta();
-    bool privati = t.testa == 1 && c.flag();
+    CampiRecord c(riga, t.tipi[0]);
+    const QString codice = c.testo("rifCod");
+    const qint32 tipoMod = c.testo("tipoModulo") == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT)
+                                                                        : valoreTipoMod(TipoModulo::TE);
+    const bool privati = c.flag("Privati");
     Controparte d;
     QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);
-    if (t.testa != 1)
-        privati = c.flag();
     col.append({t.scheda, Value(m_stato.scheda)});
     col.append({"rifCod", Value(codice)});
     col.append({"tipoMod", Value(tipoMod)});
@@ -183,10 +157,9 @@ void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezio
 
 void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
 {
-    CampiRecord c(riga, *recordLayout(t.tipi[1]));
-    c.salta(t.testa);
-    const QString codice = c.testo();
-    const qint32 numero = c.numero();
+    CampiRecord c(riga, t.tipi[1]);
+    const QString codice = c.testo("rifCod");
+    const qint32 numero = c.numero("modulo");
     Controparte d;
     QVector<QPair<const char *, Value>> col = leggiControparte(c, d, t.flagControparte);
     const bool seguito = m_stato.tipoPrecedente == t.tipi[1] && !m_stato.moduloRifiuto.isNull() &&
@@ -201,21 +174,22 @@ void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
         registraDitta(d, 2);
     }
     m_mgSez.corrente = false;
+    // 15 cells, the first 13 with the kind (R or D) of their operation, the last two D14 and D15
     for (int n = 1; n <= 15; ++n) {
-        const Currency q = c.quantita();
-        const qint32 u = c.unita();
-        const bool recupero = n <= 13 && c.testo() == QLatin1String("R");
-        if (q.raw() > 0)
-            aggiungiOperazione(t.operazioni, t.chiave, m_moduloSezDR, recupero ? 1 : 2,
-                               QStringLiteral("%1%2").arg(QLatin1Char(recupero ? 'R' : 'D')).arg(n), q, u);
+        const Currency q = c.quantita("operazione", n - 1);
+        if (q.raw() <= 0)
+            continue;
+        const bool recupero = n <= 13 && c.testo("tipoOperazione", n - 1) == QLatin1String("R");
+        aggiungiOperazione(t.operazioni, t.chiave, m_moduloSezDR, recupero ? 1 : 2,
+                           QStringLiteral("%1%2").arg(QLatin1Char(recupero ? 'R' : 'D')).arg(n), q,
+                           c.unita("operazione", n - 1));
     }
 }
 
-void ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t)
+void ImportaFile::trovaModuloMGSezione(const CampiRecord &c, const TabelleSezione &t)
 {
-    c.salta(t.testa);
-    const QString codice = c.testo();
-    const qint32 numero = c.numero();
+    const QString codice = c.testo("rifCod");
+    const qint32 numero = c.numero("moduloMG");
     // the module number tells apart two MG modules of one code on the card: they deliberately stay
     // two modules, as they were entered
     if (!m_mgSez.corrente || std::strcmp(m_mgSez.tabella, t.moduli) != 0 || codice != m_codiceSezMG ||
@@ -234,11 +208,11 @@ void ImportaFile::trovaModuloMGSezione(CampiRecord &c, const TabelleSezione &t)
 
 void ImportaFile::leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezione &t)
 {
-    CampiRecord c(riga, *recordLayout(t.tipi[2]));
+    CampiRecord c(riga, t.tipi[2]);
     trovaModuloMGSezione(c, t);
-    const bool art191 = c.flag();
-    const qint32 classe = c.numero();
-    const Currency discarica = c.quantita();
+    const bool art191 = c.flag("art191");
+    const qint32 classe = c.numero("classeDiscarica");
+    const Currency discarica = c.quantita("qtaDiscarica");
     m_mgSez.imposta(art191 ? "qta191" : "qtaDep", Value(discarica));
     m_mgSez.imposta(art191 ? "umi191" : "umiDep", Value(2));
     m_mgSez.imposta(art191 ? "disc191" : "discDep", Value(classe >= 6 && classe <= 8 ? classe : 0));
@@ -247,7 +221,7 @@ void ImportaFile::leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezion
 
 void ImportaFile::leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t)
 {
-    CampiRecord c(riga, *recordLayout(t.tipi[3]));
+    CampiRecord c(riga, t.tipi[3]);
     trovaModuloMGSezione(c, t);
     operazioniR(c, m_mgSez);
     quantitaMG(c, m_mgSez);

@@ -4,8 +4,12 @@
 #include "Cp1252.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 #include <cmath>
 #include <stdexcept>
 
@@ -85,9 +89,70 @@ QByteArray RigheFile::tipo(const QByteArray &riga)
     return riga.size() < 4 ? QByteArray() : riga.left(2);
 }
 
-CampiRecord::CampiRecord(const QByteArray &riga, const RecordLayout &layout)
-    : m_riga(riga), m_layout(layout), m_campo(KeyPrefixFields)
-{}
+CampiLayout::CampiLayout(const RecordLayout &layout) : m_layout(layout)
+{
+    // the names after the key prefix, each with its fields in file order
+    QVector<QPair<const char *, QVector<int>>> nomi;
+    for (int i = KeyPrefixFields; i < layout.fields.size(); ++i) {
+        const FieldSpec &f = layout.fields[i];
+        if (!f.colonna.isEmpty())
+            m_dirette.append(i);
+        if (f.kind == FieldKind::Unit)
+            continue;
+        auto it = std::find_if(nomi.begin(), nomi.end(),
+                               [&f](const auto &n) { return qstrcmp(n.first, f.name) == 0; });
+        if (it == nomi.end())
+            nomi.append({f.name, {i}});
+        else
+            it->second.append(i);
+    }
+    qsizetype dimensione = 16;
+    while (dimensione < 2 * nomi.size())
+        dimensione *= 2;
+    m_voci.resize(dimensione);
+    for (const auto &[nome, posti] : nomi) {
+        const quint32 h = NomeCampo::hashTesto(nome);
+        qsizetype s = h & (dimensione - 1);
+        while (m_voci[s].nome)
+            s = (s + 1) & (dimensione - 1);
+        m_voci[s] = {nome, h, int(m_posti.size()), int(posti.size())};
+        m_posti += posti;
+    }
+}
+
+const CampiLayout &CampiLayout::di(QByteArrayView tipo)
+{
+    // one resolved layout per record type, indexed as the layouts are (two capital letters)
+    static const std::vector<CampiLayout> tutti(recordLayouts().cbegin(), recordLayouts().cend());
+    static const std::array<const CampiLayout *, 26 * 26> perTipo = [] {
+        std::array<const CampiLayout *, 26 * 26> t{};
+        for (const CampiLayout &c : tutti)
+            t[size_t((c.layout().type[0] - 'A') * 26 + (c.layout().type[1] - 'A'))] = &c;
+        return t;
+    }();
+    const RecordLayout *l = recordLayout(tipo);
+    if (!l)
+        throw std::logic_error("record type " + tipo.toByteArray().toStdString() + " has no layout");
+    return *perTipo[size_t((l->type[0] - 'A') * 26 + (l->type[1] - 'A'))];
+}
+
+void CampiLayout::ignoto(const char *nome, int volta) const
+{
+    throw std::logic_error("record " + m_layout.type.toStdString() + " has no field " + nome +
+                           (volta > 0 ? " (occurrence " + std::to_string(volta) + ")" : std::string()));
+}
+
+const CampiLayout::Voce &CampiLayout::voce(NomeCampo nome) const
+{
+    const qsizetype maschera = m_voci.size() - 1;
+    for (qsizetype s = nome.hash() & maschera;; s = (s + 1) & maschera) {
+        const Voce &v = m_voci[s];
+        if (!v.nome)
+            ignoto(nome.testo(), 0);
+        if (v.hash == nome.hash() && qstrcmp(v.nome, nome.testo()) == 0)
+            return v;
+    }
+}
 
 QByteArrayView CampiRecord::grezzo(const FieldSpec &f) const
 {
@@ -96,15 +161,14 @@ QByteArrayView CampiRecord::grezzo(const FieldSpec &f) const
     return QByteArrayView(m_riga).sliced(inizio, qMin<qsizetype>(f.width, m_riga.size() - inizio));
 }
 
-const FieldSpec &CampiRecord::prossimo(std::initializer_list<FieldKind> kinds)
+const FieldSpec &CampiRecord::campo(NomeCampo nome, int volta, std::initializer_list<FieldKind> kinds) const
 {
-    if (m_campo >= m_layout.fields.size())
-        throw std::logic_error("record read past its last field");
-    const FieldSpec &f = m_layout.fields[m_campo++];
+    const FieldSpec &f = m_campi.layout().fields[indice(nome, volta)];
     for (const FieldKind k : kinds)
         if (f.kind == k)
             return f;
-    throw std::logic_error("record field read as another kind");
+    throw std::logic_error("record " + m_campi.layout().type.toStdString() + " field " + nome.testo() +
+                           " read as another kind");
 }
 
 // A text field as stored: control characters (a NUL, a tab, ...) are dropped as the line breaks
@@ -128,23 +192,17 @@ QString testoCampo(QByteArrayView raw)
 
 QString CampiRecord::codiceFiscale() const
 {
-    return testoCampo(grezzo(m_layout.fields[2]));
+    return testoCampo(grezzo(m_campi.layout().fields[2]));
 }
 
-CampiRecord &CampiRecord::salta(int n)
+QString CampiRecord::testo(NomeCampo nome, int volta) const
 {
-    m_campo += n;
-    return *this;
+    return testoCampo(grezzo(campo(nome, volta, {FieldKind::Text, FieldKind::Fixed})));
 }
 
-QString CampiRecord::testo()
+Value CampiRecord::testoNull(NomeCampo nome, int volta) const
 {
-    return testoCampo(grezzo(prossimo({FieldKind::Text, FieldKind::Fixed})));
-}
-
-Value CampiRecord::testoNull()
-{
-    QString t = testo();
+    QString t = testo(nome, volta);
     return t.isEmpty() ? Value::null() : Value(std::move(t));
 }
 
@@ -201,24 +259,38 @@ std::optional<Currency> numeroCampo(QByteArrayView raw)
 
 } // namespace
 
-qint32 CampiRecord::numero()
+namespace {
+
+qint32 interoCampo(QByteArrayView raw)
 {
-    const std::optional<Currency> n = numeroCampo(grezzo(prossimo({FieldKind::Number, FieldKind::Flag})));
+    const std::optional<Currency> n = numeroCampo(raw);
     if (!n)
         return 0;
     const qint64 intero = conv::roundHalfEven(n->toDouble());
     return intero > INT32_MAX || intero < INT32_MIN ? 0 : qint32(intero);
 }
 
-Currency CampiRecord::valuta()
+bool flagCampo(QByteArrayView c)
 {
-    return numeroCampo(grezzo(prossimo({FieldKind::Number}))).value_or(Currency());
+    return c.size() == 1 && c[0] >= '1' && c[0] <= '9';
 }
 
-bool CampiRecord::flag()
+Value dataCampo(QByteArrayView raw)
 {
-    const QByteArrayView c = grezzo(prossimo({FieldKind::Flag}));
-    return c.size() == 1 && c[0] >= '1' && c[0] <= '9';
+    const std::optional<QDate> d = giornoCampoData(raw);
+    return d && d->isValid() ? Value(*d) : Value::null();
+}
+
+} // namespace
+
+qint32 CampiRecord::numero(NomeCampo nome, int volta) const
+{
+    return interoCampo(grezzo(campo(nome, volta, {FieldKind::Number, FieldKind::Flag})));
+}
+
+bool CampiRecord::flag(NomeCampo nome, int volta) const
+{
+    return flagCampo(grezzo(campo(nome, volta, {FieldKind::Flag})));
 }
 
 std::optional<QDate> giornoCampoData(QByteArrayView raw)
@@ -237,20 +309,80 @@ std::optional<QDate> giornoCampoData(QByteArrayView raw)
     return QDate(numero(0, 4), numero(4, 2), numero(6, 2));
 }
 
-Value CampiRecord::data()
+Value CampiRecord::data(NomeCampo nome, int volta) const
 {
-    const std::optional<QDate> d = giornoCampoData(grezzo(prossimo({FieldKind::Date})));
-    return d && d->isValid() ? Value(*d) : Value::null();
+    return dataCampo(grezzo(campo(nome, volta, {FieldKind::Date})));
 }
 
-Currency CampiRecord::quantita()
+Currency CampiRecord::quantita(NomeCampo nome, int volta) const
 {
-    return numeroCampo(grezzo(prossimo({FieldKind::Quantity}))).value_or(Currency());
+    return numeroCampo(grezzo(campo(nome, volta, {FieldKind::Quantity}))).value_or(Currency());
 }
 
-qint32 CampiRecord::unita()
+namespace {
+
+qint32 unitaCampo(QByteArrayView raw)
 {
-    return grezzo(prossimo({FieldKind::Unit})) == "2" ? 2 : 1;
+    return raw == "2" ? 2 : 1;
+}
+
+} // namespace
+
+qint32 CampiRecord::unita(NomeCampo nome, int volta) const
+{
+    // the cell after the quantity of that name
+    const int q = indice(nome, volta);
+    const QVector<FieldSpec> &fields = m_campi.layout().fields;
+    if (fields[q].kind != FieldKind::Quantity || q + 1 >= fields.size() ||
+        fields[q + 1].kind != FieldKind::Unit)
+        throw std::logic_error("record " + m_campi.layout().type.toStdString() + " field " + nome.testo() +
+                               " has no unit cell");
+    return unitaCampo(grezzo(fields[q + 1]));
+}
+
+void CampiRecord::colonne(QVector<QPair<const char *, Value>> &col,
+                          std::initializer_list<NomeCampo> salvo) const
+{
+    const QVector<FieldSpec> &fields = m_campi.layout().fields;
+    // the fields left out, found by their names (a quantity takes its unit cell with it)
+    QVarLengthArray<bool, 128> escluso(fields.size(), false);
+    for (const NomeCampo &n : salvo) {
+        const int i = m_campi.indice(n);
+        escluso[i] = true;
+        if (i + 1 < fields.size() && fields[i + 1].kind == FieldKind::Unit)
+            escluso[i + 1] = true;
+    }
+    for (const int i : m_campi.dirette()) {
+        if (escluso[i])
+            continue;
+        const FieldSpec &f = fields[i];
+        const QByteArrayView raw = grezzo(f);
+        Value v;
+        switch (f.kind) {
+        case FieldKind::Fixed:
+        case FieldKind::Text: {
+            QString t = testoCampo(raw);
+            v = t.isEmpty() ? Value::null() : Value(std::move(t));
+            break;
+        }
+        case FieldKind::Number:
+            v = Value(interoCampo(raw));
+            break;
+        case FieldKind::Flag:
+            v = Value(flagCampo(raw));
+            break;
+        case FieldKind::Date:
+            v = dataCampo(raw);
+            break;
+        case FieldKind::Quantity:
+            v = Value(numeroCampo(raw).value_or(Currency()));
+            break;
+        case FieldKind::Unit:
+            v = Value(unitaCampo(raw));
+            break;
+        }
+        col.append({f.colonna.constData(), std::move(v)});
+    }
 }
 
 } // namespace submission

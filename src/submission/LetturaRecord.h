@@ -7,9 +7,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 
@@ -53,48 +58,150 @@ QString testoCampo(QByteArrayView raw);
 // the day it names, an invalid date when that day does not exist (20150230, month 13).
 std::optional<QDate> giornoCampoData(QByteArrayView raw);
 
-// Reads the fields of one record in the order of its layout, each at its start and width: the
-// same table the writer writes by. Every read checks that the field has the kind asked for, so a
-// handler that asks for a field of another kind is caught at once; which field a value belongs to
-// still follows the order of the handler's reads. A line shorter than its layout reads as blanks.
+// The name of a field as a reader asks for it: its text and a hash of the text. A name written as
+// a literal (`c.testo("ragSoc")`) gets its hash when the program is compiled: the hash is unrolled
+// over the literal's characters, which an optimised build folds to a constant.
+class NomeCampo
+{
+public:
+    template <std::size_t N>
+    constexpr NomeCampo(const char (&testo)[N])
+        : m_testo(testo), m_hash(hashLetterale(testo, std::make_index_sequence<N - 1>()))
+    {}
+    // A name known only at run time (from a layout, in a test).
+    static NomeCampo daTesto(const char *testo) { return NomeCampo(testo, hashTesto(testo)); }
+
+    constexpr const char *testo() const { return m_testo; }
+    constexpr quint32 hash() const { return m_hash; }
+
+    // FNV-1a over the characters of a text ended by NUL.
+    static constexpr quint32 hashTesto(const char *s)
+    {
+        quint32 h = Base;
+        for (; *s; ++s)
+            h = (h ^ quint8(*s)) * Primo;
+        return h;
+    }
+
+private:
+    static constexpr quint32 Base = 2166136261u, Primo = 16777619u;
+
+    constexpr NomeCampo(const char *testo, quint32 hash) : m_testo(testo), m_hash(hash) {}
+    // The same hash over the characters of a literal, without a loop.
+    template <std::size_t N, std::size_t... I>
+    static constexpr quint32 hashLetterale(const char (&s)[N], std::index_sequence<I...>)
+    {
+        quint32 h = Base;
+        ((h = (h ^ quint8(s[I])) * Primo), ...);
+        return h;
+    }
+
+    const char *m_testo;
+    quint32 m_hash;
+};
+
+// A record layout with its field names resolved, once, to the fields' places: a small hash table
+// of the names after the key prefix, each with the places of its fields in file order (the unit
+// cell of a quantity is found as the field after it). A name the layout does not have is a
+// programming error: asking for it throws at once.
+class CampiLayout
+{
+public:
+    explicit CampiLayout(const RecordLayout &layout);
+
+    // The resolved layout of a record type of the file, built at its first use; throws for a type
+    // the file does not have.
+    static const CampiLayout &di(QByteArrayView tipo);
+
+    const RecordLayout &layout() const { return m_layout; }
+    // The place of the `volta`-th field (0 the first) named `nome`, unit cells left out.
+    int indice(NomeCampo nome, int volta = 0) const { return posto(voce(nome), nome, volta); }
+    // The places of the fields that go straight into a column of the record's table, in file order.
+    const QVector<int> &dirette() const { return m_dirette; }
+
+private:
+    friend class CampiRecord;
+    struct Voce
+    {
+        const char *nome = nullptr;
+        quint32 hash = 0;
+        int primo = 0; // into m_posti
+        int quanti = 0;
+    };
+    [[noreturn]] void ignoto(const char *nome, int volta) const;
+    // The entry of a name, and the place of one of its fields.
+    const Voce &voce(NomeCampo nome) const;
+    int posto(const Voce &v, NomeCampo nome, int volta) const
+    {
+        if (volta < 0 || volta >= v.quanti)
+            ignoto(nome.testo(), volta);
+        return m_posti[v.primo + volta];
+    }
+
+    const RecordLayout &m_layout;
+    QVector<Voce> m_voci; // open addressing, a power of two
+    QVector<int> m_posti; // the fields of each name in file order
+    QVector<int> m_dirette;
+};
+
+// Reads the fields of one record by their names, each at the start and width the layout gives it:
+// the same table the writer writes by. Every read checks that the field has the kind asked for, so
+// a handler that asks for a field of another kind is caught at once, as is a name the record does
+// not have. A name that repeats in a record (the cells of a block of operations or materials) is
+// read with the number of its occurrence, 0 the first. A line shorter than its layout reads as
+// blanks.
 class CampiRecord
 {
 public:
-    // Starts at the first field after the key prefix.
-    CampiRecord(const QByteArray &riga, const RecordLayout &layout);
+    CampiRecord(const QByteArray &riga, const CampiLayout &campi) : m_riga(riga), m_campi(campi) {}
+    // The record of the given type.
+    CampiRecord(const QByteArray &riga, QByteArrayView tipo) : CampiRecord(riga, CampiLayout::di(tipo)) {}
 
     // The key prefix's tax code, its control characters dropped.
     QString codiceFiscale() const;
-    // Passes over the next `n` fields.
-    CampiRecord &salta(int n = 1);
 
     // Text trimmed at both ends, its control characters dropped.
-    QString testo();
+    QString testo(NomeCampo nome, int volta = 0) const;
     // Text trimmed, or Null when blank.
-    Value testoNull();
+    Value testoNull(NomeCampo nome, int volta = 0) const;
     // An integer, rounded half to even when the field holds decimals; 0 when the field is not
     // numeric or the number is beyond 32 bits.
-    qint32 numero();
-    // A number field read as a currency value; 0 when not numeric.
-    Currency valuta();
+    qint32 numero(NomeCampo nome, int volta = 0) const;
     // True for any digit other than "0"; anything else is False.
-    bool flag();
+    bool flag(NomeCampo nome, int volta = 0) const;
     // A date "yyyymmdd", or Null when blank or not a date. A day that does not exist never reaches
     // here: the verification refuses its file.
-    Value data();
+    Value data(NomeCampo nome, int volta = 0) const;
     // A quantity "0000000,000" (a minus sign and more decimals are read too, rounded to four);
     // 0 when not numeric.
-    Currency quantita();
-    // The unit cell after a quantity: 2 (t) for "2", else 1 (Kg).
-    qint32 unita();
+    Currency quantita(NomeCampo nome, int volta = 0) const;
+    // The unit cell of the quantity `nome`: 2 (t) for "2", else 1 (Kg).
+    qint32 unita(NomeCampo nome, int volta = 0) const;
+
+    // Appends the fields that go straight into a column of the record's table (`FieldSpec::colonna`),
+    // in file order, each read by its kind (a text blank as Null, a number as an integer, a flag as
+    // a boolean), but for the fields named in `salvo`, which the handler reads in its own way.
+    // A quantity's unit cell goes with its quantity: naming the quantity leaves out both.
+    void colonne(QVector<QPair<const char *, Value>> &col, std::initializer_list<NomeCampo> salvo = {}) const;
 
 private:
-    const FieldSpec &prossimo(std::initializer_list<FieldKind> kinds);
+    // The place of a field: the reads of a loop over the cells of one name ask by the same literal,
+    // whose entry is then looked up once.
+    int indice(NomeCampo nome, int volta) const
+    {
+        if (nome.testo() != m_ultimoNome) {
+            m_ultimaVoce = &m_campi.voce(nome);
+            m_ultimoNome = nome.testo();
+        }
+        return m_campi.posto(*m_ultimaVoce, nome, volta);
+    }
+    const FieldSpec &campo(NomeCampo nome, int volta, std::initializer_list<FieldKind> kinds) const;
     QByteArrayView grezzo(const FieldSpec &f) const;
 
     const QByteArray &m_riga;
-    const RecordLayout &m_layout;
-    int m_campo;
+    const CampiLayout &m_campi;
+    mutable const char *m_ultimoNome = nullptr;
+    mutable const CampiLayout::Voce *m_ultimaVoce = nullptr;
 };
 
 } // namespace submission

@@ -5,6 +5,8 @@
 #include "SubmissionRecord.h"
 #include "TestPaths.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -348,8 +350,8 @@ template <typename Leggi> auto leggiCampo(FieldKind kind, const QByteArray &raw,
     for (int k = 0; k < KeyPrefixFields; ++k)
         layout.fields.append({"chiave", 1, 0, FieldKind::Fixed, Padding::None, ""});
     layout.fields.append({"campo", 1, int(raw.size()), kind, Padding::None, nullptr});
-    CampiRecord c(raw, layout);
-    return leggi(c);
+    const CampiLayout campi(layout);
+    return leggi(CampiRecord(raw, campi));
 }
 
 } // namespace
@@ -359,7 +361,7 @@ template <typename Leggi> auto leggiCampo(FieldKind kind, const QByteArray &raw,
 TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
 {
     const auto flag = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Flag, raw, [](CampiRecord &c) { return c.flag(); });
+        return leggiCampo(FieldKind::Flag, raw, [](const CampiRecord &c) { return c.flag("campo"); });
     };
     const struct
     {
@@ -371,7 +373,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         EXPECT_EQ(flag(c.raw), c.vero) << c.raw.constData();
 
     const auto quantita = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Quantity, raw, [](CampiRecord &c) { return c.quantita(); });
+        return leggiCampo(FieldKind::Quantity, raw, [](const CampiRecord &c) { return c.quantita("campo"); });
     };
     const struct
     {
@@ -397,7 +399,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         EXPECT_EQ(quantita(c.raw).raw(), c.decimillesimi) << c.raw.constData();
 
     const auto numero = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Number, raw, [](CampiRecord &c) { return c.numero(); });
+        return leggiCampo(FieldKind::Number, raw, [](const CampiRecord &c) { return c.numero("campo"); });
     };
     const struct
     {
@@ -409,7 +411,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         EXPECT_EQ(numero(c.raw), c.valore) << c.raw.constData();
 
     const auto data = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Date, raw, [](CampiRecord &c) { return c.data(); });
+        return leggiCampo(FieldKind::Date, raw, [](const CampiRecord &c) { return c.data("campo"); });
     };
     EXPECT_EQ(data("20150301").toDate().date(), QDate(2015, 3, 1));
     for (const QByteArray raw : {"20150230", "20151301", "00000000", "        ", "2015031 "})
@@ -422,7 +424,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
     // text: Windows-1252, control characters dropped wherever they stand, then blanks trimmed (the
     // no-break space among them)
     const auto testo = [](const QByteArray &raw) {
-        return leggiCampo(FieldKind::Text, raw, [](CampiRecord &c) { return c.testo(); });
+        return leggiCampo(FieldKind::Text, raw, [](const CampiRecord &c) { return c.testo("campo"); });
     };
     const struct
     {
@@ -454,8 +456,59 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
     corto.fields.append({"b", 9, 6, FieldKind::Quantity, Padding::None, nullptr});
     corto.fields.append({"c", 15, 6, FieldKind::Text, Padding::None, nullptr});
     const QByteArray riga = "ROSSI   0012,5";
-    CampiRecord c(riga, corto);
-    EXPECT_EQ(c.testo(), QStringLiteral("ROSSI"));
-    EXPECT_EQ(c.quantita().raw(), 125000);
-    EXPECT_TRUE(c.testoNull().isNull());
+    const CampiLayout campi(corto);
+    const CampiRecord c(riga, campi);
+    EXPECT_EQ(c.testo("a"), QStringLiteral("ROSSI"));
+    EXPECT_EQ(c.quantita("b").raw(), 125000);
+    EXPECT_TRUE(c.testoNull("c").isNull());
+}
+
+// The reader finds every field of every record type by its name, a repeated name (the cells of a
+// block of operations or materials) by its occurrence, a unit cell through its quantity; a name, an
+// occurrence or a kind the record does not have is refused at once.
+TEST(LetturaRecord, EveryFieldIsFoundByItsName)
+{
+    for (const RecordLayout &r : recordLayouts()) {
+        if (r.type == "XX")
+            continue;
+        const CampiLayout &campi = CampiLayout::di(r.type);
+        QHash<QByteArray, int> volte;
+        for (int i = KeyPrefixFields; i < r.fields.size(); ++i) {
+            const FieldSpec &f = r.fields[i];
+            if (f.kind == FieldKind::Unit)
+                continue;
+            const int volta = volte[f.name]++;
+            EXPECT_EQ(campi.indice(NomeCampo::daTesto(f.name), volta), i)
+                << r.type.constData() << " " << f.name << " " << volta;
+        }
+        for (auto it = volte.cbegin(); it != volte.cend(); ++it)
+            EXPECT_THROW(campi.indice(NomeCampo::daTesto(it.key().constData()), it.value()), std::logic_error)
+                << r.type.constData() << " " << it.key().constData();
+        EXPECT_THROW(campi.indice("nessunCampo"), std::logic_error) << r.type.constData();
+    }
+    EXPECT_THROW(CampiLayout::di("ZZ"), std::logic_error);
+
+    // the materials record: 21 quantities of one name, each with its unit cell
+    QByteArray riga = QByteArray(recordLayout("MA")->length, ' ');
+    const auto scrivi = [&riga](const FieldSpec &f, const QByteArray &v) {
+        riga.replace(f.start - 1, f.width, v);
+    };
+    const RecordLayout &ma = *recordLayout("MA");
+    for (int slot = 0; slot < 21; ++slot) {
+        const int q = CampiLayout::di("MA").indice("materiale", slot);
+        scrivi(ma.fields[q], QByteArray::number(slot).rightJustified(7, '0') + ",500");
+        scrivi(ma.fields[q + 1], slot % 2 ? "2" : "1");
+    }
+    scrivi(ma.fields[CampiLayout::di("MA").indice("sezione")], "TRA");
+    const CampiRecord c(riga, "MA");
+    EXPECT_EQ(c.testo("sezione"), QStringLiteral("TRA"));
+    for (int slot = 0; slot < 21; ++slot) {
+        EXPECT_EQ(c.quantita("materiale", slot).raw(), slot * 10000 + 5000) << slot;
+        EXPECT_EQ(c.unita("materiale", slot), slot % 2 ? 2 : 1) << slot;
+    }
+    // a field read as another kind, a unit asked of a field that has none
+    EXPECT_THROW(c.quantita("sezione"), std::logic_error);
+    EXPECT_THROW(c.numero("materiale"), std::logic_error);
+    EXPECT_THROW(c.unita("sezione"), std::logic_error);
+    EXPECT_THROW(c.quantita("materiale", 21), std::logic_error);
 }
