@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
-#include <utility>
 
 class QIODevice;
 
@@ -57,48 +56,6 @@ QString testoCampo(QByteArrayView raw);
 // What a date field "yyyymmdd" holds: nothing when it is not 8 digits or is "00000000"; otherwise
 // the day it names, an invalid date when that day does not exist (20150230, month 13).
 std::optional<QDate> giornoCampoData(QByteArrayView raw);
-
-// The name of a field as a reader asks for it: its text and a hash of the text. A name written as
-// a literal (`c.testo("ragSoc")`) gets its hash when the program is compiled: the hash is unrolled
-// over the literal's characters, which an optimised build folds to a constant.
-class NomeCampo
-{
-public:
-    template <std::size_t N>
-    constexpr NomeCampo(const char (&testo)[N])
-        : m_testo(testo), m_hash(hashLetterale(testo, std::make_index_sequence<N - 1>()))
-    {}
-    // A name known only at run time (from a layout, in a test).
-    static NomeCampo daTesto(const char *testo) { return NomeCampo(testo, hashTesto(testo)); }
-
-    constexpr const char *testo() const { return m_testo; }
-    constexpr quint32 hash() const { return m_hash; }
-
-    // FNV-1a over the characters of a text ended by NUL.
-    static constexpr quint32 hashTesto(const char *s)
-    {
-        quint32 h = Base;
-        for (; *s; ++s)
-            h = (h ^ quint8(*s)) * Primo;
-        return h;
-    }
-
-private:
-    static constexpr quint32 Base = 2166136261u, Primo = 16777619u;
-
-    constexpr NomeCampo(const char *testo, quint32 hash) : m_testo(testo), m_hash(hash) {}
-    // The same hash over the characters of a literal, without a loop.
-    template <std::size_t N, std::size_t... I>
-    static constexpr quint32 hashLetterale(const char (&s)[N], std::index_sequence<I...>)
-    {
-        quint32 h = Base;
-        ((h = (h ^ quint8(s[I])) * Primo), ...);
-        return h;
-    }
-
-    const char *m_testo;
-    quint32 m_hash;
-};
 
 // A record layout with its field names resolved, once, to the fields' places: a small hash table
 // of the names after the key prefix, each with the places of its fields in file order (the unit

@@ -48,6 +48,38 @@ struct RecordLayout
     const char *tabella = nullptr;
 };
 
+// A field of a record by its name in the layout, as the writer fills it and the reader reads it;
+// `ordine` tells apart the fields of a name that repeats in a record (the operation cells, the
+// materials): 0 for the first. A quantity with a unit cell is one name. The name's hash (FNV-1a) is
+// worked out where the name is written: for a literal the compiler folds it to a constant.
+class NomeCampo
+{
+public:
+    constexpr NomeCampo(const char *testo, int ordine = 0)
+        : m_testo(testo), m_ordine(ordine), m_hash(hashTesto(testo))
+    {}
+    // A name known only at run time (from a layout, in a test).
+    static NomeCampo daTesto(const char *testo) { return NomeCampo(testo); }
+
+    constexpr const char *testo() const { return m_testo; }
+    constexpr int ordine() const { return m_ordine; }
+    constexpr quint32 hash() const { return m_hash; }
+
+    // FNV-1a over the characters of a text ended by NUL.
+    static constexpr quint32 hashTesto(const char *s)
+    {
+        quint32 h = 2166136261u;
+        for (; *s; ++s)
+            h = (h ^ quint8(*s)) * 16777619u;
+        return h;
+    }
+
+private:
+    const char *m_testo;
+    int m_ordine;
+    quint32 m_hash;
+};
+
 // Every record type of the file, the header first, then in counter order.
 const QVector<RecordLayout> &recordLayouts();
 // The layout of a type, or null when the type is unknown.

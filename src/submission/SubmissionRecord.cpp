@@ -284,7 +284,7 @@ struct SubmissionRecord::Modello
         tabella.resize(size);
         maschera = quint32(size - 1);
         for (const auto &[nome, campi] : nomi) {
-            const quint32 h = NomeCampo::hashNome(nome);
+            const quint32 h = NomeCampo::hashTesto(nome);
             quint32 at = h & maschera;
             while (tabella[at].nome)
                 at = (at + 1) & maschera;
@@ -296,12 +296,12 @@ struct SubmissionRecord::Modello
     // The index of the field of name `n`, or -1 when the record has none.
     int indice(const NomeCampo &n) const
     {
-        for (quint32 at = n.hash & maschera;; at = (at + 1) & maschera) {
+        for (quint32 at = n.hash() & maschera;; at = (at + 1) & maschera) {
             const Voce &v = tabella[at];
             if (!v.nome)
                 return -1;
-            if (v.hash == n.hash && qstrcmp(v.nome, n.nome) == 0)
-                return n.ordine >= 0 && n.ordine < v.quanti ? indici[size_t(v.primo + n.ordine)] : -1;
+            if (v.hash == n.hash() && qstrcmp(v.nome, n.testo()) == 0)
+                return n.ordine() >= 0 && n.ordine() < v.quanti ? indici[size_t(v.primo + n.ordine())] : -1;
         }
     }
 };
@@ -357,8 +357,8 @@ int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
     const int i = m_modello->indice(n);
     if (i < 0)
         throw FieldError{m_layout->type,
-                         n.ordine == 0 ? QByteArray(n.nome)
-                                       : QByteArray(n.nome) + ' ' + QByteArray::number(n.ordine + 1),
+                         n.ordine() == 0 ? QByteArray(n.testo())
+                                         : QByteArray(n.testo()) + ' ' + QByteArray::number(n.ordine() + 1),
                          QStringLiteral("(campo inesistente)"),
                          {}};
     const FieldSpec &f = m_layout->fields[i];
@@ -483,7 +483,7 @@ SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qt
     const int i = campo(n, FieldKind::Quantity);
     if (i + 1 < m_layout->fields.size() && m_layout->fields[i + 1].kind == FieldKind::Unit)
         throw FieldError{
-            m_layout->type, QByteArray(n.nome), QStringLiteral("(unità di misura mancante)"), {}};
+            m_layout->type, QByteArray(n.testo()), QStringLiteral("(unità di misura mancante)"), {}};
     scriviQuantita(i, qta);
     return *this;
 }
@@ -493,7 +493,7 @@ SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qt
     const int i = campo(n, FieldKind::Quantity);
     if (i + 1 >= m_layout->fields.size() || m_layout->fields[i + 1].kind != FieldKind::Unit)
         throw FieldError{
-            m_layout->type, QByteArray(n.nome), QStringLiteral("(campo senza unità di misura)"), {}};
+            m_layout->type, QByteArray(n.testo()), QStringLiteral("(campo senza unità di misura)"), {}};
     m_scritti.set(size_t(i + 1));
     scriviQuantita(i, qta);
     scriviUnita(i + 1, qta, unita);
@@ -504,7 +504,7 @@ QByteArray SubmissionRecord::primaDi(const NomeCampo &n) const
 {
     const int i = m_modello->indice(n);
     if (i < 0)
-        throw FieldError{m_layout->type, QByteArray(n.nome), QStringLiteral("(campo inesistente)"), {}};
+        throw FieldError{m_layout->type, QByteArray(n.testo()), QStringLiteral("(campo inesistente)"), {}};
     for (int k = 0; k < i; ++k)
         if (m_modello->dovuti.test(size_t(k)) && !m_scritti.test(size_t(k)))
             throw FieldError{m_layout->type, QByteArray(m_layout->fields[k].name), QString(), {}};

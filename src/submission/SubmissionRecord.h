@@ -23,26 +23,6 @@ struct FieldError
     bool caratteri = false; // a text holding characters that the code page cannot hold
 };
 
-// A field of a record by its name in the layout; `ordine` tells apart the fields of a name that
-// repeats in the record (the operation cells, the materials): 0 for the first. A quantity with a unit
-// cell is one name. The name's hash is worked out where the name is written in the code.
-struct NomeCampo
-{
-    constexpr NomeCampo(const char *n, int o = 0) : nome(n), ordine(o), hash(hashNome(n)) {}
-
-    static constexpr quint32 hashNome(const char *s)
-    {
-        quint32 h = 2166136261u; // FNV-1a
-        for (; *s; ++s)
-            h = (h ^ quint8(*s)) * 16777619u;
-        return h;
-    }
-
-    const char *nome;
-    int ordine;
-    quint32 hash;
-};
-
 // One record being written: each field is filled by its name, in any order, checked against its
 // field's kind and width and formatted as the layout says; the layout puts the fields in their
 // places and writes its constants. A field left unset, a name the record does not have and a field

@@ -23,6 +23,10 @@ const char *siglaRiga(int tipo)
     return tipo == 1 ? "RC" : tipo == 2 ? "RX" : "PP";
 }
 
+// The row kind, module group and module kind once the card's rows or modules are all written: a value
+// no row, group or kind has, so that no comparison with a real one holds.
+constexpr int Finiti = 9;
+
 } // namespace
 
 void expClass::addSezioneImb(qint32 saID)
@@ -55,14 +59,14 @@ void expClass::addRigheImb(qint32 siID)
                        "ModImb.nazID = Nazioni.nazID WHERE (ModImb.siID = ?) ORDER BY ModImb.rifCod, "
                        "ModImb.tipoMod, ModImb.mbFlag, ModImb.mbID"),
         {Value(siID)});
-    int posRiga = 9;
+    int posRiga = Finiti;
     QByteArray codRiga = FineCodici;
     if (!righe.eof()) {
         codRiga = codiceDi(righe.field("rifCod"));
         posRiga = tipoRiga(interoDi(righe.field("Posizione")));
     }
-    int gruppo = 9;
-    int tipo = 9;
+    int gruppo = Finiti;
+    int tipo = Finiti;
     QByteArray codModulo = FineCodici;
     if (!moduli.eof()) {
         codModulo = codiceDi(moduli.field("rifCod"));
@@ -118,7 +122,7 @@ QByteArray expClass::addIB(RowReader &righe, int &posizione)
     fineRecord(r);
     righe.moveNext();
     if (righe.eof()) {
-        posizione = 9;
+        posizione = Finiti;
         return FineCodici;
     }
     posizione = tipoRiga(interoDi(righe.field("Posizione")));
@@ -212,7 +216,7 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
         }
     }
     if (moduli.eof()) {
-        gruppo = tipoModulo = 9;
+        gruppo = tipoModulo = Finiti;
         return FineCodici;
     }
     tipoModulo = interoDi(f("tipoMod"));
