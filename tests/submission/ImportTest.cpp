@@ -606,7 +606,10 @@ TEST_F(ImportTest, AnotherCopysSaveDuringALongImportGetsItsTurn)
     m_b.close();
     const pid_t pid = fork();
     if (pid == 0) {
-        // the other copy: one save, as a card saves, once the import is under way
+        // the other copy: one save, as a card saves, once the import is under way; it holds only its
+        // own ends of the pipes, so an import that stops before the signal ends its wait
+        close(via[1]);
+        close(esito[0]);
         Connection altra;
         altra.open(m_pathB, Connection::Mode::ReadWrite);
         char c = 0;
@@ -653,11 +656,13 @@ TEST_F(ImportTest, AnotherCopysSaveDuringALongImportGetsItsTurn)
     QElapsedTimer durata;
     durata.start();
     importa(file, imp);
+    // an import that stopped before the signal closes the other copy's wait: it ends, and so does the test
+    close(via[1]);
     int stato = 0;
     ASSERT_EQ(waitpid(pid, &stato, 0), pid);
-    for (int fd : {via[0], via[1], esito[0], esito[1]})
+    for (int fd : {via[0], esito[0], esito[1]})
         close(fd);
-    ASSERT_TRUE(partita);
+    ASSERT_TRUE(partita) << "the import stopped before the other copy was told to save";
     EXPECT_TRUE(risposta.startsWith("salvato"))
         << risposta.toStdString() << " after " << durata.elapsed() << " ms of import";
     EXPECT_TRUE(imp.annullata()); // the import was still going when the save was done
