@@ -4,6 +4,9 @@
 #include <QByteArrayView>
 #include <QVector>
 
+#include <cstddef>
+#include <utility>
+
 // The layout of the ".000" submission file: one table of record types, each with its fields in
 // file order (start position, width, kind, padding). The writer fills a record's fields by name and
 // the table puts them in order and width, checking every value against its field; a record's length
@@ -50,16 +53,21 @@ struct RecordLayout
 
 // A field of a record by its name in the layout, as the writer fills it and the reader reads it;
 // `ordine` tells apart the fields of a name that repeats in a record (the operation cells, the
-// materials): 0 for the first. A quantity with a unit cell is one name. The name's hash (FNV-1a) is
-// worked out where the name is written: for a literal the compiler folds it to a constant.
+// materials): 0 for the first. A quantity with a unit cell is one name. A name written as a literal
+// (`r.testo("ragSoc", v)`, `c.quantita("qtaMod")`) gets its hash (FNV-1a) when the program is compiled:
+// the hash is unrolled over the literal's characters, which an optimised build folds to a constant; a
+// name known only at run time is made with `daTesto`.
 class NomeCampo
 {
 public:
-    constexpr NomeCampo(const char *testo, int ordine = 0)
-        : m_testo(testo), m_ordine(ordine), m_hash(hashTesto(testo))
+    template <std::size_t N>
+    constexpr NomeCampo(const char (&testo)[N], int ordine = 0)
+        : m_testo(testo), m_ordine(ordine), m_hash(hashLetterale(testo, std::make_index_sequence<N - 1>()))
     {}
-    // A name known only at run time (from a layout, in a test).
-    static NomeCampo daTesto(const char *testo) { return NomeCampo(testo); }
+    static NomeCampo daTesto(const char *testo, int ordine = 0)
+    {
+        return NomeCampo(testo, ordine, hashTesto(testo));
+    }
 
     constexpr const char *testo() const { return m_testo; }
     constexpr int ordine() const { return m_ordine; }
@@ -68,13 +76,27 @@ public:
     // FNV-1a over the characters of a text ended by NUL.
     static constexpr quint32 hashTesto(const char *s)
     {
-        quint32 h = 2166136261u;
+        quint32 h = Base;
         for (; *s; ++s)
-            h = (h ^ quint8(*s)) * 16777619u;
+            h = (h ^ quint8(*s)) * Primo;
         return h;
     }
 
 private:
+    static constexpr quint32 Base = 2166136261u, Primo = 16777619u;
+
+    constexpr NomeCampo(const char *testo, int ordine, quint32 hash)
+        : m_testo(testo), m_ordine(ordine), m_hash(hash)
+    {}
+    // The same hash over the characters of a literal, without a loop.
+    template <std::size_t N, std::size_t... I>
+    static constexpr quint32 hashLetterale(const char (&s)[N], std::index_sequence<I...>)
+    {
+        quint32 h = Base;
+        ((h = (h ^ quint8(s[I])) * Primo), ...);
+        return h;
+    }
+
     const char *m_testo;
     int m_ordine;
     quint32 m_hash;

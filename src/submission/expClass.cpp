@@ -321,9 +321,9 @@ void expClass::addRecordAB(qint64 pos, RowReader &sa)
     static const char *const schede[8] = {"schedeRIF", "schedeINT", "schedeAUT", "schedeROT",
                                           "schedeFRA", "schedeTRA", "schedeCR",  "schedeIMB"};
     for (size_t s = 0; s < m_schede.size(); ++s)
-        r.numero(schede[s], Value(m_schede[s]));
+        r.numero(submission::NomeCampo::daTesto(schede[s]), Value(m_schede[s]));
     for (const char *data : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"})
-        r.data(data, f(data));
+        r.data(submission::NomeCampo::daTesto(data), f(data));
     // the registration number is kept in a whole-number column whose default 0 means "none"
     const Value emas = f("emasNumb");
     r.testo("emasNumb", emas.isNumber() && emas.toLong() == 0 ? Value::null() : emas);
@@ -334,7 +334,8 @@ void expClass::addRecordAB(qint64 pos, RowReader &sa)
     static const char *const classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
     static const char *const quantita[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
     for (int i = 0; i < 5; ++i)
-        r.numero(classi[i], f(classi[i])).numero(quantita[i], f(quantita[i]));
+        r.numero(submission::NomeCampo::daTesto(classi[i]), f(classi[i]))
+            .numero(submission::NomeCampo::daTesto(quantita[i]), f(quantita[i]));
     scriviSuRiga(pos, r);
 }
 
@@ -401,9 +402,10 @@ bool expClass::endExport(bool flagAbort)
         r.numero("ora", Value(now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second()));
         r.numero("totaleRecord", Value(total));
         for (int k = 0; k < submission::CounterCount; ++k)
-            r.numero(submission::CounterTypes[k], Value(m_contatori[size_t(k)]));
+            r.numero(submission::NomeCampo::daTesto(submission::CounterTypes[k]),
+                     Value(m_contatori[size_t(k)]));
         for (size_t i = 0; i < m_mittente.size(); ++i)
-            r.testo(CampiMittente[i], m_mittente[i]);
+            r.testo(submission::NomeCampo::daTesto(CampiMittente[i]), m_mittente[i]);
         // the control code covers the lead (constants, date and time) and the record count
         const int code = submission::codiceControllo(r.primaDi("totaleRecord"), total);
         r.testo("controllo",

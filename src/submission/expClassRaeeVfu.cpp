@@ -261,7 +261,7 @@ void expClass::addSchedeVfu(qint32 saID)
         const bool aut = vfuTipo == 1, fra = vfuTipo != 1 && vfuTipo != 2;
         SubmissionRecord r = iniziaRecord("VC");
         // a quantity of the card's columns, or zero where the card's kind has none
-        auto qta = [&](const char *campo, bool presente, const char *colonna, const char *unita) {
+        auto qta = [&](submission::NomeCampo campo, bool presente, const char *colonna, const char *unita) {
             if (presente)
                 r.quantita(campo, f(colonna), f(unita));
             else

@@ -13,7 +13,7 @@ void flagsStato(SubmissionRecord &r, RowReader &rs)
 {
     for (const char *name :
          {"sfSolidoP", "sfSolidoNP", "sfFangoso", "sfLiquido", "sfAeriforme", "sfVischioso", "sfAltro"})
-        r.flag(name, rs.field(name));
+        r.flag(submission::NomeCampo::daTesto(name), rs.field(name));
 }
 
 } // namespace

@@ -158,7 +158,7 @@ void campiBC(SubmissionRecord &r, const char *salvo = "")
 {
     for (const char *n : {"scheda", "modulo", "prvIstat", "comIstat", "Privati"})
         if (qstrcmp(n, salvo) != 0)
-            r.numero(n, Value(1));
+            r.numero(NomeCampo::daTesto(n), Value(1));
     if (qstrcmp("rifCod", salvo) != 0)
         r.testo("rifCod", Value("150101"));
     if (qstrcmp("qtaMod", salvo) != 0)
@@ -202,8 +202,8 @@ TEST(SubmissionRecord, FieldsByNameInAnyOrder)
         const char *quantita[] = {"qtaTerzi", "qtaGiac", "qtaAll", "qtaAcc"};
         for (int i = 0; i < 4; ++i) {
             const int k = rovescio ? 3 - i : i;
-            r.numero(moduli[k].first, Value(moduli[k].second));
-            r.quantita(quantita[k], Value(Currency::fromInt(k + 1)), Value(2));
+            r.numero(NomeCampo::daTesto(moduli[k].first), Value(moduli[k].second));
+            r.quantita(NomeCampo::daTesto(quantita[k]), Value(Currency::fromInt(k + 1)), Value(2));
         }
         return r.line();
     };
