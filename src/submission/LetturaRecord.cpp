@@ -89,35 +89,11 @@ QByteArray RigheFile::tipo(const QByteArray &riga)
     return riga.size() < 4 ? QByteArray() : riga.left(2);
 }
 
-CampiLayout::CampiLayout(const RecordLayout &layout) : m_layout(layout)
+CampiLayout::CampiLayout(const RecordLayout &layout) : m_layout(layout), m_nomi(layout, KeyPrefixFields)
 {
-    // the names after the key prefix, each with its fields in file order
-    QVector<QPair<const char *, QVector<int>>> nomi;
-    for (int i = KeyPrefixFields; i < layout.fields.size(); ++i) {
-        const FieldSpec &f = layout.fields[i];
-        if (!f.colonna.isEmpty())
+    for (int i = KeyPrefixFields; i < layout.fields.size(); ++i)
+        if (!layout.fields[i].colonna.isEmpty())
             m_dirette.append(i);
-        if (f.kind == FieldKind::Unit)
-            continue;
-        auto it = std::find_if(nomi.begin(), nomi.end(),
-                               [&f](const auto &n) { return qstrcmp(n.first, f.name) == 0; });
-        if (it == nomi.end())
-            nomi.append({f.name, {i}});
-        else
-            it->second.append(i);
-    }
-    qsizetype dimensione = 16;
-    while (dimensione < 2 * nomi.size())
-        dimensione *= 2;
-    m_voci.resize(dimensione);
-    for (const auto &[nome, posti] : nomi) {
-        const quint32 h = NomeCampo::hashTesto(nome);
-        qsizetype s = h & (dimensione - 1);
-        while (m_voci[s].nome)
-            s = (s + 1) & (dimensione - 1);
-        m_voci[s] = {nome, h, int(m_posti.size()), int(posti.size())};
-        m_posti += posti;
-    }
 }
 
 const CampiLayout &CampiLayout::di(QByteArrayView tipo)
@@ -142,16 +118,12 @@ void CampiLayout::ignoto(const char *nome, int volta) const
                            (volta > 0 ? " (occurrence " + std::to_string(volta) + ")" : std::string()));
 }
 
-const CampiLayout::Voce &CampiLayout::voce(NomeCampo nome) const
+const IndiceNomi::Voce &CampiLayout::voce(NomeCampo nome) const
 {
-    const qsizetype maschera = m_voci.size() - 1;
-    for (qsizetype s = nome.hash() & maschera;; s = (s + 1) & maschera) {
-        const Voce &v = m_voci[s];
-        if (!v.nome)
-            ignoto(nome.testo(), 0);
-        if (v.hash == nome.hash() && qstrcmp(v.nome, nome.testo()) == 0)
-            return v;
-    }
+    const IndiceNomi::Voce *v = m_nomi.voce(nome);
+    if (!v)
+        ignoto(nome.testo(), 0);
+    return *v;
 }
 
 QByteArrayView CampiRecord::grezzo(const FieldSpec &f) const

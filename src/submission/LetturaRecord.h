@@ -78,26 +78,19 @@ public:
 
 private:
     friend class CampiRecord;
-    struct Voce
-    {
-        const char *nome = nullptr;
-        quint32 hash = 0;
-        int primo = 0; // into m_posti
-        int quanti = 0;
-    };
     [[noreturn]] void ignoto(const char *nome, int volta) const;
     // The entry of a name, and the place of one of its fields.
-    const Voce &voce(NomeCampo nome) const;
-    int posto(const Voce &v, NomeCampo nome, int volta) const
+    const IndiceNomi::Voce &voce(NomeCampo nome) const;
+    int posto(const IndiceNomi::Voce &v, NomeCampo nome, int volta) const
     {
-        if (volta < 0 || volta >= v.quanti)
+        const int i = m_nomi.posto(v, volta);
+        if (i < 0)
             ignoto(nome.testo(), volta);
-        return m_posti[v.primo + volta];
+        return i;
     }
 
     const RecordLayout &m_layout;
-    QVector<Voce> m_voci; // open addressing, a power of two
-    QVector<int> m_posti; // the fields of each name in file order
+    IndiceNomi m_nomi;
     QVector<int> m_dirette;
 };
 
@@ -158,7 +151,7 @@ private:
     const QByteArray &m_riga;
     const CampiLayout &m_campi;
     mutable const char *m_ultimoNome = nullptr;
-    mutable const CampiLayout::Voce *m_ultimaVoce = nullptr;
+    mutable const IndiceNomi::Voce *m_ultimaVoce = nullptr;
 };
 
 } // namespace submission

@@ -411,4 +411,44 @@ int codiceControllo(const QByteArray &lead, qint64 totale)
     return int(code);
 }
 
+IndiceNomi::IndiceNomi(const RecordLayout &layout, int inizio)
+{
+    std::vector<std::pair<const char *, std::vector<int>>> nomi;
+    for (int i = inizio; i < layout.fields.size(); ++i) {
+        const FieldSpec &f = layout.fields[i];
+        if (f.kind == FieldKind::Unit)
+            continue;
+        auto it = std::find_if(nomi.begin(), nomi.end(),
+                               [&f](const auto &n) { return qstrcmp(n.first, f.name) == 0; });
+        if (it == nomi.end())
+            nomi.push_back({f.name, {i}});
+        else
+            it->second.push_back(i);
+    }
+    size_t dimensione = 16;
+    while (dimensione < 2 * nomi.size())
+        dimensione *= 2;
+    m_voci.resize(dimensione);
+    m_maschera = quint32(dimensione - 1);
+    for (const auto &[nome, posti] : nomi) {
+        const quint32 h = NomeCampo::hashTesto(nome);
+        quint32 at = h & m_maschera;
+        while (m_voci[at].nome)
+            at = (at + 1) & m_maschera;
+        m_voci[at] = {nome, h, int(m_posti.size()), int(posti.size())};
+        m_posti.insert(m_posti.end(), posti.begin(), posti.end());
+    }
+}
+
+const IndiceNomi::Voce *IndiceNomi::voce(const NomeCampo &n) const
+{
+    for (quint32 at = n.hash() & m_maschera;; at = (at + 1) & m_maschera) {
+        const Voce &v = m_voci[at];
+        if (!v.nome)
+            return nullptr;
+        if (v.hash == n.hash() && qstrcmp(v.nome, n.testo()) == 0)
+            return &v;
+    }
+}
+
 } // namespace submission

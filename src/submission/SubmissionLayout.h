@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 // The layout of the ".000" submission file: one table of record types, each with its fields in
 // file order (start position, width, kind, padding). The writer fills a record's fields by name and
@@ -100,6 +101,37 @@ private:
     const char *m_testo;
     int m_ordine;
     quint32 m_hash;
+};
+
+// The fields of a record layout by name, from its field `inizio` on: each name with its fields in file
+// order (a unit cell goes with the quantity before it), in a small open-addressing table keyed by the
+// names' hashes, so that a name finds its fields without a search through the names. The writer and
+// the reader each keep one per record type.
+class IndiceNomi
+{
+public:
+    struct Voce
+    {
+        const char *nome = nullptr;
+        quint32 hash = 0;
+        int primo = 0; // the first of the name's fields in the places
+        int quanti = 0;
+    };
+
+    IndiceNomi(const RecordLayout &layout, int inizio);
+
+    // The entry of a name, or null when the record has none.
+    const Voce *voce(const NomeCampo &n) const;
+    // The place of the `volta`-th field (0 the first) of an entry, or -1 past its last.
+    int posto(const Voce &v, int volta) const
+    {
+        return volta >= 0 && volta < v.quanti ? m_posti[size_t(v.primo + volta)] : -1;
+    }
+
+private:
+    std::vector<Voce> m_voci; // a power of two
+    std::vector<int> m_posti; // the fields of each name in file order
+    quint32 m_maschera = 0;
 };
 
 // Every record type of the file, the header first, then in counter order.

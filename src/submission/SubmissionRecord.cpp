@@ -228,33 +228,19 @@ QByteArray formattaQuantita(Currency qta)
 }
 
 // What a record's layout gives every record of its type: the blank line with its separators and
-// constants, the fields the writer must set, and the fields by name in a small open-addressing table
-// keyed by the names' hashes, so a value finds its field without a search through the names.
+// constants, the fields the writer must set, and the fields by name.
 struct SubmissionRecord::Modello
 {
-    struct Voce
-    {
-        const char *nome = nullptr;
-        quint32 hash = 0;
-        int primo = 0; // the first of the name's fields in `indici`
-        int quanti = 0;
-    };
-
     QByteArray vuota;
     std::bitset<MaxCampi> dovuti;
-    std::vector<Voce> tabella;
-    std::vector<int> indici;
-    quint32 maschera = 0;
+    IndiceNomi nomi;
     bool chiave = false; // the key prefix comes with the record, not field by field
 
-    Modello(const RecordLayout &l, bool conChiave) : chiave(conChiave)
+    Modello(const RecordLayout &l, bool conChiave)
+        : nomi(controllato(l), conChiave ? KeyPrefixFields : 0), chiave(conChiave)
     {
-        if (l.fields.size() > MaxCampi)
-            throw FieldError{l.type, QByteArray("(troppi campi)"), QString(), {}};
         const int inizio = conChiave ? KeyPrefixFields : 0;
         vuota = QByteArray(l.length, ' ');
-        // the names in layout order, each with its fields (a unit cell goes with its quantity)
-        std::vector<std::pair<const char *, std::vector<int>>> nomi;
         for (int i = 0; i < l.fields.size(); ++i) {
             const FieldSpec &f = l.fields[i];
             const int fine = f.start - 1 + f.width;
@@ -269,40 +255,22 @@ struct SubmissionRecord::Modello
                 continue;
             }
             dovuti.set(size_t(i));
-            if (f.kind == FieldKind::Unit)
-                continue;
-            auto it = std::find_if(nomi.begin(), nomi.end(),
-                                   [&f](const auto &n) { return qstrcmp(n.first, f.name) == 0; });
-            if (it == nomi.end())
-                nomi.push_back({f.name, {i}});
-            else
-                it->second.push_back(i);
         }
-        size_t size = 4;
-        while (size < 2 * nomi.size())
-            size *= 2;
-        tabella.resize(size);
-        maschera = quint32(size - 1);
-        for (const auto &[nome, campi] : nomi) {
-            const quint32 h = NomeCampo::hashTesto(nome);
-            quint32 at = h & maschera;
-            while (tabella[at].nome)
-                at = (at + 1) & maschera;
-            tabella[at] = {nome, h, int(indici.size()), int(campi.size())};
-            indici.insert(indici.end(), campi.begin(), campi.end());
-        }
+    }
+
+    // The layout, when its fields fit the record's bit sets.
+    static const RecordLayout &controllato(const RecordLayout &l)
+    {
+        if (l.fields.size() > MaxCampi)
+            throw FieldError{l.type, QByteArray("(troppi campi)"), QString(), {}};
+        return l;
     }
 
     // The index of the field of name `n`, or -1 when the record has none.
     int indice(const NomeCampo &n) const
     {
-        for (quint32 at = n.hash() & maschera;; at = (at + 1) & maschera) {
-            const Voce &v = tabella[at];
-            if (!v.nome)
-                return -1;
-            if (v.hash == n.hash() && qstrcmp(v.nome, n.testo()) == 0)
-                return n.ordine() >= 0 && n.ordine() < v.quanti ? indici[size_t(v.primo + n.ordine())] : -1;
-        }
+        const IndiceNomi::Voce *v = nomi.voce(n);
+        return v ? nomi.posto(*v, n.ordine()) : -1;
     }
 };
 
