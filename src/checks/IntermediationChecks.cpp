@@ -10,21 +10,21 @@
 namespace {
 
 // The sums of one card's modules of origin and of destination, in kilograms.
-struct Somme
+struct SommeIntermediazione
 {
     Currency uo, ud;
 };
 
-QHash<qint32, Somme> leggiModuli(CheckState &st)
+QHash<qint32, SommeIntermediazione> leggiModuliIntermediazione(CheckState &st)
 {
-    QHash<qint32, Somme> somme;
+    QHash<qint32, SommeIntermediazione> somme;
     RowReader rs(st.cnn(),
                  QStringLiteral("SELECT ModInt.intID, ModInt.tipoMod, ModInt.qtaMod, ModInt.umiMod "
                                 "FROM ModInt INNER JOIN SezInt ON ModInt.intID = SezInt.intID "
                                 "WHERE (SezInt.saID = ?)"),
                  {Value(st.saID())});
     for (; !rs.eof(); rs.moveNext()) {
-        Somme &s = somme[leggiLong(rs, "intID")];
+        SommeIntermediazione &s = somme[leggiLong(rs, "intID")];
         (TipoModuloInt(leggiLong(rs, "tipoMod")) == TipoModuloInt::UO ? s.uo : s.ud) +=
             leggiKg(rs, "qtaMod", "umiMod");
     }
@@ -33,7 +33,8 @@ QHash<qint32, Somme> leggiModuli(CheckState &st)
 
 // The quantity handled as an intermediary against the modules of origin and against those of
 // destination.
-void intermediataControModuli(CheckReport &r, const QString &rifCod, Currency qta, const Somme &s)
+void intermediataControModuli(CheckReport &r, const QString &rifCod, Currency qta,
+                              const SommeIntermediazione &s)
 {
     if (!valoriDiversi(qta, s.uo) && !valoriDiversi(qta, s.ud))
         return;
@@ -49,7 +50,7 @@ void intermediataControModuli(CheckReport &r, const QString &rifCod, Currency qt
 
 bool IntermediationChecks::controllaIntermediazione()
 {
-    const QHash<qint32, Somme> somme = leggiModuli(m_st);
+    const QHash<qint32, SommeIntermediazione> somme = leggiModuliIntermediazione(m_st);
     RowReader rs(m_st.cnn(),
                  QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?) "
                                 "ORDER BY rifCod, intID"),

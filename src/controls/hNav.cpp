@@ -35,15 +35,15 @@ protected:
 };
 
 // Buttons and label are 375 twips square and high.
-constexpr int kButtonTwips = 375;
+constexpr int kNavButtonTwips = 375;
 
-int buttonPx()
+int navButtonPx()
 {
-    return kButtonTwips / twipsPerPixelX;
+    return kNavButtonTwips / twipsPerPixelX;
 }
 int labelHeightPx()
 {
-    return kButtonTwips / twipsPerPixelY;
+    return kNavButtonTwips / twipsPerPixelY;
 }
 } // namespace
 
@@ -67,7 +67,7 @@ hNav::hNav(QWidget *parent) : QWidget(parent), m_text(QStringLiteral("Record"))
         m_tbn[i]->setPicture(navbuttons::picture(i));
     }
     for (int i = 0; i < 4; ++i) {
-        m_tbn[i]->resize(buttonPx(), buttonPx());
+        m_tbn[i]->resize(navButtonPx(), navButtonPx());
         m_tbn[i]->setEnabled(false);
         connect(m_tbn[i], &tbButton::Click, this, [this, i]() { buttonClicked(i); });
     }
@@ -77,11 +77,11 @@ hNav::hNav(QWidget *parent) : QWidget(parent), m_text(QStringLiteral("Record"))
     m_label->setBackColor(syscolor::ButtonFaceColor);
     m_label->setForeColor(syscolor::ButtonTextColor);
     m_label->setFont(ambientFont(this));
-    m_label->resize(buttonPx(), labelHeightPx());
+    m_label->resize(navButtonPx(), labelHeightPx());
     m_cornice = new CorniceFuoco(this);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
     computeBorder();
-    resize(5 * buttonPx(), labelHeightPx());
+    resize(5 * navButtonPx(), labelHeightPx());
     layoutChildren();
 }
 

@@ -27,11 +27,12 @@ QString Anagrafiche::testoRicerca;
 
 namespace {
 
-constexpr int kWidth = 760;
-constexpr int kHeight = 470;
-constexpr int kBand = 36;
+constexpr int kLarghezzaAnagrafiche = 760;
+constexpr int kAltezzaAnagrafiche = 470;
+constexpr int kBandaAnagrafiche = 36;
 // the list and the edit panel share this area below the toolbar band
-const QRect kArea(6, kBand + 6, kWidth - 12, kHeight - kBand - 12);
+const QRect kArea(6, kBandaAnagrafiche + 6, kLarghezzaAnagrafiche - 12,
+                  kAltezzaAnagrafiche - kBandaAnagrafiche - 12);
 
 // List columns.
 constexpr int kColCodFisc = 0;
@@ -53,7 +54,7 @@ struct Campo
     int x, y, w;
 };
 constexpr int kLeftX = 218, kRightX = 606;
-const Campo kCampi[Anagrafiche::NumeroCaselle] = {
+const Campo kCampiAnagrafica[Anagrafiche::NumeroCaselle] = {
     {"Codice fiscale:", nullptr, 16, 58, false, kLeftX, 56, 180},
     {"Ragione sociale:", "RagSoc", 60, 58, false, kLeftX, 92, 480},
     {"Via:", "Via", 30, 58, false, kLeftX, 128, 300},
@@ -80,20 +81,21 @@ QString ubicazione(const Value &via, const Value &civico)
 
 Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
 {
-    fixedDialog(QStringLiteral("Anagrafiche"), kWidth, kHeight);
+    fixedDialog(QStringLiteral("Anagrafiche"), kLarghezzaAnagrafiche, kAltezzaAnagrafiche);
     const QFont formFont = windowsFont(QStringLiteral("Verdana"), 9.75);
     setFont(formFont);
 
     m_sll = new slxLabel(this);
     m_sll->setAppearance(2);
-    m_sll->setGeometry(0, 0, kWidth, kBand);
+    m_sll->setGeometry(0, 0, kLarghezzaAnagrafiche, kBandaAnagrafiche);
     const char *captions[4] = {"Seleziona", "Modifica", "Elimina", "Chiudi"};
     const int pictures[4] = {9, 10, 7, 2};
     for (int i = 0; i < 4; ++i) {
         m_tbb[i] = new tbButton(m_sll);
         m_tbb[i]->setCaption(QString::fromLatin1(captions[i]));
         m_tbb[i]->setPicture(img16(pictures[i]));
-        m_tbb[i]->setGeometry(i < 3 ? 4 + i * 102 : kWidth - 104, 4, 100, kBand - 8);
+        m_tbb[i]->setGeometry(i < 3 ? 4 + i * 102 : kLarghezzaAnagrafiche - 104, 4, 100,
+                              kBandaAnagrafiche - 8);
         connect(m_tbb[i], &tbButton::Click, this, [this, i]() {
             switch (i) {
             case 0:
@@ -112,7 +114,7 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
         });
     }
     m_fb = new fndBar(m_sll);
-    m_fb->setGeometry(316, 4, 320, kBand - 8);
+    m_fb->setGeometry(316, 4, 320, kBandaAnagrafiche - 8);
 
     m_lv = new QTreeWidget(this);
     lists::preparaListView(m_lv, {{"Codice fiscale", 0, 2700},
@@ -145,7 +147,7 @@ Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
         l->setGeometry(right ? 530 : 12, y, right ? 70 : 200, 26);
     };
     for (int i = 0; i < NumeroCaselle; ++i) {
-        const Campo &c = kCampi[i];
+        const Campo &c = kCampiAnagrafica[i];
         if (c.label)
             etichetta(c.label, c.right, c.y);
         m_slt[i] = new slxText(m_sllEdit);
@@ -324,8 +326,8 @@ void Anagrafiche::apriModifica()
     if (!m_rs->eof()) {
         m_slt[CodFisc]->setValue(m_rs->field(QStringLiteral("CodFisc")));
         for (int i = RagSoc; i < NumeroCaselle; ++i)
-            if (kCampi[i].column)
-                m_slt[i]->setValue(m_rs->field(QLatin1String(kCampi[i].column)));
+            if (kCampiAnagrafica[i].column)
+                m_slt[i]->setValue(m_rs->field(QLatin1String(kCampiAnagrafica[i].column)));
         m_cmbCom->letValue(m_rs->field(QStringLiteral("prvIstat")), m_rs->field(QStringLiteral("comIstat")));
         m_slt[Prov]->setValue(Value(m_cmbCom->Sigla()));
     }
@@ -373,8 +375,8 @@ Salvataggio Anagrafiche::salvaAnagrafica()
     const bool scritto = CardForm::aggiornaRiga(*m_rs, [this]() {
         Recordset &rs = *m_rs;
         for (int i = RagSoc; i < NumeroCaselle; ++i)
-            if (kCampi[i].column)
-                rs[QLatin1String(kCampi[i].column)] = m_slt[i]->Value();
+            if (kCampiAnagrafica[i].column)
+                rs[QLatin1String(kCampiAnagrafica[i].column)] = m_slt[i]->Value();
         rs[QStringLiteral("prvIstat")] = Value(m_cmbCom->istatProvincia());
         rs[QStringLiteral("comIstat")] = Value(m_cmbCom->istatComune());
     });

@@ -17,28 +17,28 @@
 
 namespace {
 
-constexpr int kH = 345;
+constexpr int kHAut = 345;
 constexpr int kDataLab = 8160, kDataBox = 9780;
 
 using C = CampoTesto;
 constexpr CampoTesto data(int left, int top, const char *field)
 {
-    return {left, top, 1500, kH, field, C::Data, 0, 0, false, 0, 0, nullptr};
+    return {left, top, 1500, kHAut, field, C::Data, 0, 0, false, 0, 0, nullptr};
 }
 constexpr CampoTesto capacita(int left, int top, const char *field)
 {
-    return {left, top, 1800, kH, field, C::Intero, 9, 0, true, 1, 0, nullptr};
+    return {left, top, 1800, kHAut, field, C::Intero, 9, 0, true, 1, 0, nullptr};
 }
 
 // The boxes, in the order of SA_AUT::Casella; the capacities lie on the two panels (positions inside the
 // panel).
-const CampoTesto kCampi[SA_AUT::NumeroCaselle] = {
+const CampoTesto kCampiAut[SA_AUT::NumeroCaselle] = {
     data(kDataBox, 900, "vfuAut208"),
     data(kDataBox, 1260, "vfuAut216"),
     data(kDataBox, 2040, "raeeAut208"),
     data(kDataBox, 2400, "raeeAut216"),
     data(4200, 3180, "emasData"),
-    {6900, 3180, 1500, kH, "emasNumb", C::Intero, 9, 0, false, 1, 0, nullptr},
+    {6900, 3180, 1500, kHAut, "emasNumb", C::Intero, 9, 0, false, 1, 0, nullptr},
     data(4200, 3540, "iso14000"),
     capacita(6000, 840, "incQta"),
     capacita(6000, 1230, "incRifP"),
@@ -82,16 +82,16 @@ void SA_AUT::costruisci()
         cornice(this, QString::fromUtf8(gruppi[g]), 60, top, 11880, 1080);
         for (int l = 0; l < 2; ++l) {
             const int y = top + 360 + l * 360;
-            etichetta(this, l == 0 ? art208 : art216, 180, y, 7920, kH)->setFont(piccolo);
-            etichetta(this, QStringLiteral("Data rilascio:"), kDataLab, y, 1560, kH, 1);
+            etichetta(this, l == 0 ? art208 : art216, 180, y, 7920, kHAut)->setFont(piccolo);
+            etichetta(this, QStringLiteral("Data rilascio:"), kDataLab, y, 1560, kHAut, 1);
         }
     }
     cornice(this, QStringLiteral("Certificazioni"), 60, 2820, 11880, 1080);
-    etichetta(this, QStringLiteral("Certificazione EMAS"), 180, 3180, 3000, kH);
-    etichetta(this, QStringLiteral("Data:"), 3240, 3180, 900, kH, 1);
-    etichetta(this, QStringLiteral("N° reg.:"), 5760, 3180, 1080, kH, 1);
-    etichetta(this, QStringLiteral("Certificazione Iso 14000"), 180, 3540, 3000, kH);
-    etichetta(this, QStringLiteral("Data:"), 3240, 3540, 900, kH, 1);
+    etichetta(this, QStringLiteral("Certificazione EMAS"), 180, 3180, 3000, kHAut);
+    etichetta(this, QStringLiteral("Data:"), 3240, 3180, 900, kHAut, 1);
+    etichetta(this, QStringLiteral("N° reg.:"), 5760, 3180, 1080, kHAut, 1);
+    etichetta(this, QStringLiteral("Certificazione Iso 14000"), 180, 3540, 3000, kHAut);
+    etichetta(this, QStringLiteral("Data:"), 3240, 3540, 900, kHAut, 1);
 
     m_ts = new QTabBar(this);
     m_ts->addTab(QStringLiteral("Capacità autorizzate per impianti di incenerimento"));
@@ -108,21 +108,21 @@ void SA_AUT::costruisci()
         m_slPan[p] = cornice(this, QString::fromUtf8(didascalie[p]), 60, 4380, 11880, 3720);
         m_slPan[p]->setFont(piccolo);
         setSfondo(m_slPan[p], syscolor::ButtonFaceColor);
-        tappo(m_slPan[p], syscolor::ButtonFaceColor, 11700, 3300, 90, kH);
+        tappo(m_slPan[p], syscolor::ButtonFaceColor, 11700, 3300, 90, kHAut);
     }
     m_slPan[1]->setVisible(false);
 
     for (int i = 0; i < NumeroCaselle; ++i) {
         QWidget *parent = i < IncQta ? static_cast<QWidget *>(this) : m_slPan[i < CrQta1 ? 0 : 1];
-        m_slt[i] = casella(parent, kCampi[i]);
+        m_slt[i] = casella(parent, kCampiAut[i]);
         lega(m_slt[i]);
         controllaAllUscita(m_slt[i]);
     }
     for (int i = 0; i < 2; ++i) {
-        m_chk[i] = spunta(m_slPan[0], QString::fromUtf8(kIncenerimento[i]), 240, 420 + i * 1620, 3000, kH);
+        m_chk[i] = spunta(m_slPan[0], QString::fromUtf8(kIncenerimento[i]), 240, 420 + i * 1620, 3000, kHAut);
         lega(m_chk[i], QString::fromLatin1(kIncenerimento[i]));
         for (int r = 0; r < 3; ++r) {
-            etichetta(m_slPan[0], QString::fromUtf8(kCapacita[r]), 600, 840 + i * 1620 + r * 390, 5340, kH,
+            etichetta(m_slPan[0], QString::fromUtf8(kCapacita[r]), 600, 840 + i * 1620 + r * 390, 5340, kHAut,
                       1);
             m_slt[IncQta + i * 3 + r]->setEnabled(false);
         }
@@ -133,11 +133,12 @@ void SA_AUT::costruisci()
     }
     for (int k = 0; k < 15; ++k) {
         const int r = k / 3, c = k % 3;
-        m_ckc[k] = spunta(m_slPan[1], QString::fromUtf8(kClassi[c]), 240 + c * 2280, 600 + r * 600, 2220, kH);
+        m_ckc[k] =
+            spunta(m_slPan[1], QString::fromUtf8(kClassi[c]), 240 + c * 2280, 600 + r * 600, 2220, kHAut);
         connect(m_ckc[k], &QCheckBox::clicked, this, [this, k]() { clickClasse(k); });
     }
     for (int r = 0; r < 5; ++r)
-        etichetta(m_slPan[1], QStringLiteral("t"), 9060, 600 + r * 600, 300, kH);
+        etichetta(m_slPan[1], QStringLiteral("t"), 9060, 600 + r * 600, 300, kHAut);
 
     banda(this, QString(), 8160, 600);
     const char *captions[3] = {"Salva", "Chiudi", "Elimina"};

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPrimaRiga = 660, kPasso = 375, kH = 330;
+constexpr int kPrimaRiga = 660, kPasso = 375, kHMat = 330;
 
 } // namespace
 
@@ -38,15 +38,15 @@ SA_MAT::SA_MAT(QWidget *parent) : CardForm(3, QStringLiteral("Scheda MAT"), 9300
     for (int i = 0; i < 20; ++i) {
         const int y = kPrimaRiga + i * kPasso;
         const QString nn = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        etichetta(this, QString::fromUtf8(kMaterialiMAT[i]), 1800, y, 3600, kH);
-        etichetta(this, QStringLiteral("quantità"), 5400, y, 1020, kH, 1);
+        etichetta(this, QString::fromUtf8(kMaterialiMAT[i]), 1800, y, 3600, kHMat);
+        etichetta(this, QStringLiteral("quantità"), 5400, y, 1020, kHMat, 1);
         m_slt[i] =
-            casella(this, {6480, y, 1740, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+            casella(this, {6480, y, 1740, kHMat, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
         m_slt[i]->setField(QStringLiteral("msQta") + nn);
         lega(m_slt[i]);
         controllaAllUscita(m_slt[i]);
         m_kgt[i] = new comboKgt(this);
-        m_kgt[i]->setGeometry(twips(8280, y, 840, kH));
+        m_kgt[i]->setGeometry(twips(8280, y, 840, kHMat));
         m_kgt[i]->setField(QStringLiteral("msUmi") + nn);
         lega(m_kgt[i]);
         connect(m_kgt[i], &comboKgt::Validate, this, [this, i](bool &) {
@@ -58,7 +58,7 @@ SA_MAT::SA_MAT(QWidget *parent) : CardForm(3, QStringLiteral("Scheda MAT"), 9300
         setTabOrder(m_slt[i], m_kgt[i]);
         prev = m_kgt[i];
     }
-    setTabOrder(prev, tappo(this, syscolor::ButtonFaceColor, 9150, kPrimaRiga + 19 * kPasso, 60, kH));
+    setTabOrder(prev, tappo(this, syscolor::ButtonFaceColor, 9150, kPrimaRiga + 19 * kPasso, 60, kHMat));
 }
 
 SA_MAT::~SA_MAT() = default;

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString g_trova;
+QString g_trovaAttivita;
 
 constexpr int kCodice = Qt::UserRole;
 
@@ -24,7 +24,7 @@ listAtt::listAtt(QWidget *parent)
 
 QString &listAtt::testoTrova()
 {
-    return g_trova;
+    return g_trovaAttivita;
 }
 
 QTreeWidgetItem *listAtt::carica()

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString g_trova;
+QString g_trovaModulo;
 
 constexpr int kBookmark = Qt::UserRole;
 const QString kPrivati = QStringLiteral("*** Privati ***");
@@ -26,7 +26,7 @@ listMod::listMod(QWidget *parent)
 
 QString &listMod::testoTrova()
 {
-    return g_trova;
+    return g_trovaModulo;
 }
 
 QTreeWidgetItem *listMod::carica()

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString g_trova;
+QString g_trovaRegolamento;
 
 } // namespace
 
@@ -22,7 +22,7 @@ listRegCE::listRegCE(QWidget *parent)
 
 QString &listRegCE::testoTrova()
 {
-    return g_trova;
+    return g_trovaRegolamento;
 }
 
 QTreeWidgetItem *listRegCE::carica()

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kPanelHeightPx = 104;
-constexpr int kMarginPx = 10;
+constexpr int kMarginAlberoPx = 10;
 
 // The pictures of the tree: a closed and an open folder for the chapters and sub-chapters, a sheet
 // marked red for a hazardous code, a plain sheet for the others, and a table for the root.
@@ -289,12 +289,13 @@ void rifTree::layoutInside()
     const int frameTop = std::max(band, h - kPanelHeightPx - 2);
     m_frame1->setGeometry(0, frameTop, w, kPanelHeightPx);
     const int labelWidth = m_label1->fontMetrics().horizontalAdvance(m_label1->text()) + 4;
-    m_label1->setGeometry(kMarginPx, 18, labelWidth, 24);
-    m_slt[Codice]->setGeometry(kMarginPx + labelWidth + 6, 18, 90, 24);
+    m_label1->setGeometry(kMarginAlberoPx, 18, labelWidth, 24);
+    m_slt[Codice]->setGeometry(kMarginAlberoPx + labelWidth + 6, 18, 90, 24);
     // "Pericoloso" keeps the right margin that "Codice rifiuto:" keeps at the left
     const int perWidth = m_labPer->fontMetrics().horizontalAdvance(m_labPer->text()) + 4;
-    m_labPer->setGeometry(w - kMarginPx - perWidth, 18, perWidth, 24);
-    m_slt[Descrizione]->setGeometry(kMarginPx, 48, std::max(0, w - 2 * kMarginPx), kPanelHeightPx - 56);
+    m_labPer->setGeometry(w - kMarginAlberoPx - perWidth, 18, perWidth, 24);
+    m_slt[Descrizione]->setGeometry(kMarginAlberoPx, 48, std::max(0, w - 2 * kMarginAlberoPx),
+                                    kPanelHeightPx - 56);
     m_tv->setGeometry(0, band, w, std::max(0, frameTop - band));
 }
 

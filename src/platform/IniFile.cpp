@@ -108,7 +108,7 @@ template <typename OnLine> Forma eachLine(const QString &path, OnLine &&line)
     return forma;
 }
 
-bool isBlank(QChar c)
+bool isSpaceOrTab(QChar c)
 {
     return c == u' ' || c == u'\t';
 }
@@ -116,9 +116,9 @@ bool isBlank(QChar c)
 QString trimBlanks(const QString &s)
 {
     int b = 0, e = int(s.size());
-    while (b < e && isBlank(s[b]))
+    while (b < e && isSpaceOrTab(s[b]))
         ++b;
-    while (e > b && isBlank(s[e - 1]))
+    while (e > b && isSpaceOrTab(s[e - 1]))
         --e;
     return s.mid(b, e - b);
 }

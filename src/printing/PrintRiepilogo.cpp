@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kPasso = 0.46f;
+constexpr float kPassoRiepilogo = 0.46f;
 
 void intestazione(PrintState &ps, const DatiRiepilogo &d)
 {
@@ -34,7 +34,7 @@ void intestazione(PrintState &ps, const DatiRiepilogo &d)
     testo(d.civico.isEmpty() ? d.via : d.via + QStringLiteral(", ") + d.civico, 5.5f, Fnt2, 4);
     testo(QStringLiteral("CAP:"), 15.5f, Fnt1, 4, 1);
     testo(d.cap, x, Fnt2, 4);
-    disegnaBox(ps, 28.0f - kPasso * 4.0f - 0.4f, kPasso * 4.0f + 0.3f, 18.0f, 1.5f);
+    disegnaBox(ps, 28.0f - kPassoRiepilogo * 4.0f - 0.4f, kPassoRiepilogo * 4.0f + 0.3f, 18.0f, 1.5f);
 }
 
 void righe(PrintState &ps, const QList<RigaRiepilogo> &lines)
@@ -44,14 +44,14 @@ void righe(PrintState &ps, const QList<RigaRiepilogo> &lines)
     for (const RigaRiepilogo &l : lines) {
         ++n;
         if (!l.testo.startsWith(u' ')) {
-            scriviRiga(ps, l.testo, 3.0f, Fnt2, 10.0f, n, kPasso);
+            scriviRiga(ps, l.testo, 3.0f, Fnt2, 10.0f, n, kPassoRiepilogo);
             continue;
         }
         scriviRiga(ps, l.testo, 3.0f, l.testo.startsWith(QStringLiteral("    ")) ? Fnt1 : Fnt2, 8.0f, n,
-                   kPasso);
-        scriviRiga(ps, l.conteggio, 14.0f, Fnt0, 10.0f, n, kPasso, 1);
+                   kPassoRiepilogo);
+        scriviRiga(ps, l.conteggio, 14.0f, Fnt0, 10.0f, n, kPassoRiepilogo, 1);
     }
-    disegnaBox(ps, 24.4f - kPasso * float(n) - 0.2f, kPasso * float(n) + 0.3f, 18.0f, 1.5f);
+    disegnaBox(ps, 24.4f - kPassoRiepilogo * float(n) - 0.2f, kPassoRiepilogo * float(n) + 0.3f, 18.0f, 1.5f);
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kH = 330;
+constexpr int kHGestioneMG = 330;
 
 // Landfill classes of the three boxes of a group.
 constexpr qint32 kClassi[3] = {6, 7, 8};
@@ -88,13 +88,14 @@ void GestioneMG::costruisciDiscarica(int i, const DisegnoDiscarica &d, QCheckBox
         0, d.width, d.height);
     m_frmDep[i] = f;
     m_form->etichetta(f, QStringLiteral("Quantità depositata in discarica nell'anno:"), d.xEtichetta,
-                      d.yEtichetta, d.xQuantita - d.xEtichetta - 60, kH);
-    m_slt[i] = m_form->casella(f, {d.xQuantita, d.yQuantita, d.wQuantita, kH, i == 0 ? "qtaDep" : "qta191",
-                                   CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+                      d.yEtichetta, d.xQuantita - d.xEtichetta - 60, kHGestioneMG);
+    m_slt[i] =
+        m_form->casella(f, {d.xQuantita, d.yQuantita, d.wQuantita, kHGestioneMG, i == 0 ? "qtaDep" : "qta191",
+                            CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     m_form->controllaAllUscita(m_slt[i]);
-    m_form->etichetta(f, QStringLiteral("t"), d.xT, d.yEtichetta, 300, kH);
+    m_form->etichetta(f, QStringLiteral("t"), d.xT, d.yEtichetta, 300, kHGestioneMG);
     m_form->etichetta(f, QStringLiteral("Classificazione della discarica (D.Lgs. 36/2003):"), d.xEtichetta,
-                      d.yClasse, d.xCaselle[0] - d.xEtichetta - 60, kH);
+                      d.yClasse, d.xCaselle[0] - d.xEtichetta - 60, kHGestioneMG);
     const char *captions[3] = {"rifiuti pericolosi", "rifiuti non pericolosi", "rifiuti inerti"};
     for (int k = 0; k < 3; ++k) {
         classi[k] = m_form->spunta(f, QString::fromUtf8(captions[k]), d.xCaselle[k], d.yCaselle,
@@ -110,10 +111,10 @@ void GestioneMG::rigaGiacenza(QWidget *cornice, Casella i, const DisegnoGiacenza
                             "Quantità in giacenza al 31/12 da avviare a smaltimento"};
     const char *colonne[2][2] = {{"qtaMod", "umiMod"}, {"qtaSmalt", "umiSmalt"}};
     m_form->etichetta(cornice, QString::fromUtf8(testi[i - GiacenzaRecupero]), d.xEtichetta, d.yEtichetta,
-                      d.wEtichetta, kH);
-    m_slt[i] =
-        m_form->casella(cornice, {d.xQuantita, d.yQuantita, d.wQuantita, kH, colonne[i - GiacenzaRecupero][0],
-                                  CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+                      d.wEtichetta, kHGestioneMG);
+    m_slt[i] = m_form->casella(cornice, {d.xQuantita, d.yQuantita, d.wQuantita, kHGestioneMG,
+                                         colonne[i - GiacenzaRecupero][0], CampoTesto::Decimale, 7, 3, true,
+                                         1, 0, nullptr});
     m_form->controllaAllUscita(m_slt[i]);
     m_kgt[i] = new comboKgt(cornice);
     m_kgt[i]->setGeometry(CardForm::twips(d.xUnita, d.yUnita, d.wUnita, d.hUnita));

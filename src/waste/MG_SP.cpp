@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kH = 330;
+constexpr int kHMG = 330;
 constexpr int kTitolo = 480, kRigaImpianto = 540, kTabTop = 1020, kTabH = 390, kBandaH = 540;
 constexpr int kDiscaricaH = 1260;
 
@@ -101,7 +101,7 @@ GestioneMG::DisegnoGiacenza giacenza(int top)
     d.xUnita = 8040;
     d.yUnita = top;
     d.wUnita = 780;
-    d.hUnita = kH;
+    d.hUnita = kHMG;
     return d;
 }
 
@@ -115,7 +115,7 @@ MG_SP::MG_SP(QWidget *parent)
 {
     bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(kTitolo));
 
-    etichetta(this, QStringLiteral("Tipologia impianto:"), 120, kRigaImpianto + 45, 2040, kH);
+    etichetta(this, QStringLiteral("Tipologia impianto:"), 120, kRigaImpianto + 45, 2040, kHMG);
     m_impianto = new QComboBox(this);
     m_impianto->setEditable(false);
     m_impianto->setGeometry(twips(2220, kRigaImpianto, 5640, 345));
@@ -136,7 +136,7 @@ MG_SP::MG_SP(QWidget *parent)
     m_frmGiac = cornice(m_mg.sllPan(3), QStringLiteral("Giacenza al 31/12"), 60, 120, 11640, 1260);
     m_mg.rigaGiacenza(m_frmGiac, GestioneMG::GiacenzaRecupero, giacenza(360));
     m_mg.rigaGiacenza(m_frmGiac, GestioneMG::GiacenzaSmaltimento, giacenza(780));
-    m_tappo = tappo(m_frmGiac, syscolor::ButtonFaceColor, 8880, 780, 60, kH);
+    m_tappo = tappo(m_frmGiac, syscolor::ButtonFaceColor, 8880, 780, 60, kHMG);
 
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
     // "Nuovo modulo" checks the box left, as "Salva modulo" does

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kAltezzaTitolo = 420, kAltezzaPiede = 540;
-constexpr int kH = 330;
+constexpr int kHModulo = 330;
 constexpr int kEtichetta = 2520, kBox = 2700; // width of the labels, left of the boxes in the bands
 constexpr int kMargine = 120, kLarghezzaPulsante = 1980, kAltezzaPulsante = 420;
 
@@ -88,9 +88,9 @@ slxLabel *ModuloForm::pannello(const QString &caption, int top, int height)
 
 slxButton *ModuloForm::righeControparte(slxLabel *banda, Controparte::Campi &campi)
 {
-    etichetta(banda, QStringLiteral("Codice fiscale:"), 120, 315, kEtichetta, kH);
-    campi.codFisc = casella(banda, {kBox, 300, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0, 2,
-                                    "Attenzione, Codice fiscale richiesto."});
+    etichetta(banda, QStringLiteral("Codice fiscale:"), 120, 315, kEtichetta, kHModulo);
+    campi.codFisc = casella(banda, {kBox, 300, 2200, kHModulo, nullptr, CampoTesto::Testo, 10, 16, false, 0,
+                                    2, "Attenzione, Codice fiscale richiesto."});
     slxButton *lista = pulsante(banda, QString(), 4, kBox + 2280, 290, 420, 350);
     lista->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
     lista->setCausesValidation(false);
@@ -98,43 +98,44 @@ slxButton *ModuloForm::righeControparte(slxLabel *banda, Controparte::Campi &cam
     FocusValidator::setFills(lista, campi.codFisc);
     m_lista = lista;
     campi.rubrica = pulsante(banda, QString(), 3, kBox + 2760, 290, 420, 350);
-    etichetta(banda, QStringLiteral("Nome o ragione sociale:"), 120, 735, kEtichetta, kH);
-    campi.ragSoc = casella(banda, {kBox, 720, 8800, kH, "ragSoc", CampoTesto::Testo, 58, 60, false, 0, 1,
-                                   "Attenzione, campo nome o ragione sociale richiesto."});
+    etichetta(banda, QStringLiteral("Nome o ragione sociale:"), 120, 735, kEtichetta, kHModulo);
+    campi.ragSoc = casella(banda, {kBox, 720, 8800, kHModulo, "ragSoc", CampoTesto::Testo, 58, 60, false, 0,
+                                   1, "Attenzione, campo nome o ragione sociale richiesto."});
     lega(campi.ragSoc);
     return lista;
 }
 
 void ModuloForm::righeSede(slxLabel *banda, Controparte::Campi &campi)
 {
-    etichetta(banda, QStringLiteral("Comune:"), 120, 315, kEtichetta, kH);
+    etichetta(banda, QStringLiteral("Comune:"), 120, 315, kEtichetta, kHModulo);
     campi.comune = new comboCom(banda);
     campi.comune->setConnection(db ? &db->vekCnn : nullptr);
-    campi.comune->setGeometry(twips(kBox, 300, 4200, kH));
+    campi.comune->setGeometry(twips(kBox, 300, 4200, kHModulo));
     campi.comune->Required = 1;
     campi.comune->MsgRequired = QStringLiteral("Attenzione, campo comune richiesto.");
-    etichetta(banda, QStringLiteral("Provincia:"), 7020, 315, 1100, kH);
+    etichetta(banda, QStringLiteral("Provincia:"), 7020, 315, 1100, kHModulo);
     campi.provincia =
-        casella(banda, {8160, 300, 500, kH, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
+        casella(banda, {8160, 300, 500, kHModulo, nullptr, CampoTesto::Testo, 46, 2, false, 2, 0, nullptr});
     campi.provincia->setLocked(true);
-    etichetta(banda, QStringLiteral("Via:"), 120, 735, kEtichetta, kH);
-    campi.via = casella(banda, {kBox, 720, 4200, kH, "via", CampoTesto::Testo, 58, 30, false, 0, 1,
+    etichetta(banda, QStringLiteral("Via:"), 120, 735, kEtichetta, kHModulo);
+    campi.via = casella(banda, {kBox, 720, 4200, kHModulo, "via", CampoTesto::Testo, 58, 30, false, 0, 1,
                                 "Attenzione, campo via richiesto."});
-    etichetta(banda, QStringLiteral("N. civico:"), 7020, 735, 1100, kH);
+    etichetta(banda, QStringLiteral("N. civico:"), 7020, 735, 1100, kHModulo);
     campi.civico =
-        casella(banda, {8160, 720, 900, kH, "civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
-    etichetta(banda, QStringLiteral("C.A.P.:"), 9240, 735, 800, kH);
-    campi.cap = casella(banda, {10080, 720, 800, kH, "cap", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
+        casella(banda, {8160, 720, 900, kHModulo, "civico", CampoTesto::Testo, 58, 6, false, 0, 0, nullptr});
+    etichetta(banda, QStringLiteral("C.A.P.:"), 9240, 735, 800, kHModulo);
+    campi.cap =
+        casella(banda, {10080, 720, 800, kHModulo, "cap", CampoTesto::Testo, 8, 5, false, 0, 0, nullptr});
     for (slxText *t : {campi.via, campi.civico, campi.cap})
         lega(t);
 }
 
 slxCombo *ModuloForm::comboNazione(slxLabel *banda, int top)
 {
-    etichetta(banda, QStringLiteral("Paese estero:"), 120, top + 15, kEtichetta, kH);
+    etichetta(banda, QStringLiteral("Paese estero:"), 120, top + 15, kEtichetta, kHModulo);
     auto *c = new slxCombo(banda);
     c->setConnection(db ? &db->vekCnn : nullptr);
-    c->setGeometry(twips(kBox, top, 4200, kH));
+    c->setGeometry(twips(kBox, top, 4200, kHModulo));
     c->sqlString = QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc");
     c->setMatchEntry(1);
     c->Required = 1;
@@ -153,9 +154,9 @@ slxCombo *ModuloForm::comboNazione(slxLabel *banda, int top)
 
 slxText *ModuloForm::rigaRegCE(slxLabel *banda, int top, slxButton **bottone)
 {
-    etichetta(banda, QStringLiteral("Codice regolamento (CE) 1013/2006:"), 120, top + 15, 4300, kH);
+    etichetta(banda, QStringLiteral("Codice regolamento (CE) 1013/2006:"), 120, top + 15, 4300, kHModulo);
     slxText *box =
-        casella(banda, {4500, top, 1000, kH, "RegCE", CampoTesto::Testo, 10, 6, false, 0, 0, nullptr});
+        casella(banda, {4500, top, 1000, kHModulo, "RegCE", CampoTesto::Testo, 10, 6, false, 0, 0, nullptr});
     lega(box);
     *bottone = pulsante(banda, QString(), 5, 5580, top - 10, 420, 350);
     return box;
@@ -164,7 +165,7 @@ slxText *ModuloForm::rigaRegCE(slxLabel *banda, int top, slxButton **bottone)
 comboKgt *ModuloForm::unita(QWidget *banda, int left, int top, const char *field)
 {
     auto *k = new comboKgt(banda);
-    k->setGeometry(twips(left, top, 840, kH));
+    k->setGeometry(twips(left, top, 840, kHModulo));
     k->setField(QString::fromLatin1(field));
     lega(k);
     connect(k, &comboKgt::Validate, this, [this, k](bool &) {

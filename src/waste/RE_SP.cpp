@@ -28,7 +28,7 @@ qint32 RE_SP::s_idModulo = 0;
 
 namespace {
 
-constexpr int kH = 330;
+constexpr int kHRE = 330;
 constexpr int kTitolo = 480, kPannelloH = 2520, kBandaH = 540;
 const QString kNuovo = QStringLiteral("K0");
 
@@ -78,10 +78,10 @@ RE_SP::RE_SP(QWidget *parent)
     });
 
     m_pannello = cornice(this, QStringLiteral("Area di provenienza del rifiuto"), 60, 0, 11700, kPannelloH);
-    etichetta(m_pannello, QStringLiteral("Comune:"), 120, 375, 1320, kH);
+    etichetta(m_pannello, QStringLiteral("Comune:"), 120, 375, 1320, kHRE);
     m_cmbComune = new comboCom(m_pannello);
     m_cmbComune->setConnection(db ? &db->vekCnn : nullptr);
-    m_cmbComune->setGeometry(twips(1500, 360, 4200, kH));
+    m_cmbComune->setGeometry(twips(1500, 360, 4200, kHRE));
     m_cmbComune->Required = 1;
     m_cmbComune->MsgRequired = QStringLiteral("Attenzione, comune di provenienza del rifiuto richiesto.");
     connect(m_cmbComune, &comboCom::Validate, this, [this](bool &cancel) {
@@ -97,9 +97,9 @@ RE_SP::RE_SP(QWidget *parent)
             setModificato();
         }
     });
-    etichetta(m_pannello, QStringLiteral("Provincia di:"), 6000, 375, 1500, kH);
-    m_slt[SiglaProvincia] =
-        casella(m_pannello, {7560, 360, 3960, kH, nullptr, CampoTesto::Testo, 63, 60, false, 0, 0, nullptr});
+    etichetta(m_pannello, QStringLiteral("Provincia di:"), 6000, 375, 1500, kHRE);
+    m_slt[SiglaProvincia] = casella(
+        m_pannello, {7560, 360, 3960, kHRE, nullptr, CampoTesto::Testo, 63, 60, false, 0, 0, nullptr});
     m_slt[SiglaProvincia]->setLocked(true);
 
     m_frame1 =
@@ -111,17 +111,18 @@ RE_SP::RE_SP(QWidget *parent)
                 [this, i](bool spuntata) { spuntaAttivita(i, spuntata); });
     }
 
-    etichetta(m_pannello, QStringLiteral("Quantità prodotta fuori dell'unità locale:"), 120, 1995, 4800, kH);
-    m_slt[Quantita] = casella(m_pannello, {5040, 1980, 1500, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true,
+    etichetta(m_pannello, QStringLiteral("Quantità prodotta fuori dell'unità locale:"), 120, 1995, 4800,
+              kHRE);
+    m_slt[Quantita] = casella(m_pannello, {5040, 1980, 1500, kHRE, "qtaMod", CampoTesto::Decimale, 7, 3, true,
                                            1, 1, "Attenzione, quantità richiesta."});
     controllaAllUscita(m_slt[Quantita]);
     m_kgt = new comboKgt(m_pannello);
-    m_kgt->setGeometry(twips(6600, 1980, 780, kH));
+    m_kgt->setGeometry(twips(6600, 1980, 780, kHRE));
     connect(m_kgt, &comboKgt::Validate, this, [this](bool &) {
         if (m_kgt->Changed())
             setModificato();
     });
-    tappo(m_pannello, syscolor::ButtonFaceColor, 7440, 1980, 60, kH);
+    tappo(m_pannello, syscolor::ButtonFaceColor, 7440, 1980, 60, kHRE);
 
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
     // "Nuovo modulo" and "Elimina modulo" check the box left first

@@ -20,26 +20,26 @@
 
 namespace {
 
-constexpr int kLarghezza = 11820;
-constexpr int kH = 330;
+constexpr int kLarghezzaRT = 11820;
+constexpr int kHRT = 330;
 // Tops of the bands (twips).
-constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopEstero = 3360,
-              kTopQuantita = 4560;
-constexpr int kAltezzaBanda = 1140, kAltezzaQuantita = 780;
+constexpr int kTopRigaRT = 480, kTopControparteRT = 960, kTopNazionaleRT = 2160, kTopEsteroRT = 3360,
+              kTopQuantitaRT = 4560;
+constexpr int kAltezzaBandaRT = 1140, kAltezzaQuantitaRT = 780;
 // Below this height the foreign band takes the national band's place.
-constexpr int kAltezzaCompatta = 6660;
+constexpr int kAltezzaCompattaRT = 6660;
 
 } // namespace
 
 RT_SP::RT_SP(QWidget *parent)
     : ModuloForm(QStringLiteral("Modulo RT"), QStringLiteral("Modulo RT - Rifiuti ricevuti da terzi"),
-                 kLarghezza, kTopQuantita + kAltezzaQuantita + 660, parent)
+                 kLarghezzaRT, kTopQuantitaRT + kAltezzaQuantitaRT + 660, parent)
 {
-    etichetta(this, QStringLiteral("Origine del rifiuto:"), 120, kTopRiga + 45, 2100, kH);
+    etichetta(this, QStringLiteral("Origine del rifiuto:"), 120, kTopRigaRT + 45, 2100, kHRT);
     const char *origini[3] = {"Privati", "Italia", "Estero"};
     for (int i = 0; i < 3; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(origini[i]), this);
-        m_opt[i]->setGeometry(twips(2280 + i * 1200, kTopRiga + 45, 1150, kH));
+        m_opt[i]->setGeometry(twips(2280 + i * 1200, kTopRigaRT + 45, 1150, kHRT));
         enterComeTab(m_opt[i]);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
@@ -51,35 +51,35 @@ RT_SP::RT_SP(QWidget *parent)
             }
         });
     }
-    navigatore(this, 6000, kTopRiga, 5700, 405);
+    navigatore(this, 6000, kTopRigaRT, 5700, 405);
 
     // the counterpart
     Controparte::Campi campi;
     m_sll[BandaControparte] = pannello(QStringLiteral("Impresa o Ente che ha conferito il rifiuto"),
-                                       kTopControparte, kAltezzaBanda);
+                                       kTopControparteRT, kAltezzaBandaRT);
     m_slb[ListaModuli] = righeControparte(m_sll[BandaControparte], campi);
     connect(m_slb[ListaModuli], &slxButton::Click, this, &RT_SP::listaModuli);
     m_sll[BandaSede] =
         pannello(QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale)"),
-                 kTopNazionale, kAltezzaBanda);
+                 kTopNazionaleRT, kAltezzaBandaRT);
     righeSede(m_sll[BandaSede], campi);
     campi.distribuisci(m_slt, &m_slb[Rubrica], &m_cmbCom);
 
     // abroad
     m_sll[BandaEstero] =
-        pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"), kTopEstero,
-                 kAltezzaBanda);
+        pannello(QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale"), kTopEsteroRT,
+                 kAltezzaBandaRT);
     m_cmbNaz = comboNazione(m_sll[BandaEstero], 300);
     m_slt[RegCE] = rigaRegCE(m_sll[BandaEstero], 720, &m_slb[CodiciRegCE]);
 
     // the quantity
-    m_sll[BandaQuantita] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
-    etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kH);
-    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3240, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7,
+    m_sll[BandaQuantita] = pannello(QString(), kTopQuantitaRT, kAltezzaQuantitaRT);
+    etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kHRT);
+    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3240, 240, 1500, kHRT, "qtaMod", CampoTesto::Decimale, 7,
                                                      3, true, 1, 1, "Attenzione, quantità richiesta."});
     controllaAllUscita(m_slt[Quantita]);
     m_kgt = unita(m_sll[BandaQuantita], 4800, 240, "umiMod");
-    slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 5700, 240, 60, kH);
+    slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 5700, 240, 60, kHRT);
 
     lega(m_slt[Quantita]);
     for (int i = 0; i < NumeroCaselle; ++i)
@@ -129,7 +129,7 @@ bool RT_SP::apri()
 
 void RT_SP::dopoCollocazione()
 {
-    if (!m_compatto && altezzaModulo() < kAltezzaCompatta) {
+    if (!m_compatto && altezzaModulo() < kAltezzaCompattaRT) {
         // the quantity band moves up to the foreign band; the foreign band takes the national
         // band's place and shows only for a foreign origin
         m_compatto = true;

@@ -27,8 +27,8 @@
 namespace {
 
 // Design width of the cards, in twips; the bands stretch to the width of the workspace.
-constexpr int kLarghezza = 11820;
-constexpr int kH = 330;
+constexpr int kLarghezzaRif = 11820;
+constexpr int kHRif = 330;
 constexpr int kAltezzaTestata = 840, kAltezzaStato = 960, kAltezzaPulsanti = 540;
 // Columns of a quantity row.
 constexpr int kColQta = 7320, kColUmi = 8880, kColModulo = 9780;
@@ -51,8 +51,8 @@ const QString kCodiceObbligatorio = QStringLiteral("Attenzione, codice rifiuto o
 } // namespace
 
 SchedaRifiuto::SchedaRifiuto(const ImpostazioniScheda &imp, int altezzaTwips, QWidget *parent)
-    : CardForm(imp.idFinestra, QString::fromUtf8(imp.caption), kLarghezza, altezzaTwips, parent), m_imp(imp),
-      m_slt(11, nullptr), m_slb(11, nullptr), m_sll(7, nullptr)
+    : CardForm(imp.idFinestra, QString::fromUtf8(imp.caption), kLarghezzaRif, altezzaTwips, parent),
+      m_imp(imp), m_slt(11, nullptr), m_slb(11, nullptr), m_sll(7, nullptr)
 {
     setSfondo(this, syscolor::ButtonFaceColor);
 }
@@ -61,7 +61,7 @@ SchedaRifiuto::~SchedaRifiuto() = default;
 
 slxLabel *SchedaRifiuto::banda(const QString &caption, int indice, int top, int height)
 {
-    slxLabel *l = cornice(this, caption, 60, top, kLarghezza - 120, height);
+    slxLabel *l = cornice(this, caption, 60, top, kLarghezzaRif - 120, height);
     m_sll[size_t(indice)] = l;
     return l;
 }
@@ -69,7 +69,7 @@ slxLabel *SchedaRifiuto::banda(const QString &caption, int indice, int top, int 
 int SchedaRifiuto::costruisciTestata(int indiceTestata, int indiceStato, int top)
 {
     slxLabel *testata = banda(QString(), indiceTestata, top, kAltezzaTestata);
-    etichetta(testata, QStringLiteral("Codice rifiuto:"), 120, 75, 1620, kH);
+    etichetta(testata, QStringLiteral("Codice rifiuto:"), 120, 75, 1620, kHRif);
     m_slt[Codice] = casella(testata, {1800, 60, 1000, 345, nullptr, CampoTesto::Testo, 8, 6, false, 0, 2,
                                       "Attenzione, codice rifiuto obbligatorio."});
     m_slt[Codice]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
@@ -115,7 +115,7 @@ void SchedaRifiuto::costruisciPulsanti(int indiceBanda)
 {
     auto *b = new slxLabel(this);
     b->setAppearance(10);
-    b->setGeometry(twips(0, 0, kLarghezza, kAltezzaPulsanti));
+    b->setGeometry(twips(0, 0, kLarghezzaRif, kAltezzaPulsanti));
     m_sll[size_t(indiceBanda)] = b;
     m_indiceBandaPulsanti = indiceBanda;
     struct P
@@ -189,9 +189,9 @@ void SchedaRifiuto::costruisciPulsanti(int indiceBanda)
 void SchedaRifiuto::quantita(slxLabel *band, int indice, const QString &caption, int captionLeft, int top,
                              const char *colonnaQta, const char *colonnaUmi, comboKgt **kgt)
 {
-    etichetta(band, caption, captionLeft, top + 15, kColQta - 120 - captionLeft, kH);
-    slxText *box =
-        casella(band, {kColQta, top, 1500, kH, colonnaQta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    etichetta(band, caption, captionLeft, top + 15, kColQta - 120 - captionLeft, kHRif);
+    slxText *box = casella(
+        band, {kColQta, top, 1500, kHRif, colonnaQta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     m_slt[size_t(indice)] = box;
     lega(box);
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
@@ -204,7 +204,7 @@ void SchedaRifiuto::quantita(slxLabel *band, int indice, const QString &caption,
             setModificato();
     });
     auto *unita = new comboKgt(band);
-    unita->setGeometry(twips(kColUmi, top, 780, kH));
+    unita->setGeometry(twips(kColUmi, top, 780, kHRif));
     unita->setField(QString::fromLatin1(colonnaUmi));
     lega(unita);
     connect(unita, &comboKgt::Validate, this, [this, unita](bool &) {

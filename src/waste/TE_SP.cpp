@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kLarghezza = 11820, kAltezza = 6000;
-constexpr int kH = 330;
+constexpr int kLarghezzaTE = 11820, kAltezza = 6000;
+constexpr int kHTE = 330;
 constexpr int kAltezzaPannello = 1200, kAltezzaPiede = 540, kTopLista = 480;
 
 // The module shown last, kept for the next opening in this run.
@@ -29,26 +29,26 @@ qint32 s_idModulo = 0;
 
 TE_SP::TE_SP(QWidget *parent)
     : ModuloForm(QStringLiteral("Modulo TE"), QStringLiteral("Modulo TE - Rifiuti trasportati da terzi"),
-                 kLarghezza, kAltezza, parent)
+                 kLarghezzaTE, kAltezza, parent)
 {
     m_elenco = new ElencoTrasportatori(this, this, 2400, 900);
-    m_elenco->lv()->setGeometry(twips(0, kTopLista, kLarghezza, 3000));
+    m_elenco->lv()->setGeometry(twips(0, kTopLista, kLarghezzaTE, 3000));
     // a code typed on the new row that the list holds shows that transporter: what was typed on the
     // new row is not saved as a second module for it
     m_elenco->scartaNuovoSeElencato = true;
 
-    m_pannello = cornice(this, QStringLiteral("Trasportatore"), 0, 0, kLarghezza, kAltezzaPannello);
-    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 375, 2520, kH);
-    m_slt[CodFisc] = casella(m_pannello, {2700, 360, 2200, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0,
+    m_pannello = cornice(this, QStringLiteral("Trasportatore"), 0, 0, kLarghezzaTE, kAltezzaPannello);
+    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 375, 2520, kHTE);
+    m_slt[CodFisc] = casella(m_pannello, {2700, 360, 2200, kHTE, nullptr, CampoTesto::Testo, 10, 16, false, 0,
                                           2, "Attenzione, Codice fiscale richiesto."});
     m_slb[Rubrica] = pulsante(m_pannello, QString(), 3, 4980, 350, 420, 350);
     connect(m_slb[Rubrica], &slxButton::Click, this, &TE_SP::apriRubrica);
-    etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 795, 2520, kH);
-    m_slt[RagSoc] = casella(m_pannello, {2700, 780, 8700, kH, nullptr, CampoTesto::Testo, 58, 60, false, 0, 1,
-                                         "Attenzione, campo nome o ragione sociale richiesto."});
+    etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 795, 2520, kHTE);
+    m_slt[RagSoc] = casella(m_pannello, {2700, 780, 8700, kHTE, nullptr, CampoTesto::Testo, 58, 60, false, 0,
+                                         1, "Attenzione, campo nome o ragione sociale richiesto."});
     controllaAllUscita(m_slt[RagSoc]);
     m_elenco->collega(m_slt[CodFisc], m_slt[RagSoc], m_slb[Rubrica]);
-    slxText *fine = tappo(m_pannello, syscolor::ButtonFaceColor, 11520, 780, 60, kH);
+    slxText *fine = tappo(m_pannello, syscolor::ButtonFaceColor, 11520, 780, 60, kHTE);
     for (slxText *t : {m_slt[CodFisc], m_slt[RagSoc]})
         enterComeTab(t);
     contenutoNormale({m_pannello});

@@ -61,7 +61,7 @@ TEST_P(EquipmentChecksTest, WritesItsFindings)
     verifica();
 }
 
-const Caso kCasi[] = {
+const Caso kCasiEquipment[] = {
     {"CentroDiRaccoltaVuoto",
      [](CheckDb &db, qint32 sa) { scheda(db, sa, false); },
      {f('E', CR, "La somma delle quantità in origine, destinazione e dei moduli MG-RAEE è ZERO.")}},
@@ -163,9 +163,9 @@ const Caso kCasi[] = {
      {f('W', CR, "la quantità del rifiuto consegnato a terzi della scheda,")}},
 };
 
-[[maybe_unused]] const bool kRegistrato = registraCatalogo("RAEE", kCasi);
+[[maybe_unused]] const bool kRegistratoEquipment = registraCatalogo("RAEE", kCasiEquipment);
 
-INSTANTIATE_TEST_SUITE_P(Catalogo, EquipmentChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Catalogo, EquipmentChecksTest, ::testing::ValuesIn(kCasiEquipment), nomeCaso);
 
 TEST(EquipmentChecks, ReceivedComparisonAndClosingLines)
 {

@@ -2,7 +2,7 @@
 
 namespace {
 
-const std::string T = "Scheda INT codice: 170101";
+const std::string kTitoloInt = "Scheda INT codice: 170101";
 const char *kRiga = "La quantità complessivamente intermediata deve essere uguale";
 
 // A card with its quantity (and unit) and modules of origin (UO) and destination (UD).
@@ -24,7 +24,7 @@ TEST_P(IntermediationChecksTest, WritesItsFindings)
     verifica();
 }
 
-const Caso kCasi[] = {
+const Caso kCasiIntermediation[] = {
     {"TonnellateEChili",
      scheda(10, 2, {{TipoModuloInt::UO, 4, 2}, {TipoModuloInt::UO, 6, 2}, {TipoModuloInt::UD, 10000, 1}}),
      {}},
@@ -33,15 +33,16 @@ const Caso kCasi[] = {
      {}},
     {"OltreIlCinquePerCento",
      scheda(1000, 1, {{TipoModuloInt::UO, 1060, 1}, {TipoModuloInt::UD, 1000, 1}}),
-     {f('E', T, kRiga)}},
-    {"QuantitaSenzaModuli", scheda(500, 1, {}), {f('E', T, kRiga)}},
+     {f('E', kTitoloInt, kRiga)}},
+    {"QuantitaSenzaModuli", scheda(500, 1, {}), {f('E', kTitoloInt, kRiga)}},
     {"ZeroSenzaModuli", scheda(0, 1, {}), {}},
-    {"ZeroConModulo", scheda(0, 1, {{TipoModuloInt::UD, 5, 1}}), {f('E', T, kRiga)}},
+    {"ZeroConModulo", scheda(0, 1, {{TipoModuloInt::UD, 5, 1}}), {f('E', kTitoloInt, kRiga)}},
 };
 
-[[maybe_unused]] const bool kRegistrato = registraCatalogo("INT", kCasi);
+[[maybe_unused]] const bool kRegistratoIntermediation = registraCatalogo("INT", kCasiIntermediation);
 
-INSTANTIATE_TEST_SUITE_P(Catalogo, IntermediationChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Catalogo, IntermediationChecksTest, ::testing::ValuesIn(kCasiIntermediation),
+                         nomeCaso);
 
 TEST(IntermediationChecks, ComparisonShowsAllThreeValues)
 {

@@ -64,7 +64,7 @@ TEST_P(PackagingChecksTest, WritesItsFindings)
     verifica();
 }
 
-const Caso kCasi[] = {
+const Caso kCasiPackaging[] = {
     {"ConaiEntroIlCinquePerCento", conai(1000, 1050), {}},
     {"ConaiOltreIlCinquePerCento",
      conai(1000, 1050.1),
@@ -178,8 +178,8 @@ const Caso kCasi[] = {
      {}},
 };
 
-[[maybe_unused]] const bool kRegistrato = registraCatalogo("IMB", kCasi);
+[[maybe_unused]] const bool kRegistratoPackaging = registraCatalogo("IMB", kCasiPackaging);
 
-INSTANTIATE_TEST_SUITE_P(Catalogo, PackagingChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Catalogo, PackagingChecksTest, ::testing::ValuesIn(kCasiPackaging), nomeCaso);
 
 } // namespace

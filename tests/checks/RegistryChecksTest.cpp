@@ -58,7 +58,7 @@ TEST_P(RegistryChecksTest, WritesItsFindings)
     verifica();
 }
 
-const Caso kCasi[] = {
+const Caso kCasiRegistry[] = {
     {"MatSoloAltroConRecupero", conRecupero, {f('W', "Scheda MAT", kSoloAltro)}, {{"msQta20", 5.0}}},
     {"MatSoloAltroSenzaRecupero",
      sana,
@@ -115,8 +115,8 @@ const Caso kCasi[] = {
      {{"crQta3", 500}}},
 };
 
-[[maybe_unused]] const bool kRegistrato = registraCatalogo("SA", kCasi);
+[[maybe_unused]] const bool kRegistratoRegistry = registraCatalogo("SA", kCasiRegistry);
 
-INSTANTIATE_TEST_SUITE_P(Catalogo, RegistryChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Catalogo, RegistryChecksTest, ::testing::ValuesIn(kCasiRegistry), nomeCaso);
 
 } // namespace

@@ -17,7 +17,7 @@ QStringList righeFile(const QString &path)
     return out;
 }
 
-Currency kg(double v)
+Currency chili(double v)
 {
     return Currency::fromDouble(v);
 }
@@ -42,14 +42,14 @@ TEST(CheckReport, WritesBannerHeadingFindingsAndComparisons)
         r.scriviRiga(QStringLiteral("prima riga"));
         r.scriviRiga(QString());
         r.scriviErrore(QStringLiteral("Scheda RIF codice: 170101"));
-        r.scriviConfronto(QStringLiteral("A"), kg(1000), QStringLiteral("B"), kg(999));
+        r.scriviConfronto(QStringLiteral("A"), chili(1000), QStringLiteral("B"), chili(999));
         r.scriviAttenzione(QStringLiteral("dopo"));
         EXPECT_EQ(r.gravita(), 2);
-        r.scriviConfronto(QStringLiteral("A"), kg(2000), QStringLiteral("B"), kg(0));
-        r.scriviConfronto(QStringLiteral("A"), kg(5000), QStringLiteral("B"), kg(12000), QStringLiteral("C"),
-                          kg(3500));
-        r.scriviConfronto(QStringLiteral("A"), kg(1500.5), QStringLiteral("B"), kg(1500));
-        r.scriviConfronto(QStringLiteral("A"), kg(0), QStringLiteral("B"), kg(500));
+        r.scriviConfronto(QStringLiteral("A"), chili(2000), QStringLiteral("B"), chili(0));
+        r.scriviConfronto(QStringLiteral("A"), chili(5000), QStringLiteral("B"), chili(12000),
+                          QStringLiteral("C"), chili(3500));
+        r.scriviConfronto(QStringLiteral("A"), chili(1500.5), QStringLiteral("B"), chili(1500));
+        r.scriviConfronto(QStringLiteral("A"), chili(0), QStringLiteral("B"), chili(500));
         d.saID = 8;
         d.ragSoc = QStringLiteral("VERDI");
         d.via.clear();
@@ -121,9 +121,9 @@ TEST(CheckReport, WholeTonnesTakeTheTonneUnit)
     CheckReport r(dir.filePath(QStringLiteral("r.txt")));
     r.iniziaDichiarazione({});
     r.scriviErrore(QStringLiteral("t"));
-    r.scriviConfronto(QStringLiteral("A"), kg(5000), QStringLiteral("B"), kg(12000));
-    r.scriviConfronto(QStringLiteral("A"), kg(0), QStringLiteral("B"), kg(3000));
-    r.scriviConfronto(QStringLiteral("A"), kg(5000), QStringLiteral("B"), kg(2500));
+    r.scriviConfronto(QStringLiteral("A"), chili(5000), QStringLiteral("B"), chili(12000));
+    r.scriviConfronto(QStringLiteral("A"), chili(0), QStringLiteral("B"), chili(3000));
+    r.scriviConfronto(QStringLiteral("A"), chili(5000), QStringLiteral("B"), chili(2500));
     EXPECT_EQ(r.findings()[0].righe,
               (QStringList{QStringLiteral("A: 5 t - B: 12 t"), QStringLiteral("A: 0 t - B: 3 t"),
                            QStringLiteral("A: 5.000 Kg - B: 2.500 Kg")}));

@@ -73,7 +73,7 @@ TEST_P(VehicleChecksTest, WritesItsFindings)
     verifica();
 }
 
-const Caso kCasi[] = {
+const Caso kCasiVehicle[] = {
     {"RicevutaEntroIlCinquePerCento", rot(1000, 1050), {}, kAutorizzata},
     {"RicevutaOltreIlCinquePerCento", rot(1000, 1050.1), {f('E', T, kRicevuta)}, kAutorizzata},
     {"TonnellateControChili",
@@ -252,9 +252,9 @@ const Caso kCasi[] = {
     {"R1NegativoIgnorato", gestita({}, {{1, "R1", -5}, {1, "R4", 5}}), {}, kAutorizzata},
 };
 
-[[maybe_unused]] const bool kRegistrato = registraCatalogo("VFU", kCasi);
+[[maybe_unused]] const bool kRegistratoVehicle = registraCatalogo("VFU", kCasiVehicle);
 
-INSTANTIATE_TEST_SUITE_P(Catalogo, VehicleChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Catalogo, VehicleChecksTest, ::testing::ValuesIn(kCasiVehicle), nomeCaso);
 
 TEST(VehicleChecks, CardsAreExaminedAutRotFra)
 {

@@ -44,7 +44,7 @@ TEST_P(WasteChecksTest, WritesItsFindings)
     verifica();
 }
 
-const Caso kCasi[] = {
+const Caso kCasiWaste[] = {
     {"Sana", [](CheckDb &db, qint32 sa) { db.sezioneSana(sa); }, {}},
     {"TuttoZeroConModuloRT",
      [](CheckDb &db, qint32 sa) {
@@ -363,9 +363,9 @@ const Caso kCasi[] = {
      {}},
 };
 
-[[maybe_unused]] const bool kRegistrato = registraCatalogo("RIF", kCasi);
+[[maybe_unused]] const bool kRegistratoWaste = registraCatalogo("RIF", kCasiWaste);
 
-INSTANTIATE_TEST_SUITE_P(Catalogo, WasteChecksTest, ::testing::ValuesIn(kCasi), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Catalogo, WasteChecksTest, ::testing::ValuesIn(kCasiWaste), nomeCaso);
 
 TEST(WasteChecks, ComparisonLinePrintsKilogramsOrTonnes)
 {

@@ -32,6 +32,13 @@ inline QString fixtureFile(const QString &relative)
     return testPaths::source(QStringLiteral("tests/fixtures/")) + relative;
 }
 
+// The whole content of a file; empty when it cannot be read.
+inline QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Copies a fixture database into a temporary folder, so a test may change it freely.
 inline QString copyFixtureDb(const QTemporaryDir &dir, const QString &name, const QString &as = QString())
 {

@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 #include "GridTable.h"
+#include "QStringPrint.h"
 #include "comboKgt.h"
 #include "slxGrid.h"
 #include "slxModule.h"
@@ -10,12 +11,6 @@
 
 #include <QComboBox>
 #include <QStringList>
-
-// Texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // A form with a grid of the shape the module forms use, and a text box after it in the tab order:
 //   column 1 code (text, 6 characters, editable, centred)

@@ -10,9 +10,9 @@ using Esito = NumeroDigitato::Esito;
 
 // The boxes of the program: a quantity, a whole number grouped by thousands (a capacity in tonnes),
 // and one of two decimals.
-const NumeroDigitato::Regole kQuantita{false, 7, 3, false};
+const NumeroDigitato::Regole kRegoleQuantita{false, 7, 3, false};
 const NumeroDigitato::Regole kIntero{true, 9, 0, false};
-const NumeroDigitato::Regole kDueDecimali{false, 7, 2, false};
+const NumeroDigitato::Regole kRegoleDueDecimali{false, 7, 2, false};
 const NumeroDigitato::Regole kNegativi{false, 7, 3, true};
 
 struct Caso
@@ -51,30 +51,34 @@ INSTANTIATE_TEST_SUITE_P(
     Tabella, LetturaNumero,
     ::testing::Values(
         // the form a quantity box shows, and its pieces as they are typed
-        Caso{"mostrato", &kQuantita, "1.500,25", A, A, 1500.25},
-        Caso{"mostratoIntero", &kQuantita, "1.250,500", A, A, 1250.5},
-        Caso{"milioni", &kQuantita, "1.234.567,125", A, A, 1234567.125},
-        Caso{"gruppoInCorso", &kQuantita, "1.250.", A, Esito::PuntoFuoriPosto, 0},
-        Caso{"puntoPoiVirgola", &kQuantita, "1.250,", A, A, 1250},
+        Caso{"mostrato", &kRegoleQuantita, "1.500,25", A, A, 1500.25},
+        Caso{"mostratoIntero", &kRegoleQuantita, "1.250,500", A, A, 1250.5},
+        Caso{"milioni", &kRegoleQuantita, "1.234.567,125", A, A, 1234567.125},
+        Caso{"gruppoInCorso", &kRegoleQuantita, "1.250.", A, Esito::PuntoFuoriPosto, 0},
+        Caso{"puntoPoiVirgola", &kRegoleQuantita, "1.250,", A, A, 1250},
         // the short forms of a keyboard: a lone point is the decimal point
-        Caso{"virgolaPrima", &kQuantita, ",5", A, A, 0.5}, Caso{"puntoPrima", &kQuantita, ".5", A, A, 0.5},
-        Caso{"virgolaDueCifre", &kQuantita, ",25", A, A, 0.25},
-        Caso{"puntoInFondo", &kQuantita, "12.", A, A, 12},
-        Caso{"puntoDecimale", &kQuantita, "1250.5", A, A, 1250.5},
-        Caso{"treDecimaliColPunto", &kQuantita, "1.250", A, A, 1.25}, Caso{"vuoto", &kQuantita, "", A, A, 0},
-        Caso{"soloVirgola", &kQuantita, ",", A, A, 0},
+        Caso{"virgolaPrima", &kRegoleQuantita, ",5", A, A, 0.5},
+        Caso{"puntoPrima", &kRegoleQuantita, ".5", A, A, 0.5},
+        Caso{"virgolaDueCifre", &kRegoleQuantita, ",25", A, A, 0.25},
+        Caso{"puntoInFondo", &kRegoleQuantita, "12.", A, A, 12},
+        Caso{"puntoDecimale", &kRegoleQuantita, "1250.5", A, A, 1250.5},
+        Caso{"treDecimaliColPunto", &kRegoleQuantita, "1.250", A, A, 1.25},
+        Caso{"vuoto", &kRegoleQuantita, "", A, A, 0}, Caso{"soloVirgola", &kRegoleQuantita, ",", A, A, 0},
         // refused, with the reason
-        Caso{"quartoDecimale", &kQuantita, "0,1234", Esito::CifreDecimali, Esito::CifreDecimali, 0},
-        Caso{"quartoDecimaleColPunto", &kQuantita, "7.5556", Esito::CifreDecimali, Esito::CifreDecimali, 0},
-        Caso{"ottavaCifra", &kQuantita, "12345678", Esito::CifreIntere, Esito::CifreIntere, 0},
-        Caso{"ottavaCifraRaggruppata", &kQuantita, "12.345.678", Esito::CifreIntere, Esito::CifreIntere, 0},
-        Caso{"secondaVirgola", &kQuantita, "1,2,", Esito::SecondaVirgola, Esito::SecondaVirgola, 0},
-        Caso{"puntoDopoLaVirgola", &kQuantita, "1,2.", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
-        Caso{"gruppoCorto", &kQuantita, "12.5,", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
-        Caso{"gruppoLungo", &kQuantita, "1.2500,", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
-        Caso{"lettera", &kQuantita, "12a", Esito::Carattere, Esito::Carattere, 0},
-        Caso{"spazio", &kQuantita, "1 2", Esito::Carattere, Esito::Carattere, 0},
-        Caso{"meno", &kQuantita, "-5", Esito::Meno, Esito::Meno, 0},
+        Caso{"quartoDecimale", &kRegoleQuantita, "0,1234", Esito::CifreDecimali, Esito::CifreDecimali, 0},
+        Caso{"quartoDecimaleColPunto", &kRegoleQuantita, "7.5556", Esito::CifreDecimali, Esito::CifreDecimali,
+             0},
+        Caso{"ottavaCifra", &kRegoleQuantita, "12345678", Esito::CifreIntere, Esito::CifreIntere, 0},
+        Caso{"ottavaCifraRaggruppata", &kRegoleQuantita, "12.345.678", Esito::CifreIntere, Esito::CifreIntere,
+             0},
+        Caso{"secondaVirgola", &kRegoleQuantita, "1,2,", Esito::SecondaVirgola, Esito::SecondaVirgola, 0},
+        Caso{"puntoDopoLaVirgola", &kRegoleQuantita, "1,2.", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto,
+             0},
+        Caso{"gruppoCorto", &kRegoleQuantita, "12.5,", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
+        Caso{"gruppoLungo", &kRegoleQuantita, "1.2500,", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
+        Caso{"lettera", &kRegoleQuantita, "12a", Esito::Carattere, Esito::Carattere, 0},
+        Caso{"spazio", &kRegoleQuantita, "1 2", Esito::Carattere, Esito::Carattere, 0},
+        Caso{"meno", &kRegoleQuantita, "-5", Esito::Meno, Esito::Meno, 0},
         Caso{"menoAmmesso", &kNegativi, "-1.250,5", A, A, -1250.5},
         // a whole number: points group thousands, a comma is refused
         Caso{"interoRaggruppato", &kIntero, "12.500", A, A, 12500},
@@ -86,22 +90,23 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"interoSoloPunto", &kIntero, ".", Esito::PuntoInIntero, Esito::PuntoInIntero, 0},
         Caso{"interoDecimaCifra", &kIntero, "1234567890", Esito::CifreIntere, Esito::CifreIntere, 0},
         // two decimals: three digits after a lone point group thousands
-        Caso{"dueDecimali", &kDueDecimali, "12.25", A, A, 12.25},
-        Caso{"dueDecimaliPuntoMigliaia", &kDueDecimali, "1.250", A, A, 1250},
-        Caso{"dueDecimaliTroppi", &kDueDecimali, "1.2500", Esito::CifreDecimali, Esito::CifreDecimali, 0}),
+        Caso{"dueDecimali", &kRegoleDueDecimali, "12.25", A, A, 12.25},
+        Caso{"dueDecimaliPuntoMigliaia", &kRegoleDueDecimali, "1.250", A, A, 1250},
+        Caso{"dueDecimaliTroppi", &kRegoleDueDecimali, "1.2500", Esito::CifreDecimali, Esito::CifreDecimali,
+             0}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
 
 TEST(AvvisoNumero, EveryRefusalSaysItsReason)
 {
-    EXPECT_EQ(NumeroDigitato::avviso(Esito::CifreDecimali, kQuantita),
+    EXPECT_EQ(NumeroDigitato::avviso(Esito::CifreDecimali, kRegoleQuantita),
               QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali."));
     EXPECT_EQ(NumeroDigitato::avviso(Esito::VirgolaInIntero, kIntero),
               QStringLiteral("Attenzione, il campo ammette solo numeri interi: la virgola non è ammessa."));
-    EXPECT_EQ(NumeroDigitato::avviso(Esito::CifreIntere, kQuantita),
+    EXPECT_EQ(NumeroDigitato::avviso(Esito::CifreIntere, kRegoleQuantita),
               QStringLiteral("Attenzione, il campo ammette al massimo 7 cifre prima della virgola."));
     for (Esito e : {Esito::Carattere, Esito::Meno, Esito::VirgolaInIntero, Esito::SecondaVirgola,
                     Esito::PuntoInIntero, Esito::PuntoFuoriPosto, Esito::CifreIntere, Esito::CifreDecimali})
-        EXPECT_FALSE(NumeroDigitato::avviso(e, kQuantita).isEmpty()) << int(e);
+        EXPECT_FALSE(NumeroDigitato::avviso(e, kRegoleQuantita).isEmpty()) << int(e);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ namespace {
 
 const QString kBianchi = QStringLiteral("12345678903");
 const QString kAcqua = QStringLiteral("01234567897");
-const QString kRossi = QStringLiteral("RSSMRA80A01H501U");
+const QString kRossiAnagrafica = QStringLiteral("RSSMRA80A01H501U");
 const QString kZeta = QStringLiteral("98765432109");
 
 class AnagraficheTest : public HeaderTest
@@ -36,8 +36,8 @@ protected:
             QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, "
                            "CAP, prefTel, telefono) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         sql(insert, {kAcqua, "L'ACQUA D'ORO SRL", 15, 146, "VIA DANTE", "7", "20121", "02", "1234567"});
-        sql(insert,
-            {kRossi, "ROSSI MARIO", 58, 91, Value::null(), "3", "00100", Value::null(), Value::null()});
+        sql(insert, {kRossiAnagrafica, "ROSSI MARIO", 58, 91, Value::null(), "3", "00100", Value::null(),
+                     Value::null()});
         sql(insert, {kBianchi, "BIANCHI SPA", Value::null(), Value::null(), "VIA PO", Value::null(), "10100",
                      "011", "7"});
         sql(insert, {kZeta, "ZETA SNC", 58, 4, "VIA VERDI", "1", "00021", Value::null(), Value::null()});
@@ -84,7 +84,7 @@ TEST_F(AnagraficheTest, ListsTheFirmsByNameWithTheirPlace)
                                    kBianchi + QStringLiteral("|BIANCHI SPA|VIA PO||"),
                                    kAcqua + QStringLiteral("|L'ACQUA D'ORO SRL|VIA DANTE, 7|Milano|MI"),
                                    // no street but a number: the comma shows
-                                   kRossi + QStringLiteral("|ROSSI MARIO|, 3|Roma|RM"),
+                                   kRossiAnagrafica + QStringLiteral("|ROSSI MARIO|, 3|Roma|RM"),
                                    kZeta + QStringLiteral("|ZETA SNC|VIA VERDI, 1|Affile|RM"),
                                }));
     const QTreeWidget *lv = dlg->lv();
@@ -105,9 +105,9 @@ TEST_F(AnagraficheTest, PreselectsOnlyTheExactTaxCode)
         QString key;
         int row;
     };
-    const Case cases[] = {{kRossi, 2},
+    const Case cases[] = {{kRossiAnagrafica, 2},
                           {kZeta, 3},
-                          {kRossi.toLower(), 0}, // differs in letter case: not preselected
+                          {kRossiAnagrafica.toLower(), 0}, // differs in letter case: not preselected
                           {QStringLiteral("XXX"), 0},
                           {QString(), 0}};
     for (const Case &c : cases) {
@@ -130,7 +130,7 @@ TEST_F(AnagraficheTest, ChoosingByDoubleClickFillsTheHubsFirmFields)
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, r.center());
     });
-    EXPECT_TRUE(modal->showDitte(Value(kRossi)));
+    EXPECT_TRUE(modal->showDitte(Value(kRossiAnagrafica)));
     EXPECT_EQ(driver.shown(), QStringList{QStringLiteral("Anagrafiche")});
     EXPECT_EQ(modal->Key, Value(kZeta));
     EXPECT_EQ(modal->CodiceFiscale, Value(kZeta));
@@ -157,7 +157,7 @@ TEST_F(AnagraficheTest, ReturnChoosesAFirmAndEscLeavesThePanelAndTheList)
         if (dlg->isLoaded())
             dlg->unload(1);
     });
-    EXPECT_TRUE(modal->showDitte(Value(kRossi)));
+    EXPECT_TRUE(modal->showDitte(Value(kRossiAnagrafica)));
     EXPECT_EQ(modal->Key, Value(kZeta));
 
     driver.on(QStringLiteral("Anagrafiche"), [](QWidget *w) {
@@ -176,7 +176,7 @@ TEST_F(AnagraficheTest, ReturnChoosesAFirmAndEscLeavesThePanelAndTheList)
             dlg->unload(1);
     });
     modal->Status = true;
-    EXPECT_FALSE(modal->showDitte(Value(kRossi)));
+    EXPECT_FALSE(modal->showDitte(Value(kRossiAnagrafica)));
     EXPECT_FALSE(modal->Status);
 }
 
@@ -196,7 +196,7 @@ TEST_F(AnagraficheTest, EmptyRegistryOffersOnlyChiudi)
         emit dlg->tbb(3)->Click();
     });
     modal->Status = true;
-    EXPECT_FALSE(modal->showDitte(Value(kRossi)));
+    EXPECT_FALSE(modal->showDitte(Value(kRossiAnagrafica)));
     EXPECT_FALSE(modal->Status);
 }
 
@@ -234,14 +234,14 @@ TEST_F(AnagraficheTest, SavingThePanelWritesTheRowAndRefreshesItsListRowInPlace)
     EXPECT_EQ(dlg->slt(3)->Value(), Value("12B"));
 
     EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
-    EXPECT_EQ(ditta(kRossi, "RagSoc"), QStringLiteral("ZROSSI MARIO"));
-    EXPECT_EQ(ditta(kRossi, "Civico"), QStringLiteral("12B"));
-    EXPECT_EQ(ditta(kRossi, "Via"), QStringLiteral("<null>"));
-    EXPECT_EQ(ditta(kRossi, "prvIstat"), QStringLiteral("58"));
+    EXPECT_EQ(ditta(kRossiAnagrafica, "RagSoc"), QStringLiteral("ZROSSI MARIO"));
+    EXPECT_EQ(ditta(kRossiAnagrafica, "Civico"), QStringLiteral("12B"));
+    EXPECT_EQ(ditta(kRossiAnagrafica, "Via"), QStringLiteral("<null>"));
+    EXPECT_EQ(ditta(kRossiAnagrafica, "prvIstat"), QStringLiteral("58"));
     EXPECT_FALSE(dlg->slb(0)->Enabled());
     EXPECT_TRUE(dlg->sllEdit()->isVisible()); // the panel stays open
     // the row keeps its place; with no street the place is empty
-    EXPECT_EQ(rows(dlg->lv()).at(2), kRossi + QStringLiteral("|ZROSSI MARIO||Roma|RM"));
+    EXPECT_EQ(rows(dlg->lv()).at(2), kRossiAnagrafica + QStringLiteral("|ZROSSI MARIO||Roma|RM"));
     EXPECT_EQ(current(dlg->lv()), 2);
 
     emit dlg->slb(1)->Click(); // nothing changed since the save: no question
@@ -441,38 +441,38 @@ TEST_F(AnagraficheTest, DeletingAsksAndRemovesTheRowFromTableAndList)
     emit dlg->tbb(2)->Click();
     EXPECT_EQ(ditta(kAcqua, "RagSoc"), QStringLiteral("<gone>"));
     EXPECT_EQ(column(QStringLiteral("SELECT CodFisc FROM Ditte ORDER BY RagSoc")),
-              (QStringList{kBianchi, kRossi, kZeta}));
+              (QStringList{kBianchi, kRossiAnagrafica, kZeta}));
     EXPECT_EQ(dlg->lv()->topLevelItemCount(), 3);
-    EXPECT_EQ(dlg->lv()->currentItem()->text(0), kRossi); // the neighbour takes the selection
+    EXPECT_EQ(dlg->lv()->currentItem()->text(0), kRossiAnagrafica); // the neighbour takes the selection
     EXPECT_TRUE(dlg->lv()->currentItem()->isSelected());
     dlg->unload(1);
 }
 
 TEST_F(AnagraficheTest, TheHubsFirmLookUpFollowsEditsAndDeletions)
 {
-    ASSERT_TRUE(modal->getDitta(Value(kRossi)));
+    ASSERT_TRUE(modal->getDitta(Value(kRossiAnagrafica)));
     EXPECT_EQ(modal->ragioneSociale, Value("ROSSI MARIO"));
     Anagrafiche *dlg = open();
     modifica(dlg, 2); // ROSSI MARIO
     QTest::keyClick(dlg->slt(1)->Testo(), Qt::Key_Home);
     type(dlg->slt(1)->Testo(), QStringLiteral("z"));
     ASSERT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
-    ASSERT_TRUE(modal->getDitta(Value(kRossi)));
+    ASSERT_TRUE(modal->getDitta(Value(kRossiAnagrafica)));
     EXPECT_EQ(modal->ragioneSociale, Value("ZROSSI MARIO"));
 
     emit dlg->slb(1)->Click();
     lists::rendiCorrente(dlg->lv(), dlg->lv()->topLevelItem(2)); // the renamed row keeps its place
-    ASSERT_EQ(dlg->lv()->currentItem()->text(0), kRossi);
+    ASSERT_EQ(dlg->lv()->currentItem()->text(0), kRossiAnagrafica);
     m_app.boxes.answer(answer::Yes);
     emit dlg->tbb(2)->Click();
-    ASSERT_EQ(ditta(kRossi, "RagSoc"), QStringLiteral("<gone>"));
+    ASSERT_EQ(ditta(kRossiAnagrafica, "RagSoc"), QStringLiteral("<gone>"));
     dlg->unload(1);
     // a module entering the tax code finds no firm, and registers it again
-    EXPECT_FALSE(modal->getDitta(Value(kRossi)));
-    modal->CodiceFiscale = Value(kRossi);
+    EXPECT_FALSE(modal->getDitta(Value(kRossiAnagrafica)));
+    modal->CodiceFiscale = Value(kRossiAnagrafica);
     modal->ragioneSociale = Value(QStringLiteral("ROSSI MARIO"));
     EXPECT_EQ(modal->salvaDitta(0), Salvataggio::Salvato);
-    EXPECT_EQ(ditta(kRossi, "RagSoc"), QStringLiteral("ROSSI MARIO"));
+    EXPECT_EQ(ditta(kRossiAnagrafica, "RagSoc"), QStringLiteral("ROSSI MARIO"));
 }
 
 TEST_F(AnagraficheTest, DeletingTheLastFirmDisablesTheCommands)
@@ -517,7 +517,7 @@ TEST_F(AnagraficheTest, ATaxCodeWithAQuoteIsEditedAndDeletedAsItStands)
     m_app.boxes.answer(answer::Yes);
     dlg->eliminaDitta();
     EXPECT_EQ(column(QStringLiteral("SELECT CodFisc FROM Ditte ORDER BY RagSoc")),
-              (QStringList{kBianchi, kAcqua, kRossi, kZeta}));
+              (QStringList{kBianchi, kAcqua, kRossiAnagrafica, kZeta}));
     dlg->unload(1);
 }
 
@@ -547,7 +547,7 @@ TEST_F(AnagraficheTest, Screenshots)
 {
     if (qEnvironmentVariableIsEmpty("VEK_SHOTS"))
         GTEST_SKIP() << "VEK_SHOTS not set";
-    Anagrafiche *dlg = open(kRossi);
+    Anagrafiche *dlg = open(kRossiAnagrafica);
     dlg->fb()->setText(QStringLiteral("rossi"));
     EXPECT_TRUE(screenshot(dlg, QStringLiteral("Anagrafiche-lista")));
     dlg->lv()->horizontalScrollBar()->setValue(dlg->lv()->horizontalScrollBar()->maximum());

@@ -8,6 +8,7 @@
 #include "Recordset.h"
 #include "ScriptedUi.h"
 #include "SystemServices.h"
+#include "TestSupport.h"
 #include "dbClass.h"
 #include "expClass.h"
 #include "vekClass.h"
@@ -22,12 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The settings object and the database object of a start of the program.
 void avvia()

@@ -585,12 +585,6 @@ void setWal(const QString &path)
     sqlite3_close(db);
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Another program holding the file open: "read" keeps a read transaction, "open" the connection.
 class Holder
 {

@@ -13,12 +13,6 @@
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Sets or clears the immutable mark of a file (root only); false when the file system has none.
 bool immutable(const QString &path, bool on)
 {

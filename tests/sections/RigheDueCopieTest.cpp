@@ -24,13 +24,9 @@
 #include "dbClass.h"
 #include "slxButton.h"
 #include "slxGrid.h"
+#include "QStringPrint.h"
 
 namespace {
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 enum class Finestra { MG_VEIC, DR_VEIC, IMB, AUT, TRA_RAEE };
 

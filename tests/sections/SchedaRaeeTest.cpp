@@ -47,7 +47,7 @@ QList<qint32> numeri(const slxGrid *g)
 }
 
 // The code column of a grid, top to bottom ("" for headings).
-QStringList codici(const slxGrid *g)
+QStringList codiciRaee(const slxGrid *g)
 {
     QStringList out;
     for (qint32 r = 1; r <= g->Rows(); ++r)
@@ -57,7 +57,7 @@ QStringList codici(const slxGrid *g)
 
 // Types `text` into a cell of the grid, as the user does, and confirms it with Enter; a full code
 // confirms itself (the editor moves on when it is full).
-void digitaCella(slxGrid *g, qint32 r, qint32 c, const QString &text)
+void digitaCellaRaee(slxGrid *g, qint32 r, qint32 c, const QString &text)
 {
     g->setFocus();
     g->setRow(r);
@@ -112,8 +112,8 @@ TEST_F(RaeeTest, TraOpensOnTheLowestCategoryWithACard)
     // received waste: layout rows, the stored codes missing from the layout as user rows above their
     // position's insertion row; the stored code missing from the waste table is not shown
     EXPECT_EQ(numeri(c->slg(0)), (QList<qint32>{0, 101, 102, 151, 190, 199, 0, 201, 290, 290, 299}));
-    EXPECT_EQ(codici(c->slg(0)), (QStringList{"", "200123", "200136", "160214", "160211", "[nuovo]", "",
-                                              "160213", "160211", "200123", "[nuovo]"}));
+    EXPECT_EQ(codiciRaee(c->slg(0)), (QStringList{"", "200123", "200136", "160214", "160211", "[nuovo]", "",
+                                                  "160213", "160211", "200123", "[nuovo]"}));
     EXPECT_EQ(c->slg(0)->TextMatrix(2, 3), Value(10));
     EXPECT_EQ(c->slg(0)->TextMatrix(5, 3), Value(3));
     EXPECT_EQ(c->slg(0)->TextMatrix(5, 4), Value(2));
@@ -228,7 +228,7 @@ TEST_F(RaeeTest, ACodeTypedInAnInsertionRowBecomesAUserRow)
         {QStringLiteral("200123"), QStringLiteral("Attenzione, codice rifiuto già presente nella sezione.")}};
     for (const Caso &k : rifiutati) {
         m_app.boxes.answer(answer::Ok);
-        digitaCella(g, 6, 1, k.codice);
+        digitaCellaRaee(g, 6, 1, k.codice);
         EXPECT_EQ(m_app.boxes.last().text, k.messaggio) << k.codice.toStdString();
         EXPECT_TRUE(g->Editing());
         EXPECT_EQ(m_app.boxes.count(), 1);
@@ -244,7 +244,7 @@ TEST_F(RaeeTest, ACodeTypedInAnInsertionRowBecomesAUserRow)
         EXPECT_FALSE(c->slb(0)->Enabled());
     }
     // a code of another position, and one that is no WEEE code, are accepted
-    digitaCella(g, 6, 1, QStringLiteral("160213"));
+    digitaCellaRaee(g, 6, 1, QStringLiteral("160213"));
     EXPECT_EQ(numeri(g).mid(4, 3), (QList<qint32>{190, 190, 199}));
     EXPECT_EQ(g->TextMatrix(6, 1), Value(QStringLiteral("160213")));
     EXPECT_EQ(g->TextMatrix(6, 3), Value(0));
@@ -254,10 +254,10 @@ TEST_F(RaeeTest, ACodeTypedInAnInsertionRowBecomesAUserRow)
     EXPECT_EQ(g->Row(), 6);
     EXPECT_EQ(g->Col(), 3);
     EXPECT_TRUE(c->slb(0)->Enabled());
-    digitaCella(g, 7, 1, QStringLiteral("150101"));
+    digitaCellaRaee(g, 7, 1, QStringLiteral("150101"));
     EXPECT_EQ(g->TextMatrix(7, 1), Value(QStringLiteral("150101")));
     // a code without description refuses quantities
-    digitaCella(c->slg(1), 3, 3, QStringLiteral("5"));
+    digitaCellaRaee(c->slg(1), 3, 3, QStringLiteral("5"));
     EXPECT_EQ(c->slg(1)->TextMatrix(3, 3), Value(0));
     m_app.boxes.answer(answer::No);
     c->unload(1);
@@ -275,8 +275,8 @@ TEST_F(RaeeTest, SavingReconcilesTheRowsAndDropsTheModulesOfDroppedCodes)
     EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(2), prima);
 
-    digitaCella(g, 2, 3, QStringLiteral("0"));   // layout row 200123 of position 1 back to 0
-    digitaCella(g, 3, 3, QStringLiteral("1,5")); // layout row 200136 gets a quantity
+    digitaCellaRaee(g, 2, 3, QStringLiteral("0"));   // layout row 200123 of position 1 back to 0
+    digitaCellaRaee(g, 3, 3, QStringLiteral("1,5")); // layout row 200136 gets a quantity
     m_app.boxes.answer(answer::Yes);
     premiCanc(g, 5); // user row 160211 of position 1
     EXPECT_TRUE(c->slb(0)->Enabled());
@@ -288,11 +288,11 @@ TEST_F(RaeeTest, SavingReconcilesTheRowsAndDropsTheModulesOfDroppedCodes)
     EXPECT_EQ(moduli(2), (QStringList{"160211", "200123", "160214"}));
 
     // the last row of 160211 goes, and its module with it
-    const qint32 r = codici(g).indexOf(QStringLiteral("160211")) + 1;
+    const qint32 r = codiciRaee(g).indexOf(QStringLiteral("160211")) + 1;
     m_app.boxes.answer(answer::Yes);
     premiCanc(g, r);
     // a unit changed alone is written
-    digitaCella(c->slg(1), 2, 4, QStringLiteral("t"));
+    digitaCellaRaee(c->slg(1), 2, 4, QStringLiteral("t"));
     EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(2), (QStringList{"3:160214:7:2", "1:999999:1:1", "2:200123:2:1", "1:200136:1.5:1"}));
     EXPECT_EQ(moduli(2), (QStringList{"200123", "160214"}));
@@ -307,11 +307,12 @@ TEST_F(RaeeTest, StoredRowsMatchGridRowsOneToOne)
     ASSERT_TRUE(c);
     EXPECT_EQ(c->categoria(), 4);
     slxGrid *g = c->slg();
-    EXPECT_EQ(codici(g), (QStringList{"", "200123", "200136", "160213", "200123", "[nuovo]", "", "160214"}));
+    EXPECT_EQ(codiciRaee(g),
+              (QStringList{"", "200123", "200136", "160213", "200123", "[nuovo]", "", "160214"}));
     EXPECT_EQ(g->TextMatrix(2, 3), Value(1));
     EXPECT_EQ(g->TextMatrix(5, 3), Value(2));
     EXPECT_TRUE(c->slb(5)->Enabled()); // activity in the local unit: MG-RAEE
-    digitaCella(g, 2, 3, QStringLiteral("8"));
+    digitaCellaRaee(g, 2, 3, QStringLiteral("8"));
     EXPECT_EQ(c->salvaScheda(), Salvataggio::Salvato);
     EXPECT_EQ(righe(3),
               (QStringList{"1:200136:5:1", "2:160214:6:1", "2:160211:1:1", "1:200123:8:1", "1:200123:2:1"}));
@@ -405,9 +406,9 @@ TEST_F(RaeeTest, OnlyADifferentQuantityMarksTheCardChanged)
     ASSERT_TRUE(c);
     slxGrid *g = c->slg(0);
     const QString valore = QString::number(g->TextMatrix(2, 3).toDouble()).replace(u'.', u',');
-    digitaCella(g, 2, 3, valore);
+    digitaCellaRaee(g, 2, 3, valore);
     EXPECT_FALSE(c->slb(0)->Enabled());
-    digitaCella(g, 2, 3, valore + QStringLiteral("1"));
+    digitaCellaRaee(g, 2, 3, valore + QStringLiteral("1"));
     EXPECT_TRUE(c->slb(0)->Enabled());
     m_app.boxes.answer(answer::No);
     c->unload(1);
@@ -421,7 +422,7 @@ TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)
     c->cambiaCategoria(0);
     EXPECT_EQ(c->idSezione(), 0);
     EXPECT_TRUE(pulsantiScheda(c, false));
-    digitaCella(c->slg(0), 5, 1, QStringLiteral("200135"));
+    digitaCellaRaee(c->slg(0), 5, 1, QStringLiteral("200135"));
     // Yes to the question of the switch saves category 1, then shows category 2 without a card
     m_app.boxes.answer(answer::Yes);
     c->cmbCat()->setCurrentIndex(1);
@@ -480,7 +481,7 @@ TEST_F(RaeeTest, AFailedSaveWritesNothing)
     ASSERT_TRUE(c);
     c->cmbCat()->setCurrentIndex(0);
     c->cambiaCategoria(0);
-    digitaCella(c->slg(0), 5, 1, QStringLiteral("200135"));
+    digitaCellaRaee(c->slg(0), 5, 1, QStringLiteral("200135"));
     db->vekCnn.execute(QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON RecRaee "
                                       "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     m_app.boxes.answer(answer::Ok);
@@ -499,7 +500,7 @@ TEST_F(RaeeTest, AFailedSaveWritesNothing)
     // a stored card: its row keeps its values, and the next save updates that same row
     c->mostraPagina(2);
     EXPECT_TRUE(digita(c->slt(0), QStringLiteral("77")));
-    digitaCella(c->slg(0), 2, 3, QStringLiteral("11"));
+    digitaCellaRaee(c->slg(0), 2, 3, QStringLiteral("11"));
     db->vekCnn.execute(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON RecRaee "
                                       "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     m_app.boxes.answer(answer::Ok);

@@ -27,6 +27,7 @@
 #include "slxGrid.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "QStringPrint.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,11 +38,6 @@
 #include <QTest>
 
 namespace {
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct Carta
 {

@@ -31,6 +31,7 @@
 #include "slxText.h"
 #include "tbButton.h"
 #include "vekClass.h"
+#include "QStringPrint.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,13 +45,8 @@
 
 namespace {
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-const QString kInserisci = QStringLiteral("Inserire codice rifiuto o tasto <INS> per lista rifiuti");
-const QString kElimina = QStringLiteral("Premere il tasto <CANC> per eliminare il rifiuto");
+const QString kInserisciImb = QStringLiteral("Inserire codice rifiuto o tasto <INS> per lista rifiuti");
+const QString kEliminaImb = QStringLiteral("Premere il tasto <CANC> per eliminare il rifiuto");
 
 class SezImbTest : public WasteTest
 {
@@ -342,9 +338,9 @@ TEST_F(SezImbTest, HintsAndQuantityEdits)
     ASSERT_TRUE(c);
     slxGrid *ric = c->slg(0);
     vaiA(ric, 5, SezImb::ColCodice);
-    EXPECT_EQ(c->sllRT()->Caption(), kInserisci);
+    EXPECT_EQ(c->sllRT()->Caption(), kInserisciImb);
     vaiA(ric, 4, SezImb::ColCodice);
-    EXPECT_EQ(c->sllRT()->Caption(), kElimina);
+    EXPECT_EQ(c->sllRT()->Caption(), kEliminaImb);
     vaiA(ric, 2, SezImb::ColCodice);
     EXPECT_EQ(c->sllRT()->Caption(), QString());
     vaiA(ric, 5, SezImb::ColQuantita);
@@ -447,7 +443,7 @@ TEST_F(SezImbTest, AForeignChapterAsksAndAnEmptyEditorRestoresTheRow)
                        "imballaggi.\r\rConfermi codice digitato?"));
     EXPECT_TRUE(ric->Editing());
     tasto(Qt::Key_Escape);
-    EXPECT_EQ(c->sllRT()->Caption(), kInserisci);
+    EXPECT_EQ(c->sllRT()->Caption(), kInserisciImb);
     vaiA(ric, 4, SezImb::ColCodice);
     tasto(Qt::Key_Return); // opens the editor, empty
     EXPECT_TRUE(ric->Editing());

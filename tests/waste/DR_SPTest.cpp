@@ -33,7 +33,7 @@ namespace {
 
 // Card 2 of declaration 10: an Italian recipient (mrID 1), a German one (2), and a row whose
 // municipality was never written (3).
-const QStringList kModuli = {
+const QStringList kModuliDR = {
     QStringLiteral(
         "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP, "
         "nazID, qtaMod, umiMod) VALUES (2, %1, '01234567897', 'L''ACQUA D''ORO SRL', 15, 146, "
@@ -52,7 +52,7 @@ const QStringList kModuli = {
 class DR_SPTest : public WasteTest
 {
 protected:
-    DR_SP *apri(const QStringList &sql = kModuli) { return apriModulo<DR_SP>(2, 2, sql); }
+    DR_SP *apri(const QStringList &sql = kModuliDR) { return apriModulo<DR_SP>(2, 2, sql); }
     static Value modulo(qint32 id, const char *column)
     {
         return campo(QStringLiteral("ModRif"), QStringLiteral("mrID"), id, QString::fromLatin1(column));
@@ -223,7 +223,7 @@ TEST_F(DR_SPTest, AnEmptiedTaxCodeKeepsTheCommittedOne)
     apriFinestra(100);
 }
 
-struct Controllo
+struct ControlloDR
 {
     bool estero;
     const char *codFisc, *nome;
@@ -235,12 +235,12 @@ struct Controllo
     int fuoco; // the box that gets the focus, -1 for a picker
 };
 
-class DR_SPControlli : public DR_SPTest, public ::testing::WithParamInterface<Controllo>
+class DR_SPControlli : public DR_SPTest, public ::testing::WithParamInterface<ControlloDR>
 {};
 
 TEST_P(DR_SPControlli, NamesTheFirstMissingItem)
 {
-    const Controllo &k = GetParam();
+    const ControlloDR &k = GetParam();
     DR_SP *m = apri({});
     ASSERT_TRUE(m);
     m->opt(k.estero ? 1 : 0)->click();
@@ -264,15 +264,15 @@ TEST_P(DR_SPControlli, NamesTheFirstMissingItem)
 INSTANTIATE_TEST_SUITE_P(
     Checks, DR_SPControlli,
     ::testing::Values(
-        Controllo{false, "", "X", 15146, "V", 1, 0, "Attenzione, Codice fiscale richiesto.", 0},
-        Controllo{false, "01234567897", "", 15146, "V", 1, 0,
-                  "Attenzione, campo nome o ragione sociale richiesto.", 1},
-        Controllo{false, "01234567897", "X", 0, "V", 1, 0, "Attenzione, campo comune richiesto.", -1},
-        Controllo{false, "01234567897", "X", 15146, "", 1, 0, "Attenzione, campo via richiesto.", 3},
-        Controllo{false, "01234567897", "X", 15146, "V", 0, 0, "Attenzione, quantità richiesta.", 6},
-        Controllo{true, "", "", 0, "", 1, 250, "Attenzione, campo nome o ragione sociale richiesto.", 1},
-        Controllo{true, "", "X", 0, "", 1, 0, "Attenzione, Paese estero richiesto.", -1},
-        Controllo{true, "", "X", 0, "", 0, 250, "Attenzione, quantità richiesta.", 6}));
+        ControlloDR{false, "", "X", 15146, "V", 1, 0, "Attenzione, Codice fiscale richiesto.", 0},
+        ControlloDR{false, "01234567897", "", 15146, "V", 1, 0,
+                    "Attenzione, campo nome o ragione sociale richiesto.", 1},
+        ControlloDR{false, "01234567897", "X", 0, "V", 1, 0, "Attenzione, campo comune richiesto.", -1},
+        ControlloDR{false, "01234567897", "X", 15146, "", 1, 0, "Attenzione, campo via richiesto.", 3},
+        ControlloDR{false, "01234567897", "X", 15146, "V", 0, 0, "Attenzione, quantità richiesta.", 6},
+        ControlloDR{true, "", "", 0, "", 1, 250, "Attenzione, campo nome o ragione sociale richiesto.", 1},
+        ControlloDR{true, "", "X", 0, "", 1, 0, "Attenzione, Paese estero richiesto.", -1},
+        ControlloDR{true, "", "X", 0, "", 0, 250, "Attenzione, quantità richiesta.", 6}));
 
 // Two copies of the program, each with the same module DR open, save in turns, twice each: each save
 // writes only what its own user changed, so the second save of a copy puts back nothing the other copy
@@ -330,7 +330,7 @@ TEST_F(DR_SPTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
 
 TEST_F(DR_SPTest, DeletingTheLastModuleLeavesANewOne)
 {
-    DR_SP *m = apri({kModuli[0]});
+    DR_SP *m = apri({kModuliDR[0]});
     ASSERT_TRUE(m);
     m_app.boxes.answer(answer::Yes);
     m->pulsanteElimina()->Click();
@@ -352,7 +352,7 @@ TEST_F(DR_SPTest, TheCompactLayoutShowsOneDestinationBand)
     auto *c = mostraFinestra(QStringLiteral("SezRif"));
     ASSERT_TRUE(c);
     flushEvents();
-    esegui(kModuli[1]);
+    esegui(kModuliDR[1]);
     static_cast<SchedaRifiuto *>(c->widget())->apriModulo(2);
     flushEvents();
     auto *m = dynamic_cast<DR_SP *>(FormBase::loadedForms().last());

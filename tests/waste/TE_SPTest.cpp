@@ -19,7 +19,7 @@
 
 namespace {
 
-const QStringList kModuli = {
+const QStringList kModuliTE = {
     QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc) VALUES (2, %1, '01234567897', "
                    "'L''ACQUA D''ORO SRL')")
         .arg(sqlTipoMod(TipoModulo::TE)),
@@ -31,7 +31,7 @@ const QStringList kModuli = {
 class TE_SPTest : public WasteTest
 {
 protected:
-    TE_SP *apri(const QStringList &sql = kModuli)
+    TE_SP *apri(const QStringList &sql = kModuliTE)
     {
         TE_SP::setUltimoModulo(0);
         return apriModulo<TE_SP>(2, 3, sql);
@@ -102,7 +102,7 @@ TEST_F(TE_SPTest, AListedCodeSelectsItsTransporter)
 
 TEST_F(TE_SPTest, ANewCodeNotInTheRegistryIsAddedWithItsNameAtTheFirstSave)
 {
-    TE_SP *m = apri({kModuli[0]});
+    TE_SP *m = apri({kModuliTE[0]});
     ASSERT_TRUE(m);
     m->slt(1)->setValue(Value(QStringLiteral("SCRITTO PRIMA")));
     const QString base = QStringLiteral("0111111111");

@@ -124,18 +124,18 @@ const ImpostazioniVfu kSchedeVfu[3] = {
 };
 
 // The modules of the buttons 3 to 6, and their open-child codes 21 to 24.
-const char *const kModuli[4] = {"RT_VEIC", "DR_VEIC", "TE_VEIC", "MG_VEIC"};
-const char *const kCaptionModuli[4] = {"Moduli RT-VEIC", "Moduli DR-VEIC", "Moduli TE-VEIC",
-                                       "Moduli MG-VEIC"};
-constexpr qint32 kCodiceModuli = 20;
+const char *const kModuliVfu[4] = {"RT_VEIC", "DR_VEIC", "TE_VEIC", "MG_VEIC"};
+const char *const kCaptionModuliVfu[4] = {"Moduli RT-VEIC", "Moduli DR-VEIC", "Moduli TE-VEIC",
+                                          "Moduli MG-VEIC"};
+constexpr qint32 kCodiceModuliVfu = 20;
 
 // Design sizes in twips.
-constexpr int kLarghezza = 11820;
-constexpr int kAltezzaMinima = 6600; // the tallest summary page, the tab strip and the bands
-constexpr int kAltezzaBande = 495;
-constexpr int kTopTab = 540, kAltezzaTab = 420;
-constexpr int kLarghezzaPulsante = 2295, kAltezzaPulsante = 375, kMargine = 60;
-constexpr int kH = 330;
+constexpr int kLarghezzaVfu = 11820;
+constexpr int kAltezzaMinimaVfu = 6600; // the tallest summary page, the tab strip and the bands
+constexpr int kAltezzaBandeVfu = 495;
+constexpr int kTopTabVfu = 540, kAltezzaTabVfu = 420;
+constexpr int kLarghezzaPulsanteVfu = 2295, kAltezzaPulsanteVfu = 375, kMargineVfu = 60;
+constexpr int kHVfu = 330;
 // Codici rows of the received grid of card AUT split by year of production.
 constexpr qint32 kCodPre80 = 102, kCodPost80 = 103;
 
@@ -148,7 +148,7 @@ const ImpostazioniVfu &impostazioni(qint32 vfuTipo)
 
 SchedaVfu::SchedaVfu(qint32 vfuTipo, QWidget *parent)
     : SchedaSezione(impostazioni(vfuTipo).idFinestra, QString::fromUtf8(impostazioni(vfuTipo).caption),
-                    kLarghezza, kAltezzaMinima, parent),
+                    kLarghezzaVfu, kAltezzaMinimaVfu, parent),
       m_imp(impostazioni(vfuTipo))
 {
     setSfondo(this, syscolor::ButtonFaceColor);
@@ -176,7 +176,7 @@ qint32 SchedaVfu::codType() const
 
 void SchedaVfu::costruisci()
 {
-    m_sll[BandaTitolo] = banda(this, QString::fromUtf8(m_imp.titolo), 0, kAltezzaBande);
+    m_sll[BandaTitolo] = banda(this, QString::fromUtf8(m_imp.titolo), 0, kAltezzaBandeVfu);
     m_sll[BandaTitolo]->setFont(windowsFont(QStringLiteral("Verdana"), 12, true));
 
     m_ts = new QTabBar(this);
@@ -184,7 +184,7 @@ void SchedaVfu::costruisci()
          {"Rifiuto ricevuto", "Rifiuto prodotto", "Destinazione del rifiuto", "Riepilogo attività"})
         m_ts->addTab(QString::fromUtf8(t));
     m_ts->setExpanding(false);
-    m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
+    m_ts->setGeometry(twips(0, kTopTabVfu, kLarghezzaVfu, kAltezzaTabVfu));
     schedeDaTastiera(m_ts);
     connect(m_ts, &QTabBar::currentChanged, this, &SchedaVfu::mostraPagina);
 
@@ -198,8 +198,8 @@ void SchedaVfu::costruisci()
     costruisciGriglia(GrigliaRicevuto, m_pan[PaginaRicevuto]);
     m_sllRT = new slxLabel(m_pan[PaginaRicevuto]);
     m_sllRT->resize(0, twips::toPxY(m_imp.altezzaBandaRT));
-    pulsanteModulo(m_sllRT, ModuloRT, QString::fromUtf8(kCaptionModuli[0]), 0,
-                   (m_imp.altezzaBandaRT - kAltezzaPulsante) / 2);
+    pulsanteModulo(m_sllRT, ModuloRT, QString::fromUtf8(kCaptionModuliVfu[0]), 0,
+                   (m_imp.altezzaBandaRT - kAltezzaPulsanteVfu) / 2);
 
     // produced waste
     costruisciGriglia(GrigliaProdotto, m_pan[PaginaProdotto]);
@@ -214,14 +214,14 @@ void SchedaVfu::costruisci()
         slxLabel *terzi = cornice(p, QStringLiteral("Rifiuto consegnato a terzi"), 120, 120, 8295, 915);
         rigaQuantita(terzi, QStringLiteral("Quantità consegnata a terzi"), 120, 3180, 435,
                      QStringLiteral("qtaTerzi"), QStringLiteral("umiTerzi"));
-        pulsanteModulo(terzi, ModuloDR, QString::fromUtf8(kCaptionModuli[1]), 5820, 420);
+        pulsanteModulo(terzi, ModuloDR, QString::fromUtf8(kCaptionModuliVfu[1]), 5820, 420);
         slxLabel *vettori =
             cornice(p, QStringLiteral("Vettori che hanno trasportato il rifiuto"), 120, 1260, 8295, 915);
-        pulsanteModulo(vettori, ModuloTE, QString::fromUtf8(kCaptionModuli[2]), 5820, 420);
+        pulsanteModulo(vettori, ModuloTE, QString::fromUtf8(kCaptionModuliVfu[2]), 5820, 420);
         slxLabel *attivita =
             cornice(p, QStringLiteral("Attività di recupero o smaltimento svolte nell'unità locale"), 120,
                     2460, 8295, 915);
-        pulsanteModulo(attivita, ModuloMG, QString::fromUtf8(kCaptionModuli[3]), 5820, 420);
+        pulsanteModulo(attivita, ModuloMG, QString::fromUtf8(kCaptionModuliVfu[3]), 5820, 420);
     }
 
     // summary
@@ -238,7 +238,7 @@ void SchedaVfu::costruisci()
         slxLabel *m =
             cornice(p, QStringLiteral("Materiali secondari "), 6180, 120, 5475, m_imp.altezzaMateriali);
         slxLabel *nota = etichetta(m, QStringLiteral("ai sensi dell'Art. 184-TER del D.L.GS. N. 152/2006"),
-                                   120, 240, 5235, kH);
+                                   120, 240, 5235, kHVfu);
         nota->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
         int top = m_imp.primaRigaMateriali;
         for (int i = 0; i < 8; ++i, top += 420)
@@ -247,22 +247,22 @@ void SchedaVfu::costruisci()
                          QStringLiteral("msUmi%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         // Enter on the last stop of the page moves on to the button band; the stop stands just
         // right of the frame, in the colour of the page
-        tappo(p, syscolor::ButtonFaceColor, 6180 + 5475 + 15, 120 + top - 420, 165, kH);
+        tappo(p, syscolor::ButtonFaceColor, 6180 + 5475 + 15, 120 + top - 420, 165, kHVfu);
     }
 
     // button band
     m_sll[BandaPulsanti] = new slxLabel(this);
     m_sll[BandaPulsanti]->setAppearance(10);
-    m_sll[BandaPulsanti]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
+    m_sll[BandaPulsanti]->setGeometry(twips(0, 0, kLarghezzaVfu, kAltezzaBandeVfu));
     const struct
     {
         const char *caption;
         int picture;
     } pulsanti[3] = {{"Salva scheda", 6}, {"Elimina scheda", 7}, {"Chiudi", 2}};
     for (int i = 0; i < 3; ++i)
-        m_slb[size_t(i)] =
-            pulsante(m_sll[BandaPulsanti], QString::fromUtf8(pulsanti[i].caption), pulsanti[i].picture,
-                     kMargine, (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
+        m_slb[size_t(i)] = pulsante(
+            m_sll[BandaPulsanti], QString::fromUtf8(pulsanti[i].caption), pulsanti[i].picture, kMargineVfu,
+            (kAltezzaBandeVfu - kAltezzaPulsanteVfu) / 2, kLarghezzaPulsanteVfu, kAltezzaPulsanteVfu);
     collegaPulsantiScheda(m_slb[SalvaScheda], m_slb[EliminaScheda], m_slb[Chiudi]);
 
     // the card stands on its title band while a module is open; it has no header controls to lock
@@ -293,9 +293,9 @@ void SchedaVfu::rigaQuantita(QWidget *parent, const QString &testo, int testoLef
                              const QString &colonnaQta, const QString &colonnaUmi)
 {
     // a frame's caption is bold, what it holds is not
-    etichetta(parent, testo, testoLeft, top + 15, qtaLeft - testoLeft - 60, kH)->setFont(font());
-    slxText *box =
-        casella(parent, {qtaLeft, top, 1695, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    etichetta(parent, testo, testoLeft, top + 15, qtaLeft - testoLeft - 60, kHVfu)->setFont(font());
+    slxText *box = casella(
+        parent, {qtaLeft, top, 1695, kHVfu, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     box->setFont(font());
     box->setField(colonnaQta);
     lega(box);
@@ -311,8 +311,8 @@ void SchedaVfu::rigaQuantita(QWidget *parent, const QString &testo, int testoLef
 
 slxButton *SchedaVfu::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top)
 {
-    slxButton *b = SchedaSezione::pulsanteModulo(parent, indice, caption, left, top, kLarghezzaPulsante,
-                                                 kAltezzaPulsante);
+    slxButton *b = SchedaSezione::pulsanteModulo(parent, indice, caption, left, top, kLarghezzaPulsanteVfu,
+                                                 kAltezzaPulsanteVfu);
     b->setFont(font());
     m_slb[size_t(indice)] = b;
     return b;
@@ -342,7 +342,7 @@ void SchedaVfu::disponi()
     if (!m_sll[BandaPulsanti])
         return;
     const int w = width();
-    const int t = twips::toPxY(kTopTab + kAltezzaTab);
+    const int t = twips::toPxY(kTopTabVfu + kAltezzaTabVfu);
     const Cornice cornice{m_sll[BandaTitolo],   m_ts,         m_sll[BandaPulsanti], m_slb[SalvaScheda],
                           m_slb[EliminaScheda], m_slb[Chiudi]};
     const int p = disponiCornice(cornice, t);
@@ -382,7 +382,7 @@ void SchedaVfu::abilitaPulsantiScheda(bool on)
 bool SchedaVfu::apri()
 {
     moduloAperto = 0;
-    m_consegna->riempiArea(kAltezzaMinima);
+    m_consegna->riempiArea(kAltezzaMinimaVfu);
     return carica([this]() {
         riempiGriglie();
         caricaRecord();
@@ -561,6 +561,6 @@ void SchedaVfu::apriModulo(int index)
     const int k = index >= 3 && index <= 5 ? index - 3 : 3;
     idScheda = m_vfuID;
     codTypeScheda = m_imp.codType;
-    m_consegna->affida(kCodiceModuli + k + 1,
-                       [k]() { return mostraFinestra(QString::fromLatin1(kModuli[k])); });
+    m_consegna->affida(kCodiceModuliVfu + k + 1,
+                       [k]() { return mostraFinestra(QString::fromLatin1(kModuliVfu[k])); });
 }

@@ -33,10 +33,10 @@
 namespace {
 
 constexpr qint32 kIdFinestra = 11;
-constexpr qint32 kAlbero = 90; // open-child code of the waste-code tree
+constexpr qint32 kAlberoImb = 90; // open-child code of the waste-code tree
 
 // The modules of the buttons 3 to 6, and their open-child codes 41 to 44.
-const char *const kModuli[4] = {"RT_IMB", "DR_IMB", "TE_IMB", "MG_IMB"};
+const char *const kModuliImb[4] = {"RT_IMB", "DR_IMB", "TE_IMB", "MG_IMB"};
 constexpr qint32 kCodiceModuli = 41;
 
 // Block of a waste row (`Posizione`).
@@ -50,7 +50,7 @@ const char *const kSuggInserisci = "Inserire codice rifiuto o tasto <INS> per li
 const char *const kSuggElimina = "Premere il tasto <CANC> per eliminare il rifiuto";
 
 // Colours (blue * 65536 + green * 256 + red).
-constexpr OleColor kSfondo = 12648447;
+constexpr OleColor kSfondoImb = 12648447;
 constexpr OleColor kSfondoNuovo = 8454143;
 constexpr OleColor kTitoli = 9234160;
 constexpr OleColor kTestoTitoli = 128;
@@ -59,12 +59,12 @@ constexpr OleColor kTestoFuoriSelezione = 4194304;
 constexpr OleColor kTestoIntestazione = 16512;
 
 // Design sizes in twips.
-constexpr int kLarghezza = 11820;
+constexpr int kLarghezzaImb = 11820;
 constexpr int kAltezzaMinima = 6600;
 constexpr int kAltezzaBande = 495;
 constexpr int kAltezzaSuggerimento = 435;
 constexpr int kTopTab = 540, kAltezzaTab = 420;
-constexpr int kLarghezzaPulsante = 2295, kAltezzaPulsante = 375, kMargine = 60;
+constexpr int kLarghezzaPulsanteImb = 2295, kAltezzaPulsanteImb = 375, kMargine = 60;
 constexpr int kH = 330;
 
 QString u8(const char *s)
@@ -91,9 +91,9 @@ const QString &SezImb::testoNuovo()
 }
 
 SezImb::SezImb(QWidget *parent)
-    : SchedaSezione(kIdFinestra, QStringLiteral("Scheda IMB"), kLarghezza, kAltezzaMinima, parent)
+    : SchedaSezione(kIdFinestra, QStringLiteral("Scheda IMB"), kLarghezzaImb, kAltezzaMinima, parent)
 {
-    setSfondo(this, kSfondo);
+    setSfondo(this, kSfondoImb);
     costruisci();
 }
 
@@ -112,13 +112,13 @@ void SezImb::costruisci()
          {"Rifiuto ricevuto", "Rifiuto prodotto", "Destinazione del rifiuto", "Riepilogo attività"})
         m_ts->addTab(u8(t));
     m_ts->setExpanding(false);
-    m_ts->setGeometry(twips(0, kTopTab, kLarghezza, kAltezzaTab));
+    m_ts->setGeometry(twips(0, kTopTab, kLarghezzaImb, kAltezzaTab));
     schedeDaTastiera(m_ts);
     connect(m_ts, &QTabBar::currentChanged, this, &SezImb::mostraPagina);
 
     for (int i = 0; i < NumeroPagine; ++i) {
         m_pan[size_t(i)] = new slxLabel(this);
-        setSfondo(m_pan[size_t(i)], kSfondo);
+        setSfondo(m_pan[size_t(i)], kSfondoImb);
         m_pan[size_t(i)]->setVisible(i == PaginaRicevuto);
     }
     costruisciGriglia(GrigliaRicevuto);
@@ -156,7 +156,7 @@ void SezImb::costruisci()
             rigaQuantita(m, 2 + i, u8(kMaterialiImballaggi[i]), top, qta.constData(), umi.constData());
         }
         // Enter on the last box moves on to the stop, and from there to the button band
-        tappo(m, kSfondo, 5400, top - 420, 165, kH);
+        tappo(m, kSfondoImb, 5400, top - 420, 165, kH);
     }
 
     // hint bar under the pages, with the RT button on its right
@@ -168,12 +168,12 @@ void SezImb::costruisci()
     m_sllRT->setAlignment(0);
     m_sllRT->resize(0, twips::toPxY(kAltezzaSuggerimento));
     pulsanteModulo(m_sllRT, ModuloRT, QStringLiteral("Moduli RT-IMB"), 0,
-                   (kAltezzaSuggerimento - kAltezzaPulsante) / 2);
+                   (kAltezzaSuggerimento - kAltezzaPulsanteImb) / 2);
 
     // button band
     m_sll[BandaPulsanti] = new slxLabel(this);
     m_sll[BandaPulsanti]->setAppearance(10);
-    m_sll[BandaPulsanti]->setGeometry(twips(0, 0, kLarghezza, kAltezzaBande));
+    m_sll[BandaPulsanti]->setGeometry(twips(0, 0, kLarghezzaImb, kAltezzaBande));
     const struct
     {
         const char *caption;
@@ -182,7 +182,7 @@ void SezImb::costruisci()
     for (int i = 0; i < 3; ++i)
         m_slb[size_t(i)] =
             pulsante(m_sll[BandaPulsanti], u8(pulsanti[i].caption), pulsanti[i].picture, kMargine,
-                     (kAltezzaBande - kAltezzaPulsante) / 2, kLarghezzaPulsante, kAltezzaPulsante);
+                     (kAltezzaBande - kAltezzaPulsanteImb) / 2, kLarghezzaPulsanteImb, kAltezzaPulsanteImb);
     collegaPulsantiScheda(m_slb[SalvaScheda], m_slb[EliminaScheda], m_slb[Chiudi]);
 
     // the card stands on its title band while a child is open
@@ -196,9 +196,9 @@ void SezImb::costruisciGriglia(int g)
     // RequestEdit decides row by row
     slxGrid *grid = nuovaGrigliaRifiuti(m_pan[size_t(g)], 1500, true);
     m_slg[size_t(g)] = grid;
-    grid->setBackColor(kSfondo);
-    grid->setBackColorBkg(kSfondo);
-    grid->setBackColorUnsel(kSfondo);
+    grid->setBackColor(kSfondoImb);
+    grid->setBackColorBkg(kSfondoImb);
+    grid->setBackColorUnsel(kSfondoImb);
     grid->setBackColorFixed(kTitoli);
     grid->setForeColorFixed(kTestoTitoli);
     grid->setForeColor(kTestoCella);
@@ -246,8 +246,8 @@ void SezImb::rigaQuantita(QWidget *parent, int indice, const QString &testo, int
 
 slxButton *SezImb::pulsanteModulo(QWidget *parent, int indice, const QString &caption, int left, int top)
 {
-    slxButton *b = SchedaSezione::pulsanteModulo(parent, indice, caption, left, top, kLarghezzaPulsante,
-                                                 kAltezzaPulsante);
+    slxButton *b = SchedaSezione::pulsanteModulo(parent, indice, caption, left, top, kLarghezzaPulsanteImb,
+                                                 kAltezzaPulsanteImb);
     b->setFont(font());
     m_slb[size_t(indice)] = b;
     return b;
@@ -704,11 +704,11 @@ void SezImb::apriModulo(int index)
         ::idScheda = m_idSezione;
         const int k = index - 3;
         m_consegna->affida(kCodiceModuli + k,
-                           [k]() { return mostraFinestra(QString::fromLatin1(kModuli[k])); });
+                           [k]() { return mostraFinestra(QString::fromLatin1(kModuliImb[k])); });
         return;
     }
     ::idScheda = m_idSezione;
-    m_consegna->affida(kAlbero, []() -> FormBase * {
+    m_consegna->affida(kAlberoImb, []() -> FormBase * {
         auto *albero = dynamic_cast<rifTree *>(FormRegistry::create(QStringLiteral("rifTree"), nullptr));
         if (albero)
             albero->Visualizza(QString());
@@ -722,7 +722,7 @@ void SezImb::ritornoDaFiglio()
 {
     if (chiusuraInCorso != 0 || !isLoaded() || !m_consegna->ripristina())
         return;
-    if (moduloAperto == kAlbero) {
+    if (moduloAperto == kAlberoImb) {
         slxGrid *grid = m_slg[size_t(std::min(m_tabCorrente, 1))];
         grid->setFocus();
         if (modal->Status) {

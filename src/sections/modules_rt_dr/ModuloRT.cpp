@@ -25,7 +25,8 @@ QString *chiaveRicordata(Sezione s)
 }
 
 // Design size of the form (twips), the code band and the top of the counterpart block.
-constexpr int kLarghezza = 11820, kAltezza = 6420, kTopCodice = 480, kAltezzaCodice = 495, kTopBlocco = 1020;
+constexpr int kLarghezzaRT = 11820, kAltezzaRT = 6420, kTopCodiceRT = 480, kAltezzaCodiceRT = 495,
+              kTopBloccoRT = 1020;
 
 QString testoCircuito(const QString &codice, qint32 circuito)
 {
@@ -36,11 +37,11 @@ QString testoCircuito(const QString &codice, qint32 circuito)
 
 ModuloRT::ModuloRT(Sezione sezione, QWidget *parent)
     : ModuloRtDr(sezione, TipoModulo::RT, QString::fromUtf8(sezioneModuli(sezione).rt.caption),
-                 QString::fromUtf8(sezioneModuli(sezione).rt.titolo), kLarghezza, kAltezza, parent,
+                 QString::fromUtf8(sezioneModuli(sezione).rt.titolo), kLarghezzaRT, kAltezzaRT, parent,
                  chiaveRicordata(sezione), sezioneModuli(sezione).rt.conPrivati,
                  sezioneModuli(sezione).rt.conPrivati)
 {
-    bandaCodice(kTopCodice, kAltezzaCodice, false);
+    bandaCodice(kTopCodiceRT, kAltezzaCodiceRT, false);
     // without the box "Tutti i CER" the description follows the list
     const SezioneModuli::ModuloRicevuto &imp = this->sezione().rt;
     QComboBox *cmb = selettore()->cmbRif();
@@ -50,7 +51,7 @@ ModuloRT::ModuloRT(Sezione sezione, QWidget *parent)
     desc->move(twips(imp.leftDescrizione, 0, 0, 0).x(), desc->y());
     const QString sigla = QString::fromLatin1(this->sezione().sigla);
     costruisciBlocco(
-        kTopBlocco,
+        kTopBloccoRT,
         {QStringLiteral("Origine del rifiuto:"), QStringLiteral("Impresa o Ente che ha conferito il rifiuto"),
          QStringLiteral("Sede unità locale di provenienza del rifiuto (se di provenienza nazionale):"),
          QStringLiteral("Nel caso in cui il rifiuto sia di provenienza non nazionale indicare:"),

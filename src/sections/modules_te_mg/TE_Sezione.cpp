@@ -18,20 +18,20 @@
 
 namespace {
 
-constexpr int kLarghezza = 11820, kAltezza = 6600;
-constexpr int kH = 330;
+constexpr int kLarghezzaTE = 11820, kAltezzaTE = 6600;
+constexpr int kHTE = 330;
 constexpr int kTopBanda = 480, kAltezzaBanda = 495, kTopLista = 1020, kAltezzaPannello = 1695;
 
 } // namespace
 
 TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
     : ModuloSezione(sezione, TipoModulo::TE, QString::fromUtf8(sezioneModuli(sezione).te.caption),
-                    QString::fromUtf8(sezioneModuli(sezione).te.titolo), kLarghezza, kAltezza, parent)
+                    QString::fromUtf8(sezioneModuli(sezione).te.titolo), kLarghezzaTE, kAltezzaTE, parent)
 {
     bandaCodice(kTopBanda, kAltezzaBanda, true);
 
     m_elenco = new ElencoTrasportatori(this, this, 2700, 750);
-    m_elenco->lv()->setGeometry(twips(0, kTopLista, kLarghezza, 2000));
+    m_elenco->lv()->setGeometry(twips(0, kTopLista, kLarghezzaTE, 2000));
     m_elenco->preparaNuovo = [this]() {
         if (!conQuantita())
             return;
@@ -40,17 +40,17 @@ TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
     };
 
     m_pannello = ModuloForm::pannello(QStringLiteral("Trasportatore"), 0, kAltezzaPannello);
-    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 405, 2520, kH);
-    m_slt[CodFisc] = casella(m_pannello, {2700, 390, 3000, kH, nullptr, CampoTesto::Testo, 10, 16, false, 0,
+    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 405, 2520, kHTE);
+    m_slt[CodFisc] = casella(m_pannello, {2700, 390, 3000, kHTE, nullptr, CampoTesto::Testo, 10, 16, false, 0,
                                           2, "Attenzione, Codice fiscale richiesto."});
     m_slb[Rubrica] = pulsante(m_pannello, QString(), 3, 5880, 390, 375, 375);
     m_slb[Rubrica]->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
     connect(m_slb[Rubrica], &slxButton::Click, this, &TE_Sezione::apriRubrica);
-    etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 825, 2520, kH);
-    m_slt[RagSoc] = casella(m_pannello, {2700, 810, 8700, kH, "RagSoc", CampoTesto::Testo, 58, 60, false, 0,
+    etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 825, 2520, kHTE);
+    m_slt[RagSoc] = casella(m_pannello, {2700, 810, 8700, kHTE, "RagSoc", CampoTesto::Testo, 58, 60, false, 0,
                                          1, "Attenzione, campo nome o ragione sociale richiesto."});
-    etichetta(m_pannello, QStringLiteral("Quantità trasportata:"), 120, 1245, 2520, kH);
-    m_slt[Quantita] = casella(m_pannello, {2700, 1230, 1800, kH, "qtaMod", CampoTesto::Decimale, 7, 3, true,
+    etichetta(m_pannello, QStringLiteral("Quantità trasportata:"), 120, 1245, 2520, kHTE);
+    m_slt[Quantita] = casella(m_pannello, {2700, 1230, 1800, kHTE, "qtaMod", CampoTesto::Decimale, 7, 3, true,
                                            1, 1, "Attenzione, quantità richiesta."});
     for (int i : {RagSoc, Quantita}) {
         lega(m_slt[i]);

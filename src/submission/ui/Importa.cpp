@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kWidth = 520;
+constexpr int kLarghezzaImporta = 520;
 
 // Reads a device and writes every byte read to a copy.
 class LetturaConCopia : public QIODevice
@@ -177,7 +177,7 @@ QString fineInterrotta(bool utente, qint32 importate)
 
 Importa::Importa(QWidget *parent) : VekDialog(parent)
 {
-    fixedDialog(QStringLiteral("Importazione dati"), kWidth, 458, false);
+    fixedDialog(QStringLiteral("Importazione dati"), kLarghezzaImporta, 458, false);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, false));
 
     m_sll = new slxLabel(this);
@@ -188,32 +188,32 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_sll->setMultiLine(true);
     m_sll->setAlignment(2);
     m_sll->setAppearance(11);
-    m_sll->setGeometry(0, 0, kWidth, 52);
+    m_sll->setGeometry(0, 0, kLarghezzaImporta, 52);
     m_label1[0] = nullptr;
 
     m_frame1[0] = new QGroupBox(QStringLiteral("Selezione del file da importare"), this);
-    m_frame1[0]->setGeometry(8, 60, kWidth - 16, 62);
+    m_frame1[0]->setGeometry(8, 60, kLarghezzaImporta - 16, 62);
     m_slt[File] = new slxText(m_frame1[0]);
     m_slt[File]->setLocked(true);
-    m_slt[File]->setGeometry(10, 24, kWidth - 80, 26);
+    m_slt[File]->setGeometry(10, 24, kLarghezzaImporta - 80, 26);
     m_slb[Sfoglia] = new slxButton(m_frame1[0]);
     m_slb[Sfoglia]->setToolTip(QStringLiteral("Sfoglia"));
-    m_slb[Sfoglia]->setGeometry(kWidth - 64, 18, 38, 38);
+    m_slb[Sfoglia]->setGeometry(kLarghezzaImporta - 64, 18, 38, 38);
     if (frmMain)
         m_slb[Sfoglia]->setPicture(frmMain->img32(1));
 
     m_frame1[3] = new QGroupBox(QStringLiteral("Verifica del file selezionato"), this);
-    m_frame1[3]->setGeometry(8, 128, kWidth - 16, 76);
+    m_frame1[3]->setGeometry(8, 128, kLarghezzaImporta - 16, 76);
     m_labVer = new QLabel(m_frame1[3]);
     // a message with a path may take three lines: the label reaches the foot of the frame, its first line
     // where a single line stands, above the warning line (shown only after a file that passed)
-    m_labVer->setGeometry(10, 22, kWidth - 36, 50);
+    m_labVer->setGeometry(10, 22, kLarghezzaImporta - 36, 50);
     m_labVer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labVer->setContentsMargins(0, 2, 0, 0);
     m_labVer->setWordWrap(true);
     m_labCheck = new QLabel(
         QString::fromUtf8("Attenzione, il file NON è stato generato da questa procedura."), m_frame1[3]);
-    m_labCheck->setGeometry(10, 46, kWidth - 36, 24);
+    m_labCheck->setGeometry(10, 46, kLarghezzaImporta - 36, 24);
     QFont grassetto = m_labCheck->font();
     grassetto.setBold(true);
     m_labCheck->setFont(grassetto);
@@ -221,7 +221,7 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_labCheck->hide();
 
     m_frame1[1] = new QGroupBox(QStringLiteral("Elaborazione"), this);
-    m_frame1[1]->setGeometry(8, 210, kWidth - 16, 188);
+    m_frame1[1]->setGeometry(8, 210, kLarghezzaImporta - 16, 188);
     const char *etichette[3] = {"Dichiarazioni contenute nel file da importare:", "Dichiarazioni importate:",
                                 "Dichiarazioni scartate perchè già presenti:"};
     for (int i = Contenute; i <= Scartate; ++i) {
@@ -233,18 +233,18 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
         m_slt[i]->setLocked(true);
         m_slt[i]->setAlignment(1);
         m_slt[i]->setShowZero(true);
-        m_slt[i]->setGeometry(kWidth - 126, 24 + (i - 1) * 32, 100, 26);
+        m_slt[i]->setGeometry(kLarghezzaImporta - 126, 24 + (i - 1) * 32, 100, 26);
         m_slt[i]->setValue(Value(0));
     }
     m_pb = new QProgressBar(m_frame1[1]);
-    m_pb->setGeometry(10, 122, kWidth - 36, 18);
+    m_pb->setGeometry(10, 122, kLarghezzaImporta - 36, 18);
     m_pb->setTextVisible(false);
     m_pb->setRange(0, 1);
     m_pb->setValue(0);
     m_labFine = new QLabel(QStringLiteral("Operazione terminata"), m_frame1[1]);
     // the end of an interrupted run with its count ("...: 16.045 dichiarazioni importate") may take
     // two lines
-    m_labFine->setGeometry(10, 144, kWidth - 36, 40);
+    m_labFine->setGeometry(10, 144, kLarghezzaImporta - 36, 40);
     m_labFine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labFine->setWordWrap(true);
     m_labFine->setFont(grassetto);
@@ -253,11 +253,11 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
 
     m_slb[AvviaImportazione] = new slxButton(this);
     m_slb[AvviaImportazione]->setCaption(QStringLiteral("Avvia importazione"));
-    m_slb[AvviaImportazione]->setGeometry(kWidth - 324, 412, 180, 32);
+    m_slb[AvviaImportazione]->setGeometry(kLarghezzaImporta - 324, 412, 180, 32);
     m_slb[AvviaImportazione]->setEnabled(false);
     m_slb[Chiudi] = new slxButton(this);
     m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
-    m_slb[Chiudi]->setGeometry(kWidth - 136, 412, 124, 32);
+    m_slb[Chiudi]->setGeometry(kLarghezzaImporta - 136, 412, 124, 32);
 
     connect(m_slb[Sfoglia], &slxButton::Click, this, &Importa::sfoglia);
     connect(m_slb[AvviaImportazione], &slxButton::Click, this, &Importa::importaFile);

@@ -51,7 +51,7 @@ QString nuovaPartitaIva(const char *base = "1234567890")
 
 // One section of the fixture: declaration 10 has a vehicle card AUT (vfuID 1), ROT (2, no rows),
 // FRA (3, modules only), a TRA-RAEE card (srID 1) and a packaging card (siID 1).
-struct Caso
+struct CasoRT
 {
     Sezione sezione;
     const char *nome;
@@ -65,17 +65,17 @@ struct Caso
     bool privati;
 };
 
-void PrintTo(const Caso &c, std::ostream *os)
+void PrintTo(const CasoRT &c, std::ostream *os)
 {
     *os << c.nome;
 }
 
 // clang-format off
-const Caso kVeic{Sezione::Veic, "Veic", "ModVfu", "mvID", "vfuID", "K160104", 3, 2, "K160106",
+const CasoRT kVeicRT{Sezione::Veic, "Veic", "ModVfu", "mvID", "vfuID", "K160104", 3, 2, "K160106",
                  {"K160104", "K160106", "K160199"}, {20, 0, 21}, true};
-const Caso kRaee{Sezione::Raee, "Raee", "ModRaee", "msrID", "srID", "K200123", 2, 2, "K160214",
+const CasoRT kRaeeRT{Sezione::Raee, "Raee", "ModRaee", "msrID", "srID", "K200123", 2, 2, "K160214",
                  {"K160214", "K200123", "K200136"}, {0, 20, 21}, true};
-const Caso kImb{Sezione::Imb, "Imb", "ModImb", "mbID", "siID", "K1150101", 1, 1, "K2150110",
+const CasoRT kImbRT{Sezione::Imb, "Imb", "ModImb", "mbID", "siID", "K1150101", 1, 1, "K2150110",
                 {"K1150101", "K2150101", "K2150110", "K3150101"}, {20, 20, 0, 21}, false};
 // clang-format on
 
@@ -118,12 +118,12 @@ protected:
                 return sel->voce(i).immagine;
         return -1;
     }
-    static Value modulo(const Caso &c, qint32 id, const char *column)
+    static Value modulo(const CasoRT &c, qint32 id, const char *column)
     {
         return campo(QString::fromLatin1(c.tabella), QString::fromLatin1(c.chiave), id,
                      QString::fromLatin1(column));
     }
-    static int moduli(const Caso &c, const QString &where = QStringLiteral("1 = 1"))
+    static int moduli(const CasoRT &c, const QString &where = QStringLiteral("1 = 1"))
     {
         return conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tipoMod = %3 AND %2")
                          .arg(QString::fromLatin1(c.tabella), where)
@@ -149,10 +149,10 @@ protected:
     bool m_avviato = false;
 };
 
-class RtSezione : public RtTest, public ::testing::WithParamInterface<Caso>
+class RtSezione : public RtTest, public ::testing::WithParamInterface<CasoRT>
 {};
 
-std::string nomeCaso(const ::testing::TestParamInfo<Caso> &info)
+std::string nomeCaso(const ::testing::TestParamInfo<CasoRT> &info)
 {
     return info.param.nome;
 }
@@ -161,7 +161,7 @@ std::string nomeCaso(const ::testing::TestParamInfo<Caso> &info)
 
 TEST_P(RtSezione, ListsTheReceivedCodesThenTheOrphans)
 {
-    const Caso &c = GetParam();
+    const CasoRT &c = GetParam();
     ModuloRT *m = apri(c.sezione);
     ASSERT_TRUE(m);
     SelettoreRifiuto *sel = m->selettore();
@@ -192,7 +192,7 @@ TEST_P(RtSezione, ListsTheReceivedCodesThenTheOrphans)
 // second module with the same code) to a new firm, registered with its first save only.
 TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
 {
-    const Caso &c = GetParam();
+    const CasoRT &c = GetParam();
     ModuloRT *m = apri(c.sezione);
     ASSERT_TRUE(m);
     scegliCodice(m, QString::fromLatin1(c.conModuli));
@@ -265,7 +265,7 @@ TEST_P(RtSezione, TheCounterpartChainRegistersANewFirmAtItsFirstSave)
 // Abroad: the tax code is free, the registry is neither read nor written.
 TEST_P(RtSezione, AForeignCounterpartIsNeitherPrefilledNorRegistered)
 {
-    const Caso &c = GetParam();
+    const CasoRT &c = GetParam();
     ModuloRT *m = apri(c.sezione);
     ASSERT_TRUE(m);
     scegliCodice(m, QString::fromLatin1(c.senzaModuli));
@@ -312,7 +312,7 @@ TEST_P(RtSezione, AForeignCounterpartIsNeitherPrefilledNorRegistered)
 // Leaving a changed module: navigator, list of codes, close.
 TEST_P(RtSezione, LeavingAChangedModuleAsksToSaveIt)
 {
-    const Caso &c = GetParam();
+    const CasoRT &c = GetParam();
     ModuloRT *m = apri(c.sezione);
     ASSERT_TRUE(m);
     scegliCodice(m, QString::fromLatin1(c.conModuli));
@@ -355,7 +355,7 @@ TEST_P(RtSezione, LeavingAChangedModuleAsksToSaveIt)
 // set count only the stored modules, and the same module saves once when the write goes through.
 TEST_P(RtSezione, AModuleRefusedAtTheCommitIsNotCountedAndSavesOnceLater)
 {
-    const Caso &c = GetParam();
+    const CasoRT &c = GetParam();
     ModuloRT *m = apri(c.sezione);
     ASSERT_TRUE(m);
     scegliCodice(m, QString::fromLatin1(c.conModuli));
@@ -388,7 +388,7 @@ TEST_P(RtSezione, AModuleRefusedAtTheCommitIsNotCountedAndSavesOnceLater)
     apriFinestra(100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sezioni, RtSezione, ::testing::Values(kVeic, kRaee, kImb), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Sezioni, RtSezione, ::testing::Values(kVeicRT, kRaeeRT, kImbRT), nomeCaso);
 
 // --- private persons (vehicles and electrical equipment) ---
 
@@ -397,7 +397,7 @@ class RtPrivati : public RtSezione
 
 TEST_P(RtPrivati, OnePrivateModulePerCodeAlwaysFirst)
 {
-    const Caso &c = GetParam();
+    const CasoRT &c = GetParam();
     ModuloRT *m = apri(c.sezione);
     ASSERT_TRUE(m);
     // a code with a private module: choosing "Privati" shows it, its origin fixed
@@ -463,7 +463,7 @@ TEST_P(RtPrivati, OnePrivateModulePerCodeAlwaysFirst)
 // Choosing "Privati" while the module on screen has unsaved changes asks to save them first.
 TEST_P(RtPrivati, ChoosingPrivatePersonsAsksToSaveTheChangedModuleFirst)
 {
-    const Caso &c = GetParam();
+    const CasoRT &c = GetParam();
     ModuloRT *m = apri(c.sezione);
     ASSERT_TRUE(m);
     scegliCodice(m, QString::fromLatin1(c.conModuli));
@@ -492,7 +492,7 @@ TEST_P(RtPrivati, ChoosingPrivatePersonsAsksToSaveTheChangedModuleFirst)
     apriFinestra(100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sezioni, RtPrivati, ::testing::Values(kVeic, kRaee), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Sezioni, RtPrivati, ::testing::Values(kVeicRT, kRaeeRT), nomeCaso);
 
 // --- one section ---
 
@@ -543,7 +543,7 @@ TEST_F(RtTest, DeletingShowsTheModuleThatTakesItsPlace)
     m->pulsanteElimina()->Click();
     EXPECT_EQ(m_app.boxes.count(), 1);
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Elimino modulo corrente,\rsei sicuro?"));
-    EXPECT_EQ(moduli(kVeic, QStringLiteral("mvID = 2")), 0);
+    EXPECT_EQ(moduli(kVeicRT, QStringLiteral("mvID = 2")), 0);
     EXPECT_EQ(m->idModulo, 1);
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 2 di 2"));
     EXPECT_FALSE(m->pulsanteSalva()->Enabled());
@@ -552,7 +552,7 @@ TEST_F(RtTest, DeletingShowsTheModuleThatTakesItsPlace)
     EXPECT_EQ(m->idModulo, 3);
     m_app.boxes.answer(answer::No);
     m->pulsanteElimina()->Click();
-    EXPECT_EQ(moduli(kVeic, QStringLiteral("rifCod = '160104'")), 2);
+    EXPECT_EQ(moduli(kVeicRT, QStringLiteral("rifCod = '160104'")), 2);
     m_app.boxes.answer(answer::Yes);
     m->pulsanteElimina()->Click();
     EXPECT_FALSE(m->privatiPresente);
@@ -562,7 +562,7 @@ TEST_F(RtTest, DeletingShowsTheModuleThatTakesItsPlace)
     // the only one: the code loses its green dot, a new Italian module
     m_app.boxes.answer(answer::Yes);
     m->pulsanteElimina()->Click();
-    EXPECT_EQ(moduli(kVeic, QStringLiteral("rifCod = '160104'")), 0);
+    EXPECT_EQ(moduli(kVeicRT, QStringLiteral("rifCod = '160104'")), 0);
     EXPECT_EQ(immagine(m, QStringLiteral("K160104")), 0);
     EXPECT_EQ(caption(m), QStringLiteral("Nuovo modulo"));
     EXPECT_TRUE(m->opzione(ModuloRtDr::Italia)->isChecked());
@@ -624,10 +624,10 @@ TEST_F(RtTest, TheRegistryGetsTheStoredTaxCode)
     EXPECT_EQ(m_app.boxes.last().text,
               QStringLiteral("Attenzione, campo codice fiscale formalmente errato!"));
     EXPECT_TRUE(haFuoco(m->slt(0)));
-    EXPECT_EQ(moduli(kVeic, QStringLiteral("CodFisc = '%1'").arg(cf)), 0);
+    EXPECT_EQ(moduli(kVeicRT, QStringLiteral("CodFisc = '%1'").arg(cf)), 0);
     // a save that does not take the box (as when every window closes) stores what was accepted
     EXPECT_EQ(m->salvaScheda(), Salvataggio::Salvato);
-    EXPECT_EQ(moduli(kVeic, QStringLiteral("CodFisc = '%1'").arg(cf)), 1);
+    EXPECT_EQ(moduli(kVeicRT, QStringLiteral("CodFisc = '%1'").arg(cf)), 1);
     EXPECT_EQ(ditte(cf), 1);
     EXPECT_EQ(ditte(QStringLiteral("ABC")), 0);
     apriFinestra(100);
@@ -650,7 +650,7 @@ TEST_F(RtTest, ANewModuleSavedByTheNavigatorIsWhereTheMoveStarts)
     EXPECT_TRUE(m->nav()->tbn(0)->Enabled());
     m_app.boxes.answer(answer::Yes);
     m->nav()->tbn(1)->Click();
-    EXPECT_EQ(moduli(kVeic, QStringLiteral("rifCod = '160104'")), 4);
+    EXPECT_EQ(moduli(kVeicRT, QStringLiteral("rifCod = '160104'")), 4);
     EXPECT_EQ(m->nav()->Max(), 4);
     EXPECT_EQ(m->nav()->Value(), 3);
     EXPECT_EQ(m->idModulo, 2);
@@ -675,7 +675,7 @@ TEST_F(RtTest, AMovePastTheSavedNewModuleStaysOnIt)
     EXPECT_EQ(m_app.boxes.count(), 1);
     const qint32 nuovo = m->idModulo;
     EXPECT_GT(nuovo, 0);
-    EXPECT_EQ(nvlCur(modulo(kVeic, nuovo, "qtaMod")), Currency::fromInt(5));
+    EXPECT_EQ(nvlCur(modulo(kVeicRT, nuovo, "qtaMod")), Currency::fromInt(5));
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 4 di 4"));
     EXPECT_EQ(m->rsModuli()->field(QStringLiteral("mvID")).toLong(), nuovo);
     // the private module first after the save: "previous", enabled at position 2 of 2
@@ -690,7 +690,7 @@ TEST_F(RtTest, AMovePastTheSavedNewModuleStaysOnIt)
     m_app.boxes.answer(answer::Yes);
     m->nav()->tbn(1)->Click();
     EXPECT_EQ(m_app.boxes.count(), 2);
-    EXPECT_EQ(modulo(kVeic, m->idModulo, "Privati").toLong(), -1);
+    EXPECT_EQ(modulo(kVeicRT, m->idModulo, "Privati").toLong(), -1);
     EXPECT_EQ(caption(m), QStringLiteral("Modulo 1 di 3"));
     EXPECT_EQ(m->rsModuli()->field(QStringLiteral("mvID")).toLong(), m->idModulo);
     // the set is still in step: the next module is the first firm's
@@ -712,13 +712,13 @@ TEST_F(RtTest, ASaveWhoseRegistrationFailsWritesNothing)
     compilaItalia(m, QStringLiteral("NUOVA SRL"), QStringLiteral("5"));
     m_app.boxes.answer(answer::Ok); // the database error
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
-    EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150110'")), 0);
+    EXPECT_EQ(moduli(kImbRT, QStringLiteral("rifCod = '150110'")), 0);
     EXPECT_EQ(ditte(cf), 0);
     EXPECT_EQ(m->idModulo, 0);
     EXPECT_EQ(immagine(m, QStringLiteral("K2150110")), 0);
     esegui(QStringLiteral("DROP TRIGGER nessunaDitta"));
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
-    EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150110' AND mbFlag = 2")), 1);
+    EXPECT_EQ(moduli(kImbRT, QStringLiteral("rifCod = '150110' AND mbFlag = 2")), 1);
     EXPECT_EQ(ditte(cf), 1);
     EXPECT_EQ(immagine(m, QStringLiteral("K2150110")), 20);
     apriFinestra(100);
@@ -750,9 +750,9 @@ TEST_F(RtTest, PackagingKeepsTheTwoCircuitsApart)
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
     EXPECT_TRUE(digita(m->slt(7), QStringLiteral("3")));
     EXPECT_EQ(m->salvaModulo(), Salvataggio::Salvato);
-    EXPECT_EQ(modulo(kImb, m->idModulo, "mbFlag").toLong(), 2);
-    EXPECT_EQ(modulo(kImb, m->idModulo, "rifCod").toString(), QStringLiteral("150101"));
-    EXPECT_EQ(moduli(kImb, QStringLiteral("rifCod = '150101' AND mbFlag = 1")), 1);
+    EXPECT_EQ(modulo(kImbRT, m->idModulo, "mbFlag").toLong(), 2);
+    EXPECT_EQ(modulo(kImbRT, m->idModulo, "rifCod").toString(), QStringLiteral("150101"));
+    EXPECT_EQ(moduli(kImbRT, QStringLiteral("rifCod = '150101' AND mbFlag = 1")), 1);
     shot(QStringLiteral("rt-imb-estero"));
     // one module: no list to choose from
     scegliCodice(m, QStringLiteral("K1150101"));

@@ -25,6 +25,7 @@
 #include "slxButton.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "QStringPrint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,11 +36,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct Carta
 {
@@ -137,7 +133,7 @@ protected:
 
 // --- opening: the code list with its pictures, the first code's transporters ---
 
-struct Apertura
+struct AperturaTE
 {
     Sezione sezione;
     QStringList codici;  // "code:picture" with the box "Tutti i CER" clear
@@ -146,12 +142,12 @@ struct Apertura
     const char *titolo;
 };
 
-class TE_Apertura : public TE_SezioneTest, public ::testing::WithParamInterface<Apertura>
+class TE_Apertura : public TE_SezioneTest, public ::testing::WithParamInterface<AperturaTE>
 {};
 
 TEST_P(TE_Apertura, ListsTheCardsCodesAndTheFirstCodesTransportersInNameOrder)
 {
-    const Apertura &p = GetParam();
+    const AperturaTE &p = GetParam();
     moduloAperto = 0;
     TE_Sezione *m = apri(p.sezione);
     ASSERT_TRUE(m);
@@ -195,24 +191,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // vehicles: a code with card rows and modules is green (the card's quantity 0 counts), a
         // module's code missing from the card red, a code whose only module is received no picture
-        Apertura{Sezione::Veic,
-                 {QStringLiteral("160104:20"), QStringLiteral("160106:0"), QStringLiteral("160107:21")},
-                 {QStringLiteral("1|01234567897|L'ACQUA D'ORO SRL"),
-                  QStringLiteral("2|RSSMRA80A01H501U|MARIO ROSSI"), QStringLiteral("*|[Nuovo]| ")},
-                 23,
-                 "Modulo TE-VEIC - Elenco dei trasportatori cui è stato affidato il rifiuto"},
+        AperturaTE{Sezione::Veic,
+                   {QStringLiteral("160104:20"), QStringLiteral("160106:0"), QStringLiteral("160107:21")},
+                   {QStringLiteral("1|01234567897|L'ACQUA D'ORO SRL"),
+                    QStringLiteral("2|RSSMRA80A01H501U|MARIO ROSSI"), QStringLiteral("*|[Nuovo]| ")},
+                   23,
+                   "Modulo TE-VEIC - Elenco dei trasportatori cui è stato affidato il rifiuto"},
         // electrical equipment: a card quantity of 0 makes the code red
-        Apertura{
+        AperturaTE{
             Sezione::Raee,
             {QStringLiteral("160214:0"), QStringLiteral("200123:21"), QStringLiteral("200136:0")},
             {QStringLiteral("*|[Nuovo]| ")},
             0,
             "Modulo TE-RAEE - Rifiuti da apparecchiature elettriche ed elettroniche trasportati da terzi"},
-        Apertura{Sezione::Imb,
-                 {QStringLiteral("150101:20"), QStringLiteral("150104:0")},
-                 {QStringLiteral("1|01234567897|L'ACQUA D'ORO SRL"), QStringLiteral("*|[Nuovo]| ")},
-                 43,
-                 "Modulo TE-IMB - Rifiuti di imballaggio trasportati da terzi"}));
+        AperturaTE{Sezione::Imb,
+                   {QStringLiteral("150101:20"), QStringLiteral("150104:0")},
+                   {QStringLiteral("1|01234567897|L'ACQUA D'ORO SRL"), QStringLiteral("*|[Nuovo]| ")},
+                   43,
+                   "Modulo TE-IMB - Rifiuti di imballaggio trasportati da terzi"}));
 
 // --- adding, editing and deleting a transporter; the code's picture ---
 
@@ -501,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Sezioni, TE_Rubrica,
 
 // --- checks ---
 
-struct Controllo
+struct ControlloTE
 {
     Sezione sezione;
     const char *codFisc, *nome, *quantita;
@@ -509,12 +505,12 @@ struct Controllo
     int fuoco;
 };
 
-class TE_Controllo : public TE_SezioneTest, public ::testing::WithParamInterface<Controllo>
+class TE_Controllo : public TE_SezioneTest, public ::testing::WithParamInterface<ControlloTE>
 {};
 
 TEST_P(TE_Controllo, TheFirstMissingValueRefusesTheSave)
 {
-    const Controllo &p = GetParam();
+    const ControlloTE &p = GetParam();
     TE_Sezione *m = apri(p.sezione);
     ASSERT_TRUE(m);
     m->nuovoDaCapo();
@@ -549,15 +545,15 @@ INSTANTIATE_TEST_SUITE_P(
     Sezioni, TE_Controllo,
     ::testing::Values(
         // both missing: only the tax code is named
-        Controllo{Sezione::Veic, nullptr, nullptr, "5", "Attenzione, Codice fiscale richiesto.", 0},
-        Controllo{Sezione::Imb, "01234567897", nullptr, "5",
-                  "Attenzione, campo nome o ragione sociale richiesto.", 1},
-        Controllo{Sezione::Veic, "01234567897", "DITTA", "0", "Attenzione, quantità richiesta.", 2},
-        Controllo{Sezione::Imb, "01234567897", "DITTA", "0", "Attenzione, quantità richiesta.", 2},
+        ControlloTE{Sezione::Veic, nullptr, nullptr, "5", "Attenzione, Codice fiscale richiesto.", 0},
+        ControlloTE{Sezione::Imb, "01234567897", nullptr, "5",
+                    "Attenzione, campo nome o ragione sociale richiesto.", 1},
+        ControlloTE{Sezione::Veic, "01234567897", "DITTA", "0", "Attenzione, quantità richiesta.", 2},
+        ControlloTE{Sezione::Imb, "01234567897", "DITTA", "0", "Attenzione, quantità richiesta.", 2},
         // electrical equipment stores a quantity of 0
-        Controllo{Sezione::Raee, "01234567897", "DITTA", "0", nullptr, 0},
-        Controllo{Sezione::Raee, "01234567897", nullptr, "0",
-                  "Attenzione, campo nome o ragione sociale richiesto.", 1}));
+        ControlloTE{Sezione::Raee, "01234567897", "DITTA", "0", nullptr, 0},
+        ControlloTE{Sezione::Raee, "01234567897", nullptr, "0",
+                    "Attenzione, campo nome o ragione sociale richiesto.", 1}));
 
 // --- the save question on every way out of a changed transporter ---
 
