@@ -204,6 +204,24 @@ QList<QWidget *> controlliDiInput(QWidget *finestra)
     return out;
 }
 
+QStringList coperture(QWidget *finestra)
+{
+    QStringList out;
+    for (QWidget *c : controlliDiInput(finestra)) {
+        const QWidget *padre = c->parentWidget();
+        if (!padre)
+            continue;
+        // a parent's children are listed bottom to top
+        const QObjectList fratelli = padre->children();
+        for (qsizetype i = fratelli.indexOf(c) + 1; i < fratelli.size(); ++i) {
+            auto *s = qobject_cast<QWidget *>(fratelli[i]);
+            if (s && !s->isWindow() && s->isVisible() && s->geometry().intersects(c->geometry()))
+                out << nome(c) + QStringLiteral(" is covered by ") + nome(s);
+        }
+    }
+    return out;
+}
+
 QWidget *primoControllo(QWidget *finestra)
 {
     for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
@@ -374,6 +392,9 @@ void verificaCatena(QWidget *finestra, const QString &titolo, bool pulsanti)
     for (QWidget *c : avanti.controlli)
         EXPECT_TRUE(prendeInput(c) && c->isVisible())
             << "Tab stops at a box that takes no input: " << nome(c).toStdString();
+    // and none of them is partly hidden by another widget
+    const QStringList coperti = coperture(finestra);
+    EXPECT_TRUE(coperti.isEmpty()) << coperti.join(QStringLiteral("\n")).toStdString();
     if (!pulsanti)
         return;
     verificaPulsanti(finestra, titolo);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class slxButton;
@@ -34,6 +35,9 @@ QString nome(QWidget *controllo);
 bool prendeInput(QWidget *controllo);
 // The controls of `finestra` that take input and are shown and enabled now.
 QList<QWidget *> controlliDiInput(QWidget *finestra);
+// The shown widgets that lie over part of a control that takes input: its siblings stacked above it
+// whose place overlaps its own, each said as "<control> is covered by <widget>".
+QStringList coperture(QWidget *finestra);
 // The first control of `finestra` that Tab stops at.
 QWidget *primoControllo(QWidget *finestra);
 

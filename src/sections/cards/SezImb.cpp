@@ -155,8 +155,9 @@ void SezImb::costruisci()
             const QByteArray umi = QByteArray("msUmi0") + char('1' + i);
             rigaQuantita(m, 2 + i, u8(kMaterialiImballaggi[i]), top, qta.constData(), umi.constData());
         }
-        // Enter on the last box moves on to the stop, and from there to the button band
-        tappo(m, kSfondoImb, 5400, top - 420, 165, kH);
+        // Enter on the last box moves on to the stop, and from there to the button band; the stop
+        // stands right of the last unit picker, clear of it
+        tappo(m, kSfondoImb, 3180 + 1740 + 735 + 15, top - 420, 165, kH);
     }
 
     // hint bar under the pages, with the RT button on its right

@@ -189,6 +189,10 @@ void DR_Sezione::mostraPagina(int indice)
         m_slg[m_tabCorrente - 2]->hide();
     }
     m_tabCorrente = indice;
+    // The navigator stands beside the origin band, where the operation grids cover it: it is shown
+    // with the destination page only, so that Tab never stops at it under a grid.
+    if (nav())
+        nav()->setVisible(indice == 1);
     if (indice == 1) {
         for (int i : {BandaOrigine, BandaControparte, BandaQuantita})
             sll(i)->show();

@@ -132,7 +132,7 @@ VarianteMG apparecchiature()
     v.altezzaGiacenza = 1515;
     v.recupero = giacenza(585, 540, 525);
     v.smaltimento = giacenza(1020, 975, 960);
-    v.leftTappo = 8160;
+    v.leftTappo = 8190; // right of the unit picker (7440 + 735), clear of it
     v.invioSulTappo = false;
     v.fisseSfondo = rgb(1, 76, 99);
     v.fisseTesto = rgb(255, 255, 255);
