@@ -45,7 +45,10 @@ void salvaSchermata(const QString &name, QWidget *w)
         return;
     QDir().mkpath(dir);
     flushEvents();
-    frame->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    // a page named with a date ("Giacenza al 31/12") keeps its picture in the folder
+    QString file = name;
+    file.replace(u'/', u'-');
+    frame->grab().save(dir + u'/' + file + QStringLiteral(".png"));
 }
 
 AppHarness::AppHarness()

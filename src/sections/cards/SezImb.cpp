@@ -66,6 +66,8 @@ constexpr int kAltezzaSuggerimento = 435;
 constexpr int kTopTab = 540, kAltezzaTab = 420;
 constexpr int kLarghezzaPulsanteImb = 2295, kAltezzaPulsanteImb = 375, kMargine = 60;
 constexpr int kH = 330;
+// A quantity row: the box, then the unit picker.
+constexpr int kLeftQuantita = 3180, kLeftUnita = kLeftQuantita + 1740, kLarghezzaUnita = 735;
 
 QString u8(const char *s)
 {
@@ -157,7 +159,7 @@ void SezImb::costruisci()
         }
         // Enter on the last box moves on to the stop, and from there to the button band; the stop
         // stands right of the last unit picker, clear of it
-        tappo(m, kSfondoImb, 3180 + 1740 + 735 + 15, top - 420, 165, kH);
+        tappo(m, kSfondoImb, kLeftUnita + kLarghezzaUnita + 15, top - 420, 165, kH);
     }
 
     // hint bar under the pages, with the RT button on its right
@@ -229,15 +231,15 @@ void SezImb::rigaQuantita(QWidget *parent, int indice, const QString &testo, int
                           const char *colonnaUmi)
 {
     etichetta(parent, testo, 120, top + 15, 3000, kH)->setFont(font());
-    slxText *box =
-        casella(parent, {3180, top, 1695, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    slxText *box = casella(
+        parent, {kLeftQuantita, top, 1695, kH, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     box->setFont(font());
     box->setField(QString::fromLatin1(colonnaQta));
     lega(box);
     controllaAllUscita(box);
     auto *unita = new comboKgt(parent);
     unita->setFont(font());
-    unita->setGeometry(twips(3180 + 1740, top, 735, 360));
+    unita->setGeometry(twips(kLeftUnita, top, kLarghezzaUnita, 360));
     unita->setField(QString::fromLatin1(colonnaUmi));
     lega(unita);
     controllaAllUscita(unita);
