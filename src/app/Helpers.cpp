@@ -46,10 +46,7 @@ void centraForm(QWidget *form)
 
 void enterTab(int &keyAscii)
 {
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        KeyQueue::sendTab();
-    }
+    KeyQueue::returnMovesOn(keyAscii);
 }
 
 qint32 adattaColonna(QTreeWidget *lv, int colIndex, qint32 visibleRows, bool afterAdd, int colCount)

@@ -56,6 +56,14 @@ void ButtonBase::setBackColor(OleColor value)
 void ButtonBase::setCaption(const QString &value)
 {
     m_caption = value;
+    // the name the keyboard's messages give the button: its caption without the access-letter mark
+    QString nome;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'&' && i + 1 < value.size())
+            ++i;
+        nome += value[i];
+    }
+    setAccessibleName(nome);
     notify("Caption");
     captionAssigned();
     measureCaption();

@@ -987,12 +987,14 @@ void GridTable::paintEvent(QPaintEvent *event)
             paintCell(p, rs.index, cs.index, QRect(cs.pos, rs.pos, cs.size, rs.size), focused);
         }
     }
-    if (focused && m_focusRect != 0 && !isFixed(m_row, m_col)) {
+    // The current cell shows its frame while the table has the focus, whatever the design asks
+    // (a grid designed without one draws the light frame): a user of the keys sees where they go.
+    if (focused && !isFixed(m_row, m_col)) {
         const QRect r = cellRect(m_row, m_col);
         if (!r.isEmpty()) {
             const int lw = m_gridLines == 0 ? 0 : std::max<int>(m_gridLineWidth, 1);
             const QRect inner = r.adjusted(0, 0, -lw, -lw);
-            if (m_focusRect == 1) {
+            if (m_focusRect != 2) {
                 drawing::drawFocusRect(p, inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
             } else {
                 p.setPen(QPen(syscolor::toColor(m_foreColor), 2));

@@ -448,17 +448,15 @@ bool comboCom::listKeyPress(QKeyEvent *event)
         elencoDaTesto();
         return true;
     }
-    const int ascii = keycode::keyAsciiOf(event);
+    int ascii = keycode::keyAsciiOf(event);
     const bool typesText = !event->text().isEmpty() && event->text()[0].unicode() >= 32 &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (ascii == 0)
         return typesText; // a character Windows-1252 cannot hold
     if (ascii >= 128)
         return true;
-    if (ascii == keycode::Return) {
-        KeyQueue::sendTab();
+    if (KeyQueue::returnMovesOn(ascii))
         return true;
-    }
     if (ascii == 22) {
         pasteText(QApplication::clipboard()->text());
         return true;

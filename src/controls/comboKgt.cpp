@@ -168,10 +168,7 @@ bool comboKgt::listKeyPress(QKeyEvent *event)
     emit KeyPress(ascii);
     if (!self)
         return true;
-    if (ascii == keycode::Return) {
-        KeyQueue::sendTab();
-        ascii = 0;
-    }
+    KeyQueue::returnMovesOn(ascii);
     // a locked list takes no character, but Enter moves on as in any other field
     if (ascii == 0 || m_locked)
         return true;

@@ -135,6 +135,7 @@ void slxButton::setAccessKey()
     const QString key = accessKeyOf(m_caption);
     if (key.isEmpty())
         return;
+    KeyQueue::install();
     m_accessKey = new QShortcut(QKeySequence(QStringLiteral("Alt+") + key.toUpper()), this);
     m_accessKey->setContext(Qt::WindowShortcut);
     connect(m_accessKey, &QShortcut::activated, this, [this]() {

@@ -498,10 +498,7 @@ bool slxCombo::listKeyPress(QKeyEvent *event)
     emit KeyPress(ascii);
     if (!self)
         return true;
-    if (ascii == keycode::Return) {
-        ascii = 0;
-        KeyQueue::sendTab();
-    }
+    KeyQueue::returnMovesOn(ascii);
     if (ascii == 0)
         return true;
     if (ascii == 22) {

@@ -223,6 +223,8 @@ private:
     // What the user is told of a character that opens no edit: one the current column cannot start
     // with, or one typed on a cell that cannot be edited.
     QString keyRefusal(int KeyAscii) const;
+    // The editable number column where a number typed on a unit cell of `row` goes; 0 when none.
+    qint32 numberColumnOf(qint32 row) const;
     QString notEditableText() const;
     void refuseKey(const QString &text);
     void enteredByKeys();

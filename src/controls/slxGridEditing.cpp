@@ -20,6 +20,9 @@
 
 namespace {
 
+// Ctrl+V as the controls' key events give it.
+constexpr int kIncolla = 22;
+
 // Types a character into `target` as the keyboard would.
 void typeChar(QWidget *target, int keyAscii)
 {
@@ -73,6 +76,25 @@ bool slxGrid::keyStartsEdit(int KeyAscii) const
     }
 }
 
+qint32 slxGrid::numberColumnOf(qint32 row) const
+{
+    // the nearest editable number column left of the current cell, else right of it
+    if (row <= 0)
+        return 0;
+    const qint32 da = m_hfg->Col();
+    const auto numero = [this](qint32 col) {
+        const std::shared_ptr<gridColumn> c = ColumnHeader(col);
+        return c && c->Editable && c->Visible && tipoNumerico(c->FieldType);
+    };
+    for (qint32 col = da - 1; col >= 1; --col)
+        if (numero(col))
+            return col;
+    for (qint32 col = da + 1; col <= Cols(); ++col)
+        if (numero(col))
+            return col;
+    return 0;
+}
+
 QString slxGrid::keyRefusal(int KeyAscii) const
 {
     const std::shared_ptr<gridColumn> c = ColumnHeader(m_hfg->Col());
@@ -87,6 +109,10 @@ QString slxGrid::keyRefusal(int KeyAscii) const
     case TipoCampo::Decimale:
     case TipoCampo::Valuta:
         return QStringLiteral("Attenzione, nella colonna %1 si scrivono solo numeri.").arg(colonna);
+    case TipoCampo::Unita:
+        return QStringLiteral("Attenzione, nella colonna %1 si sceglie l'unità di misura dall'elenco "
+                              "(Invio lo apre): la quantità non si scrive qui.")
+            .arg(colonna);
     default:
         return QStringLiteral("Attenzione, il testo di una cella non comincia con uno spazio.");
     }
@@ -159,8 +185,8 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     emit KeyPress(KeyAscii);
     if (!self || KeyAscii == 0)
         return;
-    // a character typed where no edit starts is said, never dropped in silence
-    const bool character = KeyAscii >= 32;
+    // a character typed where no edit starts is said, never dropped in silence; so is a paste
+    const bool character = KeyAscii >= 32 || KeyAscii == kIncolla;
     if (!m_hfg->selectionIsCurrentCell()) {
         if (character)
             refuseKey(QStringLiteral("Attenzione, per scrivere in una cella selezionarne una sola."));
@@ -169,6 +195,38 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     if (!cellEditable()) {
         if (character)
             refuseKey(notEditableText());
+        return;
+    }
+    if (m_colType == TipoCampo::Unita &&
+        ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == ',' || KeyAscii == '.')) {
+        // a number typed on a unit: it goes where the row's quantity is written, or is said
+        const qint32 quantita = numberColumnOf(m_hfg->Row());
+        if (quantita <= 0) {
+            refuseKey(keyRefusal(KeyAscii));
+            return;
+        }
+        moveTo(m_hfg->Row(), quantita);
+        if (!cellEditable())
+            return;
+        const int key = KeyAscii;
+        KeyAscii = 0;
+        openEditor(key);
+        return;
+    }
+    if (KeyAscii == kIncolla) {
+        // Ctrl+V on a cell not being edited: the cell's editor opens and takes the paste, by the
+        // rules of what is typed into it
+        KeyAscii = 0;
+        if (m_colType == TipoCampo::Unita) {
+            refuseKey(keyRefusal(kIncolla));
+            return;
+        }
+        openEditor(0);
+        if (m_editing && m_editor == m_slt) {
+            m_slt->SelectAll();
+            QKeyEvent incolla(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(kIncolla)));
+            QApplication::sendEvent(m_slt->Testo(), &incolla);
+        }
         return;
     }
     if (KeyAscii == keycode::Return) {
@@ -337,8 +395,11 @@ bool slxGrid::eventFilter(QObject *watched, QEvent *event)
         if (!self)
             return true;
         m_lastKey = key;
-        if (key == keycode::Escape)
+        if (key == keycode::Escape) {
+            // Esc cancels the edit: the cell keeps the value it had, whatever was typed
+            m_editValidated = true;
             m_hfg->setFocus(Qt::OtherFocusReason);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -385,18 +446,16 @@ void slxGrid::editorValidate(bool &Cancel)
 
 void slxGrid::enteredByKeys()
 {
-    // Entering the grid by keys puts the current cell, with its frame, on the first editable cell of
-    // the row, so that what is typed next goes into a cell.
+    // Entering the grid by keys (Tab, Shift+Tab, an access key, a page switch) puts the current
+    // cell, with its frame, on the first editable cell of the first data row, whatever was current
+    // before: what is typed next goes where the user sees the frame.
     if (m_rows <= 0 || m_editing)
-        return;
-    const std::shared_ptr<gridColumn> current = ColumnHeader(m_hfg->Col());
-    if (current && current->Editable && current->Visible && m_hfg->selectionIsCurrentCell())
         return;
     // a frozen column never becomes current by the user's keys
     for (qint32 col = std::max(1, m_hfg->FixedCols()); col <= Cols(); ++col) {
         const std::shared_ptr<gridColumn> c = ColumnHeader(col);
         if (c && c->Editable && c->Visible) {
-            moveTo(std::max(m_hfg->Row(), m_hfg->FixedRows()), col);
+            moveTo(m_hfg->FixedRows(), col);
             m_hfg->showCell(m_hfg->Row(), col);
             return;
         }

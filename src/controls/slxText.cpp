@@ -965,6 +965,7 @@ void slxText::focusEntry()
 {
     m_hasFocus = true;
     m_decimalsRefused = false;
+    m_charRefused = false;
     if (m_keepEditText || m_leavePending) {
         // the focus comes back before the field was finished with: text and selection stay
         m_keepEditText = false;
@@ -1155,7 +1156,7 @@ void slxText::onTextChanged()
         return; // a change of format only
     m_lastText = text;
     m_displayShown = false;
-    if (m_controlType == TipoCampo::Testo && m_autoTab && m_editLimit > 0 &&
+    if (m_controlType == TipoCampo::Testo && m_autoTab && !m_charRefused && m_editLimit > 0 &&
         m_testo->textCursor().position() == m_editLimit)
         KeyQueue::sendAutoTab();
     if (!m_settingValue)
@@ -1406,13 +1407,12 @@ void slxText::keyPressOwn(int keyAscii)
         m_testo->copy();
         return;
     }
-    if (keyAscii == keycode::Return) {
-        if (m_multiLine == 2)
-            insertTyped(QStringLiteral("\n"));
-        else
-            KeyQueue::sendTab();
+    if (keyAscii == keycode::Return && m_multiLine == 2) {
+        insertTyped(QStringLiteral("\n"));
         return;
     }
+    if (KeyQueue::returnMovesOn(keyAscii))
+        return;
     if (keyAscii == 1) {
         SelectAll(); // Ctrl+A: what is typed next replaces the whole text
         return;
@@ -1460,8 +1460,22 @@ void slxText::textKeyPress(int keyAscii)
         }
     }
     const int code = filterChar(keyAscii);
-    if (code == 0)
+    if (code == 0) {
+        // a character the field does not take is said, and the field no longer moves on by itself
+        // when it fills up: what is being typed is not what the field expects (a quantity typed into
+        // a postcode would go half there and half into the next box)
+        if (!m_locked) {
+            m_charRefused = true;
+            const QChar r = keycode::charOfAscii(keyAscii);
+            MessageBoxes::notice(r == u' '
+                                     ? QStringLiteral("Attenzione, lo spazio non è ammesso in questo campo.")
+                                     : QStringLiteral("Attenzione, il carattere \"%1\" non è ammesso in "
+                                                      "questo campo.")
+                                           .arg(r),
+                                 this);
+        }
         return;
+    }
     const QChar c = keycode::charOfAscii(code);
     if (!c.isNull())
         insertTyped(QString(c));

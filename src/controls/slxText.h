@@ -268,6 +268,7 @@ private:
     bool m_settingValue = false;
     bool m_forwarding = false;      // a key the control hands on to the edit box itself
     bool m_decimalsRefused = false; // a separator of a whole number was refused: so are its decimals
+    bool m_charRefused = false;     // a character was refused since the focus came: no automatic move
     QString m_lastText;             // the edit box's text as last changed
     bool m_displayShown = false;    // the edit box shows the display form of m_value, as last set
     QString m_readText;             // the text the box last put in its edit box or Match read there

@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "KeyQueue.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "Twips.h"
@@ -20,9 +21,14 @@
 #include "slxButton.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "slxTextEdit.h"
+#include "tbButton.h"
 #include "vekClass.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -47,6 +53,17 @@ CardForm::CardForm(qint32 idFinestra, const QString &caption, int widthTw, int h
 
 CardForm::~CardForm() = default;
 
+namespace {
+
+// The property of a tab strip clicked by the user, until its page changes.
+constexpr const char *kPaginaCliccata = "vekPaginaCliccata";
+// The property of the edit box of a box of plain check, whose typing lights "Salva".
+constexpr const char *kCasellaDigitata = "vekCasellaDigitata";
+// The edit box a key is being typed into, while the key is handled.
+QPointer<QWidget> g_digitata;
+
+} // namespace
+
 const QString &CardForm::domandaChiusura()
 {
     static const QString s = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
@@ -67,6 +84,7 @@ void CardForm::setModificato()
 void CardForm::setPulsanteSalva(slxButton *button)
 {
     m_salva = button;
+    button->setProperty("motivoNonDisponibile", QStringLiteral("non ci sono modifiche da salvare"));
     button->installEventFilter(this);
 }
 
@@ -287,7 +305,6 @@ slxText *CardForm::tappo(QWidget *parent, OleColor backColor, int left, int top,
     t->setBackColor(backColor);
     t->setLocked(true);
     t->setGeometry(twips(left, top, width, height));
-    enterComeTab(t);
     return t;
 }
 
@@ -320,7 +337,29 @@ void CardForm::schedeDaTastiera(QTabBar *ts)
                 break;
         }
         ts->setCurrentIndex(i);
+        // the focus on the page's first field, entered as Tab enters it (a grid shows its cell)
+        QWidget *primo = primoCampoDa(ts, false);
+        if (primo && ts->hasFocus())
+            primo->setFocus(Qt::TabFocusReason);
     };
+    // a page chosen with the mouse: the focus on its first field too, not on a control the page
+    // switch happened to leave it to (a command button, which the next Return would press); the
+    // strip's own arrows keep it on the strip
+    ts->installEventFilter(this);
+    connect(ts, &QTabBar::currentChanged, this, [this, ts]() {
+        // only a page the user clicked: a switch the card makes itself leaves the focus to the card
+        const bool cliccata = ts->property(kPaginaCliccata).toBool();
+        ts->setProperty(kPaginaCliccata, false);
+        if (!cliccata || ts->hasFocus())
+            return;
+        QTimer::singleShot(0, this, [this, ts = QPointer<QTabBar>(ts)]() {
+            if (!ts || !ts->isVisible() || !isEnabled() || ts->hasFocus())
+                return;
+            QWidget *primo = primoCampoDa(ts, false);
+            if (primo && primo->isVisible() && !FocusValidator::within(QApplication::focusWidget(), primo))
+                primo->setFocus(Qt::TabFocusReason);
+        });
+    });
     const std::pair<int, int> tasti[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageUp, -1}};
     for (const auto &[tasto, passo] : tasti) {
         auto *s = new QShortcut(QKeySequence(Qt::CTRL | tasto), this);
@@ -341,36 +380,39 @@ void CardForm::contenutoNormale(std::initializer_list<QWidget *> contenitori, co
 
 void CardForm::enterComeTab(QWidget *w)
 {
-    w->installEventFilter(this);
-}
-
-void CardForm::enterComeTab(slxText *box)
-{
-    connect(box, &slxText::KeyPress, this, [](int &key) { enterTab(key); });
+    KeyQueue::returnMovesOn(w);
 }
 
 bool CardForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QTabBar *>(watched))
+        watched->setProperty(kPaginaCliccata, true);
+    if (watched->property(kCasellaDigitata).toBool()) {
+        // a key typed into a box of plain check: a change it makes is the user's (see
+        // `controllaAllUscita`), while the key is handled (until its release, or the box is left)
+        if (event->type() == QEvent::KeyPress) {
+            g_digitata = static_cast<QWidget *>(watched);
+            QTimer::singleShot(0, this, []() { g_digitata = nullptr; });
+        } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut ||
+                   event->type() == QEvent::FocusIn) {
+            g_digitata = nullptr;
+        }
+    }
     if (watched == m_salva && event->type() == QEvent::FocusOut && !m_salva->isEnabled() && isEnabled()) {
         // the save disabled the button that had the focus, and the platform moved it on to the next
         // control (the delete button, as it happens): once the save has run, the focus goes to the
-        // card's first control, unless the save put it somewhere itself
+        // card's first field, unless the save put it somewhere itself
         QPointer<QWidget> altrove = QApplication::focusWidget();
         QTimer::singleShot(0, this, [this, altrove]() {
             if (QApplication::focusWidget() != altrove.data() || !isEnabled())
                 return;
-            if (QWidget *primo = FocusValidator::firstTabStop(this))
+            QWidget *primo = primoCampo();
+            if (!primo)
+                primo = FocusValidator::firstTabStop(this);
+            if (primo)
                 mettiFuoco(primo);
         });
         return false;
-    }
-    if (event->type() == QEvent::KeyPress && watched != m_salva) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QWidget *>(watched)) {
-            int k = 13;
-            enterTab(k);
-            return true;
-        }
     }
     return VekForm::eventFilter(watched, event);
 }
@@ -489,6 +531,38 @@ void CardForm::lettereDiAccesso()
 
 // --- binding ---
 
+bool CardForm::prendeValore(QWidget *w) const
+{
+    if (!w || !isAncestorOf(w) || qobject_cast<QTabBar *>(w) || qobject_cast<QAbstractItemView *>(w) ||
+        qobject_cast<QAbstractItemView *>(w->parentWidget()) || qobject_cast<QPushButton *>(w) ||
+        qobject_cast<QRadioButton *>(w))
+        return false;
+    for (QWidget *p = w; p && p != this; p = p->parentWidget())
+        if (qobject_cast<slxButton *>(p) || qobject_cast<hNav *>(p) || qobject_cast<fndBar *>(p) ||
+            qobject_cast<tbButton *>(p))
+            return false;
+    return true;
+}
+
+QWidget *CardForm::primoCampoDa(QWidget *da, bool compreso) const
+{
+    QWidget *w = compreso ? da : FocusValidator::tabTarget(da, true);
+    for (int passo = 0; w && passo < 200; ++passo) {
+        if (prendeValore(w))
+            return w;
+        w = FocusValidator::tabTarget(w, true);
+        if (w == da)
+            break;
+    }
+    return nullptr;
+}
+
+QWidget *CardForm::primoCampo()
+{
+    QWidget *primo = FocusValidator::firstTabStop(this);
+    return primo ? primoCampoDa(primo, true) : nullptr;
+}
+
 void CardForm::lega(slxText *box)
 {
     m_testi << box;
@@ -506,6 +580,14 @@ void CardForm::lega(comboKgt *box)
 
 void CardForm::controllaAllUscita(slxText *box)
 {
+    // a value typed lights "Salva" at once, so that its access letter saves what is being typed
+    // (the save takes the box as leaving it does)
+    box->Testo()->setProperty(kCasellaDigitata, true);
+    box->Testo()->installEventFilter(this);
+    connect(box, &slxText::Change, this, [this, box]() {
+        if (!box->Locked() && g_digitata == box->Testo())
+            setModificato();
+    });
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
         if (inCaricamento())
             return;

@@ -61,8 +61,9 @@ struct CampoTesto
 //    that edit columns of it, and reports a row that is gone (the card then closes).
 //  - Design in twips, the navigator and find-bar wiring, Enter as Tab on check boxes, tab strips
 //    switched from the keyboard.
-//  - The focus after a save made with "Salva" is on the card's first control, a visible one that
-//    changes nothing by itself.
+//  - The window opens, and a save made with "Salva" leaves the focus, on the card's first field
+//    (`primoCampo`), a visible one that changes nothing by itself; a page switch on the page's
+//    first field. A value typed into a box of plain check lights "Salva" at once.
 //  - The keyboard: each command button shows an access letter of its caption (Alt+letter presses
 //    it), no two of the window the same and none that the menu bar takes, and a frame while it has
 //    the focus; Ctrl+F4 closes the window as its close box does.
@@ -74,6 +75,17 @@ class CardForm : public VekForm
 
 public:
     ~CardForm() override;
+
+    // The field the card opens on: `primoCampo`.
+    QWidget *firstField() override { return primoCampo(); }
+    // The card's first field: the first Tab stop that takes a value (not a tab strip, a command
+    // button, a list, the navigator or an option already chosen). A card or module whose first value
+    // is elsewhere (a module whose code is chosen already opens on its counterpart) says so.
+    virtual QWidget *primoCampo();
+    // Whether `w`, a Tab stop of the card, takes a value (as `primoCampo` counts them).
+    bool prendeValore(QWidget *w) const;
+    // The first Tab stop from `da` on (`da` itself when `compreso`) that takes a value.
+    QWidget *primoCampoDa(QWidget *da, bool compreso) const;
 
     // Saves the shown data; `Rifiutato` when nothing was written.
     virtual Salvataggio salvaScheda() = 0;
@@ -106,13 +118,13 @@ public:
     slxText *casella(QWidget *parent, const CampoTesto &c);
     QCheckBox *spunta(QWidget *parent, const QString &caption, int left, int top, int width, int height);
     // The plain check of a box when it is left: what was typed must parse (the kit's Match), and a
-    // change marks the card changed.
+    // change marks the card changed; a value being typed lights "Salva" already.
     void controllaAllUscita(slxText *box);
     // A unit picker left with another unit marks the card changed.
     void controllaAllUscita(comboKgt *box);
     // A tab strip of the card is a Tab stop whose arrows switch tabs, and Ctrl+PgDn / Ctrl+PgUp
     // switch to the next / previous tab from anywhere in the card (the field being typed into is
-    // left first, and checked, as Tab leaves it).
+    // left first, and checked, as Tab leaves it), the focus then on the new page's first field.
     void schedeDaTastiera(QTabBar *ts);
 
 protected:
@@ -186,14 +198,14 @@ protected:
                         int height);
     // A focus stop: a borderless, locked box coloured like its container; Enter on it moves on.
     slxText *tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height);
-    // Enter in the widget moves to the next control.
+    // Enter in the widget moves to the next control (the keys' one rule, `KeyQueue::returnMovesOn`);
+    // the kit's boxes and pickers move on with Enter by themselves.
     void enterComeTab(QWidget *w);
     // Tab moves through `controlli` in this order.
     void ordineTab(std::initializer_list<QWidget *> controlli);
     // Bands and frames show their captions in bold; what they hold takes the form's regular font,
     // except `tranne`, which keeps its own.
     void contenutoNormale(std::initializer_list<QWidget *> contenitori, const QWidget *tranne = nullptr);
-    void enterComeTab(slxText *box);
 
     // --- binding ---
     void lega(slxText *box); // by its Field

@@ -140,6 +140,16 @@ void SA_AUT::costruisci()
     for (int r = 0; r < 5; ++r)
         etichetta(m_slPan[1], QStringLiteral("t"), 9060, 600 + r * 600, 300, kHAut);
 
+    // Tab goes down the card as it reads: the dates, the tab strip, then on each page a check box
+    // before the capacities it opens
+    ordineTab({m_slt[EmasData], m_slt[EmasNumero], m_slt[Iso14000], m_ts,          m_chk[0],
+               m_slt[IncQta],   m_slt[IncRifP],    m_slt[IncRifNP], m_chk[1],      m_slt[ConQta],
+               m_slt[ConRifP],  m_slt[ConRifNP],   m_ckc[0],        m_ckc[1],      m_ckc[2],
+               m_slt[CrQta1],   m_ckc[3],          m_ckc[4],        m_ckc[5],      m_slt[CrQta2],
+               m_ckc[6],        m_ckc[7],          m_ckc[8],        m_slt[CrQta3], m_ckc[9],
+               m_ckc[10],       m_ckc[11],         m_slt[CrQta4],   m_ckc[12],     m_ckc[13],
+               m_ckc[14],       m_slt[CrQta5]});
+
     banda(this, QString(), 8160, 600);
     const char *captions[3] = {"Salva", "Chiudi", "Elimina"};
     const int pictures[3] = {6, 2, 7};

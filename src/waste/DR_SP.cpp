@@ -97,8 +97,6 @@ DR_SP::DR_SP(QWidget *parent)
         lega(m_slt[i]);
     for (int i : {Quantita, QtaSmaltimento, QtaRecuperoMateria, QtaRecuperoEnergia})
         controllaAllUscita(m_slt[i]);
-    for (int i = 0; i < NumeroCaselle; ++i)
-        enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
     m_slb[NuovoModulo]->setCausesValidation(true);

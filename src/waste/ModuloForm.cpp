@@ -20,6 +20,7 @@
 #include "slxText.h"
 
 #include <QMdiSubWindow>
+#include <QApplication>
 #include <QRadioButton>
 
 namespace {
@@ -76,6 +77,12 @@ void ModuloForm::costruisciPiede(slxButton **salva, slxButton **nuovo, slxButton
     });
     connect(m_elimina, &slxButton::Click, this, [this]() { eliminaModulo(); });
     collegaChiudi(m_chiudi);
+}
+
+QWidget *ModuloForm::primoCampo()
+{
+    QWidget *f = QApplication::focusWidget();
+    return prendeValore(f) ? f : CardForm::primoCampo();
 }
 
 slxLabel *ModuloForm::pannello(const QString &caption, int top, int height)

@@ -59,6 +59,9 @@ public:
     virtual void eliminaModulo();
     bool askSave();
     Salvataggio salvaScheda() final { return salvaModulo(); }
+    // A module opens where its own rules put the focus when it showed its module (the counterpart's
+    // tax code, the quantity of private persons); else on its first field.
+    QWidget *primoCampo() override;
 
     Recordset *rsModuli() const { return m_rsModuli.get(); }
     hNav *nav() const { return m_nav; }

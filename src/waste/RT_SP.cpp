@@ -82,8 +82,6 @@ RT_SP::RT_SP(QWidget *parent)
     slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 5700, 240, 60, kHRT);
 
     lega(m_slt[Quantita]);
-    for (int i = 0; i < NumeroCaselle; ++i)
-        enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 

@@ -74,7 +74,6 @@ int SchedaRifiuto::costruisciTestata(int indiceTestata, int indiceStato, int top
                                       "Attenzione, codice rifiuto obbligatorio."});
     m_slt[Codice]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     connect(m_slt[Codice], &slxText::Validate, this, &SchedaRifiuto::validaCodice);
-    enterComeTab(m_slt[Codice]);
 
     m_slb[0] = pulsante(testata, QString(), 5, 2880, 60, 420, 345);
     m_slb[0]->setToolTip(QString::fromUtf8(m_imp.tooltipLista));

@@ -49,8 +49,6 @@ TE_SP::TE_SP(QWidget *parent)
     controllaAllUscita(m_slt[RagSoc]);
     m_elenco->collega(m_slt[CodFisc], m_slt[RagSoc], m_slb[Rubrica]);
     slxText *fine = tappo(m_pannello, syscolor::ButtonFaceColor, 11520, 780, 60, kHTE);
-    for (slxText *t : {m_slt[CodFisc], m_slt[RagSoc]})
-        enterComeTab(t);
     contenutoNormale({m_pannello});
     ordineTab({m_slt[CodFisc], m_slt[RagSoc], fine});
 

@@ -89,8 +89,6 @@ UO_UD::UO_UD(Tipo tipo, QWidget *parent)
 
     lega(m_slt[Quantita]);
     controllaAllUscita(m_slt[Quantita]);
-    for (int i = 0; i < NumeroCaselle; ++i)
-        enterComeTab(m_slt[i]);
 
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 

@@ -4,6 +4,7 @@
 #include "GridTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 
 namespace {
 
@@ -220,36 +221,70 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
               QStringLiteral("Attenzione, per scrivere in una cella selezionarne una sola."));
 }
 
-// Entering the grid by keys (Tab, Shift+Tab) puts the current cell on the first editable cell of its
-// row, where a typed number goes at once; a click keeps the cell clicked.
+// Entering the grid by keys (Tab, Shift+Tab) puts the current cell on the first editable cell of the
+// first data row, whatever cell was current before, where a typed number goes at once; a click keeps
+// the cell clicked.
 TEST_F(EditTest, EnteringByKeysPutsTheCurrentCellOnTheFirstEditableCell)
 {
     showForm();
-    m_grid->setRow(2);
-    m_grid->setCol(2);
-    focusOn(m_next);
-    m_log.clear();
-    typeKeys(QStringLiteral("+{TAB}"));
-    ASSERT_TRUE(inTable());
+    for (const char *tasto : {"+{TAB}", "{TAB}"}) {
+        SCOPED_TRACE(tasto);
+        m_grid->setRow(2);
+        m_grid->setCol(tasto[0] == '+' ? 2 : 4);
+        focusOn(m_next);
+        m_log.clear();
+        typeKeys(QString::fromLatin1(tasto));
+        ASSERT_TRUE(inTable());
+        EXPECT_EQ(m_grid->Row(), 1);
+        EXPECT_EQ(m_grid->Col(), 1);
+        EXPECT_TRUE(m_grid->hfg()->selectionIsCurrentCell());
+        ASSERT_FALSE(logOf(QStringLiteral("RowColChange")).isEmpty());
+        EXPECT_EQ(logOf(QStringLiteral("RowColChange")).last(), QStringLiteral("RowColChange 1,1"));
+    }
+    typeKeys(QStringLiteral("{DOWN}{RIGHT}{RIGHT}"));
     EXPECT_EQ(m_grid->Row(), 2);
-    EXPECT_EQ(m_grid->Col(), 1);
-    EXPECT_TRUE(m_grid->hfg()->selectionIsCurrentCell());
-    EXPECT_EQ(logOf(QStringLiteral("RowColChange")).value(0), QStringLiteral("RowColChange 2,1"));
-    typeKeys(QStringLiteral("{RIGHT}{RIGHT}"));
     EXPECT_EQ(m_grid->Col(), 3);
     typeKeys(QStringLiteral("40{ENTER}"));
     EXPECT_EQ(m_grid->TextMatrix(2, 3), Value(40.0));
     EXPECT_TRUE(m_boxes.notices().isEmpty());
 
-    // an editable current cell stays; so does a cell made current by a click
-    focusOn(m_next);
-    typeKeys(QStringLiteral("+{TAB}"));
-    EXPECT_EQ(m_grid->Col(), 4);
+    // a cell made current by a click stays
     focusOn(m_next);
     m_grid->setCol(2);
     QTest::mouseClick(m_grid->hfg(), Qt::LeftButton, {}, m_grid->hfg()->cellRect(3, 2).center());
     settle();
     EXPECT_EQ(m_grid->Col(), 2);
+    EXPECT_EQ(m_grid->Row(), 3);
+}
+
+// A number typed on a unit cell goes where the row's quantity is written; Ctrl+V on a cell not being
+// edited pastes into it by the rules of typing; neither is lost without a word.
+TEST_F(EditTest, ANumberOnAUnitCellAndAPasteGoWhereTheyCanBeWritten)
+{
+    m_grid->setCol(4);
+    start();
+    typeKeys(QStringLiteral("25{ENTER}"));
+    EXPECT_EQ(m_grid->TextMatrix(1, 3), Value(25.0));
+    EXPECT_EQ(m_grid->TextMatrix(1, 4), Value(1));
+    EXPECT_TRUE(m_boxes.notices().isEmpty());
+
+    m_grid->setRow(2);
+    m_grid->setCol(3);
+    settle();
+    QApplication::clipboard()->setText(QStringLiteral("1.250,5"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(m_grid->Editing());
+    typeKeys(QStringLiteral("{ENTER}"));
+    EXPECT_EQ(m_grid->TextMatrix(2, 3), Value(1250.5));
+    // where nothing can be pasted, that is said
+    m_grid->setRow(2);
+    m_grid->setCol(2);
+    settle();
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(m_grid->Editing());
+    ASSERT_EQ(m_boxes.notices().size(), 1);
+    EXPECT_TRUE(m_boxes.notices().last().startsWith(
+        QStringLiteral("Attenzione, questa cella non si può modificare")));
 }
 
 TEST_F(EditTest, EnterOrF2InAUnitCellDropsTheListDown)
@@ -278,7 +313,7 @@ TEST_F(EditTest, RequestMayEmptyTheEditorOrChangeTheKey)
     start();
     key(Qt::Key_F2);
     EXPECT_EQ(editText(), QString());
-    typeKeys(QStringLiteral("{ESC}"));
+    typeKeys(QStringLiteral("{ENTER}"));
     EXPECT_EQ(cellText(1, 1), QString());
 
     onRequest = [](bool &, int &k, Value &) { k = '6'; };
@@ -312,11 +347,18 @@ TEST_F(EditTest, ValidationMayChangeTheValueWritten)
     EXPECT_EQ(cellText(1, 3), QStringLiteral("8,000"));
 }
 
-TEST_F(EditTest, EscKeepsWhatWasTypedAndDoesNotMoveOn)
+// Esc cancels the edit: the cell keeps the value it had before, in the text editor as in the unit
+// picker.
+TEST_F(EditTest, EscCancelsTheEditAndDoesNotMoveOn)
 {
     start();
-    typeKeys(QStringLiteral("7{ESC}"));
+    typeKeys(QStringLiteral("7{ENTER}"));
+    m_grid->setRow(1);
+    m_grid->setCol(3);
+    settle();
+    typeKeys(QStringLiteral("15250,5{ESC}"));
     EXPECT_EQ(cellText(1, 3), QStringLiteral("7,000"));
+    EXPECT_EQ(m_grid->TextMatrix(1, 3), Value(7.0));
     EXPECT_FALSE(m_grid->Editing());
     EXPECT_TRUE(inTable());
     EXPECT_EQ(m_grid->Col(), 3);

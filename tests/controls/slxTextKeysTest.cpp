@@ -1,6 +1,8 @@
 // Keystrokes in the typed text box: number fields, the date mask, the character filters of text
 // fields, the moves of the focus (auto-tab, Enter, arrows) and pasting.
 #include "ControlsTestSupport.h"
+#include "KeyQueue.h"
+#include "SystemServices.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
 
@@ -645,6 +647,36 @@ TEST_F(TextKeysTest, ReturnRightAfterAnAutomaticMoveIsThatSameMove)
     ASSERT_TRUE(movedOn());
     typeKeys(QStringLiteral("{ENTER}"));
     EXPECT_TRUE(movedOn());
+}
+
+// A Return or a Tab pressed once the user could see the automatic move is the user's own: it moves
+// on from where the move took the focus, a date as a code.
+TEST_F(TextKeysTest, AReturnOrTabPressedAfterTheMoveWasSeenMovesOnAgain)
+{
+    auto *third = add<slxText>(10, 70, 200, 22);
+    qint64 ora = 0;
+    SystemServices::setMilliseconds([&ora]() { return ora; });
+    struct
+    {
+        int controlType;
+        const char *keys;
+    } casi[] = {{0, "66121"}, {1, "13122014"}};
+    m_field->setMaxLength(5);
+    m_field->setCharacters(8);
+    start();
+    for (const auto &c : casi) {
+        m_field->setControlType(c.controlType);
+        for (const char *fine : {"{ENTER}", "{TAB}"}) {
+            SCOPED_TRACE(std::string(c.keys) + fine);
+            focusOn(m_field);
+            typeKeys(QString::fromLatin1(c.keys));
+            ASSERT_TRUE(movedOn());
+            ora += KeyQueue::kAnticipo + 1;
+            typeKeys(QString::fromLatin1(fine));
+            EXPECT_TRUE(hasFocusWithin(third)) << "a key pressed after the move was seen was swallowed";
+        }
+    }
+    SystemServices::setMilliseconds(nullptr);
 }
 
 TEST_F(TextKeysTest, FullTextFieldWithoutAutoTabRefusesMore)

@@ -408,7 +408,7 @@ TEST_F(Comandi, ReturnOnAFocusedButtonPressesIt)
 }
 
 // Esc is a dialog's Cancel: it closes "Registrazione dati utente" (asking first when a field was
-// changed), "Verifica dati inseriti" and "Stampa dichiarazione".
+// changed), "Verifica dati inseriti", "Stampa dichiarazione" and the export dialog.
 struct DialogoConEsc
 {
     const char *nome;
@@ -469,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(, EscNelDialogo,
                                                },
                                                "Attenzione dati cambiati, vuoi salvarli?"},
                                            DialogoConEsc{"verifica", "smu0", "Verifica", {}, nullptr},
-                                           DialogoConEsc{"stampa", "smp0", "prnDich", {}, nullptr}),
+                                           DialogoConEsc{"stampa", "smp0", "prnDich", {}, nullptr},
+                                           DialogoConEsc{"esporta", "sme2", "expForm", {}, nullptr}),
                          [](const auto &i) { return std::string(i.param.nome); });
 
 // Ctrl+F4 closes a card or a module as its close box does: with the closing question when it was
@@ -562,7 +563,7 @@ TEST_F(Comandi, EveryMenuItemHasAnAccessLetterOfItsOwn)
 
 // --- where the focus lands ---
 
-// After "Salva scheda" of a section card, the focus is on the card's first control, not on "Chiudi".
+// After "Salva scheda" of a section card, the focus is on the card's first field, not on "Chiudi".
 struct CartaSezione
 {
     const char *nome;
@@ -582,7 +583,7 @@ public:
     void entraAUT() { schedaAUT(); }
 };
 
-TEST_P(SalvataggioSezione, SaveLeavesTheFocusOnTheCardsFirstControl)
+TEST_P(SalvataggioSezione, SaveLeavesTheFocusOnTheCardsFirstField)
 {
     const CartaSezione &k = GetParam();
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -613,7 +614,7 @@ TEST_P(SalvataggioSezione, SaveLeavesTheFocusOnTheCardsFirstControl)
     premi(QStringLiteral("space"));
     ASSERT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000)) << "not saved";
     flushEvents();
-    QWidget *primo = tastiera::primoControllo(c);
+    QWidget *primo = c->primoCampo();
     ASSERT_TRUE(primo);
     EXPECT_TRUE(fuocoSu(primo)) << "after the save the focus is on " << fuoco().toStdString();
     sulloSchermo(c, QStringLiteral("salvata-") + QString::fromLatin1(k.nome));

@@ -102,7 +102,7 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
     m_chkImport = new QCheckBox(QStringLiteral("Importa anagrafiche anno precedente"), this);
     m_chkImport->setGeometry(fx, y, 414, 24);
     m_chkImport->setVisible(false);
-    m_chkImport->installEventFilter(this);
+    KeyQueue::returnMovesOn(m_chkImport);
 
     m_slt[CodFisc]->setRequired(1);
     m_slt[CodFisc]->setMsgRequired(QStringLiteral("Attenzione, campo Codice fiscale richiesto."));
@@ -147,18 +147,6 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
 }
 
 Registra::~Registra() = default;
-
-bool Registra::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_chkImport && event->type() == QEvent::KeyPress &&
-        (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
-         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)) {
-        int key = 13;
-        enterTab(key);
-        return true;
-    }
-    return VekDialog::eventFilter(watched, event);
-}
 
 void Registra::riempi(Recordset &rs)
 {

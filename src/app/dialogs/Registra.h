@@ -39,7 +39,6 @@ protected:
     void formLoad() override;
     void formQueryUnload(bool &cancel, int reason) override;
     void formUnload(bool &cancel) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void riempi(Recordset &rs);

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "KeyQueue.h"
 #include "NullValues.h"
 #include "Lookups.h"
 #include "MessageBoxes.h"
@@ -52,7 +53,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     for (int i = 0; i < 3; ++i) {
         m_optVer[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), m_sll[Opzioni]);
         m_optVer[i]->setGeometry(16, 14 + i * 36, i == PerProvincia ? 470 : 530, 26);
-        m_optVer[i]->installEventFilter(this);
+        KeyQueue::returnMovesOn(m_optVer[i]);
         connect(m_optVer[i], &QRadioButton::clicked, this,
                 [this, i]() { m_slt[SiglaProvincia]->setEnabled(i == PerProvincia); });
     }
@@ -72,7 +73,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     m_chkExp =
         new QCheckBox(QStringLiteral("Controlla anche le dichiarazioni già esportate"), m_sll[Opzioni]);
     m_chkExp->setGeometry(16, 14 + 3 * 36 + 12, 530, 26);
-    m_chkExp->installEventFilter(this);
+    KeyQueue::returnMovesOn(m_chkExp);
 
     // progress panel
     m_sll[Avanzamento] = new slxLabel(this);
@@ -175,21 +176,6 @@ void Verifica::formUnload(bool &cancel)
     // a run is left only through "Annulla", between two declarations
     if (m_inCorso)
         cancel = true;
-}
-
-bool Verifica::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress &&
-        (watched == m_chkExp || watched == m_optVer[Tutte] || watched == m_optVer[Corrente] ||
-         watched == m_optVer[PerProvincia])) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            int k = 13;
-            enterTab(k);
-            return true;
-        }
-    }
-    return VekDialog::eventFilter(watched, event);
 }
 
 void Verifica::primoPulsante()

@@ -52,7 +52,6 @@ public:
 protected:
     void formLoad() override;
     void formUnload(bool &cancel) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selezioneAperta(int righe) override;

@@ -287,6 +287,11 @@ bool FocusValidator::validateMove(QWidget *from, QWidget *to)
     if (from && to->window() != from->window())
         return true;
     QWidget *ctrl = controlOf(from);
+    // a window being hidden (it closes, another window was chosen) hands the focus on to whatever
+    // the platform finds, inside it or not: its fields are asked nothing, its closing took what
+    // they held
+    if (from && formOf(from) && !formOf(from)->isVisible())
+        return true;
     if (ctrl && (to == ctrl || ctrl->isAncestorOf(to)))
         return true; // the focus stays inside the control
     if (!causesValidation(to)) {

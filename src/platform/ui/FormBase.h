@@ -42,6 +42,10 @@ public:
     // cancelled, or the save was refused); then nothing is closed.
     bool saveBeforeClosing() { return !m_loaded || m_unloading || formSaveBeforeClosing(); }
 
+    // The field the focus goes to when the window opens: the one the user's first key is for. Null
+    // leaves the focus where the form put it (or on its first Tab stop, when it put it nowhere).
+    virtual QWidget *firstField() { return nullptr; }
+
     static QList<FormBase *> loadedForms();
     static FormBase *find(const QString &name); // the newest loaded form of that name
 

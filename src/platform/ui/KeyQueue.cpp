@@ -1,9 +1,15 @@
 #include "KeyQueue.h"
 
+#include "MessageBoxes.h"
+#include "SystemServices.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 #include <utility>
@@ -12,10 +18,11 @@ namespace {
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic);
 
-// Watches the key that follows an automatic move: a Return or a Tab pressed on the control the move
-// reached is taken as that move; any other key, or a click, ends the watch. A Return or a Tab typed
-// fast enough reaches the full box before the queued move is made: it makes the move there and then,
-// once, and is taken too.
+// Watches the key that follows an automatic move: a Return or a Tab typed ahead of the move, on the
+// control the move reached, is taken as that move; any other key, a click, or a Return or a Tab
+// pressed once the user could see the move ends the watch, and goes where it goes. A Return or a
+// Tab typed fast enough reaches the full box before the queued move is made: it makes the move there
+// and then, once, and is taken too.
 class DopoSpostamento : public QObject
 {
 public:
@@ -24,12 +31,17 @@ public:
         static auto *d = new DopoSpostamento(qApp);
         return *d;
     }
-    // The move is asked for from `da`, and not yet made.
+    // The move is asked for from `da`, and not yet made: the key being handled filled the box.
     void inAttesa(QWidget *da)
     {
         m_dove = da;
         m_finita = false;
         m_inAttesa = true;
+        m_tsPieno = m_tsUltimo;
+        m_msPieno = SystemServices::milliseconds();
+        // the watch sees the next key before the focus validation moves a Tab: installed again, it
+        // is the application's first filter
+        qApp->installEventFilter(this);
     }
     // Whether the move asked for is still to be made; it is made once.
     bool daFare() { return std::exchange(m_inAttesa, false); }
@@ -43,12 +55,21 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(event);
+            if (letteraDiAccesso(ke) && watched == QApplication::focusWidget() &&
+                !QApplication::activePopupWidget()) {
+                // no shortcut took it: it is never text, and a control that has it and cannot take
+                // it now is said
+                fine();
+                diciLettera(static_cast<QWidget *>(watched), ke);
+                return true;
+            }
             if (!event->spontaneous())
                 return false; // the program's own keys (a queued Tab, a replayed character)
             if (isModifier(ke->key()))
                 return false;
             if (m_dove && watched == QApplication::focusWidget()) {
-                const bool stessoSpostamento = watched == m_dove.data() && stessoTasto(ke);
+                const bool stessoSpostamento =
+                    watched == m_dove.data() && stessoTasto(ke) && (m_inAttesa || inAnticipo(ke));
                 fine();
                 if (stessoSpostamento) {
                     m_preso = ke->key();
@@ -57,6 +78,8 @@ protected:
                     return true;
                 }
             }
+            if (watched == QApplication::focusWidget())
+                m_tsUltimo = ke->timestamp();
             return false;
         }
         case QEvent::KeyRelease: {
@@ -83,6 +106,90 @@ protected:
     }
 
 private:
+    // Alt with a letter or a digit: an access letter, whatever the keyboard's layout makes of it.
+    static bool letteraDiAccesso(const QKeyEvent *ke)
+    {
+        const Qt::KeyboardModifiers m = ke->modifiers() & ~Qt::KeypadModifier;
+        const int k = ke->key();
+        return (m & Qt::AltModifier) && !(m & (Qt::ControlModifier | Qt::MetaModifier)) &&
+               ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9));
+    }
+    // The window `w` is part of: a card or a module of the workspace, or a top-level window.
+    static QWidget *finestraDi(QWidget *w)
+    {
+        for (QWidget *p = w; p; p = p->parentWidget())
+            if (p->isWindow() || qobject_cast<QMdiSubWindow *>(p->parentWidget()))
+                return p;
+        return w;
+    }
+    static QString senzaLettera(const QString &testo)
+    {
+        QString out;
+        for (qsizetype i = 0; i < testo.size(); ++i) {
+            if (testo[i] == u'&' && i + 1 < testo.size())
+                ++i;
+            out += testo[i];
+        }
+        return out;
+    }
+    // Says which control of the window has the access letter of `ke` and why it does not take it:
+    // disabled, or on a page of the window not shown.
+    static void diciLettera(QWidget *dove, const QKeyEvent *ke)
+    {
+        QWidget *finestra = finestraDi(dove);
+        const QKeySequence tasto(QKeyCombination(Qt::AltModifier, Qt::Key(ke->key())));
+        QWidget *controllo = nullptr;
+        QString nome;
+        const QList<QShortcut *> scorciatoie = finestra->findChildren<QShortcut *>();
+        for (QShortcut *s : scorciatoie) {
+            auto *w = qobject_cast<QWidget *>(s->parent());
+            if (w && s->key() == tasto && (finestra == w || finestra->isAncestorOf(w))) {
+                controllo = w;
+                nome = w->accessibleName();
+                break;
+            }
+        }
+        if (!controllo) {
+            const QList<QAbstractButton *> pulsanti = finestra->findChildren<QAbstractButton *>();
+            for (QAbstractButton *b : pulsanti) {
+                if (b->shortcut() == tasto) {
+                    controllo = b;
+                    nome = senzaLettera(b->text());
+                    break;
+                }
+            }
+        }
+        const QString lettera = QStringLiteral("Alt+") + QChar(ke->key()).toUpper();
+        if (!controllo) {
+            MessageBoxes::notice(
+                QStringLiteral("Attenzione, nessun comando di questa finestra si attiva con ") + lettera +
+                    u'.',
+                dove);
+            return;
+        }
+        const QString chi = nome.isEmpty() ? lettera : u'"' + nome + QStringLiteral("\" (") + lettera + u')';
+        if (!controllo->isVisibleTo(finestra)) {
+            MessageBoxes::notice(QStringLiteral("Attenzione, ") + chi +
+                                     QStringLiteral(" è in un'altra pagina della finestra: Ctrl+PagGiù e "
+                                                    "Ctrl+PagSu passano da una pagina all'altra."),
+                                 dove);
+            return;
+        }
+        const QString motivo = controllo->property("motivoNonDisponibile").toString();
+        MessageBoxes::notice(
+            QStringLiteral("Attenzione, ") + chi + QStringLiteral(" non è disponibile ora") +
+                (motivo.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + motivo + u'.'),
+            dove);
+    }
+    // Whether `ke` came within the rhythm of the typing that filled the box, before the user could
+    // see the move: by the times the keyboard gave the two keys, or, when it gives none (keys the
+    // program or a test makes), by the clock of their handling.
+    bool inAnticipo(const QKeyEvent *ke) const
+    {
+        if (ke->timestamp() != 0 && m_tsPieno != 0)
+            return quint32(ke->timestamp() - m_tsPieno) <= quint32(KeyQueue::kAnticipo);
+        return SystemServices::milliseconds() - m_msPieno <= KeyQueue::kAnticipo;
+    }
     explicit DopoSpostamento(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
     void fine()
     {
@@ -105,6 +212,36 @@ private:
     int m_preso = 0;          // the key taken as that move, until its release
     bool m_finita = false;    // the watch ended (before the move was made, when it is pending)
     bool m_inAttesa = false;  // a move was asked for and not yet made
+    quint64 m_tsUltimo = 0;   // the keyboard's time of the last key pressed
+    quint64 m_tsPieno = 0;    // ... of the key that filled the box
+    qint64 m_msPieno = 0;     // the clock when the move was asked for
+};
+
+// Return or Enter in a control that moves on with it.
+class ReturnAvanti : public QObject
+{
+public:
+    static ReturnAvanti &instance()
+    {
+        static auto *r = new ReturnAvanti(qApp);
+        return *r;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) ||
+            (ke->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        int key = 13;
+        return KeyQueue::returnMovesOn(key);
+    }
+
+private:
+    using QObject::QObject;
 };
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
@@ -126,6 +263,25 @@ void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
 }
 
 } // namespace
+
+void KeyQueue::install()
+{
+    DopoSpostamento::instance();
+}
+
+bool KeyQueue::returnMovesOn(int &keyAscii)
+{
+    if (keyAscii != 13)
+        return false;
+    keyAscii = 0;
+    sendTab();
+    return true;
+}
+
+void KeyQueue::returnMovesOn(QWidget *w)
+{
+    w->installEventFilter(&ReturnAvanti::instance());
+}
 
 void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {

@@ -5,14 +5,36 @@
 // Keystrokes the program sends to itself (Tab, Shift+Tab, Up, Down, Alt+Down): each is delivered,
 // after the event being handled now, to the widget that has the focus at that moment, through the
 // same path as a typed key (so the focus validation sees a queued Tab too).
+//
+// The same watch on the application decides what an access letter (Alt with a letter or a digit)
+// that no shortcut took does: it is never text in a box; when a control of the window has it but
+// cannot take it now (disabled, or on a page not shown), that is said, with the control's name (its
+// accessible name) and, for a disabled one, the reason it gives in its property
+// "motivoNonDisponibile".
 class KeyQueue
 {
 public:
+    // Starts the watch (the application does at its start, the first access letter made too).
+    static void install();
     static void send(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // The one rule of Return in a field: it moves on to the next control, as Tab does. A control's
+    // key-press handler passes the character typed: a Return becomes 0 and the move is queued;
+    // answers whether it was a Return. (A multi-line box, a list that chooses with Return and a grid
+    // cell, whose Return ends the edit and moves by the grid's own setting, decide before it.)
+    static bool returnMovesOn(int &keyAscii);
+    // The same rule for a control that has no key-press event of its own (a check box, an option,
+    // a list of codes): Return or Enter pressed in `w` moves on.
+    static void returnMovesOn(QWidget *w);
     static void sendTab() { send(Qt::Key_Tab); }
     static void sendBacktab() { send(Qt::Key_Backtab, Qt::ShiftModifier); }
     // The Tab of a field that moves on by itself once it is full. The user, who may not have looked,
-    // ends the field with Return or Tab as usual: that key, when it is the next one pressed and the
-    // focus is still where the move took it, is the same move and goes no further.
+    // ends the field with Return or Tab as usual: that key, when it is the next one pressed, typed
+    // ahead of the move (before the move was made, or within `kAnticipo` milliseconds of the key
+    // that filled the field) and the focus is still where the move took it, is the same move and
+    // goes no further. A Return or a Tab pressed later, once the user could see the move, is the
+    // user's own move.
     static void sendAutoTab();
+    // The rhythm of typing: a key that follows the one before within it was typed without looking.
+    static constexpr qint64 kAnticipo = 300;
 };

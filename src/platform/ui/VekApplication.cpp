@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "FocusValidator.h"
 #include "Format.h"
+#include "KeyQueue.h"
 #include "MessageBoxes.h"
 #include "SystemServices.h"
 
@@ -41,6 +42,7 @@ VekApplication::VekApplication(int &argc, char **argv) : QApplication(argc, argv
     installItalianQtTexts();
     fontWarmupApplicationReady();
     Connection::setBusyObserver(attesaDatabase);
+    KeyQueue::install();
 }
 
 VekApplication::~VekApplication()

@@ -248,7 +248,6 @@ void SchedaRaee::rigaQuantita(QWidget *parent, int indice, const QString &captio
     m_slt[size_t(indice)] = box;
     lega(box);
     controllaAllUscita(box);
-    enterComeTab(box);
     auto *unita = new comboKgt(parent);
     unita->setGeometry(twips(left + 1755, top - 15, 735, 360));
     unita->setField(QString::fromLatin1(colonnaUmi));

@@ -101,9 +101,12 @@ void SchedaSezione::rileggiDopoRifiuto()
 
 void SchedaSezione::dopoSalvataggio()
 {
-    // the focus on the card's first control, as after every card's save: not on a button that a
+    // the focus on the card's first field, as after every card's save: not on a button that a
     // Space or a Return would press
-    if (QWidget *primo = FocusValidator::firstTabStop(this))
+    QWidget *primo = primoCampo();
+    if (!primo)
+        primo = FocusValidator::firstTabStop(this);
+    if (primo)
         mettiFuoco(primo);
     pulsanteSalva()->setEnabled(false);
 }

@@ -112,13 +112,20 @@ void DR_Sezione::costruisciGriglia(int i, const QString &titolo)
     g->setAllowDelete(false);
     GriglieOperazioni::prepara(g, titolo, 3000, 2100, 1200);
     g->hide();
-    // a new module takes no operation before its first save, and says so
+    // a new module takes no operation before its first save: the first edit of an operation in a
+    // module filled in saves it, and the key typed goes on into the cell; a module that cannot be
+    // saved yet says why (its check's message, or that it is to be saved first) and the cell takes
+    // nothing
     connect(g, &slxGrid::RequestEdit, this, [this](bool &cancel, int &, Value &valore) {
         m_valoreCella = valore;
         if (idModulo != 0)
             return;
+        const int boxes = MessageBoxes::shownCount();
+        if (modificato() && salvaModulo() == Salvataggio::Salvato && idModulo != 0)
+            return;
         cancel = true;
-        msgInfo(QStringLiteral("Salvare il modulo prima di indicare le operazioni"));
+        if (MessageBoxes::shownCount() == boxes)
+            msgInfo(QStringLiteral("Salvare il modulo prima di indicare le operazioni"));
     });
     connect(g, &slxGrid::ValidateEdit, this, [this](bool &, Value &valore) {
         if (valore != m_valoreCella)

@@ -105,8 +105,6 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     controllaAllUscita(m_slt[Quantita]);
     m_kgt = unita(m_sll[BandaQuantita], 4800, 240, "umiMod");
     m_tappo = tappo(m_sll[BandaQuantita], sezione().sfondo, 5700, 240, 60, kH);
-    for (slxText *t : m_slt)
-        enterComeTab(t);
 
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 

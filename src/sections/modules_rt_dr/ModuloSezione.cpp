@@ -11,6 +11,7 @@
 #include "slxButton.h"
 #include "slxLabel.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 ModuloSezione::ModuloSezione(Sezione sezione, TipoModulo tipoMod, const QString &caption,
@@ -22,6 +23,27 @@ ModuloSezione::ModuloSezione(Sezione sezione, TipoModulo tipoMod, const QString 
 {}
 
 ModuloSezione::~ModuloSezione() = default;
+
+QWidget *ModuloSezione::primoCampo()
+{
+    QWidget *f = QApplication::focusWidget();
+    QWidget *codice = m_selettore ? m_selettore->cmbRif() : nullptr;
+    if (prendeValore(f) && f != codice)
+        return f;
+    if (codice && codice->isVisible() && codice->isEnabled()) {
+        // past the band of the code ("Tutti i CER" chooses which codes the list shows)
+        QWidget *banda = codice->parentWidget();
+        QWidget *w = codice;
+        for (int passo = 0; passo < 200; ++passo) {
+            w = primoCampoDa(w, false);
+            if (!w || w == codice)
+                break;
+            if (!banda->isAncestorOf(w))
+                return w;
+        }
+    }
+    return ModuloForm::primoCampo();
+}
 
 QString ModuloSezione::nomeForm(const char *famiglia, Sezione sezione)
 {

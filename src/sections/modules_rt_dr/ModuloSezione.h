@@ -32,6 +32,9 @@ public:
     QString codiceRifiuto() const { return m_chiave->mid(1); }
     // Whether a code is listed, so that a module can be entered.
     bool haCodici() const { return m_selettore && m_selettore->haCodici(); }
+    // The code is chosen already when the module opens (from its card): the first field is the one
+    // after the code, unless the module's own rules put the focus on one.
+    QWidget *primoCampo() override;
 
     // The form name, as registered: RT_VEIC, MG_IMB, ...
     static QString nomeForm(const char *famiglia, Sezione sezione);

@@ -65,6 +65,7 @@ SelettoreRifiuto::SelettoreRifiuto(CardForm *form, QWidget *banda, const Sezione
     m_cmb->setGeometry(enTwips(1680, 60, 1575, 375));
     m_cmb->setIconSize(QSize(16, 16));
     m_cmb->installEventFilter(this);
+    KeyQueue::returnMovesOn(m_cmb);
     // a code can be chosen while another field holds input its own check would refuse
     FocusValidator::setCausesValidation(m_cmb, false);
     connect(m_cmb, qOverload<int>(&QComboBox::activated), this, [this](int) { cambia(); });
@@ -288,10 +289,6 @@ bool SelettoreRifiuto::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_cmb && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            KeyQueue::sendTab();
-            return true;
-        }
         // nothing typed reaches the list: a code is chosen from it, with the mouse or the arrows
         if (!k->text().isEmpty() && k->text().at(0).isPrint())
             return true;

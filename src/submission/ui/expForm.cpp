@@ -150,7 +150,8 @@ expForm::expForm(QWidget *parent) : VekDialog(parent)
     connect(m_slb[TornaASelezione], &slxButton::Click, this, &expForm::tornaASelezione);
     connect(m_slb[Estrai], &slxButton::Click, this, &expForm::estrai);
     connect(m_slb[ChiudiEstrazione], &slxButton::Click, this, &expForm::chiudi);
-    setCancelButton(nullptr);
+    // Esc is the dialog's Cancel: "Chiudi" of the page shown
+    setCancelButton(m_slb[Chiudi], [this]() { m_slb[Chiudi]->click(); });
 }
 
 void expForm::formLoad()
@@ -269,6 +270,9 @@ void expForm::verificaDichiarazioni()
     m_pb->setValue(0);
     m_slFrame[1]->parentWidget()->show();
     m_slFrame[0]->parentWidget()->hide();
+    setCancelButton(m_slb[ChiudiEstrazione], [this]() { m_slb[ChiudiEstrazione]->click(); });
+    // the focus on the step that comes next: the extraction, or closing when nothing can be extracted
+    (m_slb[Estrai]->Enabled() ? m_slb[Estrai] : m_slb[ChiudiEstrazione])->setFocus(Qt::OtherFocusReason);
 }
 
 QString expForm::giaEsportate(bool singola, qint32 codice)
@@ -303,6 +307,7 @@ void expForm::tornaASelezione()
         return;
     m_slFrame[0]->parentWidget()->show();
     m_slFrame[1]->parentWidget()->hide();
+    setCancelButton(m_slb[Chiudi], [this]() { m_slb[Chiudi]->click(); });
     m_slb[Procedi]->setFocus();
 }
 

@@ -1,0 +1,380 @@
+// Keys land where the user sees them: a Return or a Tab typed ahead of a box's automatic move is that
+// move, one pressed once the move could be seen is the user's own; an access letter is never text
+// and one that cannot act is said; a value typed lights "Salva" at once; a window opens, and a page
+// switch lands, on the first field; a grid entered by keys shows its current cell on its first
+// editable cell. Offscreen the keys are key events and the user's look at the screen is the clock
+// moved on; on a real display (scripts/e2e-shots.sh) the keys come from the X server at a person's
+// pace.
+#include "Percorso.h"
+
+#include "CardForm.h"
+#include "CardTestSupport.h"
+#include "DR_Sezione.h"
+#include "GridTable.h"
+#include "KeyQueue.h"
+#include "MessageBoxes.h"
+#include "SA_AUT.h"
+#include "SA_MAT.h"
+#include "SchedaRifiuto.h"
+#include "SchedeSezione.h"
+#include "SystemServices.h"
+#include "Tastiera.h"
+#include "comboCom.h"
+#include "slxButton.h"
+#include "slxGrid.h"
+#include "slxText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+using namespace percorso;
+using tastiera::fuoco;
+using tastiera::fuocoSu;
+using tastiera::premi;
+using tastiera::scrivi;
+
+namespace {
+
+class Dove : public Percorso
+{
+protected:
+    void SetUp() override
+    {
+        Percorso::SetUp();
+        if (!schermoReale())
+            SystemServices::setMilliseconds([this]() { return m_ora; });
+    }
+    void TearDown() override
+    {
+        SystemServices::setMilliseconds(nullptr);
+        Percorso::TearDown();
+    }
+
+    // The user looks at the screen before the next key: longer than the rhythm of typing.
+    void guarda()
+    {
+        if (schermoReale())
+            QTest::qWait(int(KeyQueue::kAnticipo) + 500);
+        else
+            m_ora += KeyQueue::kAnticipo + 500;
+        flushEvents();
+    }
+
+    // Presses the access letter of `b`.
+    static void lettera(slxButton *b)
+    {
+        const QChar l = tastiera::letteraDi(b->Caption());
+        ASSERT_FALSE(l.isNull()) << b->Caption().toStdString() << " has no access letter";
+        premi(QStringLiteral("alt+") + l);
+    }
+
+    qint64 m_ora = 1000;
+};
+
+// --- the automatic move of a full box ---
+
+struct CodiceCarta
+{
+    const char *nome;
+    const char *voce;
+    const char *codice;
+};
+
+void PrintTo(const CodiceCarta &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class DopoIlCodice : public Dove, public ::testing::WithParamInterface<CodiceCarta>
+{};
+
+// The code of a new card is full at six digits and moves on to "Solido polverulento". A Tab typed
+// with the code is that move; a Tab pressed once the move was seen goes on to the next state, where
+// the Space meant for it ticks it.
+TEST_P(DopoIlCodice, ATabTypedAheadIsTheMoveAndOnePressedLaterIsTheUsers)
+{
+    const CodiceCarta &k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (bool visto : {false, true}) {
+        SCOPED_TRACE(visto ? "seen" : "typed ahead");
+        auto *c = menu<SchedaRifiuto>(k.voce);
+        ASSERT_TRUE(c);
+        ASSERT_EQ(c->idCorrente(), 0);
+        attiva();
+        ASSERT_TRUE(fuocoSu(c->slt(0))) << "the new card opens on " << fuoco().toStdString();
+        scrivi(QString::fromLatin1(k.codice));
+        if (visto)
+            guarda();
+        premi(QStringLiteral("Tab"));
+        premi(QStringLiteral("space"));
+        flushEvents();
+        sulloSchermo(c, QStringLiteral("codice-") + QString::fromLatin1(k.nome) +
+                            (visto ? QStringLiteral("-visto") : QStringLiteral("-anticipato")));
+        EXPECT_EQ(c->chk(0)->isChecked(), !visto);
+        EXPECT_EQ(c->chk(1)->isChecked(), visto);
+        m_app.boxes.answer(answer::No);
+        c->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DopoIlCodice,
+                         ::testing::Values(CodiceCarta{"RIF", "smRIF", "170405"},
+                                           CodiceCarta{"INT", "smINT", "170407"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+// SA-AUT at a person's pace: each date typed, looked at, then Return. The date moved on by itself,
+// so the Return the user presses after seeing it moves on again, past the box left empty; the
+// registration number after a date takes its own Return. The card opens on its first date.
+TEST_F(Dove, DatesTypedAtAPersonsPaceLandWhereTheUserMeantThem)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SA_AUT>("sms1");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(SA_AUT::VfuAut208))) << "SA-AUT opens on " << fuoco().toStdString();
+    const struct
+    {
+        const char *testo;
+        bool invio;
+    } passi[] = {{"12/03/2012", true},
+                 {"20/06/2013", true},
+                 {"05/05/2014", false},
+                 {"1234", true},
+                 {"10/10/2013", false}};
+    for (const auto &p : passi) {
+        scrivi(QString::fromLatin1(p.testo));
+        guarda();
+        if (p.invio) {
+            premi(QStringLiteral("Return"));
+            guarda();
+        }
+    }
+    sulloSchermo(c, QStringLiteral("sa-aut-date"));
+    const struct
+    {
+        SA_AUT::Casella box;
+        const char *testo;
+    } attesi[] = {{SA_AUT::VfuAut208, "12/03/2012"},  {SA_AUT::VfuAut216, ""},
+                  {SA_AUT::RaeeAut208, "20/06/2013"}, {SA_AUT::RaeeAut216, ""},
+                  {SA_AUT::EmasData, "05/05/2014"},   {SA_AUT::EmasNumero, "1234"},
+                  {SA_AUT::Iso14000, "10/10/2013"}};
+    for (const auto &a : attesi)
+        EXPECT_EQ(c->slt(a.box)->Text().trimmed().toStdString(), a.testo) << "box " << a.box;
+
+    // the last date moved on to the tab strip; the incineration page's check box comes next, then
+    // the capacities it opens
+    EXPECT_TRUE(fuocoSu(c->ts())) << "after the last date the focus is on " << fuoco().toStdString();
+    premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(c->chk(0))) << fuoco().toStdString();
+    premi(QStringLiteral("space"));
+    for (const char *capacita : {"12500", "3000", "9500"}) {
+        premi(QStringLiteral("Tab"));
+        scrivi(QString::fromLatin1(capacita));
+    }
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    EXPECT_EQ(c->slt(SA_AUT::IncQta)->Value().toDouble(), 12500.0);
+    EXPECT_EQ(c->slt(SA_AUT::IncRifP)->Value().toDouble(), 3000.0);
+    EXPECT_EQ(c->slt(SA_AUT::IncRifNP)->Value().toDouble(), 9500.0);
+    EXPECT_TRUE(fuocoSu(c->chk(1))) << fuoco().toStdString();
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+}
+
+// A new card RIF left empty, its code box with the focus: another window chosen from the menu opens
+// without a question about the empty code, and the empty card goes.
+TEST_F(Dove, SwitchingAwayFromAnEmptyNewCardAsksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaRifiuto>("smRIF");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->idCorrente(), 0);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(0)));
+    const qsizetype prima = m_app.boxes.boxes().size();
+    auto *s = menu<CardForm>("sms0");
+    ASSERT_TRUE(s);
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.boxes().size(), prima)
+        << "asked: " << m_app.boxes.boxes().last().text.toStdString();
+    EXPECT_EQ(FormBase::find(QStringLiteral("SezRif")), nullptr);
+    s->unload(0);
+    flushEvents();
+}
+
+// --- access letters ---
+
+// A quantity typed and saved at once with the access letter of "Salva": the button is lit by the
+// typing, the letter is no text in the box, and the card stores what was typed. The same letter
+// once nothing is left to save says why nothing happens.
+TEST_F(Dove, AValueTypedIsSavedByTheAccessLetterAndADisabledOneIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SA_MAT>("smMat");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(0))) << "MAT opens on " << fuoco().toStdString();
+    scrivi(QStringLiteral("250"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->pulsanteSalva()->Enabled(); }, 3000))
+        << "\"Salva\" is not lit while the value is being typed";
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000)) << "not saved";
+    EXPECT_EQ(c->slt(0)->Value().toDouble(), 250.0) << c->slt(0)->Text().toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty());
+    EXPECT_TRUE(fuocoSu(c->slt(0))) << "after the save the focus is on " << fuoco().toStdString();
+
+    // nothing to save now: the letter says so, and types nothing
+    c->slt(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slt(0)));
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.notices().size(), 1);
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(c->pulsanteSalva()->accessibleName()))
+        << m_app.boxes.notices().last().toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("non è disponibile")))
+        << m_app.boxes.notices().last().toStdString();
+    EXPECT_EQ(c->slt(0)->Value().toDouble(), 250.0) << c->slt(0)->Text().toStdString();
+    EXPECT_FALSE(c->pulsanteSalva()->Enabled());
+    c->unload(0);
+    flushEvents();
+}
+
+// The access letter of a button on a page of the card not shown: said, with the button's name.
+TEST_F(Dove, TheAccessLetterOfAButtonOnAHiddenPageIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaAUT());
+    SchedaSezione *c = schedaAperta();
+    if (!c)
+        c = menu<SchedaSezione>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    // a button of another page whose letter no button shown takes
+    QString visibili;
+    for (slxButton *b : c->findChildren<slxButton *>())
+        if (b->isVisible())
+            visibili += tastiera::letteraDi(b->Caption());
+    slxButton *nascosto = nullptr;
+    for (slxButton *b : c->findChildren<slxButton *>()) {
+        const QChar l = tastiera::letteraDi(b->Caption());
+        if (!b->isVisibleTo(c) && !l.isNull() && !visibili.contains(l) &&
+            !tastiera::lettereDelMenu().contains(l)) {
+            nascosto = b;
+            break;
+        }
+    }
+    ASSERT_TRUE(nascosto) << "no button of a hidden page has a letter of its own";
+    QWidget *primo = c->primoCampo();
+    ASSERT_TRUE(primo);
+    primo->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(primo));
+    m_app.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(lettera(nascosto));
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.notices().size(), 1);
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(nascosto->accessibleName()))
+        << m_app.boxes.notices().last().toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("in un'altra pagina")))
+        << m_app.boxes.notices().last().toStdString();
+    EXPECT_TRUE(fuocoSu(primo));
+    c->unload(0);
+    flushEvents();
+}
+
+// --- grids entered by keys ---
+
+// The recovery grid of a new DR module of card IMB, entered with the keys: Ctrl+PgDn shows the page
+// with the current cell on the first operation's quantity, Down moves it, and the quantity typed there
+// goes to the fourth operation; the module, filled in but not saved, is saved by that first edit.
+TEST_F(Dove, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K150101"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->idModulo, 0);
+    attiva();
+    EXPECT_TRUE(fuocoSu(m->slt(0))) << "the module opens on " << fuoco().toStdString();
+    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+    EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("3250,75")));
+    m->slt(DR_Sezione::Quantita)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita)));
+    slxGrid *g = m->slg(0);
+    const int r1 = m->rigaOperazione(1, QStringLiteral("R1"));
+    const int r4 = m->rigaOperazione(1, QStringLiteral("R4"));
+    ASSERT_GT(r1, 0);
+    ASSERT_EQ(r4, r1 + 3);
+    premi(QStringLiteral("ctrl+Next"));
+    ASSERT_TRUE(fuocoSu(g)) << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
+    EXPECT_EQ(g->Row(), r1);
+    EXPECT_EQ(g->Col(), 2);
+    sulloSchermo(m, QStringLiteral("dr-imb-griglia-da-tastiera"));
+    for (int i = 0; i < 3; ++i)
+        premi(QStringLiteral("Down"));
+    EXPECT_EQ(g->Row(), r4);
+    scrivi(QStringLiteral("3.250,75"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_GT(m->idModulo, 0) << "the module was not saved by the first edit of its operations";
+    EXPECT_EQ(g->TextMatrix(r4, 2).toDouble(), 3250.75);
+    EXPECT_EQ(g->TextMatrix(r1, 2).toDouble(), 0.0);
+    sulloSchermo(m, QStringLiteral("dr-imb-r4"));
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+}
+
+// --- the focus on page switches ---
+
+// Ctrl+PgDn on a section card puts the focus on the new page's first field, on every card alike.
+TEST_F(Dove, CtrlPgDnPutsTheFocusOnThePagesFirstField)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (const char *voce : {"smAUT", "sms10", "smTRA"}) {
+        SCOPED_TRACE(voce);
+        auto *c = menu<CardForm>(voce);
+        ASSERT_TRUE(c);
+        attiva();
+        QTabBar *ts = nullptr;
+        for (QTabBar *t : c->findChildren<QTabBar *>())
+            if (t->isVisible() && t->count() > 1)
+                ts = t;
+        ASSERT_TRUE(ts);
+        QWidget *primo = c->primoCampo();
+        ASSERT_TRUE(primo);
+        EXPECT_TRUE(fuocoSu(primo)) << "the card opens on " << fuoco().toStdString();
+        const int pagina = ts->currentIndex();
+        premi(QStringLiteral("ctrl+Next"));
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return ts->currentIndex() != pagina; }, 3000));
+        flushEvents();
+        QWidget *f = QApplication::focusWidget();
+        EXPECT_TRUE(f && c->prendeValore(f) && f->isVisible())
+            << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
+        EXPECT_EQ(f, c->primoCampoDa(ts, false)) << fuoco().toStdString();
+        sulloSchermo(c, QStringLiteral("pagina-") + QString::fromLatin1(voce));
+        m_app.boxes.answer(answer::No);
+        c->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
+}
+
+} // namespace
