@@ -79,14 +79,12 @@ QString nomeComune(Connection &cnn, qint32 prv, qint32 com)
     return QStringLiteral("codice %1%2").arg(prv, 3, 10, QLatin1Char('0')).arg(com, 3, 10, QLatin1Char('0'));
 }
 
-// A value as the list of outcomes shows it: a text in quotes, with each control character named in angle
-// brackets ("<NUL>", "<TAB>", "<0x1B>") and each byte that is no text as "<?>"; a number as written.
-QString mostraValore(const Value &v)
+// A text as the list of outcomes shows it: each control character named in angle brackets ("<NUL>",
+// "<TAB>", "<0x1B>") and each byte that is no text as "<?>", so that nothing of it is hidden.
+QString testoLeggibile(const QString &t)
 {
-    if (v.type() != Value::Type::Text)
-        return v.isNull() || v.isEmpty() ? QStringLiteral("(vuoto)") : v.toString();
     QString out;
-    for (const QChar c : v.textValue()) {
+    for (const QChar c : t) {
         const char16_t u = c.unicode();
         if (u == 0)
             out += QStringLiteral("<NUL>");
@@ -104,7 +102,15 @@ QString mostraValore(const Value &v)
         else
             out += c;
     }
-    return u'"' + out + u'"';
+    return out;
+}
+
+// A value as the list of outcomes shows it: a text in quotes, made readable; a number as written.
+QString mostraValore(const Value &v)
+{
+    if (v.type() != Value::Type::Text)
+        return v.isNull() || v.isEmpty() ? QStringLiteral("(vuoto)") : v.toString();
+    return u'"' + testoLeggibile(v.textValue()) + u'"';
 }
 
 // Why a text would be stored otherwise than it stands, or shown otherwise by the forms: a control
@@ -624,8 +630,8 @@ void importAnag::erroreDellaCopia(const AppError &e)
 
 void importAnag::aggiungiEsito(const QString &codFisc, const QString &ragSoc, const QString &esito)
 {
-    auto *riga = new QTreeWidgetItem(m_esiti, {codFisc, ragSoc, esito});
-    riga->setToolTip(RagioneSociale, ragSoc);
+    auto *riga = new QTreeWidgetItem(m_esiti, {testoLeggibile(codFisc), testoLeggibile(ragSoc), esito});
+    riga->setToolTip(RagioneSociale, riga->text(RagioneSociale));
     riga->setToolTip(Esito, esito);
     // the row as tall as the outcome wrapped in its column's width
     const int larghezza = m_esiti->columnWidth(Esito) - 8;
