@@ -451,7 +451,8 @@ TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
     EXPECT_EQ(contenuto(path), registrato);
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Vek2014.000")});
-    // a folder of the user's choice is not searched at start
+    // a folder of the user's choice that no stopped export named (the leftovers were made here by hand) is
+    // not searched at start
     EXPECT_EQ(contenuto(altrove), nonRegistrato);
 
     scegli(5);
