@@ -283,11 +283,11 @@ void mainForm::showChild(FormBase *form)
         sub->show();
     }
     m_mdi->setActiveSubWindow(sub);
-    // every window opens with the focus on its first field, as Tab would enter it, so that keys typed
-    // at once go there; a window whose fields are all disabled (a module with no code to file under)
-    // takes it on its first Tab stop, its "Chiudi": the keys and its access letters then reach it
+    // every window opens with the focus on its first field, so that keys typed at once go there; a window
+    // whose fields are all disabled (a module with no code to file under) takes it on its first Tab stop, its
+    // "Chiudi": the keys and its access letters then reach it
     if (QWidget *campo = form->firstField(); campo && campo->isEnabled() && campo->isVisible()) {
-        campo->setFocus(Qt::TabFocusReason);
+        campo->setFocus(Qt::OtherFocusReason); // a grid keeps the cell its window made current
     } else if (!FocusValidator::within(QApplication::focusWidget(), w)) {
         if (QWidget *primo = FocusValidator::firstTabStop(w))
             primo->setFocus(Qt::OtherFocusReason);

@@ -59,6 +59,8 @@ namespace {
 constexpr const char *kPaginaCliccata = "vekPaginaCliccata";
 // The property of the edit box of a box of plain check, whose typing lights "Salva".
 constexpr const char *kCasellaDigitata = "vekCasellaDigitata";
+// The property of such an edit box: whether the card was changed when the box was entered.
+constexpr const char *kModificataPrima = "vekModificataPrima";
 // The edit box a key is being typed into, while the key is handled.
 QPointer<QWidget> g_digitata;
 
@@ -396,6 +398,8 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut ||
                    event->type() == QEvent::FocusIn) {
             g_digitata = nullptr;
+            if (event->type() == QEvent::FocusIn)
+                watched->setProperty(kModificataPrima, modificato());
         }
     }
     if (watched == m_salva && event->type() == QEvent::FocusOut && !m_salva->isEnabled() && isEnabled()) {
@@ -585,8 +589,14 @@ void CardForm::controllaAllUscita(slxText *box)
     box->Testo()->setProperty(kCasellaDigitata, true);
     box->Testo()->installEventFilter(this);
     connect(box, &slxText::Change, this, [this, box]() {
-        if (!box->Locked() && g_digitata == box->Testo())
+        if (box->Locked() || g_digitata != box->Testo() || inCaricamento() || !m_salva)
+            return;
+        // lit while what is typed reads as another value; typed back to the value it had, the
+        // card is as changed as it was when the box was entered
+        if (box->editDiffers())
             setModificato();
+        else if (!box->Testo()->property(kModificataPrima).toBool())
+            m_salva->setEnabled(false);
     });
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
         if (inCaricamento())

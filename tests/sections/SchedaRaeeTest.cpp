@@ -338,7 +338,7 @@ TEST_F(RaeeTest, SwitchingCategoryWithUnsavedChanges)
         flushEvents();
         QTest::keyClicks(c->slt(0)->Testo(), QStringLiteral("99"));
         flushEvents();
-        EXPECT_FALSE(c->slb(0)->Enabled()); // not taken yet
+        EXPECT_TRUE(c->slb(0)->Enabled()); // lit by the typing, not taken yet
         m_app.boxes.answer(k.risposta);
         c->cmbCat()->setCurrentIndex(6);
         c->cambiaCategoria(6);

@@ -468,15 +468,16 @@ TEST_F(DR_SezioneTest, AsksBeforeAChangedModuleIsLeft)
     apriFinestra(100);
 }
 
-// "Chiudi" takes the quantity still being typed (a click on it leaves the focus in the box): the
-// closing question follows, Cancel keeps the module with the change, Yes stores it.
+// "Chiudi" takes the quantity still being typed (a click on it leaves the focus in the box; the typing
+// lit "Salva modulo" already): the closing question follows, Cancel keeps the module with the change,
+// Yes stores it.
 TEST_F(DR_SezioneTest, CloseTakesTheQuantityStillBeingTyped)
 {
     DR_Sezione *m = apri(Sezione::Veic);
     ASSERT_TRUE(m);
     QPointer<DR_Sezione> guardia(m);
     EXPECT_FALSE(riempi(m->slt(7), QStringLiteral("9")));
-    EXPECT_FALSE(m->slb(4)->Enabled());
+    EXPECT_TRUE(m->slb(4)->Enabled()) << "the quantity being typed does not light \"Salva modulo\"";
     m_app.boxes.answer(answer::Cancel);
     QTest::mouseClick(m->pulsanteChiudi(), Qt::LeftButton);
     flushEvents();
