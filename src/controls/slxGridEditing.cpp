@@ -451,6 +451,15 @@ void slxGrid::enteredByKeys()
     // before: what is typed next goes where the user sees the frame.
     if (m_rows <= 0 || m_editing)
         return;
+    // the column the window made current, when the user may write there (a card whose first editable
+    // column takes a code on its new row only keeps its quantity current), else the first editable one
+    const qint32 corrente = m_hfg->Col();
+    const std::shared_ptr<gridColumn> colonna = ColumnHeader(corrente);
+    if (corrente >= std::max(1, m_hfg->FixedCols()) && colonna && colonna->Editable && colonna->Visible) {
+        moveTo(m_hfg->FixedRows(), corrente);
+        m_hfg->showCell(m_hfg->Row(), corrente);
+        return;
+    }
     // a frozen column never becomes current by the user's keys
     for (qint32 col = std::max(1, m_hfg->FixedCols()); col <= Cols(); ++col) {
         const std::shared_ptr<gridColumn> c = ColumnHeader(col);
@@ -466,8 +475,12 @@ void slxGrid::editorFocusChanged(QWidget *old, QWidget *now)
 {
     if (now == m_hfg && !FocusValidator::within(old, this)) {
         const Qt::FocusReason reason = m_hfg->focusInReason();
+        const std::shared_ptr<gridColumn> current = ColumnHeader(m_hfg->Col());
+        // by keys; or by the program (the window opens on the grid) onto a cell that takes nothing:
+        // a cell its window made current, and one the mouse chose, stay
+        const bool cellaMorta = !current || !current->Editable || !current->Visible;
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::ShortcutFocusReason)
+            reason == Qt::ShortcutFocusReason || (reason == Qt::OtherFocusReason && cellaMorta))
             enteredByKeys();
     }
     QWidget *editor = openEditorWidget();

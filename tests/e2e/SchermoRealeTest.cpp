@@ -468,12 +468,21 @@ TEST_F(SchermoReale, TabStripsOfTheElectricalCardAndItsDeliveredModuleAreReached
     auto *m = dynamic_cast<DR_Sezione *>(premiPulsante(c->slb(c->impostazioni().slbModulo[1])));
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->ts()->isEnabled());
+    // the new module opens on its empty tax code, which is not left empty: the keys go on from the
+    // list of codes
+    ASSERT_TRUE(QTest::qWaitFor([m]() { return haFuoco(m->slt(0)); }, 3000));
+    m->selettore()->cmbRif()->setFocus(Qt::MouseFocusReason);
+    flushEvents();
     ASSERT_TRUE(tabFino(m->ts())) << "Tab never reaches the tab strip of the module";
-    premi(QStringLiteral("ctrl+Next"));
+    premi(QStringLiteral("Right"));
     EXPECT_TRUE(QTest::qWaitFor([m]() { return m->ts()->currentIndex() == 1; }, 3000));
     EXPECT_EQ(m->ts()->tabText(m->ts()->currentIndex()), QStringLiteral("Operazioni di recupero"));
-    premi(QStringLiteral("Right"));
+    // Ctrl+PgDn goes on from the strip, and puts the focus on the page's first field
+    premi(QStringLiteral("ctrl+Next"));
     EXPECT_TRUE(QTest::qWaitFor([m]() { return m->ts()->currentIndex() == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return haFuoco(m->slg(1)); }, 3000))
+        << "after Ctrl+PgDn the focus is on "
+        << tastiera::nome(tastiera::controlloDi(QApplication::focusWidget())).toStdString();
     sulloSchermo(m, QStringLiteral("dr-raee-smaltimento-da-tastiera"));
     m->pulsanteChiudi()->Click();
     flushEvents();
@@ -658,8 +667,8 @@ TEST_F(SchermoReale, CtrlTabInAModuleKeepsTheFocusInTheModule)
     tornata(c);
 }
 
-// Where the focus lands: after module RE is saved with its button, on a visible control that is not
-// "Elimina modulo"; after a module closes, back on the card's button that opened it.
+// Where the focus lands: after module RE is saved with its button, on its first field (visible, not
+// "Elimina modulo"); after a module closes, back on the card's button that opened it.
 TEST_F(SchermoReale, FocusLandsOnAVisibleHarmlessControlAfterASaveAndAChildsClosing)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -681,7 +690,7 @@ TEST_F(SchermoReale, FocusLandsOnAVisibleHarmlessControlAfterASaveAndAChildsClos
     flushEvents();
     fuocoVisibile(QStringLiteral("RE saved"));
     EXPECT_NE(QApplication::focusWidget(), re->pulsanteElimina()) << "the focus is on \"Elimina modulo\"";
-    EXPECT_EQ(QApplication::focusWidget(), tastiera::primoControllo(re))
+    EXPECT_EQ(QApplication::focusWidget(), re->primoCampoDa(tastiera::primoControllo(re), true))
         << "the focus is on "
         << tastiera::nome(tastiera::controlloDi(QApplication::focusWidget())).toStdString();
     sulloSchermo(re, QStringLiteral("re-salvato-da-tastiera"));
@@ -885,6 +894,10 @@ TEST_F(SchermoReale, ANewModulesOperationGridSaysWhyItRefusesInput)
     slxGrid *g = m->slg(0);
     GridTable *t = g->hfg();
     attiva();
+    // the module opens on its empty tax code, which a page of operations does not take the focus
+    // from: the user comes from the list of codes
+    m->selettore()->cmbRif()->setFocus(Qt::MouseFocusReason);
+    flushEvents();
     clicca(m->ts(), m->ts()->tabRect(1).center());
     ASSERT_TRUE(QTest::qWaitFor([&]() { return g->isVisible(); }, 3000));
     t->showCell(riga, 2);
@@ -1098,8 +1111,9 @@ TEST_P(QuantitaNellaForma, QuantityIsStoredAsTyped)
 INSTANTIATE_TEST_SUITE_P(, QuantitaNellaForma, ::testing::Values("imb", "aut", "dr_raee", "mat"),
                          [](const auto &i) { return std::string(i.param); });
 
-// Keys into a grid from the tab strip above it (card AUT): Tab puts the current cell, with its frame,
-// on the first editable cell of the row, and a quantity typed there is stored; Down and a number
+// Keys into a grid (card AUT): the card opens on its grid, and Tab from the tab strip above it enters
+// it again, the current cell, with its frame, on the first editable cell of the first row; a quantity
+// typed there is stored; Down and a number
 // reach the next row's quantity. A key that no cell takes (digits on the "[nuovo]" row of card
 // TRA-RAEE) is said on the status line, never dropped in silence.
 TEST_F(SchermoReale, KeysIntoAGridFromItsTabStripReachTheFirstEditableCell)
@@ -1110,8 +1124,14 @@ TEST_F(SchermoReale, KeysIntoAGridFromItsTabStripReachTheFirstEditableCell)
     ASSERT_TRUE(c);
     slxGrid *g = c->slg(0);
     attiva();
-    clicca(c->ts(), c->ts()->tabRect(c->ts()->currentIndex()).center());
-    ASSERT_TRUE(QTest::qWaitFor([c]() { return c->ts()->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([g]() { return haFuoco(g); }, 3000))
+        << "the card opens on "
+        << tastiera::nome(tastiera::controlloDi(QApplication::focusWidget())).toStdString();
+    EXPECT_EQ(g->Col(), int(SchedaVfu::ColQuantita)) << "the card opens on a cell that takes nothing";
+    ASSERT_TRUE(tastiera::premiEMuovi(QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(QTest::qWaitFor([c]() { return c->ts()->hasFocus(); }, 3000))
+        << "Shift+Tab from the grid went to "
+        << tastiera::nome(tastiera::controlloDi(QApplication::focusWidget())).toStdString();
     ASSERT_TRUE(tastiera::premiEMuovi(QStringLiteral("Tab")));
     ASSERT_TRUE(haFuoco(g))
         << "Tab from the tab strip went to "

@@ -382,7 +382,7 @@ TEST_F(RaeeTest, OnlyADifferentQuantityMarksTheCardChanged)
             EXPECT_TRUE(digita(c->slt(0), QString::fromLatin1(k.testo)));
         else
             EXPECT_FALSE(riempi(c->slt(0), QString::fromLatin1(k.testo)));
-        EXPECT_EQ(c->slb(0)->Enabled(), k.cambiata && k.esce);
+        EXPECT_EQ(c->slb(0)->Enabled(), k.cambiata); // lit by the typing, left or not
         if (k.cambiata)
             m_app.boxes.answer(answer::Cancel);
         QTest::mouseClick(c->slb(2), Qt::LeftButton);

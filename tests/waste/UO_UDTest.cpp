@@ -293,7 +293,7 @@ TEST_F(UO_UDTest, CloseTakesTheQuantityStillBeingTyped)
     ASSERT_TRUE(m);
     QPointer<UO_UD> guardia(m);
     EXPECT_FALSE(riempi(m->slt(6), QStringLiteral("8")));
-    EXPECT_FALSE(m->pulsanteSalva()->Enabled());
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled()) << "the typing does not light \"Salva modulo\"";
     m_app.boxes.answer(answer::Yes);
     QTest::mouseClick(m->pulsanteChiudi(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&guardia]() { return guardia.isNull(); }, 2000));

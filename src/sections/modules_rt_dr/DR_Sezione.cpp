@@ -223,16 +223,7 @@ bool DR_Sezione::lasciaDestinazione(QWidget *griglia)
     bool inPagina = false;
     for (int i = BandaOrigine; i <= BandaQuantita; ++i)
         inPagina = inPagina || (fuoco && sll(i)->isAncestorOf(fuoco));
-    if (!inPagina || inCaricamento())
-        return true;
-    // a new module that nothing was typed into yet (it opens on its empty tax code): its operations
-    // may be looked at, and say themselves that the module is to be saved first
-    if (idModulo == 0 && !modificato()) {
-        for (QWidget *p = fuoco; p && p != this; p = p->parentWidget())
-            if (auto *box = qobject_cast<slxText *>(p); box && box->Text().trimmed().isEmpty())
-                return true;
-    }
-    return FocusValidator::instance().validateMove(fuoco, griglia);
+    return !inPagina || inCaricamento() || FocusValidator::instance().validateMove(fuoco, griglia);
 }
 
 void DR_Sezione::applicaOrigine(Origine o)

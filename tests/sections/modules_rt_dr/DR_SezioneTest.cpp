@@ -269,6 +269,11 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     EXPECT_EQ(barra(m), QStringLiteral("Nuovo modulo"));
     EXPECT_EQ(m->nav()->Max(), 0);
     EXPECT_FALSE(m->alluminio()->isVisible());
+    // the module opens on its empty tax code, which a grid page may not take the focus from: the
+    // operations are looked at from the list of codes
+    ASSERT_TRUE(haFuoco(m->slt(0)));
+    m->selettore()->cmbRif()->setFocus();
+    flushEvents();
 
     pagina(m, 2);
     slxGrid *g = m->slg(0);

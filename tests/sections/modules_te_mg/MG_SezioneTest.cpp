@@ -476,7 +476,7 @@ TEST_F(MG_SezioneTest, ClosingTakesTheEditStillInTheFocusedField)
     QPointer<QWidget> form(m);
     m->ts()->setCurrentIndex(3);
     EXPECT_FALSE(riempi(m->slt(2), QStringLiteral("8")));
-    EXPECT_FALSE(m->slb(0)->Enabled());
+    EXPECT_TRUE(m->slb(0)->Enabled()) << "the typing does not light \"Salva modulo\"";
     m_app.boxes.answer(answer::Cancel);
     m->slb(2)->Click();
     flushEvents();

@@ -342,7 +342,10 @@ TEST_P(TE_Commit, ANewTransporterRefusedAtTheCommitIsNotListedAndSavesOnceLater)
     const int salvati = trasportatori(c, codice);
     Recordset &rs = *m->rsModuli();
     const int righeInsieme = rs.recordCount();
-    m->lv()->setCurrentItem(m->lv()->topLevelItem(m->lv()->topLevelItemCount() - 1)); // "[Nuovo]"
+    // "[Nuovo]" chosen in the list, which has the focus then
+    m->lv()->setFocus();
+    flushEvents();
+    m->lv()->setCurrentItem(m->lv()->topLevelItem(m->lv()->topLevelItemCount() - 1));
     const QString cf = codiceNuovo();
     EXPECT_TRUE(digita(m->slt(0), cf));
     EXPECT_TRUE(digita(m->slt(1), QStringLiteral("CAMION VELOCI SRL")));
@@ -441,7 +444,11 @@ TEST_F(TE_SezioneTest, ARegisteredFirmGivesItsNameAndIsNotRegisteredAgain)
 {
     TE_Sezione *m = apri(Sezione::Raee);
     ASSERT_TRUE(m);
-    // TE_RAEE keeps quantity and unit when a tax code is taken
+    // TE_RAEE keeps quantity and unit when a tax code is taken (the quantity typed first, from the
+    // list of codes: the empty tax code the module opens on is not left empty for it)
+    ASSERT_TRUE(haFuoco(m->slt(0)));
+    m->selettore()->cmbRif()->setFocus();
+    flushEvents();
     EXPECT_TRUE(digita(m->slt(2), QStringLiteral("4")));
     m->kgt()->setValue(Value(2));
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
@@ -652,7 +659,7 @@ TEST_P(TE_Chiusura, CloseAndNewModuleTakeTheEditInTheFocusedBox)
     QPointer<TE_Sezione> guardia(m);
     ASSERT_EQ(m->chiaveModulo(), QStringLiteral("K2"));
     EXPECT_FALSE(riempi(m->slt(1), QString::fromLatin1(p.testo)));
-    EXPECT_FALSE(m->pulsanteSalva()->Enabled());
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled()) << "the typing does not light \"Salva modulo\"";
     m_app.boxes.answer(p.risposta);
     if (p.nuovo)
         QTest::mouseClick(m->pulsanteNuovo(), Qt::LeftButton);
