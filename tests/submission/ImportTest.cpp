@@ -976,6 +976,8 @@ QByteArray valoreSbagliato(const submission::RecordLayout &l, int i, Connection 
     case FieldKind::Text:
         break;
     }
+    if (!f.valori.isEmpty())
+        return QByteArray(f.width, 'Z'); // a value outside the list of a coded field
     if (!l.tabella || f.colonna.isEmpty())
         return {};
     const FieldTypeInfo t = cnn.columnType(QLatin1String(l.tabella), QString::fromLatin1(f.colonna));

@@ -24,10 +24,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryFile>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +44,9 @@
 namespace {
 
 constexpr int kLarghezzaImporta = 520;
+constexpr int kAltezzaImporta = 458;
+// the list of the readings, below the counters, when a run has some
+constexpr int kAltezzaNote = 168;
 
 // Reads a device and writes every byte read to a copy.
 class LetturaConCopia : public QIODevice
@@ -177,7 +183,7 @@ QString fineInterrotta(bool utente, qint32 importate)
 
 Importa::Importa(QWidget *parent) : VekDialog(parent)
 {
-    fixedDialog(QStringLiteral("Importazione dati"), kLarghezzaImporta, 458, false);
+    fixedDialog(QStringLiteral("Importazione dati"), kLarghezzaImporta, kAltezzaImporta, false);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, false));
 
     m_sll = new slxLabel(this);
@@ -250,6 +256,27 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_labFine->setFont(grassetto);
     colore(m_labFine, QColor(128, 0, 0));
     m_labFine->hide();
+
+    m_labNote = new QLabel(this);
+    m_labNote->setGeometry(8, 404, kLarghezzaImporta - 16, 20);
+    m_labNote->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
+    colore(m_labNote, QColor(128, 0, 0));
+    m_labNote->hide();
+    m_note = new QTreeWidget(this);
+    m_note->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
+    m_note->setRootIsDecorated(false);
+    // what was read is read whole: it wraps onto the lines it needs, in the width its column has
+    // beside a scroll bar
+    m_note->setWordWrap(true);
+    m_note->setUniformRowHeights(false);
+    m_note->setHeaderLabels(
+        {QStringLiteral("Riga"), QStringLiteral("Dichiarazione"), QStringLiteral("Lettura")});
+    m_note->header()->setStretchLastSection(false);
+    m_note->setColumnWidth(0, 56);
+    m_note->setColumnWidth(1, 150);
+    m_note->setColumnWidth(2, kLarghezzaImporta - 16 - 56 - 150 - 24);
+    m_note->setGeometry(8, 426, kLarghezzaImporta - 16, kAltezzaNote - 26);
+    m_note->hide();
 
     m_slb[AvviaImportazione] = new slxButton(this);
     m_slb[AvviaImportazione]->setCaption(QStringLiteral("Avvia importazione"));
@@ -327,6 +354,7 @@ void Importa::verificaFile()
     const bool clessidra = setClessidra(true);
     m_labCheck->hide();
     m_labFine->hide(); // the end of an earlier run is no word on this file
+    mostraNote(nullptr);
     m_pb->setValue(0);
     m_slb[AvviaImportazione]->setEnabled(false);
     m_verificato.reset();
@@ -469,6 +497,47 @@ void Importa::importaFile()
     m_labFine->setText(ok ? QStringLiteral("Operazione terminata")
                           : fineInterrotta(m_cancel, lettore.importate()));
     m_labFine->show();
+    mostraNote(&lettore);
     if (!ok && !lettore.errore().isEmpty())
         msgInfo(lettore.errore());
+}
+
+void Importa::mostraNote(const submission::ImportaFile *lettore)
+{
+    m_note->clear();
+    QSet<QString> dichiarazioni;
+    if (lettore) {
+        for (const submission::ImportaFile::Nota &n : lettore->note()) {
+            const QString dichiarazione = n.codFisc + u' ' + n.ragSoc;
+            dichiarazioni.insert(dichiarazione);
+            auto *riga = new QTreeWidgetItem(m_note, {conteggio(n.riga), dichiarazione, n.testo});
+            riga->setTextAlignment(0, Qt::AlignRight | Qt::AlignTop);
+            riga->setToolTip(1, dichiarazione);
+            riga->setToolTip(2, n.testo);
+            // the row as tall as the longer of its wrapped texts
+            int alto = 0;
+            for (int c = 1; c <= 2; ++c)
+                alto = qMax(alto, m_note->fontMetrics()
+                                      .boundingRect(QRect(0, 0, m_note->columnWidth(c) - 8, 1000),
+                                                    Qt::TextWordWrap, riga->text(c))
+                                      .height());
+            riga->setSizeHint(2, QSize(m_note->columnWidth(2) - 8, alto + 4));
+        }
+    }
+    const bool note = m_note->topLevelItemCount() > 0;
+    m_labNote->setText(
+        dichiarazioni.size() == 1
+            ? QString::fromUtf8("Una dichiarazione importata con valori letti diversamente dal file (vedi "
+                                "elenco):")
+            : QString::fromUtf8("%1 dichiarazioni importate con valori letti diversamente dal file (vedi "
+                                "elenco):")
+                  .arg(conteggio(dichiarazioni.size())));
+    m_labNote->setVisible(note);
+    m_note->setVisible(note);
+    const int altezza = kAltezzaImporta + (note ? kAltezzaNote : 0);
+    if (height() != altezza) {
+        setFixedSize(kLarghezzaImporta, altezza);
+        m_slb[AvviaImportazione]->move(m_slb[AvviaImportazione]->x(), altezza - 46);
+        m_slb[Chiudi]->move(m_slb[Chiudi]->x(), altezza - 46);
+    }
 }
