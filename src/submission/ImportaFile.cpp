@@ -304,7 +304,20 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
     }
     QString &sql = m_duplicata[size_t(vuoti)];
     if (sql.isEmpty()) {
-        sql = QStringLiteral("SELECT saID FROM SezAnag WHERE (prvIstat = ? AND comIstat = ?");
+        // The declarations are found by the tax code's index whatever the database's statistics say:
+        // statistics gathered while the table was small would make the planner scan it, and an
+        // import of many declarations would take time in the square of their number. A database
+        // without the index (not one of this program's) is searched as the planner decides.
+        if (!m_indiceDuplicata) {
+            Recordset rs;
+            rs.open(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
+                                   "'ix_SezAnag_codFisc' AND tbl_name = 'SezAnag'"),
+                    m_cnn, Recordset::LockType::ReadOnly);
+            m_indiceDuplicata =
+                rs.eof() ? QStringLiteral(" ") : QStringLiteral(" INDEXED BY ix_SezAnag_codFisc ");
+        }
+        sql = QStringLiteral("SELECT saID FROM SezAnag%1WHERE (prvIstat = ? AND comIstat = ?")
+                  .arg(*m_indiceDuplicata);
         for (int i = 0; i < 4; ++i)
             sql += QStringLiteral(" AND %1 %2")
                        .arg(QLatin1String(colonne[i]),

@@ -260,8 +260,9 @@ private:
     QMultiHash<quint64, Insert> m_insert;
     // the texts of the materials updates, by their table, key and slot map
     QHash<QByteArray, QString> m_materialiSql;
-    // the duplicate check's texts, by the set of blank fields
+    // the duplicate check's texts, by the set of blank fields, and how they name the tax code's index
     std::array<QString, 16> m_duplicata;
+    std::optional<QString> m_indiceDuplicata;
     // the modules' table of each MG record type
     QHash<QByteArray, const char *> m_tipiMG;
     // the nation list, loaded at the first lookup
