@@ -7,11 +7,13 @@
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
 #include "dbClass.h"
+#include "expClass.h"
 #include "mainForm.h"
 #include "modalClass.h"
 #include "slxButton.h"
 #include "slxText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -459,6 +461,119 @@ TEST_F(ImportDialogTest, AControlCharacterOrAnUndefinedByteInATextIsRefusedNamin
         click(f->slb(1));
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima);
+}
+
+namespace {
+
+// The packaging card of a declaration of `l` from line `dopo`: its aluminium and steel parts of 150104
+// (quantity and unit cell each), and a produced 150104 line with `prodotto`, when given.
+void cartaImballaggi(QList<QByteArray> &l, int dopo, const QByteArray &alluminio, const QByteArray &acciaio,
+                     const QByteArray &prodotto = QByteArray())
+{
+    QByteArray ia = record("IA", l[dopo]);
+    metti(ia, "qtaAll", alluminio.left(11));
+    metti(ia, "qtaAll", alluminio.mid(12, 1), 0, true);
+    metti(ia, "qtaAcc", acciaio.left(11));
+    metti(ia, "qtaAcc", acciaio.mid(12, 1), 0, true);
+    l.insert(dopo + 1, ia);
+    if (!prodotto.isEmpty())
+        l.insert(dopo + 2, record("IB", l[dopo], "150104;PP;" + prodotto));
+}
+
+} // namespace
+
+// Aluminium 6.000 t and steel 4.500 t make a produced 150104 row of ten million kilograms and more,
+// which no quantity field carries: it is kept in tonnes, and the declaration imported is exported
+// again with that row.
+TEST_F(ImportDialogTest, AProduced150104RowBeyondTenMillionKilogramsIsKeptInTonnesAndExportsAgain)
+{
+    QList<QByteArray> l = fileDiProva::righe();
+    cartaImballaggi(l, kUltimoDB, "0006000,000;2;", "0004500,000;2;", "0010500,000;2;");
+    fileDiProva::rifaiTestata(l);
+    m_files.answer(scrivi(fileDiProva::unisci(l)));
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        ASSERT_TRUE(f->slb(1)->Enabled()) << f->labVer()->text().toStdString();
+        click(f->slb(1));
+        EXPECT_EQ(valore(f->slt(2)), 1);
+        EXPECT_FALSE(f->labNote()->isVisible()); // the file's line says what the card's parts do
+    });
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT s.saID, r.qta, r.Umi FROM RecImb r JOIN SezImb s ON s.siID = r.siID WHERE "
+                           "r.rifCod = '150104' AND r.Posizione = 3"),
+            db->vekCnn);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(1).toCurrency(), Currency::fromInt(10500));
+    EXPECT_EQ(rs.field(2).toLong(), 2);
+    QBuffer file;
+    file.open(QIODevice::ReadWrite);
+    expClass exp(db->vekCnn, 2014);
+    ASSERT_TRUE(exp.startExport(&file)) << exp.lastError().toStdString();
+    ASSERT_TRUE(exp.addDichiarazione(rs.field(0).toLong())) << exp.lastError().toStdString();
+    ASSERT_TRUE(exp.endExport(false)) << exp.lastError().toStdString();
+    EXPECT_TRUE(file.data().contains(";150104;PP;0010500,000;2;\r\n")) << file.data().toStdString();
+}
+
+// What the import reads otherwise than the file on purpose is said after the run, declaration by
+// declaration: a produced 150104 line that the card's aluminium and steel contradict (the card's sum
+// is imported), a sum in tonnes rounded to the kilogram, private persons of a municipality that the
+// archive lacks.
+TEST_F(ImportDialogTest, WhatTheImportReadsOtherwiseIsListedByDeclaration)
+{
+    QList<QByteArray> l = fileDiProva::righe();
+    metti(l[5], "comIstat", "999"); // the private persons' module
+    // the second declaration made a new one, with the packaging card first: its sum in tonnes
+    metti(l[19], "ragSoc", "VERDI NUOVA SPA");
+    cartaImballaggi(l, 20, "0006000,000;2;", "4500000,400;1;");
+    // the first declaration's card: 2 t and 500 Kg, whose sum the file's line gets wrong
+    cartaImballaggi(l, kUltimoDB, "0000002,000;2;", "0000500,000;1;", "0003000,000;1;");
+    fileDiProva::rifaiTestata(l);
+    m_files.answer(scrivi(fileDiProva::unisci(l)));
+    m_files.answer(scrivi(m_file, QStringLiteral("altro.000")));
+    QStringList note;
+    dialogo([&](Importa *f) {
+        click(f->slb(0));
+        ASSERT_TRUE(f->slb(1)->Enabled()) << f->labVer()->text().toStdString();
+        EXPECT_FALSE(f->labNote()->isVisible());
+        const int alta = f->height();
+        click(f->slb(1));
+        EXPECT_EQ(valore(f->slt(2)), 2);
+        EXPECT_TRUE(f->labNote()->isVisible());
+        EXPECT_EQ(f->labNote()->text(),
+                  QStringLiteral(
+                      "2 dichiarazioni importate con valori letti diversamente dal file (vedi elenco):"));
+        // the dialog grows to show the list, its buttons at its foot
+        EXPECT_GT(f->height(), alta);
+        EXPECT_EQ(f->slb(2)->geometry().bottom(), f->height() - 15);
+        for (int i = 0; i < f->note()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *r = f->note()->topLevelItem(i);
+            note << r->text(0) + u'|' + r->text(1) + u'|' + r->text(2);
+        }
+        shot(f, QStringLiteral("Importa-letture-diverse"));
+        // a new verification clears them
+        click(f->slb(0));
+        EXPECT_FALSE(f->labNote()->isVisible());
+        EXPECT_FALSE(f->note()->isVisible());
+        EXPECT_EQ(f->height(), alta);
+    });
+    const QString rossi = QString::fromUtf8("RSSMRA80A01H501U CAFFÈ ROSSI & FIGLI SRL");
+    EXPECT_EQ(
+        note.join(u'\n').toStdString(),
+        QStringList({QStringLiteral("6|") + rossi +
+                         QStringLiteral("|il modulo RT di privati del rifiuto 150101 ha il comune 15/999, "
+                                        "che l'archivio non ha: è stato chiamato \"PRIVATI\"."),
+                     QStringLiteral("21|") + rossi +
+                         QStringLiteral("|la riga del 150104 prodotto riporta 3.000,000 Kg, ma il record IA "
+                                        "ne dà la somma di alluminio e acciaio, 2.500,000 Kg: è stata "
+                                        "importata la somma."),
+                     QStringLiteral("24|01234567897 VERDI NUOVA SPA|il 150104 prodotto, somma di alluminio e "
+                                    "acciaio di 10.500.000,400 Kg, è stato registrato in tonnellate, "
+                                    "arrotondato a 10.500,000 t.")})
+            .join(u'\n')
+            .toStdString());
+    EXPECT_EQ(conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM RecImb WHERE rifCod = '150104' AND qta = 2500 AND Umi = 1")),
+              1);
 }
 
 // A file taken away between its choice and its verification is said with its path and the cause.
