@@ -300,8 +300,17 @@ TEST_F(ImportDialogTest, AValueOutsideItsListIsRefusedNamingWhatIsAllowed)
             EXPECT_EQ(f->labVer()->text().toStdString(), rifiuto(righe[i], casi[i].dettaglio).toStdString())
                 << casi[i].cosa;
             EXPECT_FALSE(f->slb(1)->Enabled()) << casi[i].cosa;
+            // the result is read whole: its label as tall as its lines, the buttons at the foot
+            QLabel *ver = f->labVer();
+            const QRect serve = ver->fontMetrics().boundingRect(QRect(0, 0, ver->width(), 2000),
+                                                                Qt::TextWordWrap, ver->text());
+            EXPECT_LE(serve.height(), ver->height()) << casi[i].cosa;
+            EXPECT_LE(ver->mapTo(f, ver->rect().bottomLeft()).y(), f->frame1(1)->y()) << casi[i].cosa;
+            EXPECT_EQ(f->slb(2)->geometry().bottom(), f->height() - 15) << casi[i].cosa;
             if (i == 0)
                 shot(f, QStringLiteral("Importa-valore-fuori-elenco"));
+            if (qstrcmp(casi[i].cosa, "vehicles before 1980 of a scrap dealer") == 0)
+                shot(f, QStringLiteral("Importa-valore-non-letto"));
         }
         click(f->slb(1));
     });

@@ -68,6 +68,9 @@ private:
     // Shows the readings of the last run below the counters (the dialog grows to hold them), or
     // hides them.
     void mostraNote(const submission::ImportaFile *lettore);
+    // Lays the dialog out for the texts it shows: the result line as tall as it needs, the list of
+    // readings when shown; the dialog grows, its buttons at its foot.
+    void disponi();
 
     slxLabel *m_sll;
     QLabel *m_label1[4];
