@@ -107,6 +107,11 @@ public:
     void setAutoTab(qint32 value);
     qint32 ExpandedCol() const { return m_expandedCol; }
     void setExpandedCol(qint32 value);
+    // The column the grid is entered on by keys (its first data row); 0, the first editable column.
+    // A grid whose first editable column takes a value on some rows only (a code on its insertion
+    // row) names the column every row takes.
+    qint32 EntryCol() const { return m_entryCol; }
+    void setEntryCol(qint32 value) { m_entryCol = value; }
     OleColor BackColorSel() const { return m_backColorSel; }
     void setBackColorSel(OleColor value);
     OleColor ForeColorSel() const { return m_foreColorSel; }
@@ -253,6 +258,7 @@ private:
     OleColor m_backColorSel;
     OleColor m_backColorUnsel;
     qint32 m_expandedCol = 0;
+    qint32 m_entryCol = 0;
     qint32 m_fixedAlignment = 9;
     bool m_fixedCol = true;
     qint32 m_fixedHeight = 405;

@@ -451,14 +451,13 @@ void slxGrid::enteredByKeys()
     // before: what is typed next goes where the user sees the frame.
     if (m_rows <= 0 || m_editing)
         return;
-    // the column the window made current, when the user may write there (a card whose first editable
-    // column takes a code on its new row only keeps its quantity current), else the first editable one
-    const qint32 corrente = m_hfg->Col();
-    const std::shared_ptr<gridColumn> colonna = ColumnHeader(corrente);
-    if (corrente >= std::max(1, m_hfg->FixedCols()) && colonna && colonna->Editable && colonna->Visible) {
-        moveTo(m_hfg->FixedRows(), corrente);
-        m_hfg->showCell(m_hfg->Row(), corrente);
-        return;
+    if (m_entryCol > 0) {
+        const std::shared_ptr<gridColumn> c = ColumnHeader(m_entryCol);
+        if (c && c->Editable && c->Visible) {
+            moveTo(m_hfg->FixedRows(), m_entryCol);
+            m_hfg->showCell(m_hfg->Row(), m_entryCol);
+            return;
+        }
     }
     // a frozen column never becomes current by the user's keys
     for (qint32 col = std::max(1, m_hfg->FixedCols()); col <= Cols(); ++col) {

@@ -255,6 +255,15 @@ TEST_F(EditTest, EnteringByKeysPutsTheCurrentCellOnTheFirstEditableCell)
     settle();
     EXPECT_EQ(m_grid->Col(), 2);
     EXPECT_EQ(m_grid->Row(), 3);
+
+    // a grid that names its entry column is entered there, on the first row
+    m_grid->setEntryCol(3);
+    m_grid->setRow(2);
+    focusOn(m_next);
+    typeKeys(QStringLiteral("+{TAB}"));
+    ASSERT_TRUE(inTable());
+    EXPECT_EQ(m_grid->Row(), 1);
+    EXPECT_EQ(m_grid->Col(), 3);
 }
 
 // A number typed on a unit cell goes where the row's quantity is written; Ctrl+V on a cell not being

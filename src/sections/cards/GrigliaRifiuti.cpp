@@ -39,6 +39,8 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
     g->setExpandedCol(2);
     g->setAllowDelete(true);
     g->setAllowInsert(false);
+    // entered by keys on the first row's quantity: the code takes a value on an insertion row only
+    g->setEntryCol(3);
     g->Refresh();
     return g;
 }
