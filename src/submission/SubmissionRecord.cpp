@@ -143,7 +143,7 @@ QString numeroScritto(const FieldError &e, const char *name)
     return ok ? QString::number(n) : text;
 }
 
-QString schedaRaee(const QString &sezione, const QString &categoria)
+QString nomeSchedaRaee(const QString &sezione, const QString &categoria)
 {
     return (sezione == QLatin1String("CRR") ? QStringLiteral("Scheda CR-RAEE")
                                             : QStringLiteral("Scheda TRA-RAEE")) +
@@ -164,7 +164,7 @@ QString schedaDi(const FieldError &e)
         if (sezione == QLatin1String("RIF"))
             return QStringLiteral("Scheda MAT");
         if (sezione == QLatin1String("TRA") || sezione == QLatin1String("CRR"))
-            return schedaRaee(sezione, numeroScritto(e, "numero"));
+            return nomeSchedaRaee(sezione, numeroScritto(e, "numero"));
         return QStringLiteral("Scheda ") + sezione; // IMB, AUT, ROT, FRA
     }
     QString scheda;
@@ -177,7 +177,7 @@ QString schedaDi(const FieldError &e)
         scheda = QStringLiteral("Scheda INT codice: ") + rifCod;
         break;
     case 'R':
-        scheda = schedaRaee(campoScritto(e, "sezione"), numeroScritto(e, "srRAEE"));
+        scheda = nomeSchedaRaee(campoScritto(e, "sezione"), numeroScritto(e, "srRAEE"));
         break;
     case 'V':
         scheda = QStringLiteral("Scheda ") + campoScritto(e, "tipoScheda");
