@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class Connection;
 class QIODevice;
@@ -199,10 +200,22 @@ private:
     std::array<qint32, 8> m_schede{};
     std::array<Value, 10> m_mittente;
     MatriceMG m_mg;
-    std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
-    std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card
-    std::array<qint32, 4> m_moduliImb{}; // RT, DR, TE, MG of the packaging card
-    std::array<qint32, 4> m_moduliSez{}; // RT, DR, TE, MG of the electrical-equipment or vehicle card
+    // The modules of each kind written so far for the current card: the last module's number, and
+    // at the end the card's count of that kind.
+    template <typename Tipo> class ModuliScheda
+    {
+    public:
+        qint32 &operator[](Tipo t) { return m_n[posto(t)]; }
+        void azzera() { m_n.fill(0); }
+
+    private:
+        static size_t posto(Tipo t) { return size_t(valoreTipoMod(t) - 1); }
+        std::array<qint32, std::is_same_v<Tipo, TipoModuloInt> ? 2 : 5> m_n{};
+    };
+    ModuliScheda<TipoModulo> m_moduliRif;
+    ModuliScheda<TipoModuloInt> m_moduliInt;
+    ModuliScheda<TipoModulo> m_moduliImb;
+    ModuliScheda<TipoModulo> m_moduliSez; // of the electrical-equipment or vehicle card
     // Row kind of each code of the layouts: treatment cards, and the vehicle cards AUT, ROT, FRA.
     bool m_codiciPronti = false;
     QHash<QByteArray, QByteArray> m_codiciRaee;
