@@ -78,6 +78,11 @@ public:
 
     qint64 totaleRecord() const;
 
+    // The message of an export stopped by `e` in the declaration of `chi` (its name and tax code),
+    // or in the header when `chi` is empty: a value the file cannot carry is the data's, a record
+    // written against its layout the program's own fault.
+    static QString messaggioInterruzione(const submission::FieldError &e, const QString &chi);
+
     // Slot-to-column maps of the materials record (0 = the section has no column for the slot).
     using MappaMateriali = std::array<int, 21>;
     static const MappaMateriali MappaRIF, MappaIMB, MappaTRA, MappaVFU;
