@@ -38,8 +38,11 @@ TEST(SubmissionLayout, EveryTypeHasItsLengthAndItsFieldsAddUpToIt)
         }
         EXPECT_EQ(next - 1, length) << type;
     }
-    for (int k = 0; k < CounterCount; ++k)
+    // the record types in the order of the header's counts, the order of the list above
+    for (int k = 0; k < CounterCount; ++k) {
+        EXPECT_STREQ(CounterTypes[k], lengths[k + 1].first) << k;
         EXPECT_EQ(recordLayout(CounterTypes[k])->counter, k);
+    }
     // the header's constants that the reader checks a file by
     const RecordLayout &xx = *recordLayout("XX");
     EXPECT_EQ(xx.length, HeaderLength);
