@@ -104,7 +104,7 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
         l->setAlignment(1);
         l->setGeometry(8, 64 + i * 32, 390, 26);
         m_slt[i] = new slxText(this);
-        m_slt[i]->setControlType(2);
+        m_slt[i]->setControlType(TipoCampo::Intero);
         m_slt[i]->setIntDigits(6);
         m_slt[i]->setLocked(true);
         m_slt[i]->setAlignment(1);
