@@ -38,7 +38,7 @@ TEST(Cp1252, NamesWhatItCannotHoldByItsCode)
 TEST(Cp1252, FailuresPrintTextAndBytesAsText)
 {
     EXPECT_EQ(::testing::PrintToString(QString::fromUtf8("Perù \"A\"\r")), "\"Perù \\\"A\\\"\\u000d\"");
-    EXPECT_EQ(::testing::PrintToString(QByteArray("AA;Peru\xF9\r\n", 11)), "\"AA;Peru\\xf9\\r\\n\"");
+    EXPECT_EQ(::testing::PrintToString(QByteArray("AA;Peru\xF9\r\n", 10)), "\"AA;Peru\\xf9\\r\\n\"");
     EXPECT_EQ(::testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("b")}),
               "{ \"a\", \"b\" }");
 }
