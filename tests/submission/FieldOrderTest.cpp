@@ -418,7 +418,7 @@ Campo campoDi(const Caso &c, int i)
 }
 
 // The content a case gives a meaning field; the type cell of DR operation cell n says "R" or "D".
-const char *contenutoDi(const Caso &c, int i)
+const char *contenutoDelCaso(const Caso &c, int i)
 {
     const RecordLayout &l = *recordLayout(c.tipo);
     const char *nome = l.fields[i].name;
@@ -679,7 +679,7 @@ void confronta(const Caso &c, const QByteArray &line, const Riga &row, const cha
         if (campo.ruolo == Ruolo::Prefisso)
             continue;
         if (campo.ruolo == Ruolo::Significato) {
-            const char *atteso = contenutoDi(c, i);
+            const char *atteso = contenutoDelCaso(c, i);
             if (atteso && scrittura) {
                 EXPECT_EQ(dato.trimmed(), QByteArray(atteso)) << nomeCampo(l, i).toStdString();
             }
@@ -877,7 +877,7 @@ protected:
                 const Campo campo = campoDi(c, i);
                 Value v = generati[size_t(i)];
                 QByteArray dato;
-                if (const char *t = contenutoDi(c, i)) {
+                if (const char *t = contenutoDelCaso(c, i)) {
                     dato = QByteArray(t).leftJustified(f.width, ' ');
                 } else if (campo.ruolo == Ruolo::Colonna &&
                            campo.colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0) {
