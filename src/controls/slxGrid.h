@@ -107,7 +107,8 @@ public:
     void setAutoTab(qint32 value);
     qint32 ExpandedCol() const { return m_expandedCol; }
     void setExpandedCol(qint32 value);
-    // The column the grid is entered on by keys (its first data row); 0, the first editable column.
+    // The column the grid is entered on by keys (on the first row whose cell there holds a value); 0,
+    // the first editable column of the first data row.
     // A grid whose first editable column takes a value on some rows only (a code on its insertion
     // row) names the column every row takes.
     qint32 EntryCol() const { return m_entryCol; }

@@ -454,7 +454,15 @@ void slxGrid::enteredByKeys()
     if (m_entryCol > 0) {
         const std::shared_ptr<gridColumn> c = ColumnHeader(m_entryCol);
         if (c && c->Editable && c->Visible) {
-            moveTo(m_hfg->FixedRows(), m_entryCol);
+            // the first row whose cell there holds a value (a heading row holds none)
+            qint32 riga = m_hfg->FixedRows();
+            for (qint32 r = m_hfg->FixedRows(); r < m_hfg->FixedRows() + m_rows; ++r) {
+                if (!m_hfg->TextMatrix(r, m_entryCol).trimmed().isEmpty()) {
+                    riga = r;
+                    break;
+                }
+            }
+            moveTo(riga, m_entryCol);
             m_hfg->showCell(m_hfg->Row(), m_entryCol);
             return;
         }

@@ -1166,6 +1166,9 @@ TEST_F(SchermoReale, KeysIntoAGridFromItsTabStripReachTheFirstEditableCell)
     attiva();
     t->cmbCat()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(tabFino(r, 10));
+    // past the heading, on the first code's quantity
+    EXPECT_EQ(r->hfg()->TextMatrix(r->Row(), 1), QStringLiteral("200121"));
+    EXPECT_EQ(r->Col(), 3);
     for (int i = 0; i < r->Rows() && r->hfg()->TextMatrix(r->Row(), 1) != QStringLiteral("[nuovo]"); ++i)
         premi(QStringLiteral("Down"));
     ASSERT_EQ(r->hfg()->TextMatrix(r->Row(), 1), QStringLiteral("[nuovo]"));
