@@ -1,6 +1,7 @@
 #include "ChiusuraEsportazione.h"
 
 #include "AppError.h"
+#include "BloccoFile.h"
 #include "Connection.h"
 #include "FileWrite.h"
 #include "Recordset.h"
@@ -177,7 +178,9 @@ bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &ri
         rs[QStringLiteral("expDic")] = Value(riga.dichiarazioni);
         rs.update();
         const Value expID = rs.field(QStringLiteral("expID"));
-        cnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saExp = True)"), {expID});
+        for (const qint32 saID : riga.esportate)
+            cnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saID = ?)"),
+                        {expID, Value(saID)});
         if (!writer.completaFile()) {
             *errore = writer.lastError();
             return false;
@@ -220,6 +223,12 @@ QString riparaEsportazione(Connection &cnn, const QString &percorso)
     if (!haCopia && !haNuovo)
         return QString();
     const QString dove = QDir::toNativeSeparators(percorso);
+    // what another window is writing now is not a leftover: it is left as it is
+    if (BloccoFile::occupato(percorso))
+        return QStringLiteral(
+                   "L'esportazione nel file\r%1\rè in corso in un'altra finestra del programma (o di "
+                   "un altro utente): il file non è stato toccato.")
+            .arg(dove);
     const bool haFile = esiste(percorso);
     bool inStorico = false;
     try {
@@ -298,6 +307,11 @@ QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const Q
     for (const QString &p : percorsi)
         daRiparare << QDir::cleanPath(p);
     daRiparare.removeDuplicates();
+    // the lock file of a window that stopped while it wrote goes with the rest of what it left
+    const QStringList blocchi =
+        dir.entryList({QStringLiteral("*.blocco")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &nome : blocchi)
+        BloccoFile::rimuoviSeLibero(dir.filePath(nome.chopped(7)));
     QStringList testi;
     for (const QString &p : daRiparare) {
         const QString testo = riparaEsportazione(cnn, p);
