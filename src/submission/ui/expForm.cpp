@@ -404,10 +404,12 @@ void expForm::eseguiEsportazione()
     QString esito;
     DichiarazioniVerificate escluse;
     {
+        // named in the folder of exports until it ends, so that a stop is put right wherever the file is
+        submission::EsportazioneInCorso inCorso(vek->Path() + QStringLiteral("Esportazioni"), m_path);
         expClass writer(db->vekCnn, vek->AnnoDichiarazione(), &SystemServices::now);
         qint32 conteggio = 0;
         QVector<qint32> esportate;
-        bool ok = writer.startExport(m_path);
+        bool ok = inCorso.apri(&esito) && writer.startExport(m_path);
         if (ok) {
             try {
                 ImprontaRighe impronta(db->vekCnn, QStringLiteral("SezAnag"),
