@@ -56,6 +56,29 @@ QDateTime expClass::adesso() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
+// The moment of the header tells a stopped export's file from the earlier one at the same path, so no two
+// exports share one: an export that ends within the second of the last recorded one takes the second
+// after it.
+QDateTime expClass::dopoUltimaRegistrata(const QDateTime &momento) const
+{
+    QDateTime ultima;
+    try {
+        RowReader rs(m_cnn, QStringLiteral("SELECT expData FROM expTab"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const Value &v = rs.field(0);
+            if (v.isNull() || v.isEmpty())
+                continue;
+            const QDateTime d = v.toDate();
+            if (d.isValid() && (!ultima.isValid() || d > ultima))
+                ultima = d;
+        }
+    } catch (const AppError &) {
+        // a database without the history: nothing to stand apart from
+        return momento;
+    }
+    return ultima.isValid() && momento <= ultima ? ultima.addSecs(1) : momento;
+}
+
 qint64 expClass::totaleRecord() const
 {
     qint64 total = 0;
@@ -243,6 +266,24 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
     return scriviRighe() && ok;
 }
 
+QString expClass::messaggioInterruzione(const FieldError &e, const QString &chi)
+{
+    if (e.guasto != submission::Guasto::Nessuno)
+        return QStringLiteral("Esportazione interrotta da un errore del programma, non dei dati: scrivendo "
+                              "%1, %2.")
+            .arg(chi.isEmpty() ? QStringLiteral("l'intestazione del file")
+                               : QStringLiteral("la dichiarazione di ") + chi,
+                 submission::descrizioneGuasto(e));
+    if (chi.isEmpty())
+        return QStringLiteral("Esportazione interrotta: il valore \"%1\" non può essere scritto nel campo %2 "
+                              "dell'intestazione del file.")
+            .arg(e.value, QString::fromLatin1(e.field));
+    return QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore \"%3\" "
+                          "che non può essere scritto nel campo %4.")
+        .arg(chi, e.type.isEmpty() ? QStringLiteral("dei moduli") : QString::fromLatin1(e.type), e.value,
+             QString::fromLatin1(e.field));
+}
+
 bool expClass::scriviDichiarazione(qint32 idDichiarazione)
 {
     QString chi = QString::number(idDichiarazione);
@@ -277,11 +318,7 @@ bool expClass::scriviDichiarazione(qint32 idDichiarazione)
             m_errori->append(e); // a value that stops the writing of the declaration
             return true;
         }
-        m_lastError =
-            QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore "
-                           "\"%3\" che non può essere scritto nel campo %4.")
-                .arg(chi, e.type.isEmpty() ? QStringLiteral("dei moduli") : QString::fromLatin1(e.type),
-                     e.value, QString::fromLatin1(e.field));
+        m_lastError = messaggioInterruzione(e, chi);
     } catch (const AppError &e) {
         if (m_errori)
             throw;
@@ -392,8 +429,8 @@ bool expClass::endExport(bool flagAbort)
     try {
         // the header says the moment to the second, and so does the history of exports
         const QDateTime adesso = this->adesso();
-        const QDateTime now(adesso.date(),
-                            QTime(adesso.time().hour(), adesso.time().minute(), adesso.time().second()));
+        const QDateTime now = dopoUltimaRegistrata(QDateTime(
+            adesso.date(), QTime(adesso.time().hour(), adesso.time().minute(), adesso.time().second())));
         m_momento = now;
         const qint64 total = totaleRecord();
         SubmissionRecord r("XX", QByteArray());
@@ -413,10 +450,7 @@ bool expClass::endExport(bool flagAbort)
         scriviSuRiga(0, r);
         return true;
     } catch (const FieldError &e) {
-        m_lastError =
-            QStringLiteral("Esportazione interrotta: il valore \"%1\" non può essere scritto nel campo %2 "
-                           "dell'intestazione del file.")
-                .arg(e.value, QString::fromLatin1(e.field));
+        m_lastError = messaggioInterruzione(e, QString());
     } catch (const WriteError &) {
     }
     m_failed = true;
