@@ -62,6 +62,11 @@ bool rightForm(const QByteArray &s)
 
 } // namespace
 
+bool codFiscBenFormato(const QString &code)
+{
+    return rightForm(singleByteUpper(code));
+}
+
 QChar codFiscCheckChar(const QString &code)
 {
     const QByteArray s = singleByteUpper(code);

@@ -55,11 +55,40 @@ bool checkPrevInstance()
     switch (instance->claim()) {
     case SingleInstance::Claim::Another: {
         // Another copy holds the lock: it is told to come to the front. It listens a moment after it
-        // took the lock, so it is asked again for a while.
+        // took the lock, so it is asked again for a while; one that never answers is named.
         const QDeadlineTimer deadline(2000);
-        while (!instance->activateRunning() && !deadline.hasExpired())
+        bool risponde;
+        while (!(risponde = instance->activateRunning()) && !deadline.hasExpired())
             QThread::msleep(20);
+        const SingleInstance::Owner owner = instance->owner();
         delete instance;
+        if (!risponde)
+            showMsg(QStringLiteral("Attenzione, il programma è già aperto su questa cartella") +
+                        (owner.pid > 0 ? QStringLiteral(" (processo %1)").arg(owner.pid) : QString()) +
+                        QStringLiteral(", ma non risponde alla richiesta di venire in primo piano:") + u'\r' +
+                        QDir::toNativeSeparators(vekClass::cartellaProgramma()) + u'\r' + u'\r' +
+                        QStringLiteral("Cercare la sua finestra tra quelle aperte; se non si trova, chiudere "
+                                       "quel processo e avviare di nuovo il programma. Questa copia viene "
+                                       "chiusa."),
+                    mbstyle::Exclamation);
+        return true;
+    }
+    case SingleInstance::Claim::Elsewhere: {
+        // A copy of another computer works on this folder (a shared folder): it cannot be brought to the
+        // front from here, and two copies would work on the same settings and archives.
+        const QString host = instance->owner().host;
+        const QString lock = instance->lockPath();
+        delete instance;
+        showMsg(QStringLiteral("Attenzione, il programma è già aperto sul computer \"%1\" con questa "
+                               "cartella:")
+                        .arg(host) +
+                    u'\r' + QDir::toNativeSeparators(vekClass::cartellaProgramma()) + u'\r' + u'\r' +
+                    QStringLiteral("Chiudere il programma su quel computer e avviarlo di nuovo qui. Se quel "
+                                   "computer si è bloccato o è stato spento, attendere qualche minuto che "
+                                   "la cartella condivisa lo liberi (file %1) e riprovare. Questa copia "
+                                   "viene chiusa.")
+                        .arg(QDir::toNativeSeparators(lock)),
+                mbstyle::Exclamation);
         return true;
     }
     case SingleInstance::Claim::None: {

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "TipoCampo.h"
+
 #include <QString>
 
 // One data column of the editable grid: its header, alignments, width and visibility, whether its
 // cells are edited in place, and its type, which decides the in-cell editor and how a value becomes
 // cell text and back. Column 0 of a grid has no column.
 //
-// Types (`FieldType`): 0 text, 1 date, 2 integer, 3 decimal, 4 currency, 5 unit (Kg/t).
+// Types (`FieldType`): the kinds of the typed text box, and `TipoCampo::Unita` for the unit (Kg/t).
 // Alignment codes: 0-2 left top/middle/bottom, 3-5 centre, 6-8 right, 9 general (by content).
 class gridColumn
 {
 public:
     QString Caption;
     qint32 CaptionAlign = 4;
-    // The unit picker of a type-5 column; every column is served by picker 0.
+    // The unit picker of a unit column; every column is served by picker 0.
     qint32 comboIndex = 0;
     bool Editable = false;
     qint32 FieldAlign = 1;
@@ -23,7 +25,7 @@ public:
     qint32 FieldLen = 0;
     // Kept for the container; the grid never reads it.
     QString FieldName;
-    qint32 FieldType = 0;
+    TipoCampo FieldType = TipoCampo::Testo;
     bool Visible = true;
     // Twips, while visible.
     qint32 Width = 1440;

@@ -637,9 +637,9 @@ QString slxGrid::textFor(qint32 col, const ::Value &value) const
     if (!c)
         return value.isNull() || value.isEmpty() ? QString() : value.toString();
     switch (c->FieldType) {
-    case 5:
+    case TipoCampo::Unita:
         return m_cmb->Text4Value(value);
-    case 1:
+    case TipoCampo::Data:
         return formatValue(value, c->FieldFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : c->FieldFormat);
     default:
         return formatValue(value, c->FieldFormat);
@@ -652,15 +652,15 @@ QString slxGrid::textFor(qint32 col, const ::Value &value) const
     if (!c)
         return ::Value(text);
     switch (c->FieldType) {
-    case 0:
+    case TipoCampo::Testo:
         return text.isEmpty() ? ::Value::null() : ::Value(text);
-    case 1: {
+    case TipoCampo::Data: {
         if (text.isEmpty())
             return ::Value::null();
         const auto d = conv::parseDate(text);
         return d ? ::Value(*d) : ::Value::null();
     }
-    case 5:
+    case TipoCampo::Unita:
         return ::Value(int(m_cmb->Value4Text(text)));
     default: {
         // undoes the grid's own formatting: grouping points go, the decimal comma becomes a point
@@ -963,7 +963,7 @@ void slxGrid::readProperties(const PropertyBag &bag)
         c->CaptionAlign = bag.readProperty(columnKey(i, "hAlign"), 9).toInt();
         c->FieldName = bag.readProperty(columnKey(i, "Field"), QString()).toString();
         c->FieldFormat = bag.readProperty(columnKey(i, "Mask"), QString()).toString();
-        c->FieldType = bag.readProperty(columnKey(i, "Type"), 0).toInt();
+        c->FieldType = tipoCampoDi(bag.readProperty(columnKey(i, "Type"), 0).toInt());
         c->FieldLen = bag.readProperty(columnKey(i, "Len"), 0).toInt();
         c->FieldDec = bag.readProperty(columnKey(i, "Dec"), 0).toInt();
         c->FieldAlign = bag.readProperty(columnKey(i, "Align"), 9).toInt();
@@ -1030,7 +1030,7 @@ void slxGrid::writeProperties(PropertyBag &bag) const
         bag.writeProperty(columnKey(i, "hAlign"), c.CaptionAlign, 9);
         bag.writeProperty(columnKey(i, "Field"), c.FieldName, QString());
         bag.writeProperty(columnKey(i, "Mask"), c.FieldFormat, QString());
-        bag.writeProperty(columnKey(i, "Type"), c.FieldType, 0);
+        bag.writeProperty(columnKey(i, "Type"), valoreTipoCampo(c.FieldType), 0);
         bag.writeProperty(columnKey(i, "Len"), c.FieldLen, 0);
         bag.writeProperty(columnKey(i, "Dec"), c.FieldDec, 0);
         bag.writeProperty(columnKey(i, "Align"), c.FieldAlign, 9);

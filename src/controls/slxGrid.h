@@ -19,9 +19,9 @@ class comboKgt;
 class slxText;
 
 // The editable grid: a table with a fixed header row 0, a fixed column 0 and data columns 1 to n, each
-// described by a `gridColumn`, whose cells the user edits in place through a typed text box (column
-// types 0 to 4) or the kilogram/tonne picker (type 5). Data rows are table rows 1 to `Rows`; with no
-// data rows the table still shows one blank row. Every row carries a 32-bit row id for the container.
+// described by a `gridColumn`, whose cells the user edits in place through a typed text box (columns
+// of the text box's kinds) or the kilogram/tonne picker (unit columns). Data rows are table rows 1 to `Rows`;
+// with no data rows the table still shows one blank row. Every row carries a 32-bit row id for the container.
 //
 // The container takes part in editing through RequestEdit (before an editor opens) and ValidateEdit
 // (before the edited value is written), and in row deletion through RequestDelete; all their
@@ -268,7 +268,7 @@ private:
     bool m_editing = false;
     qint32 m_editRow = 0;
     qint32 m_editCol = 0;
-    qint32 m_colType = 0;
+    TipoCampo m_colType = TipoCampo::Testo;
     int m_lastKey = 0;
     bool m_secondClick = false;
     QPointer<QWidget> m_editor;

@@ -139,7 +139,7 @@ void slxGridCol::load()
         txtWidth->setText(QString::number(c->Width));
         chkVisible->setChecked(c->Visible);
         txtFieldName->setText(c->FieldName);
-        cmbFieldType->setCurrentIndex(c->FieldType);
+        cmbFieldType->setCurrentIndex(valoreTipoCampo(c->FieldType));
         cmbFieldAlign->setCurrentIndex(c->FieldAlign);
         txtFieldFormat->setText(c->FieldFormat);
         txtFieldLen->setText(QString::number(c->FieldLen));
@@ -183,7 +183,7 @@ void slxGridCol::ApplyChanges()
     c->Width = numberOf(txtWidth);
     c->Visible = chkVisible->isChecked();
     c->FieldName = txtFieldName->text();
-    c->FieldType = cmbFieldType->currentIndex();
+    c->FieldType = tipoCampoDi(cmbFieldType->currentIndex());
     c->FieldAlign = cmbFieldAlign->currentIndex();
     c->FieldFormat = txtFieldFormat->text();
     c->Editable = chkEditable->isChecked();

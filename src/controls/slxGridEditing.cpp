@@ -57,15 +57,15 @@ bool slxGrid::keyStartsEdit(int KeyAscii) const
 {
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
     switch (m_colType) {
-    case 0:
+    case TipoCampo::Testo:
         return true;
-    case 1:
+    case TipoCampo::Data:
         // the first digit of a day
         return KeyAscii >= '0' && KeyAscii <= '3';
-    case 2:
+    case TipoCampo::Intero:
         return digit;
-    case 3:
-    case 4:
+    case TipoCampo::Decimale:
+    case TipoCampo::Valuta:
         // a number may start with its decimal separator (",5" is a half): the editor keeps it
         return digit || KeyAscii == ',' || KeyAscii == '.';
     default:
@@ -78,14 +78,14 @@ QString slxGrid::keyRefusal(int KeyAscii) const
     const std::shared_ptr<gridColumn> c = ColumnHeader(m_hfg->Col());
     const QString colonna = c ? QStringLiteral("\"%1\"").arg(c->Caption.simplified()) : QString();
     switch (m_colType) {
-    case 1:
+    case TipoCampo::Data:
         return QStringLiteral("Attenzione, nella colonna %1 si scrive una data (gg/mm/aaaa).").arg(colonna);
-    case 2:
+    case TipoCampo::Intero:
         if (KeyAscii == ',' || KeyAscii == '.')
             return QStringLiteral("Attenzione, la colonna %1 ammette solo numeri interi.").arg(colonna);
         return QStringLiteral("Attenzione, nella colonna %1 si scrivono solo cifre.").arg(colonna);
-    case 3:
-    case 4:
+    case TipoCampo::Decimale:
+    case TipoCampo::Valuta:
         return QStringLiteral("Attenzione, nella colonna %1 si scrivono solo numeri.").arg(colonna);
     default:
         return QStringLiteral("Attenzione, il testo di una cella non comincia con uno spazio.");
@@ -174,7 +174,7 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     if (KeyAscii == keycode::Return) {
         KeyAscii = 0;
         openEditor(0);
-    } else if (KeyAscii > 32 && (m_colType == 5 || keyStartsEdit(KeyAscii))) {
+    } else if (KeyAscii > 32 && (m_colType == TipoCampo::Unita || keyStartsEdit(KeyAscii))) {
         const int key = KeyAscii;
         KeyAscii = 0;
         openEditor(key);
@@ -242,18 +242,18 @@ void slxGrid::openEditor(int KeyAscii)
 
     const std::shared_ptr<gridColumn> c = ColumnHeader(m_editCol);
     QWidget *editor;
-    if (m_colType == 5) {
+    if (m_colType == TipoCampo::Unita) {
         m_cmb->setValue(valore);
         editor = m_cmb;
     } else {
         // the settings the text box gives itself for a type come first, the column's after them
         m_slt->setControlType(m_colType);
         if (c) {
-            if (m_colType == 0)
+            if (m_colType == TipoCampo::Testo)
                 m_slt->setMaxLength(c->FieldLen);
-            if (m_colType >= 2 && m_colType <= 4)
+            if (tipoNumerico(m_colType))
                 m_slt->setIntDigits(c->FieldLen);
-            if (m_colType == 3)
+            if (m_colType == TipoCampo::Decimale)
                 m_slt->setDecDigits(c->FieldDec);
         }
         m_slt->setValue(valore);

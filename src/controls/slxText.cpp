@@ -256,14 +256,14 @@ void slxText::setCharTable(const QString &value)
 
 void slxText::setControlType(qint32 value)
 {
-    m_controlType = value;
+    m_controlType = tipoCampoDi(value);
     notify("ControlType");
-    if (value == 2)
+    if (m_controlType == TipoCampo::Intero)
         m_decDigits = 0;
-    else if (value == 4)
+    else if (m_controlType == TipoCampo::Valuta)
         m_decDigits = 2;
     m_value = emptyValue();
-    if (value == 1)
+    if (m_controlType == TipoCampo::Data)
         setupDateFormat();
     else if (isNumberType())
         buildNumberFormats();
@@ -286,7 +286,7 @@ void slxText::setDateFormat(qint32 value)
 {
     m_dateFormat = value;
     notify("DateFormat");
-    if (m_controlType == 1) {
+    if (m_controlType == TipoCampo::Data) {
         setupDateFormat();
         showDisplay();
     }
@@ -294,11 +294,11 @@ void slxText::setDateFormat(qint32 value)
 
 void slxText::setDecDigits(qint32 value)
 {
-    if (m_controlType == 2 || m_controlType == 4)
+    if (m_controlType == TipoCampo::Intero || m_controlType == TipoCampo::Valuta)
         return;
     m_decDigits = value;
     notify("DecDigits");
-    if (m_controlType == 3) {
+    if (m_controlType == TipoCampo::Decimale) {
         buildNumberFormats();
         showDisplay();
     }
@@ -514,7 +514,7 @@ void slxText::readProperties(const PropertyBag &bag)
     m_backStyle = bag.readProperty(QStringLiteral("BackStyle"), 1).toInt();
     m_characters = bag.readProperty(QStringLiteral("Characters"), 63).toInt();
     m_charTable = bag.readProperty(QStringLiteral("CharTable"), QString()).toString();
-    m_controlType = bag.readProperty(QStringLiteral("ControlType"), 0).toInt();
+    m_controlType = tipoCampoDi(bag.readProperty(QStringLiteral("ControlType"), 0).toInt());
     m_currencyChar = bag.readProperty(QStringLiteral("CurrencyChar"), QStringLiteral("\u20AC ")).toString();
     m_currencyPos = bag.readProperty(QStringLiteral("CurrencyPos"), 0).toInt();
     m_dateFormat = bag.readProperty(QStringLiteral("DateFormat"), 0).toInt();
@@ -547,7 +547,7 @@ void slxText::readProperties(const PropertyBag &bag)
     if (m_scrollBars != 0)
         applyScrollBars();
     computeEdge();
-    if (m_controlType == 1)
+    if (m_controlType == TipoCampo::Data)
         setupDateFormat();
     else if (isNumberType())
         buildNumberFormats();
@@ -566,7 +566,7 @@ void slxText::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("BackStyle"), m_backStyle, 1);
     bag.writeProperty(QStringLiteral("Characters"), m_characters, 63);
     bag.writeProperty(QStringLiteral("CharTable"), m_charTable, QString());
-    bag.writeProperty(QStringLiteral("ControlType"), m_controlType, 0);
+    bag.writeProperty(QStringLiteral("ControlType"), valoreTipoCampo(m_controlType), 0);
     bag.writeProperty(QStringLiteral("CurrencyChar"), m_currencyChar, QStringLiteral("\u20AC "));
     bag.writeProperty(QStringLiteral("CurrencyPos"), m_currencyPos, 0);
     bag.writeProperty(QStringLiteral("DateFormat"), m_dateFormat, 0);
@@ -597,11 +597,11 @@ void slxText::writeProperties(PropertyBag &bag) const
 ::Value slxText::emptyValue() const
 {
     switch (m_controlType) {
-    case 2:
+    case TipoCampo::Intero:
         return ::Value(0);
-    case 3:
+    case TipoCampo::Decimale:
         return ::Value(0.0);
-    case 4:
+    case TipoCampo::Valuta:
         return ::Value(::Currency());
     default:
         return ::Value::null();
@@ -611,7 +611,7 @@ void slxText::writeProperties(PropertyBag &bag) const
 ::Value slxText::coerce(const ::Value &v) const
 {
     switch (m_controlType) {
-    case 1:
+    case TipoCampo::Data:
         if (v.type() == ::Value::Type::Date)
             return v;
         if (v.type() == ::Value::Type::Text) {
@@ -620,13 +620,13 @@ void slxText::writeProperties(PropertyBag &bag) const
                 return ::Value(*d);
         }
         return ::Value::null();
-    case 2:
+    case TipoCampo::Intero:
         return conv::isNumeric(v) && !v.isEmpty() ? safeLong(v) : ::Value(0);
-    case 3:
+    case TipoCampo::Decimale:
         if (conv::isNumeric(v) && !v.isEmpty())
             return ::Value(v.toDouble());
         return ::Value(0.0);
-    case 4:
+    case TipoCampo::Valuta:
         if (conv::isNumeric(v) && !v.isEmpty()) {
             if (v.type() == ::Value::Type::Currency)
                 return v;
@@ -672,7 +672,7 @@ void slxText::setupDateFormat()
 
 QString slxText::displayText() const
 {
-    if (m_controlType == 1)
+    if (m_controlType == TipoCampo::Data)
         return m_value.isNull() ? QString() : formatNamedDate(m_value.dateValue().date(), m_displayFormat);
     if (isNumberType()) {
         if (!m_showZero && m_value == ::Value(0))
@@ -691,7 +691,7 @@ QString slxText::displayText() const
 
 QString slxText::editText() const
 {
-    if (m_controlType == 1)
+    if (m_controlType == TipoCampo::Data)
         return m_value.isNull() ? kDateTemplate : shortDate(m_value.dateValue());
     if (isNumberType())
         return formatValue(m_value, m_editFormat);
@@ -818,7 +818,7 @@ void slxText::changeEvent(QEvent *event)
 
 bool slxText::isEmpty() const
 {
-    if (m_controlType == 0 || m_controlType == 1)
+    if (m_controlType == TipoCampo::Testo || m_controlType == TipoCampo::Data)
         return m_value.isNull();
     return m_value == ::Value(0);
 }
@@ -832,7 +832,7 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
 {
     const QString trimmed = trimBlanks(raw);
     switch (m_controlType) {
-    case 0:
+    case TipoCampo::Testo:
         if (trimmed.isEmpty()) {
             v = ::Value::null();
         } else {
@@ -844,7 +844,7 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
             v = trimBlanks(s).isEmpty() ? ::Value::null() : ::Value(s);
         }
         return true;
-    case 1:
+    case TipoCampo::Data:
         if (raw == kDateTemplate || trimmed.isEmpty()) {
             v = ::Value::null();
             return true;
@@ -865,9 +865,9 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
             return false;
         else
             n = platformNumber(trimmed);
-        if (m_controlType == 2)
+        if (m_controlType == TipoCampo::Intero)
             v = safeLong(::Value(n));
-        else if (m_controlType == 4)
+        else if (m_controlType == TipoCampo::Valuta)
             v = safeCurrency(n);
         else
             v = ::Value(n);
@@ -879,9 +879,9 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
 NumeroDigitato::Regole slxText::numberRules() const
 {
     NumeroDigitato::Regole r;
-    r.intero = m_controlType == 2;
+    r.intero = m_controlType == TipoCampo::Intero;
     r.cifreIntere = m_intDigits;
-    r.cifreDecimali = m_controlType == 2 ? 0 : m_decDigits;
+    r.cifreDecimali = m_controlType == TipoCampo::Intero ? 0 : m_decDigits;
     r.negativi = m_negativeNumbers;
     return r;
 }
@@ -903,8 +903,9 @@ bool slxText::differsFromOld(const ::Value &v) const
 bool slxText::sameDay(const ::Value &v) const
 {
     // a date is typed by its day: a stored time of day is no change the user made
-    return m_controlType == 1 && !v.isNull() && !oldValue.isNull() && v.type() == ::Value::Type::Date &&
-           oldValue.type() == ::Value::Type::Date && v.dateValue().date() == oldValue.dateValue().date();
+    return m_controlType == TipoCampo::Data && !v.isNull() && !oldValue.isNull() &&
+           v.type() == ::Value::Type::Date && oldValue.type() == ::Value::Type::Date &&
+           v.dateValue().date() == oldValue.dateValue().date();
 }
 
 bool slxText::editDiffers() const
@@ -991,7 +992,7 @@ void slxText::focusEntry()
 
 qint32 slxText::editLimitOfType() const
 {
-    if (m_controlType == 1)
+    if (m_controlType == TipoCampo::Data)
         return 10;
     if (isNumberType())
         return m_editLength;
@@ -1154,7 +1155,8 @@ void slxText::onTextChanged()
         return; // a change of format only
     m_lastText = text;
     m_displayShown = false;
-    if (m_controlType == 0 && m_autoTab && m_editLimit > 0 && m_testo->textCursor().position() == m_editLimit)
+    if (m_controlType == TipoCampo::Testo && m_autoTab && m_editLimit > 0 &&
+        m_testo->textCursor().position() == m_editLimit)
         KeyQueue::sendAutoTab();
     if (!m_settingValue)
         emit Change();
@@ -1310,7 +1312,7 @@ bool slxText::keyDownOwn(int keyCode, int shift)
     const bool shifted = shift & keycode::ShiftMask;
     switch (keyCode) {
     case keycode::Delete:
-        if (m_controlType == 1)
+        if (m_controlType == TipoCampo::Data)
             return dateDelete();
         if (isNumberType()) {
             const int len = int(m_testo->toPlainText().size());
@@ -1327,7 +1329,7 @@ bool slxText::keyDownOwn(int keyCode, int shift)
         }
         return false;
     case keycode::Left:
-        if (m_controlType == 1 && !shifted) {
+        if (m_controlType == TipoCampo::Data && !shifted) {
             const int c = SelStart();
             int to = 0;
             if (c > 0)
@@ -1337,7 +1339,7 @@ bool slxText::keyDownOwn(int keyCode, int shift)
         }
         return false;
     case keycode::Right:
-        if (m_controlType == 1 && !shifted) {
+        if (m_controlType == TipoCampo::Data && !shifted) {
             const int c = SelStart();
             if (c < 10)
                 setSelection((c == 1 || c == 4) ? c + 2 : c + 1, 1);
@@ -1356,7 +1358,7 @@ bool slxText::keyDownOwn(int keyCode, int shift)
         return false;
     case keycode::Back:
         // the edit box's word deletion would escape the rules of dates and numbers
-        return (shift & keycode::CtrlMask) && m_controlType != 0;
+        return (shift & keycode::CtrlMask) && m_controlType != TipoCampo::Testo;
     default:
         return false;
     }
@@ -1366,7 +1368,7 @@ void slxText::deleteSelection()
 {
     if (m_locked || SelLength() == 0)
         return;
-    if (m_controlType == 1) {
+    if (m_controlType == TipoCampo::Data) {
         dateDelete();
         return;
     }
@@ -1421,7 +1423,7 @@ void slxText::keyPressOwn(int keyAscii)
         m_selectOnMouseUp = true;
         return;
     }
-    if (m_controlType == 1)
+    if (m_controlType == TipoCampo::Data)
         dateKeyPress(keyAscii);
     else if (isNumberType())
         numberKeyPress(keyAscii);
@@ -1589,12 +1591,12 @@ void slxText::pasteText(const QString &clip)
 {
     if (m_locked)
         return;
-    if (m_controlType == 1 || isNumberType()) {
+    if (m_controlType == TipoCampo::Data || isNumberType()) {
         // a number or a date copied from a list may come with blanks or a line break around it
         const QString t = clip.trimmed();
         if (t.isEmpty())
             return;
-        if (m_controlType == 1) {
+        if (m_controlType == TipoCampo::Data) {
             const auto d = conv::parseDate(t);
             if (!d) {
                 showMsg(

@@ -2,6 +2,7 @@
 
 #include "NumeroDigitato.h"
 #include "SystemColors.h"
+#include "TipoCampo.h"
 #include "Value.h"
 #include "slxModule.h"
 
@@ -15,7 +16,7 @@ class slxTextEdit;
 // The typed text box: holds one value of a declared type (text, date, integer, decimal, currency),
 // shows it in its display form while it does not have the focus and in its edit form while it has
 // it, filters the keys typed into it, and turns what was typed back into a value when the form asks
-// through Match. `ControlType`: 0 text, 1 date, 2 integer, 3 decimal, 4 currency.
+// through Match. `ControlType` is its kind (`TipoCampo`, text to currency).
 class slxText : public QWidget
 {
     Q_OBJECT
@@ -39,8 +40,11 @@ public:
     void setCharacters(qint32 value);
     QString CharTable() const { return m_charTable; }
     void setCharTable(const QString &value);
-    qint32 ControlType() const { return m_controlType; }
+    // The kind as the design data store it, and by name.
+    qint32 ControlType() const { return valoreTipoCampo(m_controlType); }
     void setControlType(qint32 value);
+    TipoCampo tipo() const { return m_controlType; }
+    void setControlType(TipoCampo value) { setControlType(valoreTipoCampo(value)); }
     QString CurrencyChar() const { return m_currencyChar; }
     void setCurrencyChar(const QString &value);
     qint32 CurrencyPos() const { return m_currencyPos; }
@@ -155,7 +159,7 @@ private:
         m_displayShown = false; // a property may change how the value shows
         emit propertyChanged(QString::fromLatin1(name));
     }
-    bool isNumberType() const { return m_controlType >= 2 && m_controlType <= 4; }
+    bool isNumberType() const { return tipoNumerico(m_controlType); }
     void applyLocked();
 
     // value and forms
@@ -227,7 +231,7 @@ private:
     qint32 m_backStyle = 1;
     qint32 m_characters = 63;
     QString m_charTable;
-    qint32 m_controlType = 0;
+    TipoCampo m_controlType = TipoCampo::Testo;
     QString m_currencyChar;
     qint32 m_currencyPos = 0;
     qint32 m_dateFormat = 0;

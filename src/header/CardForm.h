@@ -2,6 +2,7 @@
 
 #include "Salvataggio.h"
 #include "SystemColors.h"
+#include "TipoCampo.h"
 #include "VekForm.h"
 
 #include <QList>
@@ -28,11 +29,14 @@ class slxText;
 // bound to and its required rule. Forms keep a table of these and create their boxes from it.
 struct CampoTesto
 {
-    enum Tipo : qint32 { Testo = 0, Data = 1, Intero = 2, Decimale = 3 };
+    static constexpr TipoCampo Testo = TipoCampo::Testo;
+    static constexpr TipoCampo Data = TipoCampo::Data;
+    static constexpr TipoCampo Intero = TipoCampo::Intero;
+    static constexpr TipoCampo Decimale = TipoCampo::Decimale;
 
     int left, top, width, height; // twips
     const char *field;            // bound column; nullptr for a box the form fills itself
-    Tipo tipo;
+    TipoCampo tipo;
     qint32 characters; // text: the accepted characters; numbers: the integer digits
     qint32 length;     // text: the maximum length; numbers: the decimal digits
     bool thouSep;      // numbers: grouping points

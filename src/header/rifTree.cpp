@@ -138,7 +138,7 @@ rifTree::rifTree(QWidget *parent) : VekForm(parent)
     m_label1->setFont(normal);
     for (int i = 0; i < NumeroCaselle; ++i) {
         m_slt[i] = new slxText(m_frame1);
-        m_slt[i]->setControlType(0);
+        m_slt[i]->setControlType(TipoCampo::Testo);
         m_slt[i]->setLocked(true);
         m_slt[i]->setFont(normal);
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -231,6 +232,20 @@ void NewFile::cancel()
     ::unlink(QFile::encodeName(m_aside).constData());
     m_made = false;
     m_flushed = false;
+}
+
+int lockWhole(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    int r;
+    do
+        r = ::fcntl(fd, F_OFD_SETLK, &fl);
+    while (r < 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
 }
 
 } // namespace filewrite

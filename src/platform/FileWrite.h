@@ -30,6 +30,12 @@ bool flush(QSaveFile &file, QString *error = nullptr);
 // earlier file stays as it was, the new one is dropped, and `error` (when given) says the cause.
 bool commit(QSaveFile &file, QString *error = nullptr);
 
+// Locks the whole of an open file (a lock of the system's, on the open file rather than the process, so
+// that no other open of the file takes it, in this process or another) for as long as it stays open;
+// the system lets it go when the process ends, however it ends. Answers 0, or the system's error: EAGAIN
+// or EACCES when another open of the file holds it, another code when the disk keeps no locks.
+int lockWhole(int fd);
+
 // A new file that takes the place of the file at a path only once it is whole: written aside, under the
 // path followed by ".nuovo", flushed to the disk once, and put in place by one rename. Until then the
 // earlier file stays as it was; a failure, or the object going before `commit`, drops the new one.

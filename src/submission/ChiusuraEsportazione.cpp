@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,7 @@ void raggiunta(FaseChiusura fase)
 }
 
 const QString kPrecedente = QStringLiteral(".precedente");
+const QString kInCorso = QStringLiteral(".esportazione-");
 
 bool esiste(const QString &path)
 {
@@ -211,6 +214,47 @@ bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &ri
     return true;
 }
 
+EsportazioneInCorso::EsportazioneInCorso(QString cartella, QString percorso)
+    : m_cartella(std::move(cartella)), m_percorso(std::move(percorso))
+{}
+
+EsportazioneInCorso::~EsportazioneInCorso()
+{
+    if (m_fd < 0)
+        return;
+    // removed while still locked: a copy that opened it in between finds it gone and leaves it
+    ::unlink(QFile::encodeName(m_file).constData());
+    ::close(m_fd);
+}
+
+bool EsportazioneInCorso::apri(QString *errore)
+{
+    QDir().mkpath(m_cartella);
+    QByteArray nome = QFile::encodeName(QDir(m_cartella).filePath(kInCorso + QStringLiteral("XXXXXX")));
+    const int fd = ::mkostemp(nome.data(), O_CLOEXEC);
+    const auto fallito = [&](int codice) {
+        *errore = QStringLiteral("Impossibile creare il file %1, che segnala l'esportazione in corso: %2.")
+                      .arg(QDir::toNativeSeparators(QFile::decodeName(nome)), filewrite::systemCause(codice));
+        return false;
+    };
+    if (fd < 0)
+        return fallito(errno);
+    const QByteArray percorso = QFile::encodeName(QFileInfo(m_percorso).absoluteFilePath()) + '\n';
+    int codice = filewrite::lockWhole(fd);
+    if (codice == 0 && ::write(fd, percorso.constData(), size_t(percorso.size())) != percorso.size())
+        codice = errno ? errno : EIO;
+    if (codice == 0 && ::fdatasync(fd) != 0)
+        codice = errno;
+    if (codice != 0) {
+        ::unlink(nome.constData());
+        ::close(fd);
+        return fallito(codice);
+    }
+    m_file = QFile::decodeName(nome);
+    m_fd = fd;
+    return true;
+}
+
 QString riparaEsportazione(Connection &cnn, const QString &percorso)
 {
     const QString copia = percorso + kPrecedente;
@@ -290,7 +334,38 @@ QString riparaEsportazione(Connection &cnn, const QString &percorso)
 QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const QStringList &percorsi)
 {
     QStringList daRiparare;
+    QStringList inCorso; // the paths of exports that other copies are running
+    // The exports named in the folder: one whose file nobody holds was stopped, and its path is put
+    // right; its file is kept locked meanwhile, so that no other copy starting now does the same.
+    struct Segnalata
+    {
+        QByteArray file;
+        int fd;
+        QString percorso;
+    };
+    std::vector<Segnalata> segnalate;
     const QDir dir(cartella);
+    for (const QString &nome :
+         dir.entryList({kInCorso + u'*'}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QByteArray file = QFile::encodeName(dir.filePath(nome));
+        const int fd = ::open(file.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const int blocco = filewrite::lockWhole(fd);
+        char buffer[4096];
+        const ssize_t letti = ::pread(fd, buffer, sizeof buffer, 0);
+        const QByteArray riga = letti > 0 ? QByteArray(buffer, int(letti)).split('\n').first() : QByteArray();
+        const QString percorso = riga.isEmpty() ? QString() : QDir::cleanPath(QFile::decodeName(riga));
+        if (blocco != 0) {
+            ::close(fd);
+            if (!percorso.isEmpty())
+                inCorso << percorso;
+            continue;
+        }
+        segnalate.push_back({file, fd, percorso});
+        if (!percorso.isEmpty())
+            daRiparare << percorso;
+    }
     const QStringList rimasti = dir.entryList({QStringLiteral("*") + kPrecedente, QStringLiteral("*.nuovo")},
                                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &nome : rimasti)
@@ -299,10 +374,22 @@ QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const Q
         daRiparare << QDir::cleanPath(p);
     daRiparare.removeDuplicates();
     QStringList testi;
-    for (const QString &p : daRiparare) {
+    for (const QString &p : std::as_const(daRiparare)) {
+        // what another copy is writing is never touched under it
+        if (inCorso.contains(p))
+            continue;
         const QString testo = riparaEsportazione(cnn, p);
         if (!testo.isEmpty())
             testi << testo;
+    }
+    // A stopped export is no longer named once nothing of it is left beside its path; one that could
+    // not be put right stays named, and is tried again at the next start.
+    for (const Segnalata &s : segnalate) {
+        const bool rimasto = !s.percorso.isEmpty() && (esiste(s.percorso + kPrecedente) ||
+                                                       esiste(filewrite::NewFile::asideOf(s.percorso)));
+        if (!rimasto)
+            ::unlink(s.file.constData());
+        ::close(s.fd);
     }
     return testi;
 }

@@ -33,11 +33,38 @@ enum class FaseChiusura { FileScritto, PrecedenteConservato, FileAlPosto, Storic
 // export is not recorded; the earlier file is then where it was.
 bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &riga, QString *errore);
 
+// An export under way, named in the program's folder of exports from before its file is made until it
+// ends: a hidden file (".esportazione-" and six characters) holding the export's path, which this copy
+// locks (a lock of the system's, let go when the copy ends however it ends) and removes when the export
+// is over. An export stopped halfway leaves it there unlocked, and `riparaEsportazioni` finds in it the
+// path to put right, wherever the user chose it; while a copy holds it, its path is that copy's and no
+// other copy touches it.
+class EsportazioneInCorso
+{
+public:
+    EsportazioneInCorso(QString cartella, QString percorso);
+    ~EsportazioneInCorso();
+    EsportazioneInCorso(const EsportazioneInCorso &) = delete;
+    EsportazioneInCorso &operator=(const EsportazioneInCorso &) = delete;
+
+    // Makes the file, written through to the disk, and locks it; false with the cause, for the user,
+    // when it cannot be made (the export must not start: a stop would then go unseen).
+    bool apri(QString *errore);
+
+private:
+    QString m_cartella;
+    QString m_percorso;
+    QString m_file;
+    int m_fd = -1;
+};
+
 // Puts right what an export to `percorso` that stopped before its end left there, by the history: the
 // file the history records is put back in place (or left there), a file it does not record is removed,
 // and nothing else stays beside it. Answers what was done, for the user (empty when nothing was left).
 QString riparaEsportazione(Connection &cnn, const QString &percorso);
-// The same for every export left in `cartella` and for each path of `percorsi`; one text per export.
+// The same for every export left in `cartella` (the program's folder of exports), for every export
+// whose path a stopped export named there (`EsportazioneInCorso`), wherever it is, and for each path of
+// `percorsi`; one text per export. An export that another copy is running is left alone.
 QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const QStringList &percorsi = {});
 
 // Tests stop the program at an instant of the last steps: `osservatore` is called as each is reached.

@@ -31,18 +31,18 @@ void GriglieOperazioni::prepara(slxGrid *g, const QString &titolo, int largDescr
     if (!intestazioneCodice.isEmpty())
         g->setTextMatrix(0, 0, Value(intestazioneCodice));
     auto descr = g->AddColumn(titolo, largDescrizione, true);
-    descr->FieldType = 0;
+    descr->FieldType = TipoCampo::Testo;
     descr->Editable = false;
     descr->FieldAlign = 1;
     auto qta = g->AddColumn(QStringLiteral("Quantità"), largQuantita, true);
-    qta->FieldType = 3;
+    qta->FieldType = TipoCampo::Decimale;
     qta->Editable = true;
     qta->FieldLen = 7;
     qta->FieldDec = 3;
     qta->FieldAlign = 7;
     qta->FieldFormat = QStringLiteral("#,##0.000");
     auto umi = g->AddColumn(QStringLiteral("Umi"), largUnita, true);
-    umi->FieldType = 5;
+    umi->FieldType = TipoCampo::Unita;
     umi->Editable = true;
     umi->FieldAlign = 4;
     g->setExpandedCol(1);

@@ -2,9 +2,9 @@
 // for the tests of copies started together: "<program folder>" prints "pronta" once Qt is up, waits for
 // a line on its standard input, and then goes through those checks. It prints each message box they
 // show on a line "messaggio <text>" (answered OK), then "prima" (this copy runs, holding the lock),
-// "seconda" (another copy ran: it ends), "avvisata" (it runs without a lock, having said so) or
-// "rifiutata" (its folder refused, having said why: it ends). A copy that runs keeps running until its
-// standard input closes.
+// "seconda" (another copy ran and was brought to the front: it ends), "avvisata" (it runs without a lock,
+// having said so) or "rifiutata" (it ends, having said why: its folder refused, or another copy that
+// cannot be brought to the front). A copy that runs keeps running until its standard input closes.
 #include "Globals.h"
 #include "MessageBoxes.h"
 #include "Startup.h"

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "FileWrite.h"
 #include "SingleInstance.h"
 #include "TestPaths.h"
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -76,6 +78,19 @@ void leaveStaleSocket(const QString &path)
 int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(SingleInstance, ASecondCopyWakesTheFirst)
@@ -190,6 +205,38 @@ INSTANTIATE_TEST_SUITE_P(Environments, SecondProgram,
                                            SecondEnv{"AnotherDataHomeWithoutRuntimeFolder",
                                                      SecondEnv::Without, true}),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// The real program, started over the empty lock file that a power cut right after a start leaves: it
+// takes the lock over and runs (it listens for later copies).
+TEST(SingleInstance, TheProgramStartsOverAnEmptyLockFile)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("Vek2015"));
+    const QString folder = home.path() + QStringLiteral("/Vek2015/");
+    const QString name = SingleInstance::nameForUser();
+    writeFile(folder + name + QStringLiteral(".lock"), {});
+    Runtime runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(testPaths::programExecutable(), {QStringLiteral("Sviluppo")});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]() {
+            QLocalSocket probe;
+            probe.connectToServer(folder + name);
+            return probe.waitForConnected(100) || program.state() != QProcess::Running;
+        },
+        30000));
+    EXPECT_EQ(program.state(), QProcess::Running) << "the program ended: " << program.exitCode();
+    EXPECT_TRUE(readFile(folder + name + QStringLiteral(".lock"))
+                    .startsWith(QByteArray::number(program.processId())));
+    program.kill();
+    program.waitForFinished(5000);
+}
 
 TEST(SingleInstance, TheSocketIsTheUsersOwnAndGoesWithTheCopy)
 {
@@ -451,6 +498,242 @@ TEST(SingleInstance, TheLockIsOneCopysWhileItLives)
     EXPECT_EQ(nowhere.claim(), Claim::None);
     EXPECT_FALSE(nowhere.holdsLock());
     EXPECT_EQ(nowhere.lockError(), missing + name + QStringLiteral(".lock: la cartella non esiste"));
+}
+
+// What a copy that holds no more the lock of its folder may leave in the lock file's place: whatever it
+// is, no live copy holds it, and the next copy takes it over and names itself in it.
+struct LeftoverCase
+{
+    const char *name;
+    enum Kind { EmptyFile, CutFile, Garbage, OtherHost, LiveProcess, EmptyFolder, DanglingLink, Pipe } kind;
+};
+
+class LockLeftover : public ::testing::TestWithParam<LeftoverCase>
+{};
+
+TEST_P(LockLeftover, IsTakenOver)
+{
+    using Claim = SingleInstance::Claim;
+    Runtime runtime;
+    const QString name = SingleInstance::nameForUser();
+    const QString lock = runtime.path() + name + QStringLiteral(".lock");
+    const QByteArray lockC = QFile::encodeName(lock);
+    switch (GetParam().kind) {
+    case LeftoverCase::EmptyFile: // a power cut right after the start
+        writeFile(lock, {});
+        break;
+    case LeftoverCase::CutFile:
+        writeFile(lock, "123");
+        break;
+    case LeftoverCase::Garbage:
+        writeFile(lock, QByteArray("\x00\xff\xfe garbage\n\n\x01", 15));
+        break;
+    case LeftoverCase::OtherHost: // a host renamed after a crash
+        writeFile(lock, "4242\npc-di-prima\nVek2015\n");
+        break;
+    case LeftoverCase::LiveProcess: // a number that a live program of another kind now has
+        writeFile(lock, QByteArray::number(qint64(::getppid())) + '\n' +
+                            SingleInstance::hostName().toLatin1() + "\nVek2015\n");
+        break;
+    case LeftoverCase::EmptyFolder:
+        ASSERT_EQ(::mkdir(lockC.constData(), 0700), 0);
+        break;
+    case LeftoverCase::DanglingLink:
+        ASSERT_EQ(::symlink("/nonexistent/place", lockC.constData()), 0);
+        break;
+    case LeftoverCase::Pipe:
+        ASSERT_EQ(::mkfifo(lockC.constData(), 0600), 0);
+        break;
+    }
+    {
+        SingleInstance first(runtime.path(), name);
+        ASSERT_EQ(first.claim(), Claim::Mine) << first.lockError().toStdString();
+        struct stat st = {};
+        ASSERT_EQ(::lstat(lockC.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(readFile(lock), QByteArray::number(qint64(::getpid())) + '\n' +
+                                      SingleInstance::hostName().toLatin1() + "\nVek2015\n");
+        // and it is now held: a later copy finds this one, by its process
+        SingleInstance second(runtime.path(), name);
+        EXPECT_EQ(second.claim(), Claim::Another);
+        EXPECT_EQ(second.owner().pid, qint64(::getpid()));
+    }
+    // the copy ending takes its file with it
+    struct stat st = {};
+    EXPECT_NE(::lstat(lockC.constData(), &st), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, LockLeftover,
+                         ::testing::Values(LeftoverCase{"EmptyFile", LeftoverCase::EmptyFile},
+                                           LeftoverCase{"CutFile", LeftoverCase::CutFile},
+                                           LeftoverCase{"Garbage", LeftoverCase::Garbage},
+                                           LeftoverCase{"AnotherHostsName", LeftoverCase::OtherHost},
+                                           LeftoverCase{"AnotherLiveProcess", LeftoverCase::LiveProcess},
+                                           LeftoverCase{"EmptyFolder", LeftoverCase::EmptyFolder},
+                                           LeftoverCase{"DanglingLink", LeftoverCase::DanglingLink},
+                                           LeftoverCase{"Pipe", LeftoverCase::Pipe}),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// A folder with files in it, in the lock file's place, cannot be taken over: the copy is told so, and
+// does not count as the one copy.
+TEST(SingleInstance, AFolderInTheLocksPlaceIsSaid)
+{
+    Runtime runtime;
+    const QString name = SingleInstance::nameForUser();
+    const QString lock = runtime.path() + name + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(lock));
+    writeFile(lock + QStringLiteral("/dentro"), "x");
+    SingleInstance first(runtime.path(), name);
+    EXPECT_EQ(first.claim(), SingleInstance::Claim::None);
+    EXPECT_FALSE(first.holdsLock());
+    EXPECT_EQ(first.lockError(),
+              lock + QStringLiteral(": al suo posto c'è una cartella che contiene dei file"));
+}
+
+// A process of its own holding the lock file of `folder`, naming itself in it as a copy of `host` does,
+// until it is killed.
+struct Holder
+{
+    pid_t pid = -1;
+    Holder(const QString &lock, const QByteArray &host)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0600);
+            const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' + host + "\nVek2015\n";
+            if (fd < 0 || filewrite::lockWhole(fd) != 0 ||
+                ::write(fd, owner.constData(), size_t(owner.size())) != owner.size() ||
+                ::write(ready[1], "x", 1) != 1)
+                ::_exit(1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char x;
+        if (pid < 0 || ::read(ready[0], &x, 1) != 1)
+            stop();
+        ::close(ready[0]);
+    }
+    ~Holder() { stop(); }
+    void stop()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+};
+
+// A lock that a live process holds is never taken: the copy learns who holds it, a process of this host
+// or a copy of another host (a program folder on a shared folder); once the holder has died, the lock
+// is taken over whatever its file says.
+TEST(SingleInstance, AHeldLockNamesItsHolder)
+{
+    using Claim = SingleInstance::Claim;
+    Runtime runtime;
+    const QString name = SingleInstance::nameForUser();
+    const QString lock = runtime.path() + name + QStringLiteral(".lock");
+    {
+        Holder here(lock, SingleInstance::hostName().toLatin1());
+        ASSERT_GT(here.pid, 0);
+        SingleInstance copy(runtime.path(), name);
+        EXPECT_EQ(copy.claim(), Claim::Another);
+        EXPECT_EQ(copy.owner().pid, qint64(here.pid));
+        EXPECT_FALSE(copy.holdsLock());
+    }
+    Holder elsewhere(lock, "pc-ufficio");
+    ASSERT_GT(elsewhere.pid, 0);
+    {
+        SingleInstance copy(runtime.path(), name);
+        EXPECT_EQ(copy.claim(), Claim::Elsewhere);
+        EXPECT_EQ(copy.owner().host, QStringLiteral("pc-ufficio"));
+    }
+    elsewhere.stop();
+    SingleInstance copy(runtime.path(), name);
+    EXPECT_EQ(copy.claim(), Claim::Mine);
+}
+
+// One copy of the program as far as its start-up asks whether another copy runs (CopiaSonda), alone,
+// in `folder`: what it answers, after the messages it showed.
+struct Sonda
+{
+    QByteArray esito;
+    QStringList messaggi;
+};
+
+Sonda sonda(const QString &folder)
+{
+    Sonda out;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(testPaths::copiaSonda(), {folder});
+    auto riga = [&p]() {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(60000))
+                return QByteArray();
+        return p.readLine().trimmed();
+    };
+    if (riga() != "pronta")
+        return out;
+    p.write("\n");
+    p.waitForBytesWritten(5000);
+    QByteArray r = riga();
+    for (; r.startsWith("messaggio "); r = riga())
+        out.messaggi << QString::fromUtf8(r.mid(10));
+    out.esito = r;
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return out;
+}
+
+// The start-up of a copy over each state of the lock: a leftover is taken over without a word; a lock
+// held by a copy of another computer, or by a copy of this one that does not answer, ends this copy
+// with a message that names the holder, the folder and what to do.
+TEST(SingleInstance, AStartNeverEndsWithoutAWord)
+{
+    Runtime runtime;
+    const QString folder = runtime.path();
+    const QString lock = folder + SingleInstance::nameForUser() + QStringLiteral(".lock");
+    writeFile(lock, {});
+    Sonda s = sonda(folder);
+    EXPECT_EQ(s.esito, QByteArray("prima"));
+    EXPECT_TRUE(s.messaggi.isEmpty()) << s.messaggi.join(u'\n').toStdString();
+    {
+        Holder elsewhere(lock, "pc-ufficio");
+        s = sonda(folder);
+        EXPECT_EQ(s.esito, QByteArray("rifiutata"));
+        ASSERT_EQ(s.messaggi.size(), 1);
+        EXPECT_EQ(
+            s.messaggi.first(),
+            QStringLiteral("Attenzione, il programma è già aperto sul computer \"pc-ufficio\" con questa "
+                           "cartella: | ") +
+                folder +
+                QStringLiteral(" |  | Chiudere il programma su quel computer e avviarlo di nuovo qui. Se "
+                               "quel computer si è bloccato o è stato spento, attendere qualche minuto "
+                               "che la cartella condivisa lo liberi (file ") +
+                lock + QStringLiteral(") e riprovare. Questa copia viene chiusa."));
+    }
+    {
+        // a copy of this computer that holds the lock and never listens
+        Holder silent(lock, SingleInstance::hostName().toLatin1());
+        s = sonda(folder);
+        EXPECT_EQ(s.esito, QByteArray("rifiutata"));
+        ASSERT_EQ(s.messaggi.size(), 1);
+        EXPECT_EQ(
+            s.messaggi.first(),
+            QStringLiteral("Attenzione, il programma è già aperto su questa cartella (processo %1), ma "
+                           "non risponde alla richiesta di venire in primo piano: | ")
+                    .arg(silent.pid) +
+                folder +
+                QStringLiteral(" |  | Cercare la sua finestra tra quelle aperte; se non si trova, chiudere "
+                               "quel processo e avviare di nuovo il programma. Questa copia viene "
+                               "chiusa."));
+    }
 }
 
 // Copies of the program that ask at the same moment whether another copy runs from the same program

@@ -24,5 +24,7 @@ QString dbBuilder();
 QString dbHolder();
 // One copy of the program as far as its start-up asks whether another copy runs (empty likewise).
 QString copiaSonda();
+// One copy of the program that exports through its dialog and is killed at an instant (empty likewise).
+QString esportazioneSonda();
 
 } // namespace testPaths

@@ -25,7 +25,7 @@ TEST_P(ConversionTest, ValueToTextAndBack)
     grid.setRows(1);
     auto col = grid.ColumnHeader(1);
     if (c.type >= 0) {
-        col->FieldType = c.type;
+        col->FieldType = tipoCampoDi(c.type);
         col->FieldFormat = QString::fromUtf8(c.format);
     }
     const int column = c.type < 0 ? 0 : 1;
@@ -268,7 +268,7 @@ TEST_F(GridDesignDataTest, StoredColumnsInLowerCaseAreRead)
     EXPECT_EQ(grid.colWidth(0), 570);
     EXPECT_EQ(grid.ExpandedCol(), 1);
     auto q = grid.ColumnHeader(2);
-    EXPECT_EQ(q->FieldType, 3);
+    EXPECT_EQ(q->FieldType, TipoCampo::Decimale);
     EXPECT_EQ(q->FieldFormat, QStringLiteral("#,##0.000"));
     EXPECT_EQ(q->FieldLen, 7);
     EXPECT_EQ(q->FieldDec, 3);
@@ -292,7 +292,7 @@ TEST_F(GridDesignDataTest, ConfiguredGridReadsBackTheSame)
     grid.setFont(QFont(QStringLiteral("Verdana"), 10));
     grid.setGridLineWidth(2);
     auto c = grid.AddColumn(QStringLiteral("Quantità"), 1400, false);
-    c->FieldType = 3;
+    c->FieldType = TipoCampo::Decimale;
     c->FieldName = QStringLiteral("Quantita");
     PropertyBag bag;
     grid.writeProperties(bag);

@@ -94,7 +94,7 @@ TEST_P(TriggerTest, KeysThatStartAnEdit)
 {
     const TriggerCase &c = GetParam();
     if (c.type >= 0) {
-        m_grid->ColumnHeader(c.col)->FieldType = c.type;
+        m_grid->ColumnHeader(c.col)->FieldType = tipoCampoDi(c.type);
         m_grid->ColumnHeader(c.col)->FieldFormat.clear();
     }
     m_grid->setCol(c.col);

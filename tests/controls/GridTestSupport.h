@@ -44,7 +44,7 @@ protected:
                                           int align, int len = 0, int dec = 0)
     {
         auto c = m_grid->AddColumn(caption, width, true);
-        c->FieldType = type;
+        c->FieldType = tipoCampoDi(type);
         c->Editable = editable;
         c->FieldAlign = align;
         c->FieldLen = len;

@@ -66,7 +66,7 @@ TEST_F(PageTest, ColumnsLoadTheFirstColumnUnchanged)
     auto c = g->ColumnHeader(1);
     c->Caption = QStringLiteral("Quantità");
     c->CaptionAlign = 7;
-    c->FieldType = 3;
+    c->FieldType = TipoCampo::Decimale;
     c->FieldFormat = QStringLiteral("#,##0.000");
     c->FieldLen = 7;
     c->FieldDec = 3;
@@ -118,7 +118,7 @@ TEST_F(PageTest, ColumnsEditAndApplyTheColumnShown)
 
     auto c = g->ColumnHeader(2);
     EXPECT_EQ(c->Caption, QStringLiteral("Unita"));
-    EXPECT_EQ(c->FieldType, 5);
+    EXPECT_EQ(c->FieldType, TipoCampo::Unita);
     EXPECT_EQ(c->CaptionAlign, 4);
     EXPECT_EQ(c->Width, 700);
     EXPECT_TRUE(c->Editable);

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "CodFisc.h"
 #include "Connection.h"
 #include "Globals.h"
 #include "Recordset.h"
@@ -15,6 +16,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,8 +165,16 @@ TEST_F(ImportAnagTest, EmptyRegistryIsReported)
     dlg->unload(1);
 }
 
-// Last year's registry of `count` firms F0000, F0001, ...; the firm `tooLong` (when not -1) has a
-// name wider than this year's column, so it cannot be written.
+// A well-formed VAT number: `n` in ten digits, and its check digit.
+QString partitaIva(qint64 n)
+{
+    const QString base = QStringLiteral("%1").arg(n, 10, 10, QChar(u'0'));
+    return base + codFiscCheckChar(base);
+}
+
+// Last year's registry of `count` firms of Milan, whose VAT numbers are 9000000000 + 0, 1, ... with
+// their check digits; the firm `tooLong` (when not -1) has a name wider than this year's column, so it
+// cannot be written.
 QString manyFirms(const QTemporaryDir &dir, int count, int tooLong = -1)
 {
     const QString last = copyFixtureDb(dir, QStringLiteral("lastyear"));
@@ -172,9 +183,11 @@ QString manyFirms(const QTemporaryDir &dir, int count, int tooLong = -1)
     cnn.execute(QStringLiteral("DELETE FROM Ditte"));
     cnn.beginTrans();
     for (int i = 0; i < count; ++i)
-        cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, '%1')")
-                        .arg(i == tooLong ? QString(75, u'X') : QStringLiteral("DITTA")),
-                    {Value(QStringLiteral("F%1").arg(i, 4, 10, QChar(u'0')))});
+        cnn.execute(
+            QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat) VALUES (?, '%1', 15, "
+                           "146)")
+                .arg(i == tooLong ? QString(75, u'X') : QStringLiteral("DITTA")),
+            {Value(partitaIva(9000000000 + i))});
     cnn.commitTrans();
     return last;
 }
@@ -185,7 +198,7 @@ qint64 committedFirms()
     Connection other;
     other.open(db->vekDbFilename, Connection::Mode::ReadOnly);
     Recordset rs;
-    rs.open(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc LIKE 'F%'"), other);
+    rs.open(QStringLiteral("SELECT count(*) FROM Ditte WHERE CodFisc LIKE '9%'"), other);
     return rs.field(0).toLong();
 }
 
@@ -230,7 +243,7 @@ TEST_F(ImportAnagTest, AFirmThatCannotBeWrittenIsRefusedAloneAndListed)
               QStringLiteral("Ditte non importate per un errore: 1 (vedi elenco)"));
     EXPECT_TRUE(dlg->senzaCodice()->isHidden());
     EXPECT_TRUE(dlg->comuniAggiornati()->isHidden());
-    EXPECT_EQ(esiti(dlg), (QStringList{QStringLiteral("F0300 | ") + QString(75, u'X') +
+    EXPECT_EQ(esiti(dlg), (QStringList{partitaIva(9000000300) + QStringLiteral(" | ") + QString(75, u'X') +
                                        QStringLiteral(" | non importata: ragione sociale di 75 caratteri, "
                                                       "al massimo 60")}));
     EXPECT_FALSE(dlg->esiti()->isHidden());
@@ -302,9 +315,132 @@ TEST_F(ImportAnagTest, AMunicipalityMergedAwayTakesItsSuccessorsCodes)
     EXPECT_FALSE(dlg->comuniAggiornati()->isHidden());
     EXPECT_EQ(dlg->comuniAggiornati()->text(),
               QStringLiteral("Ditte importate con il comune aggiornato: 1 (vedi elenco)"));
-    EXPECT_EQ(esiti(dlg).join(u'\n').toStdString(), "FUSA | COMUNE FUSO SRL | importata, comune aggiornato: "
-                                                    "AGRATE BRIANZA (MI) → AGRATE BRIANZA (MB)");
+    // with the firms whose values the forms would refuse (the fixture's codes are not tax codes)
+    EXPECT_EQ(
+        esiti(dlg).join(u'\n').toStdString(),
+        "D'ANGELO | D'ANGELO & C. SNC | importata; da correggere: codice fiscale formalmente errato\n"
+        "FUSA | COMUNE FUSO SRL | importata, comune aggiornato: AGRATE BRIANZA (MI) → AGRATE BRIANZA "
+        "(MB); da correggere: codice fiscale formalmente errato\n"
+        "NESSUNO | TRASPORTI SRL | importata; da correggere: comune mancante, codice fiscale formalmente "
+        "errato");
     salvaSchermata(QStringLiteral("importAnag-comuni-aggiornati"), dlg);
+    dlg->unload(1);
+}
+
+// Last year's registry, kept without its key (as an older or damaged archive may be), with rows that
+// would enter changed, rows of one tax code, and rows that enter as they are with values the forms would
+// refuse. What would change is refused, naming the field and the value; the later firms of a repeated
+// code are not taken and are named; the firms taken with a value to put right are named; the good firms
+// are stored as they were; the counters add up to the firms read.
+TEST_F(ImportAnagTest, BadRowsAreRefusedOrNamedWithTheirFieldAndValue)
+{
+    QTemporaryDir other;
+    const QString last = copyFixtureDb(other, QStringLiteral("lastyear"));
+    struct Riga
+    {
+        QString codFisc;
+        const char *valori; // RagSoc, prvIstat, comIstat, Via, telefono, as SQL
+        const char *esito;  // the line in the list ("" when none)
+    };
+    const QString doppia = partitaIva(8000000009);
+    const Riga righe[] = {
+        {partitaIva(8000000001), "'BUONA SRL', 15, 146, 'VIA ROMA', '555'", ""},
+        {partitaIva(8000000002), "'TELEFONO BINARIO', 15, 146, 'VIA ROMA', X'00FF'",
+         "non importata: telefono \"<NUL><?>\": contiene un carattere di controllo"},
+        {partitaIva(8000000003), "CAST(X'5052494D41005345434F4E4441' AS TEXT), 15, 146, 'VIA ROMA', '1'",
+         "non importata: ragione sociale \"PRIMA<NUL>SECONDA\": contiene un carattere di controllo"},
+        {partitaIva(8000000004), "'A CAPO', 15, 146, 'VIA' || char(10) || 'ROMA', '1'",
+         "non importata: via \"VIA<LF>ROMA\": contiene un carattere di controllo"},
+        {partitaIva(8000000005), "'BYTE', 15, 146, 'VIA ROMA', CAST(X'35C328' AS TEXT)",
+         "non importata: telefono \"5<?>(\": contiene dati che non sono un testo"},
+        {partitaIva(8000000006), "'PROVINCIA TESTO', 'abc', 146, 'VIA ROMA', '1'",
+         "non importata: provincia \"abc\": non è un numero intero"},
+        {partitaIva(8000000007), "'PROVINCIA GRANDE', 99999999999, 146, 'VIA ROMA', '1'",
+         "non importata: provincia 99999999999: numero fuori dai limiti del campo"},
+        {partitaIva(8000000008), "'COMUNE DECIMALE', 15, 146.5, 'VIA ROMA', '1'",
+         "non importata: comune 146,5: non è un numero intero"},
+        // the three firms of one code come in last year's order, the first taken
+        {doppia, "'DOPPIA UNO', 15, 146, 'VIA UNO', '1'", ""},
+        {doppia, "'DOPPIA DUE', 15, 2, 'VIA DUE', '2'",
+         "non importata: codice fiscale ripetuto nell'archivio dell'anno precedente, già importato con la "
+         "ditta \"DOPPIA UNO\""},
+        {doppia, "'DOPPIA TRE', 58, 91, 'VIA TRE', '3'",
+         "non importata: codice fiscale ripetuto nell'archivio dell'anno precedente, già importato con la "
+         "ditta \"DOPPIA UNO\""},
+        {partitaIva(8000000010), "'SENZA COMUNE', NULL, NULL, 'VIA ROMA', '1'",
+         "importata; da correggere: comune mancante"},
+        {partitaIva(8000000011), "'COMUNE IGNOTO', 15, 999, 'VIA ROMA', '1'",
+         "importata; da correggere: comune sconosciuto (codice 015999)"},
+        {partitaIva(8000000012), "'TELEFONO NUMERO', 15, 146, 'VIA ROMA', 555111", ""},
+        {QStringLiteral("RSSMRA80A01H501A"), "'CONTROLLO ERRATO', 58, 91, 'VIA ROMA', '1'",
+         "importata; da correggere: codice fiscale errato (carattere di controllo)"},
+        {QStringLiteral("XYZ123"), "'FORMA ERRATA', 58, 91, 'VIA ROMA', '1'",
+         "importata; da correggere: codice fiscale formalmente errato"},
+    };
+    {
+        Connection cnn;
+        cnn.open(last, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("DROP TABLE Ditte"));
+        cnn.execute(QStringLiteral("CREATE TABLE Ditte (CodFisc TEXT(16), RagSoc TEXT(60), prvIstat INTEGER, "
+                                   "comIstat INTEGER, Via TEXT(30), Civico TEXT(6), CAP TEXT(5), prefTel "
+                                   "TEXT(5), telefono)"));
+        for (const Riga &r : righe)
+            cnn.execute(
+                QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, telefono) "
+                               "VALUES (?, %1)")
+                    .arg(QLatin1String(r.valori)),
+                {Value(r.codFisc)});
+    }
+    startWith(last);
+    importAnag *dlg = open();
+    dlg->importa();
+    EXPECT_EQ(m_app.boxes.count(), 0);
+
+    QStringList attesi;
+    for (const Riga &r : righe)
+        if (*r.esito)
+            attesi << r.codFisc + QStringLiteral(" | ") + QString::fromUtf8(r.esito);
+    QStringList visti;
+    for (const QString &e : esiti(dlg)) {
+        const QStringList celle = e.split(QStringLiteral(" | "));
+        visti << celle.value(0) + QStringLiteral(" | ") + celle.value(2);
+    }
+    // the list follows last year's order of tax codes; compared as sets of lines
+    std::sort(attesi.begin(), attesi.end());
+    std::sort(visti.begin(), visti.end());
+    EXPECT_EQ(visti.join(u'\n').toStdString(), attesi.join(u'\n').toStdString());
+
+    // 16 read: 7 refused, 2 of a code already taken, 7 imported (4 of them to put right)
+    EXPECT_EQ(counters(dlg), (QList<qint32>{16, 7, 0}));
+    EXPECT_EQ(dlg->nonImportate()->text(),
+              QStringLiteral("Ditte non importate per un errore: 7 (vedi elenco)"));
+    EXPECT_EQ(dlg->ripetute()->text(),
+              QStringLiteral("Ditte con codice fiscale ripetuto, non importate: 2 (vedi elenco)"));
+    EXPECT_EQ(dlg->daCorreggere()->text(),
+              QStringLiteral("Ditte importate con dati da correggere: 4 (vedi elenco)"));
+    EXPECT_FALSE(dlg->ripetute()->isHidden());
+    EXPECT_FALSE(dlg->daCorreggere()->isHidden());
+    EXPECT_TRUE(dlg->comuniAggiornati()->isHidden());
+    salvaSchermata(QStringLiteral("importAnag-righe-errate"), dlg);
+
+    // the firms taken, as they were
+    Recordset rs;
+    rs.open(
+        QStringLiteral("SELECT CodFisc, RagSoc, prvIstat, comIstat, Via, telefono FROM Ditte WHERE CodFisc "
+                       "IN (?, ?, ?) ORDER BY CodFisc"),
+        db->vekCnn, Recordset::LockType::ReadOnly,
+        {Value(partitaIva(8000000001)), Value(doppia), Value(partitaIva(8000000012))});
+    QStringList prese;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList celle;
+        for (int i = 0; i < 6; ++i)
+            celle << (rs.field(i).isNull() ? QStringLiteral("-") : rs.field(i).toString());
+        prese << celle.join(u'/');
+    }
+    EXPECT_EQ(prese, (QStringList{partitaIva(8000000001) + QStringLiteral("/BUONA SRL/15/146/VIA ROMA/555"),
+                                  doppia + QStringLiteral("/DOPPIA UNO/15/146/VIA UNO/1"),
+                                  partitaIva(8000000012) +
+                                      QStringLiteral("/TELEFONO NUMERO/15/146/VIA ROMA/555111")}));
     dlg->unload(1);
 }
 

@@ -597,7 +597,7 @@ TEST_P(SalvataggioSezione, SaveLeavesTheFocusOnTheCardsFirstControl)
     slxText *box = nullptr;
     for (slxText *t : c->findChildren<slxText *>())
         if (t->isVisible() && t->isEnabled() && !t->Locked() && !t->Field().isEmpty() &&
-            t->ControlType() == 3) {
+            t->tipo() == TipoCampo::Decimale) {
             box = t;
             break;
         }

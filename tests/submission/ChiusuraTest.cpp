@@ -4,9 +4,11 @@
 // nothing is left beside the file, and the user is told.
 #include "ChiusuraEsportazione.h"
 #include "ContaFlush.h"
+#include "FileWrite.h"
 #include "SubmissionFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <tuple>
@@ -249,6 +251,56 @@ TEST_F(ChiusuraCompletaTest, TheNextExportNeverTakesTheStoppedOnesFileForTheReco
     EXPECT_TRUE(errore.contains(path() + QStringLiteral(".precedente"))) << errore.toStdString();
     EXPECT_EQ(contenuto(path() + QStringLiteral(".precedente")), registrato);
     EXPECT_EQ(contenuto(path()), registrato);
+}
+
+// An export that another copy is running (its notice in the folder of exports held) is never put right
+// under it, whether its file is in the folder of exports or elsewhere; once that copy has gone without
+// ending it, the next start puts it right.
+TEST_F(ChiusuraCompletaTest, AnExportAnotherCopyIsRunningIsLeftAlone)
+{
+    const QString altrove = m_dir.filePath(QStringLiteral("altrove/Vek2014.000"));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("altrove"))));
+    for (const QString &p : {path(), altrove}) {
+        QFile nuovo(filewrite::NewFile::asideOf(p));
+        ASSERT_TRUE(nuovo.open(QIODevice::WriteOnly));
+        nuovo.write("XX;6.00/14;01;20150207;140309;");
+    }
+    {
+        submission::EsportazioneInCorso unaCopia(cartella(), path());
+        submission::EsportazioneInCorso altraCopia(cartella(), altrove);
+        QString errore;
+        ASSERT_TRUE(unaCopia.apri(&errore)) << errore.toStdString();
+        ASSERT_TRUE(altraCopia.apri(&errore)) << errore.toStdString();
+        EXPECT_TRUE(submission::riparaEsportazioni(m_cnn, cartella(), {altrove}).isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(filewrite::NewFile::asideOf(path())));
+        EXPECT_TRUE(QFileInfo::exists(filewrite::NewFile::asideOf(altrove)));
+    }
+    // ended cleanly, the notices go with the exports
+    EXPECT_EQ(QDir(cartella()).entryList({QStringLiteral(".esportazione-*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(submission::riparaEsportazioni(m_cnn, cartella()).size(), 1); // the folder of exports only
+
+    // a copy killed while it exports elsewhere leaves its notice, and the next start finds the file by it
+    QFile nuovo(filewrite::NewFile::asideOf(altrove));
+    ASSERT_TRUE(nuovo.exists());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto *inCorso = new submission::EsportazioneInCorso(cartella(), altrove);
+        QString errore;
+        if (!inCorso->apri(&errore))
+            ::_exit(2);
+        ::raise(SIGKILL);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(stato));
+    const QStringList detto = submission::riparaEsportazioni(m_cnn, cartella());
+    ASSERT_EQ(detto.size(), 1);
+    EXPECT_TRUE(detto.first().startsWith(QStringLiteral("L'esportazione nel file\r") + altrove + u'\r'))
+        << detto.first().toStdString();
+    EXPECT_FALSE(nuovo.exists());
+    EXPECT_TRUE(QDir(cartella()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
+#include "TestPaths.h"
 #include "SubmissionLayout.h"
 #include "dbClass.h"
 #include "expForm.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
@@ -449,7 +451,8 @@ TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
     EXPECT_EQ(contenuto(path), registrato);
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Vek2014.000")});
-    // a folder of the user's choice is not searched at start
+    // a folder of the user's choice that no stopped export named (the leftovers were made here by hand) is
+    // not searched at start
     EXPECT_EQ(contenuto(altrove), nonRegistrato);
 
     scegli(5);
@@ -470,3 +473,97 @@ TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
               QStringList{QStringLiteral("Vek2014.000")});
     EXPECT_EQ(righeExpTab(), 1);
 }
+
+namespace {
+
+struct Arresto
+{
+    const char *name;
+    int fase;        // the instant of the last steps (submission::FaseChiusura)
+    bool registrata; // the history holds the stopped export
+};
+
+QByteArray contenutoDi(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class StoppedExportTest : public ExportDialogTest, public ::testing::WithParamInterface<Arresto>
+{};
+
+// Two exports to a folder of the user's choice, the second stopped (the program killed) at an instant of
+// its last steps, and the program started again: the start puts the chosen folder right as it does the
+// folder of exports, and says so; the file in place is the one the history records, and nothing is left
+// beside it, nor in the folder of exports.
+TEST_P(StoppedExportTest, IsPutRightAtTheNextStartWhereverTheFileIs)
+{
+    const Arresto &k = GetParam();
+    const QString scelta = m_app.folder() + QStringLiteral("scelta");
+    ASSERT_TRUE(QDir().mkpath(scelta));
+    const QString path = scelta + QStringLiteral("/Vek2014.000");
+    scegli(5);
+    verifica({5});
+    m_files.answer(path);
+    dialogo([&](expForm *f) {
+        click(f->slb(2));
+        click(f->slb(0));
+        click(f->slb(4));
+        EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
+            << f->labStatus()->text().toStdString();
+    });
+    const QByteArray primo = contenutoDi(path);
+    ASSERT_TRUE(primo.startsWith("XX;"));
+    const QList<qint32> stampi = expID();
+    m_app.shutdown();
+
+    QProcess sonda;
+    sonda.setProcessChannelMode(QProcess::ForwardedChannels);
+    sonda.start(testPaths::esportazioneSonda(), {m_app.folder(), path, QString::number(k.fase)});
+    ASSERT_TRUE(sonda.waitForFinished(120000));
+    ASSERT_EQ(sonda.exitStatus(), QProcess::CrashExit) << "the instant was not reached: " << sonda.exitCode();
+    // what the stop left beside the file
+    EXPECT_GT(QDir(scelta).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    ASSERT_TRUE(m_app.start());
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione,\rL'esportazione nel file\r") + path + u'\r' +
+                  (k.registrata
+                       ? QStringLiteral("si è interrotta dopo essere stata registrata: il file esportato "
+                                        "è al suo posto.")
+                       : QStringLiteral("si è interrotta prima di essere registrata: il file al suo "
+                                        "posto è quello dell'esportazione precedente e le dichiarazioni "
+                                        "non risultano esportate.")));
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::Exclamation);
+    const QByteArray file = contenutoDi(path);
+    if (k.registrata) {
+        EXPECT_TRUE(file.startsWith("XX;") && file != primo);
+        EXPECT_NE(expID(), stampi);
+    } else {
+        EXPECT_EQ(file, primo);
+        EXPECT_EQ(expID(), stampi);
+    }
+    EXPECT_EQ(righeExpTab(), k.registrata ? 2 : 1);
+    EXPECT_EQ(QDir(scelta).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Vek2014.000")});
+    EXPECT_TRUE(QDir(m_app.folder() + QStringLiteral("Esportazioni"))
+                    .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                    .isEmpty());
+
+    // once put right, the next start has nothing to say
+    m_app.shutdown();
+    m_app.boxes.clear();
+    ASSERT_TRUE(m_app.start());
+    EXPECT_EQ(m_app.boxes.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Istanti, StoppedExportTest,
+                         ::testing::Values(Arresto{"NewFileWrittenAside", 0, false},
+                                           Arresto{"EarlierFileKeptAside", 1, false},
+                                           Arresto{"NewFileInPlace", 2, false},
+                                           Arresto{"HistoryCommitted", 3, true}),
+                         [](const auto &c) { return std::string(c.param.name); });

@@ -1,6 +1,7 @@
 #include "importAnag.h"
 
 #include "AppError.h"
+#include "CodFisc.h"
 #include "CadenzaVista.h"
 #include "Connection.h"
 #include "ConversioneComuni.h"
@@ -23,6 +24,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidget>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -47,7 +52,9 @@ QString nomeCampo(const QString &colonna)
                 {"Civico", "numero civico"},
                 {"CAP", "CAP"},
                 {"prefTel", "prefisso"},
-                {"telefono", "telefono"}};
+                {"telefono", "telefono"},
+                {"prvIstat", "provincia"},
+                {"comIstat", "comune"}};
     for (const auto &n : nomi)
         if (colonna.compare(QLatin1String(n.colonna), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(n.nome);
@@ -70,6 +77,78 @@ QString nomeComune(Connection &cnn, qint32 prv, qint32 com)
         // a registry without the municipalities: the codes say which one
     }
     return QStringLiteral("codice %1%2").arg(prv, 3, 10, QLatin1Char('0')).arg(com, 3, 10, QLatin1Char('0'));
+}
+
+// A text as the list of outcomes shows it: each control character named in angle brackets ("<NUL>",
+// "<TAB>", "<0x1B>") and each byte that is no text as "<?>", so that nothing of it is hidden.
+QString testoLeggibile(const QString &t)
+{
+    QString out;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            out += QStringLiteral("<NUL>");
+        else if (u == 9)
+            out += QStringLiteral("<TAB>");
+        else if (u == 10)
+            out += QStringLiteral("<LF>");
+        else if (u == 13)
+            out += QStringLiteral("<CR>");
+        else if (u < 0x20 || u == 0x7F)
+            out +=
+                QStringLiteral("<0x") + QString::number(int(u), 16).toUpper().rightJustified(2, u'0') + u'>';
+        else if (c == QChar::ReplacementCharacter)
+            out += QStringLiteral("<?>");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A value as the list of outcomes shows it: a text in quotes, made readable; a number as written.
+QString mostraValore(const Value &v)
+{
+    if (v.type() != Value::Type::Text)
+        return v.isNull() || v.isEmpty() ? QStringLiteral("(vuoto)") : v.toString();
+    return u'"' + testoLeggibile(v.textValue()) + u'"';
+}
+
+// Why a text would be stored otherwise than it stands, or shown otherwise by the forms: a control
+// character (which no box shows, and a NUL ends the text there), or bytes that are no text (a value
+// stored as binary data); empty when it enters as it is.
+QString testoNonAmmesso(const QString &t)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F)
+            return QStringLiteral("contiene un carattere di controllo");
+        if (c == QChar::ReplacementCharacter)
+            return QStringLiteral("contiene dati che non sono un testo");
+    }
+    return QString();
+}
+
+// A number the registry's whole-number columns hold as it stands, from a value of any type: a whole
+// number, a real number without fraction, or a text that is just such a number.
+std::optional<qint64> numeroIntero(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Long:
+        return v.toLong();
+    case Value::Type::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    case Value::Type::Text: {
+        bool ok = false;
+        const qint64 n = v.textValue().toLongLong(&ok);
+        return ok && QString::number(n) == v.textValue() ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 // A value the registry refuses for the firm alone (too long, of another type, against a rule of the
@@ -104,7 +183,7 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
         l->setAlignment(1);
         l->setGeometry(8, 64 + i * 32, 390, 26);
         m_slt[i] = new slxText(this);
-        m_slt[i]->setControlType(2);
+        m_slt[i]->setControlType(TipoCampo::Intero);
         m_slt[i]->setIntDigits(6);
         m_slt[i]->setLocked(true);
         m_slt[i]->setAlignment(1);
@@ -115,7 +194,7 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
     }
     // said only when there are some: the firms without a tax code, those refused and those whose
     // municipality was updated; the last two are listed
-    for (QLabel **l : {&m_senzaCodice, &m_nonImportate, &m_comuniAggiornati}) {
+    for (QLabel **l : {&m_senzaCodice, &m_nonImportate, &m_ripetute, &m_comuniAggiornati, &m_daCorreggere}) {
         *l = new QLabel(this);
         (*l)->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
         (*l)->hide();
@@ -123,6 +202,7 @@ importAnag::importAnag(QWidget *parent) : VekDialog(parent)
     QPalette rosso = m_nonImportate->palette();
     rosso.setColor(QPalette::WindowText, QColor(192, 0, 0));
     m_nonImportate->setPalette(rosso);
+    m_ripetute->setPalette(rosso);
     m_esiti = new QTreeWidget(this);
     m_esiti->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
     m_esiti->setRootIsDecorated(false);
@@ -211,6 +291,7 @@ void importAnag::iniziaCopia()
     m_conteggi = m_confermati = Conteggi();
     m_noteLotto.clear();
     m_esiti->clear();
+    m_presiOra.clear();
     setCursor(Qt::WaitCursor);
     m_slb[Annulla]->setCaption(QStringLiteral("Interrompi"));
     m_slb[Annulla]->setFocus();
@@ -246,14 +327,13 @@ void importAnag::colonneComuni()
     Recordset &old = db->listRs;
     Connection &cnn = db->vekCnn;
     m_colonneAnno.clear();
-    m_larghezze.clear();
+    m_tipi.clear();
     {
         Recordset probe;
         probe.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = '')"), cnn);
         for (int i = 0; i < probe.fieldCount(); ++i) {
             m_colonneAnno << probe.fieldName(i);
-            const FieldTypeInfo t = cnn.columnType(QStringLiteral("Ditte"), probe.fieldName(i));
-            m_larghezze << (t.type == FieldType::Text ? t.width : 0);
+            m_tipi << cnn.columnType(QStringLiteral("Ditte"), probe.fieldName(i));
         }
     }
     m_comuni.clear();
@@ -276,6 +356,11 @@ void importAnag::colonneComuni()
     m_prvA = colonna("prvIstat");
     m_comA = colonna("comIstat");
     m_conversione = std::make_unique<ConversioneComuni>(cnn);
+    m_comuniAnno.clear();
+    Recordset comuni;
+    comuni.open(QStringLiteral("SELECT PrvIstat, ComIstat FROM Comuni"), cnn);
+    for (; !comuni.eof(); comuni.moveNext())
+        m_comuniAnno.insert({comuni.field(0).toLong(), comuni.field(1).toLong()});
 }
 
 void importAnag::copiaDitte()
@@ -301,7 +386,8 @@ void importAnag::copiaDitte()
             ++m_conteggi.senzaCodice;
             break;
         case Sorte::Rifiutata:
-            ++m_conteggi.rifiutate;
+        case Sorte::Ripetuta:
+            ++(sorte == Sorte::Rifiutata ? m_conteggi.rifiutate : m_conteggi.ripetute);
             m_noteLotto.append({nvlStr(old.field(m_codFisc)),
                                 m_ragSoc >= 0 ? nvlStr(old.field(m_ragSoc)) : QString(),
                                 QStringLiteral("non importata: ") + causa});
@@ -334,19 +420,35 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
     Recordset nuova;
     nuova.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), cnn,
                Recordset::LockType::Optimistic, {Value(codFisc)});
-    if (!nuova.eof())
-        return Sorte::Presente;
+    const QString chiave = codFisc.toUpper();
+    const QString ragSoc = m_ragSoc >= 0 ? nvlStr(old.field(m_ragSoc)) : QString();
+    if (!nuova.eof()) {
+        // a code that an earlier firm of last year's registry brought in during this same run
+        const auto presa = m_presiOra.constFind(chiave);
+        if (presa == m_presiOra.constEnd())
+            return Sorte::Presente;
+        causa = QStringLiteral("codice fiscale ripetuto nell'archivio dell'anno precedente, già importato "
+                               "con la ditta \"%1\"")
+                    .arg(*presa);
+        return Sorte::Ripetuta;
+    }
     causa = nonEntra();
     if (!causa.isEmpty())
         return Sorte::Rifiutata;
     // the firm is written whole or not at all: a value the table refuses leaves the batch as it was
     Transaction ditta(cnn);
     QString comune;
+    QString correggere;
+    int campo = -1; // the column being written, named in the cause of a failure
     try {
         nuova.addNew();
-        for (const Comune &c : std::as_const(m_comuni))
+        for (const Comune &c : std::as_const(m_comuni)) {
+            campo = c.a;
             nuova.setField(c.a, old.field(c.da));
+        }
+        campo = -1;
         comune = aggiornaComune(nuova);
+        correggere = daCorreggere(nuova, codFisc);
         nuova.update();
         ditta.commit();
     } catch (const AppError &e) {
@@ -356,11 +458,28 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
         causa = e.description();
         while (causa.endsWith(u'.'))
             causa.chop(1);
+        if (campo >= 0) {
+            const int da = [&]() {
+                for (const Comune &c : std::as_const(m_comuni))
+                    if (c.a == campo)
+                        return c.da;
+                return -1;
+            }();
+            causa = nomeCampo(m_colonneAnno[campo]) + u' ' + mostraValore(old.field(da)) +
+                    QStringLiteral(": ") + causa;
+        }
         return Sorte::Rifiutata;
     }
-    if (!comune.isEmpty()) {
+    m_presiOra.insert(chiave, ragSoc);
+    if (!comune.isEmpty())
         ++m_conteggi.aggiornate;
-        m_noteLotto.append({codFisc, m_ragSoc >= 0 ? nvlStr(old.field(m_ragSoc)) : QString(), comune});
+    if (!correggere.isEmpty())
+        ++m_conteggi.daCorreggere;
+    if (!comune.isEmpty() || !correggere.isEmpty()) {
+        QString nota = comune.isEmpty() ? QStringLiteral("importata") : comune;
+        if (!correggere.isEmpty())
+            nota += QStringLiteral("; da correggere: ") + correggere;
+        m_noteLotto.append({codFisc, ragSoc, nota});
     }
     ++m_nelLotto;
     return Sorte::Importata;
@@ -370,18 +489,68 @@ QString importAnag::nonEntra() const
 {
     Recordset &old = db->listRs;
     for (const Comune &c : m_comuni) {
-        const int larghezza = m_larghezze.value(c.a);
+        const FieldTypeInfo &tipo = m_tipi.at(c.a);
         const Value v = old.field(c.da);
-        if (larghezza <= 0 || v.type() != Value::Type::Text)
+        if (v.isNull() || v.isEmpty())
             continue;
-        const qsizetype lunghezza = v.textValue().size();
-        if (lunghezza > larghezza)
-            return QStringLiteral("%1 di %2 caratteri, al massimo %3")
-                .arg(nomeCampo(m_colonneAnno[c.a]))
-                .arg(lunghezza)
-                .arg(larghezza);
+        const QString campo = nomeCampo(m_colonneAnno[c.a]);
+        switch (tipo.type) {
+        case FieldType::Text: {
+            if (v.type() == Value::Type::Long)
+                break; // a number kept as its digits
+            if (v.type() != Value::Type::Text)
+                return QStringLiteral("%1 %2: un valore che non è un testo").arg(campo, mostraValore(v));
+            const QString &t = v.textValue();
+            const QString difetto = testoNonAmmesso(t);
+            if (!difetto.isEmpty())
+                return campo + u' ' + mostraValore(v) + QStringLiteral(": ") + difetto;
+            if (tipo.width > 0 && t.size() > tipo.width)
+                return QStringLiteral("%1 di %2 caratteri, al massimo %3")
+                    .arg(campo)
+                    .arg(t.size())
+                    .arg(tipo.width);
+            break;
+        }
+        case FieldType::Long: {
+            const std::optional<qint64> n = numeroIntero(v);
+            if (!n)
+                return QStringLiteral("%1 %2: non è un numero intero").arg(campo, mostraValore(v));
+            if (*n < std::numeric_limits<qint32>::min() || *n > std::numeric_limits<qint32>::max())
+                return QStringLiteral("%1 %2: numero fuori dai limiti del campo").arg(campo, mostraValore(v));
+            break;
+        }
+        default:
+            try {
+                Connection::applyColumnRules(tipo, m_colonneAnno[c.a], v);
+            } catch (const AppError &e) {
+                return QStringLiteral("%1 %2: %3").arg(campo, mostraValore(v), e.description());
+            }
+            break;
+        }
     }
     return QString();
+}
+
+QString importAnag::daCorreggere(const Recordset &nuova, const QString &codFisc) const
+{
+    QStringList difetti;
+    if (m_prvA >= 0 && m_comA >= 0) {
+        const Value prv = nuova.field(m_prvA);
+        const Value com = nuova.field(m_comA);
+        const qint32 p = prv.isNumber() ? prv.toLong() : 0;
+        const qint32 c = com.isNumber() ? com.toLong() : 0;
+        if (p == 0 || c == 0)
+            difetti << QStringLiteral("comune mancante");
+        else if (!m_comuniAnno.contains({p, c}))
+            difetti << QStringLiteral("comune sconosciuto (codice %1%2)")
+                           .arg(p, 3, 10, QLatin1Char('0'))
+                           .arg(c, 3, 10, QLatin1Char('0'));
+    }
+    if (!codFiscBenFormato(codFisc))
+        difetti << QStringLiteral("codice fiscale formalmente errato");
+    else if (codFiscCheckChar(codFisc) != codFisc.trimmed().back().toUpper())
+        difetti << QStringLiteral("codice fiscale errato (carattere di controllo)");
+    return difetti.join(QStringLiteral(", "));
 }
 
 QString importAnag::aggiornaComune(Recordset &nuova)
@@ -461,8 +630,8 @@ void importAnag::erroreDellaCopia(const AppError &e)
 
 void importAnag::aggiungiEsito(const QString &codFisc, const QString &ragSoc, const QString &esito)
 {
-    auto *riga = new QTreeWidgetItem(m_esiti, {codFisc, ragSoc, esito});
-    riga->setToolTip(RagioneSociale, ragSoc);
+    auto *riga = new QTreeWidgetItem(m_esiti, {testoLeggibile(codFisc), testoLeggibile(ragSoc), esito});
+    riga->setToolTip(RagioneSociale, riga->text(RagioneSociale));
     riga->setToolTip(Esito, esito);
     // the row as tall as the outcome wrapped in its column's width
     const int larghezza = m_esiti->columnWidth(Esito) - 8;
@@ -482,8 +651,12 @@ void importAnag::mostra()
                            conteggio(c.senzaCodice));
     m_nonImportate->setText(QStringLiteral("Ditte non importate per un errore: ") + conteggio(c.rifiutate) +
                             QStringLiteral(" (vedi elenco)"));
+    m_ripetute->setText(QStringLiteral("Ditte con codice fiscale ripetuto, non importate: ") +
+                        conteggio(c.ripetute) + QStringLiteral(" (vedi elenco)"));
     m_comuniAggiornati->setText(QStringLiteral("Ditte importate con il comune aggiornato: ") +
                                 conteggio(c.aggiornate) + QStringLiteral(" (vedi elenco)"));
+    m_daCorreggere->setText(QStringLiteral("Ditte importate con dati da correggere: ") +
+                            conteggio(c.daCorreggere) + QStringLiteral(" (vedi elenco)"));
     disponi();
 }
 
@@ -492,10 +665,13 @@ void importAnag::disponi()
     // Below the bar, the lines of the firms not imported or changed, each only when there are some,
     // and the list of the firms named; the dialog grows to hold them, the buttons at its foot.
     const Conteggi &c = m_conteggi;
-    const bool linee[3] = {c.senzaCodice > 0, c.rifiutate > 0, c.aggiornate > 0};
-    QLabel *etichette[3] = {m_senzaCodice, m_nonImportate, m_comuniAggiornati};
+    constexpr int kLinee = 5;
+    const bool linee[kLinee] = {c.senzaCodice > 0, c.rifiutate > 0, c.ripetute > 0, c.aggiornate > 0,
+                                c.daCorreggere > 0};
+    QLabel *etichette[kLinee] = {m_senzaCodice, m_nonImportate, m_ripetute, m_comuniAggiornati,
+                                 m_daCorreggere};
     int y = 192;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLinee; ++i) {
         etichette[i]->setVisible(linee[i]);
         if (linee[i]) {
             etichette[i]->setGeometry(8, y, kWidth - 16, 20);

@@ -86,7 +86,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
         l->setAlignment(1);
         l->setGeometry(58, 12 + i * 34, 206, 26);
         m_slt[Elaborate + i] = new slxText(m_sll[Avanzamento]);
-        m_slt[Elaborate + i]->setControlType(2);
+        m_slt[Elaborate + i]->setControlType(TipoCampo::Intero);
         m_slt[Elaborate + i]->setIntDigits(6);
         m_slt[Elaborate + i]->setLocked(true);
         m_slt[Elaborate + i]->setAlignment(1);

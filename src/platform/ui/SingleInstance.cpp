@@ -5,9 +5,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSocketNotifier>
+#include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -89,6 +90,62 @@ QString lockCause(const QString &folder, const QString &lockPath)
     return QStringLiteral("errore di scrittura");
 }
 
+// What a lock file says of the copy that holds it: its process number on the first line, its host on
+// the second. Whatever else it holds says nothing.
+SingleInstance::Owner ownerIn(int fd)
+{
+    SingleInstance::Owner owner;
+    char buffer[512];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return owner;
+    const QList<QByteArray> lines = QByteArray(buffer, int(n)).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (ok && pid > 0)
+        owner.pid = pid;
+    if (lines.size() > 1) {
+        const QByteArray host = lines.at(1).trimmed();
+        // a host's name is a short line of letters, digits, points and dashes: anything else is no name
+        const bool name =
+            !host.isEmpty() && host.size() <= 255 && std::all_of(host.cbegin(), host.cend(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
+            });
+        if (name)
+            owner.host = QString::fromLatin1(host);
+    }
+    return owner;
+}
+
+// Removes what stands in a lock file's place without being a file (a folder, a link, a pipe): it holds
+// no lock. False, with the cause, when it cannot go (a folder that is not empty).
+bool removeLeftover(const QByteArray &path, QString *cause)
+{
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) {
+        if (::rmdir(path.constData()) == 0 || errno == ENOENT)
+            return true;
+        *cause = errno == ENOTEMPTY || errno == EEXIST
+                     ? QStringLiteral("al suo posto c'è una cartella che contiene dei file")
+                     : QStringLiteral("al suo posto c'è una cartella che non è possibile eliminare (") +
+                           filewrite::systemCause(errno) + u')';
+        return false;
+    }
+    if (::unlink(path.constData()) == 0 || errno == ENOENT)
+        return true;
+    *cause = filewrite::systemCause(errno);
+    return false;
+}
+
+bool sameFile(const QByteArray &path, dev_t dev, ino_t ino)
+{
+    struct stat st = {};
+    return ::stat(path.constData(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+}
+
 int newSocket()
 {
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -159,6 +216,15 @@ SingleInstance::SingleInstance(QString folder, QString name, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
+    if (m_fd >= 0) {
+        // the file goes while still locked, so that no copy takes the lock of a file that has no name;
+        // one that opened it before is told by its name that it is gone, and makes a new one
+        const QByteArray path = QFile::encodeName(lockPath());
+        if (sameFile(path, m_lockDev, m_lockIno))
+            ::unlink(path.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
     for (auto &[fd, connection] : m_connections) {
         delete connection.notifier;
         ::close(fd);
@@ -184,23 +250,78 @@ QByteArray SingleInstance::socketPath() const
     return QFile::encodeName(m_folder + m_name);
 }
 
+QString SingleInstance::lockPath() const
+{
+    return m_folder + m_name + QStringLiteral(".lock");
+}
+
+QString SingleInstance::hostName()
+{
+    return QSysInfo::machineHostName();
+}
+
 SingleInstance::Claim SingleInstance::claim()
 {
-    if (m_lock)
+    if (m_fd >= 0)
         return Claim::Mine;
-    const QString path = m_folder + m_name + QStringLiteral(".lock");
-    auto lock = std::make_unique<QLockFile>(path);
-    // a lock is taken from its copy only when that copy has died, however long it has run
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        m_lock = std::move(lock);
+    const QString path = lockPath();
+    const QByteArray file = QFile::encodeName(path);
+    const auto refuse = [&](const QString &cause) {
+        m_lockError = QDir::toNativeSeparators(path) + QStringLiteral(": ") + cause;
+        return Claim::None;
+    };
+    // A few rounds: a copy ending removes its file, and what stood in the file's place goes first.
+    for (int round = 0; round < 8; ++round) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EISDIR && errno != ELOOP && errno != ENXIO)
+                return refuse(lockCause(m_folder, path));
+            QString cause;
+            if (!removeLeftover(file, &cause))
+                return refuse(cause);
+            continue;
+        }
+        struct stat st = {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            QString cause;
+            if (!removeLeftover(file, &cause))
+                return refuse(cause);
+            continue;
+        }
+        const int err = filewrite::lockWhole(fd);
+        if (err == EAGAIN || err == EACCES) {
+            m_owner = ownerIn(fd);
+            ::close(fd);
+            m_lockError.clear();
+            return !m_owner.host.isEmpty() && m_owner.host != hostName() ? Claim::Elsewhere : Claim::Another;
+        }
+        if (err != 0) {
+            ::close(fd);
+            return refuse(QStringLiteral("il disco della cartella non permette di riservare i file (") +
+                          filewrite::systemCause(err) + u')');
+        }
+        // the file that was locked must still be the one of that name: a copy that ended in between
+        // removed it, and the next round makes a new one
+        if (!sameFile(file, st.st_dev, st.st_ino)) {
+            ::close(fd);
+            continue;
+        }
+        // whatever the file held was left by a copy that holds it no more: it now names this one
+        const QByteArray owner =
+            QByteArray::number(qint64(::getpid())) + '\n' + hostName().toLatin1() + "\nVek2015\n";
+        if (::ftruncate(fd, 0) != 0 ||
+            ::pwrite(fd, owner.constData(), size_t(owner.size()), 0) != owner.size()) {
+            // the lock holds all the same: only what a later copy can say of this one is missing
+        }
+        m_fd = fd;
+        m_lockDev = st.st_dev;
+        m_lockIno = st.st_ino;
         m_lockError.clear();
+        m_owner = Owner();
         return Claim::Mine;
     }
-    if (lock->error() == QLockFile::LockFailedError)
-        return Claim::Another;
-    m_lockError = QDir::toNativeSeparators(path) + QStringLiteral(": ") + lockCause(m_folder, path);
-    return Claim::None;
+    return refuse(QStringLiteral("il file cambia di continuo"));
 }
 
 bool SingleInstance::activateRunning()

@@ -5,19 +5,21 @@
 #include <QString>
 
 #include <map>
-#include <memory>
 
 #include <sys/types.h>
 
-class QLockFile;
 class QSocketNotifier;
 
-// Keeps one copy of the program per program folder and user. The first copy takes a lock file, which
-// it holds as long as it runs (the system lets a dead copy's lock go), and listens on a local socket;
-// a later copy finds the lock taken, sends the running copy "activate" through the socket and ends.
-// Both live in the program folder itself, under a name of the user's: every copy that works on that
-// folder's settings and database looks for them there, whatever its environment. The socket accepts
-// nothing but that word, and only from a process of the same user.
+// Keeps one copy of the program per program folder and user. The first copy locks a file (a lock of the
+// system's, held on the open file as long as the copy runs, let go by the system when it dies however it
+// ends) and listens on a local socket; a later copy finds the file locked, sends the running copy
+// "activate" through the socket and ends. Both live in the program folder itself, under a name of the
+// user's: every copy that works on that folder's settings and database looks for them there, whatever
+// its environment. Only the system's lock says whether a copy holds the folder: what the file holds
+// (empty, cut, another process's number, another host's name), or a folder or a link in its place, is a
+// leftover and is taken over. The file names the copy that holds it (process, host), so that a copy
+// that finds it held can say who holds it. The socket accepts nothing but that word, and only from a
+// process of the same user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -29,15 +31,28 @@ public:
     ~SingleInstance() override;
 
     enum class Claim {
-        Mine,    // this copy holds the lock, until the object goes
-        Another, // another live copy holds it
-        None,    // no lock can be made there (`lockError` says why): this copy is not the one copy
+        Mine,      // this copy holds the lock, until the object goes
+        Another,   // another live copy of this host holds it (`owner` says which process)
+        Elsewhere, // a copy of another host holds it, through a shared folder (`owner` names the host)
+        None,      // no lock can be made there (`lockError` says why): this copy is not the one copy
     };
     // Takes the lock of this name, at once.
     Claim claim();
-    bool holdsLock() const { return m_lock != nullptr; }
+    bool holdsLock() const { return m_fd >= 0; }
+    // The lock file's path.
+    QString lockPath() const;
     // Why the lock could not be made: the lock file's path and the cause, in Italian.
     const QString &lockError() const { return m_lockError; }
+    // The copy that holds the lock, as its file names it, after `claim` answered Another or Elsewhere:
+    // its process number (0 when the file does not say) and host.
+    struct Owner
+    {
+        qint64 pid = 0;
+        QString host;
+    };
+    const Owner &owner() const { return m_owner; }
+    // The name of this host, as a lock file names it.
+    static QString hostName();
     // True when another copy answered: it has been told to come to the front.
     bool activateRunning();
     // Starts listening; answers false when the socket could not be made.
@@ -63,8 +78,11 @@ private:
 
     QString m_folder;
     QString m_name;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1; // the locked file, open as long as this copy holds it
+    dev_t m_lockDev = 0;
+    ino_t m_lockIno = 0;
     QString m_lockError;
+    Owner m_owner;
     int m_listenFd = -1;
     QSocketNotifier *m_listenNotifier = nullptr;
     // the socket file this copy made, removed when it ends unless another copy has replaced it since

@@ -10,13 +10,15 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
     struct Col
     {
         const char *caption;
-        int width, type, align, len, dec;
+        int width;
+        TipoCampo type;
+        int align, len, dec;
         bool editable;
     };
-    const Col cols[4] = {{"Cod. CER", larghezzaCodice, 0, 4, 6, 0, codiceModificabile},
-                         {"Descrizione", 1500, 0, 1, 0, 0, false},
-                         {"Quantità", 1500, 3, 7, 7, 3, true},
-                         {"Umi", 750, 5, 4, 0, 0, true}};
+    const Col cols[4] = {{"Cod. CER", larghezzaCodice, TipoCampo::Testo, 4, 6, 0, codiceModificabile},
+                         {"Descrizione", 1500, TipoCampo::Testo, 1, 0, 0, false},
+                         {"Quantità", 1500, TipoCampo::Decimale, 7, 7, 3, true},
+                         {"Umi", 750, TipoCampo::Unita, 4, 0, 0, true}};
     for (const Col &c : cols) {
         auto col = g->AddColumn(QString::fromUtf8(c.caption), c.width, true);
         col->CaptionAlign = 4;
@@ -25,7 +27,7 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
         col->FieldLen = c.len;
         col->FieldDec = c.dec;
         col->Editable = c.editable;
-        if (c.type == 3)
+        if (c.type == TipoCampo::Decimale)
             col->FieldFormat = QStringLiteral("#,##0.000");
     }
     g->setFixedWidth(0);

@@ -228,7 +228,7 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
         m_label1[i] = new QLabel(QString::fromUtf8(etichette[i - 1]), m_frame1[1]);
         m_label1[i]->setGeometry(10, 24 + (i - 1) * 32, 380, 26);
         m_slt[i] = new slxText(m_frame1[1]);
-        m_slt[i]->setControlType(2);
+        m_slt[i]->setControlType(TipoCampo::Intero);
         m_slt[i]->setIntDigits(6);
         m_slt[i]->setLocked(true);
         m_slt[i]->setAlignment(1);

@@ -361,9 +361,11 @@ void expForm::eseguiEsportazione()
 
     QString esito;
     {
+        // named in the folder of exports until it ends, so that a stop is put right wherever the file is
+        submission::EsportazioneInCorso inCorso(vek->Path() + QStringLiteral("Esportazioni"), m_path);
         expClass writer(db->vekCnn, vek->AnnoDichiarazione(), &SystemServices::now);
         qint32 conteggio = 0;
-        bool ok = writer.startExport(m_path);
+        bool ok = inCorso.apri(&esito) && writer.startExport(m_path);
         if (ok) {
             try {
                 Recordset rs;

@@ -14,8 +14,9 @@ class slxButton;
 class slxLabel;
 class slxText;
 
-// Puts right what exports stopped before their end left in the program's folder of exports and at the
-// paths given (see `submission::riparaEsportazioni`), and tells the user what was done.
+// Puts right what exports stopped before their end left in the program's folder of exports, at the paths
+// that stopped exports named there (a folder of the user's choice) and at the paths given (see
+// `submission::riparaEsportazioni`), and tells the user what was done.
 void riparaEsportazioniInterrotte(const QStringList &percorsi = {});
 
 // "Estrazione delle dichiarazioni": step 1 chooses one declaration, or all those due to the chamber
