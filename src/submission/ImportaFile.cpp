@@ -56,6 +56,12 @@ void ImportaFile::apriDichiarazione()
     apriLotto();
     m_dichiarazione.emplace(m_cnn);
     m_contata = false;
+    m_primaNota = m_note.size();
+}
+
+void ImportaFile::nota(const QString &testo)
+{
+    m_note.append({m_inCorso[0].riga, m_codFisc, m_ragSoc, testo});
 }
 
 void ImportaFile::chiudiDichiarazione()
@@ -81,7 +87,8 @@ void ImportaFile::annullaDichiarazione()
 {
     if (!m_dichiarazione)
         return;
-    m_dichiarazione.reset(); // back to its savepoint: the batch keeps the declarations before it
+    m_dichiarazione.reset();    // back to its savepoint: the batch keeps the declarations before it
+    m_note.resize(m_primaNota); // its notes went back with it
     m_mgRif = ModuloMG();
     m_mgSez = ModuloMG();
     // the firms the declaration registered went back with it
@@ -108,6 +115,8 @@ bool ImportaFile::importa(QIODevice &device)
     m_mgSez = ModuloMG();
     m_ditteRegistrate.clear();
     m_importate = m_scartate = 0;
+    m_note.clear();
+    m_primaNota = 0;
     m_annullata = false;
     m_errore.clear();
     m_righe = 0;
@@ -295,7 +304,20 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
     }
     QString &sql = m_duplicata[size_t(vuoti)];
     if (sql.isEmpty()) {
-        sql = QStringLiteral("SELECT saID FROM SezAnag WHERE (prvIstat = ? AND comIstat = ?");
+        // The declarations are found by the tax code's index whatever the database's statistics say:
+        // statistics gathered while the table was small would make the planner scan it, and an
+        // import of many declarations would take time in the square of their number. A database
+        // without the index (not one of this program's) is searched as the planner decides.
+        if (!m_indiceDuplicata) {
+            Recordset rs;
+            rs.open(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
+                                   "'ix_SezAnag_codFisc' AND tbl_name = 'SezAnag'"),
+                    m_cnn, Recordset::LockType::ReadOnly);
+            m_indiceDuplicata =
+                rs.eof() ? QStringLiteral(" ") : QStringLiteral(" INDEXED BY ix_SezAnag_codFisc ");
+        }
+        sql = QStringLiteral("SELECT saID FROM SezAnag%1WHERE (prvIstat = ? AND comIstat = ?")
+                  .arg(*m_indiceDuplicata);
         for (int i = 0; i < 4; ++i)
             sql += QStringLiteral(" AND %1 %2")
                        .arg(QLatin1String(colonne[i]),
@@ -344,15 +366,10 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_inCorso[1].tipo = "AB";
     m_inCorso[1].riga = m_righe + 2;
     m_nInCorso = 2;
-    CampiRecord b(ab, "AB");
-    // a plant class is 6 to 8, anything else none
-    static constexpr NomeCampo classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
-    b.colonne(col, {classi[0], classi[1], classi[2], classi[3], classi[4]});
-    for (const NomeCampo &n : classi) {
-        const qint32 classe = b.numero(n);
-        col.append({n.testo(), Value(classe >= 6 && classe <= 8 ? classe : 0)});
-    }
+    CampiRecord(ab, "AB").colonne(col);
     apriDichiarazione();
+    m_codFisc = codFisc;
+    m_ragSoc = ragSoc;
     const qint64 id = inserisci("SezAnag", col);
     m_stato.scheda = 0;
     return id;
@@ -373,59 +390,55 @@ void ImportaFile::leggiBA(const QByteArray &riga)
 void ImportaFile::leggiBB(const QByteArray &riga)
 {
     CampiRecord c(riga, "BB");
-    const QString tipo = c.testo("tipoModulo");
-    Controparte d;
-    d.codFisc = c.testoNull("codFisc");
-    d.ragSoc = c.testoNull("ragSoc");
+    // a transport module keeps its firm's tax code and name only: the record's kinds leave unread
+    // what their modules do not have
+    const qint32 tipoMod = c.codice("tipoModulo");
     QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
     col.reserve(24);
-    qint32 tipoMod = valoreTipoMod(TipoModulo::TE);
-    if (tipo != QLatin1String("TE")) {
-        leggiSede(c, d, col);
-        if (tipo == QLatin1String("RT")) {
-            tipoMod = valoreTipoMod(TipoModulo::RT);
-            if (c.flag("Privati")) {
-                // modules of private persons are named after their municipality; an unknown one
-                // keeps the import going under a generic name
-                col.append({"Privati", Value(-1)});
-                const std::optional<QString> nome =
-                    m_comune ? m_comune(d.prvIstat.toLong(), d.comIstat.toLong()) : std::nullopt;
-                d.ragSoc = Value(nome ? *nome : QStringLiteral("PRIVATI"));
-            }
-        } else {
-            tipoMod = valoreTipoMod(TipoModulo::DR);
-            const auto coppia = [&](NomeCampo q, const char *u) {
-                col.append({q.testo(), Value(c.quantita(q))});
-                col.append({u, Value(c.unita(q))});
-            };
-            coppia("qtaSmalt", "umiSmalt");
-            coppia("qtaDep", "umiDep");
-            coppia("qta191", "umi191");
-        }
+    c.colonne(col);
+    Controparte d = controparteDi(c);
+    if (tipoMod != valoreTipoMod(TipoModulo::TE))
+        col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
+    if (tipoMod == valoreTipoMod(TipoModulo::RT) && c.flag("Privati")) {
+        // modules of private persons are named after their municipality; an unknown one keeps the
+        // import going under a generic name, and is said
+        const std::optional<QString> nome =
+            m_comune ? m_comune(d.prvIstat.toLong(), d.comIstat.toLong()) : std::nullopt;
+        if (!nome && m_comune)
+            nota(QStringLiteral("il modulo RT di privati del rifiuto %1 ha il comune %2/%3, che l'archivio "
+                                "non ha: è stato chiamato \"PRIVATI\".")
+                     .arg(c.testo("rifCod"))
+                     .arg(d.prvIstat.toLong())
+                     .arg(d.comIstat.toLong()));
+        d.ragSoc = Value(nome ? *nome : QStringLiteral("PRIVATI"));
+        col.append({"ragSoc", d.ragSoc});
     }
-    col.append({"tipoMod", Value(tipoMod)});
-    col.append({"codFisc", d.codFisc});
-    col.append({"ragSoc", d.ragSoc});
     inserisci("ModRif", col);
     registraDitta(d, tipoMod);
 }
 
+Controparte ImportaFile::controparteDi(const CampiRecord &c)
+{
+    const CampiLayout &l = c.campi();
+    const auto testo = [&](NomeCampo n) { return l.ha(n) ? c.testoNull(n) : Value::null(); };
+    Controparte d;
+    d.codFisc = testo("codFisc");
+    d.ragSoc = testo("ragSoc");
+    d.prvIstat = Value(c.numero("prvIstat"));
+    d.comIstat = Value(c.numero("comIstat"));
+    d.via = testo("via");
+    d.civico = testo("civico");
+    d.cap = testo("cap"); // the intermediation modules carry no postcode
+    return d;
+}
+
 void ImportaFile::leggiBC(const QByteArray &riga)
 {
-    CampiRecord c(riga, "BC");
-    const qint32 prv = c.numero("prvIstat");
-    const qint32 com = c.numero("comIstat");
-    const qint32 privati = c.numero("Privati");
-    const Currency qta = c.quantita("qtaMod");
-    const qint32 umi = c.unita("qtaMod");
-    inserisci("ModRif",
-              {{"rifID", Value(m_stato.scheda)},
-               {"tipoMod", Value(valoreTipoMod(TipoModulo::RE))},
-               {"prvIstat", Value(prv)},
-               {"comIstat", Value(com)},
-               {"Privati", Value(privati == 2 || privati == 4 || privati == 5 || privati == 6 ? privati : 0)},
-               {"qtaMod", Value(qta)},
-               {"umiMod", Value(umi)}});
+    QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)},
+                                            {"tipoMod", Value(valoreTipoMod(TipoModulo::RE))}};
+    col.reserve(12);
+    CampiRecord(riga, "BC").colonne(col);
+    inserisci("ModRif", col);
 }
 
 void ImportaFile::trovaModuloMG(const CampiRecord &c)
@@ -536,27 +549,41 @@ void ImportaFile::leggiBD(const QByteArray &riga)
 {
     CampiRecord c(riga, "BD");
     trovaModuloMG(c);
-    // plant types run 0 to 11 without 8: a type outside them is stored as none
-    qint32 impianto = c.numero("Privati");
-    if (impianto == 8 || impianto > 11)
-        impianto = 0;
-    const bool art191 = c.flag("art191");
-    const qint32 classe = c.numero("classeDiscarica");
-    const Currency discarica = c.quantita("qtaDiscarica");
-    const Value cl(classe >= 6 && classe <= 8 ? classe : 0);
-    m_mgRif.imposta("Privati", Value(impianto));
-    m_mgRif.imposta(art191 ? "qta191" : "qtaDep", Value(discarica));
-    m_mgRif.imposta(art191 ? "umi191" : "umiDep", Value(2));
-    m_mgRif.imposta(art191 ? "disc191" : "discDep", cl);
-    operazioniD(c, m_mgRif, art191 ? 3 : 2);
+    smaltimentoMG(c, m_mgRif);
 }
 
 void ImportaFile::leggiBE(const QByteArray &riga)
 {
     CampiRecord c(riga, "BE");
     trovaModuloMG(c);
-    operazioniR(c, m_mgRif);
-    quantitaMG(c, m_mgRif);
+    recuperoMG(c, m_mgRif);
+}
+
+void ImportaFile::colonneMG(const CampiRecord &c, ModuloMG &m, std::initializer_list<NomeCampo> salvo)
+{
+    QVector<QPair<const char *, Value>> col;
+    c.colonne(col, salvo);
+    for (const auto &[colonna, valore] : std::as_const(col))
+        m.imposta(colonna, valore);
+}
+
+void ImportaFile::smaltimentoMG(const CampiRecord &c, ModuloMG &m)
+{
+    // the module's columns the record carries (a waste card's plant type), then the landfill of the
+    // disposal the flag says, always in tonnes, and the disposal operations
+    colonneMG(c, m, {});
+    const bool art191 = c.flag("art191");
+    m.imposta(art191 ? "qta191" : "qtaDep", Value(c.quantita("qtaDiscarica")));
+    m.imposta(art191 ? "umi191" : "umiDep", Value(2));
+    m.imposta(art191 ? "disc191" : "discDep", Value(c.codice("classeDiscarica")));
+    operazioniD(c, m, art191 ? 3 : 2);
+}
+
+void ImportaFile::recuperoMG(const CampiRecord &c, ModuloMG &m)
+{
+    colonneMG(c, m, {"qtaMod", "qtaSmalt"});
+    operazioniR(c, m);
+    quantitaMG(c, m);
 }
 
 void ImportaFile::quantitaMG(const CampiRecord &c, ModuloMG &m)
@@ -585,22 +612,12 @@ void ImportaFile::leggiDA(const QByteArray &riga)
 void ImportaFile::leggiDB(const QByteArray &riga)
 {
     CampiRecord c(riga, "DB");
-    const qint32 tipoMod = c.testo("tipoModulo") == QLatin1String("UO") ? valoreTipoMod(TipoModuloInt::UO)
-                                                                        : valoreTipoMod(TipoModuloInt::UD);
-    QVector<QPair<const char *, Value>> col{{"intID", Value(m_stato.scheda)}, {"tipoMod", Value(tipoMod)}};
+    QVector<QPair<const char *, Value>> col{{"intID", Value(m_stato.scheda)}};
     col.reserve(16);
     c.colonne(col);
     col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
     inserisci("ModInt", col);
-    Controparte d;
-    d.codFisc = c.testoNull("codFisc");
-    d.ragSoc = c.testoNull("ragSoc");
-    d.prvIstat = Value(c.numero("prvIstat"));
-    d.comIstat = Value(c.numero("comIstat"));
-    d.via = c.testoNull("via");
-    d.civico = c.testoNull("civico");
-    d.cap = Value::null(); // the record carries no postcode
-    registraDitta(d, 1);
+    registraDitta(controparteDi(c), 1);
 }
 
 void ImportaFile::importaMateriali(const QByteArray &riga)
@@ -643,21 +660,21 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
 
 qint32 ImportaFile::nazione(const QString &testo)
 {
-    const QString t = testo.trimmed().toUpper();
+    const QString t = nazioneNelFile(testo);
     if (t.isEmpty() || t == QLatin1String("ITALIA"))
         return 0;
     if (!m_nazioniCaricate) {
         m_nazioniCaricate = true;
         Recordset rs;
         rs.open(QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc"), m_cnn);
+        // the field holds 20 characters: a longer name arrives cut (and trimmed) and is matched on its
+        // first 20 characters
         for (; !rs.eof(); rs.moveNext())
             m_nazioni.append({rs.field(0).isNull() ? 0 : rs.field(0).toLong(),
-                              rs.field(1).isNull() ? QString() : rs.field(1).toString().toUpper()});
+                              rs.field(1).isNull() ? QString() : nazioneNelFile(rs.field(1).toString())});
     }
-    // the field holds 20 characters: a longer name arrives cut (and trimmed) and is matched on its
-    // first 20 characters
     for (const auto &n : m_nazioni)
-        if (n.second.left(20).trimmed() == t)
+        if (n.second == t)
             return n.first;
     return 0;
 }

@@ -81,6 +81,17 @@ public:
     // Runs the import; False when it stopped on an error (`errore` says why) or was cancelled.
     bool importa(QIODevice &device);
 
+    // What the import read otherwise than the file says, where it does so on purpose (a value the
+    // file carries twice, a sum kept in another unit): each with its declaration and line.
+    struct Nota
+    {
+        qint64 riga;     // the line of the record
+        QString codFisc; // the declaration's tax code and name
+        QString ragSoc;
+        QString testo;
+    };
+    const QVector<Nota> &note() const { return m_note; }
+
     qint32 importate() const { return m_importate; }
     qint32 scartate() const { return m_scartate; }
     bool annullata() const { return m_annullata; }
@@ -187,14 +198,19 @@ private:
     // The quantity managed and the quantity sent to disposal that close an MG recovery record, set on
     // the module when either is above zero.
     void quantitaMG(const CampiRecord &c, ModuloMG &m);
+    // The columns of an MG record that go into its module (those of the table, less `salvo`); the
+    // disposal record's landfill and operations; the recovery record's operations and stocks.
+    void colonneMG(const CampiRecord &c, ModuloMG &m, std::initializer_list<NomeCampo> salvo);
+    void smaltimentoMG(const CampiRecord &c, ModuloMG &m);
+    void recuperoMG(const CampiRecord &c, ModuloMG &m);
     void leggiIA(const QByteArray &riga);
     void leggiIB(const QByteArray &riga);
-    void leggiIC(const QByteArray &riga);
-    // The counterpart block of a module record; `conFlag` reads the flag after the tax code.
-    QVector<QPair<const char *, Value>> leggiControparte(const CampiRecord &c, Controparte &d, bool conFlag);
-    // The address, quantity, country and registration fields that follow a counterpart's names: read
-    // into the counterpart and appended to the module's columns.
-    void leggiSede(const CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col);
+    // The columns of a module record with a counterpart, and the nation's id of its nation field.
+    QVector<QPair<const char *, Value>> colonneControparte(const CampiRecord &c);
+    // The counterpart of a module record, as the registry stores it.
+    static Controparte controparteDi(const CampiRecord &c);
+    // What the import read otherwise than the file says, for the declaration in progress.
+    void nota(const QString &testo);
 
     // The record and field whose value the database refused, for the message of the error: the
     // column of the insert that failed is looked up among the fields of the records in hand.
@@ -244,8 +260,9 @@ private:
     QMultiHash<quint64, Insert> m_insert;
     // the texts of the materials updates, by their table, key and slot map
     QHash<QByteArray, QString> m_materialiSql;
-    // the duplicate check's texts, by the set of blank fields
+    // the duplicate check's texts, by the set of blank fields, and how they name the tax code's index
     std::array<QString, 16> m_duplicata;
+    std::optional<QString> m_indiceDuplicata;
     // the modules' table of each MG record type
     QHash<QByteArray, const char *> m_tipiMG;
     // the nation list, loaded at the first lookup
@@ -264,6 +281,13 @@ private:
     QSet<qint32> m_codiciFissiCaricati;
     // the tax codes registered in the batch in progress (as the registry compares them, in capitals)
     QSet<QString> m_ditteRegistrate;
+    // the produced 150104 row of the packaging card in hand (quantity and unit), when it has one
+    std::optional<QPair<Currency, qint32>> m_prodotto150104;
+    // the notes of the run, those of the declaration in progress from `m_primaNota` on; its tax code
+    // and name
+    QVector<Nota> m_note;
+    qsizetype m_primaNota = 0;
+    QString m_codFisc, m_ragSoc;
 };
 
 } // namespace submission

@@ -2,6 +2,8 @@
 #include "ImportaFile.h"
 
 #include "Connection.h"
+#include "Format.h"
+#include "SubmissionRecord.h"
 #include "expClass.h"
 
 namespace submission {
@@ -19,7 +21,7 @@ void ImportaFile::registraImballaggi()
 {
     m_gestori["IA"] = [this](const QByteArray &r) { leggiIA(r); };
     m_gestori["IB"] = [this](const QByteArray &r) { leggiIB(r); };
-    m_gestori["IC"] = [this](const QByteArray &r) { leggiIC(r); };
+    m_gestori["IC"] = [this](const QByteArray &r) { leggiModuloRicevuto(r, TabelleImb); };
     m_gestori["ID"] = [this](const QByteArray &r) { leggiModuloDR(r, TabelleImb); };
     m_gestori["IE"] = [this](const QByteArray &r) { leggiSmaltimentoMG(r, TabelleImb); };
     m_gestori["IF"] = [this](const QByteArray &r) { leggiRecuperoMG(r, TabelleImb); };
@@ -38,92 +40,76 @@ void ImportaFile::leggiIA(const QByteArray &riga)
     // the produced 150104 row is the sum of its aluminium and steel parts
     const Currency all = c.quantita("qtaAll"), acc = c.quantita("qtaAcc");
     const qint32 umiAll = c.unita("qtaAll"), umiAcc = c.unita("qtaAcc");
-    if (all.raw() > 0 || acc.raw() > 0) {
-        Currency qta;
-        qint32 umi = 1;
-        if (acc.raw() <= 0) {
-            qta = all;
-            umi = umiAll;
-        } else if (all.raw() <= 0) {
-            qta = acc;
-            umi = umiAcc;
-        } else {
-            qta = chili(all, umiAll) + chili(acc, umiAcc);
+    m_prodotto150104.reset();
+    if (all.raw() <= 0 && acc.raw() <= 0)
+        return;
+    Currency qta;
+    qint32 umi = 1;
+    if (acc.raw() <= 0) {
+        qta = all;
+        umi = umiAll;
+    } else if (all.raw() <= 0) {
+        qta = acc;
+        umi = umiAcc;
+    } else {
+        qta = chili(all, umiAll) + chili(acc, umiAcc);
+        if (millesimi(qta) >= 10000000000LL) {
+            // ten million kilograms or more do not fit a quantity field: the sum is kept in tonnes,
+            // to the kilogram, so that the card can be exported again
+            const Currency kg = qta;
+            const qint64 resto = kg.raw() % 10000;
+            qta = Currency::fromRaw((kg.raw() / 10000 + (resto >= 5000 ? 1 : 0)) * 10);
+            umi = 2;
+            if (resto != 0)
+                nota(QStringLiteral("il 150104 prodotto, somma di alluminio e acciaio di %1 Kg, è stato "
+                                    "registrato in tonnellate, arrotondato a %2 t.")
+                         .arg(formatValue(Value(kg), QStringLiteral("#,##0.000")),
+                              formatValue(Value(qta), QStringLiteral("#,##0.000"))));
         }
-        inserisci("RecImb", {{"siID", Value(m_stato.scheda)},
-                             {"rifCod", Value(QStringLiteral("150104"))},
-                             {"Posizione", Value(3)},
-                             {"qta", Value(qta)},
-                             {"Umi", Value(umi)}});
     }
+    m_prodotto150104 = {qta, umi};
+    inserisci("RecImb", {{"siID", Value(m_stato.scheda)},
+                         {"rifCod", Value(QStringLiteral("150104"))},
+                         {"Posizione", Value(3)},
+                         {"qta", Value(qta)},
+                         {"Umi", Value(umi)}});
 }
 
 void ImportaFile::leggiIB(const QByteArray &riga)
 {
     CampiRecord c(riga, "IB");
-    const QString codice = c.testo("rifCod");
-    const QString tipo = c.testo("Posizione");
     const Currency qta = c.quantita("qta");
-    const qint32 umi = c.unita("qta");
     m_stato.moduloRifiuto.clear();
-    // zero lines open module groups; the produced 150104 row comes from the card line
-    if (qta.raw() <= 0 || (codice == QLatin1String("150104") && tipo == QLatin1String("PP")))
+    if (c.testo("rifCod") == QLatin1String("150104") && c.codice("Posizione") == 3) {
+        // the produced 150104 row comes from the card's line, the sum of its aluminium and steel:
+        // a line that says otherwise is not read, and is said
+        const Currency file = chili(qta, c.unita("qta"));
+        const Currency scheda =
+            m_prodotto150104 ? chili(m_prodotto150104->first, m_prodotto150104->second) : Currency();
+        if (file != scheda)
+            nota(
+                QStringLiteral("la riga del 150104 prodotto riporta %1 Kg, ma il record IA ne dà la somma di "
+                               "alluminio e acciaio, %2 Kg: è stata importata la somma.")
+                    .arg(formatValue(Value(file), QStringLiteral("#,##0.000")),
+                         formatValue(Value(scheda), QStringLiteral("#,##0.000"))));
         return;
-    const qint32 posizione = tipo == QLatin1String("RC") ? 1 : tipo == QLatin1String("RX") ? 2 : 3;
-    inserisci("RecImb", {{"siID", Value(m_stato.scheda)},
-                         {"rifCod", Value(codice)},
-                         {"Posizione", Value(posizione)},
-                         {"qta", Value(qta)},
-                         {"Umi", Value(umi)}});
+    }
+    // zero lines open module groups
+    if (qta.raw() <= 0)
+        return;
+    QVector<QPair<const char *, Value>> col{{"siID", Value(m_stato.scheda)}};
+    col.reserve(6);
+    c.colonne(col);
+    inserisci("RecImb", col);
 }
 
-QVector<QPair<const char *, Value>> ImportaFile::leggiControparte(const CampiRecord &c, Controparte &d,
-                                                                  bool conFlag)
+QVector<QPair<const char *, Value>> ImportaFile::colonneControparte(const CampiRecord &c)
 {
     QVector<QPair<const char *, Value>> col;
     col.reserve(24);
-    d.codFisc = c.testoNull("codFisc");
-    if (conFlag)
-        col.append({"mbFlag", Value(c.flag("mbFlag") ? 1 : 0)});
-    d.ragSoc = c.testoNull("ragSoc");
-    col.append({"codFisc", d.codFisc});
-    col.append({"ragSoc", d.ragSoc});
-    leggiSede(c, d, col);
-    return col;
-}
-
-void ImportaFile::leggiSede(const CampiRecord &c, Controparte &d, QVector<QPair<const char *, Value>> &col)
-{
-    d.prvIstat = Value(c.numero("prvIstat"));
-    d.comIstat = Value(c.numero("comIstat"));
-    d.via = c.testoNull("via");
-    d.civico = c.testoNull("civico");
-    d.cap = c.testoNull("cap");
-    col.append({"prvIstat", d.prvIstat});
-    col.append({"comIstat", d.comIstat});
-    col.append({"via", d.via});
-    col.append({"civico", d.civico});
-    col.append({"cap", d.cap});
-    col.append({"qtaMod", Value(c.quantita("qtaMod"))});
-    col.append({"umiMod", Value(c.unita("qtaMod"))});
+    c.colonne(col);
     col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
-    col.append({"regCE", c.testoNull("regCE")});
-}
-
-void ImportaFile::leggiIC(const QByteArray &riga)
-{
-    CampiRecord c(riga, "IC");
-    const QString codice = c.testo("rifCod");
-    const qint32 tipoMod = c.testo("tipoModulo") == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT)
-                                                                        : valoreTipoMod(TipoModulo::TE);
-    Controparte d;
-    QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);
-    col.append({"siID", Value(m_stato.scheda)});
-    col.append({"rifCod", Value(codice)});
-    col.append({"tipoMod", Value(tipoMod)});
-    col.append({"mbFlag", Value(c.numero("mbFlag"))});
-    inserisci("ModImb", col);
-    registraDitta(d, tipoMod);
+    return col;
 }
 
 } // namespace submission

@@ -64,9 +64,8 @@ void ImportaFile::nuovaScheda(qint64 id)
 void ImportaFile::leggiRA(const QByteArray &riga)
 {
     CampiRecord c(riga, "RA");
-    m_stato.tipoScheda = c.testo("sezione") == QLatin1String("TRA") ? 1 : 2;
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
-                                            {"srTipo", Value(m_stato.tipoScheda)}};
+    m_stato.tipoScheda = c.codice("sezione");
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
     col.reserve(24);
     c.colonne(col);
     nuovaScheda(inserisci("SezRaee", col));
@@ -75,82 +74,48 @@ void ImportaFile::leggiRA(const QByteArray &riga)
 void ImportaFile::leggiRB(const QByteArray &riga)
 {
     CampiRecord c(riga, "RB");
-    const QString codice = c.testo("rifCod");
-    const QString tipo = c.testo("Posizione");
-    const Currency qta = c.quantita("qta");
-    const qint32 umi = c.unita("qta");
     m_stato.moduloRifiuto.clear();
     // the card shows its layout codes anyway; a zero line of another code keeps it for its modules
-    if (qta.raw() == 0 && codiceFissoScheda(codice))
+    if (c.quantita("qta").raw() == 0 && codiceFissoScheda(c.testo("rifCod")))
         return;
-    const qint32 posizione = tipo.isEmpty() || tipo == QLatin1String("DR") ? 1
-                             : tipo == QLatin1String("PR")                 ? 2
-                                                                           : 3;
-    inserisci("RecRaee", {{"srID", Value(m_stato.scheda)},
-                          {"rifCod", Value(codice)},
-                          {"Posizione", Value(posizione)},
-                          {"qta", Value(qta)},
-                          {"Umi", Value(umi)}});
+    QVector<QPair<const char *, Value>> col{{"srID", Value(m_stato.scheda)}};
+    col.reserve(6);
+    c.colonne(col);
+    inserisci("RecRaee", col);
 }
 
 void ImportaFile::leggiVC(const QByteArray &riga)
 {
     CampiRecord c(riga, "VC");
-    const QString tipo = c.testo("tipoScheda");
-    m_stato.tipoScheda = tipo == QLatin1String("AUT") ? 1 : tipo == QLatin1String("ROT") ? 2 : 3;
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)},
-                                            {"vfuTipo", Value(m_stato.tipoScheda)}};
-    col.reserve(32);
+    m_stato.tipoScheda = c.codice("tipoScheda");
     // the quantities before and after 1980 and those of article 104 are a demolisher's (AUT) alone;
-    // a shredder (FRA) carries its own quantity and the one after 1980 in fields of its own
-    if (m_stato.tipoScheda == 1) {
-        c.colonne(col);
-    } else {
-        c.colonne(col, {"qtaProprio", "qtaPre80", "qtaPost80", "qta104"});
-        const NomeCampo proprio =
-            m_stato.tipoScheda == 3 ? NomeCampo("qtaProprioFRA") : NomeCampo("qtaProprio");
-        col.append({"qtaProprio", Value(c.quantita(proprio))});
-        col.append({"umiProprio", Value(c.unita(proprio))});
-        if (m_stato.tipoScheda == 3) {
-            col.append({"qtaPost80", Value(c.quantita("qtaPost80FRA"))});
-            col.append({"umiPost80", Value(c.unita("qtaPost80FRA"))});
-        }
-    }
+    // a shredder (FRA) carries its own quantity and the one after 1980 in fields of its own: each
+    // kind leaves the others' fields unread
+    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
+    col.reserve(32);
+    c.colonne(col);
     nuovaScheda(inserisci("SezVfu", col));
 }
 
 void ImportaFile::leggiVD(const QByteArray &riga)
 {
     CampiRecord c(riga, "VD");
-    const qint32 posizione = c.testo("Posizione") == QLatin1String("RT") ? 1 : 2;
-    const QString codice = c.testo("rifCod");
-    const Currency qta = c.quantita("qta");
-    const qint32 umi = c.unita("qta");
     m_stato.moduloRifiuto.clear();
-    if (qta.raw() <= 0)
+    if (c.quantita("qta").raw() <= 0)
         return;
-    inserisci("RecVfu", {{"vfuID", Value(m_stato.scheda)},
-                         {"rifCod", Value(codice)},
-                         {"Posizione", Value(posizione)},
-                         {"qta", Value(qta)},
-                         {"Umi", Value(umi)}});
+    QVector<QPair<const char *, Value>> col{{"vfuID", Value(m_stato.scheda)}};
+    col.reserve(6);
+    c.colonne(col);
+    inserisci("RecVfu", col);
 }
 
 void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, t.tipi[0]);
-    const QString codice = c.testo("rifCod");
-    const qint32 tipoMod = c.testo("tipoModulo") == QLatin1String("RT") ? valoreTipoMod(TipoModulo::RT)
-                                                                        : valoreTipoMod(TipoModulo::TE);
-    const bool privati = c.flag("Privati");
-    Controparte d;
-    QVector<QPair<const char *, Value>> col = leggiControparte(c, d, false);
+    QVector<QPair<const char *, Value>> col = colonneControparte(c);
     col.append({t.scheda, Value(m_stato.scheda)});
-    col.append({"rifCod", Value(codice)});
-    col.append({"tipoMod", Value(tipoMod)});
-    col.append({"Privati", Value(privati ? -1 : 0)});
     inserisci(t.moduli, col);
-    registraDitta(d, tipoMod);
+    registraDitta(controparteDi(c), c.codice("tipoModulo"));
     m_stato.moduloRifiuto.clear();
     m_mgSez.corrente = false;
 }
@@ -160,18 +125,16 @@ void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
     CampiRecord c(riga, t.tipi[1]);
     const QString codice = c.testo("rifCod");
     const qint32 numero = c.numero("modulo");
-    Controparte d;
-    QVector<QPair<const char *, Value>> col = leggiControparte(c, d, t.flagControparte);
     const bool seguito = m_stato.tipoPrecedente == t.tipi[1] && !m_stato.moduloRifiuto.isNull() &&
                          m_stato.moduloRifiuto == codice && m_stato.moduloNumero == numero;
     if (!seguito) {
         m_stato.moduloRifiuto = codice;
         m_stato.moduloNumero = numero;
+        QVector<QPair<const char *, Value>> col = colonneControparte(c);
         col.append({t.scheda, Value(m_stato.scheda)});
-        col.append({"rifCod", Value(codice)});
         col.append({"tipoMod", Value(valoreTipoMod(TipoModulo::DR))});
         m_moduloSezDR = inserisci(t.moduli, col);
-        registraDitta(d, 2);
+        registraDitta(controparteDi(c), valoreTipoMod(TipoModulo::DR));
     }
     m_mgSez.corrente = false;
     // 15 cells, the first 13 with the kind (R or D) of their operation, the last two D14 and D15
@@ -210,21 +173,14 @@ void ImportaFile::leggiSmaltimentoMG(const QByteArray &riga, const TabelleSezion
 {
     CampiRecord c(riga, t.tipi[2]);
     trovaModuloMGSezione(c, t);
-    const bool art191 = c.flag("art191");
-    const qint32 classe = c.numero("classeDiscarica");
-    const Currency discarica = c.quantita("qtaDiscarica");
-    m_mgSez.imposta(art191 ? "qta191" : "qtaDep", Value(discarica));
-    m_mgSez.imposta(art191 ? "umi191" : "umiDep", Value(2));
-    m_mgSez.imposta(art191 ? "disc191" : "discDep", Value(classe >= 6 && classe <= 8 ? classe : 0));
-    operazioniD(c, m_mgSez, art191 ? 3 : 2);
+    smaltimentoMG(c, m_mgSez);
 }
 
 void ImportaFile::leggiRecuperoMG(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, t.tipi[3]);
     trovaModuloMGSezione(c, t);
-    operazioniR(c, m_mgSez);
-    quantitaMG(c, m_mgSez);
+    recuperoMG(c, m_mgSez);
 }
 
 } // namespace submission

@@ -94,6 +94,16 @@ CampiLayout::CampiLayout(const RecordLayout &layout) : m_layout(layout), m_nomi(
     for (int i = KeyPrefixFields; i < layout.fields.size(); ++i)
         if (!layout.fields[i].colonna.isEmpty())
             m_dirette.append(i);
+    for (const RegolaCampi &r : regoleCampi()) {
+        if (layout.type != r.tipo || r.ammessi)
+            continue;
+        NonLetti n;
+        for (const auto &[campo, valori] : condizioni(r))
+            n.quando.append({indice(NomeCampo::daTesto(campo.constData())), valori});
+        for (const QByteArray &nome : QByteArray(r.campi).split('|'))
+            n.campi.append(indice(NomeCampo::daTesto(nome.constData())));
+        m_nonLetti.append(n);
+    }
 }
 
 const CampiLayout &CampiLayout::di(QByteArrayView tipo)
@@ -160,6 +170,11 @@ QString testoCampo(QByteArrayView raw)
     QString t = cp1252::decode(raw.toByteArray());
     t.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return std::move(t).trimmed();
+}
+
+QString nazioneNelFile(const QString &nome)
+{
+    return nome.toUpper().left(20).trimmed();
 }
 
 QString CampiRecord::codiceFiscale() const
@@ -300,6 +315,24 @@ qint32 unitaCampo(QByteArrayView raw)
 
 } // namespace
 
+std::optional<qint32> codiceCampo(const FieldSpec &f, QByteArrayView raw)
+{
+    if (const ValoreAmmesso *v = f.valore(raw))
+        return v->numero;
+    return f.altrimenti;
+}
+
+qint32 CampiRecord::codice(NomeCampo nome, int volta) const
+{
+    const FieldSpec &f = m_campi.layout().fields[indice(nome, volta)];
+    if (f.valori.isEmpty())
+        throw std::logic_error("record " + m_campi.layout().type.toStdString() + " field " + nome.testo() +
+                               " has no list of values");
+    if (const std::optional<qint32> n = codiceCampo(f, grezzo(f)))
+        return *n;
+    return f.kind == FieldKind::Flag ? flagCampo(grezzo(f)) : interoCampo(grezzo(f));
+}
+
 qint32 CampiRecord::unita(NomeCampo nome, int volta) const
 {
     // the cell after the quantity of that name
@@ -318,11 +351,20 @@ void CampiRecord::colonne(QVector<QPair<const char *, Value>> &col,
     const QVector<FieldSpec> &fields = m_campi.layout().fields;
     // the fields left out, found by their names (a quantity takes its unit cell with it)
     QVarLengthArray<bool, 128> escluso(fields.size(), false);
-    for (const NomeCampo &n : salvo) {
-        const int i = m_campi.indice(n);
+    const auto escludi = [&](int i) {
         escluso[i] = true;
         if (i + 1 < fields.size() && fields[i + 1].kind == FieldKind::Unit)
             escluso[i + 1] = true;
+    };
+    for (const NomeCampo &n : salvo)
+        escludi(m_campi.indice(n));
+    for (const CampiLayout::NonLetti &n : m_campi.nonLetti()) {
+        bool vale = true;
+        for (const auto &[campo, valori] : n.quando)
+            vale = vale && valori.contains(grezzo(fields[campo]).trimmed().toByteArray());
+        if (vale)
+            for (const int i : n.campi)
+                escludi(i);
     }
     for (const int i : m_campi.dirette()) {
         if (escluso[i])
@@ -330,6 +372,12 @@ void CampiRecord::colonne(QVector<QPair<const char *, Value>> &col,
         const FieldSpec &f = fields[i];
         const QByteArrayView raw = grezzo(f);
         Value v;
+        if (!f.valori.isEmpty()) {
+            if (const std::optional<qint32> n = codiceCampo(f, raw)) {
+                col.append({f.colonna.constData(), Value(*n)});
+                continue;
+            }
+        }
         switch (f.kind) {
         case FieldKind::Fixed:
         case FieldKind::Text: {

@@ -53,6 +53,15 @@ private:
 // A text field as the reader stores it: its control characters dropped, trimmed at both ends.
 QString testoCampo(QByteArrayView raw);
 
+// A nation's name as a nation field carries it and the import compares it: in capitals, cut to the
+// field's 20 characters, blanks around dropped.
+QString nazioneNelFile(const QString &nome);
+
+// The number the column stores for the content of a coded field: its value's in the field's list, or
+// the number the reader gives a value outside it; nothing when the field reads such a value by its
+// kind.
+std::optional<qint32> codiceCampo(const FieldSpec &f, QByteArrayView raw);
+
 // What a date field "yyyymmdd" holds: nothing when it is not 8 digits or is "00000000"; otherwise
 // the day it names, an invalid date when that day does not exist (20150230, month 13).
 std::optional<QDate> giornoCampoData(QByteArrayView raw);
@@ -73,8 +82,18 @@ public:
     const RecordLayout &layout() const { return m_layout; }
     // The place of the `volta`-th field (0 the first) named `nome`, unit cells left out.
     int indice(NomeCampo nome, int volta = 0) const { return posto(voce(nome), nome, volta); }
+    // True when the record has a field of that name.
+    bool ha(NomeCampo nome) const { return m_nomi.voce(nome) != nullptr; }
     // The places of the fields that go straight into a column of the record's table, in file order.
     const QVector<int> &dirette() const { return m_dirette; }
+    // The fields a kind of the record leaves unread (`regoleCampi`): while each field of `quando`
+    // holds one of its values, the fields at `campi`.
+    struct NonLetti
+    {
+        QVector<QPair<int, QList<QByteArray>>> quando;
+        QVector<int> campi;
+    };
+    const QVector<NonLetti> &nonLetti() const { return m_nonLetti; }
 
 private:
     friend class CampiRecord;
@@ -92,6 +111,7 @@ private:
     const RecordLayout &m_layout;
     IndiceNomi m_nomi;
     QVector<int> m_dirette;
+    QVector<NonLetti> m_nonLetti;
 };
 
 // Reads the fields of one record by their names, each at the start and width the layout gives it:
@@ -106,6 +126,8 @@ public:
     CampiRecord(const QByteArray &riga, const CampiLayout &campi) : m_riga(riga), m_campi(campi) {}
     // The record of the given type.
     CampiRecord(const QByteArray &riga, QByteArrayView tipo) : CampiRecord(riga, CampiLayout::di(tipo)) {}
+
+    const CampiLayout &campi() const { return m_campi; }
 
     // The key prefix's tax code, its control characters dropped.
     QString codiceFiscale() const;
@@ -125,13 +147,18 @@ public:
     // A quantity "0000000,000" (a minus sign and more decimals are read too, rounded to four);
     // 0 when not numeric.
     Currency quantita(NomeCampo nome, int volta = 0) const;
+    // The number the column stores for a coded field (a module kind, a row kind, a landfill class):
+    // the number of its value in the field's list, or, for a value outside the list, the number the
+    // reader has always given such a value (the number as read when there is none).
+    qint32 codice(NomeCampo nome, int volta = 0) const;
     // The unit cell of the quantity `nome`: 2 (t) for "2", else 1 (Kg).
     qint32 unita(NomeCampo nome, int volta = 0) const;
 
     // Appends the fields that go straight into a column of the record's table (`FieldSpec::colonna`),
     // in file order, each read by its kind (a text blank as Null, a number as an integer, a flag as
-    // a boolean), but for the fields named in `salvo`, which the handler reads in its own way.
-    // A quantity's unit cell goes with its quantity: naming the quantity leaves out both.
+    // a boolean, a coded field as the number of its value), but for the fields that the record's
+    // kind leaves unread (`regoleCampi`) and those named in `salvo`, which the handler reads in its
+    // own way. A quantity's unit cell goes with its quantity: naming the quantity leaves out both.
     void colonne(QVector<QPair<const char *, Value>> &col, std::initializer_list<NomeCampo> salvo = {}) const;
 
 private:

@@ -1,5 +1,9 @@
 #include "SubmissionLayout.h"
 
+#include "TipiModulo.h"
+
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 
@@ -9,10 +13,54 @@ const char *const CounterTypes[CounterCount] = {"AA", "AB", "BA", "BB", "BC", "B
                                                 "RB", "RC", "RD", "RE", "RF", "VC", "VD", "VE", "VF", "VG",
                                                 "VH", "IA", "IB", "IC", "ID", "IE", "IF", "MA"};
 
+const QVector<RegolaCampi> &regoleCampi()
+{
+    static const QVector<RegolaCampi> regole = {
+        // a transport module keeps its firm's tax code and name only
+        {"BB", "tipoModulo=TE",
+         "prvIstat|comIstat|via|civico|cap|qtaMod|nazDesc|regCE|Privati|qtaSmalt|qtaDep|qta191", nullptr},
+        // the destinations abroad are a DR module's, private persons an RT module's
+        {"BB", "tipoModulo=RT", "qtaSmalt|qtaDep|qta191", nullptr},
+        {"BB", "tipoModulo=DR", "Privati", nullptr},
+        // a module of private persons is named after their municipality
+        {"BB", "tipoModulo=RT&Privati=1", "ragSoc", nullptr},
+        {"RC", "tipoModulo=TE", "Privati", nullptr},
+        {"VE", "tipoModulo=TE", "Privati", nullptr},
+        {"IC", "tipoModulo=TE", "mbFlag", nullptr},
+        // each kind of vehicle card has quantities of its own
+        {"VC", "tipoScheda=AUT", "qtaProprioFRA|qtaPost80FRA", nullptr},
+        {"VC", "tipoScheda=ROT", "qtaProprioFRA|qtaPost80FRA|qtaPre80|qtaPost80|qta104", nullptr},
+        {"VC", "tipoScheda=FRA", "qtaProprio|qtaPre80|qtaPost80|qta104", nullptr},
+        // a treatment card's rows have a kind, a collection card's rows none
+        {"RB", "sezione=TRA", "Posizione", "DR|PR|PP"},
+        {"RB", "sezione=CRR", "Posizione", ""},
+        // a materials record carries the category of a treatment card, "00" for the others
+        {"MA", "sezione=RIF|IMB|AUT|ROT|FRA", "numero", "00"},
+        {"MA", "sezione=TRA", "numero", "01|02|03|04|05|06|07|08|09|10"},
+    };
+    return regole;
+}
+
+QVector<QPair<QByteArray, QList<QByteArray>>> condizioni(const RegolaCampi &r)
+{
+    QVector<QPair<QByteArray, QList<QByteArray>>> out;
+    for (const QByteArray &c : QByteArray(r.quando).split('&')) {
+        const qsizetype uguale = c.indexOf('=');
+        out.append({c.left(uguale), c.mid(uguale + 1).split('|')});
+    }
+    return out;
+}
+
 const char *const ListaD[DisposalCellCount] = {"D2", "D3",  "D4",  "D6",  "D7",  "D8",
                                                "D9", "D10", "D11", "D13", "D14", "D15"};
 
 namespace {
+
+// Landfill classes: 6 hazardous, 7 non-hazardous, 8 inert waste, 0 none; the reader has always taken
+// any other class for none.
+const char *const ClassiDiscarica = "0|6|7|8|*=0";
+// The kinds of the modules of received waste and of transport.
+constexpr std::initializer_list<TipoModulo> ModuliRicevuti = {TipoModulo::RT, TipoModulo::TE};
 
 // Appends fields one after the other: each starts one character after the previous one's ";".
 class Builder
@@ -54,6 +102,51 @@ public:
         quantity(name);
         return add({name, 0, 1, FieldKind::Unit, Padding::None, nullptr});
     }
+    // The values the last field may hold, separated by "|": each as the file writes it with "=" and
+    // the number its column stores ("RT=1"), or a number stored as it is ("6"); "*=n" gives the
+    // number the reader stores for any other value.
+    Builder &valori(const char *lista)
+    {
+        FieldSpec &f = m_r.fields.last();
+        for (const QByteArray &v : QByteArray(lista).split('|')) {
+            const qsizetype uguale = v.indexOf('=');
+            const QByteArray testo = uguale < 0 ? v : v.left(uguale);
+            const qint32 numero = (uguale < 0 ? v : v.mid(uguale + 1)).toInt();
+            if (testo == "*")
+                f.altrimenti = numero;
+            else
+                f.valori.append({testo, numero});
+        }
+        return *this;
+    }
+    // The last field is a module kind: each kind's short name ("RT") stands for the number its
+    // column stores; any other text is read as `altrimenti`.
+    template <typename Tipo> Builder &moduli(std::initializer_list<Tipo> tipi, Tipo altrimenti)
+    {
+        FieldSpec &f = m_r.fields.last();
+        for (const Tipo t : tipi)
+            f.valori.append({siglaTipoMod(t), valoreTipoMod(t)});
+        f.altrimenti = valoreTipoMod(altrimenti);
+        f.colonna = "tipoMod";
+        return *this;
+    }
+    // The column of the record's table that stores the last field (of a pair, its quantity; the unit
+    // cell follows it), when it is not the field's name.
+    Builder &colonna(const char *nome)
+    {
+        qsizetype i = m_r.fields.size() - 1;
+        if (m_r.fields[i].kind == FieldKind::Unit)
+            --i;
+        m_r.fields[i].colonna = nome;
+        return *this;
+    }
+    Builder &dominio(Dominio d)
+    {
+        m_r.fields.last().dominio = d;
+        return *this;
+    }
+    // A waste code, of the year's list.
+    Builder &rifiuto() { return text("rifCod", 6).dominio(Dominio::CodiceRifiuto); }
     Builder &pairs(const char *name, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -66,15 +159,15 @@ public:
     {
         text("codFisc", 16);
         if (withFlag)
-            flag("mbFlag");
+            flag("mbFlag").valori("0=0|1=1");
         text("ragSoc", 60);
         number("prvIstat", 3);
         number("comIstat", 3);
         text("via", 30);
         text("civico", 6);
-        text("cap", 5);
+        text("cap", 5).dominio(Dominio::Cap);
         pair("qtaMod");
-        text("nazDesc", 20);
+        text("nazDesc", 20).dominio(Dominio::Nazione);
         return text("regCE", 6);
     }
     // The operation cells of a DR module: 13 cells with a type cell, then D14 and D15.
@@ -89,7 +182,7 @@ public:
     Builder &smaltimentoMG()
     {
         flag("art191");
-        number("classeDiscarica", 1);
+        number("classeDiscarica", 1).valori(ClassiDiscarica);
         quantity("qtaDiscarica");
         return pairs("operazioneD", 12);
     }
@@ -141,8 +234,8 @@ void colonne(RecordLayout &r, const char *tabella, std::initializer_list<const c
     r.tabella = tabella;
     for (int i = 0; i < r.fields.size(); ++i) {
         FieldSpec &f = r.fields[i];
-        if (f.kind == FieldKind::Fixed)
-            continue;
+        if (f.kind == FieldKind::Fixed || !f.colonna.isEmpty())
+            continue; // a coded field names its column itself
         if (i < KeyPrefixFields) {
             if (r.type == "AA" && qstrcmp(f.name, "codFisc") == 0)
                 f.colonna = f.name;
@@ -189,10 +282,17 @@ QVector<RecordLayout> build()
     }
     {
         Builder b(of("AA"));
-        b.keyPrefix().text("attIstat", 6).number("REA", 9).number("Addetti", 5).text("ragSoc", 60);
-        b.number("prvIstat", 3).number("comIstat", 3).text("via", 30).text("civico", 6).text("cap", 5);
+        b.keyPrefix()
+            .text("attIstat", 6)
+            .dominio(Dominio::Attivita)
+            .number("REA", 9)
+            .number("Addetti", 5)
+            .text("ragSoc", 60);
+        b.number("prvIstat", 3).number("comIstat", 3).text("via", 30).text("civico", 6);
+        b.text("cap", 5).dominio(Dominio::Cap);
         b.text("prefTel", 5).text("telefono", 10).number("slPrvIstat", 3).number("slComIstat", 3);
-        b.text("slVia", 30).text("slCivico", 6).text("slCap", 5).text("slPrefTel", 5).text("slTelefono", 10);
+        b.text("slVia", 30).text("slCivico", 6).text("slCap", 5).dominio(Dominio::Cap);
+        b.text("slPrefTel", 5).text("slTelefono", 10);
         b.text("saCognome", 25).text("saNome", 25).date("saDataComp").number("Mesi", 2).flag("saAnnulla");
         b.date("saDataPrec");
     }
@@ -207,11 +307,11 @@ QVector<RecordLayout> build()
         const char *classi[5] = {"crClass1", "crClass2", "crClass3", "crClass4", "crClass5"};
         const char *qta[5] = {"crQta1", "crQta2", "crQta3", "crQta4", "crQta5"};
         for (int i = 0; i < 5; ++i)
-            b.number(classi[i], 1).number(qta[i], 9);
+            b.number(classi[i], 1).valori(ClassiDiscarica).number(qta[i], 9);
     }
     {
         Builder b(of("BA"));
-        b.keyPrefix().number("scheda", 4).text("rifCod", 6);
+        b.keyPrefix().number("scheda", 4).rifiuto();
         b.flag("sfSolidoP").flag("sfSolidoNP").flag("sfFangoso").flag("sfLiquido").flag("sfAeriforme");
         b.flag("sfVischioso").flag("sfAltro");
         b.pair("qtaProd").pair("qtaTerzi").number("moduliRT", 5).pair("qtaFuori").number("moduliRE", 5);
@@ -220,39 +320,46 @@ QVector<RecordLayout> build()
     }
     {
         Builder b(of("BB"));
-        b.keyPrefix().number("scheda", 4).text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.keyPrefix().number("scheda", 4).rifiuto();
+        b.text("tipoModulo", 2).moduli({TipoModulo::RT, TipoModulo::DR, TipoModulo::TE}, TipoModulo::DR);
+        b.number("modulo", 5);
         b.controparte(false).flag("Privati").pair("qtaSmalt").pair("qtaDep").pair("qta191");
     }
     {
         Builder b(of("BC"));
-        b.keyPrefix().number("scheda", 4).text("rifCod", 6).number("modulo", 5).number("prvIstat", 3);
-        b.number("comIstat", 3).number("Privati", 1).pair("qtaMod");
+        b.keyPrefix().number("scheda", 4).rifiuto().number("modulo", 5).number("prvIstat", 3);
+        // the activities of an RE module: 2, 4, 5 or 6, 0 none
+        b.number("comIstat", 3).number("Privati", 1).valori("0|2|4|5|6|*=0").pair("qtaMod");
     }
     {
         Builder b(of("BD"));
-        b.keyPrefix().number("scheda", 4).text("rifCod", 6).number("moduloMG", 4).number("Privati", 2);
-        b.smaltimentoMG();
+        // the plant types of an MG module: 0 to 11 but 8
+        b.keyPrefix().number("scheda", 4).rifiuto().number("moduloMG", 4);
+        b.number("Privati", 2).valori("0|1|2|3|4|5|6|7|9|10|11|*=0").smaltimentoMG();
     }
     {
         Builder b(of("BE"));
-        b.keyPrefix().number("scheda", 4).text("rifCod", 6).number("moduloMG", 4).recuperoMG();
+        b.keyPrefix().number("scheda", 4).rifiuto().number("moduloMG", 4).recuperoMG();
     }
     {
         Builder b(of("DA"));
-        b.keyPrefix().number("scheda", 4).text("rifCod", 6);
+        b.keyPrefix().number("scheda", 4).rifiuto();
         b.flag("sfSolidoP").flag("sfSolidoNP").flag("sfFangoso").flag("sfLiquido").flag("sfAeriforme");
         b.flag("sfVischioso").flag("sfAltro");
         b.pair("intQta").number("moduliUO", 5).number("moduliUD", 5);
     }
     {
         Builder b(of("DB"));
-        b.keyPrefix().number("scheda", 4).text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.keyPrefix().number("scheda", 4).rifiuto();
+        b.text("tipoModulo", 2).moduli({TipoModuloInt::UO, TipoModuloInt::UD}, TipoModuloInt::UD);
+        b.number("modulo", 5);
         b.text("codFisc", 16).text("ragSoc", 60).number("prvIstat", 3).number("comIstat", 3);
-        b.text("via", 30).text("civico", 6).text("nazDesc", 20).pair("qtaMod");
+        b.text("via", 30).text("civico", 6).text("nazDesc", 20).dominio(Dominio::Nazione).pair("qtaMod");
     }
     {
         Builder b(of("RA"));
-        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).flag("srStima").number("moduliRT", 5);
+        b.keyPrefix().text("sezione", 3).valori("TRA=1|CRR=2|*=2").colonna("srTipo");
+        b.number("srRAEE", 2).valori("1|2|3|4|5|6|7|8|9|10").flag("srStima").number("moduliRT", 5);
         b.pair("srQta").number("moduliDR", 5).number("moduliTE", 5).flag("srUL").number("moduliMG", 5);
         b.pair("qtaGiac").pair("qtaSmalt").pair("qtaRecMat").pair("qtaRecEner").pair("qtaAppInt");
     }
@@ -261,58 +368,74 @@ QVector<RecordLayout> build()
         b.keyPrefix()
             .text("sezione", 3)
             .number("srRAEE", 2)
-            .text("rifCod", 6)
+            .rifiuto()
+            // a treatment card's rows are received household (DR) or professional (PR) equipment
+            // or produced (PP); a collection card's rows have no kind
             .text("Posizione", 2)
+            .valori("DR=1|PR=2|PP=3|=1|*=3")
+            .colonna("Posizione")
             .pair("qta");
     }
     {
         Builder b(of("RC"));
-        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).text("tipoModulo", 2);
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).rifiuto();
+        b.text("tipoModulo", 2).moduli(ModuliRicevuti, TipoModulo::TE);
         b.number("modulo", 5).controparte(false).flag("Privati");
     }
     {
         Builder b(of("RD"));
-        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).number("modulo", 5);
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).rifiuto().number("modulo", 5);
         b.controparte(false).operazioni();
     }
     {
         Builder b(of("RE"));
-        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).number("moduloMG", 5);
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).rifiuto().number("moduloMG", 5);
         b.smaltimentoMG();
     }
     {
         Builder b(of("RF"));
-        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).text("rifCod", 6).number("moduloMG", 5);
+        b.keyPrefix().text("sezione", 3).number("srRAEE", 2).rifiuto().number("moduloMG", 5);
         b.recuperoMG();
     }
     {
         Builder b(of("VC"));
-        b.keyPrefix().text("tipoScheda", 3).pair("qtaTerzi").number("moduliRT", 5).number("moduliDR", 5);
-        b.number("moduliTE", 5).number("moduliMG", 5).fixed("fisso", "0", 1).pair("qtaProprioFRA");
-        b.pair("qtaPost80FRA").pair("qtaProprio").pair("qtaSmalt").pair("qtaRecMat").pair("qtaRecEner");
+        b.keyPrefix().text("tipoScheda", 3).valori("AUT=1|ROT=2|FRA=3|*=3").colonna("vfuTipo");
+        b.pair("qtaTerzi").number("moduliRT", 5).number("moduliDR", 5);
+        // a shredder's own two quantities stand apart, and go into the columns of the others'
+        b.number("moduliTE", 5).number("moduliMG", 5).fixed("fisso", "0", 1);
+        b.pair("qtaProprioFRA")
+            .colonna("qtaProprio")
+            .pair("qtaPost80FRA")
+            .colonna("qtaPost80")
+            .pair("qtaProprio")
+            .pair("qtaSmalt")
+            .pair("qtaRecMat")
+            .pair("qtaRecEner");
         b.pair("qtaGiac").pair("qtaPre80").pair("qtaPost80").pair("qta104");
     }
     {
         Builder b(of("VD"));
-        b.keyPrefix().text("tipoScheda", 3).text("Posizione", 2).text("rifCod", 6).pair("qta");
+        b.keyPrefix().text("tipoScheda", 3).text("Posizione", 2).valori("RT=1|PP=2|*=2").colonna("Posizione");
+        b.rifiuto().pair("qta");
     }
     {
         Builder b(of("VE"));
-        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
+        b.keyPrefix().text("tipoScheda", 3).rifiuto();
+        b.text("tipoModulo", 2).moduli(ModuliRicevuti, TipoModulo::TE).number("modulo", 5);
         b.flag("Privati").controparte(false);
     }
     {
         Builder b(of("VF"));
-        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).number("modulo", 5).controparte(false);
+        b.keyPrefix().text("tipoScheda", 3).rifiuto().number("modulo", 5).controparte(false);
         b.operazioni();
     }
     {
         Builder b(of("VG"));
-        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).number("moduloMG", 5).smaltimentoMG();
+        b.keyPrefix().text("tipoScheda", 3).rifiuto().number("moduloMG", 5).smaltimentoMG();
     }
     {
         Builder b(of("VH"));
-        b.keyPrefix().text("tipoScheda", 3).text("rifCod", 6).number("moduloMG", 5).recuperoMG();
+        b.keyPrefix().text("tipoScheda", 3).rifiuto().number("moduloMG", 5).recuperoMG();
     }
     {
         Builder b(of("IA"));
@@ -321,28 +444,32 @@ QVector<RecordLayout> build()
     }
     {
         Builder b(of("IB"));
-        b.keyPrefix().text("rifCod", 6).text("Posizione", 2).pair("qta");
+        // rows received from the CONAI circuit (RC), from outside it (RX), produced (PP)
+        b.keyPrefix().rifiuto().text("Posizione", 2).valori("RC=1|RX=2|PP=3|*=3").colonna("Posizione");
+        b.pair("qta");
     }
     {
         Builder b(of("IC"));
-        b.keyPrefix().text("rifCod", 6).text("tipoModulo", 2).number("modulo", 5);
-        b.controparte(false).number("mbFlag", 1);
+        b.keyPrefix().rifiuto().text("tipoModulo", 2).moduli(ModuliRicevuti, TipoModulo::TE);
+        // the circuit of an RT module: 1 CONAI, 2 outside it
+        b.number("modulo", 5).controparte(false).number("mbFlag", 1).valori("0|1|2");
     }
     {
         Builder b(of("ID"));
-        b.keyPrefix().text("rifCod", 6).number("modulo", 5).controparte(true).operazioni();
+        b.keyPrefix().rifiuto().number("modulo", 5).controparte(true).operazioni();
     }
     {
         Builder b(of("IE"));
-        b.keyPrefix().text("rifCod", 6).number("moduloMG", 5).smaltimentoMG();
+        b.keyPrefix().rifiuto().number("moduloMG", 5).smaltimentoMG();
     }
     {
         Builder b(of("IF"));
-        b.keyPrefix().text("rifCod", 6).number("moduloMG", 5).recuperoMG();
+        b.keyPrefix().rifiuto().number("moduloMG", 5).recuperoMG();
     }
     {
         Builder b(of("MA"));
-        b.keyPrefix().text("sezione", 3).text("numero", 2).pairs("materiale", 21);
+        b.keyPrefix().text("sezione", 3).valori("RIF|IMB|TRA|AUT|ROT|FRA").text("numero", 2);
+        b.pairs("materiale", 21);
     }
 
     // where the reader stores the fields of each record
@@ -360,8 +487,7 @@ QVector<RecordLayout> build()
     for (const char *t : {"RC", "RD", "RF"})
         colonne(of(t), "ModRaee", {"srRAEE"});
     colonne(of("RE"), "ModRaee", {"srRAEE", discarica[0], discarica[1]});
-    // the FRA pairs carry the shredder's own quantities in the columns of the other kinds' pairs
-    colonne(of("VC"), "SezVfu", {"qtaProprioFRA", "qtaPost80FRA"});
+    colonne(of("VC"), "SezVfu");
     colonne(of("VD"), "RecVfu");
     for (const char *t : {"VE", "VF", "VH"})
         colonne(of(t), "ModVfu");
@@ -397,6 +523,41 @@ const RecordLayout *recordLayout(QByteArrayView type)
     if (type.size() != 2 || type[0] < 'A' || type[0] > 'Z' || type[1] < 'A' || type[1] > 'Z')
         return nullptr;
     return byType[size_t((type[0] - 'A') * 26 + (type[1] - 'A'))];
+}
+
+const ValoreAmmesso *FieldSpec::valore(QByteArrayView contenuto) const
+{
+    const QByteArrayView t = contenuto.trimmed();
+    if (kind == FieldKind::Number) {
+        // a number by its value, whatever its leading zeros
+        qint64 n = 0;
+        for (const char c : t) {
+            if (c < '0' || c > '9' || n > 99999999)
+                return nullptr;
+            n = n * 10 + (c - '0');
+        }
+        if (t.isEmpty())
+            return nullptr;
+        for (const ValoreAmmesso &v : valori)
+            if (v.numero == n)
+                return &v;
+        return nullptr;
+    }
+    for (const ValoreAmmesso &v : valori)
+        if (t == v.testo)
+            return &v;
+    return nullptr;
+}
+
+QString FieldSpec::elencoValori() const
+{
+    QStringList testi;
+    for (const ValoreAmmesso &v : valori)
+        testi << (v.testo.isEmpty() ? QStringLiteral("vuoto") : QString::fromLatin1(v.testo));
+    if (testi.size() < 2)
+        return testi.join(QString());
+    const QString ultimo = testi.takeLast();
+    return testi.join(QStringLiteral(", ")) + QStringLiteral(" o ") + ultimo;
 }
 
 int codiceControllo(const QByteArray &lead, qint64 totale)

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QVector>
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,23 @@ enum class FieldKind : quint8 {
 
 enum class Padding : quint8 { None, BlanksRight, ZerosLeft };
 
+// A list of the database, or a form of code, that a field's value must belong to beyond its kind.
+enum class Dominio : quint8 {
+    Libero,        // any value of its kind
+    CodiceRifiuto, // a code of the year's list of waste (table Rifiuti)
+    Nazione,       // blank or "ITALIA" for Italy, or the name of a nation of table Nazioni
+    Attivita,      // blank, or a code of the list of economic activities (table Attivita)
+    Cap            // blank, or a postcode of five digits
+};
+
+// One of the values a coded field may hold: as the file writes it (a text trimmed, a number without
+// its leading zeros) and the number its column stores.
+struct ValoreAmmesso
+{
+    QByteArray testo;
+    qint32 numero;
+};
+
 struct FieldSpec
 {
     const char *name; // the column or meaning of the field
@@ -39,6 +58,17 @@ struct FieldSpec
     // card or module, a kind or code the reader translates, a cell of a block of rows, a field that
     // repeats the card the record hangs on.
     QByteArray colonna = {};
+    // The values the field may hold, each with the number its column stores; empty when any value
+    // of its kind will do. The verification refuses a value outside the list; the reader, given one
+    // all the same, stores `altrimenti` (the number as read when it has none).
+    QVector<ValoreAmmesso> valori = {};
+    std::optional<qint32> altrimenti = {};
+    Dominio dominio = Dominio::Libero;
+    // The value of the list for the field's content (a text trimmed, a number by its value), or
+    // null when the list does not hold it.
+    const ValoreAmmesso *valore(QByteArrayView contenuto) const;
+    // The values of the list as the user reads them ("RT, DR o TE"; a blank value as "vuoto").
+    QString elencoValori() const;
 };
 
 struct RecordLayout
@@ -138,6 +168,22 @@ private:
 const QVector<RecordLayout> &recordLayouts();
 // The layout of a type, or null when the type is unknown.
 const RecordLayout *recordLayout(QByteArrayView type);
+
+// A rule between the fields of a record: while its fields hold what `quando` says (a field's name,
+// "=" and its values with "|" between them; "&" before the next field: "tipoModulo=RT&Privati=1"),
+// each of the fields `campi` is one the import leaves unread for that kind of record (or takes from
+// elsewhere), which must hold nothing: a blank, zeros, a zero quantity; or, when `ammessi` is given,
+// a field the import reads that may hold only those values ("" a blank alone).
+struct RegolaCampi
+{
+    const char *tipo;
+    const char *quando;
+    const char *campi;
+    const char *ammessi;
+};
+// The fields of a rule's condition, each with its values.
+QVector<QPair<QByteArray, QList<QByteArray>>> condizioni(const RegolaCampi &r);
+const QVector<RegolaCampi> &regoleCampi();
 
 // The 41 characters that start every record but the header: type, year, tax code, stamp (its digits).
 constexpr int KeyPrefixLength = 41;

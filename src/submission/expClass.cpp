@@ -56,6 +56,29 @@ QDateTime expClass::adesso() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
+// The moment of the header tells a stopped export's file from the earlier one at the same path, so no two
+// exports share one: an export that ends within the second of the last recorded one takes the second
+// after it.
+QDateTime expClass::dopoUltimaRegistrata(const QDateTime &momento) const
+{
+    QDateTime ultima;
+    try {
+        RowReader rs(m_cnn, QStringLiteral("SELECT expData FROM expTab"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const Value &v = rs.field(0);
+            if (v.isNull() || v.isEmpty())
+                continue;
+            const QDateTime d = v.toDate();
+            if (d.isValid() && (!ultima.isValid() || d > ultima))
+                ultima = d;
+        }
+    } catch (const AppError &) {
+        // a database without the history: nothing to stand apart from
+        return momento;
+    }
+    return ultima.isValid() && momento <= ultima ? ultima.addSecs(1) : momento;
+}
+
 qint64 expClass::totaleRecord() const
 {
     qint64 total = 0;
@@ -392,8 +415,8 @@ bool expClass::endExport(bool flagAbort)
     try {
         // the header says the moment to the second, and so does the history of exports
         const QDateTime adesso = this->adesso();
-        const QDateTime now(adesso.date(),
-                            QTime(adesso.time().hour(), adesso.time().minute(), adesso.time().second()));
+        const QDateTime now = dopoUltimaRegistrata(QDateTime(
+            adesso.date(), QTime(adesso.time().hour(), adesso.time().minute(), adesso.time().second())));
         m_momento = now;
         const qint64 total = totaleRecord();
         SubmissionRecord r("XX", QByteArray());

@@ -179,6 +179,7 @@ private:
                          const std::function<void(const QByteArray &)> &zero);
     QByteArray addModuliSezione(RowReader &moduli, const SezioneModuli &s, const SchedaSezione &scheda);
     QDateTime adesso() const;
+    QDateTime dopoUltimaRegistrata(const QDateTime &momento) const;
 
     Connection &m_cnn;
     qint32 m_anno;

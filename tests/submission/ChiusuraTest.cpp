@@ -191,14 +191,19 @@ TEST_F(ChiusuraCompletaTest, LeavesTheNewFileAloneInTheFolder)
         QString errore;
         EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore))
             << errore.toStdString();
-        EXPECT_TRUE(contenuto(path()).startsWith("XX;6.00/14;01;20150207;140309;")) << prima;
+        // the second export ends within the second of the first: its header takes the next one, so
+        // that the two files are told apart by their moment
+        EXPECT_TRUE(contenuto(path()).startsWith(prima ? QByteArray("XX;6.00/14;01;20150207;140310;")
+                                                       : QByteArray("XX;6.00/14;01;20150207;140309;")))
+            << prima;
         EXPECT_EQ(nellaCartella(), QStringList{QStringLiteral("Vek2014.000")}) << prima;
     }
     Recordset rs;
-    rs.open(QStringLiteral("SELECT expData FROM expTab"), m_cnn);
+    rs.open(QStringLiteral("SELECT expData FROM expTab ORDER BY expID"), m_cnn);
+    QStringList momenti;
     for (; !rs.eof(); rs.moveNext())
-        EXPECT_EQ(rs.field(0).toDate().toString(QStringLiteral("yyyyMMddHHmmss")),
-                  QStringLiteral("20150207140309"));
+        momenti << rs.field(0).toDate().toString(QStringLiteral("yyyyMMddHHmmss"));
+    EXPECT_EQ(momenti, (QStringList{QStringLiteral("20150207140309"), QStringLiteral("20150207140310")}));
 }
 
 // The export's file reaches the disk with one flush, made before it takes the earlier file's place,

@@ -699,6 +699,38 @@ TEST_F(ImportTest, TheDuplicateCheckUsesTheTaxCodeIndexOnTheDeliveredDatabase)
     EXPECT_EQ(passi, 0); // no step of a full scan
 }
 
+// A database whose statistics were gathered while it held a few declarations (the test fixtures are
+// such) would make the planner scan the declarations for the duplicate check, and an import of many
+// declarations take time in the square of their number: the check uses the tax code's index all the
+// same.
+TEST_F(ImportTest, TheDuplicateCheckUsesTheTaxCodeIndexWhateverTheStatisticsSay)
+{
+    riempiDichiarazione();
+    const QByteArray file = esporta({5, 6, 7});
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = 'SezAnag'"), m_b);
+        ASSERT_FALSE(rs.eof()) << "the fixture's statistics describe its few declarations";
+    }
+    int controlli = 0, passi = 0;
+    struct Osservatore
+    {
+        ~Osservatore() { Connection::setStatementObserver(nullptr); }
+    } fine;
+    Connection::setStatementObserver([&](const QString &sql, int scansione) {
+        if (sql.startsWith(QLatin1String("SELECT saID FROM SezAnag"))) {
+            ++controlli;
+            passi += scansione;
+        }
+    });
+    for (int volta = 0; volta < 2; ++volta) {
+        ImportaFile imp(m_b, 2014);
+        ASSERT_TRUE(importa(file, imp)) << imp.errore().toStdString();
+    }
+    EXPECT_EQ(controlli, 6);
+    EXPECT_EQ(passi, 0); // no step of a full scan
+}
+
 // A batch whose commit fails (here a constraint checked only at the commit) is lost whole: the run
 // stops, says so, and counts only the declarations of the batches committed before.
 TEST_F(ImportTest, ABatchThatCannotBeCommittedIsReportedAndNotCounted)
@@ -976,6 +1008,8 @@ QByteArray valoreSbagliato(const submission::RecordLayout &l, int i, Connection 
     case FieldKind::Text:
         break;
     }
+    if (!f.valori.isEmpty())
+        return QByteArray(f.width, 'Z'); // a value outside the list of a coded field
     if (!l.tabella || f.colonna.isEmpty())
         return {};
     const FieldTypeInfo t = cnn.columnType(QLatin1String(l.tabella), QString::fromLatin1(f.colonna));

@@ -48,7 +48,8 @@ TEST(SubmissionLayout, EveryTypeHasItsLengthAndItsFieldsAddUpToIt)
 
 // Every column the layout names is a column of its record's table in the delivered database, of a
 // type the field's kind is stored in; a text is no wider than its column, but for the EMAS number,
-// a text stored in a whole-number column (the verification checks that it is one).
+// a text stored in a whole-number column (the verification checks that it is one), and a coded
+// field, whose column stores the number of its value.
 TEST(SubmissionLayout, TheColumnsOfTheFieldsAreColumnsOfTheirTables)
 {
     Connection cnn;
@@ -64,7 +65,10 @@ TEST(SubmissionLayout, TheColumnsOfTheFieldsAreColumnsOfTheirTables)
             const FieldTypeInfo t = cnn.columnType(QLatin1String(r.tabella), QString::fromLatin1(f.colonna));
             switch (f.kind) {
             case FieldKind::Text:
-                if (qstrcmp(f.name, "emasNumb") == 0) {
+                if (!f.valori.isEmpty()) {
+                    // a coded field: its column stores the number of its value
+                    EXPECT_EQ(t.type, FieldType::Long) << nome;
+                } else if (qstrcmp(f.name, "emasNumb") == 0) {
                     EXPECT_EQ(t.type, FieldType::Long) << nome;
                 } else {
                     EXPECT_EQ(t.type, FieldType::Text) << nome;

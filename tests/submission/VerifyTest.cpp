@@ -1,3 +1,4 @@
+#include "FileDiProva.h"
 #include "LetturaRecord.h"
 #include "SubmissionLayout.h"
 #include "TestSupport.h"
@@ -15,40 +16,13 @@ using submission::VerificaFile;
 
 namespace {
 
+using fileDiProva::record;
+using fileDiProva::rifaiTestata;
+using fileDiProva::unisci;
+
 QList<QByteArray> righeGolden()
 {
-    QFile f(fixtureFile(QStringLiteral("submission/due-dichiarazioni.000")));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines = f.readAll().split('\n');
-    lines.removeLast();
-    for (QByteArray &l : lines)
-        l.chop(1);
-    return lines;
-}
-
-// Writes the counts and the total of the records after the header into the header, with its
-// control code, so that a changed file is refused only for what the case changed.
-void rifaiTestata(QList<QByteArray> &lines)
-{
-    QByteArray &h = lines[0];
-    int conteggi[submission::CounterCount] = {};
-    for (int i = 1; i < lines.size(); ++i)
-        if (const submission::RecordLayout *r = submission::recordLayout(lines[i].left(2));
-            r && r->counter >= 0)
-            ++conteggi[r->counter];
-    h.replace(30, 8, QByteArray::number(lines.size() - 1).rightJustified(8, '0'));
-    for (int k = 0; k < submission::CounterCount; ++k)
-        h.replace(39 + 6 * k, 5, QByteArray::number(conteggi[k]).rightJustified(5, '0'));
-    const int codice = submission::codiceControllo(h.left(30), lines.size() - 1);
-    h.replace(455, 4, QByteArray::number(codice).rightJustified(4, '0'));
-}
-
-QByteArray unisci(const QList<QByteArray> &lines)
-{
-    QByteArray out;
-    for (const QByteArray &l : lines)
-        out += l + "\r\n";
-    return out;
+    return fileDiProva::righe();
 }
 
 VerificaFile::Esito verifica(QByteArray bytes, qint32 anno = 2014)
@@ -56,39 +30,6 @@ VerificaFile::Esito verifica(QByteArray bytes, qint32 anno = 2014)
     QBuffer b(&bytes);
     b.open(QIODevice::ReadOnly);
     return VerificaFile(anno).verifica(b);
-}
-
-// A record of `type` with the key of `chiave` (its first 41 characters after the type), every field
-// empty as the writer writes an empty field of its kind, and `resto` from the first field after the key.
-QByteArray record(const char *type, const QByteArray &chiave, const QByteArray &resto = QByteArray())
-{
-    const submission::RecordLayout &l = *submission::recordLayout(type);
-    QByteArray r = QByteArray(type) + chiave.mid(2, 39);
-    for (int i = submission::KeyPrefixFields; i < l.fields.size(); ++i) {
-        const submission::FieldSpec &f = l.fields[i];
-        switch (f.kind) {
-        case submission::FieldKind::Fixed:
-            r += f.fixed;
-            break;
-        case submission::FieldKind::Number:
-            r += QByteArray(f.width, '0');
-            break;
-        case submission::FieldKind::Flag:
-        case submission::FieldKind::Unit:
-            r += '0';
-            break;
-        case submission::FieldKind::Quantity:
-            r += "0000000,000";
-            break;
-        case submission::FieldKind::Text:
-        case submission::FieldKind::Date:
-            r += QByteArray(f.width, ' ');
-            break;
-        }
-        r += ';';
-    }
-    r.replace(submission::KeyPrefixLength, resto.size(), resto);
-    return r;
 }
 
 } // namespace
@@ -194,8 +135,8 @@ TEST(VerifyTest, EachMalformedFileGivesItsCodeAndLine)
              l.insert(4, record("IA", l[1], "0000001,000;1;"));
          },
          true, 8, 5},
-        {"packaging module without its card", [](QList<QByteArray> &l) { l.insert(3, record("IB", l[1])); },
-         true, 8, 4},
+        {"packaging module without its card",
+         [](QList<QByteArray> &l) { l.insert(3, record("IB", l[1], "150101;PP;")); }, true, 8, 4},
     };
     for (const Case &c : cases) {
         QList<QByteArray> lines = golden;
@@ -243,7 +184,7 @@ TEST(VerifyTest, PackagingRecordsAfterTheirCardPass)
     QList<QByteArray> lines = righeGolden();
     // a packaging card with a module and its materials record in the first declaration
     lines.insert(3, record("IA", lines[1]));
-    lines.insert(4, record("IB", lines[1]));
+    lines.insert(4, record("IB", lines[1], "150101;PP;"));
     lines.insert(5, record("MA", lines[1], "IMB;00;"));
     rifaiTestata(lines);
     const VerificaFile::Esito e = verifica(unisci(lines));

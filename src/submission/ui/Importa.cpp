@@ -24,10 +24,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryFile>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +44,14 @@
 namespace {
 
 constexpr int kLarghezzaImporta = 520;
+constexpr int kAltezzaImporta = 458;
+// the result of the verification: three lines at least, in its frame, above the counters' frame
+constexpr int kAltezzaRisultato = 50;
+constexpr int kAltezzaVerifica = 76;
+constexpr int kCimaElaborazione = 210;
+// the list of the readings, below the counters, when a run has some
+constexpr int kCimaNote = 404;
+constexpr int kAltezzaNote = 168;
 
 // Reads a device and writes every byte read to a copy.
 class LetturaConCopia : public QIODevice
@@ -177,7 +188,7 @@ QString fineInterrotta(bool utente, qint32 importate)
 
 Importa::Importa(QWidget *parent) : VekDialog(parent)
 {
-    fixedDialog(QStringLiteral("Importazione dati"), kLarghezzaImporta, 458, false);
+    fixedDialog(QStringLiteral("Importazione dati"), kLarghezzaImporta, kAltezzaImporta, false);
     setFont(windowsFont(QStringLiteral("Verdana"), 9.75, false));
 
     m_sll = new slxLabel(this);
@@ -203,11 +214,11 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
         m_slb[Sfoglia]->setPicture(frmMain->img32(1));
 
     m_frame1[3] = new QGroupBox(QStringLiteral("Verifica del file selezionato"), this);
-    m_frame1[3]->setGeometry(8, 128, kLarghezzaImporta - 16, 76);
+    m_frame1[3]->setGeometry(8, 128, kLarghezzaImporta - 16, kAltezzaVerifica);
     m_labVer = new QLabel(m_frame1[3]);
     // a message with a path may take three lines: the label reaches the foot of the frame, its first line
     // where a single line stands, above the warning line (shown only after a file that passed)
-    m_labVer->setGeometry(10, 22, kLarghezzaImporta - 36, 50);
+    m_labVer->setGeometry(10, 22, kLarghezzaImporta - 36, kAltezzaRisultato);
     m_labVer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labVer->setContentsMargins(0, 2, 0, 0);
     m_labVer->setWordWrap(true);
@@ -221,7 +232,7 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_labCheck->hide();
 
     m_frame1[1] = new QGroupBox(QStringLiteral("Elaborazione"), this);
-    m_frame1[1]->setGeometry(8, 210, kLarghezzaImporta - 16, 188);
+    m_frame1[1]->setGeometry(8, kCimaElaborazione, kLarghezzaImporta - 16, 188);
     const char *etichette[3] = {"Dichiarazioni contenute nel file da importare:", "Dichiarazioni importate:",
                                 "Dichiarazioni scartate perchè già presenti:"};
     for (int i = Contenute; i <= Scartate; ++i) {
@@ -250,6 +261,27 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     m_labFine->setFont(grassetto);
     colore(m_labFine, QColor(128, 0, 0));
     m_labFine->hide();
+
+    m_labNote = new QLabel(this);
+    m_labNote->setGeometry(8, kCimaNote, kLarghezzaImporta - 16, 20);
+    m_labNote->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
+    colore(m_labNote, QColor(128, 0, 0));
+    m_labNote->hide();
+    m_note = new QTreeWidget(this);
+    m_note->setFont(windowsFont(QStringLiteral("Verdana"), 8.25, false));
+    m_note->setRootIsDecorated(false);
+    // what was read is read whole: it wraps onto the lines it needs, in the width its column has
+    // beside a scroll bar
+    m_note->setWordWrap(true);
+    m_note->setUniformRowHeights(false);
+    m_note->setHeaderLabels(
+        {QStringLiteral("Riga"), QStringLiteral("Dichiarazione"), QStringLiteral("Lettura")});
+    m_note->header()->setStretchLastSection(false);
+    m_note->setColumnWidth(0, 56);
+    m_note->setColumnWidth(1, 150);
+    m_note->setColumnWidth(2, kLarghezzaImporta - 16 - 56 - 150 - 24);
+    m_note->setGeometry(8, kCimaNote + 22, kLarghezzaImporta - 16, kAltezzaNote - 26);
+    m_note->hide();
 
     m_slb[AvviaImportazione] = new slxButton(this);
     m_slb[AvviaImportazione]->setCaption(QStringLiteral("Avvia importazione"));
@@ -327,6 +359,7 @@ void Importa::verificaFile()
     const bool clessidra = setClessidra(true);
     m_labCheck->hide();
     m_labFine->hide(); // the end of an earlier run is no word on this file
+    mostraNote(nullptr);
     m_pb->setValue(0);
     m_slb[AvviaImportazione]->setEnabled(false);
     m_verificato.reset();
@@ -335,12 +368,14 @@ void Importa::verificaFile()
         m_slt[i]->setValue(Value(0));
     colore(m_labVer, Qt::red);
     m_labVer->setText(QStringLiteral("Verifica del file in corso...."));
+    disponi();
     m_labVer->repaint();
 
     QFile file;
     const QString errore = apriFileRegolare(file, m_fileName);
     if (!errore.isEmpty()) {
         m_labVer->setText(errore);
+        disponi();
         setClessidra(clessidra);
         return;
     }
@@ -351,6 +386,7 @@ void Importa::verificaFile()
     if (!copia->open()) {
         m_labVer->setText(QStringLiteral("Copia di lavoro del file non scritta nella cartella '%1': %2.")
                               .arg(QDir::toNativeSeparators(QDir::tempPath()), filewrite::cause(*copia)));
+        disponi();
         setClessidra(clessidra);
         return;
     }
@@ -398,6 +434,7 @@ void Importa::verificaFile()
             (esito.dettaglio.isEmpty() ? QString() : QStringLiteral(": ") + esito.dettaglio));
     }
     m_pb->setValue(0);
+    disponi();
     setClessidra(clessidra);
 }
 
@@ -469,6 +506,61 @@ void Importa::importaFile()
     m_labFine->setText(ok ? QStringLiteral("Operazione terminata")
                           : fineInterrotta(m_cancel, lettore.importate()));
     m_labFine->show();
+    mostraNote(&lettore);
     if (!ok && !lettore.errore().isEmpty())
         msgInfo(lettore.errore());
+}
+
+void Importa::mostraNote(const submission::ImportaFile *lettore)
+{
+    m_note->clear();
+    QSet<QString> dichiarazioni;
+    if (lettore) {
+        for (const submission::ImportaFile::Nota &n : lettore->note()) {
+            const QString dichiarazione = n.codFisc + u' ' + n.ragSoc;
+            dichiarazioni.insert(dichiarazione);
+            auto *riga = new QTreeWidgetItem(m_note, {conteggio(n.riga), dichiarazione, n.testo});
+            riga->setTextAlignment(0, Qt::AlignRight | Qt::AlignTop);
+            riga->setToolTip(1, dichiarazione);
+            riga->setToolTip(2, n.testo);
+            // the row as tall as the longer of its wrapped texts
+            int alto = 0;
+            for (int c = 1; c <= 2; ++c)
+                alto = qMax(alto, m_note->fontMetrics()
+                                      .boundingRect(QRect(0, 0, m_note->columnWidth(c) - 8, 1000),
+                                                    Qt::TextWordWrap, riga->text(c))
+                                      .height());
+            riga->setSizeHint(2, QSize(m_note->columnWidth(2) - 8, alto + 4));
+        }
+    }
+    const bool note = m_note->topLevelItemCount() > 0;
+    m_labNote->setText(
+        dichiarazioni.size() == 1
+            ? QString::fromUtf8("Una dichiarazione importata con valori letti diversamente dal file (vedi "
+                                "elenco):")
+            : QString::fromUtf8("%1 dichiarazioni importate con valori letti diversamente dal file (vedi "
+                                "elenco):")
+                  .arg(conteggio(dichiarazioni.size())));
+    m_labNote->setVisible(note);
+    m_note->setVisible(note);
+    disponi();
+}
+
+void Importa::disponi()
+{
+    // the result line as tall as its text wrapped in its width (a refusal names the record, the
+    // field and what it allows), its frame and what stands below it moved down as much
+    const QRect testo = m_labVer->fontMetrics().boundingRect(QRect(0, 0, m_labVer->width(), 2000),
+                                                             Qt::TextWordWrap, m_labVer->text());
+    const int oltre = qMax(0, testo.height() + 4 - kAltezzaRisultato);
+    m_labVer->resize(m_labVer->width(), kAltezzaRisultato + oltre);
+    m_frame1[3]->resize(m_frame1[3]->width(), kAltezzaVerifica + oltre);
+    m_frame1[1]->move(m_frame1[1]->x(), kCimaElaborazione + oltre);
+    m_labNote->move(m_labNote->x(), kCimaNote + oltre);
+    m_note->move(m_note->x(), kCimaNote + 22 + oltre);
+    const int altezza = kAltezzaImporta + oltre + (m_note->isHidden() ? 0 : kAltezzaNote);
+    if (height() != altezza)
+        setFixedSize(kLarghezzaImporta, altezza);
+    for (slxButton *b : {m_slb[AvviaImportazione], m_slb[Chiudi]})
+        b->move(b->x(), altezza - 46);
 }

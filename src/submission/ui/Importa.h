@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QTemporaryFile;
+class QTreeWidget;
 class slxButton;
 class slxLabel;
 class slxText;
@@ -39,6 +40,10 @@ public:
     QLabel *labVer() const { return m_labVer; }
     QLabel *labCheck() const { return m_labCheck; }
     QLabel *labFine() const { return m_labFine; }
+    // After a run, what it read otherwise than the file says, declaration by declaration: the line
+    // saying how many, and the list (hidden when there is nothing to say).
+    QLabel *labNote() const { return m_labNote; }
+    QTreeWidget *note() const { return m_note; }
     QProgressBar *pb() const { return m_pb; }
     bool inCorso() const { return m_running; }
     const QString &cartella() const { return m_cartella; }
@@ -60,6 +65,12 @@ protected:
 private:
     void sfoglia();
     void secondoPulsante();
+    // Shows the readings of the last run below the counters (the dialog grows to hold them), or
+    // hides them.
+    void mostraNote(const submission::ImportaFile *lettore);
+    // Lays the dialog out for the texts it shows: the result line as tall as it needs, the list of
+    // readings when shown; the dialog grows, its buttons at its foot.
+    void disponi();
 
     slxLabel *m_sll;
     QLabel *m_label1[4];
@@ -69,6 +80,8 @@ private:
     QLabel *m_labVer;
     QLabel *m_labCheck;
     QLabel *m_labFine;
+    QLabel *m_labNote;
+    QTreeWidget *m_note;
     QProgressBar *m_pb;
 
     QString m_cartella;
