@@ -29,13 +29,14 @@ run_packages=(
   fonts-liberation fonts-dejavu-core
 )
 # What the test build, the test suite (locales: the definitions of the it_IT.UTF-8 locale the suite
-# makes for itself), the benchmarks, the fuzz targets and the package add.
+# makes for itself; python3: the check of the unity build's file-local names), the benchmarks, the
+# fuzz targets and the package add.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils
   xvfb xauth openbox xdotool x11-utils
   dpkg-dev file desktop-file-utils appstream lintian
-  locales
+  locales python3
   clang libclang-rt-dev clang-format lld
 )
 

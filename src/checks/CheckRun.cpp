@@ -37,7 +37,7 @@ namespace {
 // numeric column, a number wider than its field.
 void valoreNonEsportabile(CheckReport &r, const ValoreNonEsportabile &v)
 {
-    if (v.caratteri)
+    if (v.caratteri || !v.guasto.isEmpty())
         return;
     r.scriviErrore(v.scheda, {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
                                              "file di esportazione.")
@@ -55,6 +55,16 @@ void caratteriNonEsportabili(CheckReport &r, const ValoreNonEsportabile &v)
                                    "essere scritti nel file di esportazione")
                         .arg(v.valore, v.campo),
                     QStringLiteral("(indicati con il loro codice [U+...]): sostituirli o eliminarli.")});
+}
+
+// A fault of the file's writer on the declaration: the program's, not the data's, yet the declaration
+// cannot be exported.
+void guastoDelloScrittore(CheckReport &r, const ValoreNonEsportabile &v)
+{
+    if (v.guasto.isEmpty())
+        return;
+    r.scriviErrore(v.scheda, {QStringLiteral("Errore del programma, non dei dati: %1.").arg(v.guasto),
+                              QStringLiteral("La dichiarazione non può essere esportata.")});
 }
 
 // The declarations a run can select: those whose local unit's municipality and province are known.
@@ -248,6 +258,7 @@ void CheckRun::provaEsportazione(qint32 saID)
     for (const ValoreNonEsportabile &v : m_prova(saID)) {
         valoreNonEsportabile(m_report, v);
         caratteriNonEsportabili(m_report, v);
+        guastoDelloScrittore(m_report, v);
     }
 }
 

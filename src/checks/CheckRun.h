@@ -45,6 +45,9 @@ struct ValoreNonEsportabile
     QString campo;  // the field as the card shows it: its label, and where it stands when needed
     QString valore;
     bool caratteri = false; // a text holding characters that the file cannot carry
+    // Not a value but a fault of the writer, which left the declaration unwritten: what went wrong,
+    // naming the record and the field ("nel record BB il campo regCE non è stato compilato").
+    QString guasto = {};
 };
 
 // Tries the declaration of a given saID against the submission file's writer and answers every

@@ -37,7 +37,7 @@ qint32 codeOf(const ::Value &v)
     }
 }
 
-QString trimBlanks(const QString &s)
+QString trimBlanksCombo(const QString &s)
 {
     int a = 0, b = int(s.size());
     while (a < b && s[a] == u' ')
@@ -328,7 +328,7 @@ void comboCom::elencoDaTesto()
         m_list->showPopup();
         return;
     }
-    const QString t = trimBlanks(m_list->lineEdit()->text());
+    const QString t = trimBlanksCombo(m_list->lineEdit()->text());
     if (t.isEmpty()) {
         msgInfo(QStringLiteral("Attenzione, digitare l'inizio del nome del Comune."));
         return;
@@ -360,7 +360,7 @@ bool comboCom::Match(bool &Modificato)
     }
     if (m_list->currentIndex() >= 0)
         return true;
-    const QString t = trimBlanks(m_list->lineEdit()->text());
+    const QString t = trimBlanksCombo(m_list->lineEdit()->text());
     if (t.isEmpty())
         return requiredCheck();
     for (int i = 0; i < m_list->count(); ++i) {

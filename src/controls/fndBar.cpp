@@ -30,7 +30,7 @@ const char *const kTips[4] = {"Cerca la prima ricorrenza", "Cerca la ricorrenza 
                               "Cerca la ricorrenza successiva", "Cerca l'ultima ricorrenza"};
 
 // Blanks removed at both ends.
-QString trimBlanks(const QString &s)
+QString trimBlanksFind(const QString &s)
 {
     int a = 0, b = int(s.size());
     while (a < b && s[a] == u' ')
@@ -264,7 +264,7 @@ template <class TextAt> int fndBar::findPosition(int n, int cur, qint32 mode, Te
 {
     if (n < 2)
         return 0;
-    const QString s = trimBlanks(m_slt->Text());
+    const QString s = trimBlanksFind(m_slt->Text());
     if (s.isEmpty()) {
         // no text: the buttons move without comparing; with no selected item the list is entered
         // at its first item (first, next) or its last (last)

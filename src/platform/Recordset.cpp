@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("Recordset");
+const QString kRecordsetSource = QStringLiteral("Recordset");
 
 QString quoted(const QString &name)
 {
@@ -38,7 +38,7 @@ bool startsWithSelect(const QString &sql, int *afterSelect)
     throw AppError(AppError::DbNoCurrentRecord,
                    QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
                                   "L'operazione richiesta richiede un record corrente."),
-                   kSource);
+                   kRecordsetSource);
 }
 
 } // namespace
@@ -221,7 +221,7 @@ void Recordset::requireOpen() const
 {
     if (!m_open)
         throw AppError(AppError::DbObjectClosed,
-                       QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kSource);
+                       QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kRecordsetSource);
 }
 
 void Recordset::requery()
@@ -321,7 +321,7 @@ void Recordset::requireCurrent() const
         throw AppError(AppError::DbDeletedRow,
                        QStringLiteral("L'handle di riga fa riferimento a una riga "
                                       "eliminata o contrassegnata per l'eliminazione."),
-                       kSource);
+                       kRecordsetSource);
 }
 
 Recordset::Bookmark Recordset::bookmark() const
@@ -334,7 +334,8 @@ void Recordset::setBookmark(Bookmark b)
 {
     requireOpen();
     if (b < 0 || b >= rowCount() || isDeleted(b))
-        throw AppError(AppError::InvalidProcedureCall, QStringLiteral("Segnalibro non valido."), kSource);
+        throw AppError(AppError::InvalidProcedureCall, QStringLiteral("Segnalibro non valido."),
+                       kRecordsetSource);
     implicitUpdate();
     m_pos = b;
 }
@@ -346,7 +347,7 @@ QString Recordset::fieldName(int index) const
         throw AppError(AppError::DbItemNotFound,
                        QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al "
                                       "nome o al numero richiesto."),
-                       kSource);
+                       kRecordsetSource);
     return std::as_const(m_cols)[index].name;
 }
 
@@ -362,7 +363,7 @@ int Recordset::checkedIndex(const QString &name) const
     requireOpen();
     const int i = fieldIndex(name);
     if (i < 0)
-        ColumnNames::notFound(name, kSource);
+        ColumnNames::notFound(name, kRecordsetSource);
     return i;
 }
 
@@ -395,7 +396,7 @@ void Recordset::setField(int index, const Value &v)
     if (m_lock != LockType::Optimistic || c.table.isEmpty() || c.rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
                        QStringLiteral("Il Recordset corrente non supporta l'aggiornamento (%1).").arg(c.name),
-                       kSource);
+                       kRecordsetSource);
     const Value coerced = coerce(c, v);
     if (m_edit == EditMode::None) {
         m_buffer.resize(m_cols.size());
@@ -419,7 +420,8 @@ void Recordset::addNew()
     if (m_lock != LockType::Optimistic || m_visible == 0 || std::as_const(m_cols)[0].table.isEmpty() ||
         std::as_const(m_cols)[0].rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
-                       QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
+                       QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."),
+                       kRecordsetSource);
     implicitUpdate();
     m_posBeforeAdd = m_pos;
     m_rows.appendRow();
@@ -558,7 +560,7 @@ void Recordset::update()
                 throw AppError(AppError::DbNotUpdatable,
                                QStringLiteral("Impossibile inserire in più tabelle (%1).")
                                    .arg(std::as_const(m_cols)[i].name),
-                               kSource);
+                               kRecordsetSource);
             written[i] = '1';
         }
         QString &sql = m_layout->insertSql[mask];
@@ -641,7 +643,7 @@ void Recordset::update()
                     AppError::DbRowChanged,
                     QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni "
                                    "valori potrebbero essere stati modificati dall'ultima lettura."),
-                    kSource);
+                    kRecordsetSource);
             values << rowid;
             QString &sql = m_layout->updateSql[mask];
             if (sql.isEmpty()) {
@@ -754,7 +756,8 @@ void Recordset::del()
     requireCurrent();
     if (m_lock != LockType::Optimistic || m_visible == 0 || std::as_const(m_cols)[0].rowidCol < 0)
         throw AppError(AppError::DbNotUpdatable,
-                       QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."), kSource);
+                       QStringLiteral("Il Recordset corrente non supporta l'aggiornamento."),
+                       kRecordsetSource);
     if (m_edit == EditMode::Add) {
         cancelUpdate();
         return;

@@ -7,7 +7,7 @@
 
 namespace {
 
-void paginaScheda(PrintState &ps, const Recordset &r, qint32 cardNumber)
+void paginaSchedaInt(PrintState &ps, const Recordset &r, qint32 cardNumber)
 {
     apriPaginaScheda(ps, QStringLiteral("CodFisc2"));
     bandaTitolo(ps, QStringLiteral("COMUNICAZIONE RIFIUTI"), 25.1f, 0.5f, 14.0f);
@@ -138,8 +138,8 @@ void bloccoUnita(PrintState &ps, const ModuloInt &m, const Recordset &r)
     disegnaBox(ps, ps.rigaBase - 4.7f, 4.7f, 18.0f, 1.5f);
 }
 
-void stampaModuli(PrintState &ps, const ModuloInt &m, qint32 intID, qint32 cardNumber,
-                  const QString &wasteCode)
+void stampaModuliInt(PrintState &ps, const ModuloInt &m, qint32 intID, qint32 cardNumber,
+                     const QString &wasteCode)
 {
     // Units in the order they were entered.
     auto rs = apriRecordset(
@@ -175,12 +175,12 @@ void stampaModuli(PrintState &ps, const ModuloInt &m, qint32 intID, qint32 cardN
 
 void printUO(PrintState &ps, qint32 intID, qint32 cardNumber, const QString &wasteCode)
 {
-    stampaModuli(ps, moduloUO, intID, cardNumber, wasteCode);
+    stampaModuliInt(ps, moduloUO, intID, cardNumber, wasteCode);
 }
 
 void printUD(PrintState &ps, qint32 intID, qint32 cardNumber, const QString &wasteCode)
 {
-    stampaModuli(ps, moduloUD, intID, cardNumber, wasteCode);
+    stampaModuliInt(ps, moduloUD, intID, cardNumber, wasteCode);
 }
 
 void printINT(PrintState &ps)
@@ -209,7 +209,7 @@ void printINT(PrintState &ps)
                 printUD(ps, currentId, cardNumber, currentCode);
             }
             ++cardNumber;
-            paginaScheda(ps, *rs, cardNumber);
+            paginaSchedaInt(ps, *rs, cardNumber);
             currentId = intID;
             currentCode = nvlStr(rs->field(QStringLiteral("rifCod")));
         }

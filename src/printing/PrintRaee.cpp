@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kPasso = 0.45f;
+constexpr float kPassoRaee = 0.45f;
 
 // One electrical equipment card (one kind, one category): its waste rows in an operations table
 // that the layout walks and then the extra rows mark as printed, so each row is drawn once.
@@ -73,14 +73,14 @@ private:
     PrintState &ps;
 
     void testo(qint32 row, const char *text, float x = 1.6f, const QString &font = Fnt1, qint32 align = 0,
-               float step = kPasso)
+               float step = kPassoRaee)
     {
         scriviRiga(ps, QString::fromUtf8(text), x, font, 8.0f, row, step, align);
     }
 
     void conteggio(qint32 k, TipoModulo tipo, float d = 0.1f)
     {
-        bloccoModuli(ps, k, kPasso, QString::fromLatin1(siglaTipoMod(tipo)) + QStringLiteral("-RAEE"),
+        bloccoModuli(ps, k, kPassoRaee, QString::fromLatin1(siglaTipoMod(tipo)) + QStringLiteral("-RAEE"),
                      m_conteggi.value(tipo), d);
     }
 
@@ -90,10 +90,11 @@ private:
     {
         while (m_next < m_layout.size()) {
             const QString code = m_layout[m_next++].codAlfa;
-            scriviRiga(ps, code, 8.0f, Fnt0, 10.0f, m_row, kPasso, 2);
+            scriviRiga(ps, code, 8.0f, Fnt0, 10.0f, m_row, kPassoRaee, 2);
             const qint32 i = trovaOperazione(m_operazioni, code, position, 4);
             if (i >= 0)
-                coppiaQuantita(ps, m_row, kPasso, 16.5f, m_operazioni[i].value(2), m_operazioni[i].value(3));
+                coppiaQuantita(ps, m_row, kPassoRaee, 16.5f, m_operazioni[i].value(2),
+                               m_operazioni[i].value(3));
             ++m_row;
             if (!closing.isEmpty() && code == closing)
                 return;
@@ -102,12 +103,12 @@ private:
 
     void extra(qint32 position)
     {
-        stampaOperazioni(ps, m_operazioni, position, m_row, 4, kPasso, 8.0f, 16.5f, 17.0f, 10.0f);
+        stampaOperazioni(ps, m_operazioni, position, m_row, 4, kPassoRaee, 8.0f, 16.5f, 17.0f, 10.0f);
     }
 
     void quantita(qint32 row, float x, qint32 entry)
     {
-        coppiaQuantita(ps, row, kPasso, x, m_qta.value(entry), m_umi.value(entry));
+        coppiaQuantita(ps, row, kPassoRaee, x, m_qta.value(entry), m_umi.value(entry));
     }
 
     void testata(const char *band, const char *footer)
@@ -143,7 +144,7 @@ private:
                         const char *stockHeading)
     {
         testo(c, "Destinazione del rifiuto", 10.5f, Fnt2, 2);
-        regolaSotto(ps, c, kPasso);
+        regolaSotto(ps, c, kPassoRaee);
         testo(c + 1, "Rifiuto consegnato a terzi", 1.6f, Fnt2);
         testo(c + 2, quantityLabel);
         quantita(c + 2, xPair, 0);
@@ -181,7 +182,7 @@ private:
         testo(m_row + 3, "Quantità", 15.0f, Fnt1, 2);
         m_row += 4;
         percorso(3, QStringLiteral("160215"));
-        regoleVerticali(ps, 22.7f, regolaSotto(ps, m_row - 1, kPasso, 0.2f));
+        regoleVerticali(ps, 22.7f, regolaSotto(ps, m_row - 1, kPassoRaee, 0.2f));
         ps.pdf->EndPage();
 
         paginaContinua("Scheda TRA-RAEE");
@@ -189,15 +190,15 @@ private:
         percorso(3, QStringLiteral("191212"));
         extra(3);
         const qint32 c = m_row;
-        regolaSotto(ps, c, kPasso, 0.2f);
+        regolaSotto(ps, c, kPassoRaee, 0.2f);
         const qint32 stock = destinazione(c + 1, 12.5f, "Quantità consegnata",
                                           "Attività di recupero e smaltimento svolte nell'Unità locale",
                                           "Rifiuto in giacenza al 31/12");
         testo(stock, "Quantità", 4.5f, Fnt1, 1);
         quantita(stock, 12.5f, 1);
-        regolaSotto(ps, stock, kPasso);
+        regolaSotto(ps, stock, kPassoRaee);
         testo(stock + 1, "RIEPILOGO ATTIVITA'", 10.5f, Fnt2, 2);
-        regolaSotto(ps, stock + 1, kPasso);
+        regolaSotto(ps, stock + 1, kPassoRaee);
         const char *const riepilogo[4] = {"Quantità a smaltimento", "Quantità a recupero materia",
                                           "Quantità a recupero energia",
                                           "RAEE riutilizzati come apparecchiatura intera"};
@@ -205,13 +206,13 @@ private:
             testo(stock + 2 + i, riepilogo[i]);
             quantita(stock + 2 + i, 12.5f, 2 + i);
         }
-        regoleVerticali(ps, 26.6f, regolaSotto(ps, stock + 5, kPasso));
+        regoleVerticali(ps, 26.6f, regolaSotto(ps, stock + 5, kPassoRaee));
         ps.pdf->EndPage();
 
         paginaContinua("Scheda TRA-RAEE");
         qint32 row = 0;
         float ruleY = 0.0f;
-        printMateriali(ps, row, ruleY, ps.rigaBase, kPasso, 0.0f, m_qta, m_umi, 5, 12.5f, 13.0f,
+        printMateriali(ps, row, ruleY, ps.rigaBase, kPassoRaee, 0.0f, m_qta, m_umi, 5, 12.5f, 13.0f,
                        MaterialiSezione::Raee);
         regoleVerticali(ps, 26.5f, ruleY);
         ps.pdf->EndPage();
@@ -238,7 +239,7 @@ private:
                                           "Rifiuti in giacenza al 31/12");
         testo(stock, "Quantità");
         quantita(stock, 8.0f, 1);
-        regoleVerticali(ps, 21.7f, regolaSotto(ps, stock, kPasso));
+        regoleVerticali(ps, 21.7f, regolaSotto(ps, stock, kPassoRaee));
         ps.pdf->EndPage();
     }
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kPassoRiepilogo = 0.46f;
 
-void intestazione(PrintState &ps, const DatiRiepilogo &d)
+void intestazioneRiepilogo(PrintState &ps, const DatiRiepilogo &d)
 {
     ps.rigaBase = 28.0f;
     float y = 0.0f;
@@ -64,7 +64,7 @@ EsitoStampa printRiepilogo(PrintState &ps, qint32 saID, const QString &codFisc, 
     try {
         ps.pdf->BeginPage();
         scalaOrizzontale(ps, 120.0f);
-        intestazione(ps, dati);
+        intestazioneRiepilogo(ps, dati);
         bandaTitolo(ps, QStringLiteral("SCHEDA RIEPILOGATIVA"), 25.1f, 0.5f, 14.0f);
         bandaTitolo(ps, QStringLiteral("Riepilogo delle schede e dei moduli inseriti"), 24.6f, 0.4f, 10.0f);
         piePagina(ps, QStringLiteral("Scheda RIEPILOGATIVA"));

@@ -143,7 +143,7 @@ QString numeroScritto(const FieldError &e, const char *name)
     return ok ? QString::number(n) : text;
 }
 
-QString schedaRaee(const QString &sezione, const QString &categoria)
+QString nomeSchedaRaee(const QString &sezione, const QString &categoria)
 {
     return (sezione == QLatin1String("CRR") ? QStringLiteral("Scheda CR-RAEE")
                                             : QStringLiteral("Scheda TRA-RAEE")) +
@@ -164,7 +164,7 @@ QString schedaDi(const FieldError &e)
         if (sezione == QLatin1String("RIF"))
             return QStringLiteral("Scheda MAT");
         if (sezione == QLatin1String("TRA") || sezione == QLatin1String("CRR"))
-            return schedaRaee(sezione, numeroScritto(e, "numero"));
+            return nomeSchedaRaee(sezione, numeroScritto(e, "numero"));
         return QStringLiteral("Scheda ") + sezione; // IMB, AUT, ROT, FRA
     }
     QString scheda;
@@ -177,7 +177,7 @@ QString schedaDi(const FieldError &e)
         scheda = QStringLiteral("Scheda INT codice: ") + rifCod;
         break;
     case 'R':
-        scheda = schedaRaee(campoScritto(e, "sezione"), numeroScritto(e, "srRAEE"));
+        scheda = nomeSchedaRaee(campoScritto(e, "sezione"), numeroScritto(e, "srRAEE"));
         break;
     case 'V':
         scheda = QStringLiteral("Scheda ") + campoScritto(e, "tipoScheda");
@@ -202,6 +202,39 @@ QString schedaDi(const FieldError &e)
     if (!numero.isEmpty())
         scheda += QStringLiteral(" - modulo ") + tipo + QStringLiteral(" n. ") + numero;
     return scheda;
+}
+
+QString descrizioneGuasto(const FieldError &e)
+{
+    const QString record = QString::fromLatin1(e.type.isEmpty() ? QByteArray("dei moduli") : e.type);
+    const QString campo = QString::fromLatin1(e.field);
+    switch (e.guasto) {
+    case Guasto::Nessuno:
+        break;
+    case Guasto::NonCompilato:
+        return QStringLiteral("nel record %1 il campo %2 non è stato compilato").arg(record, campo);
+    case Guasto::Inesistente:
+        return QStringLiteral("il record %1 non ha il campo %2").arg(record, campo);
+    case Guasto::TipoDiverso:
+        return QStringLiteral("nel record %1 il campo %2 è stato compilato come un campo di altro tipo")
+            .arg(record, campo);
+    case Guasto::DueVolte:
+        return QStringLiteral("nel record %1 il campo %2 è stato compilato due volte").arg(record, campo);
+    case Guasto::SenzaUnita:
+        return QStringLiteral("nel record %1 la quantità %2 è stata compilata senza la sua unità di misura")
+            .arg(record, campo);
+    case Guasto::UnitaInPiu:
+        return QStringLiteral("nel record %1 la quantità %2, che non ha unità di misura, ne ha ricevuta una")
+            .arg(record, campo);
+    case Guasto::TroppiCampi:
+        return QStringLiteral("il tracciato del record %1 ha più campi di quanti un record ne possa avere")
+            .arg(record);
+    case Guasto::TipoRecord:
+        return QStringLiteral("il tracciato non ha il record %1").arg(record);
+    case Guasto::Chiave:
+        return QStringLiteral("il record %1 è stato iniziato con una chiave che non è la sua").arg(record);
+    }
+    return QString();
 }
 
 QByteArray formattaTesto(const Value &v, int width)
@@ -262,7 +295,7 @@ struct SubmissionRecord::Modello
     static const RecordLayout &controllato(const RecordLayout &l)
     {
         if (l.fields.size() > MaxCampi)
-            throw FieldError{l.type, QByteArray("(troppi campi)"), QString(), {}};
+            throw FieldError{l.type, {}, {}, {}, false, Guasto::TroppiCampi};
         return l;
     }
 
@@ -299,7 +332,7 @@ SubmissionRecord::SubmissionRecord(SubmissionRecord &&) noexcept = default;
 void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffix)
 {
     if (!m_layout || m_layout->fields.isEmpty())
-        throw FieldError{type, QByteArray("tipoRecord"), QString::fromLatin1(type), {}};
+        throw FieldError{type, QByteArray("tipoRecord"), {}, {}, false, Guasto::TipoRecord};
     const QVector<RecordLayout> &tutti = recordLayouts();
     if (m_layout >= tutti.constData() && m_layout < tutti.constData() + tutti.size()) {
         m_modello = modelli()[size_t(m_layout - tutti.constData())].get();
@@ -309,7 +342,7 @@ void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffi
     }
     if (m_modello->chiave != !keySuffix.isEmpty() ||
         (!keySuffix.isEmpty() && keySuffix.size() != KeyPrefixLength - 2))
-        throw FieldError{type, QByteArray("timbro"), QString::fromLatin1(keySuffix), {}};
+        throw FieldError{type, QByteArray("timbro"), {}, {}, false, Guasto::Chiave};
     m_line = m_modello->vuota;
     m_line.detach();
     if (!keySuffix.isEmpty()) {
@@ -327,15 +360,26 @@ int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
         throw FieldError{m_layout->type,
                          n.ordine() == 0 ? QByteArray(n.testo())
                                          : QByteArray(n.testo()) + ' ' + QByteArray::number(n.ordine() + 1),
-                         QStringLiteral("(campo inesistente)"),
-                         {}};
-    const FieldSpec &f = m_layout->fields[i];
-    if (f.kind != kind)
-        throw FieldError{m_layout->type, QByteArray(f.name), QStringLiteral("(tipo di campo diverso)"), {}};
+                         {},
+                         {},
+                         false,
+                         Guasto::Inesistente};
+    if (m_layout->fields[i].kind != kind)
+        throw guasto(i, Guasto::TipoDiverso);
     if (m_scritti.test(size_t(i)))
-        throw FieldError{m_layout->type, QByteArray(f.name), QStringLiteral("(campo scritto due volte)"), {}};
+        throw guasto(i, Guasto::DueVolte);
     m_scritti.set(size_t(i));
     return i;
+}
+
+FieldError SubmissionRecord::guasto(int i, Guasto g) const
+{
+    return FieldError{m_layout->type,
+                      QByteArray(m_layout->fields[i].name),
+                      {},
+                      m_line.left(m_layout->fields[i].start - 1),
+                      false,
+                      g};
 }
 
 void SubmissionRecord::put(int i, const char *content)
@@ -450,8 +494,7 @@ SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qt
 {
     const int i = campo(n, FieldKind::Quantity);
     if (i + 1 < m_layout->fields.size() && m_layout->fields[i + 1].kind == FieldKind::Unit)
-        throw FieldError{
-            m_layout->type, QByteArray(n.testo()), QStringLiteral("(unità di misura mancante)"), {}};
+        throw guasto(i, Guasto::SenzaUnita);
     scriviQuantita(i, qta);
     return *this;
 }
@@ -460,8 +503,7 @@ SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qt
 {
     const int i = campo(n, FieldKind::Quantity);
     if (i + 1 >= m_layout->fields.size() || m_layout->fields[i + 1].kind != FieldKind::Unit)
-        throw FieldError{
-            m_layout->type, QByteArray(n.testo()), QStringLiteral("(campo senza unità di misura)"), {}};
+        throw guasto(i, Guasto::UnitaInPiu);
     m_scritti.set(size_t(i + 1));
     scriviQuantita(i, qta);
     scriviUnita(i + 1, qta, unita);
@@ -472,10 +514,10 @@ QByteArray SubmissionRecord::primaDi(const NomeCampo &n) const
 {
     const int i = m_modello->indice(n);
     if (i < 0)
-        throw FieldError{m_layout->type, QByteArray(n.testo()), QStringLiteral("(campo inesistente)"), {}};
+        throw FieldError{m_layout->type, QByteArray(n.testo()), {}, {}, false, Guasto::Inesistente};
     for (int k = 0; k < i; ++k)
         if (m_modello->dovuti.test(size_t(k)) && !m_scritti.test(size_t(k)))
-            throw FieldError{m_layout->type, QByteArray(m_layout->fields[k].name), QString(), {}};
+            throw guasto(k, Guasto::NonCompilato);
     return m_line.left(m_layout->fields[i].start - 1);
 }
 
@@ -488,7 +530,7 @@ const QByteArray &SubmissionRecord::line()
         int i = 0;
         while (!mancanti.test(size_t(i)))
             ++i;
-        throw FieldError{m_layout->type, QByteArray(m_layout->fields[i].name), QString(), {}};
+        throw guasto(i, Guasto::NonCompilato);
     }
     m_finita = true;
     if (m_falliti.isEmpty())

@@ -11,9 +11,23 @@
 
 namespace submission {
 
+// A record written against its layout: a fault of the program that writes it, never of the data.
+enum class Guasto : quint8 {
+    Nessuno,      // not a fault of the program: a value that its field cannot hold
+    NonCompilato, // a field the writer never set
+    Inesistente,  // a name the record does not have
+    TipoDiverso,  // a field set as a field of another kind
+    DueVolte,     // a field set twice
+    SenzaUnita,   // a quantity set without the unit cell that follows it
+    UnitaInPiu,   // a unit given for a quantity that has no unit cell
+    TroppiCampi,  // a layout with more fields than a record can hold
+    TipoRecord,   // a record type the layout does not have
+    Chiave        // a key prefix that is not the record's
+};
+
 // A value that its field cannot hold (a negative number, a quantity of ten million or more, an
 // integer with more digits than the width, a text with characters outside the code page), or a
-// record written against its layout.
+// record written against its layout (`guasto`).
 struct FieldError
 {
     QByteArray type;
@@ -21,7 +35,13 @@ struct FieldError
     QString value;
     QByteArray line;        // the record written up to the field, which tells whose value it is
     bool caratteri = false; // a text holding characters that the code page cannot hold
+    Guasto guasto = Guasto::Nessuno;
 };
+
+// What went wrong in a record written against its layout, naming the record and the field, as a
+// clause of a message ("nel record BB il campo regCE non è stato compilato"); empty for a value
+// that its field cannot hold.
+QString descrizioneGuasto(const FieldError &e);
 
 // One record being written: each field is filled by its name, in any order, checked against its
 // field's kind and width and formatted as the layout says; the layout puts the fields in their
@@ -74,6 +94,8 @@ private:
     };
 
     void inizia(const QByteArray &type, const QByteArray &keySuffix);
+    // The fault of field `i`, with the record written up to it.
+    FieldError guasto(int i, Guasto g) const;
     int campo(const NomeCampo &n, FieldKind kind);
     char *posto(int i) { return m_line.data() + m_layout->fields[i].start - 1; }
     void put(int i, const char *content);

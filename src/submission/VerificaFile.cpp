@@ -503,6 +503,83 @@ bool continuazioneValida(QByteArrayView riga, QByteArrayView precedente, const R
     return true;
 }
 
+// The records of one MG module as the import gathers them: a module goes on while its records
+// follow one another with the same number (in a waste card, also across the card's other modules;
+// in the other sections, with the same waste code, until a card or a module of another kind), and
+// the import keeps one landfill and one plant type per module. Each module has at most one disposal
+// record for each value of art191 and one recovery record, as the writer writes them: a record that
+// repeats one, or a plant type other than the module's, would be stored otherwise than it is written.
+struct ModuloMGLetto
+{
+    bool attivo = false;
+    char sezione = ' ';
+    QByteArray codice;
+    QByteArray numero;
+    std::array<qint64, 3> righe{}; // disposal, disposal under art. 191, recovery: their line, 0 none
+    QByteArray impianto;
+    qint64 rigaImpianto = 0;
+};
+
+bool moduloMGValido(QByteArrayView riga, const RecordLayout &layout, qint64 n, ModuloMGLetto &rif,
+                    ModuloMGLetto &sez, VerificaFile::Esito &e)
+{
+    const QByteArrayView tipo = riga.first(2);
+    // the records that end a module: a new declaration or card, and in the sections a module of
+    // another kind
+    static const QByteArrayView fineSezione[] = {"AA", "RA", "VC", "IA", "RC", "RD", "VE", "VF", "IC", "ID"};
+    if (tipo == "AA" || tipo == "BA")
+        rif.attivo = false;
+    for (const QByteArrayView t : fineSezione)
+        if (tipo == t)
+            sez.attivo = false;
+    const bool smaltimento = tipo == "BD" || tipo == "RE" || tipo == "VG" || tipo == "IE";
+    if (!smaltimento && tipo != "BE" && tipo != "RF" && tipo != "VH" && tipo != "IF")
+        return true;
+    ModuloMGLetto &m = tipo[0] == 'B' ? rif : sez;
+    const FieldSpec &numero = campoDi(layout, "moduloMG");
+    const QByteArray codice = contenuto(riga, campoDi(layout, "rifCod")).toByteArray();
+    const QByteArray questo = contenuto(riga, numero).toByteArray();
+    if (!m.attivo || m.sezione != tipo[0] || m.codice != codice || m.numero != questo) {
+        m = ModuloMGLetto();
+        m.attivo = true;
+        m.sezione = tipo[0];
+        m.codice = codice;
+        m.numero = questo;
+    }
+    const qint64 modulo = questo.trimmed().toLongLong();
+    const FieldSpec *art191 = smaltimento ? &campoDi(layout, "art191") : nullptr;
+    const int parte = !smaltimento ? 2 : contenuto(riga, *art191) == "1" ? 1 : 0;
+    if (m.righe[size_t(parte)] != 0)
+        return rifiuta(riga, layout, smaltimento ? *art191 : numero,
+                       (smaltimento
+                            ? QStringLiteral("ripete lo smaltimento del modulo MG n. %1 con lo stesso "
+                                             "art191 della riga n. %2: l'importazione ne terrebbe uno "
+                                             "solo")
+                            : QStringLiteral("ripete il recupero del modulo MG n. %1 della riga n. %2: "
+                                             "l'importazione ne terrebbe uno solo"))
+                           .arg(modulo)
+                           .arg(m.righe[size_t(parte)]),
+                       e);
+    m.righe[size_t(parte)] = n;
+    if (tipo == "BD") {
+        const FieldSpec &impianto = campoDi(layout, "Privati");
+        const QByteArray valore = contenuto(riga, impianto).toByteArray();
+        if (m.rigaImpianto == 0) {
+            m.impianto = valore;
+            m.rigaImpianto = n;
+        } else if (valore != m.impianto) {
+            return rifiuta(riga, layout, impianto,
+                           QStringLiteral("è diverso dalla riga n. %1 (\"%2\") dello stesso modulo MG n. %3: "
+                                          "un modulo ha un solo tipo di impianto")
+                               .arg(m.rigaImpianto)
+                               .arg(QString::fromLatin1(m.impianto.trimmed()))
+                               .arg(modulo),
+                           e);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 VerificaFile::Esito VerificaFile::verifica(QIODevice &device) const
@@ -571,7 +648,8 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
     QByteArray precedente(50, ' ');
     char sezionePrecedente = ' '; // the first letter of the previous record's type
     bool marcaIA = false;
-    QByteArray moduloDR; // the previous line when it is a record of a DR module
+    QByteArray moduloDR;            // the previous line when it is a record of a DR module
+    ModuloMGLetto mgRif, mgSezioni; // the MG module of a waste card, and of the other sections
     qint64 letti = 0;
     bool erroreRecord = false;
     QByteArrayView vista; // the line read, in the reader's buffer
@@ -602,7 +680,8 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
             break;
         }
         if (!campiValidi(riga, *layout, controlli[size_t(layout->counter)], elenchi, e) ||
-            !vincoliValidi(riga, *layout, e) || !continuazioneValida(riga, moduloDR, *layout, e)) {
+            !vincoliValidi(riga, *layout, e) || !continuazioneValida(riga, moduloDR, *layout, e) ||
+            !moduloMGValido(riga, *layout, e.riga, mgRif, mgSezioni, e)) {
             erroreRecord = true;
             break;
         }

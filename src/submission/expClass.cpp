@@ -266,6 +266,24 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
     return scriviRighe() && ok;
 }
 
+QString expClass::messaggioInterruzione(const FieldError &e, const QString &chi)
+{
+    if (e.guasto != submission::Guasto::Nessuno)
+        return QStringLiteral("Esportazione interrotta da un errore del programma, non dei dati: scrivendo "
+                              "%1, %2.")
+            .arg(chi.isEmpty() ? QStringLiteral("l'intestazione del file")
+                               : QStringLiteral("la dichiarazione di ") + chi,
+                 submission::descrizioneGuasto(e));
+    if (chi.isEmpty())
+        return QStringLiteral("Esportazione interrotta: il valore \"%1\" non può essere scritto nel campo %2 "
+                              "dell'intestazione del file.")
+            .arg(e.value, QString::fromLatin1(e.field));
+    return QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore \"%3\" "
+                          "che non può essere scritto nel campo %4.")
+        .arg(chi, e.type.isEmpty() ? QStringLiteral("dei moduli") : QString::fromLatin1(e.type), e.value,
+             QString::fromLatin1(e.field));
+}
+
 bool expClass::scriviDichiarazione(qint32 idDichiarazione)
 {
     QString chi = QString::number(idDichiarazione);
@@ -300,11 +318,7 @@ bool expClass::scriviDichiarazione(qint32 idDichiarazione)
             m_errori->append(e); // a value that stops the writing of the declaration
             return true;
         }
-        m_lastError =
-            QStringLiteral("Esportazione interrotta: la dichiarazione di %1 ha nel record %2 il valore "
-                           "\"%3\" che non può essere scritto nel campo %4.")
-                .arg(chi, e.type.isEmpty() ? QStringLiteral("dei moduli") : QString::fromLatin1(e.type),
-                     e.value, QString::fromLatin1(e.field));
+        m_lastError = messaggioInterruzione(e, chi);
     } catch (const AppError &e) {
         if (m_errori)
             throw;
@@ -436,10 +450,7 @@ bool expClass::endExport(bool flagAbort)
         scriviSuRiga(0, r);
         return true;
     } catch (const FieldError &e) {
-        m_lastError =
-            QStringLiteral("Esportazione interrotta: il valore \"%1\" non può essere scritto nel campo %2 "
-                           "dell'intestazione del file.")
-                .arg(e.value, QString::fromLatin1(e.field));
+        m_lastError = messaggioInterruzione(e, QString());
     } catch (const WriteError &) {
     }
     m_failed = true;

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class Connection;
 class QIODevice;
@@ -76,6 +77,11 @@ public:
     const QDateTime &momento() const { return m_momento; }
 
     qint64 totaleRecord() const;
+
+    // The message of an export stopped by `e` in the declaration of `chi` (its name and tax code),
+    // or in the header when `chi` is empty: a value the file cannot carry is the data's, a record
+    // written against its layout the program's own fault.
+    static QString messaggioInterruzione(const submission::FieldError &e, const QString &chi);
 
     // Slot-to-column maps of the materials record (0 = the section has no column for the slot).
     using MappaMateriali = std::array<int, 21>;
@@ -200,10 +206,22 @@ private:
     std::array<qint32, 8> m_schede{};
     std::array<Value, 10> m_mittente;
     MatriceMG m_mg;
-    std::array<qint32, 4> m_moduliRif{}; // RT, RE, TE, DR of the current waste card
-    std::array<qint32, 2> m_moduliInt{}; // UO, UD of the current intermediation card
-    std::array<qint32, 4> m_moduliImb{}; // RT, DR, TE, MG of the packaging card
-    std::array<qint32, 4> m_moduliSez{}; // RT, DR, TE, MG of the electrical-equipment or vehicle card
+    // The modules of each kind written so far for the current card: the last module's number, and
+    // at the end the card's count of that kind.
+    template <typename Tipo> class ModuliScheda
+    {
+    public:
+        qint32 &operator[](Tipo t) { return m_n[posto(t)]; }
+        void azzera() { m_n.fill(0); }
+
+    private:
+        static size_t posto(Tipo t) { return size_t(valoreTipoMod(t) - 1); }
+        std::array<qint32, std::is_same_v<Tipo, TipoModuloInt> ? 2 : 5> m_n{};
+    };
+    ModuliScheda<TipoModulo> m_moduliRif;
+    ModuliScheda<TipoModuloInt> m_moduliInt;
+    ModuliScheda<TipoModulo> m_moduliImb;
+    ModuliScheda<TipoModulo> m_moduliSez; // of the electrical-equipment or vehicle card
     // Row kind of each code of the layouts: treatment cards, and the vehicle cards AUT, ROT, FRA.
     bool m_codiciPronti = false;
     QHash<QByteArray, QByteArray> m_codiciRaee;

@@ -37,13 +37,15 @@ void expClass::addSezioneImb(qint32 saID)
     auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
     ++schede(IMB);
     const qint64 pos = riservaRiga("IA");
-    m_moduliImb = {};
+    m_moduliImb.azzera();
     addRigheImb(interoDi(f("siID")));
     scriviMateriali(rs, "IMB", "00", MappaIMB);
     SubmissionRecord r = iniziaRecord("IA");
     r.quantita("qtaTerzi", f("qtaTerzi"), f("umiTerzi"));
-    r.numero("moduliRT", Value(m_moduliImb[0])).numero("moduliDR", Value(m_moduliImb[1]));
-    r.numero("moduliTE", Value(m_moduliImb[2])).numero("moduliMG", Value(m_moduliImb[3]));
+    r.numero("moduliRT", Value(m_moduliImb[TipoModulo::RT]))
+        .numero("moduliDR", Value(m_moduliImb[TipoModulo::DR]));
+    r.numero("moduliTE", Value(m_moduliImb[TipoModulo::TE]))
+        .numero("moduliMG", Value(m_moduliImb[TipoModulo::MG]));
     r.quantita("qtaGiac", f("qtaGiac"), f("umiGiac")).quantita("qtaAll", f("qtaAll"), f("umiAll"));
     r.quantita("qtaAcc", f("qtaAcc"), f("umiAcc"));
     scriviSuRiga(pos, r);
@@ -157,7 +159,7 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
         case valoreTipoMod(TipoModulo::RT):
         case valoreTipoMod(TipoModulo::TE): {
             const bool ricevuto = interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT);
-            const qint32 numero = ++m_moduliImb[ricevuto ? 0 : 2];
+            const qint32 numero = ++m_moduliImb[ricevuto ? TipoModulo::RT : TipoModulo::TE];
             SubmissionRecord r = iniziaRecord("IC");
             r.testo("rifCod", f("rifCod"))
                 .testo("tipoModulo", Value(QString::fromLatin1(ricevuto ? "RT" : "TE")));
@@ -168,7 +170,7 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
             break;
         }
         case valoreTipoMod(TipoModulo::DR): {
-            const qint32 numero = ++m_moduliImb[1];
+            const qint32 numero = ++m_moduliImb[TipoModulo::DR];
             Operazioni op;
             caricaOperazioni(QStringLiteral("SELECT * FROM RecModImb WHERE (mbID = ?)"), {id}, op);
             auto riga = [&] {
@@ -191,7 +193,7 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
                 {id}, QStringLiteral("mbID"));
             if (!qualcosa)
                 break;
-            const qint32 numero = ++m_moduliImb[3];
+            const qint32 numero = ++m_moduliImb[TipoModulo::MG];
             auto testa = [&](const QByteArray &type) {
                 SubmissionRecord r = iniziaRecord(type);
                 r.testo("rifCod", f("rifCod")).numero("moduloMG", Value(numero));

@@ -74,7 +74,7 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
         case valoreTipoMod(TipoModulo::RT):
         case valoreTipoMod(TipoModulo::TE): {
             const bool ricevuto = interoDi(f("tipoMod")) == valoreTipoMod(TipoModulo::RT);
-            const qint32 numero = ++m_moduliSez[ricevuto ? 0 : 2];
+            const qint32 numero = ++m_moduliSez[ricevuto ? TipoModulo::RT : TipoModulo::TE];
             SubmissionRecord r = iniziaRecord(s.tipi[0]);
             scriviScheda(r, scheda);
             r.testo("rifCod", f("rifCod")).testo("tipoModulo", testo(ricevuto ? "RT" : "TE"));
@@ -84,7 +84,7 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
             break;
         }
         case valoreTipoMod(TipoModulo::DR): {
-            const qint32 numero = ++m_moduliSez[1];
+            const qint32 numero = ++m_moduliSez[TipoModulo::DR];
             Operazioni op;
             caricaOperazioni(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?)")
                                  .arg(QLatin1String(s.operazioni), QLatin1String(s.chiave)),
@@ -108,7 +108,7 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
                     .arg(QLatin1String(s.moduli), QLatin1String(s.chiave), QLatin1String(s.operazioni));
             if (!apriMatriceMG(sql, {id}, QString::fromLatin1(s.chiave)))
                 break;
-            const qint32 numero = ++m_moduliSez[3];
+            const qint32 numero = ++m_moduliSez[TipoModulo::MG];
             auto testa = [&](const char *type) {
                 SubmissionRecord r = iniziaRecord(type);
                 scriviScheda(r, scheda);
@@ -183,7 +183,7 @@ void expClass::addSezioneRaee(qint32 saID)
         const SchedaSezione scheda{tra ? "TRA" : "CRR", categoria};
         ++schede(tra ? TRA : CR);
         const qint64 pos = riservaRiga("RA");
-        m_moduliSez = {};
+        m_moduliSez.azzera();
         const qint32 srID = interoDi(f("srID"));
         auto tipoRiga = [tra](qint32 posizione) -> const char * {
             return !tra ? "" : posizione == 1 ? "DR" : posizione == 2 ? "PR" : "PP";
@@ -214,8 +214,10 @@ void expClass::addSezioneRaee(qint32 saID)
         SubmissionRecord r = iniziaRecord("RA");
         scriviScheda(r, scheda);
         r.flag("srStima", f("srStima")).quantita("srQta", f("srQta"), f("srUmi")).flag("srUL", f("srUL"));
-        r.numero("moduliRT", Value(m_moduliSez[0])).numero("moduliDR", Value(m_moduliSez[1]));
-        r.numero("moduliTE", Value(m_moduliSez[2])).numero("moduliMG", Value(m_moduliSez[3]));
+        r.numero("moduliRT", Value(m_moduliSez[TipoModulo::RT]))
+            .numero("moduliDR", Value(m_moduliSez[TipoModulo::DR]));
+        r.numero("moduliTE", Value(m_moduliSez[TipoModulo::TE]))
+            .numero("moduliMG", Value(m_moduliSez[TipoModulo::MG]));
         r.quantita("qtaGiac", f("qtaGiac"), f("umiGiac")).quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt"));
         r.quantita("qtaRecMat", f("qtaRecMat"), f("umiRecMat"));
         r.quantita("qtaRecEner", f("qtaRecEner"), f("umiRecEner"));
@@ -234,7 +236,7 @@ void expClass::addSchedeVfu(qint32 saID)
         const qint32 vfuTipo = interoDi(f("vfuTipo"));
         const SchedaSezione scheda{vfuTipo == 1 ? "AUT" : vfuTipo == 2 ? "ROT" : "FRA"};
         ++schede(vfuTipo == 1 ? AUT : vfuTipo == 2 ? ROT : FRA);
-        m_moduliSez = {};
+        m_moduliSez.azzera();
         const qint32 vfuID = interoDi(f("vfuID"));
         addRigheSezione(
             vfuID, ModuliVfu, scheda,
@@ -269,8 +271,10 @@ void expClass::addSchedeVfu(qint32 saID)
         };
         scriviScheda(r, scheda);
         r.quantita("qtaTerzi", f("qtaTerzi"), f("umiTerzi"));
-        r.numero("moduliRT", Value(m_moduliSez[0])).numero("moduliDR", Value(m_moduliSez[1]));
-        r.numero("moduliTE", Value(m_moduliSez[2])).numero("moduliMG", Value(m_moduliSez[3]));
+        r.numero("moduliRT", Value(m_moduliSez[TipoModulo::RT]))
+            .numero("moduliDR", Value(m_moduliSez[TipoModulo::DR]));
+        r.numero("moduliTE", Value(m_moduliSez[TipoModulo::TE]))
+            .numero("moduliMG", Value(m_moduliSez[TipoModulo::MG]));
         // a shredder's own quantities have fields of their own
         qta("qtaProprioFRA", fra, "qtaProprio", "umiProprio");
         qta("qtaPost80FRA", fra, "qtaPost80", "umiPost80");

@@ -26,17 +26,18 @@ void expClass::addSchedeRif(qint32 saID)
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(RIF);
         const qint64 pos = riservaRiga("BA");
-        m_moduliRif = {};
+        m_moduliRif.azzera();
         addModuliRif(interoDi(f("rifID")), scheda, f("rifCod"));
-        const std::array<qint32, 4> moduli = m_moduliRif;
         SubmissionRecord r = iniziaRecord("BA");
         r.numero("scheda", Value(scheda)).testo("rifCod", f("rifCod"));
         flagsStato(r, rs);
         r.quantita("qtaProd", f("qtaProd"), f("umiProd")).quantita("qtaTerzi", f("qtaTerzi"), f("umiTerzi"));
         r.quantita("qtaFuori", f("qtaFuori"), f("umiFuori")).quantita("qtaTras", f("qtaTras"), f("umiTras"));
         r.quantita("qtaCons", f("qtaCons"), f("umiCons"));
-        r.numero("moduliRT", Value(moduli[0])).numero("moduliRE", Value(moduli[1]));
-        r.numero("moduliTE", Value(moduli[2])).numero("moduliDR", Value(moduli[3]));
+        r.numero("moduliRT", Value(m_moduliRif[TipoModulo::RT]));
+        r.numero("moduliRE", Value(m_moduliRif[TipoModulo::RE]));
+        r.numero("moduliTE", Value(m_moduliRif[TipoModulo::TE]));
+        r.numero("moduliDR", Value(m_moduliRif[TipoModulo::DR]));
         r.quantita("qtaGiacRec", f("qtaGiacRec"), f("umiGiacRec"));
         r.quantita("qtaGiacSmalt", f("qtaGiacSmalt"), f("umiGiacSmalt"));
         r.quantita("qtaRec", f("qtaRec"), f("umiRec")).quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt"));
@@ -46,7 +47,6 @@ void expClass::addSchedeRif(qint32 saID)
 
 void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
 {
-    // counters: 0 RT, 1 RE, 2 TE, 3 DR
     {
         RowReader rs(
             m_cnn,
@@ -57,19 +57,18 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
             auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+            // the kinds before MG: RT, DR, and any other as TE
             const qint32 tipo = interoDi(f("tipoMod"));
-            const int k = tipo == valoreTipoMod(TipoModulo::RT)   ? 0
-                          : tipo == valoreTipoMod(TipoModulo::DR) ? 3
-                                                                  : 2;
-            const qint32 numero = ++m_moduliRif[size_t(k)];
+            const TipoModulo kind = tipo == valoreTipoMod(TipoModulo::RT)   ? TipoModulo::RT
+                                    : tipo == valoreTipoMod(TipoModulo::DR) ? TipoModulo::DR
+                                                                            : TipoModulo::TE;
+            const qint32 numero = ++m_moduliRif[kind];
             SubmissionRecord r = iniziaRecord("BB");
             r.numero("scheda", Value(scheda)).testo("rifCod", rifCod);
-            r.testo("tipoModulo", Value(QString::fromLatin1(tipo == valoreTipoMod(TipoModulo::RT)   ? "RT"
-                                                            : tipo == valoreTipoMod(TipoModulo::DR) ? "DR"
-                                                                                                    : "TE")));
+            r.testo("tipoModulo", Value(QString::fromLatin1(siglaTipoMod(kind))));
             r.numero("modulo", Value(numero));
             addControparte(r, rs, VarianteControparte::SePrivati);
-            r.flag("Privati", tipo == valoreTipoMod(TipoModulo::RT) ? f("Privati") : Value(0));
+            r.flag("Privati", kind == TipoModulo::RT ? f("Privati") : Value(0));
             r.quantita("qtaSmalt", f("qtaSmalt"), f("umiSmalt")).quantita("qtaDep", f("qtaDep"), f("umiDep"));
             r.quantita("qta191", f("qta191"), f("umi191"));
             fineRecord(r);
@@ -85,7 +84,7 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             SubmissionRecord r = iniziaRecord("BC");
             r.numero("scheda", Value(scheda))
                 .testo("rifCod", rifCod)
-                .numero("modulo", Value(++m_moduliRif[1]));
+                .numero("modulo", Value(++m_moduliRif[TipoModulo::RE]));
             r.numero("prvIstat", f("prvIstat")).numero("comIstat", f("comIstat"));
             r.numero("Privati", f("Privati")).quantita("qtaMod", f("qtaMod"), f("umiMod"));
             fineRecord(r);
@@ -136,13 +135,14 @@ void expClass::addSchedeInt(qint32 saID)
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(INT);
         const qint64 pos = riservaRiga("DA");
-        m_moduliInt = {};
+        m_moduliInt.azzera();
         addModuliInt(interoDi(f("intID")), scheda, f("rifCod"));
         SubmissionRecord r = iniziaRecord("DA");
         r.numero("scheda", Value(scheda)).testo("rifCod", f("rifCod"));
         flagsStato(r, rs);
         r.quantita("intQta", f("intQta"), f("intUmi"));
-        r.numero("moduliUO", Value(m_moduliInt[0])).numero("moduliUD", Value(m_moduliInt[1]));
+        r.numero("moduliUO", Value(m_moduliInt[TipoModuloInt::UO]));
+        r.numero("moduliUD", Value(m_moduliInt[TipoModuloInt::UD]));
         scriviSuRiga(pos, r);
     }
 }
@@ -156,11 +156,14 @@ void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
         {Value(intID)});
     for (; !rs.eof(); rs.moveNext()) {
         auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
-        const bool uo = interoDi(f("tipoMod")) == valoreTipoMod(TipoModuloInt::UO);
+        // any kind but UO is a unit of destination
+        const TipoModuloInt kind = interoDi(f("tipoMod")) == valoreTipoMod(TipoModuloInt::UO)
+                                       ? TipoModuloInt::UO
+                                       : TipoModuloInt::UD;
         SubmissionRecord r = iniziaRecord("DB");
         r.numero("scheda", Value(scheda)).testo("rifCod", rifCod);
-        r.testo("tipoModulo", Value(QString::fromLatin1(uo ? "UO" : "UD")));
-        r.numero("modulo", Value(++m_moduliInt[uo ? 0 : 1]));
+        r.testo("tipoModulo", Value(QString::fromLatin1(siglaTipoMod(kind))));
+        r.numero("modulo", Value(++m_moduliInt[kind]));
         r.testo("codFisc", f("codFisc")).testo("ragSoc", f("ragSoc"));
         r.numero("prvIstat", f("prvIstat")).numero("comIstat", f("comIstat"));
         r.testo("via", f("via")).testo("civico", f("civico")).testo("nazDesc", f("nazDesc"));

@@ -29,7 +29,7 @@ qint32 RE_SP::s_idModulo = 0;
 namespace {
 
 constexpr int kHRE = 330;
-constexpr int kTitolo = 480, kPannelloH = 2520, kBandaH = 540;
+constexpr int kTitoloRE = 480, kPannelloH = 2520, kBandaHRE = 540;
 const QString kNuovo = QStringLiteral("K0");
 
 // Columns of the list, in creation order.
@@ -54,7 +54,7 @@ QString marca(qint32 prv, qint32 com, qint32 attivita)
     return QStringLiteral("%1;%2;%3").arg(prv).arg(com).arg(attivita);
 }
 
-QString numero(int n)
+QString numeroRE(int n)
 {
     return formatValue(Value(n), QStringLiteral("#,###"));
 }
@@ -65,7 +65,7 @@ RE_SP::RE_SP(QWidget *parent)
     : ModuloForm(QStringLiteral("Modulo RE"),
                  QStringLiteral("Modulo RE - Rifiuti prodotti fuori dall'unità locale"), 11820, 6000, parent)
 {
-    bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(kTitolo));
+    bandaTitolo()->resize(bandaTitolo()->width(), twips::toPxY(kTitoloRE));
 
     m_lv = new QTreeWidget(this);
     lists::preparaListView(
@@ -144,7 +144,7 @@ void RE_SP::disponi()
 {
     const int w = width();
     const int h = height();
-    const int bandaH = twips::toPxY(kBandaH);
+    const int bandaH = twips::toPxY(kBandaHRE);
     const int pannelloH = twips::toPxY(kPannelloH);
     const int pannelloTop = std::max(0, h - bandaH - pannelloH);
     const int margine = twips::toPxX(60);
@@ -249,7 +249,7 @@ bool RE_SP::apri()
             const Value privati = rs.field(QStringLiteral("Privati"));
             const qint32 attivita = privati.isNull() ? 0 : privati.toLong();
             QTreeWidgetItem *r = lists::aggiungiRiga(
-                m_lv, {nvlStr(nomi.field(0)), nvlStr(nomi.field(1)), numero(++n), nomeAttivita(attivita)});
+                m_lv, {nvlStr(nomi.field(0)), nvlStr(nomi.field(1)), numeroRE(++n), nomeAttivita(attivita)});
             r->setData(0, kChiave, chiaveDi(rs.bookmark()));
             r->setData(0, kSegnalibro, rs.bookmark());
             r->setData(0, kMarca, marca(prv, com, attivita));
@@ -385,7 +385,7 @@ Salvataggio RE_SP::salvaModulo()
         m_chiaveCorrente = chiaveDi(rs.bookmark());
         riga->setData(0, kChiave, m_chiaveCorrente);
         riga->setData(0, kSegnalibro, rs.bookmark());
-        riga->setText(Numero, numero(m_lv->indexOfTopLevelItem(riga) + 1));
+        riga->setText(Numero, numeroRE(m_lv->indexOfTopLevelItem(riga) + 1));
         aggiungiNuovo();
         m_righeVisibili = adattaColonna(m_lv, 1, m_righeVisibili, true, 0);
     }
@@ -423,7 +423,7 @@ void RE_SP::eliminaModulo()
     delete m_lv->takeTopLevelItem(indice);
     m_selezioneDaCodice = false;
     for (int i = indice; i + 1 < m_lv->topLevelItemCount(); ++i)
-        m_lv->topLevelItem(i)->setText(Numero, numero(i + 1));
+        m_lv->topLevelItem(i)->setText(Numero, numeroRE(i + 1));
     // the deleted module's unsaved changes go with it
     m_slb[SalvaModulo]->setEnabled(false);
     m_chiaveCorrente.clear();

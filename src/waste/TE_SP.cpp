@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kLarghezzaTE = 11820, kAltezza = 6000;
 constexpr int kHTE = 330;
-constexpr int kAltezzaPannello = 1200, kAltezzaPiede = 540, kTopLista = 480;
+constexpr int kAltezzaPannello = 1200, kAltezzaPiedeTE = 540, kTopLista = 480;
 
 // The module shown last, kept for the next opening in this run.
 qint32 s_idModulo = 0;
@@ -78,7 +78,7 @@ void TE_SP::setUltimoModulo(qint32 id)
 
 void TE_SP::dopoCollocazione()
 {
-    const int piede = twips::toPxY(kAltezzaPiede);
+    const int piede = twips::toPxY(kAltezzaPiedeTE);
     const int topPannello = height() - m_pannello->height() - piede;
     m_pannello->setGeometry(0, topPannello, width(), m_pannello->height());
     const int top = twips::toPxY(kTopLista);

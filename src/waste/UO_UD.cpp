@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr int kLarghezza = 11820;
-constexpr int kH = 330;
-constexpr int kTopRiga = 480, kTopControparte = 960, kTopNazionale = 2160, kTopEstero = 3360,
-              kTopQuantita = 4200;
-constexpr int kAltezzaBanda = 1140, kAltezzaEstero = 780, kAltezzaQuantita = 780;
+constexpr int kLarghezzaUoUd = 11820;
+constexpr int kHUoUd = 330;
+constexpr int kTopRigaUoUd = 480, kTopControparteUoUd = 960, kTopNazionaleUoUd = 2160, kTopEsteroUoUd = 3360,
+              kTopQuantitaUoUd = 4200;
+constexpr int kAltezzaBandaUoUd = 1140, kAltezzaEsteroUoUd = 780, kAltezzaQuantitaUoUd = 780;
 // Below this height the country panel takes the address panel's place.
-constexpr int kAltezzaCompatta = 6060;
+constexpr int kAltezzaCompattaUoUd = 6060;
 
 // What the mode sets: UO and UD.
 struct Modo
@@ -47,45 +47,46 @@ const Modo &modoDi(UO_UD::Tipo tipo)
 } // namespace
 
 UO_UD::UO_UD(Tipo tipo, QWidget *parent)
-    : ModuloForm(QString::fromUtf8(modoDi(tipo).caption), QString::fromUtf8(modoDi(tipo).titolo), kLarghezza,
-                 kTopQuantita + kAltezzaQuantita + 660, parent),
+    : ModuloForm(QString::fromUtf8(modoDi(tipo).caption), QString::fromUtf8(modoDi(tipo).titolo),
+                 kLarghezzaUoUd, kTopQuantitaUoUd + kAltezzaQuantitaUoUd + 660, parent),
       m_tipoMod(tipo)
 {
     const Modo &modo = modoDi(tipo);
     m_sll[BandaTitolo] = bandaTitolo();
     m_titoloLista = QString::fromUtf8(modo.lista);
-    m_labMod = etichetta(this, QString::fromUtf8(modo.etichetta), 120, kTopRiga + 45, 2580, kH);
+    m_labMod = etichetta(this, QString::fromUtf8(modo.etichetta), 120, kTopRigaUoUd + 45, 2580, kHUoUd);
     const char *origini[NumeroOrigini] = {"Italia", "Estero"};
     for (int i = 0; i < NumeroOrigini; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(origini[i]), this);
-        m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRiga + 45, 1150, kH));
+        m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRigaUoUd + 45, 1150, kHUoUd));
         enterComeTab(m_opt[i]);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 cambiaDestinazione(i == Estero);
         });
     }
-    navigatore(this, 5280, kTopRiga, 6420, 405);
+    navigatore(this, 5280, kTopRigaUoUd, 6420, 405);
 
     Controparte::Campi campi;
-    m_sll[BandaControparte] = pannello(QString::fromUtf8(modo.controparte), kTopControparte, kAltezzaBanda);
+    m_sll[BandaControparte] =
+        pannello(QString::fromUtf8(modo.controparte), kTopControparteUoUd, kAltezzaBandaUoUd);
     m_slb[ListaModuli] = righeControparte(m_sll[BandaControparte], campi);
     connect(m_slb[ListaModuli], &slxButton::Click, this, &UO_UD::listaModuli);
-    m_sll[BandaSede] = pannello(QString::fromUtf8(modo.sede), kTopNazionale, kAltezzaBanda);
+    m_sll[BandaSede] = pannello(QString::fromUtf8(modo.sede), kTopNazionaleUoUd, kAltezzaBandaUoUd);
     righeSede(m_sll[BandaSede], campi);
     campi.distribuisci(m_slt, &m_slb[Rubrica], &m_cmbCom);
     // the CAP comes from the municipality, the registry or the stored row: it is never typed
     m_slt[Controparte::Cap]->setEnabled(false);
 
-    m_sll[BandaEstero] = pannello(QString::fromUtf8(modo.estero), kTopEstero, kAltezzaEstero);
+    m_sll[BandaEstero] = pannello(QString::fromUtf8(modo.estero), kTopEsteroUoUd, kAltezzaEsteroUoUd);
     m_cmbNaz = comboNazione(m_sll[BandaEstero], 300);
 
-    m_sll[BandaQuantita] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
-    etichetta(m_sll[BandaQuantita], QString::fromUtf8(modo.quantita), 120, 255, 3800, kH);
-    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7,
-                                                     3, true, 1, 0, "Attenzione, quantità richiesta."});
+    m_sll[BandaQuantita] = pannello(QString(), kTopQuantitaUoUd, kAltezzaQuantitaUoUd);
+    etichetta(m_sll[BandaQuantita], QString::fromUtf8(modo.quantita), 120, 255, 3800, kHUoUd);
+    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3960, 240, 1500, kHUoUd, "qtaMod", CampoTesto::Decimale,
+                                                     7, 3, true, 1, 0, "Attenzione, quantità richiesta."});
     m_kgt = unita(m_sll[BandaQuantita], 5520, 240, "umiMod");
-    slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 6420, 240, 60, kH);
+    slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 6420, 240, 60, kHUoUd);
 
     lega(m_slt[Quantita]);
     controllaAllUscita(m_slt[Quantita]);
@@ -129,7 +130,7 @@ bool UO_UD::apri()
 
 void UO_UD::dopoCollocazione()
 {
-    m_compatto = altezzaModulo() < kAltezzaCompatta;
+    m_compatto = altezzaModulo() < kAltezzaCompattaUoUd;
     if (m_compatto) {
         m_sll[BandaQuantita]->move(m_sll[BandaQuantita]->x(), m_sll[BandaEstero]->y());
         m_sll[BandaEstero]->setGeometry(m_sll[BandaEstero]->x(), m_sll[BandaSede]->y(),

@@ -6,8 +6,8 @@ const std::string kTitoloInt = "Scheda INT codice: 170101";
 const char *kRiga = "La quantità complessivamente intermediata deve essere uguale";
 
 // A card with its quantity (and unit) and modules of origin (UO) and destination (UD).
-std::function<void(CheckDb &, qint32)> scheda(double qta, int umi,
-                                              std::vector<std::tuple<TipoModuloInt, double, int>> moduli)
+std::function<void(CheckDb &, qint32)> schedaInt(double qta, int umi,
+                                                 std::vector<std::tuple<TipoModuloInt, double, int>> moduli)
 {
     return [=](CheckDb &db, qint32 sa) {
         const qint32 i =
@@ -26,17 +26,17 @@ TEST_P(IntermediationChecksTest, WritesItsFindings)
 
 const Caso kCasiIntermediation[] = {
     {"TonnellateEChili",
-     scheda(10, 2, {{TipoModuloInt::UO, 4, 2}, {TipoModuloInt::UO, 6, 2}, {TipoModuloInt::UD, 10000, 1}}),
+     schedaInt(10, 2, {{TipoModuloInt::UO, 4, 2}, {TipoModuloInt::UO, 6, 2}, {TipoModuloInt::UD, 10000, 1}}),
      {}},
     {"EntroIlCinquePerCento",
-     scheda(1000, 1, {{TipoModuloInt::UO, 1040, 1}, {TipoModuloInt::UD, 1000, 1}}),
+     schedaInt(1000, 1, {{TipoModuloInt::UO, 1040, 1}, {TipoModuloInt::UD, 1000, 1}}),
      {}},
     {"OltreIlCinquePerCento",
-     scheda(1000, 1, {{TipoModuloInt::UO, 1060, 1}, {TipoModuloInt::UD, 1000, 1}}),
+     schedaInt(1000, 1, {{TipoModuloInt::UO, 1060, 1}, {TipoModuloInt::UD, 1000, 1}}),
      {f('E', kTitoloInt, kRiga)}},
-    {"QuantitaSenzaModuli", scheda(500, 1, {}), {f('E', kTitoloInt, kRiga)}},
-    {"ZeroSenzaModuli", scheda(0, 1, {}), {}},
-    {"ZeroConModulo", scheda(0, 1, {{TipoModuloInt::UD, 5, 1}}), {f('E', kTitoloInt, kRiga)}},
+    {"QuantitaSenzaModuli", schedaInt(500, 1, {}), {f('E', kTitoloInt, kRiga)}},
+    {"ZeroSenzaModuli", schedaInt(0, 1, {}), {}},
+    {"ZeroConModulo", schedaInt(0, 1, {{TipoModuloInt::UD, 5, 1}}), {f('E', kTitoloInt, kRiga)}},
 };
 
 [[maybe_unused]] const bool kRegistratoIntermediation = registraCatalogo("INT", kCasiIntermediation);
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogo, IntermediationChecksTest, ::testing::ValuesIn
 TEST(IntermediationChecks, ComparisonShowsAllThreeValues)
 {
     CheckDb db;
-    scheda(1000, 1, {{TipoModuloInt::UO, 1060, 1}, {TipoModuloInt::UD, 1000, 1}})(db, db.dichiarazione());
+    schedaInt(1000, 1, {{TipoModuloInt::UO, 1060, 1}, {TipoModuloInt::UD, 1000, 1}})(db, db.dichiarazione());
     const QVector<Finding> trov = trovati(db);
     ASSERT_EQ(trov.size(), 1);
     EXPECT_EQ(trov[0].righe.value(3),

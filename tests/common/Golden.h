@@ -61,18 +61,23 @@ inline QString leggibile(const QByteArray &riga)
 // a difference the failure names the file, the first line that differs, the column of its first
 // different character (and what `descrivi` says of that place), and both lines as text.
 inline ::testing::AssertionResult confronta(const QString &relativo, const QByteArray &fatto,
-                                            const Descrizione &descrivi = {})
+                                            const Descrizione &descrivi = {});
+
+// The same for a file elsewhere in the checkout, by its path from the checkout's root: a copy of a
+// golden file that another tool starts from (a fuzzer's seed), renewed with it.
+inline ::testing::AssertionResult confrontaNelCheckout(const QString &percorso, const QByteArray &fatto,
+                                                       const Descrizione &descrivi = {})
 {
-    const QString percorso = QStringLiteral("tests/fixtures/") + relativo;
+    const QString file = testPaths::source(percorso);
     if (rinnova()) {
-        QSaveFile f(fixtureFile(relativo));
+        QSaveFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(fatto) != fatto.size() || !f.commit())
             return ::testing::AssertionFailure()
                    << "the golden file " << percorso.toStdString() << " cannot be written";
         std::cout << "[ GOLDEN   ] " << percorso.toStdString() << " written from the code" << std::endl;
         return ::testing::AssertionSuccess();
     }
-    QFile f(fixtureFile(relativo));
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return ::testing::AssertionFailure() << "the golden file " << percorso.toStdString()
                                              << " cannot be read: " << f.errorString().toStdString();
@@ -109,6 +114,12 @@ inline ::testing::AssertionResult confronta(const QString &relativo, const QByte
     esito << "\n  a deliberate change: scripts/renew-golden.sh rewrites the golden files, then review "
              "the diff";
     return esito;
+}
+
+inline ::testing::AssertionResult confronta(const QString &relativo, const QByteArray &fatto,
+                                            const Descrizione &descrivi)
+{
+    return confrontaNelCheckout(QStringLiteral("tests/fixtures/") + relativo, fatto, descrivi);
 }
 
 } // namespace golden

@@ -1,6 +1,9 @@
 // Precompiled for every test executable: the headers nearly every test file includes (GoogleTest,
 // QtTest and the widgets the window tests drive). A test file still includes what it uses itself.
+// The printers of QString and QByteArray come with it: every test prints text as text.
 #pragma once
+
+#include "QStringPrint.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "ControlsTestSupport.h"
 #include "GridTable.h"
-#include "QStringPrint.h"
 #include "comboKgt.h"
 #include "slxGrid.h"
 #include "slxModule.h"

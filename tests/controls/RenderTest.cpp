@@ -21,7 +21,7 @@
 
 namespace {
 
-QColor sys(int index)
+QColor sysRender(int index)
 {
     return syscolor::systemColor(index);
 }
@@ -52,7 +52,7 @@ protected:
         m_form->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
         m_form->resize(560, 420);
         QPalette pal = m_form->palette();
-        pal.setColor(QPalette::Window, sys(syscolor::ButtonFace));
+        pal.setColor(QPalette::Window, sysRender(syscolor::ButtonFace));
         m_form->setPalette(pal);
         showForm();
     }
@@ -129,8 +129,8 @@ TEST_F(RenderTest, DrawnButton)
 
     const QImage normal = shot(b, QStringLiteral("normal"));
     // thin raised edge: highlight top-left, shadow bottom-right
-    EXPECT_EQ(normal.pixelColor(0, 10), sys(syscolor::ButtonHighlight));
-    EXPECT_EQ(normal.pixelColor(109, 10), sys(syscolor::ButtonShadow));
+    EXPECT_EQ(normal.pixelColor(0, 10), sysRender(syscolor::ButtonHighlight));
+    EXPECT_EQ(normal.pixelColor(109, 10), sysRender(syscolor::ButtonShadow));
     EXPECT_GT(count(normal, b->captionBox(), isDarkText), 0);
 
     hoverAt(b, QPoint(30, 10));
@@ -139,14 +139,14 @@ TEST_F(RenderTest, DrawnButton)
 
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(30, 10));
     const QImage pressed = shot(b, QStringLiteral("pressed"));
-    EXPECT_EQ(pressed.pixelColor(0, 10), sys(syscolor::ButtonShadow)); // sunken
-    EXPECT_EQ(pressed.pixelColor(109, 10), sys(syscolor::ButtonHighlight));
+    EXPECT_EQ(pressed.pixelColor(0, 10), sysRender(syscolor::ButtonShadow)); // sunken
+    EXPECT_EQ(pressed.pixelColor(109, 10), sysRender(syscolor::ButtonHighlight));
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(30, 10));
 
     const QImage focused = shot(b, QStringLiteral("focused"));
     ASSERT_TRUE(b->focusFlag());
     // the dotted rectangle lies border + 2 = 3 pixels inside: its first dot inverts the face
-    const QColor face = sys(syscolor::ButtonFace);
+    const QColor face = sysRender(syscolor::ButtonFace);
     const QColor inverted(255 - face.red(), 255 - face.green(), 255 - face.blue());
     EXPECT_EQ(focused.pixelColor(3, 3), inverted);
     EXPECT_EQ(focused.pixelColor(4, 3), face);
@@ -155,25 +155,27 @@ TEST_F(RenderTest, DrawnButton)
     b->setBorderFocus(true);
     const QImage frame = shot(b, QStringLiteral("focused-borderfocus"));
     EXPECT_EQ(frame.pixelColor(0, 10), QColor(Qt::black));
-    EXPECT_EQ(frame.pixelColor(1, 10), sys(syscolor::ButtonHighlight)); // the edge moved inwards
-    EXPECT_EQ(frame.pixelColor(4, 4), inverted);                        // 1 + 1 + 2 inside
+    EXPECT_EQ(frame.pixelColor(1, 10), sysRender(syscolor::ButtonHighlight)); // the edge moved inwards
+    EXPECT_EQ(frame.pixelColor(4, 4), inverted);                              // 1 + 1 + 2 inside
 
     b->setBorderFocus(false);
     focusOn(other);
     b->setEnabled(false);
     const QImage disabled = shot(b, QStringLiteral("disabled"));
     const QRect cap = b->captionBox().adjusted(0, 0, 2, 2);
-    EXPECT_GT(
-        count(disabled, cap, [](const QColor &c) { return isColour(c, sys(syscolor::ButtonHighlight)); }), 0);
-    EXPECT_GT(count(disabled, cap, [](const QColor &c) { return isColour(c, sys(syscolor::ButtonShadow)); }),
+    EXPECT_GT(count(disabled, cap,
+                    [](const QColor &c) { return isColour(c, sysRender(syscolor::ButtonHighlight)); }),
               0);
+    EXPECT_GT(
+        count(disabled, cap, [](const QColor &c) { return isColour(c, sysRender(syscolor::ButtonShadow)); }),
+        0);
     EXPECT_EQ(count(disabled, cap, isDarkText), 0);
     b->setEnabled(true);
 
     b->setStyle(2);
     const QImage standard = shot(b, QStringLiteral("style2-normal"));
-    EXPECT_EQ(standard.pixelColor(109, 10), sys(syscolor::DarkShadow3D));
-    EXPECT_EQ(standard.pixelColor(108, 10), sys(syscolor::ButtonShadow));
+    EXPECT_EQ(standard.pixelColor(109, 10), sysRender(syscolor::DarkShadow3D));
+    EXPECT_EQ(standard.pixelColor(108, 10), sysRender(syscolor::ButtonShadow));
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(30, 10));
     shot(b, QStringLiteral("style2-pressed"));
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(30, 10));
@@ -187,7 +189,7 @@ TEST_F(RenderTest, DrawnButton)
     EXPECT_EQ(flat.pixelColor(0, 10), face);
     hoverAt(b, QPoint(30, 10));
     const QImage flatHover = shot(b, QStringLiteral("flatover-hover"));
-    EXPECT_EQ(flatHover.pixelColor(0, 10), sys(syscolor::ButtonHighlight));
+    EXPECT_EQ(flatHover.pixelColor(0, 10), sysRender(syscolor::ButtonHighlight));
 }
 
 TEST_F(RenderTest, ToolbarButton)
@@ -200,23 +202,23 @@ TEST_F(RenderTest, ToolbarButton)
     b->setForeOver(0x00C00000); // blue while hovered
     b->show();
     const QImage normal = shot(b, QStringLiteral("normal"));
-    EXPECT_EQ(normal.pixelColor(0, 10), sys(syscolor::ButtonHighlight));
+    EXPECT_EQ(normal.pixelColor(0, 10), sysRender(syscolor::ButtonHighlight));
 
     b->setFlat(true);
     b->setUnderline(true);
     const QImage flat = shot(b, QStringLiteral("flat-underline"));
-    EXPECT_EQ(flat.pixelColor(0, 10), sys(syscolor::ButtonFace));
-    EXPECT_EQ(flat.pixelColor(40, 25), sys(syscolor::ButtonShadow));
+    EXPECT_EQ(flat.pixelColor(0, 10), sysRender(syscolor::ButtonFace));
+    EXPECT_EQ(flat.pixelColor(40, 25), sysRender(syscolor::ButtonShadow));
 
     hoverAt(b, QPoint(20, 10));
     const QImage hover = shot(b, QStringLiteral("hover"));
-    EXPECT_EQ(hover.pixelColor(0, 10), sys(syscolor::ButtonHighlight));
+    EXPECT_EQ(hover.pixelColor(0, 10), sysRender(syscolor::ButtonHighlight));
     EXPECT_GT(count(hover, b->captionBox(), [](const QColor &c) { return c.blue() > 150 && c.red() < 80; }),
               0);
 
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(20, 10));
     const QImage pressed = shot(b, QStringLiteral("pressed"));
-    EXPECT_EQ(pressed.pixelColor(0, 10), sys(syscolor::ButtonShadow));
+    EXPECT_EQ(pressed.pixelColor(0, 10), sysRender(syscolor::ButtonShadow));
     // the content moved one pixel right and down
     EXPECT_EQ(pressed.copy(b->pictureBox().translated(1, 1)), hover.copy(b->pictureBox()));
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(20, 10));
@@ -225,7 +227,7 @@ TEST_F(RenderTest, ToolbarButton)
     const QImage disabled = shot(b, QStringLiteral("disabled"));
     EXPECT_EQ(count(disabled, b->captionBox(), isDarkText), 0);
     EXPECT_GT(count(disabled, b->captionBox(),
-                    [](const QColor &c) { return isColour(c, sys(syscolor::ButtonHighlight)); }),
+                    [](const QColor &c) { return isColour(c, sysRender(syscolor::ButtonHighlight)); }),
               0);
 }
 
@@ -244,12 +246,12 @@ TEST_F(RenderTest, Label)
             EXPECT_EQ(img.pixelColor(0, 10), QColor(Qt::black));
         }
         if (a == 5) {
-            EXPECT_EQ(img.pixelColor(0, 10), sys(syscolor::ButtonShadow));
+            EXPECT_EQ(img.pixelColor(0, 10), sysRender(syscolor::ButtonShadow));
         }
         if (a == 11) {
-            EXPECT_EQ(img.pixelColor(0, 10), sys(syscolor::ButtonFace));
-            EXPECT_EQ(img.pixelColor(10, 27), sys(syscolor::ButtonHighlight));
-            EXPECT_EQ(img.pixelColor(10, 26), sys(syscolor::ButtonShadow));
+            EXPECT_EQ(img.pixelColor(0, 10), sysRender(syscolor::ButtonFace));
+            EXPECT_EQ(img.pixelColor(10, 27), sysRender(syscolor::ButtonHighlight));
+            EXPECT_EQ(img.pixelColor(10, 26), sysRender(syscolor::ButtonShadow));
         }
     }
     l->setAppearance(5);
@@ -257,14 +259,14 @@ TEST_F(RenderTest, Label)
     const QImage disabled = shot(l, QStringLiteral("disabled"));
     EXPECT_EQ(count(disabled, QRect(5, 3, 100, 20), isDarkText), 0);
     EXPECT_GT(count(disabled, QRect(5, 3, 100, 20),
-                    [](const QColor &c) { return isColour(c, sys(syscolor::ButtonHighlight)); }),
+                    [](const QColor &c) { return isColour(c, sysRender(syscolor::ButtonHighlight)); }),
               0);
     l->resize(150, 60);
     l->setMultiLine(true);
     l->setCaption(QStringLiteral("Una didascalia lunga che va a capo su due righe"));
     const QImage grey = shot(l, QStringLiteral("disabled-multiline"));
     EXPECT_GT(count(grey, QRect(5, 3, 140, 50),
-                    [](const QColor &c) { return isColour(c, sys(syscolor::GrayText)); }),
+                    [](const QColor &c) { return isColour(c, sysRender(syscolor::GrayText)); }),
               0);
     l->setEnabled(true);
     l->setAlignment(2);
@@ -288,8 +290,8 @@ TEST_F(RenderTest, TextBox)
     other->show();
     focusOn(other);
     const QImage normal = shot(t, QStringLiteral("normal"));
-    EXPECT_EQ(normal.pixelColor(0, 10), sys(syscolor::ButtonShadow));
-    EXPECT_EQ(normal.pixelColor(1, 10), sys(syscolor::DarkShadow3D));
+    EXPECT_EQ(normal.pixelColor(0, 10), sysRender(syscolor::ButtonShadow));
+    EXPECT_EQ(normal.pixelColor(1, 10), sysRender(syscolor::DarkShadow3D));
     // right-aligned: the digits sit in the right half
     EXPECT_GT(count(normal, QRect(80, 3, 77, 16), isDarkText), 0);
     EXPECT_EQ(count(normal, QRect(3, 3, 60, 16), isDarkText), 0);
@@ -301,7 +303,7 @@ TEST_F(RenderTest, TextBox)
     const QImage focused = shot(t, QStringLiteral("focused"));
     // the edit form, wholly selected, from the left
     EXPECT_GT(count(focused, QRect(3, 3, 40, 16),
-                    [](const QColor &c) { return isColour(c, sys(syscolor::Highlight)); }),
+                    [](const QColor &c) { return isColour(c, sysRender(syscolor::Highlight)); }),
               0);
     QTest::mousePress(t->Testo()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     shot(t, QStringLiteral("pressed"));
@@ -312,11 +314,11 @@ TEST_F(RenderTest, TextBox)
     const QImage disabled = shot(t, QStringLiteral("disabled"));
     EXPECT_EQ(count(disabled, QRect(3, 3, 154, 16), isDarkText), 0);
     EXPECT_GT(count(disabled, QRect(3, 3, 154, 16),
-                    [](const QColor &c) { return isColour(c, sys(syscolor::GrayText)); }),
+                    [](const QColor &c) { return isColour(c, sysRender(syscolor::GrayText)); }),
               0);
     // the face colour of a disabled edit, not the white of one open to typing
-    EXPECT_EQ(disabled.pixelColor(10, 10), sys(syscolor::ButtonFace));
-    EXPECT_EQ(normal.pixelColor(10, 10), sys(syscolor::Window));
+    EXPECT_EQ(disabled.pixelColor(10, 10), sysRender(syscolor::ButtonFace));
+    EXPECT_EQ(normal.pixelColor(10, 10), sysRender(syscolor::Window));
     t->setEnabled(true);
     for (int a : {0, 1, 11}) {
         t->setAppearance(a);

@@ -32,3 +32,13 @@ TEST(Cp1252, NamesWhatItCannotHoldByItsCode)
               QByteArray("[U+014C]saka [U+5317] [U+1F600]"));
     EXPECT_EQ(cp1252::encodeNamed(QString(QChar(0xDE00)) + u'b'), QByteArray("[U+DE00]b"));
 }
+
+// A failed comparison of texts or of a file's bytes prints them as text in quotes, with the bytes and
+// control characters that have no printable form spelled out, in every test program.
+TEST(Cp1252, FailuresPrintTextAndBytesAsText)
+{
+    EXPECT_EQ(::testing::PrintToString(QString::fromUtf8("Perù \"A\"\r")), "\"Perù \\\"A\\\"\\u000d\"");
+    EXPECT_EQ(::testing::PrintToString(QByteArray("AA;Peru\xF9\r\n", 10)), "\"AA;Peru\\xf9\\r\\n\"");
+    EXPECT_EQ(::testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("b")}),
+              "{ \"a\", \"b\" }");
+}

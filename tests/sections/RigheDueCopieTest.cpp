@@ -24,7 +24,6 @@
 #include "dbClass.h"
 #include "slxButton.h"
 #include "slxGrid.h"
-#include "QStringPrint.h"
 
 namespace {
 

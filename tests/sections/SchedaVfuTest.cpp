@@ -27,7 +27,6 @@
 #include "slxGrid.h"
 #include "slxLabel.h"
 #include "slxText.h"
-#include "QStringPrint.h"
 
 #include <QApplication>
 #include <QDir>

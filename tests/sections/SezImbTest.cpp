@@ -31,7 +31,6 @@
 #include "slxText.h"
 #include "tbButton.h"
 #include "vekClass.h"
-#include "QStringPrint.h"
 
 #include <QApplication>
 #include <QDir>

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,10 @@ Value testo(const char *s)
     return Value(QString::fromLatin1(s));
 }
 
+// The runs: each writes another bit of the codes that tell a record's flags, and its units, apart
+// (they have two values each), and gives another value to the fields fixed run by run.
+constexpr int Giri = 5;
+
 // One record of the fixture: the row it is written from and read into, and what the case fixes.
 struct Caso
 {
@@ -80,6 +85,8 @@ struct Caso
     const std::array<int, 21> *materiali = nullptr;
     // the column of the MG operation rows that the disposal cells carry: 2 landfill, 3 art. 191
     int posizioneD = 2;
+    // columns whose value the case fixes run by run: codes from a short list, told apart over the runs
+    std::vector<std::pair<const char *, std::array<int, Giri>>> perGiro = {};
 };
 
 // The material slots' columns of each section.
@@ -148,18 +155,23 @@ const std::vector<Caso> &casi()
          {},
          true},
         {"AA", "SezAnag", "", "", {}, {}, {}},
+        // the reader keeps classes 6 to 8 alone: five fields, three values; the digits of the field's
+        // number in base 3, the units' in the even runs, the threes' in the odd ones, tell every two apart
         {"AB",
          "SezAnag",
          "",
          "",
          {},
          {},
-         // the reader keeps classes 6 to 8 alone: five fields, three values
-         {{"crClass1", Value(6)},
-          {"crClass2", Value(7)},
-          {"crClass3", Value(8)},
-          {"crClass4", Value(7)},
-          {"crClass5", Value(6)}}},
+         {},
+         false,
+         nullptr,
+         2,
+         {{"crClass1", {7, 6, 7, 6, 7}},
+          {"crClass2", {8, 6, 8, 6, 8}},
+          {"crClass3", {6, 7, 6, 7, 6}},
+          {"crClass4", {7, 7, 7, 7, 7}},
+          {"crClass5", {8, 7, 8, 7, 8}}}},
         {"BA", "SezRif", "", "", {}, {}, {}},
         // a private-persons module carries no name: the received module here is a firm's
         {"BB",
@@ -406,7 +418,7 @@ Campo campoDi(const Caso &c, int i)
 }
 
 // The content a case gives a meaning field; the type cell of DR operation cell n says "R" or "D".
-const char *contenutoDi(const Caso &c, int i)
+const char *contenutoDelCaso(const Caso &c, int i)
 {
     const RecordLayout &l = *recordLayout(c.tipo);
     const char *nome = l.fields[i].name;
@@ -422,12 +434,16 @@ const char *contenutoDi(const Caso &c, int i)
     return nullptr;
 }
 
-const Value *fissoDi(const Caso &c, const QString &colonna)
+// The value the case fixes for a column in a run, if any.
+std::optional<Value> fissoDi(const Caso &c, const QString &colonna, int giro)
 {
     for (const auto &[n, v] : c.fissi)
         if (colonna.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return &v;
-    return nullptr;
+            return v;
+    for (const auto &[n, v] : c.perGiro)
+        if (colonna.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return Value(v[size_t(giro)]);
+    return std::nullopt;
 }
 
 // A value written in field `f` as the writer writes its kind; `qta` is the quantity before a unit.
@@ -461,49 +477,127 @@ QByteArray vuoto(const FieldSpec &f)
     return formatta(f, f.kind == FieldKind::Text || f.kind == FieldKind::Date ? Value::null() : Value(0));
 }
 
-// Distinct values for the fields of one run. Quantities, texts, dates and numbers differ from every
-// other field's (a number as far as its width allows); flags and unit cells have two values, so each gets a
-// code (its place among the record's flags or units) whose bits the runs write one by one: over the runs no
-// two of a record's flags, or units, have the same values.
-constexpr int Giri = 5;
+// The values of a case's record in one run, each derived from what the field carries (the case and
+// the column, or the field's name and its place among the fields of that name), never from its place
+// in the layout: a field moved, swapped or widened in the layout moves its value in the file, and the
+// golden file of the writer tells. Quantities, texts, dates and numbers take a hash of that key; two
+// of one kind and width in a record never take the same value (the later key in alphabetical order
+// takes the next free one). Flags and unit cells have two values: each gets a code (its place in
+// alphabetical order among the record's flags, or units) whose bits the runs write one by one, so
+// that over the runs no two of a record's flags, or units, have the same values.
+
+const RecordLayout &layoutDi(const Caso &c)
+{
+    return *recordLayout(c.tipo);
+}
+
+// "BD#1": the case's record type and its place among the cases of that type.
+QByteArray chiaveCaso(const Caso &c)
+{
+    int n = 0;
+    for (const Caso &altro : casi()) {
+        if (&altro == &c)
+            break;
+        n += qstrcmp(altro.tipo, c.tipo) == 0;
+    }
+    return QByteArray(c.tipo) + '#' + QByteArray::number(n);
+}
+
+quint32 fnv(const QByteArray &s)
+{
+    quint32 h = 2166136261u;
+    for (const char ch : s)
+        h = (h ^ quint8(ch)) * 16777619u;
+    return h;
+}
 
 class Generatore
 {
 public:
     explicit Generatore(int giro) : m_giro(giro) {}
-    void nuovoRecord() { m_flag = m_unita = 0; }
-    Value valore(const FieldSpec &f)
+    int giro() const { return m_giro; }
+
+    // The value of every field of the case's record (null for the constants), by the field's place.
+    std::vector<Value> valori(const Caso &c) const
     {
-        const int n = ++m_n;
+        const RecordLayout &l = layoutDi(c);
+        struct Voce
+        {
+            QByteArray chiave;
+            int campo;
+        };
+        std::vector<Voce> voci;
+        QHash<QByteArray, int> volte; // the fields of a name so far
+        const QByteArray caso = chiaveCaso(c) + ':';
+        for (int i = 0; i < l.fields.size(); ++i) {
+            const FieldSpec &f = l.fields[i];
+            if (f.kind == FieldKind::Fixed)
+                continue;
+            const Campo campo = campoDi(c, i);
+            const QByteArray nome = QByteArray(f.name) + (f.kind == FieldKind::Unit ? ":unit" : "");
+            const int volta = volte[nome]++;
+            voci.push_back(
+                {caso + (campo.ruolo == Ruolo::Colonna
+                             ? campo.colonna.toLatin1() + (f.kind == FieldKind::Unit ? ":unit" : "")
+                             : nome + '#' + QByteArray::number(volta)),
+                 i});
+        }
+        std::sort(voci.begin(), voci.end(), [](const Voce &a, const Voce &b) { return a.chiave < b.chiave; });
+        std::vector<Value> out(size_t(l.fields.size()));
+        QSet<QByteArray> presi; // kind, width and content of the values given
+        int flag = 0, unita = 0;
+        for (const Voce &v : voci) {
+            const FieldSpec &f = l.fields[v.campo];
+            Value &valore = out[size_t(v.campo)];
+            if (f.kind == FieldKind::Flag) {
+                valore = Value(bit(++flag) ? -1 : 0);
+                continue;
+            }
+            if (f.kind == FieldKind::Unit) {
+                valore = Value(bit(++unita) ? 2 : 1);
+                continue;
+            }
+            quint32 h = fnv(v.chiave);
+            for (int tentativo = 0; tentativo < 1000; ++tentativo, ++h) {
+                valore = daHash(f, h);
+                const QByteArray preso = QByteArray::number(int(f.kind)) + ':' + QByteArray::number(f.width) +
+                                         ':' + formatta(f, valore, Value(1));
+                if (!presi.contains(preso)) {
+                    presi.insert(preso);
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
+private:
+    static Value daHash(const FieldSpec &f, quint32 h)
+    {
         switch (f.kind) {
         case FieldKind::Text:
-            return Value(QString::number(n).left(f.width));
+            // five digits at most: the narrowest column behind a wider field (a sender's street number)
+            return Value(QString::number(h).left(std::min(f.width, 5)));
         case FieldKind::Number: {
             qint64 modulo = 1;
             for (int i = 0; i < f.width && modulo < 1000000; ++i)
                 modulo *= 10;
-            return Value(qint32(1 + n % (modulo - 1)));
+            return Value(qint32(1 + h % quint32(modulo - 1)));
         }
-        case FieldKind::Flag:
-            return Value(bit(++m_flag) ? -1 : 0);
         case FieldKind::Date:
-            return Value(QDate(2001, 1, 1).addDays(n));
+            return Value(QDate(2001, 1, 1).addDays(h % 9000));
         case FieldKind::Quantity:
-            return Value(Currency::fromRaw(qint64(n) * 10000 + qint64(n % 1000) * 10));
+            // thousandths, at most 4 294 967,296
+            return Value(Currency::fromRaw((qint64(h) + 1) * 10));
+        case FieldKind::Flag:
         case FieldKind::Unit:
-            return Value(bit(++m_unita) ? 2 : 1);
         case FieldKind::Fixed:
             break;
         }
         return Value::null();
     }
-
-private:
     bool bit(int codice) const { return (codice >> m_giro) & 1; }
     int m_giro;
-    int m_n = 0;
-    int m_flag = 0;
-    int m_unita = 0;
 };
 
 QString nomeCampo(const RecordLayout &l, int i)
@@ -585,7 +679,7 @@ void confronta(const Caso &c, const QByteArray &line, const Riga &row, const cha
         if (campo.ruolo == Ruolo::Prefisso)
             continue;
         if (campo.ruolo == Ruolo::Significato) {
-            const char *atteso = contenutoDi(c, i);
+            const char *atteso = contenutoDelCaso(c, i);
             if (atteso && scrittura) {
                 EXPECT_EQ(dato.trimmed(), QByteArray(atteso)) << nomeCampo(l, i).toStdString();
             }
@@ -635,7 +729,7 @@ void confronta(const Caso &c, const QByteArray &line, const Riga &row, const cha
 
 } // namespace
 
-class FieldOrderTest : public SubmissionFixture, public ::testing::WithParamInterface<int>
+class FieldOrderTest : public SubmissionFixture
 {
 protected:
     // The declaration's cards, rows and modules, one of each kind the file carries, with the kinds
@@ -682,7 +776,7 @@ protected:
 
     // Gives every column a case's record carries its own value (the fixed ones theirs), and its
     // module the operation rows of its cells.
-    void riempi(const Caso &c, Generatore &g)
+    void riempi(const Caso &c, const Generatore &g)
     {
         const RecordLayout &l = *recordLayout(c.tipo);
         const QSet<QString> proprie = colonne(c.tabella);
@@ -690,7 +784,7 @@ protected:
         QStringList assegna;
         QList<Value> valori;
         QMap<QString, Value> celle; // "op:<code>:<place>:qta" or ":umi"
-        g.nuovoRecord();
+        const std::vector<Value> generati = g.valori(c);
         auto assegnaColonna = [&](const QString &colonna, const Value &v) {
             if (assegna.contains(colonna + QStringLiteral(" = ?"), Qt::CaseInsensitive))
                 return;
@@ -701,13 +795,13 @@ protected:
             const Campo campo = campoDi(c, i);
             if (campo.ruolo != Ruolo::Colonna)
                 continue;
-            const Value generato = g.valore(l.fields[i]);
+            const Value &generato = generati[size_t(i)];
             const QString colonna = campo.colonna;
             if (colonna.startsWith(QLatin1String("op:")))
                 celle.insert(colonna, generato);
             else if (colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0)
                 assegnaColonna(QStringLiteral("nazID"), Value(250));
-            else if (const Value *fisso = fissoDi(c, colonna))
+            else if (const std::optional<Value> fisso = fissoDi(c, colonna, g.giro()))
                 assegnaColonna(colonna, *fisso);
             else if (proprie.contains(colonna.toLower()) && !padre.contains(colonna.toLower()))
                 assegnaColonna(colonna, generato);
@@ -716,6 +810,8 @@ protected:
         for (const auto &[colonna, v] : c.fissi)
             if (proprie.contains(QString::fromLatin1(colonna).toLower()))
                 assegnaColonna(QString::fromLatin1(colonna), v);
+        for (const auto &[colonna, v] : c.perGiro)
+            assegnaColonna(QString::fromLatin1(colonna), Value(v[size_t(g.giro())]));
         const QString dove = *c.dove ? QStringLiteral(" WHERE ") + doveSql(c) : QString();
         if (!assegna.isEmpty())
             exec(QStringLiteral("UPDATE %1 SET %2%3")
@@ -773,15 +869,15 @@ protected:
             if (c.soloScrittura)
                 continue;
             const RecordLayout &l = *recordLayout(c.tipo);
-            g.nuovoRecord();
+            const std::vector<Value> generati = g.valori(c);
             QByteArray line = c.tipo + prefisso;
             Value qta;
             for (int i = KeyPrefixFields; i < l.fields.size(); ++i) {
                 const FieldSpec &f = l.fields[i];
                 const Campo campo = campoDi(c, i);
-                Value v = g.valore(f);
+                Value v = generati[size_t(i)];
                 QByteArray dato;
-                if (const char *t = contenutoDi(c, i)) {
+                if (const char *t = contenutoDelCaso(c, i)) {
                     dato = QByteArray(t).leftJustified(f.width, ' ');
                 } else if (campo.ruolo == Ruolo::Colonna &&
                            campo.colonna.compare(QLatin1String("nazDesc"), Qt::CaseInsensitive) == 0) {
@@ -791,7 +887,7 @@ protected:
                         const QString colonna = campo.colonna.toLower();
                         if (colonnePadre(c).contains(colonna))
                             v = scritti.value(colonna);
-                        else if (const Value *fisso = fissoDi(c, campo.colonna))
+                        else if (const std::optional<Value> fisso = fissoDi(c, campo.colonna, giro))
                             v = *fisso;
                         scritti.insert(colonna, v);
                     }
@@ -808,27 +904,45 @@ protected:
     }
 };
 
-// The writer: each record of the export, cut by the layout, against the row it was written from.
-TEST_P(FieldOrderTest, TheWriterPutsEveryColumnInTheFieldNamedAfterIt)
+// The writer: in each run, each record of the export, cut by the layout, against the row it was
+// written from. The exports of the runs, one after the other, are the golden file "ordine-campi.000":
+// it pins the place of every field, so that a field moved, swapped or widened in the layout, which
+// the writer and the reader would follow alike, fails here, naming the line, the column and the field.
+TEST_F(FieldOrderTest, TheWriterPutsEveryColumnInTheFieldNamedAfterIt)
 {
-    {
-        Transaction scrittura(m_cnn);
-        struttura();
-        Generatore g(GetParam());
-        for (const Caso &c : casi())
-            riempi(c, g);
-        scrittura.commit();
+    QByteArray esportazioni;
+    for (int giro = 0; giro < Giri; ++giro) {
+        SCOPED_TRACE(::testing::Message() << "run " << giro);
+        if (giro > 0) {
+            m_cnn.close();
+            SetUp();
+        }
+        {
+            Transaction scrittura(m_cnn);
+            struttura();
+            const Generatore g(giro);
+            for (const Caso &c : casi())
+                riempi(c, g);
+            scrittura.commit();
+        }
+        const QByteArray file = esporta({5});
+        esportazioni += file;
+        const std::vector<QByteArray> linee = righeDeiCasi(file);
+        for (size_t k = 0; k < casi().size(); ++k) {
+            const Caso &c = casi()[k];
+            ASSERT_FALSE(linee[k].isEmpty())
+                << "no record " << c.tipo << " for " << selectDi(c).toStdString();
+            confronta(c, linee[k], rigaDi(m_cnn, c), "write");
+        }
     }
-    const std::vector<QByteArray> linee = righeDeiCasi(esporta({5}));
-    for (size_t k = 0; k < casi().size(); ++k) {
-        const Caso &c = casi()[k];
-        ASSERT_FALSE(linee[k].isEmpty()) << "no record " << c.tipo << " for " << selectDi(c).toStdString();
-        confronta(c, linee[k], rigaDi(m_cnn, c), "write");
-    }
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("ordine-campi.000"), esportazioni));
 }
 
+class FieldOrderRuns : public FieldOrderTest, public ::testing::WithParamInterface<int>
+{};
+
 // The reader: a file whose fields all differ, imported, each column against the field named after it.
-TEST_P(FieldOrderTest, TheReaderStoresEveryFieldInTheColumnItIsNamedAfter)
+TEST_P(FieldOrderRuns, TheReaderStoresEveryFieldInTheColumnItIsNamedAfter)
 {
     m_cnn.execute(QStringLiteral("DELETE FROM SezAnag"));
     QByteArray file = fileDeiCasi(GetParam());
@@ -847,7 +961,60 @@ TEST_P(FieldOrderTest, TheReaderStoresEveryFieldInTheColumnItIsNamedAfter)
 }
 
 // Each run writes another bit of the flags' and units' codes.
-INSTANTIATE_TEST_SUITE_P(Giri, FieldOrderTest, ::testing::Range(0, Giri));
+INSTANTIATE_TEST_SUITE_P(Giri, FieldOrderRuns, ::testing::Range(0, Giri));
+
+// The golden files of the submission file against a slip in the layout that the writer and the reader
+// would follow alike: every two fields of one record of the same kind and width hold different values
+// in some line of the golden files, so that a swap of the two changes a golden file. A field whose
+// value equals another's in every line (a new field left empty, a constant given to two fields) is
+// named with the other, and its values are to be told apart in the declaration of FieldOrderTest or of
+// FieldOrderCounts. Two fields of one name are one row of the layout repeated; the header's counts of
+// records go in the order of the record types (pinned in LayoutTest), and no file has different
+// counts of AA and AB.
+TEST(FieldOrderGolden, EveryTwoFieldsOfAKindAndWidthDifferInSomeGoldenLine)
+{
+    auto conteggio = [](const FieldSpec &f) {
+        return std::any_of(std::begin(CounterTypes), std::end(CounterTypes),
+                           [&f](const char *t) { return qstrcmp(t, f.name) == 0; });
+    };
+    QHash<QByteArray, QList<QByteArray>> perTipo; // the golden lines of each record type
+    for (const char *nome : {"ordine-campi.000", "conteggi.000", "due-dichiarazioni.000"}) {
+        const QByteArray file = golden::leggi(QStringLiteral("submission/") + QLatin1String(nome));
+        ASSERT_FALSE(file.isEmpty()) << nome;
+        for (QByteArray riga : file.split('\n')) {
+            if (riga.endsWith('\r'))
+                riga.chop(1);
+            if (riga.size() >= 2)
+                perTipo[riga.left(2)].append(riga);
+        }
+    }
+    QStringList uguali;
+    for (const RecordLayout &l : recordLayouts()) {
+        const QList<QByteArray> &linee = perTipo.value(l.type);
+        if (linee.isEmpty()) {
+            uguali << QStringLiteral("%1: no line in the golden files").arg(QString::fromLatin1(l.type));
+            continue;
+        }
+        const int primo = l.counter >= 0 ? KeyPrefixFields : 0;
+        for (int i = primo; i < l.fields.size(); ++i) {
+            const FieldSpec &a = l.fields[i];
+            for (int j = i + 1; j < l.fields.size(); ++j) {
+                const FieldSpec &b = l.fields[j];
+                if (a.kind != b.kind || a.width != b.width || a.kind == FieldKind::Fixed ||
+                    qstrcmp(a.name, b.name) == 0 || (l.counter < 0 && conteggio(a) && conteggio(b)))
+                    continue;
+                const bool distinti = std::any_of(linee.cbegin(), linee.cend(), [&](const QByteArray &r) {
+                    return r.mid(a.start - 1, a.width) != r.mid(b.start - 1, b.width);
+                });
+                if (!distinti)
+                    uguali << nomeCampo(l, i) + QStringLiteral(" and ") + nomeCampo(l, j);
+            }
+        }
+    }
+    EXPECT_TRUE(uguali.isEmpty()) << "fields that hold the same value in every line of the golden files (a "
+                                     "swap of the two in the layout would pass unseen):\n  "
+                                  << uguali.join(QStringLiteral("\n  ")).toStdString();
+}
 
 // The count fields: the header's record counts, the card counts of AB and the module counts of each
 // card record, each compared with the records it counts in the file, and, read back, with the rows

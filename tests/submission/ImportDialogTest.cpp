@@ -269,6 +269,41 @@ TEST_F(ImportDialogTest, AValueOutsideItsListIsRefusedNamingWhatIsAllowed)
          QString::fromUtf8("record ID, campo \"Nome o ragione sociale\", ragSoc (caratteri 74-133): \"ALTRA "
                            "DITTA\" è diverso dalla riga precedente (\"\"), di cui la riga continua il "
                            "modulo DR n. 1: l'importazione non lo rilegge.")},
+        // an MG module has one disposal record for each value of art191, one recovery record and one
+        // plant type: a record that repeats one would be stored over it
+        {"a second disposal of an MG module with the same art191", campo(13, "art191", "0"),
+         QString::fromUtf8(
+             "record BD, campo art191 (caratteri 62-62): \"0\" ripete lo smaltimento del modulo MG "
+             "n. 3 con lo stesso art191 della riga n. 13: l'importazione ne terrebbe uno solo.")},
+        {"a plant type other than the MG module's", campo(13, "Privati", "00"),
+         QString::fromUtf8(
+             "record BD, campo \"Tipologia impianto\", Privati (caratteri 59-60): \"00\" è diverso "
+             "dalla riga n. 13 (\"11\") dello stesso modulo MG n. 3: un modulo ha un solo tipo di "
+             "impianto.")},
+        {"a second recovery of an MG module",
+         [](QList<QByteArray> &l) {
+             l.insert(12, l[11]);
+             return 12;
+         },
+         QString::fromUtf8(
+             "record BE, campo moduloMG (caratteri 54-57): \"0001\" ripete il recupero del modulo "
+             "MG n. 1 della riga n. 12: l'importazione ne terrebbe uno solo.")},
+        {"a second disposal of an MG module of the packaging card",
+         [](QList<QByteArray> &l) {
+             QByteArray ie = record("IE", chiave(l), "150101;00001;");
+             metti(ie, "operazioneD", "0000001,000", 11);
+             metti(ie, "operazioneD", "2", 11, true);
+             QByteArray altro = ie;
+             metti(altro, "operazioneD", "0000000,000", 11);
+             metti(altro, "operazioneD", "0", 11, true);
+             metti(altro, "operazioneD", "0000002,000", 10);
+             metti(altro, "operazioneD", "2", 10, true);
+             return dopoIntermediazione(
+                 l, {record("IA", chiave(l)), record("IB", chiave(l), "150101;PP;"), ie, altro});
+         },
+         QString::fromUtf8(
+             "record IE, campo art191 (caratteri 55-55): \"0\" ripete lo smaltimento del modulo MG "
+             "n. 1 con lo stesso art191 della riga n. 22: l'importazione ne terrebbe uno solo.")},
         {"aluminium and steel beyond what the 150104 row can hold",
          [](QList<QByteArray> &l) {
              QByteArray ia = record("IA", chiave(l));

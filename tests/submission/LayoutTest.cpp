@@ -4,6 +4,7 @@
 #include "LetturaRecord.h"
 #include "SubmissionRecord.h"
 #include "TestPaths.h"
+#include "expClass.h"
 
 #include <QHash>
 
@@ -37,8 +38,11 @@ TEST(SubmissionLayout, EveryTypeHasItsLengthAndItsFieldsAddUpToIt)
         }
         EXPECT_EQ(next - 1, length) << type;
     }
-    for (int k = 0; k < CounterCount; ++k)
+    // the record types in the order of the header's counts, the order of the list above
+    for (int k = 0; k < CounterCount; ++k) {
+        EXPECT_STREQ(CounterTypes[k], lengths[k + 1].first) << k;
         EXPECT_EQ(recordLayout(CounterTypes[k])->counter, k);
+    }
     // the header's constants that the reader checks a file by
     const RecordLayout &xx = *recordLayout("XX");
     EXPECT_EQ(xx.length, HeaderLength);
@@ -272,7 +276,8 @@ TEST(SubmissionRecord, ValuesThatDoNotFitTheirFieldAreRefused)
     EXPECT_NO_THROW(r.line());
 }
 
-// A record written against its layout stops at once, naming the record and the field.
+// A record written against its layout stops at once, naming the record and the field, as a fault of
+// the program that writes it: the message says so, and names no value of the user's.
 TEST(SubmissionRecord, ARecordWrittenAgainstItsLayoutIsRefused)
 {
     struct Case
@@ -281,32 +286,52 @@ TEST(SubmissionRecord, ARecordWrittenAgainstItsLayoutIsRefused)
         const char *type;
         std::function<void(SubmissionRecord &)> write;
         QByteArray field;
+        const char *descrizione;
     };
     const Case cases[] = {
-        {"wrong kind", "BC", [](SubmissionRecord &r) { r.testo("scheda", Value(1)); }, "scheda"},
+        {"wrong kind", "BC", [](SubmissionRecord &r) { r.testo("scheda", Value(1)); }, "scheda",
+         "nel record BC il campo scheda è stato compilato come un campo di altro tipo"},
         {"a name the record does not have", "BC", [](SubmissionRecord &r) { r.testo("ragSoc", Value()); },
-         "ragSoc"},
+         "ragSoc", "il record BC non ha il campo ragSoc"},
         {"a field set twice", "BC",
-         [](SubmissionRecord &r) { r.numero("scheda", Value(1)).numero("scheda", Value(2)); }, "scheda"},
+         [](SubmissionRecord &r) { r.numero("scheda", Value(1)).numero("scheda", Value(2)); }, "scheda",
+         "nel record BC il campo scheda è stato compilato due volte"},
         {"a repeated name past its last field", "MA",
          [](SubmissionRecord &r) {
              r.quantita({"materiale", 21}, Value(), Value());
          },
-         "materiale 22"},
+         "materiale 22", "il record MA non ha il campo materiale 22"},
         {"a quantity without its unit cell", "BC",
-         [](SubmissionRecord &r) { r.quantita("qtaMod", Value(Currency::fromInt(1))); }, "qtaMod"},
+         [](SubmissionRecord &r) { r.quantita("qtaMod", Value(Currency::fromInt(1))); }, "qtaMod",
+         "nel record BC la quantità qtaMod è stata compilata senza la sua unità di misura"},
         {"a unit cell for a quantity that has none", "BD",
-         [](SubmissionRecord &r) { r.quantita("qtaDiscarica", Value(), Value()); }, "qtaDiscarica"},
+         [](SubmissionRecord &r) { r.quantita("qtaDiscarica", Value(), Value()); }, "qtaDiscarica",
+         "nel record BD la quantità qtaDiscarica, che non ha unità di misura, ne ha ricevuta una"},
         {"fields missing", "BC",
          [](SubmissionRecord &r) {
              r.numero("scheda", Value(1));
              r.line();
          },
-         "rifCod"},
+         "rifCod", "nel record BC il campo rifCod non è stato compilato"},
+        // a writer that forgets one field of a module record (the last of its counterpart), or asks
+        // for the header's lead before setting its fields
+        {"the last field of the counterpart never set", "BB",
+         [](SubmissionRecord &r) {
+             r.numero("scheda", Value(1)).testo("rifCod", Value("150101")).testo("tipoModulo", Value("RT"));
+             r.numero("modulo", Value(1)).testo("codFisc", Value()).testo("ragSoc", Value());
+             r.numero("prvIstat", Value()).numero("comIstat", Value()).testo("via", Value());
+             r.testo("civico", Value()).testo("cap", Value()).quantita("qtaMod", Value(), Value());
+             r.testo("nazDesc", Value()).flag("Privati", Value()).quantita("qtaSmalt", Value(), Value());
+             r.quantita("qtaDep", Value(), Value()).quantita("qta191", Value(), Value());
+         },
+         "regCE", "nel record BB il campo regCE non è stato compilato"},
+        {"the header's lead asked for before its fields", "XX",
+         [](SubmissionRecord &r) { r.primaDi("totaleRecord"); }, "data",
+         "nel record XX il campo data non è stato compilato"},
         {"the key prefix is the record's own", "BC", [](SubmissionRecord &r) { r.testo("codFisc", Value()); },
-         "codFisc"}};
+         "codFisc", "il record BC non ha il campo codFisc"}};
     for (const Case &c : cases) {
-        SubmissionRecord r(c.type, QByteArray(39, ' '));
+        SubmissionRecord r(c.type, c.type == QByteArray("XX") ? QByteArray() : QByteArray(39, ' '));
         try {
             c.write(r);
             r.line();
@@ -314,8 +339,33 @@ TEST(SubmissionRecord, ARecordWrittenAgainstItsLayoutIsRefused)
         } catch (const FieldError &e) {
             EXPECT_EQ(e.type, c.type) << c.what;
             EXPECT_EQ(e.field, c.field) << c.what;
+            EXPECT_EQ(descrizioneGuasto(e), QString::fromUtf8(c.descrizione)) << c.what;
         }
     }
+}
+
+// The export stopped by a value names the value and blames the declaration's data; stopped by a
+// record written against its layout, it says that the program is at fault, with the record and the
+// field, and names no value.
+TEST(SubmissionRecord, AnExportStoppedByTheProgramSaysSo)
+{
+    const QString chi = QStringLiteral("ROSSI SRL (codice fiscale 01234567897)");
+    const FieldError valore{"BB", "qtaMod", QStringLiteral("-40"), {}};
+    const FieldError nonCompilato{"BB", "regCE", {}, {}, false, Guasto::NonCompilato};
+    EXPECT_EQ(expClass::messaggioInterruzione(valore, chi),
+              QString::fromUtf8("Esportazione interrotta: la dichiarazione di ROSSI SRL (codice fiscale "
+                                "01234567897) ha nel record BB il valore \"-40\" che non può essere scritto "
+                                "nel campo qtaMod."));
+    EXPECT_EQ(
+        expClass::messaggioInterruzione(nonCompilato, chi),
+        QString::fromUtf8("Esportazione interrotta da un errore del programma, non dei dati: scrivendo "
+                          "la dichiarazione di ROSSI SRL (codice fiscale 01234567897), nel record BB il "
+                          "campo regCE non è stato compilato."));
+    EXPECT_EQ(
+        expClass::messaggioInterruzione(FieldError{"XX", "email", {}, {}, false, Guasto::NonCompilato},
+                                        QString()),
+        QString::fromUtf8("Esportazione interrotta da un errore del programma, non dei dati: scrivendo "
+                          "l'intestazione del file, nel record XX il campo email non è stato compilato."));
 }
 
 // A trial collects every value that does not fit, in the order of the fields, each with the record up

@@ -213,6 +213,36 @@ TEST_F(ProvaScritturaVerifica, TheChecksLeaveOutWhatTheFileCannotCarrySoTheExpor
     EXPECT_EQ(dichiarazioni, 1);
 }
 
+// A writer that leaves a field of a record unset (a fault of the program): the checks report the
+// declaration as wrong, saying that the program is at fault and naming the record and the field, with
+// no value blamed on the user's data; the marking leaves it out.
+TEST_F(ProvaScritturaVerifica, AFieldTheWriterNeverSetsIsReportedAsTheProgramsFault)
+{
+    dichiarazioni();
+    // the trial as a writer that forgets the last field of a module's counterpart would answer it
+    submission::SubmissionRecord bb("BB", QByteArray(39, ' '));
+    bb.numero("scheda", Value(1)).testo("rifCod", Value("170101")).testo("tipoModulo", Value("DR"));
+    bb.numero("modulo", Value(1));
+    submission::FieldError mancante;
+    try {
+        bb.line();
+    } catch (const submission::FieldError &e) {
+        mancante = e;
+    }
+    CheckRun::setProvaEsportazione([mancante](Connection &) -> ProvaEsportazione {
+        return [mancante](qint32 saID) {
+            return saID == 5 ? QVector<ValoreNonEsportabile>{valoreNonEsportabile(mancante)}
+                             : QVector<ValoreNonEsportabile>{};
+        };
+    });
+    EXPECT_EQ(marca(), (std::vector<std::string>{
+                           "Scheda RIF codice: 170101 - modulo DR n. 1 | Errore del programma, non dei dati: "
+                           "nel record BB il campo codFisc non è stato compilato. La dichiarazione non può "
+                           "essere esportata."}));
+    EXPECT_EQ(marcate(), QList<qint32>{7});
+    registraProvaEsportazione();
+}
+
 // Names and streets that reached the database by other ways (last year's registry, another program)
 // with characters outside the file's code page: the checks refuse the declaration, naming each value
 // with its card and field and each character by its code, and no export writes a substitute for them.

@@ -55,7 +55,11 @@ using WriterTest = SubmissionFixture;
 TEST_F(WriterTest, GoldenFileOfTwoDeclarations)
 {
     riempiDichiarazione();
-    EXPECT_TRUE(confrontaGolden(QStringLiteral("due-dichiarazioni.000"), esporta({5, 7})));
+    const QByteArray file = esporta({5, 7});
+    EXPECT_TRUE(confrontaGolden(QStringLiteral("due-dichiarazioni.000"), file));
+    // the fuzzer of the file's reader starts from the same bytes, renewed with them
+    EXPECT_TRUE(golden::confrontaNelCheckout(QStringLiteral("fuzz/corpus/submission/due-dichiarazioni.000"),
+                                             file, &campoAllaColonna));
 }
 
 // A declaration's records reach the device in one write, with their reserved lines (AB, the cards)

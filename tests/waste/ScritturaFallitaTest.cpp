@@ -35,12 +35,12 @@
 
 namespace {
 
-enum class Modulo { RT, DR, TE, MG, RE, UO };
+enum class TipoFinestra { RT, DR, TE, MG, RE, UO };
 
 struct Famiglia
 {
     const char *nome;
-    Modulo modulo;
+    TipoFinestra modulo;
     const char *tabella, *chiave;
     const char *scheda; // the card opened
     qint32 tipo;        // the family's kind
@@ -55,17 +55,17 @@ class ScritturaFallita : public WasteTest, public ::testing::WithParamInterface<
 {
 protected:
     // The form open on a card that holds modules of its family, showing one of them.
-    ModuloForm *apri(Modulo modulo)
+    ModuloForm *apri(TipoFinestra modulo)
     {
         switch (modulo) {
-        case Modulo::RT: // a French firm
+        case TipoFinestra::RT: // a French firm
             return apriModulo<RT_SP>(
                 2, 1,
                 {QStringLiteral(
                      "INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc, prvIstat, comIstat, nazID, "
                      "qtaMod, umiMod, Privati) VALUES (2, %1, 'FR123', 'DUPONT SA', 0, 0, 250, 3, 2, 0)")
                      .arg(sqlTipoMod(TipoModulo::RT))});
-        case Modulo::DR: // a German recipient
+        case TipoFinestra::DR: // a German recipient
             return apriModulo<DR_SP>(
                 2, 2,
                 {QStringLiteral(
@@ -73,21 +73,21 @@ protected:
                      "qtaMod, umiMod, qtaSmalt, umiSmalt) VALUES (2, %1, 'DE999', 'MUELLER GMBH', 0, 0, "
                      "276, 5, 2, 2, 2)")
                      .arg(sqlTipoMod(TipoModulo::DR))});
-        case Modulo::TE:
+        case TipoFinestra::TE:
             TE_SP::setUltimoModulo(0);
             return apriModulo<TE_SP>(
                 2, 3,
                 {QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, CodFisc, RagSoc) VALUES "
                                 "(2, %1, 'RSSMRA80A01H501U', 'MARIO ROSSI')")
                      .arg(sqlTipoMod(TipoModulo::TE))});
-        case Modulo::MG:
+        case TipoFinestra::MG:
             return apriDaScheda<SezRif>(apriRif("Sa1ID=10\r\nRifID=1\r\n", QStringLiteral("wastemodules")), 6,
                                         true);
-        case Modulo::RE:
+        case TipoFinestra::RE:
             RE_SP::dimenticaModulo();
             return apriDaScheda<SezRif>(apriRif("Sa1ID=10\r\nRifID=1\r\n", QStringLiteral("wastemodules")),
                                         10, false);
-        case Modulo::UO:
+        case TipoFinestra::UO:
             return apriDaScheda<SK_INT>(apriInt("Sa1ID=10\r\nIntID=7\r\n", QStringLiteral("wastemodules")), 6,
                                         false);
         }
@@ -105,12 +105,12 @@ protected:
     }
 
     // A stored module of the family shown (the navigator's forms open on their last one).
-    static void mostraSalvato(ModuloForm *form, Modulo modulo)
+    static void mostraSalvato(ModuloForm *form, TipoFinestra modulo)
     {
         QTreeWidget *lista = nullptr;
-        if (modulo == Modulo::RE)
+        if (modulo == TipoFinestra::RE)
             lista = static_cast<RE_SP *>(form)->lv();
-        else if (modulo == Modulo::TE)
+        else if (modulo == TipoFinestra::TE)
             lista = static_cast<TE_SP *>(form)->lv();
         if (lista) {
             lista->setFocus();
@@ -119,30 +119,30 @@ protected:
     }
 
     // A new module of the family, entered as the user does.
-    void compila(ModuloForm *form, Modulo modulo)
+    void compila(ModuloForm *form, TipoFinestra modulo)
     {
         switch (modulo) {
-        case Modulo::RT: {
+        case TipoFinestra::RT: {
             auto *m = static_cast<RT_SP *>(form);
             m->pulsanteNuovo()->Click();
             EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897"))); // from the registry
             EXPECT_TRUE(digita(m->slt(7), QStringLiteral("4")));
             break;
         }
-        case Modulo::DR: {
+        case TipoFinestra::DR: {
             auto *m = static_cast<DR_SP *>(form);
             m->pulsanteNuovo()->Click();
             EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
             EXPECT_TRUE(digita(m->slt(6), QStringLiteral("30")));
             break;
         }
-        case Modulo::TE: {
+        case TipoFinestra::TE: {
             auto *m = static_cast<TE_SP *>(form);
             m->lv()->setCurrentItem(m->lv()->topLevelItem(m->lv()->topLevelItemCount() - 1)); // "[Nuovo]"
             EXPECT_TRUE(digita(m->slt(0), QStringLiteral("01234567897")));
             break;
         }
-        case Modulo::MG: {
+        case TipoFinestra::MG: {
             auto *m = static_cast<MG_SP *>(form);
             m->pulsanteNuovo()->Click();
             m->Impianto()->setCurrentIndex(3);
@@ -150,14 +150,14 @@ protected:
             EXPECT_TRUE(digita(m->slt(2), QStringLiteral("4,25"))); // the stock
             break;
         }
-        case Modulo::RE: {
+        case TipoFinestra::RE: {
             auto *m = static_cast<RE_SP *>(form);
             m->cmbComune()->letValue(Value(58), Value(91)); // Roma, for maintenance
             m->chk(1)->click();
             m->slt(1)->setValue(Value(2.5));
             break;
         }
-        case Modulo::UO: {
+        case TipoFinestra::UO: {
             auto *m = static_cast<UO_UD *>(form);
             m->pulsanteNuovo()->Click();
             m->opt(1)->click(); // abroad
@@ -266,12 +266,12 @@ TEST_P(ScritturaFallita, ADeletionRefusedAtTheCommitKeepsTheModule)
 INSTANTIATE_TEST_SUITE_P(
     Famiglie, ScritturaFallita,
     ::testing::Values(
-        Famiglia{"RT", Modulo::RT, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::RT)},
-        Famiglia{"DR", Modulo::DR, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::DR)},
-        Famiglia{"TE", Modulo::TE, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::TE)},
-        Famiglia{"MG", Modulo::MG, "ModRif", "mrID", "rifID = 1", valoreTipoMod(TipoModulo::MG)},
-        Famiglia{"RE", Modulo::RE, "ModRif", "mrID", "rifID = 1", valoreTipoMod(TipoModulo::RE)},
-        Famiglia{"UO", Modulo::UO, "ModInt", "miID", "intID = 7", valoreTipoMod(TipoModuloInt::UO)}),
+        Famiglia{"RT", TipoFinestra::RT, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::RT)},
+        Famiglia{"DR", TipoFinestra::DR, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::DR)},
+        Famiglia{"TE", TipoFinestra::TE, "ModRif", "mrID", "rifID = 2", valoreTipoMod(TipoModulo::TE)},
+        Famiglia{"MG", TipoFinestra::MG, "ModRif", "mrID", "rifID = 1", valoreTipoMod(TipoModulo::MG)},
+        Famiglia{"RE", TipoFinestra::RE, "ModRif", "mrID", "rifID = 1", valoreTipoMod(TipoModulo::RE)},
+        Famiglia{"UO", TipoFinestra::UO, "ModInt", "miID", "intID = 7", valoreTipoMod(TipoModuloInt::UO)}),
     [](const ::testing::TestParamInfo<Famiglia> &p) { return std::string(p.param.nome); });
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <QToolTip>
 
 namespace {
-MessageBoxResponder *g_responder = nullptr;
+MessageBoxResponder *g_messageBoxResponder = nullptr;
 QString g_caption;
 int g_shown = 0;
 
@@ -31,12 +31,12 @@ QMainWindow *mainWindowOf(QWidget *where)
 
 void MessageBoxes::setResponder(MessageBoxResponder *responder)
 {
-    g_responder = responder;
+    g_messageBoxResponder = responder;
 }
 
 MessageBoxResponder *MessageBoxes::responder()
 {
-    return g_responder;
+    return g_messageBoxResponder;
 }
 
 void MessageBoxes::setCaption(const QString &caption)
@@ -51,15 +51,15 @@ QString MessageBoxes::caption()
 
 void MessageBoxes::beep()
 {
-    if (!g_responder)
+    if (!g_messageBoxResponder)
         QApplication::beep();
 }
 
 void MessageBoxes::notice(const QString &text, QWidget *where, const QRect &area)
 {
     beep();
-    if (g_responder)
-        g_responder->notice(text);
+    if (g_messageBoxResponder)
+        g_messageBoxResponder->notice(text);
     if (QMainWindow *mw = mainWindowOf(where))
         mw->statusBar()->showMessage(text, kNoticeMs);
     if (where && where->isVisible()) {
@@ -77,8 +77,8 @@ int MessageBoxes::shownCount()
 int MessageBoxes::show(const QString &text, int style, const QString &title, QWidget *parent)
 {
     ++g_shown;
-    if (g_responder)
-        return g_responder->respond({text, style, title});
+    if (g_messageBoxResponder)
+        return g_messageBoxResponder->respond({text, style, title});
 
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(title);

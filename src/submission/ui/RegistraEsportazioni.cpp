@@ -21,6 +21,12 @@ void registraEsportazioni()
     registraProvaEsportazione();
 }
 
+ValoreNonEsportabile valoreNonEsportabile(const submission::FieldError &e)
+{
+    return {submission::schedaDi(e), submission::etichettaCampo(e), e.value, e.caratteri,
+            submission::descrizioneGuasto(e)};
+}
+
 void registraProvaEsportazione()
 {
     CheckRun::setProvaEsportazione([](Connection &cnn) -> ProvaEsportazione {
@@ -28,7 +34,7 @@ void registraProvaEsportazione()
         return [prova](qint32 saID) {
             QVector<ValoreNonEsportabile> valori;
             for (const submission::FieldError &e : prova->valoriNonScrivibili(saID))
-                valori.append({submission::schedaDi(e), submission::etichettaCampo(e), e.value, e.caratteri});
+                valori.append(valoreNonEsportabile(e));
             return valori;
         };
     });

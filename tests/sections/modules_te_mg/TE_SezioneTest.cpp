@@ -25,7 +25,6 @@
 #include "slxButton.h"
 #include "slxLabel.h"
 #include "slxText.h"
-#include "QStringPrint.h"
 
 #include <QApplication>
 #include <QCheckBox>
