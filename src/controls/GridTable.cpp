@@ -384,6 +384,61 @@ void GridTable::setFixedAlignment(int col, qint32 value)
     update();
 }
 
+bool GridTable::colNumbers(int col) const
+{
+    return col >= 0 && col < m_colCount && m_colInfo[size_t(col)].numbers;
+}
+
+void GridTable::setColNumbers(int col, bool value)
+{
+    if (col < 0 || col >= m_colCount)
+        return;
+    m_colInfo[size_t(col)].numbers = value;
+    update();
+}
+
+QFont GridTable::cellFont(int row, int col) const
+{
+    const Cell &cell = cellAt(row, col);
+    QFont f = isFixed(row, col) ? m_fontFixed : m_font;
+    if (cell.flags & HasBold)
+        f.setBold(cell.flags & Bold);
+    if (cell.flags & HasItalic)
+        f.setItalic(cell.flags & Italic);
+    return f;
+}
+
+int GridTable::textWidth(int row, int col, int cellWidth) const
+{
+    const int lw = isFixed(row, col) ? (m_gridLinesFixed == 0 ? 0 : std::max<int>(m_gridLineWidthFixed, 1))
+                                     : (m_gridLines == 0 ? 0 : std::max<int>(m_gridLineWidth, 1));
+    return cellWidth - lw - 2 * kTextMargin;
+}
+
+QString GridTable::fittedText(int row, int col, const QFont &font, int width) const
+{
+    const QString &text = cellAt(row, col).text;
+    if (isFixed(row, col) || !m_colInfo[size_t(col)].numbers)
+        return text;
+    // the width as laid out, fractions of a pixel included: a text a fraction too wide is cut
+    const QFontMetricsF fm(font);
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    // the digits that fit, from the first, and the mark that the number goes on
+    const QString mark(QChar(0x2026));
+    QString shown = text;
+    while (!shown.isEmpty() && fm.horizontalAdvance(shown + mark) > width)
+        shown.chop(1);
+    return shown + mark;
+}
+
+QString GridTable::shownText(int row, int col) const
+{
+    if (!validCell(row, col))
+        return QString();
+    return fittedText(row, col, cellFont(row, col), textWidth(row, col, colWidthPx(col)));
+}
+
 int GridTable::rowHeightPx(int row) const
 {
     const qint32 h = m_rowInfo[size_t(row)].height;
@@ -926,22 +981,20 @@ void GridTable::paintCell(QPainter &p, int row, int col, const QRect &rect, bool
     const QRect inner = rect.adjusted(0, 0, -lw, -lw);
     p.fillRect(inner, syscolor::toColor(back));
     if (!cell.text.isEmpty() && inner.width() > 2 * kTextMargin) {
-        QFont f = fixed ? m_fontFixed : m_font;
-        if (cell.flags & HasBold)
-            f.setBold(cell.flags & Bold);
-        if (cell.flags & HasItalic)
-            f.setItalic(cell.flags & Italic);
+        const QFont f = cellFont(row, col);
         p.setFont(f);
         p.setPen(syscolor::toColor(fore));
         const qint32 align = cell.align >= 0 ? cell.align
                              : fixed         ? m_colInfo[size_t(col)].fixedAlign
                                              : m_colInfo[size_t(col)].align;
         int flags = alignmentFlags(align, cell.text);
-        if (m_wordWrap)
+        const bool numbers = !fixed && m_colInfo[size_t(col)].numbers;
+        if (m_wordWrap && !numbers)
             flags |= Qt::TextWordWrap;
+        const QRect area = inner.adjusted(kTextMargin, 0, -kTextMargin, 0);
         p.save();
         p.setClipRect(inner, Qt::IntersectClip);
-        p.drawText(inner.adjusted(kTextMargin, 0, -kTextMargin, 0), flags, cell.text);
+        p.drawText(area, flags, fittedText(row, col, f, area.width()));
         p.restore();
     }
     paintGridLines(p, rect, fixed);
@@ -1126,6 +1179,7 @@ void GridTable::keyPressEvent(QKeyEvent *event)
             return;
     }
     int ascii = keycode::keyAsciiOf(event);
+    m_keypadDecimal = keycode::isKeypadDecimal(event);
     if (ascii != 0 && ascii != keycode::Tab)
         emit KeyPress(ascii);
     event->accept();

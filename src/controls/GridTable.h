@@ -66,6 +66,13 @@ public:
     void setColAlignment(int col, qint32 value);
     qint32 FixedAlignment(int col) const;
     void setFixedAlignment(int col, qint32 value);
+    // A column of numbers: its cells never wrap, and a number wider than its cell is drawn cut, with
+    // the mark "…" at its end, never as another number.
+    bool colNumbers(int col) const;
+    void setColNumbers(int col, bool value);
+    // The text a cell shows: its text, or for a cell of a column of numbers too narrow for it, the
+    // part that fits followed by "…".
+    QString shownText(int row, int col) const;
 
     // Current cell, selection and scrolling
     int Row() const { return m_row; }
@@ -138,6 +145,8 @@ public:
     qint16 GridLineWidthFixed() const { return m_gridLineWidthFixed; }
     void setGridLineWidthFixed(qint16 value);
     qint32 HighLight() const { return m_highLight; }
+    // The key last pressed on the table was the keypad's decimal key.
+    bool keypadDecimal() const { return m_keypadDecimal; }
     void setHighLight(qint32 value);
     qint32 OleDropMode() const { return m_oleDropMode; }
     void setOleDropMode(qint32 value) { m_oleDropMode = value; }
@@ -203,6 +212,7 @@ private:
         qint32 width = -1; // twips; -1: the default width
         qint8 align = 9;
         qint8 fixedAlign = 9;
+        bool numbers = false;
     };
 
     bool validCell(int row, int col) const
@@ -239,6 +249,10 @@ private:
     int nextVisibleRow(int from, int step) const;
     void emitMouse(QMouseEvent *event, bool down);
     void paintCell(QPainter &p, int row, int col, const QRect &rect, bool focused);
+    // The font a cell is drawn with, and the width its text has within a cell of `cellWidth` pixels.
+    QFont cellFont(int row, int col) const;
+    int textWidth(int row, int col, int cellWidth) const;
+    QString fittedText(int row, int col, const QFont &font, int width) const;
     void paintGridLines(QPainter &p, const QRect &rect, bool fixed);
 
     std::vector<Cell> m_cells;
@@ -291,4 +305,5 @@ private:
     bool m_updatingBars = false;
     bool m_dragging = false;
     bool m_doubleClickPress = false;
+    bool m_keypadDecimal = false;
 };

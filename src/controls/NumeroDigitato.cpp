@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 bool cifra(QChar c)
@@ -36,6 +38,17 @@ bool gruppiValidi(const QString &s, bool completo)
 
 } // namespace
 
+NumeroDigitato::Regole NumeroDigitato::regole(TipoCampo tipo, int cifreIntere, int cifreDecimali,
+                                              bool negativi)
+{
+    Regole r;
+    r.intero = tipo == TipoCampo::Intero;
+    r.cifreIntere = cifreIntere;
+    r.cifreDecimali = r.intero ? 0 : tipo == TipoCampo::Valuta ? 2 : cifreDecimali;
+    r.negativi = negativi;
+    return r;
+}
+
 NumeroDigitato::Lettura NumeroDigitato::leggi(const QString &testo, const Regole &regole, bool completo)
 {
     Lettura out;
@@ -62,29 +75,14 @@ NumeroDigitato::Lettura NumeroDigitato::leggi(const QString &testo, const Regole
     if (virgole > 1)
         return rifiuta(Esito::SecondaVirgola);
 
-    QString intera, decimali;
-    if (virgole == 1) {
-        const qsizetype v = corpo.indexOf(u',');
-        intera = corpo.left(v);
-        decimali = corpo.mid(v + 1);
-        if (decimali.contains(u'.') || (intera.contains(u'.') && !gruppiValidi(intera, true)))
-            return rifiuta(Esito::PuntoFuoriPosto);
-    } else if (corpo.count(u'.') == 1 && !regole.intero) {
-        // a decimal point while the decimals after it fit, a grouping point otherwise
-        const qsizetype p = corpo.indexOf(u'.');
-        if (corpo.size() - p - 1 <= regole.cifreDecimali) {
-            intera = corpo.left(p);
-            decimali = corpo.mid(p + 1);
-        } else if (gruppiValidi(corpo, completo)) {
-            intera = corpo;
-        } else {
-            return rifiuta(Esito::CifreDecimali);
-        }
-    } else {
-        if (corpo.contains(u'.') && !gruppiValidi(corpo, completo))
-            return rifiuta(regole.intero ? Esito::PuntoInIntero : Esito::PuntoFuoriPosto);
-        intera = corpo;
-    }
+    const qsizetype v = virgole == 1 ? corpo.indexOf(u',') : corpo.size();
+    QString intera = corpo.left(v);
+    const QString decimali = corpo.mid(v + 1);
+    if (decimali.contains(u'.'))
+        return rifiuta(Esito::PuntoFuoriPosto);
+    // the groups before a comma are finished: the comma ends them
+    if (intera.contains(u'.') && !gruppiValidi(intera, completo || virgole == 1))
+        return rifiuta(regole.intero ? Esito::PuntoInIntero : Esito::PuntoFuoriPosto);
     if (contaCifre(intera) > regole.cifreIntere)
         return rifiuta(Esito::CifreIntere);
     if (decimali.size() > qMax(regole.cifreDecimali, 0))
@@ -99,38 +97,73 @@ NumeroDigitato::Lettura NumeroDigitato::leggi(const QString &testo, const Regole
     return out;
 }
 
-QString NumeroDigitato::avviso(Esito esito, const Regole &regole)
+std::optional<double> NumeroDigitato::valore(const QString &testo)
+{
+    Regole tutto;
+    tutto.cifreIntere = std::numeric_limits<int>::max();
+    tutto.cifreDecimali = std::numeric_limits<int>::max();
+    tutto.negativi = true;
+    const Lettura l = leggi(testo, tutto, true);
+    if (l.esito != Esito::Ammesso)
+        return std::nullopt;
+    return l.valore;
+}
+
+QString NumeroDigitato::motivo(Esito esito, const Regole &regole)
 {
     switch (esito) {
     case Esito::Ammesso:
         return QString();
     case Esito::Carattere:
-        return QStringLiteral("Attenzione, nel campo si scrivono solo numeri.");
+        return QStringLiteral("nel campo si scrivono solo numeri.");
     case Esito::Meno:
-        return QStringLiteral("Attenzione, il campo non ammette numeri negativi.");
+        return QStringLiteral("il campo non ammette numeri negativi.");
     case Esito::VirgolaInIntero:
-        return QStringLiteral("Attenzione, il campo ammette solo numeri interi: la virgola non è ammessa.");
+        return QStringLiteral("il campo ammette solo numeri interi: la virgola non è ammessa.");
     case Esito::SecondaVirgola:
-        return QStringLiteral("Attenzione, il numero ha già la virgola dei decimali.");
+        return QStringLiteral("il numero ha già la virgola dei decimali.");
     case Esito::PuntoInIntero:
-        return QStringLiteral("Attenzione, il campo ammette solo numeri interi: il punto separa le migliaia, "
-                              "a gruppi di tre cifre (12.500).");
+        return QStringLiteral("il campo ammette solo numeri interi: il punto separa le migliaia, a gruppi "
+                              "di tre cifre (12.500).");
     case Esito::PuntoFuoriPosto:
-        return QStringLiteral("Attenzione, il punto separa le migliaia, a gruppi di tre cifre, e la virgola "
-                              "i decimali (1.250,5).");
+        return QStringLiteral("il punto separa le migliaia, a gruppi di tre cifre (1.250); i decimali "
+                              "seguono la virgola (1.250,5), che si scrive anche con il tasto del punto "
+                              "del tastierino numerico.");
     case Esito::CifreIntere:
-        return regole.intero
-                   ? QStringLiteral("Attenzione, il campo ammette al massimo %1 cifre.")
-                         .arg(regole.cifreIntere)
-                   : QStringLiteral("Attenzione, il campo ammette al massimo %1 cifre prima della virgola.")
-                         .arg(regole.cifreIntere);
+        return regole.intero ? QStringLiteral("il campo ammette al massimo %1 cifre.").arg(regole.cifreIntere)
+                             : QStringLiteral("il campo ammette al massimo %1 cifre prima della virgola.")
+                                   .arg(regole.cifreIntere);
     case Esito::CifreDecimali:
         if (regole.cifreDecimali <= 0)
-            return QStringLiteral("Attenzione, il campo non ammette decimali.");
+            return QStringLiteral("il campo non ammette decimali.");
         return regole.cifreDecimali == 1
-                   ? QStringLiteral("Attenzione, il campo ammette al massimo un decimale.")
-                   : QStringLiteral("Attenzione, il campo ammette al massimo %1 decimali.")
-                         .arg(regole.cifreDecimali);
+                   ? QStringLiteral("il campo ammette al massimo un decimale.")
+                   : QStringLiteral("il campo ammette al massimo %1 decimali.").arg(regole.cifreDecimali);
     }
     return QString();
+}
+
+QString NumeroDigitato::avviso(Esito esito, const Regole &regole)
+{
+    const QString m = motivo(esito, regole);
+    return m.isEmpty() ? m : QStringLiteral("Attenzione, ") + m;
+}
+
+QString NumeroDigitato::avvisoCifreDopoSeparatore(const Regole &regole, const QString &testo)
+{
+    if (regole.intero)
+        return QStringLiteral(
+            "Attenzione, il campo ammette solo numeri interi: i decimali non sono ammessi.");
+    return QStringLiteral("Attenzione, le cifre che seguono il separatore non ammesso non sono scritte: ") +
+           (testo.isEmpty() ? QStringLiteral("il campo resta vuoto.")
+                            : QStringLiteral("il numero resta %1.").arg(testo));
+}
+
+QString NumeroDigitato::avvisoIncollato(Esito esito, const Regole &regole)
+{
+    const QString m = motivo(esito, regole);
+    return m.isEmpty() ? m
+                       : QStringLiteral("Attenzione, il testo incollato non è stato preso e il campo resta "
+                                        "com'era: ") +
+                             m;
 }

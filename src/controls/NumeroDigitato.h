@@ -1,13 +1,16 @@
 #pragma once
 
+#include "TipoCampo.h"
+
 #include <QString>
 
-// How a number box reads the text typed into it. A box takes the number in the form it shows it
-// ("1.500,25": points group the thousands, the comma parts the decimals) and in the short forms a
-// keyboard gives (".5", "12.", "1250.5"): a lone point is the decimal point while the decimals after
-// it fit the box, and a grouping point otherwise; every point before a comma, and a point of a whole
-// number, groups thousands, in groups of three digits. Anything else, and a digit beyond the box's
-// integer or decimal digits, is refused, with the reason the user is told.
+#include <optional>
+
+// How a number is read from the text a user types or pastes, in a box and in a grid cell alike: in
+// the form the boxes and cells show it ("1.500,25"). Points group the thousands, before the comma
+// only, in groups of three digits (one to three digits first); the comma parts the decimals (the
+// keypad's decimal key gives it). A point that cannot group thousands, any other character, and a
+// digit beyond the integer or decimal digits taken, are refused, with the reason the user is told.
 class NumeroDigitato
 {
 public:
@@ -18,6 +21,8 @@ public:
         int cifreDecimali = 3; // digits after them
         bool negativi = false; // a leading minus is taken
     };
+    // The rules of a box or a column of kind `tipo` (an integer takes no decimals, a currency two).
+    static Regole regole(TipoCampo tipo, int cifreIntere, int cifreDecimali, bool negativi);
 
     enum class Esito {
         Ammesso,
@@ -26,7 +31,7 @@ public:
         VirgolaInIntero, // a comma in a whole number
         SecondaVirgola,  // a second comma
         PuntoInIntero,   // a point of a whole number that groups no thousands
-        PuntoFuoriPosto, // a grouping point out of its place
+        PuntoFuoriPosto, // a point that groups no thousands: after the comma, or not before three digits
         CifreIntere,     // more integer digits than the box takes
         CifreDecimali,   // more decimals than the box takes
     };
@@ -40,6 +45,16 @@ public:
     // Reads `testo`. While the user types (`completo` False) the last group of thousands may still be
     // short ("1.25" on its way to "1.250"); a text that is complete must have it whole.
     static Lettura leggi(const QString &testo, const Regole &regole, bool completo);
-    // What the user is told of a refused text.
+    // A complete number in the same form, whatever its digits (the text of a grid cell): none for a
+    // text that is not one.
+    static std::optional<double> valore(const QString &testo);
+    // What the user is told of a refused text: typed (or left) and pasted.
     static QString avviso(Esito esito, const Regole &regole);
+    static QString avvisoIncollato(Esito esito, const Regole &regole);
+    // What the user is told of a digit typed right after a refused separator, refused with it;
+    // `testo` is what the box keeps.
+    static QString avvisoCifreDopoSeparatore(const Regole &regole, const QString &testo);
+
+private:
+    static QString motivo(Esito esito, const Regole &regole);
 };

@@ -663,7 +663,11 @@ QString slxGrid::textFor(qint32 col, const ::Value &value) const
     case TipoCampo::Unita:
         return ::Value(int(m_cmb->Value4Text(text)));
     default: {
-        // undoes the grid's own formatting: grouping points go, the decimal comma becomes a point
+        // the cell's text as the grid writes it, read as a number typed into a box is read
+        if (const std::optional<double> n = NumeroDigitato::valore(text))
+            return ::Value(*n);
+        // a text given by code that is no number in that form: grouping points go, the decimal
+        // comma becomes a point, and the number it starts with is taken
         QString t = text;
         t.remove(u'.');
         t.replace(u',', u'.');
@@ -835,6 +839,7 @@ void slxGrid::RefreshColumn(qint32 Indice, const std::shared_ptr<gridColumn> &my
         m_hfg->setTextMatrix(0, Indice, myCol->Caption);
     m_hfg->setFixedAlignment(Indice, myCol->CaptionAlign);
     m_hfg->setColAlignment(Indice, myCol->FieldAlign);
+    m_hfg->setColNumbers(Indice, tipoNumerico(myCol->FieldType));
     m_hfg->setColWidth(Indice, myCol->Visible ? myCol->Width : 0);
     notify("Colonne");
 }

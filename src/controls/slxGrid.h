@@ -3,6 +3,7 @@
 #include "SystemColors.h"
 #include "Value.h"
 #include "WheelTarget.h"
+#include "NumeroDigitato.h"
 #include "gridColumn.h"
 
 #include <QFont>
@@ -220,6 +221,8 @@ private:
     // Editing.
     bool cellEditable();
     bool keyStartsEdit(int KeyAscii) const;
+    // The number rules of the current column, as its editor takes them.
+    NumeroDigitato::Regole numberRules() const;
     // What the user is told of a character that opens no edit: one the current column cannot start
     // with, or one typed on a cell that cannot be edited.
     QString keyRefusal(int KeyAscii) const;
@@ -271,6 +274,7 @@ private:
     TipoCampo m_colType = TipoCampo::Testo;
     int m_lastKey = 0;
     bool m_secondClick = false;
+    bool m_separatorRefused = false; // a number's first key, a separator, was refused: so are its digits
     QPointer<QWidget> m_editor;
     bool m_editValidated = false;
 };

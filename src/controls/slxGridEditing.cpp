@@ -53,21 +53,27 @@ bool slxGrid::cellEditable()
     return true;
 }
 
+NumeroDigitato::Regole slxGrid::numberRules() const
+{
+    const std::shared_ptr<gridColumn> c = ColumnHeader(m_hfg->Col());
+    return NumeroDigitato::regole(m_colType, c ? c->FieldLen : 0, c ? c->FieldDec : 0,
+                                  m_slt->NegativeNumbers());
+}
+
 bool slxGrid::keyStartsEdit(int KeyAscii) const
 {
-    const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
+    if (tipoNumerico(m_colType)) {
+        // a number starts with what its editor would take as the first character
+        const QChar c = keycode::charOfAscii(KeyAscii);
+        return !c.isNull() && NumeroDigitato::leggi(QString(c), numberRules(), false).esito ==
+                                  NumeroDigitato::Esito::Ammesso;
+    }
     switch (m_colType) {
     case TipoCampo::Testo:
         return true;
     case TipoCampo::Data:
         // the first digit of a day
         return KeyAscii >= '0' && KeyAscii <= '3';
-    case TipoCampo::Intero:
-        return digit;
-    case TipoCampo::Decimale:
-    case TipoCampo::Valuta:
-        // a number may start with its decimal separator (",5" is a half): the editor keeps it
-        return digit || KeyAscii == ',' || KeyAscii == '.';
     default:
         return false;
     }
@@ -75,18 +81,17 @@ bool slxGrid::keyStartsEdit(int KeyAscii) const
 
 QString slxGrid::keyRefusal(int KeyAscii) const
 {
+    if (tipoNumerico(m_colType)) {
+        // the words of the editor, which would refuse the same character
+        const NumeroDigitato::Regole regole = numberRules();
+        return NumeroDigitato::avviso(
+            NumeroDigitato::leggi(QString(keycode::charOfAscii(KeyAscii)), regole, false).esito, regole);
+    }
     const std::shared_ptr<gridColumn> c = ColumnHeader(m_hfg->Col());
     const QString colonna = c ? QStringLiteral("\"%1\"").arg(c->Caption.simplified()) : QString();
     switch (m_colType) {
     case TipoCampo::Data:
         return QStringLiteral("Attenzione, nella colonna %1 si scrive una data (gg/mm/aaaa).").arg(colonna);
-    case TipoCampo::Intero:
-        if (KeyAscii == ',' || KeyAscii == '.')
-            return QStringLiteral("Attenzione, la colonna %1 ammette solo numeri interi.").arg(colonna);
-        return QStringLiteral("Attenzione, nella colonna %1 si scrivono solo cifre.").arg(colonna);
-    case TipoCampo::Decimale:
-    case TipoCampo::Valuta:
-        return QStringLiteral("Attenzione, nella colonna %1 si scrivono solo numeri.").arg(colonna);
     default:
         return QStringLiteral("Attenzione, il testo di una cella non comincia con uno spazio.");
     }
@@ -171,6 +176,17 @@ void slxGrid::tableKeyPress(int &KeyAscii)
             refuseKey(notEditableText());
         return;
     }
+    // the keypad's decimal key writes the decimal comma of a number, as in a box
+    if (tipoNumerico(m_colType) && m_hfg->keypadDecimal())
+        KeyAscii = ',';
+    // as in a box, the digits that follow a refused separator are refused with it
+    const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
+    if (m_separatorRefused && digit && tipoNumerico(m_colType)) {
+        refuseKey(NumeroDigitato::avvisoCifreDopoSeparatore(numberRules(),
+                                                            m_hfg->TextMatrix(m_hfg->Row(), m_hfg->Col())));
+        return;
+    }
+    m_separatorRefused = false;
     if (KeyAscii == keycode::Return) {
         KeyAscii = 0;
         openEditor(0);
@@ -180,6 +196,7 @@ void slxGrid::tableKeyPress(int &KeyAscii)
         openEditor(key);
     } else if (character) {
         refuseKey(keyRefusal(KeyAscii));
+        m_separatorRefused = tipoNumerico(m_colType) && (KeyAscii == ',' || KeyAscii == '.');
     }
 }
 
@@ -203,6 +220,7 @@ void slxGrid::tableClick()
 void slxGrid::tableRowColChange()
 {
     m_secondClick = false;
+    m_separatorRefused = false;
     if (m_rows > 0)
         emit RowColChange();
 }

@@ -133,17 +133,6 @@ QVariant toVariant(const ::Value &v)
     }
 }
 
-// A text the key filter would not have let in (a form given by code) is read as a number text of
-// the platform, with every "," taken as the decimal point; one that is no number gives 0.
-double platformNumber(const QString &t)
-{
-    if (t.isEmpty() || !conv::isNumeric(::Value(t)))
-        return 0;
-    QString n = t;
-    n.replace(u',', u'.');
-    return conv::val(n);
-}
-
 } // namespace
 
 slxText::slxText(QWidget *parent)
@@ -186,6 +175,7 @@ slxText::slxText(QWidget *parent)
     measureLineHeight();
     computeEdge();
     applyColors(false);
+    applyLineWrap();
     relayout();
 }
 
@@ -258,6 +248,7 @@ void slxText::setControlType(qint32 value)
 {
     m_controlType = tipoCampoDi(value);
     notify("ControlType");
+    applyLineWrap();
     if (m_controlType == TipoCampo::Intero)
         m_decDigits = 0;
     else if (m_controlType == TipoCampo::Valuta)
@@ -381,6 +372,14 @@ void slxText::setMultiLine(qint32 value)
 {
     m_multiLine = value;
     notify("MultiLine");
+    applyLineWrap();
+}
+
+void slxText::applyLineWrap()
+{
+    // a one-line box never wraps: a number broken at its grouping point would show as another one
+    m_testo->setLineWrapMode(m_multiLine == 0 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    m_testo->setMarkCut(isNumberType() && m_multiLine == 0);
 }
 
 void slxText::setNegativeNumbers(bool value)
@@ -477,8 +476,7 @@ void slxText::setValue(const ::Value &value)
     if (!shown) {
         if (m_hasFocus || m_leavePending) {
             // A value given while the box is being edited shows in its edit form, the form that
-            // Match reads back when the box is left (a grouped display form such as "12.345" would
-            // read as twelve point three).
+            // Match reads back when the box is left (a display form may carry a currency sign).
             showEditText();
         } else {
             showDisplay();
@@ -530,6 +528,7 @@ void slxText::readProperties(const PropertyBag &bag)
     m_maxLength = bag.readProperty(QStringLiteral("MaxLength"), 0).toInt();
     m_msgRequired = bag.readProperty(QStringLiteral("MsgRequired"), QString()).toString();
     m_multiLine = bag.readProperty(QStringLiteral("MultiLine"), 0).toInt();
+    applyLineWrap();
     m_negativeNumbers = bag.readProperty(QStringLiteral("Negative"), false).toBool();
     m_required = bag.readProperty(QStringLiteral("Required"), 0).toInt();
     m_scrollBars = bag.readProperty(QStringLiteral("ScrollBars"), 0).toInt();
@@ -855,16 +854,12 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
         }
         return false;
     default: {
-        // the number as typed (the form the box shows, or a keyboard's short one); a grouping left
-        // unfinished ("1.25" in a whole number) is refused, as it reads as no number the user meant
-        double n = 0;
+        // the number as the box shows it; a text it cannot read (a grouping left unfinished, a
+        // character no key would have let in) is refused and said, never taken as another number
         const NumeroDigitato::Lettura letto = NumeroDigitato::leggi(trimmed, numberRules(), true);
-        if (letto.esito == NumeroDigitato::Esito::Ammesso)
-            n = letto.valore;
-        else if (NumeroDigitato::leggi(trimmed, numberRules(), false).esito == NumeroDigitato::Esito::Ammesso)
+        if (letto.esito != NumeroDigitato::Esito::Ammesso)
             return false;
-        else
-            n = platformNumber(trimmed);
+        const double n = letto.valore;
         if (m_controlType == TipoCampo::Intero)
             v = safeLong(::Value(n));
         else if (m_controlType == TipoCampo::Valuta)
@@ -878,12 +873,7 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
 
 NumeroDigitato::Regole slxText::numberRules() const
 {
-    NumeroDigitato::Regole r;
-    r.intero = m_controlType == TipoCampo::Intero;
-    r.cifreIntere = m_intDigits;
-    r.cifreDecimali = m_controlType == TipoCampo::Intero ? 0 : m_decDigits;
-    r.negativi = m_negativeNumbers;
-    return r;
+    return NumeroDigitato::regole(m_controlType, m_intDigits, m_decDigits, m_negativeNumbers);
 }
 
 bool slxText::hasUnreadEdit() const
@@ -964,7 +954,7 @@ QWidget *slxText::containerForm() const
 void slxText::focusEntry()
 {
     m_hasFocus = true;
-    m_decimalsRefused = false;
+    m_separatorRefused = false;
     if (m_keepEditText || m_leavePending) {
         // the focus comes back before the field was finished with: text and selection stay
         m_keepEditText = false;
@@ -1173,9 +1163,9 @@ bool slxText::testoKeyPress(QKeyEvent *event)
     // Tab moves the focus; Esc belongs to the dialog that holds the field
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
         return false;
-    // the decimals refused after a separator end with any key but a digit
-    if (m_decimalsRefused && !(event->text().size() == 1 && event->text()[0].isDigit()))
-        m_decimalsRefused = false;
+    // the digits refused after a separator end with any key but a digit
+    if (m_separatorRefused && !(event->text().size() == 1 && event->text()[0].isDigit()))
+        m_separatorRefused = false;
     QPointer<slxText> self(this);
     const int originalCode = keycode::keyCodeOf(event);
     int keyCode = originalCode;
@@ -1189,6 +1179,9 @@ bool slxText::testoKeyPress(QKeyEvent *event)
     if (keyCode != 0)
         downConsumed = keyDownOwn(keyCode, shift);
     int ascii = keycode::keyAsciiOf(event);
+    // the keypad's decimal key writes the decimal comma of a number, whatever the keyboard's layout
+    if (ascii != 0 && isNumberType() && keycode::isKeypadDecimal(event))
+        ascii = ',';
     if (ascii == 0 && !event->text().isEmpty() && event->text()[0].unicode() >= 32 &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return true; // a character that Windows-1252 cannot hold
@@ -1494,16 +1487,14 @@ void slxText::numberKeyPress(int keyAscii)
         if (c.isNull() || keyAscii < 32)
             return;
         const bool digit = c >= u'0' && c <= u'9';
-        if (digit && m_decimalsRefused) {
-            // the decimals that followed a refused separator: joined to the number they would make
-            // it a hundred times larger
+        if (digit && m_separatorRefused) {
+            // the digits that followed a refused separator: joined to the number they would make
+            // another one than the user meant ("1,2,3" is no 1,23)
             MessageBoxes::notice(
-                QStringLiteral(
-                    "Attenzione, il campo ammette solo numeri interi: i decimali non sono ammessi."),
-                this);
+                NumeroDigitato::avvisoCifreDopoSeparatore(numberRules(), m_testo->toPlainText()), this);
             return;
         }
-        m_decimalsRefused = false;
+        m_separatorRefused = false;
         const NumeroDigitato::Regole regole = numberRules();
         const NumeroDigitato::Esito esito =
             NumeroDigitato::leggi(candidateText(QString(c)), regole, false).esito;
@@ -1512,8 +1503,7 @@ void slxText::numberKeyPress(int keyAscii)
             return;
         }
         MessageBoxes::notice(NumeroDigitato::avviso(esito, regole), this);
-        m_decimalsRefused = (c == u',' || c == u'.') && (esito == NumeroDigitato::Esito::VirgolaInIntero ||
-                                                         esito == NumeroDigitato::Esito::PuntoInIntero);
+        m_separatorRefused = c == u',' || c == u'.';
         return;
     }
     }
@@ -1607,11 +1597,11 @@ void slxText::pasteText(const QString &clip)
             // the edit form, which the mask and Match read
             setEditText(shortDate(*d).left(10));
         } else {
-            if (NumeroDigitato::leggi(t, numberRules(), true).esito != NumeroDigitato::Esito::Ammesso) {
-                showMsg(
-                    QStringLiteral("Attenzione, il testo incollato non è un numero ammesso in questo campo: "
-                                   "il campo resta com'era."),
-                    mbstyle::Information);
+            // the same rule as typing: a text the box cannot read is refused, with the reason
+            const NumeroDigitato::Regole regole = numberRules();
+            const NumeroDigitato::Esito esito = NumeroDigitato::leggi(t, regole, true).esito;
+            if (esito != NumeroDigitato::Esito::Ammesso) {
+                showMsg(NumeroDigitato::avvisoIncollato(esito, regole), mbstyle::Information);
                 return;
             }
             setSelection(0, 0);

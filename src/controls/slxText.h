@@ -189,6 +189,8 @@ private:
     void toTopLine();
     void applyColors(bool focused);
     void applyScrollBars();
+    // One line or several, and the mark of a number cut, by MultiLine and the type.
+    void applyLineWrap();
 
     // focus
     void focusEntry();
@@ -266,9 +268,9 @@ private:
     bool m_selectOnMouseUp = false;
     bool m_requiredWarned = false;
     bool m_settingValue = false;
-    bool m_forwarding = false;      // a key the control hands on to the edit box itself
-    bool m_decimalsRefused = false; // a separator of a whole number was refused: so are its decimals
-    QString m_lastText;             // the edit box's text as last changed
-    bool m_displayShown = false;    // the edit box shows the display form of m_value, as last set
-    QString m_readText;             // the text the box last put in its edit box or Match read there
+    bool m_forwarding = false;       // a key the control hands on to the edit box itself
+    bool m_separatorRefused = false; // a separator was refused: so are the digits that follow it
+    QString m_lastText;              // the edit box's text as last changed
+    bool m_displayShown = false;     // the edit box shows the display form of m_value, as last set
+    QString m_readText;              // the text the box last put in its edit box or Match read there
 };

@@ -5,7 +5,12 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
 
 slxTextEdit::slxTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -64,6 +69,44 @@ void slxTextEdit::contextMenuEvent(QContextMenuEvent *event)
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void slxTextEdit::setMarkCut(bool value)
+{
+    m_markCut = value;
+    viewport()->update();
+}
+
+bool slxTextEdit::shownCut() const
+{
+    if (!m_markCut || hasFocus())
+        return false;
+    // the widest line as laid out (a box that does not wrap has one), against the room it shows in
+    qreal widest = 0;
+    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        for (int i = 0; l && i < l->lineCount(); ++i)
+            widest = std::max(widest, l->lineAt(i).naturalTextWidth());
+    }
+    return widest > viewport()->width();
+}
+
+void slxTextEdit::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!shownCut())
+        return;
+    QPainter p(viewport());
+    const QString mark(QChar(0x2026));
+    const int w = fontMetrics().horizontalAdvance(mark) + 2;
+    const QRect area(viewport()->width() - w, 0, w, viewport()->height());
+    p.fillRect(area, palette().color(QPalette::Base));
+    p.setPen(palette().color(QPalette::Text));
+    p.setFont(font());
+    // on the first line, where the text is
+    const QRectF first = blockBoundingGeometry(document()->firstBlock()).translated(contentOffset());
+    const QRect line(area.left(), int(first.top()), w, fontMetrics().height());
+    p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, mark);
 }
 
 bool slxTextEdit::event(QEvent *event)

@@ -21,6 +21,11 @@ public:
     }
     void setCutHandler(std::function<void()> handler) { m_cut = std::move(handler); }
     void setDeleteHandler(std::function<void()> handler) { m_delete = std::move(handler); }
+    // A box of numbers: while it does not have the focus, a text wider than the box is drawn cut with
+    // the mark "…" at its right end, so that it never reads as another number.
+    void setMarkCut(bool value);
+    // The text shows cut (wider than the box, the box not being edited) and carries the mark.
+    bool shownCut() const;
 
 protected:
     // Runs the handlers inside the error boundary (see ErrorBoundary.h).
@@ -29,10 +34,12 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::function<void(const QString &)> m_paste;
     std::function<void(QMouseEvent *)> m_release;
     std::function<void()> m_cut;
     std::function<void()> m_delete;
+    bool m_markCut = false;
 };

@@ -95,6 +95,10 @@ public:
     // The find bar searches column `colonna` of `lv`.
     static void collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna);
 
+    // The width in twips of a quantity box and of a grid's quantity column: their largest value,
+    // "9.999.999,999", shows whole in the cards' font inside the box's frame or the cell's margins.
+    static constexpr int kLarghezzaQuantita = 1620;
+
     // The design helpers that a part building a body inside the card (the management modules' body)
     // uses at the card's design places:
     static QRect twips(int left, int top, int width, int height);

@@ -87,14 +87,16 @@ public:
     using MappaMateriali = std::array<int, 21>;
     static const MappaMateriali MappaRIF, MappaIMB, MappaTRA, MappaVFU;
 
-    // The MG operation matrix of the module last loaded: rows 0..14 by column (0 recovery,
-    // 1 disposal, 2 disposal art. 191).
+    // The MG operation matrix of the module last loaded: rows 0..13 by column (0 recovery,
+    // 1 disposal, 2 disposal art. 191), and whether each column holds a value other than zero (one
+    // below zero included: its record is written, so that the writer's trial names the value).
     struct MatriceMG
     {
-        Currency qta[15][3];
-        Value umi[15][3];
+        Currency qta[14][3];
+        Value umi[14][3];
         Currency qtaSmalt;
         Value umiSmalt;
+        bool valori[3] = {};
     };
 
     // The operation cells of a DR module, cells 0..15 by column (0 R, 1 D).

@@ -111,7 +111,7 @@ bool expClass::addOperazioni(SubmissionRecord &r, Operazioni &op)
 bool expClass::caricaMatriceMG(RowReader &rs, const QString &chiave)
 {
     const Value key = rs.field(chiave);
-    for (int row = 0; row < 15; ++row)
+    for (int row = 0; row < 14; ++row)
         for (int col = 0; col < 3; ++col) {
             m_mg.qta[row][col] = Currency();
             m_mg.umi[row][col] = Value(0);
@@ -122,9 +122,9 @@ bool expClass::caricaMatriceMG(RowReader &rs, const QString &chiave)
     m_mg.qta[0][2] = valuta(rs.field("qta191"), "qta191");
     m_mg.qtaSmalt = valuta(rs.field("qtaSmalt"), "qtaSmalt");
     m_mg.umiSmalt = rs.field("umiSmalt");
-    m_mg.qta[14][0] = m_mg.qta[0][0] + m_mg.qtaSmalt;
-    m_mg.qta[14][1] = m_mg.qta[0][1];
-    m_mg.qta[14][2] = m_mg.qta[0][2];
+    m_mg.valori[0] = !m_mg.qta[0][0].isZero() || !m_mg.qtaSmalt.isZero();
+    m_mg.valori[1] = !m_mg.qta[0][1].isZero();
+    m_mg.valori[2] = !m_mg.qta[0][2].isZero();
     const int iPos = rs.fieldIndex(QStringLiteral("Posizione"));
     const int iCod = rs.fieldIndex(QStringLiteral("Codice"));
     const int iQta = rs.fieldIndex(QStringLiteral("qta"));
@@ -145,9 +145,9 @@ bool expClass::caricaMatriceMG(RowReader &rs, const QString &chiave)
             m_mg.qta[row][col] = q;
             m_mg.umi[row][col] = rs.field(iUmi);
         }
-        m_mg.qta[14][col] += q;
+        m_mg.valori[col] = m_mg.valori[col] || !q.isZero();
     }
-    return (m_mg.qta[14][0] + m_mg.qta[14][1] + m_mg.qta[14][2]) > Currency();
+    return m_mg.valori[0] || m_mg.valori[1] || m_mg.valori[2];
 }
 
 bool expClass::apriMatriceMG(const QString &sql, const QList<Value> &params, const QString &chiave)
@@ -159,9 +159,13 @@ bool expClass::apriMatriceMG(const QString &sql, const QList<Value> &params, con
 void expClass::addSmaltimentoMG(SubmissionRecord &r, int colonna, const Value &classe)
 {
     r.flag("art191", Value(colonna == 2));
-    const bool discarica = m_mg.qta[0][colonna] > Currency();
+    // no landfill quantity is written as none; one below zero (from another copy of the data: no key
+    // types it) is written as it is, so that the writer's trial names it and stops the export, as it
+    // does for an operation row
+    const Currency qta = m_mg.qta[0][colonna];
+    const bool discarica = qta != Currency();
     r.numero("classeDiscarica", discarica ? classe : Value(0));
-    r.quantita("qtaDiscarica", Value(discarica ? m_mg.qta[0][colonna] : Currency()));
+    r.quantita("qtaDiscarica", Value(qta));
     for (int row = 1; row <= 12; ++row)
         r.quantita({"operazioneD", row - 1}, Value(m_mg.qta[row][colonna]), m_mg.umi[row][colonna]);
     fineRecord(r);

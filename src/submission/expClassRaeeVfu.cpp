@@ -115,15 +115,15 @@ QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s,
                 r.testo("rifCod", f("rifCod")).numero("moduloMG", Value(numero));
                 return r;
             };
-            if (m_mg.qta[14][1] > Currency()) {
+            if (m_mg.valori[1]) {
                 SubmissionRecord r = testa(s.tipi[2]);
                 addSmaltimentoMG(r, 1, f("discDep"));
             }
-            if (m_mg.qta[14][2] > Currency()) {
+            if (m_mg.valori[2]) {
                 SubmissionRecord r = testa(s.tipi[2]);
                 addSmaltimentoMG(r, 2, f("disc191"));
             }
-            if (m_mg.qta[14][0] > Currency()) {
+            if (m_mg.valori[0]) {
                 SubmissionRecord r = testa(s.tipi[3]);
                 addRecuperoMG(r);
             }

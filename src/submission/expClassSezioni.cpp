@@ -110,17 +110,17 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             return r;
         };
         const MatriceMG &mg = m_mg;
-        if (mg.qta[14][1] > Currency() || mg.qta[14][2].isZero()) {
+        if (mg.valori[1] || !mg.valori[2]) {
             SubmissionRecord r = testa("BD");
             r.numero("Privati", impianto);
             addSmaltimentoMG(r, 1, discDep);
         }
-        if (mg.qta[14][2] > Currency()) {
+        if (mg.valori[2]) {
             SubmissionRecord r = testa("BD");
             r.numero("Privati", impianto);
             addSmaltimentoMG(r, 2, disc191);
         }
-        if (mg.qta[14][0] > Currency()) {
+        if (mg.valori[0]) {
             SubmissionRecord r = testa("BE");
             addRecuperoMG(r);
         }

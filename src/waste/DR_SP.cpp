@@ -62,8 +62,9 @@ DR_SP::DR_SP(QWidget *parent)
 
     m_sll[BandaQuantita] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
     etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
-    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3960, 240, 1500, kH, "qtaMod", CampoTesto::Decimale, 7,
-                                                     3, true, 1, 2, "Attenzione, quantità richiesta."});
+    m_slt[Quantita] = casella(m_sll[BandaQuantita],
+                              {3840, 240, CardForm::kLarghezzaQuantita, kH, "qtaMod", CampoTesto::Decimale, 7,
+                               3, true, 1, 2, "Attenzione, quantità richiesta."});
     m_kgt[UnitaQuantita] = unita(m_sll[BandaQuantita], 5520, 240, "umiMod");
 
     m_sll[BandaEstero] =
@@ -87,8 +88,8 @@ DR_SP::DR_SP(QWidget *parent)
         const int top = 1440 + i * 360;
         etichetta(m_sll[BandaEstero], QString::fromUtf8(righe[i].caption), 120, top + 15, 3700, kH);
         m_slt[QtaSmaltimento + i] =
-            casella(m_sll[BandaEstero],
-                    {3960, top, 1500, kH, righe[i].qta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+            casella(m_sll[BandaEstero], {3840, top, CardForm::kLarghezzaQuantita, kH, righe[i].qta,
+                                         CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
         m_kgt[UnitaSmaltimento + i] = unita(m_sll[BandaEstero], 5520, top, righe[i].umi);
     }
     slxText *fine = tappo(m_sll[BandaEstero], kSfondo, 6420, 2160, 60, kH);

@@ -3,6 +3,7 @@
 #include "CardForm.h"
 #include "Currency.h"
 #include "Globals.h"
+#include "Format.h"
 #include "GridTable.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
@@ -230,6 +231,29 @@ bool GestioneMG::rifiutaDiscarica(int tab, slxText *qta, QCheckBox *const *grupp
 
 bool GestioneMG::controlla(bool salvato)
 {
+    // A quantity below zero comes from another copy of the data (no key types it): it is named with
+    // its value, where the user sees it, before anything else is said of it.
+    const struct
+    {
+        Casella casella;
+        int tab;
+        const char *nome;
+    } caselle[] = {{QtaDiscarica, 1, "la quantità depositata in discarica nell'anno"},
+                   {QtaDiscarica191, 2, "la quantità depositata in discarica art. 191 nell'anno"},
+                   {GiacenzaRecupero, 3, "la quantità in giacenza al 31/12 da avviare a recupero"},
+                   {GiacenzaSmaltimento, 3, "la quantità in giacenza al 31/12 da avviare a smaltimento"}};
+    for (const auto &c : caselle) {
+        slxText *t = m_slt[c.casella];
+        if (!(nvlCur(t->Value()) < Currency()))
+            continue;
+        if (m_tabCorrente != c.tab)
+            m_ts->setCurrentIndex(c.tab);
+        msgInfo(kPrefisso + QString::fromUtf8(c.nome) + QStringLiteral(" è negativa (") +
+                formatValue(t->Value(), QStringLiteral("#,##0.000")) +
+                QStringLiteral("): indicare una quantità positiva o zero."));
+        t->setFocus();
+        return false;
+    }
     if (rifiutaDiscarica(
             1, m_slt[QtaDiscarica], m_chkDisc,
             QStringLiteral("è stata inserita una quantità in discarica senza indicare la relativa "

@@ -57,7 +57,7 @@ GestioneMG::DisegnoGriglia griglie()
 {
     GestioneMG::DisegnoGriglia d{};
     d.descrizione = 6000;
-    d.quantita = 1500;
+    d.quantita = CardForm::kLarghezzaQuantita;
     d.umi = 700;
     d.intestazioneCodice = "Cod.";
     d.testoDescrizione = OleColor(64);
@@ -73,9 +73,9 @@ GestioneMG::DisegnoDiscarica discariche()
     d.height = kDiscaricaH;
     d.xEtichetta = 120;
     d.yEtichetta = 375;
-    d.xQuantita = 4680;
+    d.xQuantita = 4560;
     d.yQuantita = 360;
-    d.wQuantita = 1500;
+    d.wQuantita = CardForm::kLarghezzaQuantita;
     d.xT = 6240;
     d.yClasse = 825;
     d.yCaselle = 810;
@@ -94,10 +94,10 @@ GestioneMG::DisegnoGiacenza giacenza(int top)
     GestioneMG::DisegnoGiacenza d{};
     d.xEtichetta = 120;
     d.yEtichetta = top + 15;
-    d.wEtichetta = 6300;
-    d.xQuantita = 6480;
+    d.wEtichetta = 6180;
+    d.xQuantita = 6360;
     d.yQuantita = top;
-    d.wQuantita = 1500;
+    d.wQuantita = CardForm::kLarghezzaQuantita;
     d.xUnita = 8040;
     d.yUnita = top;
     d.wUnita = 780;

@@ -113,8 +113,9 @@ RE_SP::RE_SP(QWidget *parent)
 
     etichetta(m_pannello, QStringLiteral("Quantità prodotta fuori dell'unità locale:"), 120, 1995, 4800,
               kHRE);
-    m_slt[Quantita] = casella(m_pannello, {5040, 1980, 1500, kHRE, "qtaMod", CampoTesto::Decimale, 7, 3, true,
-                                           1, 1, "Attenzione, quantità richiesta."});
+    m_slt[Quantita] =
+        casella(m_pannello, {4920, 1980, CardForm::kLarghezzaQuantita, kHRE, "qtaMod", CampoTesto::Decimale,
+                             7, 3, true, 1, 1, "Attenzione, quantità richiesta."});
     controllaAllUscita(m_slt[Quantita]);
     m_kgt = new comboKgt(m_pannello);
     m_kgt->setGeometry(twips(6600, 1980, 780, kHRE));

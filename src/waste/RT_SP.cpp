@@ -75,8 +75,9 @@ RT_SP::RT_SP(QWidget *parent)
     // the quantity
     m_sll[BandaQuantita] = pannello(QString(), kTopQuantitaRT, kAltezzaQuantitaRT);
     etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kHRT);
-    m_slt[Quantita] = casella(m_sll[BandaQuantita], {3240, 240, 1500, kHRT, "qtaMod", CampoTesto::Decimale, 7,
-                                                     3, true, 1, 1, "Attenzione, quantità richiesta."});
+    m_slt[Quantita] = casella(m_sll[BandaQuantita],
+                              {3120, 240, CardForm::kLarghezzaQuantita, kHRT, "qtaMod", CampoTesto::Decimale,
+                               7, 3, true, 1, 1, "Attenzione, quantità richiesta."});
     controllaAllUscita(m_slt[Quantita]);
     m_kgt = unita(m_sll[BandaQuantita], 4800, 240, "umiMod");
     slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 5700, 240, 60, kHRT);

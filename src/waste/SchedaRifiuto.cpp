@@ -31,7 +31,7 @@ constexpr int kLarghezzaRif = 11820;
 constexpr int kHRif = 330;
 constexpr int kAltezzaTestata = 840, kAltezzaStato = 960, kAltezzaPulsanti = 540;
 // Columns of a quantity row.
-constexpr int kColQta = 7320, kColUmi = 8880, kColModulo = 9780;
+constexpr int kColQta = 7200, kColUmi = 8880, kColModulo = 9780;
 
 struct Stato
 {
@@ -190,8 +190,8 @@ void SchedaRifiuto::quantita(slxLabel *band, int indice, const QString &caption,
                              const char *colonnaQta, const char *colonnaUmi, comboKgt **kgt)
 {
     etichetta(band, caption, captionLeft, top + 15, kColQta - 120 - captionLeft, kHRif);
-    slxText *box = casella(
-        band, {kColQta, top, 1500, kHRif, colonnaQta, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
+    slxText *box = casella(band, {kColQta, top, CardForm::kLarghezzaQuantita, kHRif, colonnaQta,
+                                  CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     m_slt[size_t(indice)] = box;
     lega(box);
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {

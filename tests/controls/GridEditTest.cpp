@@ -134,8 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"F2InUnit", 4, -1, "F2", true, "", 1}),
     [](const ::testing::TestParamInfo<TriggerCase> &i) { return std::string(i.param.name); });
 
-// A quantity typed from its decimal separator: the separator opens the cell's editor and stays, and
-// a full number of decimals does not end the edit. What the number cannot take is refused and said.
+// A quantity typed as a box takes it: from its decimal comma (the comma opens the cell's editor and
+// stays), with points that group thousands; a full number of decimals does not end the edit. What
+// the number cannot take is refused and said.
 struct QuantityCase
 {
     const char *name;
@@ -162,17 +163,59 @@ TEST_P(QuantityKeysTest, QuantityIsWrittenAsTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuantityKeysTest,
-                         ::testing::Values(QuantityCase{"point", ".5", 0.5, false},
-                                           QuantityCase{"comma", ",5", 0.5, false},
+                         ::testing::Values(QuantityCase{"comma", ",5", 0.5, false},
                                            QuantityCase{"commaTwoDecimals", ",25", 0.25, false},
-                                           QuantityCase{"trailingPoint", "12.", 12, false},
+                                           QuantityCase{"thousandsPoint", "1.250", 1250, false},
                                            QuantityCase{"shownForm", "1.250,5", 1250.5, false},
+                                           QuantityCase{"millions", "9.999.999,999", 9999999.999, false},
                                            QuantityCase{"threeDecimals", "1,234", 1.234, false},
                                            QuantityCase{"fourthDecimal", "0,1234", 0.123, true},
-                                           QuantityCase{"fourthDecimalAfterPoint", "7.5556", 7.555, true}),
+                                           QuantityCase{"groupOfFour", "7.5556", 7555, true},
+                                           QuantityCase{"secondComma", "1,2,3", 1.2, true}),
                          [](const ::testing::TestParamInfo<QuantityCase> &i) {
                              return std::string(i.param.name);
                          });
+
+// A point first cannot group thousands: it is refused and said, and so are the digits after it (".5"
+// never becomes 5); a quantity left unfinished ("12.") is refused when the edit ends, the editor
+// kept open; the keypad's decimal key writes the comma.
+TEST_F(EditTest, QuantityThatCannotBeReadIsRefusedAndSaid)
+{
+    start();
+    typeKeys(QStringLiteral(".5"));
+    EXPECT_FALSE(m_grid->Editing());
+    EXPECT_EQ(cellText(1, 3), QStringLiteral("0,000"));
+    ASSERT_EQ(m_boxes.notices().size(), 2);
+    EXPECT_EQ(
+        m_boxes.notices().first(),
+        QStringLiteral("Attenzione, il punto separa le migliaia, a gruppi di tre cifre (1.250); i decimali "
+                       "seguono la virgola (1.250,5), che si scrive anche con il tasto del punto del "
+                       "tastierino numerico."));
+    EXPECT_EQ(m_boxes.notices().last(),
+              QStringLiteral("Attenzione, le cifre che seguono il separatore non ammesso "
+                             "non sono scritte: il numero resta 0,000."));
+
+    m_grid->setRow(2);
+    settle();
+    typeKeys(QStringLiteral("12."));
+    m_boxes.answer(answer::Ok);
+    typeKeys(QStringLiteral("{ENTER}"));
+    EXPECT_TRUE(m_grid->Editing());
+    EXPECT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(cellText(2, 3), QStringLiteral("0,000"));
+    typeKeys(QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Period, Qt::KeypadModifier);
+    typeKeys(QStringLiteral("5{ENTER}"));
+    EXPECT_EQ(cellText(2, 3), QStringLiteral("12,500"));
+
+    // the keypad's key as the first one opens the edit with the comma
+    m_grid->setCol(3);
+    m_grid->setRow(3);
+    settle();
+    QTest::keyClick(m_grid->hfg(), Qt::Key_Period, Qt::KeypadModifier);
+    EXPECT_TRUE(m_grid->Editing());
+    EXPECT_EQ(editText(), QStringLiteral(","));
+}
 
 // A character that opens no edit is said, in the grid's own words, never dropped in silence.
 TEST_F(EditTest, KeysNoCellTakesAreSaid)
@@ -191,11 +234,11 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
     typeKeys(QStringLiteral("{ENTER}"));
     EXPECT_EQ(m_boxes.notices().size(), 1);
 
+    // a number's first key: refused in the words the cell's editor, and every box, uses
     m_grid->setCol(3);
     typeKeys(QStringLiteral("a"));
     EXPECT_FALSE(m_grid->Editing());
-    EXPECT_EQ(m_boxes.notices().last(),
-              QStringLiteral("Attenzione, nella colonna \"Quantità\" si scrivono solo numeri."));
+    EXPECT_EQ(m_boxes.notices().last(), QStringLiteral("Attenzione, nel campo si scrivono solo numeri."));
 
     // a cell the container refuses: said by the grid, unless the container said why
     onRequest = [](bool &cancel, int &, Value &) { cancel = true; };
@@ -324,10 +367,10 @@ TEST_F(EditTest, EscKeepsWhatWasTypedAndDoesNotMoveOn)
 }
 
 // A quantity typed with its decimal point first: the point is the decimal point.
-TEST_F(EditTest, AQuantityTypedWithALeadingPointIsAFraction)
+TEST_F(EditTest, AQuantityTypedWithALeadingCommaIsAFraction)
 {
     start();
-    typeKeys(QStringLiteral("{ENTER}.5{ENTER}"));
+    typeKeys(QStringLiteral("{ENTER},5{ENTER}"));
     EXPECT_EQ(cellText(1, 3), QStringLiteral("0,500"));
     EXPECT_EQ(m_grid->TextMatrix(1, 3), Value(0.5));
 }

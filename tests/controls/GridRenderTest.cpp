@@ -103,6 +103,35 @@ TEST_F(GridRenderTest, FrozenColumnsWithAnOpenEditor)
     EXPECT_EQ(QColor(img.pixel(cell.center().x(), cell.top() - 2)), QColor(Qt::black));
 }
 
+// A number never wraps in its cell, even in a grid whose cells wrap: one too wide for its column is
+// drawn from its first digit with the mark "…" at its end, never as another number; a text still
+// wraps. What a cell shows is what the table paints.
+TEST_F(GridRenderTest, ANumberTooWideForItsColumnIsDrawnCutNeverWrapped)
+{
+    m_form->resize(420, 240);
+    m_grid->setFont(QFont(QStringLiteral("Verdana"), 9));
+    m_grid->setWordWrap(true);
+    m_grid->ColumnHeader(3)->Width = 700;
+    m_grid->Refresh();
+    m_grid->addRow(0, {QStringLiteral("11"), QStringLiteral("Imballaggi in materiali misti"), 1250000.5, 1});
+    showForm();
+    settle();
+    GridTable *t = m_grid->hfg();
+    const QString cut = t->shownText(1, 3);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_TRUE(QStringLiteral("1.250.000,500").startsWith(cut.chopped(1))) << cut.toStdString();
+    EXPECT_EQ(t->shownText(1, 2), QStringLiteral("Imballaggi in materiali misti"));
+    EXPECT_TRUE(t->colNumbers(3));
+    EXPECT_FALSE(t->colNumbers(2));
+    m_grid->ColumnHeader(3)->Width = 1700;
+    m_grid->Refresh();
+    EXPECT_EQ(t->shownText(1, 3), QStringLiteral("1.250.000,500"));
+    // the cell's text is still the number: read back whole
+    EXPECT_EQ(m_grid->TextMatrix(1, 3), Value(1250000.5));
+    const QImage img = m_form->grab().toImage();
+    ASSERT_TRUE(img.save(testPaths::build(QStringLiteral("control-renders/grid-number-cut.png"))));
+}
+
 TEST_F(GridRenderTest, NavigatorAndFindBar)
 {
     m_form->resize(420, 240);

@@ -1,5 +1,5 @@
-// How a number box reads what is typed into it: the form it shows ("1.500,25"), the short forms of a
-// keyboard (".5", "12.") and what it refuses, while typing and once left.
+// How a number box and a grid cell read what is typed into them: the form they show ("1.500,25"), the
+// point as the thousands point, and what they refuse, while typing and once left.
 #include "NumeroDigitato.h"
 
 #include <gtest/gtest.h>
@@ -55,19 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"mostratoIntero", &kRegoleQuantita, "1.250,500", A, A, 1250.5},
         Caso{"milioni", &kRegoleQuantita, "1.234.567,125", A, A, 1234567.125},
         Caso{"gruppoInCorso", &kRegoleQuantita, "1.250.", A, Esito::PuntoFuoriPosto, 0},
+        Caso{"gruppoNonFinito", &kRegoleQuantita, "1.25", A, Esito::PuntoFuoriPosto, 0},
         Caso{"puntoPoiVirgola", &kRegoleQuantita, "1.250,", A, A, 1250},
-        // the short forms of a keyboard: a lone point is the decimal point
+        // the point of the keyboard groups thousands: "1.250" is one thousand two hundred and fifty
+        Caso{"puntoDelleMigliaia", &kRegoleQuantita, "1.250", A, A, 1250},
+        Caso{"ventottomilacinquecento", &kRegoleQuantita, "28.500", A, A, 28500},
+        Caso{"milioniSenzaDecimali", &kRegoleQuantita, "9.999.999", A, A, 9999999},
         Caso{"virgolaPrima", &kRegoleQuantita, ",5", A, A, 0.5},
-        Caso{"puntoPrima", &kRegoleQuantita, ".5", A, A, 0.5},
         Caso{"virgolaDueCifre", &kRegoleQuantita, ",25", A, A, 0.25},
-        Caso{"puntoInFondo", &kRegoleQuantita, "12.", A, A, 12},
-        Caso{"puntoDecimale", &kRegoleQuantita, "1250.5", A, A, 1250.5},
-        Caso{"treDecimaliColPunto", &kRegoleQuantita, "1.250", A, A, 1.25},
         Caso{"vuoto", &kRegoleQuantita, "", A, A, 0}, Caso{"soloVirgola", &kRegoleQuantita, ",", A, A, 0},
+        // a point that cannot group thousands is refused, however it was meant
+        Caso{"puntoPrima", &kRegoleQuantita, ".5", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
+        Caso{"puntoInFondo", &kRegoleQuantita, "12.", A, Esito::PuntoFuoriPosto, 0},
+        Caso{"puntoDopoQuattroCifre", &kRegoleQuantita, "1250.5", Esito::PuntoFuoriPosto,
+             Esito::PuntoFuoriPosto, 0},
+        Caso{"gruppoDiQuattro", &kRegoleQuantita, "7.5556", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto,
+             0},
         // refused, with the reason
         Caso{"quartoDecimale", &kRegoleQuantita, "0,1234", Esito::CifreDecimali, Esito::CifreDecimali, 0},
-        Caso{"quartoDecimaleColPunto", &kRegoleQuantita, "7.5556", Esito::CifreDecimali, Esito::CifreDecimali,
-             0},
         Caso{"ottavaCifra", &kRegoleQuantita, "12345678", Esito::CifreIntere, Esito::CifreIntere, 0},
         Caso{"ottavaCifraRaggruppata", &kRegoleQuantita, "12.345.678", Esito::CifreIntere, Esito::CifreIntere,
              0},
@@ -77,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"gruppoCorto", &kRegoleQuantita, "12.5,", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
         Caso{"gruppoLungo", &kRegoleQuantita, "1.2500,", Esito::PuntoFuoriPosto, Esito::PuntoFuoriPosto, 0},
         Caso{"lettera", &kRegoleQuantita, "12a", Esito::Carattere, Esito::Carattere, 0},
+        Caso{"letteraDopoIlNumero", &kRegoleQuantita, "2.500,75m", Esito::Carattere, Esito::Carattere, 0},
         Caso{"spazio", &kRegoleQuantita, "1 2", Esito::Carattere, Esito::Carattere, 0},
         Caso{"meno", &kRegoleQuantita, "-5", Esito::Meno, Esito::Meno, 0},
         Caso{"menoAmmesso", &kNegativi, "-1.250,5", A, A, -1250.5},
@@ -89,12 +95,23 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"interoGruppoIncompiuto", &kIntero, "1.25", A, Esito::PuntoInIntero, 0},
         Caso{"interoSoloPunto", &kIntero, ".", Esito::PuntoInIntero, Esito::PuntoInIntero, 0},
         Caso{"interoDecimaCifra", &kIntero, "1234567890", Esito::CifreIntere, Esito::CifreIntere, 0},
-        // two decimals: three digits after a lone point group thousands
-        Caso{"dueDecimali", &kRegoleDueDecimali, "12.25", A, A, 12.25},
+        // two decimals: the same rule
+        Caso{"dueDecimali", &kRegoleDueDecimali, "12,25", A, A, 12.25},
         Caso{"dueDecimaliPuntoMigliaia", &kRegoleDueDecimali, "1.250", A, A, 1250},
-        Caso{"dueDecimaliTroppi", &kRegoleDueDecimali, "1.2500", Esito::CifreDecimali, Esito::CifreDecimali,
+        Caso{"dueDecimaliTroppi", &kRegoleDueDecimali, "1,250", Esito::CifreDecimali, Esito::CifreDecimali,
              0}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
+
+// The text of a grid cell, in the same form and with no limit of digits; none for another text.
+TEST(LetturaNumero, CellTextIsReadByTheSameRule)
+{
+    EXPECT_EQ(NumeroDigitato::valore(QStringLiteral("1.250,500")), 1250.5);
+    EXPECT_EQ(NumeroDigitato::valore(QStringLiteral("1.250")), 1250.0);
+    EXPECT_EQ(NumeroDigitato::valore(QStringLiteral("-12.345.678,1234")), -12345678.1234);
+    EXPECT_EQ(NumeroDigitato::valore(QStringLiteral("1234,5")), 1234.5);
+    for (const char *t : {"1.25", ".5", "12abc", "1,2,3"})
+        EXPECT_FALSE(NumeroDigitato::valore(QString::fromLatin1(t))) << t;
+}
 
 TEST(AvvisoNumero, EveryRefusalSaysItsReason)
 {
@@ -104,6 +121,13 @@ TEST(AvvisoNumero, EveryRefusalSaysItsReason)
               QStringLiteral("Attenzione, il campo ammette solo numeri interi: la virgola non è ammessa."));
     EXPECT_EQ(NumeroDigitato::avviso(Esito::CifreIntere, kRegoleQuantita),
               QStringLiteral("Attenzione, il campo ammette al massimo 7 cifre prima della virgola."));
+    EXPECT_EQ(NumeroDigitato::avvisoIncollato(Esito::Meno, kRegoleQuantita),
+              QStringLiteral("Attenzione, il testo incollato non è stato preso e il campo resta com'era: il "
+                             "campo non ammette numeri negativi."));
+    EXPECT_EQ(
+        NumeroDigitato::avvisoCifreDopoSeparatore(kRegoleQuantita, QStringLiteral("1,2")),
+        QStringLiteral("Attenzione, le cifre che seguono il separatore non ammesso non sono scritte: il "
+                       "numero resta 1,2."));
     for (Esito e : {Esito::Carattere, Esito::Meno, Esito::VirgolaInIntero, Esito::SecondaVirgola,
                     Esito::PuntoInIntero, Esito::PuntoFuoriPosto, Esito::CifreIntere, Esito::CifreDecimali})
         EXPECT_FALSE(NumeroDigitato::avviso(e, kRegoleQuantita).isEmpty()) << int(e);

@@ -109,22 +109,25 @@ TEST_P(NumberKeysTest, TypedNumberIsStoredAsTypedOrTheRefusedKeyIsSaid)
 INSTANTIATE_TEST_SUITE_P(
     Table, NumberKeysTest,
     ::testing::Values(NumberCase{"comma", &kQuantita, "1234,5", "1234,5", 1234.5, false},
-                      NumberCase{"point", &kQuantita, "1234.5", "1234.5", 1234.5, false},
                       NumberCase{"leadingComma", &kQuantita, ",5", ",5", 0.5, false},
-                      NumberCase{"leadingPoint", &kQuantita, ".5", ".5", 0.5, false},
-                      NumberCase{"trailingPoint", &kQuantita, "12.", "12.", 12, false},
+                      // the point groups thousands: one that cannot is refused, and the digits after it
+                      NumberCase{"thousandsPoint", &kQuantita, "1.250", "1.250", 1250, false},
+                      NumberCase{"thousandsPoints", &kQuantita, "28.500", "28.500", 28500, false},
+                      NumberCase{"pointAfterFourDigits", &kQuantita, "1234.5", "1234", 1234, true},
+                      NumberCase{"leadingPoint", &kQuantita, ".5", "0,000", 0, true},
                       NumberCase{"shownForm", &kQuantita, "1.500,25", "1.500,25", 1500.25, false},
                       NumberCase{"shownFormMillions", &kQuantita, "1.250.000,5", "1.250.000,5", 1250000.5,
                                  false},
                       NumberCase{"thirdDecimalStays", &kQuantita, "1,234", "1,234", 1.234, false},
                       NumberCase{"fourthDecimal", &kQuantita, "0,1234", "0,123", 0.123, true},
-                      NumberCase{"fourthDecimalAfterPoint", &kQuantita, "7.5556", "7.555", 7.555, true},
+                      NumberCase{"groupOfFour", &kQuantita, "7.5556", "7.555", 7555, true},
                       NumberCase{"eighthIntegerDigit", &kQuantita, "12345678", "1234567", 1234567, true},
                       NumberCase{"letter", &kQuantita, "12a", "12", 12, true},
                       NumberCase{"blank", &kQuantita, "1 2", "12", 12, true},
-                      NumberCase{"secondComma", &kQuantita, "1,2,5", "1,25", 1.25, true},
-                      NumberCase{"pointAfterComma", &kQuantita, "1,2.", "1,2", 1.2, true},
-                      NumberCase{"groupOfTwo", &kQuantita, "12.5,", "12.5", 12.5, true},
+                      // a refused separator stops the number there: the digits after it go with it
+                      NumberCase{"secondComma", &kQuantita, "1,2,5", "1,2", 1.2, true},
+                      NumberCase{"secondCommaThenBackToDigits", &kQuantita, "1,2,3{BS}4", "1,4", 1.4, true},
+                      NumberCase{"pointAfterComma", &kQuantita, "1,2.5", "1,2", 1.2, true},
                       NumberCase{"minusRefused", &kQuantita, "-5", "5", 5, true},
                       NumberCase{"backspace", &kQuantita, "12{BS}3", "13", 13, false},
                       NumberCase{"deleteAtEnd", &kQuantita, "12{DEL}", "12", 12, false},
@@ -172,25 +175,90 @@ TEST_F(TextKeysTest, MinusIsTakenFirstWhereTheBoxTakesNegativeNumbers)
     EXPECT_EQ(m_field->Text(), QStringLiteral("-5"));
 }
 
-// A grouping left unfinished ("1.25" in a whole number) reads as no number the user meant: leaving
-// the box says so and keeps the focus there, the text selected.
-TEST_F(TextKeysTest, UnfinishedGroupingIsRefusedOnLeaving)
+// A text the box cannot read once it is left (a grouping left unfinished, a point that groups
+// nothing) is refused and said on leaving, the focus kept there with the text selected: never taken
+// as another number. The number written as meant then goes.
+struct UnfinishedCase
 {
-    m_field->setControlType(2);
-    m_field->setIntDigits(9);
+    const char *name;
+    const NumberBox *box;
+    const char *keys;
+    const char *message;
+    const char *fixed; // typed over the selected text, then Tab
+    double value;
+};
+
+void PrintTo(const UnfinishedCase &c, std::ostream *os)
+{
+    *os << c.box->name << "_" << c.name;
+}
+
+class UnfinishedNumberTest : public TextKeysTest, public ::testing::WithParamInterface<UnfinishedCase>
+{};
+
+TEST_P(UnfinishedNumberTest, IsRefusedOnLeavingAndSaid)
+{
+    const UnfinishedCase &c = GetParam();
+    m_field->setControlType(c.box->controlType);
+    m_field->setIntDigits(c.box->intDigits);
+    m_field->setDecDigits(c.box->decDigits);
     start();
-    typeKeys(QStringLiteral("1.25"));
+    typeKeys(QString::fromUtf8(c.keys));
     m_boxes.answer(answer::Ok);
     typeKeys(QStringLiteral("{TAB}"));
     EXPECT_FALSE(movedOn());
     ASSERT_EQ(m_boxes.count(), 1);
-    EXPECT_EQ(m_boxes.last().text,
-              QStringLiteral("Attenzione, il campo ammette solo numeri interi: il punto separa "
-                             "le migliaia, a gruppi di tre cifre (12.500)."));
-    EXPECT_EQ(m_field->SelLength(), 4);
-    typeKeys(QStringLiteral("1.250{TAB}"));
+    EXPECT_EQ(m_boxes.last().text, QString::fromUtf8(c.message));
+    EXPECT_EQ(m_field->SelLength(), int(QString::fromUtf8(c.keys).size()));
+    typeKeys(QString::fromUtf8(c.fixed) + QStringLiteral("{TAB}"));
     EXPECT_TRUE(movedOn());
-    EXPECT_EQ(m_field->Value(), Value(1250));
+    EXPECT_DOUBLE_EQ(m_field->Value().toDouble(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnfinishedNumberTest,
+    ::testing::Values(
+        UnfinishedCase{"unfinishedGroup", &kCapacita, "1.25",
+                       "Attenzione, il campo ammette solo numeri interi: il punto separa "
+                       "le migliaia, a gruppi di tre cifre (12.500).",
+                       "1.250", 1250},
+        UnfinishedCase{"unfinishedGroup", &kQuantita, "1.25",
+                       "Attenzione, il punto separa le migliaia, a gruppi di tre cifre (1.250); i "
+                       "decimali seguono la virgola (1.250,5), che si scrive anche con il tasto del "
+                       "punto del tastierino numerico.",
+                       "1,25", 1.25},
+        UnfinishedCase{"trailingPoint", &kQuantita, "12.",
+                       "Attenzione, il punto separa le migliaia, a gruppi di tre cifre (1.250); i "
+                       "decimali seguono la virgola (1.250,5), che si scrive anche con il tasto del "
+                       "punto del tastierino numerico.",
+                       "12", 12}),
+    [](const ::testing::TestParamInfo<UnfinishedCase> &i) {
+        return std::string(i.param.box->name) + "_" + i.param.name;
+    });
+
+// The keypad's decimal key writes the decimal comma of a number, shown as a comma as it is typed,
+// whatever the keyboard's layout gives; in a text box it stays what the keyboard gives.
+TEST_F(TextKeysTest, KeypadDecimalKeyWritesTheComma)
+{
+    quantity();
+    start();
+    typeKeys(QStringLiteral("12"));
+    for (Qt::Key k : {Qt::Key_Period, Qt::Key_Comma}) {
+        typeKeys(QStringLiteral("{BS}{BS}12"));
+        QTest::keyClick(m_field->Testo(), k, Qt::KeypadModifier);
+        EXPECT_EQ(m_field->Text(), QStringLiteral("12,"));
+        typeKeys(QStringLiteral("{BS}"));
+    }
+    QTest::keyClick(m_field->Testo(), Qt::Key_Period, Qt::KeypadModifier);
+    typeKeys(QStringLiteral("5{TAB}"));
+    EXPECT_TRUE(m_boxes.notices().isEmpty()) << m_boxes.notices().join(u'|').toStdString();
+    EXPECT_EQ(m_field->Value(), Value(12.5));
+
+    m_field->setControlType(0);
+    focusOn(m_field);
+    typeKeys(QStringLiteral("^a"));
+    QTest::keyClick(m_field->Testo(), Qt::Key_Period, Qt::KeypadModifier);
+    EXPECT_EQ(m_field->Text(), QStringLiteral("."));
 }
 
 // What a refused key says: beside the box and on the status line, without a box to answer.
@@ -249,22 +317,35 @@ TEST_F(TextKeysTest, RefusedBackspaceLeavesTheCharacterBeforeTheCaretSelected)
     EXPECT_EQ(m_field->SelLength(), 1);
 }
 
-// A number pasted replaces the whole text, blanks and a line break around it dropped; a text that is
-// no number for the field changes nothing, and says so.
+// A number pasted replaces the whole text, blanks and a line break around it dropped, read by the
+// rule of typing; a text the box cannot read changes nothing, and the box says why.
 TEST_F(TextKeysTest, PastingANumberReplacesTheWholeTextOrNothing)
 {
     quantity();
     m_field->setAutoTab(false);
     start();
     typeKeys(QStringLiteral("99,5{LEFT}"));
-    for (const char *clip : {"1,2,3", "12x"}) {
-        QApplication::clipboard()->setText(QString::fromLatin1(clip));
+    const QString prefisso =
+        QStringLiteral("Attenzione, il testo incollato non è stato preso e il campo resta com'era: ");
+    const struct
+    {
+        const char *clip;
+        const char *reason;
+    } rifiutati[] = {
+        {"-3", "il campo non ammette numeri negativi."},
+        {"0,1234", "il campo ammette al massimo 3 decimali."},
+        {"1,2,3", "il numero ha già la virgola dei decimali."},
+        {"12x", "nel campo si scrivono solo numeri."},
+        {"12345678", "il campo ammette al massimo 7 cifre prima della virgola."},
+        {".5", "il punto separa le migliaia, a gruppi di tre cifre (1.250); i decimali seguono la virgola "
+               "(1.250,5), che si scrive anche con il tasto del punto del tastierino numerico."},
+    };
+    for (const auto &r : rifiutati) {
+        QApplication::clipboard()->setText(QString::fromLatin1(r.clip));
         m_boxes.answer(answer::Ok);
         typeKeys(QStringLiteral("^v"));
-        EXPECT_EQ(m_field->Text(), QStringLiteral("99,5")) << clip;
-        EXPECT_EQ(m_boxes.last().text,
-                  QStringLiteral("Attenzione, il testo incollato non è un numero ammesso in questo campo: il "
-                                 "campo resta com'era."));
+        EXPECT_EQ(m_field->Text(), QStringLiteral("99,5")) << r.clip;
+        EXPECT_EQ(m_boxes.last().text, prefisso + QString::fromUtf8(r.reason)) << r.clip;
     }
     QApplication::clipboard()->setText(QStringLiteral(" 1234,567\r\n"));
     typeKeys(QStringLiteral("^v"));
@@ -276,11 +357,11 @@ TEST_F(TextKeysTest, PastingANumberReplacesTheWholeTextOrNothing)
     m_boxes.answer(answer::Ok);
     m_field->Testo()->paste();
     EXPECT_EQ(m_field->Text(), QStringLiteral("1234,567"));
-    EXPECT_EQ(m_boxes.count(), 3);
-    // a decimal point first, pasted, is a fraction
-    QApplication::clipboard()->setText(QStringLiteral(".5"));
+    EXPECT_EQ(m_boxes.count(), 7);
+    // the point pasted groups thousands, as typed
+    QApplication::clipboard()->setText(QStringLiteral("1.250"));
     typeKeys(QStringLiteral("^v{TAB}"));
-    EXPECT_EQ(m_field->Value(), Value(0.5));
+    EXPECT_EQ(m_field->Value(), Value(1250.0));
 }
 
 // Ctrl+A selects the whole text, so that what is typed next replaces it (it was appended).

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -217,17 +219,13 @@ TEST_P(MatchTest, ParsesTheEditText)
 INSTANTIATE_TEST_SUITE_P(
     Table, MatchTest,
     ::testing::Values(
-        MatchCase{"decimalPoint", 3, Value(0.0), "12.5", Value(12.5), true},
         MatchCase{"decimalComma", 3, Value(0.0), "12,5", Value(12.5), true},
-        MatchCase{"lonePointIsDecimal", 3, Value(0.0), "1.234", Value(1.234), true},
-        MatchCase{"leadingPoint", 3, Value(0.0), ".5", Value(0.5), true},
-        MatchCase{"leadingPointThreeDecimals", 3, Value(0.0), ".125", Value(0.125), true},
+        // the point is the thousands point, as the box shows it
+        MatchCase{"thousandsPoint", 3, Value(0.0), "1.250", Value(1250.0), true},
         MatchCase{"leadingComma", 3, Value(0.0), ",5", Value(0.5), true},
-        MatchCase{"trailingPoint", 3, Value(0.0), "12.", Value(12.0), true},
-        MatchCase{"loneSeparator", 3, Value(0.0), ".", Value(0.0), false},
-        MatchCase{"currencyLeadingPoint", 4, Value(0), ".5", Value(Currency::fromDouble(0.5)), true},
+        MatchCase{"loneComma", 3, Value(0.0), ",", Value(0.0), false},
+        MatchCase{"currencyLeadingComma", 4, Value(0), ",5", Value(Currency::fromDouble(0.5)), true},
         MatchCase{"emptyNumber", 3, Value(5.0), "", Value(0.0), true},
-        MatchCase{"loneMinus", 3, Value(0.0), "-", Value(0.0), false},
         MatchCase{"editFormUnchanged", 3, Value(1234.5), "1234,500", Value(1234.5), false},
         MatchCase{"roundedShownValueIsStored", 3, Value(1.2346), "1,235", Value(1.235), true},
         MatchCase{"integer", 2, Value(0), " 42 ", Value(42), true},
@@ -249,6 +247,58 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"shownForm", 3, Value(0.0), "1.500,25", Value(1500.25), true},
         MatchCase{"groupedInteger", 2, Value(0), "12.500", Value(12500), true}),
     [](const ::testing::TestParamInfo<MatchCase> &i) { return std::string(i.param.name); });
+
+// A text the box cannot read is refused on leaving and said, the focus kept and the text selected;
+// the value stays what it was, never another number (nor 0).
+struct RefusedCase
+{
+    const char *name;
+    int controlType;
+    const char *typed;
+    const char *message;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MatchRefusesTest : public TextTest, public ::testing::WithParamInterface<RefusedCase>
+{};
+
+TEST_P(MatchRefusesTest, TextTheBoxCannotReadIsRefusedAndSaid)
+{
+    const RefusedCase &c = GetParam();
+    m_field->setControlType(c.controlType);
+    m_field->setIntDigits(7);
+    m_field->setDecDigits(3);
+    m_field->setValue(Value(42));
+    const Value prima = m_field->Value();
+    m_boxes.answer(answer::Ok);
+    bool mod = false;
+    EXPECT_FALSE(matchText(QString::fromUtf8(c.typed), mod));
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.last().text, QString::fromUtf8(c.message));
+    EXPECT_EQ(m_field->Value(), prima);
+    EXPECT_EQ(m_field->SelLength(), int(QString::fromUtf8(c.typed).size()));
+}
+
+const char *const kPunto =
+    "Attenzione, il punto separa le migliaia, a gruppi di tre cifre (1.250); i decimali seguono la "
+    "virgola (1.250,5), che si scrive anche con il tasto del punto del tastierino numerico.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatchRefusesTest,
+    ::testing::Values(
+        RefusedCase{"leadingPoint", 3, ".5", kPunto}, RefusedCase{"trailingPoint", 3, "12.", kPunto},
+        RefusedCase{"pointBeforeFourDigits", 3, "1250.5", kPunto},
+        RefusedCase{"unfinishedGroup", 3, "1.25", kPunto}, RefusedCase{"currencyPoint", 4, "12.5", kPunto},
+        RefusedCase{"loneMinus", 3, "-", "Attenzione, il campo non ammette numeri negativi."},
+        // a letter that came in beside the keys (an access key typed as text)
+        RefusedCase{"letterAfterTheNumber", 3, "2.500,75m", "Attenzione, nel campo si scrivono solo numeri."},
+        RefusedCase{"integerComma", 2, "28,5",
+                    "Attenzione, il campo ammette solo numeri interi: la virgola non è ammessa."}),
+    [](const ::testing::TestParamInfo<RefusedCase> &i) { return std::string(i.param.name); });
 
 TEST_F(TextTest, NoDateIsRefusedWithABeepAndNoMessage)
 {
@@ -626,6 +676,52 @@ TEST_F(TextTest, AOneLineBoxShowsItsLineFromTheTop)
     ASSERT_GT(bar->maximum(), 0); // the line is taller than the room
     m_field->setValue(Value(QStringLiteral("10,000")));
     EXPECT_EQ(bar->value(), 0);
+}
+
+// A one-line box never wraps (a number broken at its grouping point showed as "1."); a number wider
+// than its box shows from its first digit with the mark "…" at the right end, never as another
+// number; the mark goes while the box is edited. A box of several lines wraps.
+TEST_F(TextTest, AOneLineBoxNeverWrapsAndANumberTooWideIsMarkedCut)
+{
+    const auto righe = [this]() {
+        int n = 0;
+        for (QTextBlock b = m_field->Testo()->document()->firstBlock(); b.isValid(); b = b.next())
+            n += b.layout()->lineCount();
+        return n;
+    };
+    m_field->setAppearance(5);
+    m_field->setAlignment(1);
+    m_field->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
+    m_field->setControlType(3);
+    m_field->setIntDigits(7);
+    m_field->setDecDigits(3);
+    m_field->resize(60, 22);
+    showForm();
+    focusOn(m_next);
+    m_field->setValue(Value(1250000.0));
+    settle();
+    EXPECT_EQ(m_field->Text(), QStringLiteral("1.250.000,000"));
+    EXPECT_EQ(righe(), 1);
+    EXPECT_TRUE(m_field->Testo()->shownCut());
+    focusOn(m_field);
+    EXPECT_FALSE(m_field->Testo()->shownCut()); // edited: the text scrolls with the caret
+    focusOn(m_next);
+    m_field->resize(160, 22);
+    settle();
+    EXPECT_FALSE(m_field->Testo()->shownCut());
+
+    // a text box: one line, scrolled while typed, never marked
+    m_field->setControlType(0);
+    m_field->resize(60, 22);
+    m_field->setValue(Value(QStringLiteral("VIA DELLE INDUSTRIE CHIMICHE")));
+    settle();
+    EXPECT_EQ(righe(), 1);
+    EXPECT_FALSE(m_field->Testo()->shownCut());
+    m_field->setMultiLine(1);
+    m_field->resize(60, 80);
+    m_field->setValue(Value(QStringLiteral("VIA DELLE INDUSTRIE CHIMICHE")));
+    settle();
+    EXPECT_GT(righe(), 1);
 }
 
 TEST_F(TextTest, EditingHappensOverTheWholeWidth)

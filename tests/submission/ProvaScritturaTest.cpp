@@ -69,6 +69,10 @@ TEST_F(ProvaScritturaTest, EveryValueTheFileCannotCarryIsNamedByItsCardAndField)
         {"UPDATE RecRif SET Umi = 5 WHERE Codice = 'D15'",
          {"Scheda RIF codice: 150101 - modulo MG n. 3 | \"Umi\" (Operazioni di smaltimento art. 191, riga "
           "D15) | 5"}},
+        // a landfill quantity below zero, as an operation row: named, never written as none
+        {"UPDATE ModRif SET qtaDep = -5 WHERE qtaDep = 10 AND tipoMod = {MG}",
+         {"Scheda RIF codice: 150101 - modulo MG n. 3 | \"Quantità depositata in discarica nell'anno\" "
+          "(Smaltimento) | -5"}},
         {"UPDATE ModRif SET discDep = 70 WHERE qtaDep = 10 AND tipoMod = {MG}",
          {"Scheda RIF codice: 150101 - modulo MG n. 3 | \"Classificazione della discarica (D.Lgs. 36/2003)\" "
           "(Smaltimento) | 70"}},

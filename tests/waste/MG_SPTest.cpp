@@ -181,11 +181,11 @@ TEST_F(MG_SPTest, ACardWithoutModulesOpensOnANewOneAndNeedsAQuantity)
     apriFinestra(100);
 }
 
-// The landfill checks: a quantity needs its class and a class its quantity, on each panel; the
-// refusal shows the panel and puts the focus on the quantity.
+// The landfill checks: a quantity needs its class and a class its quantity, on each panel, and no
+// quantity is below zero; the refusal shows the panel and puts the focus on the quantity.
 struct Discarica
 {
-    int box; // slt(0) or slt(1)
+    int box; // slt(0) to slt(3)
     double qta;
     int classe; // box of the group ticked, -1 none
     int tab;
@@ -226,7 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "è stata inserita una quantità in discarica art. 191 senza indicare la relativa "
                   "classificazione."},
         Discarica{1, 0, 2, 2,
-                  "è stata indicata la classificazione della discarica, ma non la quantità depositata."}));
+                  "è stata indicata la classificazione della discarica, ma non la quantità depositata."},
+        // a quantity below zero (from another copy of the data) is named with its value, its class
+        // ticked or not
+        Discarica{0, -5, 0, 1,
+                  "la quantità depositata in discarica nell'anno è negativa (-5,000): indicare una "
+                  "quantità positiva o zero."},
+        Discarica{1, -2.5, -1, 2,
+                  "la quantità depositata in discarica art. 191 nell'anno è negativa (-2,500): indicare "
+                  "una quantità positiva o zero."},
+        Discarica{3, -1, -1, 3,
+                  "la quantità in giacenza al 31/12 da avviare a smaltimento è negativa (-1,000): "
+                  "indicare una quantità positiva o zero."}));
 
 TEST_F(MG_SPTest, ClassBoxesAreExclusiveAndSavedAsTheirCode)
 {

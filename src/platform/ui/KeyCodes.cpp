@@ -86,6 +86,13 @@ int keyAsciiOf(const QKeyEvent *event)
     return b < 0 ? 0 : b;
 }
 
+bool isKeypadDecimal(const QKeyEvent *event)
+{
+    const int k = event->key();
+    return (event->modifiers() & Qt::KeypadModifier) && (k == Qt::Key_Period || k == Qt::Key_Comma) &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 Qt::Key qtKeyOf(int keyCode)
 {
     if (keyCode >= 'A' && keyCode <= 'Z')

@@ -43,6 +43,9 @@ int shiftOf(Qt::KeyboardModifiers modifiers);
 // Windows-1252 code of the typed character. 0 when the key types nothing, or types a character that
 // Windows-1252 cannot hold.
 int keyAsciiOf(const QKeyEvent *event);
+// The keypad's decimal key typing its character (a point or a comma, by the keyboard's layout): in a
+// number it writes the decimal comma.
+bool isKeypadDecimal(const QKeyEvent *event);
 // The key of a virtual key code, for a key that a handler changed (Qt::Key_unknown when none).
 Qt::Key qtKeyOf(int keyCode);
 // The character of a Windows-1252 code (a null character for codes that hold none).

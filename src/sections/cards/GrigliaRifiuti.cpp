@@ -1,5 +1,6 @@
 #include "GrigliaRifiuti.h"
 
+#include "CardForm.h"
 #include "slxGrid.h"
 
 slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceModificabile)
@@ -17,7 +18,7 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
     };
     const Col cols[4] = {{"Cod. CER", larghezzaCodice, TipoCampo::Testo, 4, 6, 0, codiceModificabile},
                          {"Descrizione", 1500, TipoCampo::Testo, 1, 0, 0, false},
-                         {"Quantità", 1500, TipoCampo::Decimale, 7, 7, 3, true},
+                         {"Quantità", CardForm::kLarghezzaQuantita, TipoCampo::Decimale, 7, 7, 3, true},
                          {"Umi", 750, TipoCampo::Unita, 4, 0, 0, true}};
     for (const Col &c : cols) {
         auto col = g->AddColumn(QString::fromUtf8(c.caption), c.width, true);

@@ -1,0 +1,434 @@
+// Numbers on a real display (scripts/e2e-shots.sh), as a user meets them: every number box and every
+// number column of the cards and modules of a whole declaration, each one given its largest value,
+// shows it whole, on one line, as painted (the box's text and the width it takes in pixels, the
+// cell's text as drawn); and quantities typed and pasted with real keys are read as the boxes show
+// them, in a box and in a grid cell alike. Offscreen these tests are skipped: the fonts, sizes and
+// keys that matter are the display's.
+#include "Percorso.h"
+
+#include "CardForm.h"
+#include "CardTestSupport.h"
+#include "MessageBoxes.h"
+#include "SA_MAT.h"
+#include "SezImb.h"
+#include "Globals.h"
+#include "GridTable.h"
+#include "ModuloForm.h"
+#include "ModuloSezione.h"
+#include "QStringPrint.h"
+#include "SelettoreRifiuto.h"
+#include "Tastiera.h"
+#include "hNav.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxGrid.h"
+#include "slxText.h"
+#include "slxTextEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QStatusBar>
+#include <QComboBox>
+#include <QPointer>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+// The largest number of `intere` integer and `decimali` decimal digits, as the program shows it
+// ("9.999.999,999") and as a value.
+QString piuGrande(int intere, int decimali, bool gruppi)
+{
+    QString s(intere, u'9');
+    if (gruppi)
+        for (int i = int(s.size()) - 3; i > 0; i -= 3)
+            s.insert(i, u'.');
+    if (decimali > 0)
+        s += u',' + QString(decimali, u'9');
+    return s;
+}
+
+double valoreDi(const QString &mostrato)
+{
+    QString s = mostrato;
+    s.remove(u'.');
+    s.replace(u',', u'.');
+    return s.toDouble();
+}
+
+class NumeriInteri : public Percorso
+{
+protected:
+    void SetUp() override
+    {
+        Percorso::SetUp();
+        if (!schermoReale())
+            GTEST_SKIP() << "needs a real X display (scripts/e2e-shots.sh)";
+    }
+
+    // Every number box and column `finestra` shows now, given its largest value: the text shown and
+    // its width against the room it is painted in. The values are put back afterwards.
+    void numeriInteri(QWidget *finestra, const QString &dove)
+    {
+        if (QWidget *f = QApplication::focusWidget())
+            f->clearFocus();
+        flushEvents();
+        struct Rimetti
+        {
+            std::function<void()> fai;
+        };
+        QList<Rimetti> rimetti;
+        const QList<slxText *> caselle = finestra->findChildren<slxText *>();
+        for (slxText *t : caselle) {
+            if (!t->isVisible() || !tipoNumerico(t->tipo()) || t->Testo()->hasFocus())
+                continue;
+            const bool decimale = t->tipo() != TipoCampo::Intero;
+            const QString atteso = piuGrande(t->IntDigits(), decimale ? t->DecDigits() : 0, t->ShowThouSep());
+            const Value prima = t->Value();
+            QPointer<slxText> box(t);
+            rimetti << Rimetti{[box, prima]() {
+                if (box)
+                    box->setValue(prima);
+            }};
+            t->setValue(decimale ? Value(valoreDi(atteso)) : Value(qint32(valoreDi(atteso))));
+            m_caselle << t;
+            m_controllate << dove + QStringLiteral(": ") + tastiera::nome(t);
+        }
+        const QList<slxGrid *> griglie = finestra->findChildren<slxGrid *>();
+        for (slxGrid *g : griglie) {
+            if (!g->isVisible() || g->Rows() <= 0)
+                continue;
+            for (int c = 1; c <= g->Cols(); ++c) {
+                const std::shared_ptr<gridColumn> col = g->ColumnHeader(c);
+                if (!col || !col->Visible || !tipoNumerico(col->FieldType))
+                    continue;
+                const int dec = col->FieldType == TipoCampo::Decimale ? col->FieldDec
+                                : col->FieldType == TipoCampo::Valuta ? 2
+                                                                      : 0;
+                const QString atteso = piuGrande(col->FieldLen, dec, col->FieldFormat.contains(u','));
+                GridTable *tab = g->hfg();
+                const QString prima = tab->TextMatrix(1, c);
+                QPointer<GridTable> guardia(tab);
+                rimetti << Rimetti{[guardia, c, prima]() {
+                    if (guardia)
+                        guardia->setTextMatrix(1, c, prima);
+                }};
+                g->setTextMatrix(1, c, Value(valoreDi(atteso)));
+                m_controllate << dove + QStringLiteral(": column \"") + col->Caption.simplified() + u'"';
+                m_celle << Cella{g, c, atteso, dove};
+            }
+        }
+        flushEvents();
+        QTest::qWait(50); // painted
+        for (slxText *t : std::as_const(m_caselle)) {
+            const bool decimale = t->tipo() != TipoCampo::Intero;
+            const QString atteso = piuGrande(t->IntDigits(), decimale ? t->DecDigits() : 0, t->ShowThouSep());
+            slxTextEdit *e = t->Testo();
+            int righe = 0;
+            qreal larghezza = 0;
+            for (QTextBlock b = e->document()->firstBlock(); b.isValid(); b = b.next()) {
+                righe += b.layout()->lineCount();
+                for (int i = 0; i < b.layout()->lineCount(); ++i)
+                    larghezza = std::max(larghezza, b.layout()->lineAt(i).naturalTextWidth());
+            }
+            const QString chi = dove + QStringLiteral(": ") + tastiera::nome(t);
+            EXPECT_EQ(t->Text(), atteso) << chi.toStdString();
+            EXPECT_EQ(righe, 1) << chi.toStdString() << ": the text wraps";
+            EXPECT_FALSE(e->shownCut())
+                << chi.toStdString() << ": \"" << atteso.toStdString() << "\" takes " << larghezza
+                << " px, the box shows " << e->viewport()->width() << " px (" << t->width() << " px wide)";
+        }
+        for (const Cella &c : std::as_const(m_celle)) {
+            GridTable *tab = c.griglia->hfg();
+            const QString chi = c.dove + QStringLiteral(": column \"") +
+                                c.griglia->ColumnHeader(c.colonna)->Caption.simplified() + u'"';
+            const int testo = QFontMetrics(tab->Font()).horizontalAdvance(c.atteso);
+            EXPECT_EQ(tab->shownText(1, c.colonna), c.atteso)
+                << chi.toStdString() << ": \"" << c.atteso.toStdString() << "\" takes " << testo
+                << " px, the column is " << tab->ColWidth(c.colonna) << " twips wide";
+        }
+        fotoDi(finestra, QStringLiteral("numeri-") + QString(dove).replace(u'/', u'-'));
+        m_caselle.clear();
+        m_celle.clear();
+        for (const Rimetti &r : std::as_const(rimetti))
+            r.fai();
+        flushEvents();
+    }
+
+    // The tab strip of a window that switches its pages (none for a window of one page).
+    static QTabBar *schede(QWidget *finestra)
+    {
+        const QList<QTabBar *> tutte = finestra->findChildren<QTabBar *>();
+        for (QTabBar *ts : tutte)
+            if (ts->isVisible() && ts->count() > 1)
+                return ts;
+        return nullptr;
+    }
+
+    // Runs `fai` on each page of the window, the page shown; the first page is shown again after.
+    static void ogniPagina(QWidget *finestra, const QString &titolo,
+                           const std::function<void(QTabBar *, int, const QString &)> &fai)
+    {
+        QTabBar *ts = schede(finestra);
+        if (!ts || !ts->isEnabled()) {
+            fai(nullptr, -1, titolo);
+            return;
+        }
+        for (int i = 0; i < ts->count(); ++i) {
+            if (!ts->isTabEnabled(i))
+                continue;
+            ts->setCurrentIndex(i);
+            flushEvents();
+            fai(ts, i, titolo + QStringLiteral(" - ") + ts->tabText(i));
+        }
+        ts->setCurrentIndex(0);
+        flushEvents();
+    }
+
+    // A card opened from the menu, its pages looked at, then each of its modules opened on a stored
+    // module and looked at, page by page.
+    void schedaEModuli(const char *voce, const QString &titolo)
+    {
+        SCOPED_TRACE(titolo.toStdString());
+        auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce));
+        ASSERT_TRUE(scheda);
+        flushEvents();
+        if (hNav *nav = scheda->findChild<hNav *>(); nav && nav->tbn(0)->Enabled()) {
+            nav->tbn(0)->Click(); // the first card, where the walk entered its modules
+            flushEvents();
+        }
+        struct Modulo
+        {
+            QTabBar *ts;
+            int pagina;
+            slxButton *pulsante;
+        };
+        QList<Modulo> moduli;
+        ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
+            numeriInteri(scheda, t);
+            const QList<slxButton *> pulsanti = scheda->findChildren<slxButton *>();
+            for (slxButton *b : pulsanti)
+                if (b->isVisible() && b->Enabled() &&
+                    b->Caption().remove(u'&').startsWith(QLatin1String("Modul")))
+                    moduli << Modulo{ts, pagina, b};
+        });
+        for (const Modulo &m : std::as_const(moduli)) {
+            if (m.ts) {
+                m.ts->setCurrentIndex(m.pagina);
+                flushEvents();
+            }
+            if (!m.pulsante->Enabled())
+                continue;
+            auto *modulo = dynamic_cast<ModuloForm *>(figlio(m.pulsante));
+            ASSERT_TRUE(modulo);
+            if (auto *ms = dynamic_cast<ModuloSezione *>(modulo)) {
+                SelettoreRifiuto *sel = ms->selettore();
+                for (int i = 0; i < sel->conteggio() && ms->idModulo == 0; ++i) {
+                    sel->cmbRif()->setCurrentIndex(i);
+                    sel->cambia();
+                    flushEvents();
+                }
+            }
+            if (modulo->idModulo > 0) {
+                m_moduli << modulo->windowTitle();
+                ogniPagina(modulo, modulo->windowTitle(),
+                           [&](QTabBar *, int, const QString &t) { numeriInteri(modulo, t); });
+            }
+            QPointer<ModuloForm> aperto(modulo);
+            modulo->pulsanteChiudi()->Click();
+            flushEvents();
+            ASSERT_TRUE(QTest::qWaitFor([aperto]() { return !aperto || !aperto->isLoaded(); }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
+        }
+        QPointer<CardForm> aperta(scheda);
+        if (scheda->modificato())
+            m_app.boxes.answer(answer::No);
+        scheda->unload(0);
+        flushEvents();
+    }
+
+    struct Cella
+    {
+        slxGrid *griglia;
+        int colonna;
+        QString atteso;
+        QString dove;
+    };
+    QList<slxText *> m_caselle;
+    QList<Cella> m_celle;
+    QStringList m_controllate; // every box and column looked at, named
+    QSet<QString> m_moduli;
+};
+
+// Kilogram quantities reach millions every day: every number box and column of every card and module
+// shows its largest value ("9.999.999,999" for a quantity) whole, on one line, never cut.
+TEST_F(NumeriInteri, EveryNumberBoxAndColumnShowsItsLargestValueWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
+    const struct
+    {
+        const char *voce;
+        const char *titolo;
+    } schede[] = {{"sms0", "SA1"},  {"sms1", "SA-AUT"},    {"smMat", "MAT"},   {"smRIF", "RIF"},
+                  {"smINT", "INT"}, {"smAUT", "AUT"},      {"smROT", "ROT"},   {"smFRA", "FRA"},
+                  {"sms10", "IMB"}, {"smTRA", "TRA-RAEE"}, {"smCR", "CR-RAEE"}};
+    for (const auto &s : schede)
+        ASSERT_NO_FATAL_FAILURE(schedaEModuli(s.voce, QString::fromLatin1(s.titolo)));
+    for (const char *m : {"Modulo RT", "Modulo DR", "Modulo TE", "Modulo MG", "Modulo RE", "Modulo UO",
+                          "Modulo UD", "Modulo RT-VEIC", "Modulo DR-VEIC", "Modulo TE-VEIC", "Modulo MG-VEIC",
+                          "Modulo RT-IMB", "Modulo DR-IMB", "Modulo TE-IMB", "Modulo MG-IMB",
+                          "Modulo RT-RAEE", "Modulo DR-RAEE", "Modulo TE-RAEE", "Modulo MG-RAEE"})
+        EXPECT_TRUE(m_moduli.contains(QString::fromLatin1(m))) << m << " was not looked at";
+    std::cout << "Number boxes and columns looked at: " << m_controllate.size() << "\n";
+    for (const QString &c : std::as_const(m_controllate))
+        std::cout << "  " << c.toStdString() << "\n";
+}
+
+// Quantities typed with real keys, in a box (card MAT) and in a grid cell (card IMB), read by one rule:
+// the point of the main keyboard groups thousands ("28.500" is twenty-eight thousand five hundred),
+// the keypad's decimal key writes the comma; a point that groups nothing is refused and said, on
+// typing or on leaving (the focus kept, never a number the user did not mean); after a refused
+// second comma the digits are refused with it; a refused paste says why.
+TEST_F(NumeriInteri, QuantitiesTypedWithRealKeysAreReadAsTheBoxesShowThem)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *mat = menu<SA_MAT>("smMat");
+    ASSERT_TRUE(mat);
+    const auto scrivi = [](slxText *box, const QStringList &tasti) {
+        attiva();
+        clicca(box, box->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([box]() { return haFuoco(box); }, 3000));
+        for (const QString &t : tasti) {
+            if (t.startsWith(u'<'))
+                xdotool({QStringLiteral("key"), t.mid(1, t.size() - 2)});
+            else
+                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), t});
+        }
+        QTest::qWait(100);
+        flushEvents();
+    };
+    const auto lascia = [mat]() {
+        tastiera::premi(QStringLiteral("Tab"));
+        QTest::qWait(100);
+        flushEvents();
+        (void)mat;
+    };
+    QStatusBar *stato = frmMain->statusBar();
+
+    // the point groups thousands
+    slxText *box = mat->slt(0);
+    ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("28.500")}));
+    lascia();
+    EXPECT_EQ(box->Value(), Value(28500.0));
+    EXPECT_EQ(box->Text(), QStringLiteral("28.500,000"));
+
+    // the keypad's decimal key writes the comma, shown as it is typed
+    box = mat->slt(1);
+    ASSERT_NO_FATAL_FAILURE(
+        scrivi(box, {QStringLiteral("2"), QStringLiteral("<KP_Decimal>"), QStringLiteral("5")}));
+    EXPECT_EQ(box->Text(), QStringLiteral("2,5"));
+    lascia();
+    EXPECT_EQ(box->Value(), Value(2.5));
+
+    // a point that groups nothing, typed: refused and said, and the digit after it with it
+    box = mat->slt(2);
+    stato->clearMessage();
+    ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("1250.5")}));
+    EXPECT_EQ(box->Text(), QStringLiteral("1250"));
+    EXPECT_TRUE(stato->currentMessage().startsWith(QStringLiteral("Attenzione, le cifre che seguono")))
+        << stato->currentMessage().toStdString();
+    lascia();
+    EXPECT_EQ(box->Value(), Value(1250.0));
+
+    // a grouping left unfinished: refused on leaving, the focus kept, the value untouched
+    box = mat->slt(3);
+    ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("1.25")}));
+    m_app.boxes.answer(answer::Ok);
+    lascia();
+    ASSERT_FALSE(m_app.boxes.boxes().isEmpty());
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Attenzione, il punto separa le migliaia")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_TRUE(haFuoco(box));
+    EXPECT_EQ(box->Value(), Value(0.0));
+    ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("1.250")}));
+    lascia();
+    EXPECT_EQ(box->Value(), Value(1250.0));
+
+    // a second comma stops the number there
+    box = mat->slt(4);
+    ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("1,2,3")}));
+    EXPECT_EQ(box->Text(), QStringLiteral("1,2"));
+    lascia();
+    EXPECT_EQ(box->Value(), Value(1.2));
+
+    // a refused paste says why
+    box = mat->slt(5);
+    QApplication::clipboard()->setText(QStringLiteral("-3"));
+    m_app.boxes.answer(answer::Ok);
+    ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("<ctrl+v>")}));
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, il testo incollato non è stato preso e il campo "
+                             "resta com'era: il campo non ammette numeri negativi."));
+    QApplication::clipboard()->setText(QStringLiteral("1.250,5"));
+    ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("<ctrl+v>")}));
+    lascia();
+    EXPECT_EQ(box->Value(), Value(1250.5));
+    sulloSchermo(mat, QStringLiteral("numeri-mat"));
+    m_app.boxes.answer(answer::No);
+    mat->unload(0);
+    flushEvents();
+
+    // the same rule in a grid cell: card IMB
+    auto *imb = menu<SezImb>("sms10");
+    ASSERT_TRUE(imb);
+    slxGrid *g = imb->slg(0);
+    GridTable *t = g->hfg();
+    int riga = 0;
+    for (int r = 1; r <= g->Rows() && riga == 0; ++r)
+        if (t->TextMatrix(r, SezImb::ColCodice) == QLatin1String("150101"))
+            riga = r;
+    ASSERT_GT(riga, 0);
+    const auto nellaCella = [&](int r, const QStringList &tasti, bool invio = true) {
+        t->showCell(r, SezImb::ColQuantita);
+        flushEvents();
+        attiva();
+        clicca(t, t->cellRect(r, SezImb::ColQuantita).center());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&]() { return t->Row() == r && t->Col() == SezImb::ColQuantita; }, 3000));
+        for (const QString &k : tasti) {
+            if (k.startsWith(u'<'))
+                xdotool({QStringLiteral("key"), k.mid(1, k.size() - 2)});
+            else
+                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), k});
+        }
+        if (invio)
+            tastiera::premi(QStringLiteral("Return"));
+        QTest::qWait(150);
+        flushEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(nellaCella(riga, {QStringLiteral("1.250")}));
+    EXPECT_EQ(g->TextMatrix(riga, SezImb::ColQuantita), Value(1250.0));
+    EXPECT_EQ(t->TextMatrix(riga, SezImb::ColQuantita), QStringLiteral("1.250,000"));
+    ASSERT_NO_FATAL_FAILURE(nellaCella(riga + 1, {QStringLiteral("<KP_Decimal>"), QStringLiteral("75")}));
+    EXPECT_EQ(g->TextMatrix(riga + 1, SezImb::ColQuantita), Value(0.75));
+    // a point first is refused in the cell as in a box, and the digits after it with it
+    stato->clearMessage();
+    ASSERT_NO_FATAL_FAILURE(nellaCella(riga + 2, {QStringLiteral(".5")}, false));
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(g->TextMatrix(riga + 2, SezImb::ColQuantita), Value(0.0));
+    EXPECT_FALSE(stato->currentMessage().isEmpty());
+    sulloSchermo(imb, QStringLiteral("numeri-imb"));
+    if (imb->modificato())
+        m_app.boxes.answer(answer::No);
+    imb->unload(0);
+    flushEvents();
+}
+
+} // namespace
