@@ -4,7 +4,7 @@
 -- Text(n) TEXT(n) COLLATE NOCASE, whose width the data layer enforces.
 
 -- The version of this schema: the program opens no database of a later one (Connection::kVersioneSchema).
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 -- Single-row tables, registry, declarations, exports
 
@@ -577,3 +577,12 @@ CREATE INDEX ix_RecRaee_srID ON RecRaee (srID);
 CREATE INDEX ix_ModRaee_srID ON ModRaee (srID);
 
 CREATE INDEX ix_RecModRaee_msrID ON RecModRaee (msrID);
+
+-- Cards a declaration holds once: a vehicle card of each kind, the packaging card, an equipment card
+-- of each kind and category. The program adds them to a database of schema version 1 (`aggiornaSchema`).
+
+CREATE UNIQUE INDEX ux_SezVfu_tipo ON SezVfu (saID, vfuTipo);
+
+CREATE UNIQUE INDEX ux_SezImb_dichiarazione ON SezImb (saID);
+
+CREATE UNIQUE INDEX ux_SezRaee_categoria ON SezRaee (saID, srTipo, srRAEE);

@@ -1,5 +1,7 @@
 #include "dbClass.h"
 
+#include "DbSchema.h"
+
 #include "Globals.h"
 #include "Helpers.h"
 #include "NullValues.h"
@@ -79,6 +81,9 @@ bool dbClass::openVekDb()
         msgErrore(QStringLiteral("Connessione database VEK"), e);
         return false;
     }
+    // a database of an earlier schema gets what this program relies on (its duplicates, if any, stay
+    // for the checks to name)
+    aggiornaSchema(vekCnn);
     try {
         Recordset rs;
         rs.open(QStringLiteral("SELECT * FROM Config"), vekCnn);

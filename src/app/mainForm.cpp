@@ -1,10 +1,14 @@
 #include "mainForm.h"
 
+#include "AppError.h"
 #include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "FormRegistry.h"
 #include "Globals.h"
+#include "Helpers.h"
 #include "Images.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
 #include "Startup.h"
 #include "SystemServices.h"
 #include "VekForm.h"
@@ -75,8 +79,38 @@ QAction *mainForm::addItem(QMenu *menu, const QString &name, const QString &capt
 
 void mainForm::openCard(qint32 id, const QString &form)
 {
+    // a card of the current declaration: another window of the program may have deleted it
+    if (id >= 2 && id <= 11 && !dichiarazioneCorrentePresente())
+        return;
     if (apriFinestra(id))
         mostraFinestra(form);
+}
+
+bool mainForm::dichiarazioneCorrentePresente()
+{
+    if (!vek || !db || vek->Sa1ID <= 0)
+        return true;
+    try {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT saID FROM SezAnag WHERE (saID = ?)"), db->vekCnn,
+                Recordset::LockType::ReadOnly, {Value(vek->Sa1ID)});
+        if (!rs.eof())
+            return true;
+    } catch (const AppError &) {
+        return true; // the card says what it cannot read
+    }
+    showMsg(QStringLiteral(
+                "Attenzione, la dichiarazione corrente non è più presente in archivio: è stata eliminata "
+                "da un'altra finestra del programma o da un altro utente.\rScegliere un'altra "
+                "dichiarazione nella scheda SA1."),
+            mbstyle::Exclamation);
+    vek->Sa1ID = 0;
+    vek->CodiceFiscale.clear();
+    vek->RifID = 0;
+    vek->IntID = 0;
+    setDichiarazione(QString());
+    abilitaMenu();
+    return false;
 }
 
 void mainForm::openDialog(qint32 id, const QString &form)

@@ -51,6 +51,9 @@ private:
     void buildMenus();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, void (mainForm::*slot)());
     void openCard(qint32 id, const QString &form);
+    // False, once the user is told and the current declaration is forgotten, when another window of
+    // the program deleted it.
+    bool dichiarazioneCorrentePresente();
     void openDialog(qint32 id, const QString &form);
 
     QMdiArea *m_mdi = nullptr;

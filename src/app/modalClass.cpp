@@ -78,8 +78,17 @@ bool modalClass::showDitte(const Value &codFisc)
     Status = false;
     Key = codFisc;
     mostraDialogo(QStringLiteral("Anagrafiche"));
-    if (Status)
+    if (Status) {
         Status = leggiDitta(nvlStr(Key));
+        // the list showed it as read: another window of the program may have deleted it since
+        if (!Status)
+            showMsg(
+                QStringLiteral("Attenzione, la ditta scelta (codice fiscale %1) non è più presente "
+                               "nell'anagrafica: è stata eliminata da un'altra finestra del programma o da "
+                               "un altro utente.")
+                    .arg(nvlStr(Key)),
+                mbstyle::Exclamation);
+    }
     return Status;
 }
 

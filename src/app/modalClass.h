@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DichiarazioneVerificata.h"
+
 #include "Recordset.h"
 #include "Salvataggio.h"
 #include "Value.h"
@@ -37,6 +39,8 @@ public:
     bool checkExp = false;
     qint32 checkOk = 0;
     qint32 checkKo = 0;
+    // The declarations a marking run passed, as it read them (what the export may write).
+    DichiarazioniVerificate checkPassate;
 
     bool getDitta(const Value &codFisc);
     // Forgets the firm read last, so that the next getDitta reads the registry again.

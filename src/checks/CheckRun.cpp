@@ -4,11 +4,13 @@
 #include "CheckState.h"
 #include "Connection.h"
 #include "EquipmentChecks.h"
+#include "Impronta.h"
 #include "IntermediationChecks.h"
 #include "PackagingChecks.h"
 #include "ReadTransaction.h"
 #include "Recordset.h"
 #include "RegistryChecks.h"
+#include "RigheDoppie.h"
 #include "VehicleChecks.h"
 #include "WasteChecks.h"
 
@@ -123,6 +125,7 @@ bool CheckRun::esegui(const QString &sql, const QList<Value> &params)
 CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
 {
     m_conteggi = ConteggiVerifica();
+    m_passate.clear();
     m_erroreSegnalato = false;
     // A marking run writes its marks in one transaction, committed when the run ends (completed or
     // stopped by the user); a failure that ends it leaves the marks as they were before the run.
@@ -153,6 +156,18 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
 
     Esito esito = Esito::Completata;
     const int cSaID = m_lista.fieldIndex(QStringLiteral("saID"));
+    // what each declaration passed holds, as this run read it (the marking transaction holds the
+    // database as one state until the run ends)
+    std::optional<ImprontaRighe> impronta;
+    if (sel.marcatura) {
+        try {
+            impronta.emplace(m_cnn, QStringLiteral("SezAnag"), QStringList{QStringLiteral("saExp")});
+        } catch (const AppError &e) {
+            if (m_observer)
+                m_observer->erroreArchivio(e);
+            return Esito::NonCompletata;
+        }
+    }
     for (; !m_lista.eof(); m_lista.moveNext()) {
         ++m_conteggi.elaborate;
         const int gravita = controllaDichiarazione(sel.marcatura, sel.modoSviluppo);
@@ -167,6 +182,21 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
             // gone with it, and the run stops with the flags as they were before it
             esito = Esito::NonCompletata;
             break;
+        }
+        if (sel.marcatura && gravita < 2) {
+            DichiarazioneVerificata d;
+            d.saID = leggiLong(m_lista.field(cSaID));
+            d.codFisc = leggiTesto(m_lista.field(QStringLiteral("CodFisc")));
+            d.ragSoc = leggiTesto(m_lista.field(QStringLiteral("RagSoc")));
+            try {
+                d.impronta = impronta->calcola(d.saID);
+            } catch (const AppError &e) {
+                // not read whole: the export takes it as changed and names it
+                if (m_observer && !m_erroreSegnalato)
+                    m_observer->erroreArchivio(e);
+                m_erroreSegnalato = true;
+            }
+            m_passate << d;
         }
         if (gravita == 0)
             ++m_conteggi.corrette;
@@ -281,6 +311,8 @@ int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
     st.nuovaDichiarazione(dati.saID, &m_lista);
     try {
         ReadTransaction lettura(m_cnn);
+        // a card or module held twice first: the section checks read one of them
+        RigheDoppie(st).controlla();
         const bool rifiuti = WasteChecks(st).controllaRifiuti();
         RegistryChecks anagrafica(st);
         anagrafica.controllaMateriali();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppError.h"
+#include "DichiarazioneVerificata.h"
 #include "Value.h"
 
 #include <QString>
@@ -80,6 +81,9 @@ public:
 
     Esito eseguiVerifica(const SelezioneVerifica &sel);
     const ConteggiVerifica &conteggi() const { return m_conteggi; }
+    // The declarations a marking run passed (marked exportable), in the run's order, each with the
+    // digest of what it read: the export writes these, and none that changed since.
+    const DichiarazioniVerificate &passate() const { return m_passate; }
 
     static const QString kCodiceSviluppo;
 
@@ -108,6 +112,7 @@ private:
     CheckReport &m_report;
     CheckObserver *m_observer;
     ConteggiVerifica m_conteggi;
+    DichiarazioniVerificate m_passate;
     bool m_erroreSegnalato = false;
     ProvaEsportazione m_prova;
 };

@@ -372,7 +372,7 @@ Salvataggio Anagrafiche::salvaAnagrafica()
         return Salvataggio::Rifiutato;
     }
     // a row gone meanwhile or refused by the database: the error is shown and the edits stay
-    const bool scritto = CardForm::aggiornaRiga(*m_rs, [this]() {
+    const bool scritto = CardForm::aggiornaRigaDi(*m_rs, [this]() {
         Recordset &rs = *m_rs;
         for (int i = RagSoc; i < NumeroCaselle; ++i)
             if (kCampiAnagrafica[i].column)

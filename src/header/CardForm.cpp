@@ -2,8 +2,10 @@
 
 #include "AppError.h"
 #include "CampoInCorso.h"
+#include "Conflitto.h"
 #include "Connection.h"
 #include "Fonts.h"
+#include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
@@ -20,11 +22,13 @@
 #include "slxButton.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "ValoriUniti.h"
 #include "vekClass.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +38,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 CardForm::CardForm(qint32 idFinestra, const QString &caption, int widthTw, int heightTw, QWidget *parent)
     : VekForm(parent), m_idFinestra(idFinestra)
@@ -157,6 +163,14 @@ void CardForm::formLoad()
     }
     colloca();
     lettereDiAccesso();
+    // the database as the window reads it: a later change of another copy is counted by the navigators
+    if (!m_navigatori.empty()) {
+        try {
+            m_versioneDati = db->vekCnn.versioneDati();
+        } catch (const AppError &) {
+            m_versioneDati = -1;
+        }
+    }
     if (!apri())
         unload(unloadmode::FormCode);
 }
@@ -535,6 +549,10 @@ void CardForm::caricaCampi(const Recordset &rs)
     }
     for (comboKgt *k : std::as_const(m_unita))
         k->setValue(rs.field(k->Field()));
+    // what the fields show as read: a field that still shows it is one the user left alone
+    m_letti.clear();
+    for (const auto &c : campiLegati())
+        m_letti.insert(c.first, valoreCampo(c.first));
 }
 
 void CardForm::scriviCampi(Recordset &rs) const
@@ -567,14 +585,22 @@ std::unique_ptr<Recordset> CardForm::apriDichiarazione()
     return rs;
 }
 
-bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write)
+namespace {
+
+// Runs `write` as one transaction; on a database error rolls back and cancels the pending edits of
+// `rs`, and answers false with the error. `aggiunta`: the edit refused was a new row.
+std::optional<AppError> transazione(Connection &cnn, Recordset &rs, const std::function<void()> &write,
+                                    bool *aggiunta, std::exception_ptr *originale)
 {
+    *aggiunta = false;
     try {
         Transaction transazione(cnn);
         write();
         transazione.commit();
-        return true;
+        return std::nullopt;
     } catch (const AppError &e) {
+        *originale = std::current_exception();
+        *aggiunta = rs.isOpen() && rs.editMode() == Recordset::EditMode::Add;
         // the card keeps what the user typed
         if (rs.isOpen() && rs.editMode() != Recordset::EditMode::None)
             rs.cancelUpdate();
@@ -589,9 +615,86 @@ bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()
                 // the error shown below is the one that matters
             }
         }
-        msgErrore(QString(), e);
-        return false;
+        return e;
     }
+}
+
+} // namespace
+
+void CardForm::mostraErroreSalvataggio(const AppError &e, const NomiConflitto &nomi)
+{
+    if (const auto *c = dynamic_cast<const ConflittoSalvataggio *>(&e)) {
+        MessageBoxes::beep();
+        MessageBoxes::show(testoConflitto(*c, nomi), mbstyle::Critical,
+                           QStringLiteral("Errore codice: ") + hexString(e.number()));
+        return;
+    }
+    msgErrore(QString(), e);
+}
+
+bool CardForm::scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write)
+{
+    bool aggiunta = false;
+    std::exception_ptr originale;
+    const std::optional<AppError> errore = transazione(cnn, rs, write, &aggiunta, &originale);
+    if (!errore)
+        return true;
+    NomiConflitto nomi;
+    nomi.tabella = rs.isOpen() ? rs.tabellaBase() : QString();
+    try {
+        std::rethrow_exception(originale);
+    } catch (const AppError &e) {
+        mostraErroreSalvataggio(e, nomi);
+    }
+    return false;
+}
+
+bool CardForm::aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna)
+{
+    return scriviRiga(db->vekCnn, rs, [&]() {
+        assegna();
+        rs.update();
+    });
+}
+
+bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write)
+{
+    m_giaPresente = 0;
+    bool aggiunta = false;
+    std::exception_ptr originale;
+    const std::optional<AppError> errore = transazione(cnn, rs, write, &aggiunta, &originale);
+    bool giaPresente = false;
+    if (errore) {
+        try {
+            std::rethrow_exception(originale);
+        } catch (const RigaGiaPresente &e) {
+            m_giaPresente = e.chiave();
+            giaPresente = true;
+        } catch (const AppError &) {
+        }
+    }
+    // the fields left alone show what another copy stored meanwhile, unless the row is a new one
+    // that was refused
+    if (!aggiunta && !giaPresente)
+        rinfrescaCampi(rs, !errore);
+    {
+        Caricamento guard(this);
+        for (const auto &azione : m_dopoScrittura)
+            azione();
+    }
+    if (errore && !giaPresente) {
+        try {
+            std::rethrow_exception(originale);
+        } catch (const AppError &e) {
+            mostraErroreSalvataggio(e, nomiConflitto(rs));
+        }
+    }
+    return !errore;
+}
+
+void CardForm::dopoOgniScrittura(std::function<void()> azione)
+{
+    m_dopoScrittura.push_back(std::move(azione));
 }
 
 bool CardForm::aggiornaRiga(Recordset &rs, const std::function<void()> &assegna)
@@ -602,11 +705,183 @@ bool CardForm::aggiornaRiga(Recordset &rs, const std::function<void()> &assegna)
     });
 }
 
+// --- the words of a clash ---
+
+NomiConflitto CardForm::nomiConflitto(const Recordset &rs) const
+{
+    NomiConflitto nomi;
+    nomi.tabella = rs.isOpen() ? rs.tabellaBase() : QString();
+    nomi.modulo = eModulo();
+    nomi.campo = [this](const QString &colonna) { return nomeCampo(colonna); };
+    nomi.linea = [this](const Scontro &s) { return nomeLinea(s); };
+    return nomi;
+}
+
+QString CardForm::nomeLinea(const Scontro &scontro) const
+{
+    Q_UNUSED(scontro);
+    return QString();
+}
+
+namespace {
+
+// A caption as a label shows it, without its access-key mark and its closing colon.
+QString etichettaPulita(QString testo)
+{
+    testo.remove(u'&');
+    testo = testo.simplified();
+    while (testo.endsWith(u':') || testo.endsWith(u'.'))
+        testo.chop(1);
+    return testo.trimmed();
+}
+
+// The text of a label widget of the kit or of Qt.
+QString testoEtichetta(const QWidget *w)
+{
+    if (const auto *l = qobject_cast<const slxLabel *>(w))
+        return l->Caption();
+    if (const auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    return QString();
+}
+
+} // namespace
+
+QString CardForm::nomeCampo(const QString &colonna) const
+{
+    const QString valore = valoriuniti::chiave(colonna);
+    QWidget *campo = nullptr;
+    for (const auto &c : campiLegati()) {
+        if (c.second.compare(colonna, Qt::CaseInsensitive) == 0 && !campo)
+            campo = c.first;
+    }
+    // a unit is named by its quantity's label
+    if (!valore.isEmpty()) {
+        for (const auto &c : campiLegati()) {
+            if (qobject_cast<slxText *>(c.first) && valoriuniti::chiave(c.second) == valore) {
+                campo = c.first;
+                break;
+            }
+        }
+    }
+    if (!campo)
+        return QString();
+    if (const auto *spunta = qobject_cast<const QCheckBox *>(campo))
+        return etichettaPulita(spunta->text());
+    // the label on the field's row, on its left: the nearest one
+    const QWidget *parent = campo->parentWidget();
+    if (!parent)
+        return QString();
+    const QRect r = campo->geometry();
+    const QWidget *migliore = nullptr;
+    for (const QWidget *w : parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == campo || testoEtichetta(w).trimmed().isEmpty())
+            continue;
+        const QRect g = w->geometry();
+        const int centro = g.center().y();
+        if (centro < r.top() || centro > r.bottom() || g.right() > r.left() + 4)
+            continue;
+        if (!migliore || g.right() > migliore->geometry().right())
+            migliore = w;
+    }
+    return migliore ? etichettaPulita(testoEtichetta(migliore)) : QString();
+}
+
+// --- what another copy stored meanwhile ---
+
+QVector<QPair<QWidget *, QString>> CardForm::campiLegati() const
+{
+    QVector<QPair<QWidget *, QString>> out;
+    for (slxText *t : m_testi)
+        out << qMakePair(static_cast<QWidget *>(t), t->Field());
+    for (const auto &c : m_spunte)
+        out << qMakePair(static_cast<QWidget *>(c.first), c.second);
+    for (comboKgt *k : m_unita)
+        out << qMakePair(static_cast<QWidget *>(k), k->Field());
+    return out;
+}
+
+Value CardForm::valoreCampo(QWidget *w) const
+{
+    if (auto *t = qobject_cast<slxText *>(w))
+        return t->Value();
+    if (auto *c = qobject_cast<QCheckBox *>(w))
+        return Value(c->isChecked());
+    if (auto *k = qobject_cast<comboKgt *>(w))
+        return Value(int(k->Value()));
+    return Value::null();
+}
+
+void CardForm::rinfrescaCampi(Recordset &rs, bool salvato)
+{
+    const QVector<QPair<QWidget *, QString>> campi = campiLegati();
+    if (campi.isEmpty() || !rs.isOpen() || rs.eof() || rs.bof())
+        return;
+    // written: a field that shows what the row now holds shows it as read; one the write gave another
+    // value (a deletion that clears the card) keeps what the user typed there as a change
+    if (salvato) {
+        try {
+            for (const auto &c : campi) {
+                const int i = rs.fieldIndex(c.second);
+                const Value mostrato = valoreCampo(c.first);
+                if (i >= 0 && valoriuniti::uguali(c.second, mostrato, rs.field(i)))
+                    m_letti.insert(c.first, mostrato);
+            }
+        } catch (const AppError &) {
+            return; // the row was deleted: nothing of it to show
+        }
+    }
+    // the fields left alone, a quantity and its unit together
+    QSet<QString> toccati;
+    for (const auto &c : campi) {
+        const auto letto = m_letti.constFind(c.first);
+        if (letto == m_letti.constEnd() || *letto != valoreCampo(c.first))
+            toccati.insert(valoriuniti::chiave(c.second).isEmpty() ? c.second.toLower()
+                                                                   : valoriuniti::chiave(c.second));
+    }
+    QVector<QPair<QWidget *, int>> intatti;
+    QVector<int> colonne;
+    for (const auto &c : campi) {
+        const QString valore =
+            valoriuniti::chiave(c.second).isEmpty() ? c.second.toLower() : valoriuniti::chiave(c.second);
+        const int i = rs.fieldIndex(c.second);
+        if (toccati.contains(valore) || i < 0 || !m_letti.contains(c.first))
+            continue;
+        intatti << qMakePair(c.first, i);
+        colonne << i;
+    }
+    try {
+        if (colonne.isEmpty() || !rs.rileggi(colonne))
+            return;
+    } catch (const AppError &) {
+        return; // only the display of another copy's change is missing
+    }
+    Caricamento guard(this);
+    for (const auto &c : std::as_const(intatti)) {
+        const Value ora = rs.field(c.second);
+        if (auto *t = qobject_cast<slxText *>(c.first))
+            t->setValue(ora);
+        else if (auto *k = qobject_cast<comboKgt *>(c.first))
+            k->setValue(ora);
+        else if (auto *b = qobject_cast<QCheckBox *>(c.first))
+            b->setChecked(!ora.isNull() && ora.toBool());
+        m_letti.insert(c.first, valoreCampo(c.first));
+    }
+}
+
 // --- navigator and find bar ---
 
 void CardForm::collegaNavigatore(hNav *nav, const std::function<Recordset *()> &rs, const QString &prompt,
                                  const std::function<void()> &dopo)
 {
+    m_navigatori.emplace_back(nav, rs);
+    if (!m_controlloAltri) {
+        // another copy's change is looked for once a second, at the cost of one reading of a number
+        m_controlloAltri = new QTimer(this);
+        m_controlloAltri->setInterval(1000);
+        connect(m_controlloAltri, &QTimer::timeout, this, &CardForm::aggiornaNavigatori);
+        m_controlloAltri->start();
+    }
     connect(nav, &hNav::Navigate, this, [this, rs, prompt, dopo](bool &cancel, qint32 &bottone) {
         if (!askSave(prompt)) {
             cancel = true;
@@ -644,6 +919,39 @@ void CardForm::collegaNavigatore(hNav *nav, const std::function<Recordset *()> &
         if (dopo)
             dopo();
     });
+}
+
+void CardForm::aggiornaNavigatori()
+{
+    // not while the user works on the record (or a list reads the row set), nor on a new record
+    if (!isLoaded() || !isVisible() || !isEnabled() || inCaricamento() || modificato() || recordNuovo() ||
+        QApplication::activeModalWidget() || !db || !db->vekCnn.isOpen())
+        return;
+    qint64 versione = 0;
+    try {
+        versione = db->vekCnn.versioneDati();
+    } catch (const AppError &) {
+        return;
+    }
+    if (versione == m_versioneDati)
+        return;
+    m_versioneDati = versione;
+    for (const auto &[nav, getter] : m_navigatori) {
+        Recordset *rs = getter();
+        if (!rs || !rs->isOpen() || rs->editMode() != Recordset::EditMode::None)
+            continue;
+        const qint64 rowid = rs->rowidCorrente();
+        try {
+            // a record shown that another copy deleted stays as it is: its save says so
+            if (rowid < 0 || !rs->rigaPresente())
+                continue;
+            rs->requeryTenendoCorrente();
+            nav->setMax(rs->recordCount());
+            nav->setValue(rs->absolutePosition() > 0 ? rs->absolutePosition() : rs->recordCount());
+        } catch (const AppError &) {
+            // the count stays as it was
+        }
+    }
 }
 
 bool CardForm::dopoEliminazione(hNav *nav, Recordset &rs)

@@ -5,17 +5,26 @@
 #include "TipoCampo.h"
 #include "VekForm.h"
 
+#include "TestoConflitto.h"
+#include "Value.h"
+
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
+class AppError;
 class Connection;
+struct Scontro;
 class QCheckBox;
 class QTabBar;
+class QTimer;
 class QTreeWidget;
 class Recordset;
 class comboKgt;
@@ -86,12 +95,27 @@ public:
 
     static const QString &domandaChiusura(); // "Attenzione, scheda modificata, vuoi salvarla?"
 
-    // Shared with the header's other windows (the registry, the pick lists):
     // Runs `write` (assignments, updates, deletions) as one transaction on `cnn`. On a database
-    // error: rollback, pending edits of `rs` cancelled, the error shown; answers false.
-    static bool scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write);
+    // error: rollback, pending edits of `rs` cancelled, the error shown; answers false. A clash with
+    // another copy's change (`ConflittoSalvataggio`) is said in words: what the other copy did, which
+    // fields (by their labels) and grid rows, that the typed values stay, what to do. A card the
+    // declaration may hold once, found stored by another copy (`RigaGiaPresente`), is not shown but
+    // answered by `giaPresente` for the card's own question. Either way the bound fields that this
+    // window left alone show, afterwards, what is stored now.
+    bool scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write);
     // `scrivi` on this year's database of the field assignments `assegna` and the update of `rs`.
-    static bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
+    bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
+    // Runs `azione` after every `scrivi` of the window, once its transaction has ended (written or
+    // refused), as the window's own step: a part of the window with rows of its own (operation grids)
+    // shows there what another copy changed meanwhile.
+    void dopoOgniScrittura(std::function<void()> azione);
+    // The key of the row that the last refused `scrivi` found already stored, 0 when none.
+    qint64 giaPresente() const { return m_giaPresente; }
+    // The same for the header's other windows (the registry, the pick lists), which name no fields.
+    static bool scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write);
+    static bool aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna);
+    // Shows the error of a refused save; a clash in words, with the names `nomi` knows.
+    static void mostraErroreSalvataggio(const AppError &e, const NomiConflitto &nomi);
     // The find bar searches column `colonna` of `lv`.
     static void collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna);
 
@@ -215,6 +239,8 @@ protected:
     // past either end of `rs` stays on the record shown.
     void collegaNavigatore(hNav *nav, const std::function<Recordset *()> &rs, const QString &prompt,
                            const std::function<void()> &dopo = {});
+    // While the window shows a record that is not stored yet (its navigator's count stays as it is).
+    virtual bool recordNuovo() const { return false; }
     // After the current row of `rs` was deleted: the navigator counts one row less and the row set
     // moves to the row that takes its place, the next one or, when the last was deleted, the one
     // before. Answers false when no row is left (the caller then shows a new, empty record).
@@ -222,7 +248,26 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // --- the words of a clash ---
+    // The window is a module, not a card.
+    virtual bool eModulo() const { return false; }
+    // The label of the field that shows `colonna`: a bound check box's caption, or the label on the
+    // left of a bound box (a unit picker's is its quantity's); empty when none is found.
+    virtual QString nomeCampo(const QString &colonna) const;
+    // A grid line, as the user knows it; empty: "riga del codice ...".
+    virtual QString nomeLinea(const Scontro &scontro) const;
+
 private:
+    NomiConflitto nomiConflitto(const Recordset &rs) const;
+    // Another copy of the program stored a change: each navigator of the window, while the record it
+    // shows is stored and unchanged here, counts the rows stored now (the record shown stays).
+    void aggiornaNavigatori();
+    // After a save, written or refused: the bound fields this window left alone take what is stored
+    // now (another copy's change), and every bound field's value counts as read.
+    void rinfrescaCampi(Recordset &rs, bool salvato);
+    QVector<QPair<QWidget *, QString>> campiLegati() const;
+    Value valoreCampo(QWidget *w) const;
+
     void formLoad() final;
     void formQueryUnload(bool &cancel, int reason) final;
     void formUnload(bool &cancel) final;
@@ -238,4 +283,10 @@ private:
     QList<slxText *> m_testi;
     QList<QPair<QCheckBox *, QString>> m_spunte;
     QList<comboKgt *> m_unita;
+    QHash<const QWidget *, Value> m_letti; // what each bound field showed as read
+    std::vector<std::function<void()>> m_dopoScrittura;
+    std::vector<std::pair<hNav *, std::function<Recordset *()>>> m_navigatori;
+    qint64 m_versioneDati = -1; // the database as the navigators last counted it
+    QTimer *m_controlloAltri = nullptr;
+    qint64 m_giaPresente = 0;
 };

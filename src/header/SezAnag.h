@@ -93,6 +93,7 @@ public:
     void copiaUnitaLocale();   // the link "Copia informazioni Unità locale"
 
 protected:
+    bool recordNuovo() const override { return m_idCorrente == 0; }
     bool apri() override;
     void chiudi() override;
 

@@ -367,6 +367,17 @@ void Connection::open(const QString &path, Mode mode)
     m_path = path;
 }
 
+qint64 Connection::versioneDati()
+{
+    sqlite3_stmt *stmt = prepare(QStringLiteral("PRAGMA data_version"));
+    const int rc = sqlite3_step(stmt);
+    const qint64 v = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW)
+        throwError(rc);
+    return v;
+}
+
 void Connection::finalizeAll()
 {
     for (sqlite3_stmt *s : std::as_const(m_cache))

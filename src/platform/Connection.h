@@ -35,7 +35,7 @@ public:
     // The version of the database's schema that this program knows (`PRAGMA user_version`, stamped
     // by the schema): a database of a later version is refused at its opening, nothing of it read
     // or written, since the program would half understand it.
-    static constexpr int kVersioneSchema = 1;
+    static constexpr int kVersioneSchema = 2;
 
     struct TableInfo
     {
@@ -67,6 +67,9 @@ public:
     static Value applyColumnRules(const FieldTypeInfo &type, const QString &column, const Value &v);
 
     QList<TableInfo> tables();
+    // A number that changes when another connection (another copy of the program) commits a change
+    // to the database; this connection's own commits leave it as it is. Throws AppError.
+    qint64 versioneDati();
 
     void beginTrans();
     void commitTrans();

@@ -1,10 +1,16 @@
 #include "Recordset.h"
 
 #include "AppError.h"
+#include "Conflitto.h"
+#include "ValoriUniti.h"
 
+#include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -157,6 +163,23 @@ std::shared_ptr<Recordset::Layout> Recordset::Layout::of(sqlite3_stmt *stmt)
     }
     for (int i = 0; i < ncol; ++i)
         layout->types[i] = cols[i].type.type;
+    // the columns of one table that hold one value together (a quantity and its unit)
+    layout->valore.fill(-1, visible);
+    QVector<QString> chiavi(visible);
+    for (int i = 0; i < visible; ++i)
+        if (cols[i].tableNo >= 0)
+            chiavi[i] = valoriuniti::chiave(cols[i].origin);
+    for (int i = 0; i < visible; ++i) {
+        if (chiavi[i].isEmpty() || layout->valore[i] >= 0)
+            continue;
+        for (int j = i + 1; j < visible; ++j) {
+            if (cols[j].tableNo == cols[i].tableNo && chiavi[j] == chiavi[i] &&
+                cols[j].origin.compare(cols[i].origin, Qt::CaseInsensitive) != 0) {
+                layout->valore[i] = i;
+                layout->valore[j] = i;
+            }
+        }
+    }
     return layout;
 }
 
@@ -587,6 +610,14 @@ void Recordset::update()
                 Connection::bindValue(stmt, ++mark, buffer[i]);
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
+        if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) {
+            // the row it hangs from is gone: another copy deleted it since it was read
+            QVector<int> scritte;
+            for (int i = 0; i < m_visible; ++i)
+                if (written[i] == '1')
+                    scritte << i;
+            genitoreMancante(scritte);
+        }
         if (rc != SQLITE_DONE)
             m_cnn->throwError(rc);
         const qint64 rowid = sqlite3_last_insert_rowid(db);
@@ -616,39 +647,57 @@ void Recordset::update()
         for (int i = 0; i < m_visible; ++i)
             if (m_dirty[i] && m_buffer[i] != m_rows.value(m_pos, i))
                 changed << i;
+        // The values changed in earnest, each written whole: a quantity changed carries its unit, and
+        // the unit its quantity. What is left is a unit never stored written as kilograms, the form's
+        // way of showing it: written only where the row still holds it as read.
+        QVector<int> veri;
+        for (int i : std::as_const(changed))
+            if (!valoriuniti::uguali(std::as_const(m_cols)[i].origin, m_buffer[i], m_rows.value(m_pos, i)))
+                veri << i;
+        veri = conValoriUniti(veri);
+        QVector<int> normali;
+        for (int i : std::as_const(changed))
+            if (!veri.contains(i))
+                normali << i;
+        changed = veri + normali;
+        std::sort(changed.begin(), changed.end());
         if (changed.isEmpty()) {
             m_edit = EditMode::None;
             return;
         }
         QVector<int> done;
+        QVector<int> lasciate; // units another copy changed meanwhile: its value stays
         Transaction guard(*m_cnn);
         for (int i : std::as_const(changed)) {
             const int table = std::as_const(m_cols)[i].tableNo;
             if (done.contains(table))
                 continue;
             done << table;
-            QByteArray mask(m_visible, '0');
             QVector<int> cols;
-            QList<Value> values;
-            for (int j : std::as_const(changed)) {
-                if (std::as_const(m_cols)[j].tableNo == table) {
-                    mask[j] = '1';
+            for (int j : std::as_const(changed))
+                if (std::as_const(m_cols)[j].tableNo == table)
                     cols << j;
-                    values << m_buffer[j];
-                }
-            }
             const Value rowid = m_rows.value(m_pos, std::as_const(m_cols)[i].rowidCol);
-            if (!rowHolds(cols, rowid))
-                throw AppError(
-                    AppError::DbRowChanged,
-                    QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni "
-                                   "valori potrebbero essere stati modificati dall'ultima lettura."),
-                    kRecordsetSource);
+            Scontro scontro;
+            if (!rowHolds(cols, rowid, scontro, normali, &lasciate))
+                throw ConflittoSalvataggio({scontro}, kRecordsetSource);
+            QByteArray mask(m_visible, '0');
+            QList<Value> values;
+            QVector<int> scritte;
+            for (int j : std::as_const(cols)) {
+                if (lasciate.contains(j))
+                    continue;
+                mask[j] = '1';
+                scritte << j;
+                values << m_buffer[j];
+            }
+            if (scritte.isEmpty())
+                continue;
             values << rowid;
             QString &sql = m_layout->updateSql[mask];
             if (sql.isEmpty()) {
                 QStringList sets;
-                for (int j : std::as_const(cols))
+                for (int j : std::as_const(scritte))
                     sets << quoted(std::as_const(m_cols)[j].origin) + QStringLiteral(" = ?");
                 sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                           .arg(quoted(std::as_const(m_cols)[i].table), sets.join(QStringLiteral(", ")));
@@ -660,6 +709,8 @@ void Recordset::update()
             if (rc != SQLITE_DONE)
                 m_cnn->throwError(rc);
         }
+        for (int j : std::as_const(lasciate))
+            changed.removeAll(j);
         guard.commit();
         for (int i : std::as_const(changed))
             m_rows.set(m_pos, i, m_buffer[i]);
@@ -683,24 +734,97 @@ void Recordset::update()
     }
 }
 
+QVector<int> Recordset::conValoriUniti(const QVector<int> &cols) const
+{
+    const QVector<int> &valore = m_layout->valore;
+    QVector<int> out;
+    for (int i = 0; i < m_visible; ++i) {
+        const bool scritta = cols.contains(i);
+        const bool unita = !scritta && valore[i] >= 0 && std::any_of(cols.begin(), cols.end(), [&](int c) {
+            return valore[c] == valore[i];
+        });
+        if (scritta || unita)
+            out << i;
+    }
+    return out;
+}
+
 // Whether the row with that rowid still holds, in the columns `cols` (all of one base table), the
 // values this recordset read, or already the values about to be written (another copy wrote the same,
 // which this write overwrites with nothing else): false when a column holds a third value, or the row
-// is gone.
-bool Recordset::rowHolds(const QVector<int> &cols, const Value &rowid)
+// is gone. The columns of one value (a quantity and its unit) compare as one: they hold all of it as
+// read, or all of it as written.
+bool Recordset::rowHolds(const QVector<int> &cols, const Value &rowid, Scontro &scontro,
+                         const QVector<int> &soloComeLette, QVector<int> *lasciate)
 {
     sqlite3_stmt *stmt = prepareReread(
         *m_cnn, m_layout->rereadSql, m_visible, cols, [&] { return rereadText(cols); }, rowid);
     const int rc = sqlite3_step(stmt);
-    bool same = rc == SQLITE_ROW;
-    for (int j = 0; same && j < cols.size(); ++j) {
+    // per value (its first column, or the column itself): still as read, already as written
+    QVector<int> valore;
+    QHash<int, QPair<bool, bool>> valori;
+    for (int j = 0; rc == SQLITE_ROW && j < cols.size(); ++j) {
         const Value stored = Connection::readColumn(stmt, j, std::as_const(m_cols)[cols[j]].type.type);
-        same = stored == m_rows.value(m_pos, cols[j]) || stored == m_buffer[cols[j]];
+        if (soloComeLette.contains(cols[j])) {
+            // written only while the row holds it as read
+            if (!valoriuniti::uguali(std::as_const(m_cols)[cols[j]].origin, stored,
+                                     m_rows.value(m_pos, cols[j])))
+                *lasciate << cols[j];
+            valore << -1;
+            continue;
+        }
+        const int v = m_layout->valore[cols[j]] >= 0 ? m_layout->valore[cols[j]] : cols[j];
+        valore << v;
+        auto it = valori.find(v);
+        if (it == valori.end())
+            it = valori.insert(v, {true, true});
+        const QString &colonna = std::as_const(m_cols)[cols[j]].origin;
+        it->first = it->first && valoriuniti::uguali(colonna, stored, m_rows.value(m_pos, cols[j]));
+        it->second = it->second && valoriuniti::uguali(colonna, stored, m_buffer[cols[j]]);
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         m_cnn->throwError(rc);
-    return same;
+    scontro = Scontro();
+    scontro.tabella = std::as_const(m_cols)[cols[0]].table;
+    if (rc != SQLITE_ROW) {
+        scontro.tipo = Scontro::Tipo::Eliminata;
+        return false;
+    }
+    for (int j = 0; j < cols.size(); ++j) {
+        if (valore[j] < 0)
+            continue;
+        const QPair<bool, bool> &v = valori[valore[j]];
+        if (!v.first && !v.second)
+            scontro.colonne << std::as_const(m_cols)[cols[j]].origin;
+    }
+    return scontro.colonne.isEmpty();
+}
+
+void Recordset::genitoreMancante(const QVector<int> &scritte)
+{
+    const QString tabella = std::as_const(m_cols)[0].table;
+    Recordset chiavi;
+    chiavi.open(QStringLiteral("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)"), *m_cnn,
+                LockType::ReadOnly, {Value(tabella)});
+    for (; !chiavi.eof(); chiavi.moveNext()) {
+        const QString colonna = chiavi.field(1).toString();
+        const int i = fieldIndex(colonna);
+        if (i < 0 || !scritte.contains(i) || m_buffer[i].isNull() || m_buffer[i].isEmpty())
+            continue;
+        const QString genitore = chiavi.field(0).toString();
+        const QString chiave =
+            chiavi.field(2).isNull() ? QStringLiteral("rowid") : chiavi.field(2).toString();
+        Recordset c;
+        c.open(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quoted(genitore), quoted(chiave)), *m_cnn,
+               LockType::ReadOnly, {m_buffer[i]});
+        if (c.eof()) {
+            Scontro s;
+            s.tipo = Scontro::Tipo::Eliminata;
+            s.tabella = genitore;
+            throw ConflittoSalvataggio({s}, kRecordsetSource);
+        }
+    }
 }
 
 void Recordset::resync()
@@ -736,6 +860,78 @@ void Recordset::resync()
                 m_pos = m_posBeforeAdd;
         }
     }
+}
+
+qint64 Recordset::rowidCorrente() const
+{
+    if (!m_open || m_visible == 0 || m_pos < 0 || m_pos >= rowCount() || isDeleted(m_pos) ||
+        m_edit == EditMode::Add)
+        return -1;
+    const int rid = std::as_const(m_cols)[0].rowidCol;
+    if (rid < 0)
+        return -1;
+    const Value v = m_rows.value(m_pos, rid);
+    return v.isNull() || v.isEmpty() ? -1 : qint64(v.toDouble());
+}
+
+bool Recordset::rigaPresente()
+{
+    const qint64 rowid = rowidCorrente();
+    if (rowid < 0)
+        return false;
+    sqlite3_stmt *stmt = m_cnn->prepare(
+        QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoted(std::as_const(m_cols)[0].table)));
+    m_cnn->bind(stmt, {Value(rowid)});
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_cnn->throwError(rc);
+    return rc == SQLITE_ROW;
+}
+
+bool Recordset::requeryTenendoCorrente()
+{
+    const qint64 rowid = rowidCorrente();
+    QVector<Value> letti;
+    if (rowid >= 0)
+        for (int i = 0; i < m_cols.size(); ++i)
+            letti << m_rows.value(m_pos, i);
+    requery();
+    for (moveFirst(); rowid >= 0 && !eof(); moveNext()) {
+        if (rowidCorrente() != rowid)
+            continue;
+        for (int i = 0; i < letti.size(); ++i)
+            m_rows.set(m_pos, i, letti[i]);
+        return true;
+    }
+    if (recordCount() > 0)
+        moveLast();
+    return false;
+}
+
+QString Recordset::tabellaBase() const
+{
+    return m_visible > 0 ? std::as_const(m_cols)[0].table : QString();
+}
+
+bool Recordset::rileggi(const QVector<int> &cols)
+{
+    requireCurrent();
+    if (cols.isEmpty() || m_visible == 0)
+        return true;
+    const int table = std::as_const(m_cols)[0].tableNo;
+    const int rid = std::as_const(m_cols)[0].rowidCol;
+    // in the order of the set's columns, as every reading of some columns of a row
+    QVector<int> proprie;
+    for (int i = 0; i < m_visible; ++i)
+        if (cols.contains(i) && std::as_const(m_cols)[i].tableNo == table)
+            proprie << i;
+    if (rid < 0 || proprie.isEmpty())
+        return true;
+    const Value rowid = m_rows.value(m_pos, rid);
+    if (rowid.isNull() || rowid.isEmpty())
+        return false;
+    return readBack(m_pos, proprie, qint64(rowid.toDouble()));
 }
 
 void Recordset::cancelUpdate()

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+struct Scontro;
+
 // A static, client-side recordset: every row of the query is fetched when it opens. With an
 // optimistic lock its rows can be edited, added and deleted; each change is written at once
 // with bound values, and an added row is read back with its new key.
@@ -87,6 +89,22 @@ public:
     void resync();
     void del();
     EditMode editMode() const { return m_edit; }
+    // The rowid of the current row in the set's own table, -1 when there is none (no current row, a
+    // row being added, a set without a table).
+    qint64 rowidCorrente() const;
+    // Whether the current row is still stored (another connection may have deleted it).
+    bool rigaPresente();
+    // Reads the rows again (another connection may have added or deleted some) and stands on the row
+    // that was current, which keeps the values read before: what a window shows of it stays what the
+    // set takes as read, so that a save still finds another copy's change of it. False when that row
+    // is gone (the set then stands on its last row).
+    bool requeryTenendoCorrente();
+    // The table the set adds to and deletes from (its first column's); empty for an expression.
+    QString tabellaBase() const;
+    // Reads the columns `cols` (indexes of fields of the set's own table) of the current row again,
+    // what another connection may have written since, and takes them as read; the others stay as
+    // read. False when the row is gone.
+    bool rileggi(const QVector<int> &cols);
 
 private:
     struct Column
@@ -107,6 +125,9 @@ private:
         int visible = 0;
         QVector<int> source; // column of cols -> column of the statement
         QVector<FieldType> types;
+        // For each visible column, the first column of the value it holds together with others of
+        // its table (see ValoriUniti.h), or -1 for a column that holds a value of its own.
+        QVector<int> valore;
         int reprepared = 0; // times SQLite had compiled the statement anew when this was made
         ColumnNames names;  // by name and by table.column
         QHash<QByteArray, QString> insertSql;       // written columns -> INSERT text
@@ -129,7 +150,15 @@ private:
     Value coerce(const Column &c, const Value &v) const;
     QString rereadText(const QVector<int> &cols) const;
     bool readBack(int row, const QVector<int> &cols, qint64 rowid); // false: the row is gone
-    bool rowHolds(const QVector<int> &cols, const Value &rowid);
+    // False with what clashed in `scontro` (its columns, or the row gone). The columns of
+    // `soloComeLette` are no clash: those the row no longer holds as read go to `lasciate`.
+    bool rowHolds(const QVector<int> &cols, const Value &rowid, Scontro &scontro,
+                  const QVector<int> &soloComeLette, QVector<int> *lasciate);
+    // After an insert that a foreign key refused: throws the conflict error naming the row it should
+    // hang from, when another copy deleted that row; returns when no such row is missing.
+    void genitoreMancante(const QVector<int> &scritte);
+    // The columns `cols` with the other columns of the values they hold a part of.
+    QVector<int> conValoriUniti(const QVector<int> &cols) const;
     void setRowid(int row, int tableNo, qint64 rowid);
     void rememberDefaults(const QByteArray &mask, const QVector<int> &back);
 

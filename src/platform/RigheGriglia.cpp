@@ -1,8 +1,10 @@
 #include "RigheGriglia.h"
 
 #include "AppError.h"
+#include "Conflitto.h"
 #include "Connection.h"
 #include "Recordset.h"
+#include "ValoriUniti.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,14 +13,7 @@
 
 namespace {
 
-// The conflict reads as the one of a card's own row: the user meets one message for one kind of clash.
-[[noreturn]] void conflitto()
-{
-    throw AppError(AppError::DbRowChanged,
-                   QStringLiteral("Impossibile individuare la riga per l'aggiornamento. Alcuni valori "
-                                  "potrebbero essere stati modificati dall'ultima lettura."),
-                   QStringLiteral("Recordset"));
-}
+const QString kFonte = QStringLiteral("Recordset");
 
 QString quotato(const QString &nome)
 {
@@ -62,17 +57,27 @@ struct RigheGriglia::Stato
         QVector<Value> celle;
         int dopo = -1; // an insert: its row among `dopo`
     };
+    // A line left alone whose stored row another copy changed, added or deleted.
+    struct Cambiata
+    {
+        RigheGriglia::Rinfresco rinfresco;
+        qint64 letta = 0; // the key of the row read for it, 0 when none
+        Letta ora;        // the row stored now (key 0: none)
+    };
 
     Tabella t;
     qint32 genitore = 0; // 0: nothing read
     QVector<Letta> lette;
     QSet<qint64> presenti; // every row of the parent when it was read, and those this copy wrote
+    bool genitoreNoto = false;
+    QString tabellaGenitore, chiaveGenitore; // the row the parent column refers to; empty: none
 
     // what the last comparison found
     bool confrontato = false;
     QVector<Passo> passi;
     QVector<Letta> dopo; // the rows as read once the save commits, in the order of their lines
     QVector<QVector<Value>> tolte;
+    QVector<Cambiata> cambiate; // told by `rinfresca`
 
     void dimentica()
     {
@@ -83,6 +88,7 @@ struct RigheGriglia::Stato
         passi.clear();
         dopo.clear();
         tolte.clear();
+        cambiate.clear();
     }
 
     // The autonumber key: as named, or the table's integer primary key.
@@ -95,6 +101,22 @@ struct RigheGriglia::Stato
             t.chiave = rs.eof() ? QStringLiteral("rowid") : rs.field(0).toString();
         }
         return t.chiave;
+    }
+
+    // The table and key of the parent row, by the table's foreign key on the parent column.
+    void trovaGenitore(Connection &cnn)
+    {
+        if (genitoreNoto)
+            return;
+        Recordset rs;
+        rs.open(
+            QStringLiteral("SELECT \"table\", \"to\" FROM pragma_foreign_key_list(?) WHERE (\"from\" = ?)"),
+            cnn, Recordset::LockType::ReadOnly, {Value(t.tabella), Value(t.genitore)});
+        if (!rs.eof()) {
+            tabellaGenitore = rs.field(0).toString();
+            chiaveGenitore = rs.field(1).isNull() ? QStringLiteral("rowid") : rs.field(1).toString();
+        }
+        genitoreNoto = true;
     }
 
     // The value as the column stores it.
@@ -135,6 +157,7 @@ void RigheGriglia::imposta(Tabella tabella)
 {
     d->dimentica();
     d->t = std::move(tabella);
+    d->genitoreNoto = false;
 }
 
 int RigheGriglia::lette() const
@@ -187,12 +210,62 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
     s.passi.clear();
     s.dopo.clear();
     s.tolte.clear();
+    s.cambiate.clear();
     const int nCelle = s.t.celle.size();
+    QVector<Scontro> scontri;
+    const auto scontro = [&](Scontro::Tipo tipo, const QVector<Value> &identita) {
+        Scontro c;
+        c.tipo = tipo;
+        c.tabella = s.t.tabella;
+        c.identita = identita;
+        scontri << c;
+    };
+
+    // the parent read is still there: another copy may have deleted it, with its rows
+    if (s.genitore != 0) {
+        s.trovaGenitore(cnn);
+        if (!s.tabellaGenitore.isEmpty()) {
+            Recordset rs;
+            rs.open(QStringLiteral("SELECT 1 FROM %1 WHERE (%2 = ?)")
+                        .arg(quotato(s.tabellaGenitore), quotato(s.chiaveGenitore)),
+                    cnn, Recordset::LockType::ReadOnly, {Value(s.genitore)});
+            if (rs.eof()) {
+                Scontro c;
+                c.tipo = Scontro::Tipo::Eliminata;
+                c.tabella = s.tabellaGenitore;
+                throw ConflittoSalvataggio({c}, kFonte);
+            }
+        }
+    }
+
+    // a cell as the column stores it, a unit never stored being kilograms
+    const auto uguale = [&s](int c, const Value &a, const Value &b) {
+        return valoriuniti::uguali(s.t.celle.value(c), a, b);
+    };
+    const auto stesse = [&](const QVector<Value> &a, const QVector<Value> &b) {
+        for (int c = 0; c < nCelle; ++c)
+            if (!uguale(c, a.value(c), b.value(c)))
+                return false;
+        return true;
+    };
+
+    // the cells of one value (a quantity and its unit), by their first cell
+    QVector<int> valore(nCelle);
+    for (int c = 0; c < nCelle; ++c) {
+        valore[c] = c;
+        const QString k = valoriuniti::chiave(s.t.celle[c]);
+        for (int p = 0; p < c && !k.isEmpty(); ++p)
+            if (valoriuniti::chiave(s.t.celle[p]) == k) {
+                valore[c] = valore[p];
+                break;
+            }
+    }
 
     // the rows stored now, by key; none for a parent not stored yet
     struct Salvata
     {
         QString identita; // as compared
+        QVector<Value> identitaValori;
         QVector<Value> celle;
         bool presa = false;
     };
@@ -212,10 +285,9 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
         const int nId = s.t.identita.size();
         for (; !rs.eof(); rs.moveNext()) {
             Salvata r;
-            QVector<Value> identita;
             for (int i = 0; i < nId; ++i)
-                identita << rs.field(1 + i);
-            r.identita = chiaveIdentita(identita);
+                r.identitaValori << rs.field(1 + i);
+            r.identita = chiaveIdentita(r.identitaValori);
             for (int i = 0; i < nCelle; ++i)
                 r.celle << rs.field(1 + nId + i);
             const qint64 k = qint64(rs.field(0).toDouble());
@@ -223,6 +295,17 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
             ordine << k;
         }
     }
+    // A row stored for a line, and not there when this copy read: another copy added it meanwhile.
+    const auto aggiunta = [&](const QString &chiave) -> qint64 {
+        for (qint64 k : std::as_const(ordine)) {
+            Salvata &r = salvate[k];
+            if (r.presa || s.presenti.contains(k) || r.identita != chiave)
+                continue;
+            r.presa = true;
+            return k;
+        }
+        return 0;
+    };
 
     // the rows read, line by line: the k-th row read of an identity is the k-th line given with it
     QHash<QString, QVector<int>> lettePer;
@@ -236,66 +319,108 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
         const auto it = salvate.constFind(l.chiave);
         if (it == salvate.constEnd())
             return; // another copy deleted it already
-        for (int c = 0; c < nCelle; ++c)
-            if (it->celle.value(c) != l.celle.value(c))
-                conflitto();
+        if (!stesse(it->celle, l.celle)) {
+            scontro(Scontro::Tipo::Modificata, l.identita);
+            return;
+        }
         Stato::Passo p{Stato::Passo::Elimina, l.chiave, {}, l.identita, {}, -1};
         s.passi << p;
         if (tolta)
             s.tolte << l.identita;
     };
 
-    for (const Linea &linea : linee) {
+    for (int n = 0; n < linee.size(); ++n) {
+        const Linea &linea = linee[n];
         const QVector<Value> identita = s.normali(cnn, s.t.identita, linea.identita);
         const bool conRiga = linea.conRiga;
         const QVector<Value> celle = s.normali(cnn, s.t.celle, linea.celle);
-        QVector<int> &candidate = lettePer[chiaveIdentita(identita)];
+        const QString chiave = chiaveIdentita(identita);
+        QVector<int> &candidate = lettePer[chiave];
         if (!candidate.isEmpty()) {
             const int i = candidate.takeFirst();
             usate[i] = true;
             const Stato::Letta &l = s.lette[i];
+            // the values this copy changed, each with all its cells
             QVector<int> cambiate;
             for (int c = 0; c < nCelle && !linea.comeLetta; ++c)
-                if (celle.value(c) != l.celle.value(c))
-                    cambiate << c;
-            if (!cambiate.isEmpty() && !conRiga) {
+                if (!uguale(c, celle.value(c), l.celle.value(c)))
+                    cambiate << valore[c];
+            QVector<int> colonne;
+            for (int c = 0; c < nCelle; ++c)
+                if (cambiate.contains(valore[c]))
+                    colonne << c;
+            const auto it = salvate.constFind(l.chiave);
+            if (colonne.isEmpty()) {
+                // left alone: shown as stored now, when another copy changed or deleted it
+                Stato::Letta dopo = l;
+                if (!linea.comeLetta && (it == salvate.constEnd() || !stesse(it->celle, l.celle))) {
+                    Stato::Cambiata c;
+                    c.rinfresco.linea = n;
+                    c.letta = l.chiave;
+                    if (it != salvate.constEnd()) {
+                        c.rinfresco.conRiga = true;
+                        c.rinfresco.celle = it->celle;
+                        c.ora = Stato::Letta{l.chiave, l.identita, it->celle};
+                        dopo.celle = it->celle;
+                    }
+                    s.cambiate << c;
+                }
+                if (it != salvate.constEnd() || linea.comeLetta)
+                    s.dopo << dopo;
+                continue;
+            }
+            if (!conRiga) {
                 elimina(l, false);
                 continue;
             }
-            Stato::Letta dopo = l;
-            if (!cambiate.isEmpty()) {
-                const auto it = salvate.constFind(l.chiave);
-                if (it == salvate.constEnd())
-                    conflitto(); // another copy deleted the row this copy changes
-                for (int c : std::as_const(cambiate)) {
-                    const Value &ora = it->celle.value(c);
-                    if (ora != l.celle.value(c) && ora != celle.value(c))
-                        conflitto();
-                    dopo.celle[c] = celle.value(c);
-                }
-                s.passi << Stato::Passo{Stato::Passo::Aggiorna, l.chiave, cambiate, identita, celle, -1};
+            if (it == salvate.constEnd()) {
+                scontro(Scontro::Tipo::Eliminata,
+                        l.identita); // another copy deleted the row this copy changes
+                continue;
             }
+            // each value changed: as read, or already as this copy writes it
+            bool scontrata = false;
+            for (int v : std::as_const(cambiate)) {
+                bool comeLetto = true, comeScritto = true;
+                for (int c = 0; c < nCelle; ++c) {
+                    if (valore[c] != v)
+                        continue;
+                    comeLetto = comeLetto && uguale(c, it->celle.value(c), l.celle.value(c));
+                    comeScritto = comeScritto && uguale(c, it->celle.value(c), celle.value(c));
+                }
+                scontrata = scontrata || (!comeLetto && !comeScritto);
+            }
+            if (scontrata) {
+                scontro(Scontro::Tipo::Modificata, l.identita);
+                continue;
+            }
+            Stato::Letta dopo = l;
+            for (int c : std::as_const(colonne))
+                dopo.celle[c] = celle.value(c);
+            s.passi << Stato::Passo{Stato::Passo::Aggiorna, l.chiave, colonne, identita, celle, -1};
             s.dopo << dopo;
             continue;
         }
-        if (!conRiga || linea.comeLetta)
-            continue; // no row read, none wanted: whatever is stored for the line stays
-        // A line without a row read: a row stored for it now, and not there when this copy read, was
-        // added by another copy meanwhile.
-        const QString chiave = chiaveIdentita(identita);
-        qint64 trovata = 0;
-        for (qint64 k : std::as_const(ordine)) {
-            Salvata &r = salvate[k];
-            if (r.presa || s.presenti.contains(k) || r.identita != chiave)
-                continue;
-            r.presa = true;
-            trovata = k;
-            for (int c = 0; c < nCelle; ++c)
-                if (r.celle.value(c) != celle.value(c))
-                    conflitto();
-            break;
+        if (!conRiga || linea.comeLetta) {
+            // no row read, none wanted: a row another copy stored for the line meanwhile stays, and is
+            // shown as stored
+            const qint64 k = linea.comeLetta ? 0 : aggiunta(chiave);
+            if (k != 0) {
+                const Salvata &r = salvate[k];
+                Stato::Cambiata c;
+                c.rinfresco = {n, true, r.celle};
+                c.ora = Stato::Letta{k, r.identitaValori, r.celle};
+                s.cambiate << c;
+                s.dopo << c.ora;
+            }
+            continue;
         }
+        const qint64 trovata = aggiunta(chiave);
         if (trovata != 0) {
+            if (!stesse(salvate[trovata].celle, celle)) {
+                scontro(Scontro::Tipo::Aggiunta, identita);
+                continue;
+            }
             s.dopo << Stato::Letta{trovata, identita, celle}; // the same values: nothing to write
             continue;
         }
@@ -305,7 +430,39 @@ void RigheGriglia::confronta(Connection &cnn, const QVector<Linea> &linee)
     for (int i = 0; i < s.lette.size(); ++i)
         if (!usate[i])
             elimina(s.lette[i], true);
+    if (!scontri.isEmpty()) {
+        s.passi.clear();
+        s.dopo.clear();
+        s.tolte.clear();
+        throw ConflittoSalvataggio(scontri, kFonte);
+    }
     s.confrontato = true;
+}
+
+QVector<RigheGriglia::Rinfresco> RigheGriglia::rinfresca()
+{
+    Stato &s = *d;
+    QVector<Rinfresco> out;
+    for (const Stato::Cambiata &c : std::as_const(s.cambiate)) {
+        out << c.rinfresco;
+        // as read from now on, whether the save committed (which took them already) or not
+        int i = -1;
+        const qint64 chiave = c.letta != 0 ? c.letta : c.ora.chiave;
+        for (int j = 0; j < s.lette.size() && i < 0; ++j)
+            if (s.lette[j].chiave == chiave)
+                i = j;
+        if (c.ora.chiave == 0) {
+            if (i >= 0)
+                s.lette.remove(i);
+        } else if (i >= 0) {
+            s.lette[i].celle = c.ora.celle;
+        } else {
+            s.lette << c.ora;
+            s.presenti.insert(c.ora.chiave);
+        }
+    }
+    s.cambiate.clear();
+    return out;
 }
 
 void RigheGriglia::scrivi(Connection &cnn, qint32 idGenitore)

@@ -35,9 +35,14 @@ class Recordset;
 //    another copy changed the row meanwhile (refused);
 //  - a stored row that the form does not show, or that another copy added on a line this copy left
 //    alone, is never touched.
-// `confronta` only reads and refuses; `scrivi` writes what it found. Once the save's transaction
-// commits, what was written counts as read, so that the next save writes only the user's next
-// changes; a rollback leaves everything as read before.
+// The cells of a line (a quantity and its unit) are one value: a line changed writes all of them, and
+// another copy's change of any of them since it was read is a clash.
+// `confronta` only reads and refuses; `scrivi` writes what it found. A refusal names every clash it
+// found (`ConflittoSalvataggio`): each line, and the parent row when another copy deleted it. Once the
+// save's transaction commits, what was written counts as read, so that the next save writes only the
+// user's next changes; a rollback leaves everything as read before. Either way the lines this copy
+// left alone and another copy changed meanwhile are told by `rinfresca`, for the form to show them as
+// they are stored now.
 class RigheGriglia
 {
 public:
@@ -82,7 +87,8 @@ public:
 
     // The first step of a save, inside its transaction and before anything else of the save is written
     // (so that a refusal leaves every row set of the form as it stood): compares `linee` with what was
-    // read and what is stored now, and throws AppError DbRowChanged on a clash. Writes nothing.
+    // read and what is stored now, and throws ConflittoSalvataggio (AppError DbRowChanged) on a clash,
+    // naming every line that clashed, or the parent row when another copy deleted it. Writes nothing.
     void confronta(Connection &cnn, const QVector<Linea> &linee);
     // Writes what `confronta` found, as rows of parent `idGenitore` (a new parent's key once the save
     // wrote it). Throws AppError.
@@ -90,6 +96,18 @@ public:
     // The identities of the rows that the last `scrivi` deletes because their line is no longer
     // given (to be read inside the save's transaction).
     QVector<QVector<Value>> tolte() const;
+
+    // A line of the last `confronta` that this copy left alone and that another copy changed since
+    // it was read: what is stored for it now (no row: `conRiga` false, no cells).
+    struct Rinfresco
+    {
+        int linea = -1; // its index among the lines given
+        bool conRiga = false;
+        QVector<Value> celle;
+    };
+    // Once the save's transaction has ended, committed or rolled back (a refusal as well): the lines
+    // to show as stored now, which count as read from now on. Each is told once.
+    QVector<Rinfresco> rinfresca();
 
     // Rows as read, in the order of their lines (for tests).
     int lette() const;

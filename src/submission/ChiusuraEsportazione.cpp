@@ -1,6 +1,7 @@
 #include "ChiusuraEsportazione.h"
 
 #include "AppError.h"
+#include "BloccoFile.h"
 #include "Connection.h"
 #include "FileWrite.h"
 #include "Recordset.h"
@@ -180,7 +181,9 @@ bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &ri
         rs[QStringLiteral("expDic")] = Value(riga.dichiarazioni);
         rs.update();
         const Value expID = rs.field(QStringLiteral("expID"));
-        cnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saExp = True)"), {expID});
+        for (const qint32 saID : riga.esportate)
+            cnn.execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saID = ?)"),
+                        {expID, Value(saID)});
         if (!writer.completaFile()) {
             *errore = writer.lastError();
             return false;
@@ -259,11 +262,21 @@ QString riparaEsportazione(Connection &cnn, const QString &percorso)
 {
     const QString copia = percorso + kPrecedente;
     const QString nuovo = filewrite::NewFile::asideOf(percorso);
+    // what another window is writing now is not a leftover: it is left as it is; the lock file of a
+    // window that stopped while it wrote goes with the rest of what it left
+    const bool occupato = BloccoFile::occupato(percorso);
+    if (!occupato)
+        BloccoFile::rimuoviSeLibero(percorso);
     const bool haCopia = esiste(copia);
     const bool haNuovo = esiste(nuovo);
     if (!haCopia && !haNuovo)
         return QString();
     const QString dove = QDir::toNativeSeparators(percorso);
+    if (occupato)
+        return QStringLiteral(
+                   "L'esportazione nel file\r%1\rè in corso in un'altra finestra del programma (o di "
+                   "un altro utente): il file non è stato toccato.")
+            .arg(dove);
     const bool haFile = esiste(percorso);
     bool inStorico = false;
     try {
@@ -373,6 +386,11 @@ QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const Q
     for (const QString &p : percorsi)
         daRiparare << QDir::cleanPath(p);
     daRiparare.removeDuplicates();
+    // the lock file of a window that stopped while it wrote goes with the rest of what it left
+    const QStringList blocchi =
+        dir.entryList({QStringLiteral("*.blocco")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &nome : blocchi)
+        BloccoFile::rimuoviSeLibero(dir.filePath(nome.chopped(7)));
     QStringList testi;
     for (const QString &p : std::as_const(daRiparare)) {
         // what another copy is writing is never touched under it

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -19,15 +20,16 @@ struct RigaStorico
     Value saID; // the declaration exported alone, or nothing (Empty or Null)
     Value prov; // the province of the chamber whose declarations were exported, or nothing
     qint32 dichiarazioni = 0;
+    QVector<qint32> esportate; // the declarations the file holds, which take the row's `ExpID`
 };
 
 // The instants of the last steps of an export, for the tests that stop the program there.
 enum class FaseChiusura { FileScritto, PrecedenteConservato, FileAlPosto, StoricoRegistrato };
 
 // The last steps of an export whose file is written (after `endExport(false)`): the history gets its row
-// (dated with the moment in the file's header) and every exported declaration (`saExp` True) the row's
-// `ExpID`, and the new file takes the earlier one's place. The history says so only once the new file is
-// in place; until then the earlier file is kept aside (its name followed by ".precedente"), or, where
+// (dated with the moment in the file's header) and every declaration the file holds (`riga.esportate`)
+// the row's `ExpID`, and the new file takes the earlier one's place. The history says so only once the new
+// file is in place; until then the earlier file is kept aside (its name followed by ".precedente"), or, where
 // there was none, the new file keeps its name aside too (followed by ".nuovo"), so that what a stop at
 // any instant leaves is put right by `riparaEsportazione`. False with `errore` (for the user) when the
 // export is not recorded; the earlier file is then where it was.

@@ -58,6 +58,7 @@ void GestioneMG::costruisciGriglie(const DisegnoGriglia &d)
     costruisciGriglia(1, QStringLiteral("Operazioni di smaltimento"), d);
     costruisciGriglia(2, QStringLiteral("Smaltimento art. 191"), d);
     m_operazioni = std::make_unique<GriglieOperazioni>(griglie());
+    m_form->dopoOgniScrittura([this]() { m_operazioni->rinfresca(); });
 }
 
 void GestioneMG::costruisciGriglia(int i, const QString &titolo, const DisegnoGriglia &d)

@@ -12,15 +12,9 @@
 #include <QPair>
 #include <QSet>
 
-namespace {
-
-// The unit code of a unit cell; a unit never stored stays Null.
-Value unita(const Value &v)
-{
-    return v.isNull() || v.isEmpty() ? Value::null() : Value(int(v.toLong()));
-}
-
-} // namespace
+GriglieOperazioni::GriglieOperazioni(QVector<slxGrid *> griglie)
+    : m_griglie(std::move(griglie)), m_linee(m_griglie, {2, 3})
+{}
 
 void GriglieOperazioni::prepara(slxGrid *g, const QString &titolo, int largDescrizione, int largQuantita,
                                 int largUnita, const QString &intestazioneCodice)
@@ -155,22 +149,18 @@ void GriglieOperazioni::carica(const QString &tabella, const QString &colonnaMod
 void GriglieOperazioni::confronta(const QString &tabella, const QString &colonnaModulo)
 {
     usa(tabella, colonnaModulo);
-    QVector<RigheGriglia::Linea> linee;
-    for (int i = 0; i < m_griglie.size(); ++i) {
-        const slxGrid *g = m_griglie[i];
-        for (int r = 1; r <= g->Rows(); ++r) {
-            RigheGriglia::Linea l;
-            l.identita = {Value(i + 1), strToVar(nvlStr(g->TextMatrix(r, 0)).trimmed())};
-            const Currency qta = nvlCur(g->TextMatrix(r, 2));
-            l.celle = {Value(qta), unita(g->TextMatrix(r, 3))};
-            l.conRiga = !qta.isZero();
-            linee << l;
-        }
-    }
-    m_righe.confronta(db->vekCnn, linee);
+    m_righe.confronta(db->vekCnn, m_linee.linee([this](int g, int r, RigheGriglia::Linea &l) {
+        l.identita = {Value(g + 1), strToVar(nvlStr(m_griglie[g]->TextMatrix(r, 0)).trimmed())};
+        return true;
+    }));
 }
 
 void GriglieOperazioni::scrivi(qint32 id)
 {
     m_righe.scrivi(db->vekCnn, id);
+}
+
+void GriglieOperazioni::rinfresca()
+{
+    m_linee.rinfresca(m_righe);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineeGriglia.h"
 #include "RigheGriglia.h"
 #include "SystemColors.h"
 
@@ -24,7 +25,7 @@ class GriglieOperazioni
 {
 public:
     // `griglie[i]` holds the operations of position i + 1.
-    explicit GriglieOperazioni(QVector<slxGrid *> griglie) : m_griglie(std::move(griglie)) {}
+    explicit GriglieOperazioni(QVector<slxGrid *> griglie);
 
     // Columns of a grid: the code (fixed column, header `intestazioneCodice`), the description
     // (header `titolo`, expanded to fill the grid), "Quantità" (7 integer digits and 3 decimals,
@@ -54,6 +55,9 @@ public:
     // with the module's key. A database error is thrown.
     void confronta(const QString &tabella, const QString &colonnaModulo);
     void scrivi(qint32 id);
+    // Once the save's transaction has ended, written or refused: the rows this window left alone that
+    // another copy changed meanwhile show what is stored now.
+    void rinfresca();
 
     slxGrid *griglia(int i) const { return m_griglie.at(i); }
     int conteggio() const { return m_griglie.size(); }
@@ -62,5 +66,6 @@ private:
     void usa(const QString &tabella, const QString &colonnaModulo);
 
     QVector<slxGrid *> m_griglie;
+    LineeGriglia m_linee;
     RigheGriglia m_righe;
 };

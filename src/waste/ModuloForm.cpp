@@ -1,5 +1,7 @@
 #include "ModuloForm.h"
 
+#include "Conflitto.h"
+
 #include "AppError.h"
 #include "ConsegnaFiglio.h"
 #include "FocusValidator.h"
@@ -461,4 +463,10 @@ void ModuloForm::eliminaModulo()
         caricaModulo(true);
     else
         nuovoDaCapo();
+}
+
+QString ModuloForm::nomeLinea(const Scontro &scontro) const
+{
+    const QString codice = scontro.identita.isEmpty() ? QString() : nvlStr(scontro.identita.last()).trimmed();
+    return codice.isEmpty() ? QString() : QStringLiteral("riga dell'operazione ") + codice;
 }

@@ -83,6 +83,11 @@ public:
     using CardForm::setModificato;
 
 protected:
+    // A clash is said of "questo modulo"; its grid lines are operations.
+    bool eModulo() const override { return true; }
+    bool recordNuovo() const override { return idModulo == 0; }
+    QString nomeLinea(const Scontro &scontro) const override;
+
     // `caption`: the window's; `titolo`: the heading band's; sizes in twips (the design size: the
     // form then takes the width of the workspace and the height below the card).
     ModuloForm(const QString &caption, const QString &titolo, int widthTw, int heightTw, QWidget *parent,

@@ -1,6 +1,7 @@
 #include "SchedaRifiuto.h"
 
 #include "AppError.h"
+#include "Conflitto.h"
 #include "ConsegnaFiglio.h"
 #include "FocusValidator.h"
 #include "Fonts.h"
@@ -396,9 +397,39 @@ void SchedaRifiuto::validaCodice(bool &cancel)
     cancel = true;
 }
 
+QSet<qint32> SchedaRifiuto::schedeDelCodice(const QString &codice) const
+{
+    QSet<qint32> out;
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT %1 FROM %2 WHERE (saID = ?) AND (rifCod = ?)")
+                .arg(QString::fromLatin1(m_imp.chiave), QString::fromLatin1(m_imp.tabella)),
+            db->vekCnn, Recordset::LockType::ReadOnly, {Value(vek->Sa1ID), Value(codice)});
+    for (; !rs.eof(); rs.moveNext())
+        out.insert(rs.field(0).toLong());
+    return out;
+}
+
+void SchedaRifiuto::rileggiSchede()
+{
+    try {
+        m_rs->requery();
+    } catch (const AppError &) {
+        return; // the cards read before stay
+    }
+    m_nav->setMax(m_rs->recordCount());
+}
+
 void SchedaRifiuto::nuovaSchedaCodice()
 {
     const QString codice = m_slt[Codice]->Text().trimmed();
+    // a card of the code that another window stored meanwhile is asked about as one of this window's
+    try {
+        m_schedeNote = schedeDelCodice(codice);
+    } catch (const AppError &) {
+        m_schedeNote.clear();
+    }
+    if (!m_schedeNote.isEmpty())
+        rileggiSchede();
     if (m_nav->Max() > 0) {
         Recordset &rs = *m_rs;
         rs.moveFirst();
@@ -464,6 +495,11 @@ Salvataggio SchedaRifiuto::salvaScheda()
     const bool nuova = m_idCorrente == 0;
     const bool scritto = scrivi(db->vekCnn, rs, [&]() {
         if (nuova) {
+            // a card of the code stored by another window since the code was entered: the question
+            // of a code already present is asked of it as well
+            for (const qint32 id : schedeDelCodice(codiceNuovaRiga()))
+                if (!m_schedeNote.contains(id))
+                    throw RigaGiaPresente(rs.tabellaBase(), id);
             rs.addNew();
             rs.setField(QStringLiteral("saID"), Value(vek->Sa1ID));
             rs.setField(QStringLiteral("rifCod"), Value(codiceNuovaRiga()));
@@ -471,6 +507,8 @@ Salvataggio SchedaRifiuto::salvaScheda()
         scriviCampi(rs);
         rs.update();
     });
+    if (!scritto && giaPresente() != 0)
+        return rispostaSchedaPresente(qint32(giaPresente()));
     if (!scritto)
         return Salvataggio::Rifiutato;
     if (nuova) {
@@ -482,6 +520,35 @@ Salvataggio SchedaRifiuto::salvaScheda()
     vek->*m_imp.id = m_idCorrente;
     m_slb[size_t(m_imp.slbSalva)]->setEnabled(false);
     return Salvataggio::Salvato;
+}
+
+Salvataggio SchedaRifiuto::rispostaSchedaPresente(qint32 id)
+{
+    rileggiSchede();
+    MessageBoxes::beep();
+    const int risposta = showMsg(
+        QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha inserito una "
+                       "scheda con lo stesso codice dopo che questa è stata aperta: la scheda non è stata "
+                       "salvata.\r") +
+            QString::fromUtf8(m_imp.duplicato).mid(12) +
+            QStringLiteral("\rvuoi inserirne una nuova?\r(No: mostra la scheda salvata dall'altra finestra; "
+                           "i valori digitati in questa andranno persi.)"),
+        mbstyle::YesNo + mbstyle::Question);
+    if (risposta == answer::Yes) {
+        m_schedeNote.insert(id);
+        return salvaScheda();
+    }
+    // the card the other window stored, as the question of a code already present shows it
+    Recordset &rs = *m_rs;
+    int pos = 1;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++pos) {
+        if (rs.field(QString::fromLatin1(m_imp.chiave)).toLong() == id) {
+            m_nav->setValue(pos);
+            caricaScheda();
+            return Salvataggio::Rifiutato;
+        }
+    }
+    return Salvataggio::Rifiutato;
 }
 
 bool SchedaRifiuto::askSave()

@@ -78,6 +78,7 @@ public:
     virtual void apriModulo(qint32 codice);
 
 protected:
+    bool recordNuovo() const override { return m_idCorrente == 0; }
     SchedaRifiuto(const ImpostazioniScheda &imp, int altezzaTwips, QWidget *parent);
 
     // Builds the header band at `top` and the band of physical states below it; answers the bottom
@@ -127,8 +128,19 @@ protected:
     ConsegnaFiglio *m_consegna = nullptr;
     int m_indiceStato = 0;
     int m_indiceBandaPulsanti = 0;
+    // The cards of the new card's code that stood when its code was entered (the user then chose a
+    // second one): any other found at the save was stored meanwhile by another window, and asks again.
+    QSet<qint32> m_schedeNote;
 
 private:
+    // The cards of the declaration with the code of the new card, as stored now.
+    QSet<qint32> schedeDelCodice(const QString &codice) const;
+    // Reads the declaration's cards again, for a card that another window may have added.
+    void rileggiSchede();
+    // A new card's save found card `id` of its code, stored by another window since the code was
+    // entered: the question of a code already present, Yes saving the new card all the same, No
+    // showing the stored one.
+    Salvataggio rispostaSchedaPresente(qint32 id);
     void validaCodice(bool &cancel);
     void formActivate();
     void selezionaCodice();

@@ -1,4 +1,7 @@
 #include "CheckFixture.h"
+#include "Impronta.h"
+
+#include <QMap>
 
 namespace {
 
@@ -321,3 +324,72 @@ TEST(CheckRun, StoredValuesOutOfRangeNeverStopTheRun)
 }
 
 } // namespace
+
+namespace {
+
+// The declarations a marking run passed, as "saID:digest".
+QMap<qint32, QByteArray> passate(CheckDb &db, SelezioneVerifica sel)
+{
+    CheckReport report(db.reportPath());
+    Recordset lista;
+    CheckRun run(db.cnn(), lista, report);
+    run.eseguiVerifica(sel);
+    QMap<qint32, QByteArray> out;
+    for (const DichiarazioneVerificata &d : run.passate())
+        out.insert(d.saID, d.impronta);
+    return out;
+}
+
+} // namespace
+
+// A marking run answers the declarations it passed (those it marked), each with the digest of what it
+// read: the same declaration read again gives the same digest, whatever the marks of later runs; any
+// change of its rows or of what hangs from them (a module's row), and its export, give another.
+TEST(CheckRun, AMarkingRunAnswersWhatItPassedAsItReadIt)
+{
+    CheckDb db;
+    const qint32 giusta = db.dichiarazione({{"codFisc", "A"}});
+    const qint32 rif = db.sezioneSana(giusta);
+    const qint32 avviso = conAvviso(db, "B");
+    db.dichiarazione({{"codFisc", "C"}}); // wrong: not passed
+    SelezioneVerifica tutte = marcatura();
+    tutte.esportate = true;
+    const QMap<qint32, QByteArray> prima = passate(db, tutte);
+    ASSERT_EQ(prima.keys(), (QList<qint32>{giusta, avviso}));
+    EXPECT_FALSE(prima[giusta].isEmpty());
+    EXPECT_NE(prima[giusta], prima[avviso]);
+    EXPECT_TRUE(passate(db, {}).isEmpty()); // a run from the menu marks nothing
+
+    // another run's marks (which clear the flag of every declaration) are not a change
+    db.cnn().execute(QStringLiteral("UPDATE SezAnag SET saExp = 0"));
+    EXPECT_EQ(passate(db, tutte), prima);
+    struct Cambio
+    {
+        const char *sql;
+        const char *cosa;
+    };
+    const Cambio cambi[] = {
+        {"UPDATE ModRif SET qtaMod = 100 WHERE rifID = ?", "a value written again as it was"},
+        {"UPDATE ModRif SET umiMod = 2 WHERE rifID = ?", "the unit of a module"},
+        {"INSERT INTO RecRif (mrID, Posizione, Codice, qta) SELECT mrID, 1, 'R5', 1 FROM ModRif WHERE rifID "
+         "= ?",
+         "an operation row added to a module"},
+        {"UPDATE SezRif SET qtaProd = 101 WHERE rifID = ?", "a quantity of the card"},
+        {"UPDATE SezAnag SET ExpID = 7 WHERE saID = (SELECT saID FROM SezRif WHERE rifID = ?)",
+         "the declaration exported"},
+    };
+    // the digest as the run computes it, of the declaration as it stands after each change
+    ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+    EXPECT_EQ(impronta.calcola(giusta), prima[giusta]);
+    QByteArray ora = prima[giusta];
+    for (const Cambio &c : cambi) {
+        db.cnn().execute(QString::fromLatin1(c.sql), {Value(rif)});
+        const QByteArray dopo = impronta.calcola(giusta);
+        if (QByteArray(c.cosa).startsWith("a value written again"))
+            EXPECT_EQ(dopo, ora) << c.cosa;
+        else
+            EXPECT_NE(dopo, ora) << c.cosa;
+        ora = dopo;
+    }
+    EXPECT_EQ(passate(db, tutte).value(avviso), prima[avviso]); // the other declaration as it was
+}

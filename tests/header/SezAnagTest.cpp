@@ -550,8 +550,9 @@ TEST_P(SezAnagCondivisaTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
     if (k.conflitto) {
         ASSERT_EQ(m_app.boxes.count(), boxes + 1);
         EXPECT_TRUE(m_app.boxes.last().text.contains(
-            QStringLiteral("Alcuni valori potrebbero essere stati modificati dall'ultima lettura.")))
+            QStringLiteral("ha modificato questa scheda dopo che è stata aperta")))
             << m_app.boxes.last().text.toStdString();
+        EXPECT_EQ(m_app.boxes.last().title, QStringLiteral("Errore codice: 80040E38"));
         EXPECT_EQ(c->slt(18)->Value(), Value("PRIMO"));
         EXPECT_TRUE(c->Salva()->Enabled());
         scarta(c);
@@ -568,10 +569,11 @@ INSTANTIATE_TEST_SUITE_P(DueCopie, SezAnagCondivisaTest,
                                                "UPDATE SezAnag SET saCognome = 'SECONDO' WHERE saID = 11",
                                                true, "SECONDO", nullptr}));
 
-// Two copies of the program, each with card SA1 open on the same declaration, save in turns, twice
-// each. A save writes only what its own user changed: after its first save a copy still takes for read
-// what its card shows, so its second save puts back neither a field nor the export stamp that the
-// other copy wrote meanwhile. A field that both changed is refused as a conflict, the typed text kept.
+// Two copies of the program, each with card SA1 open on the same declaration, save in turns. A save
+// writes only what its own user changed, so it puts back neither a field nor the export stamp that the
+// other copy wrote meanwhile; afterwards the card shows, in the fields its user left alone, what the
+// other copy stored. A field that both changed is refused as a conflict said in words, the typed text
+// kept.
 TEST_F(SezAnagTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
 {
     if (!SecondaCopia::archivio().isEmpty()) {
@@ -602,21 +604,31 @@ TEST_F(SezAnagTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
     EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
     ASSERT_TRUE(digita(a->slt(6), QStringLiteral("00199")));
     EXPECT_EQ(a->salvaScheda(), Salvataggio::Salvato);
-    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
     EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA DELLA COPIA B"));
     EXPECT_EQ(campo(11, QStringLiteral("ExpID")), Value(3));
     EXPECT_EQ(campo(11, QStringLiteral("Civico")), Value("5/A"));
     EXPECT_EQ(campo(11, QStringLiteral("telefono")), Value("123456"));
     EXPECT_EQ(campo(11, QStringLiteral("CAP")), Value("00199"));
+    // after its save A shows what B stored in the fields A left alone
+    EXPECT_EQ(a->slt(4)->Value(), Value("VIA DELLA COPIA B"));
+    EXPECT_EQ(a->slt(8)->Value(), Value("123456"));
 
+    // B changes the street again; A, which shows B's first one, changes it too: refused in words
+    EXPECT_EQ(b.comando(QStringLiteral("scrivi 4 VIA DELLA COPIA B2")), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
     ASSERT_TRUE(digita(a->slt(4), QStringLiteral("VIA DELLA COPIA A")));
     m_app.boxes.answer(answer::Ok);
     EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
-    EXPECT_TRUE(m_app.boxes.last().text.contains(
-        QStringLiteral("Alcuni valori potrebbero essere stati modificati dall'ultima lettura.")))
+    EXPECT_EQ(m_app.boxes.last().title, QStringLiteral("Errore codice: 80040E38"));
+    EXPECT_TRUE(
+        m_app.boxes.last().text.contains(QStringLiteral("ha modificato questa scheda dopo che è stata "
+                                                        "aperta")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral("campo \"Via\"")))
         << m_app.boxes.last().text.toStdString();
     EXPECT_EQ(a->slt(4)->Value(), Value("VIA DELLA COPIA A"));
-    EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA DELLA COPIA B"));
+    EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA DELLA COPIA B2"));
     salvaSchermata(QStringLiteral("sa1-due-copie"));
     scarta(a);
     a->unload(1);

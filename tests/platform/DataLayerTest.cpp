@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "Conflitto.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "TestPaths.h"
@@ -767,6 +768,86 @@ INSTANTIATE_TEST_SUITE_P(
         SharedUpdateCase{"DeletedRowRefused", "DELETE FROM SezAnag", kMario, kPrimo, true, QString(),
                          QString()}),
     [](const ::testing::TestParamInfo<SharedUpdateCase> &i) { return std::string(i.param.name); });
+
+// A quantity and its unit are one value for that rule: copy 1 read 50 t and assigns its whole card
+// again, with one of the two changed; copy 2 changed the quantity, the unit or another value in between.
+struct SharedQuantityCase
+{
+    const char *name;
+    const char *other; // what copy 2 does to the row
+    double qta;        // what copy 1 assigns: msQta01, msUmi01
+    int umi;
+    QStringList clash; // the columns a refusal names; empty: written
+    double endQta;
+    int endUmi;
+};
+
+class SharedQuantityTest : public ::testing::TestWithParam<SharedQuantityCase>
+{};
+
+TEST_P(SharedQuantityTest, AQuantityAndItsUnitChangeTogether)
+{
+    const SharedQuantityCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = copyFixtureDb(dir, QStringLiteral("base"));
+    Connection cnn;
+    cnn.open(path, Connection::Mode::ReadWrite);
+    cnn.execute(QStringLiteral("INSERT INTO SezAnag (saAnno, msQta01, msUmi01, msQta02, msUmi02) "
+                               "VALUES (2014, 50, 2, 1, 1)"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM SezAnag"), cnn, Lock::Optimistic);
+    QProcess other;
+    other.start(testPaths::dbHolder(), {QStringLiteral("exec"), path, QString::fromLatin1(c.other)});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0);
+
+    rs[QStringLiteral("msQta01")] = Value(Currency::fromDouble(c.qta));
+    rs[QStringLiteral("msUmi01")] = Value(c.umi);
+    rs[QStringLiteral("msQta02")] = Value(Currency::fromInt(1));
+    rs[QStringLiteral("msUmi02")] = Value(1);
+    if (!c.clash.isEmpty()) {
+        try {
+            rs.update();
+            FAIL() << "the update was not refused";
+        } catch (const ConflittoSalvataggio &e) {
+            EXPECT_EQ(e.number(), AppError::DbRowChanged);
+            ASSERT_EQ(e.scontri().size(), 1);
+            EXPECT_EQ(e.scontri()[0].colonne, c.clash);
+        }
+        rs.cancelUpdate();
+    } else {
+        rs.update();
+    }
+    Recordset now;
+    now.open(QStringLiteral("SELECT msQta01, msUmi01 FROM SezAnag"), cnn);
+    EXPECT_EQ(now.field(0).toDouble(), c.endQta);
+    EXPECT_EQ(now.field(1).toLong(), c.endUmi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataLayer, SharedQuantityTest,
+    ::testing::Values(
+        // copy 2 made it 50 Kg, copy 1 typed 55 meaning tonnes: never 55 Kg
+        SharedQuantityCase{"UnitChangedQuantityTyped",
+                           "UPDATE SezAnag SET msUmi01 = 1",
+                           55,
+                           2,
+                           {"msQta01", "msUmi01"},
+                           50,
+                           1},
+        // copy 2 made it 60 t, copy 1 changed 50 t to Kg: never 60 Kg
+        SharedQuantityCase{"QuantityChangedUnitPicked",
+                           "UPDATE SezAnag SET msQta01 = 60",
+                           50,
+                           1,
+                           {"msQta01", "msUmi01"},
+                           60,
+                           2},
+        // copy 2 changed another quantity's unit: copy 1's own value goes in whole
+        SharedQuantityCase{"AnotherValueKept", "UPDATE SezAnag SET msUmi02 = 2", 55, 2, {}, 55, 2},
+        // copy 2 wrote the very value copy 1 writes
+        SharedQuantityCase{"SameValueAccepted", "UPDATE SezAnag SET msQta01 = 55", 55, 2, {}, 55, 2}),
+    [](const ::testing::TestParamInfo<SharedQuantityCase> &i) { return std::string(i.param.name); });
 
 // Assigning what a row already holds writes nothing: no statement reaches the database.
 TEST_F(DataLayerTest, AnUnchangedRowIsNotWritten)

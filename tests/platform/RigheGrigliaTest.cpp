@@ -2,6 +2,7 @@
 // user changed, a clash on one cell is refused, the rows the form does not show stay; what a save
 // wrote counts as read once it commits, and only then.
 #include "AppError.h"
+#include "Conflitto.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "RigheGriglia.h"
@@ -166,12 +167,31 @@ INSTANTIATE_TEST_SUITE_P(
              {{"2 D1", {4, 1}}},
              false,
              {"1 R1 5 1", "1 R13 2 2", "1 R13 0 1", "1 R5 7 1", "2 D1 4 1", "4 R1 1 1"}},
-        // B changes the unit of a row, A its quantity: each cell keeps its own change
-        Caso{"AnotherCellOfTheSameRowKept",
+        // B changes the unit of a row, A its quantity: a quantity and its unit are one value, and
+        // "6" typed over "5 Kg" never meets B's "t" to make "6 t", which nobody typed
+        Caso{"AQuantityAndItsUnitAreOneValue",
              "UPDATE Righe SET Umi = 2 WHERE Posizione = 1 AND Codice = 'R1'",
              {{"1 R1", {6, 1}}},
+             true,
+             {"1 R1 5 2", "1 R13 2 2", "1 R13 0 1", "4 R1 1 1"}},
+        // the other way round: B changes the quantity, A the unit
+        Caso{"AUnitAndItsQuantityAreOneValue",
+             "UPDATE Righe SET qta = 60 WHERE Posizione = 1 AND Codice = 'R1'",
+             {{"1 R1", {5, 2}}},
+             true,
+             {"1 R1 60 1", "1 R13 2 2", "1 R13 0 1", "4 R1 1 1"}},
+        // both make the same change of the unit: no clash
+        Caso{"ABothChangeTheUnitAlike",
+             "UPDATE Righe SET Umi = 2 WHERE Posizione = 1 AND Codice = 'R1'",
+             {{"1 R1", {5, 2}}},
              false,
-             {"1 R1 6 2", "1 R13 2 2", "1 R13 0 1", "4 R1 1 1"}},
+             {"1 R1 5 2", "1 R13 2 2", "1 R13 0 1", "4 R1 1 1"}},
+        // B changes a quantity, A types the same quantity with another unit: "6 Kg" is not "6 t"
+        Caso{"APartOfTheValueWrittenAlikeIsStillAClash",
+             "UPDATE Righe SET qta = 6 WHERE Posizione = 1 AND Codice = 'R13' AND qta = 2",
+             {{"1 R13", {6, 1}}, {"2 D1", {1, 1}}},
+             true,
+             {"1 R1 5 1", "1 R13 6 2", "1 R13 0 1", "4 R1 1 1"}},
         // B changed a row A leaves alone: A writes nothing of it
         Caso{"ALineLeftAloneIsNotWritten",
              "UPDATE Righe SET qta = 3 WHERE Posizione = 1 AND Codice = 'R13' AND qta = 2",
@@ -229,11 +249,110 @@ TEST_F(RigheGrigliaTest, TheSecondSaveWritesOnlyTheNextChange)
 {
     m_griglia[QStringLiteral("1 R5")] = {Currency::fromInt(4), 1};
     ASSERT_TRUE(salva());
-    m_b.execute(QStringLiteral("UPDATE Righe SET Umi = 2 WHERE Codice = 'R5'"));
-    m_b.execute(QStringLiteral("UPDATE Righe SET qta = 7 WHERE Posizione = 1 AND Codice = 'R1'"));
+    m_b.execute(QStringLiteral("UPDATE Righe SET qta = 7, Umi = 2 WHERE Posizione = 1 AND Codice = 'R1'"));
     m_griglia[QStringLiteral("1 R5")] = {Currency::fromInt(6), 1};
     ASSERT_TRUE(salva());
-    EXPECT_EQ(righe(), (QStringList{"1 R1 7 1", "1 R13 2 2", "1 R13 0 1", "1 R5 6 2", "4 R1 1 1"}));
+    EXPECT_EQ(righe(), (QStringList{"1 R1 7 2", "1 R13 2 2", "1 R13 0 1", "1 R5 6 1", "4 R1 1 1"}));
+}
+
+// A refusal names every line that clashed, by its identity and what the other copy did.
+TEST_F(RigheGrigliaTest, ARefusalNamesEveryLineThatClashed)
+{
+    m_b.execute(QStringLiteral("UPDATE Righe SET qta = 9 WHERE Posizione = 1 AND Codice = 'R1'"));
+    m_b.execute(QStringLiteral("DELETE FROM Righe WHERE Posizione = 1 AND Codice = 'R13' AND qta = 2"));
+    m_b.execute(
+        QStringLiteral("INSERT INTO Righe (pID, Posizione, Codice, qta, Umi) VALUES (1, 2, 'D1', 3, 1)"));
+    m_griglia[QStringLiteral("1 R1")] = {Currency::fromInt(8), 1};
+    m_griglia[QStringLiteral("1 R13")] = {Currency::fromInt(3), 2};
+    m_griglia[QStringLiteral("2 D1")] = {Currency::fromInt(4), 1};
+    try {
+        Transaction t(m_a);
+        m_righe.confronta(m_a, linee());
+        ADD_FAILURE() << "not refused";
+    } catch (const ConflittoSalvataggio &c) {
+        QStringList trovati;
+        for (const Scontro &x : c.scontri())
+            trovati << QStringLiteral("%1 %2 %3")
+                           .arg(int(x.tipo))
+                           .arg(x.identita.value(0).toLong())
+                           .arg(x.identita.value(1).toString());
+        EXPECT_EQ(trovati, (QStringList{"0 1 R1", "1 1 R13", "2 2 D1"}));
+        EXPECT_EQ(c.number(), AppError::DbRowChanged);
+    }
+}
+
+// The lines this copy left alone and the other copy changed, added or deleted are told after the save,
+// written or refused, with what is stored; they count as read from then on.
+TEST_F(RigheGrigliaTest, TheLinesLeftAloneAreToldAsStoredNow)
+{
+    m_b.execute(QStringLiteral("UPDATE Righe SET qta = 7, Umi = 2 WHERE Posizione = 1 AND Codice = 'R1'"));
+    m_b.execute(QStringLiteral("DELETE FROM Righe WHERE Posizione = 1 AND Codice = 'R13' AND qta = 2"));
+    m_b.execute(
+        QStringLiteral("INSERT INTO Righe (pID, Posizione, Codice, qta, Umi) VALUES (1, 1, 'R5', 3, 1)"));
+    m_griglia[QStringLiteral("2 D1")] = {Currency::fromInt(4), 1};
+    const QVector<RigheGriglia::Linea> date =
+        linee(); // the lines in the grid's order: 1 R1, 1 R13, 1 R5, 2 D1
+    ASSERT_TRUE(salva());
+    QStringList detti;
+    for (const RigheGriglia::Rinfresco &r : m_righe.rinfresca())
+        detti << QStringLiteral("%1 %2 %3 %4")
+                     .arg(date[r.linea].identita.value(1).toString())
+                     .arg(r.conRiga)
+                     .arg(r.celle.value(0).toDouble())
+                     .arg(r.celle.value(1).toLong());
+    EXPECT_EQ(detti, (QStringList{"R1 1 7 2", "R13 0 0 0", "R5 1 3 1"}));
+    EXPECT_TRUE(m_righe.rinfresca().isEmpty()); // told once
+    // shown as stored, they are read: A's next change of them is its own, no clash
+    m_griglia[QStringLiteral("1 R1")] = {Currency::fromInt(8), 2};
+    m_griglia[QStringLiteral("1 R13")] = {};
+    m_griglia[QStringLiteral("1 R5")] = {Currency::fromInt(5), 1};
+    ASSERT_TRUE(salva());
+    EXPECT_EQ(righe(), (QStringList{"1 R1 8 2", "1 R13 0 1", "1 R5 5 1", "2 D1 4 1", "4 R1 1 1"}));
+
+    // a refused save tells them as well
+    m_b.execute(QStringLiteral("UPDATE Righe SET qta = 9 WHERE Codice = 'D1'"));
+    m_b.execute(QStringLiteral("UPDATE Righe SET qta = 1 WHERE Codice = 'R5'"));
+    m_griglia[QStringLiteral("2 D1")] = {Currency::fromInt(2), 1};
+    EXPECT_FALSE(salva());
+    const QVector<RigheGriglia::Rinfresco> dopoRifiuto = m_righe.rinfresca();
+    ASSERT_EQ(dopoRifiuto.size(), 1);
+    EXPECT_EQ(dopoRifiuto[0].celle.value(0).toDouble(), 1.0);
+}
+
+// A parent row another copy deleted, with its rows: the save is refused naming the parent.
+TEST_F(RigheGrigliaTest, AParentDeletedByTheOtherCopyIsNamed)
+{
+    m_a.execute(QStringLiteral("CREATE TABLE Padri (pID INTEGER PRIMARY KEY)"));
+    m_a.execute(
+        QStringLiteral("CREATE TABLE Figli (fID INTEGER PRIMARY KEY AUTOINCREMENT, pID INTEGER NOT NULL "
+                       "REFERENCES Padri (pID) ON DELETE CASCADE, Posizione INTEGER DEFAULT 0, Codice "
+                       "TEXT(6) COLLATE NOCASE, qta CURRENCY REAL DEFAULT 0, Umi INTEGER DEFAULT 0)"));
+    m_a.execute(QStringLiteral("INSERT INTO Padri (pID) VALUES (1)"));
+    m_a.execute(
+        QStringLiteral("INSERT INTO Figli (pID, Posizione, Codice, qta, Umi) VALUES (1, 1, 'R1', 5, 1)"));
+    RigheGriglia figli({QStringLiteral("Figli"),
+                        QString(),
+                        QStringLiteral("pID"),
+                        {QStringLiteral("Posizione"), QStringLiteral("Codice")},
+                        {QStringLiteral("qta"), QStringLiteral("Umi")}});
+    figli.carica(m_a, 1, QStringLiteral("SELECT * FROM Figli WHERE pID = ?"), {Value(1)},
+                 [](const Recordset &) { return true; });
+    m_b.execute(QStringLiteral("DELETE FROM Padri WHERE pID = 1"));
+    RigheGriglia::Linea l;
+    l.identita = {Value(1), Value(QStringLiteral("R5"))};
+    l.celle = {Value(Currency::fromInt(2)), Value(1)};
+    try {
+        Transaction t(m_a);
+        figli.confronta(m_a, {l});
+        ADD_FAILURE() << "not refused";
+    } catch (const ConflittoSalvataggio &c) {
+        ASSERT_EQ(c.scontri().size(), 1);
+        EXPECT_EQ(c.scontri()[0].tipo, Scontro::Tipo::Eliminata);
+        EXPECT_EQ(c.scontri()[0].tabella, QStringLiteral("Padri"));
+    }
+    Recordset n;
+    n.open(QStringLiteral("SELECT COUNT(*) FROM Figli"), m_a);
+    EXPECT_EQ(n.field(0).toLong(), 0);
 }
 
 // A stored row the form would not keep (a quantity of 0) stays while its line is left as read, and

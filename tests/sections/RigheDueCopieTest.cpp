@@ -1,9 +1,10 @@
 // Two copies of the program, each with the same grid-backed window open on one database, saving in
-// turns, twice each: a module MG, a DR module of a section, the packaging card IMB, a vehicle card and
-// an electrical-equipment card. Each save writes only the grid cells its own user changed: a row the
-// other copy added and a cell it changed in a row this copy changes too stay; a line both copies
-// entered is refused as a clash, with the value typed kept on the screen; the stored rows the window
-// does not show stay as they are.
+// turns: a module MG, a DR module of a section, the packaging card IMB, a vehicle card and an
+// electrical-equipment card. Each save writes only the grid rows its own user changed: a row the other
+// copy added stays, and shows in this copy once it saves; a quantity typed over a row whose unit the
+// other copy changed, and a line both copies changed, are refused as a clash said in words (the row
+// named, the error's number in the title), with the value typed kept on the screen; the stored rows the
+// window does not show stay as they are.
 #include "CardTestSupport.h"
 #include "WasteHarness.h"
 #include "modules_rt_dr/SchedeSezione.h"
@@ -45,9 +46,9 @@ struct Forma
     int colQta;
     int colUmi;
     const char *righe; // the stored rows: "Posizione code qta Umi" of the parent, ordered
-    Linea x;           // a line with a stored row: B changes its unit, A its quantity
+    Linea x;           // a line with a stored row: B changes its unit, A its quantity (refused)
     int umiB;
-    Linea y; // a line with no stored row: B enters it, A later enters it too (the clash)
+    Linea y; // a line with no stored row: B enters it, A sees it and later changes it too (the clash)
     Linea z; // another line A enters
     QStringList finali;
 };
@@ -184,26 +185,44 @@ TEST_P(RigheDueCopie, SavingInTurnsKeepsEachOthersRowsAndRefusesAClash)
     EXPECT_EQ(b.comando(cmd("umi", f.x, f.umiB)), QStringLiteral("ok"));
     EXPECT_EQ(b.comando(cmd("qta", f.y, 7)), QStringLiteral("ok"));
     EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
-    // A, still showing the grid as it read it, changes the quantity of that row and enters another line
+    // A, still showing the grid as it read it, changes the quantity of that row: a quantity and its
+    // unit are one value, so the save is refused in words naming the row, and the typed value stays
+    const int rx = riga(a, f, f.x.griglia, QLatin1String(f.x.codice));
+    const Value letta = griglia(a, f.x.griglia)->TextMatrix(rx, f.colQta);
     ASSERT_TRUE(metti(a, f, f.x.griglia, QLatin1String(f.x.codice), f.colQta, 6));
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
+    QString messaggio = m_app.boxes.count() > 0 ? m_app.boxes.last().text : QString();
+    EXPECT_TRUE(messaggio.startsWith(QStringLiteral("Attenzione, un'altra finestra del programma o un altro "
+                                                    "utente ha modificato")))
+        << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains(QLatin1String(f.x.codice))) << messaggio.toStdString();
+    EXPECT_EQ(m_app.boxes.count() > 0 ? m_app.boxes.last().title : QString(),
+              QStringLiteral("Errore codice: 80040E38"));
+    EXPECT_EQ(griglia(a, f.x.griglia)->TextMatrix(rx, f.colQta).toDouble(), 6.0);
+    // the line A left alone shows what B stored
+    const int ry = riga(a, f, f.y.griglia, QLatin1String(f.y.codice));
+    EXPECT_EQ(griglia(a, f.y.griglia)->TextMatrix(ry, f.colQta).toDouble(), 7.0);
+    // A gives its change up and enters another line: saved, and the row B changed shows B's unit
+    griglia(a, f.x.griglia)->setTextMatrix(rx, f.colQta, letta);
     ASSERT_TRUE(metti(a, f, f.z.griglia, QLatin1String(f.z.codice), f.colQta, 4));
+    m_app.boxes.clear();
     EXPECT_EQ(a->salvaScheda(), Salvataggio::Salvato);
+    EXPECT_EQ(griglia(a, f.x.griglia)->TextMatrix(rx, f.colUmi).toLong(), f.umiB);
     // B's second save changes its own line again
     EXPECT_EQ(b.comando(cmd("qta", f.y, 9)), QStringLiteral("ok"));
     EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
     EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
 
-    // A's second save enters the line B entered: a clash, refused, the typed value kept
+    // A's next save changes the line B changed again: a clash, refused, the typed value kept
     ASSERT_TRUE(metti(a, f, f.y.griglia, QLatin1String(f.y.codice), f.colQta, 8));
     m_app.boxes.clear();
     m_app.boxes.answer(answer::Ok);
     EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
-    const QString messaggio = m_app.boxes.count() > 0 ? m_app.boxes.last().text : QString();
-    EXPECT_TRUE(messaggio.contains(
-        QStringLiteral("Alcuni valori potrebbero essere stati modificati dall'ultima lettura.")))
-        << messaggio.toStdString();
+    messaggio = m_app.boxes.count() > 0 ? m_app.boxes.last().text : QString();
+    EXPECT_TRUE(messaggio.contains(QLatin1String(f.y.codice))) << messaggio.toStdString();
     m_app.boxes.clear();
-    const int ry = riga(a, f, f.y.griglia, QLatin1String(f.y.codice));
     EXPECT_EQ(griglia(a, f.y.griglia)->TextMatrix(ry, f.colQta).toDouble(), 8.0);
     EXPECT_TRUE(a->modificato());
 
@@ -233,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
               1,
               {0, "R1"},
               {1, "D1"},
-              {"1 R1 9 1", "1 R13 6 1", "2 D1 4 1", "4 R1 1 1"}},
+              {"1 R1 9 1", "1 R13 2 1", "2 D1 4 1", "4 R1 1 1"}},
         // DR-VEIC of card AUT, module 2 of code 160104: a row of a code no grid lists
         Forma{"DR_VEIC",
               Finestra::DR_VEIC,
@@ -246,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
               2,
               {0, "R4"},
               {1, "D1"},
-              {"1 R1 6 2", "1 R3 1 1", "1 R4 9 1", "1 R99 1 1", "2 D1 4 1", "2 D15 0.5 1"}},
+              {"1 R1 1 2", "1 R3 1 1", "1 R4 9 1", "1 R99 1 1", "2 D1 4 1", "2 D15 0.5 1"}},
         // card IMB: a row of position 5, which the card has no block for; 150104 stands in the card's
         // own aluminium and steel parts and stays as stored
         Forma{"IMB",
@@ -260,22 +279,22 @@ INSTANTIATE_TEST_SUITE_P(
               2,
               {0, "150103"},
               {1, "150106"},
-              {"1 150101 6 2", "2 150102 0 1", "2 150103 9 1", "3 150104 1500 1", "3 150106 4 1",
+              {"1 150101 5 2", "2 150102 0 1", "2 150103 9 1", "3 150104 1500 1", "3 150106 4 1",
                "5 150101 2 1"}},
         // card AUT: a received row of a code its grid does not list
-        Forma{
-            "AUT",
-            Finestra::AUT,
-            {"INSERT INTO RecVfu (vfuID, Posizione, rifCod, qta, Umi) VALUES (1, 1, '160119', 2, 1)"},
-            1,
-            3,
-            4,
-            "SELECT Posizione, rifCod, qta, Umi FROM RecVfu WHERE vfuID = 1 ORDER BY Posizione, rifCod",
-            {0, "160104"},
-            1,
-            {1, "160103"},
-            {1, "160117"},
-            {"1 160104 6 1", "1 160106 3 1", "1 160119 2 1", "2 160103 9 1", "2 160107 0 1", "2 160117 4 1"}},
+        Forma{"AUT",
+              Finestra::AUT,
+              {"INSERT INTO RecVfu (vfuID, Posizione, rifCod, qta, Umi) VALUES (1, 1, '160119', 2, 1)"},
+              1,
+              3,
+              4,
+              "SELECT Posizione, rifCod, qta, Umi FROM RecVfu WHERE vfuID = 1 ORDER BY Posizione, rifCod",
+              {0, "160104"},
+              1,
+              {1, "160103"},
+              {1, "160117"},
+              {"1 160104 10.5 1", "1 160106 3 1", "1 160119 2 1", "2 160103 9 1", "2 160107 0 1",
+               "2 160117 4 1"}},
         // card TRA-RAEE, category 3: rows of the professional and produced positions for which the
         // layout has neither a line nor an insertion row
         Forma{"TRA_RAEE",
@@ -289,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
               2,
               {0, "160213"},
               {0, "200136"},
-              {"1 200123 6 2", "1 200136 4 1", "2 160213 9 1", "2 200136 3 1", "3 160214 0 1"}}),
+              {"1 200123 10 2", "1 200136 4 1", "2 160213 9 1", "2 200136 3 1", "3 160214 0 1"}}),
     [](const ::testing::TestParamInfo<Forma> &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -89,7 +89,7 @@ protected:
         expClass writer(m_cnn, 2014, &primaOra);
         EXPECT_TRUE(writer.startExport(path()) && writer.addDichiarazione(6) && writer.endExport(false));
         QString errore;
-        EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(6), Value(), 1}, &errore))
+        EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(6), Value(), 1, {6}}, &errore))
             << errore.toStdString();
         exec(QStringLiteral("UPDATE SezAnag SET saExp = False"));
         return contenuto(path());
@@ -131,7 +131,8 @@ TEST_P(ChiusuraTest, AStopAtAnyInstantIsPutRightAtTheNextStart)
                 ::raise(SIGKILL);
         });
         QString errore;
-        ::_exit(submission::chiudiEsportazione(cnn, writer, {Value(), Value(15), 2}, &errore) ? 3 : 4);
+        ::_exit(submission::chiudiEsportazione(cnn, writer, {Value(), Value(15), 2, {5, 7}}, &errore) ? 3
+                                                                                                      : 4);
     }
     int stato = 0;
     ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
@@ -189,7 +190,7 @@ TEST_F(ChiusuraCompletaTest, LeavesTheNewFileAloneInTheFolder)
         ASSERT_TRUE(writer.addDichiarazione(5));
         ASSERT_TRUE(writer.endExport(false));
         QString errore;
-        EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore))
+        EXPECT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1, {5}}, &errore))
             << errore.toStdString();
         // the second export ends within the second of the first: its header takes the next one, so
         // that the two files are told apart by their moment
@@ -216,7 +217,7 @@ TEST_F(ChiusuraCompletaTest, TheFileIsFlushedToTheDiskOnce)
         ASSERT_TRUE(writer.startExport(path()) && writer.addDichiarazione(5) && writer.endExport(false));
         QString errore;
         const ContaFlush flush(cartella());
-        ASSERT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore))
+        ASSERT_TRUE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1, {5}}, &errore))
             << errore.toStdString();
         EXPECT_EQ(flush.quanti(), 1) << (prima ? "over an earlier file" : "first export");
     }
@@ -252,7 +253,7 @@ TEST_F(ChiusuraCompletaTest, TheNextExportNeverTakesTheStoppedOnesFileForTheReco
     expClass writer(m_cnn, 2014, &dopoOra);
     ASSERT_TRUE(writer.startExport(path()) && writer.addDichiarazione(5) && writer.endExport(false));
     QString errore;
-    EXPECT_FALSE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1}, &errore));
+    EXPECT_FALSE(submission::chiudiEsportazione(m_cnn, writer, {Value(5), Value(), 1, {5}}, &errore));
     EXPECT_TRUE(errore.contains(path() + QStringLiteral(".precedente"))) << errore.toStdString();
     EXPECT_EQ(contenuto(path() + QStringLiteral(".precedente")), registrato);
     EXPECT_EQ(contenuto(path()), registrato);

@@ -7,6 +7,7 @@
 #include "AppHarness.h"
 #include "ChiusuraEsportazione.h"
 #include "FormRegistry.h"
+#include "Impronta.h"
 #include "Globals.h"
 #include "ModalDriver.h"
 #include "RegistraEsportazioni.h"
@@ -67,6 +68,10 @@ int main(int argc, char **argv)
         modal->Status = true;
         modal->checkOk = 1;
         modal->checkKo = 0;
+        // what the checks passed, as they read it
+        ImprontaRighe impronta(db->vekCnn, QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+        modal->checkPassate = {DichiarazioneVerificata{
+            5, QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("ROSSI & FIGLI SRL"), impronta.calcola(5)}};
     });
     if (!harness.start())
         return 3;

@@ -1,5 +1,7 @@
 #include "ListsHarness.h"
+#include "BloccoFile.h"
 #include "FormRegistry.h"
+#include "Impronta.h"
 #include "Globals.h"
 #include "ModalDriver.h"
 #include "Connection.h"
@@ -29,6 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 // The program started on a fixture database with a registered user and declarations 5, 6 and 7;
 // the checks and the pick list of declarations are replaced by fakes.
 class ExportDialogTest : public ListsTest
@@ -55,6 +62,16 @@ protected:
             modal->Status = completata;
             modal->checkOk = qint32(esportabili.size());
             modal->checkKo = errate;
+            // what the checks passed, as they read it
+            modal->checkPassate.clear();
+            ImprontaRighe impronta(db->vekCnn, QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+            for (qint32 id : esportabili) {
+                Recordset rs;
+                rs.open(QStringLiteral("SELECT CodFisc, RagSoc FROM SezAnag WHERE saID = ?"), db->vekCnn,
+                        Recordset::LockType::ReadOnly, {Value(id)});
+                modal->checkPassate << DichiarazioneVerificata{id, rs.field(0).toString(),
+                                                               rs.field(1).toString(), impronta.calcola(id)};
+            }
         });
     }
     void scegli(qint32 saID)
@@ -567,3 +584,137 @@ INSTANTIATE_TEST_SUITE_P(Istanti, StoppedExportTest,
                                            Arresto{"NewFileInPlace", 2, false},
                                            Arresto{"HistoryCommitted", 3, true}),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// Another window of the program, on the same database, changes a declaration between this window's
+// checks and its "Estrai", and runs checks of its own that clear every exportable mark: the file holds
+// exactly the declarations this window's checks passed and still hold what they read; the changed one is
+// left out, named, and neither recorded nor stamped.
+TEST_F(ExportDialogTest, AnExportWritesWhatItsChecksPassedAsTheyReadIt)
+{
+    verifica({5, 6, 7});
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(path);
+    Connection altra;
+    altra.open(db->vekCnn.path(), Connection::Mode::ReadWrite);
+    dialogo([&](expForm *f) {
+        f->optInc(1)->setChecked(true);
+        EXPECT_TRUE(multiplaMilano(f));
+        click(f->slb(0));
+        EXPECT_EQ(f->labDic(0)->text(), QStringLiteral("3 dichiarazioni esportabili"));
+        altra.execute(QStringLiteral("UPDATE SezAnag SET saExp = 0"));
+        altra.execute(QStringLiteral("UPDATE SezAnag SET saExp = -1 WHERE saID = 7"));
+        altra.execute(QStringLiteral("UPDATE SezAnag SET Addetti = Addetti + 1 WHERE saID = 6"));
+        click(f->slb(4));
+        const QString stato = f->labStatus()->text();
+        EXPECT_TRUE(stato.startsWith(QStringLiteral("Esportazione terminata."))) << stato.toStdString();
+        EXPECT_TRUE(
+            stato.contains(QStringLiteral("Non esportate perché modificate dopo la verifica da un'altra "
+                                          "finestra del programma")))
+            << stato.toStdString();
+        Recordset sei;
+        sei.open(QStringLiteral("SELECT RagSoc, CodFisc FROM SezAnag WHERE saID = 6"), db->vekCnn);
+        EXPECT_TRUE(stato.contains(sei.field(0).toString().trimmed() + QStringLiteral(" (codice fiscale ") +
+                                   sei.field(1).toString().trimmed() + u')'))
+            << stato.toStdString();
+        shot(f, QStringLiteral("expForm-dichiarazione-modificata"));
+    });
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray testo = file.readAll();
+    EXPECT_EQ(testo.count("\nAA;"), 2) << testo.constData();
+    const QList<qint32> riga = rigaExpTab();
+    ASSERT_EQ(riga.size(), 4);
+    EXPECT_EQ(riga.mid(0, 3), (QList<qint32>{0, 15, 2}));
+    EXPECT_EQ(expID(), (QList<qint32>{riga[3], 0, riga[3]}));
+}
+
+// Every declaration the checks passed changed since: no file, no history, and the user reads why.
+TEST_F(ExportDialogTest, NothingIsWrittenWhenEveryDeclarationChangedSinceTheChecks)
+{
+    scegli(5);
+    verifica({5});
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(path);
+    dialogo([&](expForm *f) {
+        click(f->slb(2));
+        click(f->slb(0));
+        db->vekCnn.execute(QStringLiteral("UPDATE SezAnag SET Mesi = 11 WHERE saID = 5"));
+        click(f->slb(4));
+        EXPECT_TRUE(f->labStatus()->text().startsWith(
+            QStringLiteral("Esportazione non eseguita.\nLe dichiarazioni verificate sono state modificate")))
+            << f->labStatus()->text().toStdString();
+    });
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(righeExpTab(), 0);
+    EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0}));
+}
+
+// Another window writes the file at the chosen path (another process holds its lock, and its new file
+// lies aside): this export says so and leaves it alone, and so does the next start.
+TEST_F(ExportDialogTest, AFileAnotherWindowIsWritingIsSaidAndLeftAlone)
+{
+    const QString cartella = m_app.folder() + QStringLiteral("Esportazioni");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString path = cartella + QStringLiteral("/Vek2014.000");
+    QFile nuovo(path + QStringLiteral(".nuovo"));
+    ASSERT_TRUE(nuovo.open(QIODevice::WriteOnly));
+    nuovo.write("XX;6.00/14;01;20150207;140309;");
+    nuovo.close();
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t altra = ::fork();
+    ASSERT_GE(altra, 0);
+    if (altra == 0) {
+        BloccoFile blocco(path);
+        const char esito = blocco.prendi() == BloccoFile::Esito::Preso ? 'y' : 'n';
+        if (::write(tubo[1], &esito, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char preso = 0;
+    ASSERT_EQ(::read(tubo[0], &preso, 1), 1);
+    ASSERT_EQ(preso, 'y');
+    EXPECT_TRUE(BloccoFile::occupato(path));
+
+    scegli(5);
+    verifica({5});
+    m_files.answer(path);
+    dialogo([&](expForm *f) {
+        click(f->slb(2));
+        click(f->slb(0));
+        click(f->slb(4));
+        EXPECT_EQ(
+            f->labStatus()->text(),
+            QStringLiteral("Esportazione non eseguita.\nIl file ") + QDir::toNativeSeparators(path) +
+                QStringLiteral(" è in scrittura da un'altra finestra del programma (o da un altro utente): "
+                               "attendere la fine di quell'esportazione o scegliere un altro nome."));
+        shot(f, QStringLiteral("expForm-file-in-scrittura"));
+    });
+    EXPECT_EQ(righeExpTab(), 0);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".nuovo")));
+
+    // a start meanwhile says the same, and touches nothing
+    m_app.shutdown();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    ASSERT_TRUE(m_app.start());
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral(
+        "è in corso in un'altra finestra del programma (o di un altro utente): il file non è stato "
+        "toccato.")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".nuovo")));
+
+    // the other window stopped: its lock is free, and what it left is put right as any stopped export
+    ::kill(altra, SIGKILL);
+    ::waitpid(altra, nullptr, 0);
+    EXPECT_FALSE(BloccoFile::occupato(path));
+    m_app.shutdown();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    ASSERT_TRUE(m_app.start());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".nuovo")));
+    EXPECT_FALSE(QFile::exists(BloccoFile::fileDi(path)));
+}

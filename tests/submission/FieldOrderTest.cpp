@@ -1239,6 +1239,16 @@ void confrontaConteggi(const QList<QByteArray> &linee)
 class FieldOrderCounts : public SubmissionFixture
 {
 protected:
+    // The fixture holds several vehicle and equipment cards of one kind and category, to count them, which
+    // the schema's unique indexes no longer let a declaration hold: its database is one of the schema
+    // before them.
+    void SetUp() override
+    {
+        SubmissionFixture::SetUp();
+        for (const char *indice : {"ux_SezVfu_tipo", "ux_SezImb_dichiarazione", "ux_SezRaee_categoria"})
+            exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(indice));
+    }
+
     // Declaration 5 with the cards and modules of `schedeConteggi`.
     void riempi()
     {

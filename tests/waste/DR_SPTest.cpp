@@ -274,9 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
         ControlloDR{true, "", "X", 0, "", 1, 0, "Attenzione, Paese estero richiesto.", -1},
         ControlloDR{true, "", "X", 0, "", 0, 250, "Attenzione, quantità richiesta.", 6}));
 
-// Two copies of the program, each with the same module DR open, save in turns, twice each: each save
-// writes only what its own user changed, so the second save of a copy puts back nothing the other copy
-// wrote meanwhile; a field that both changed is refused as a conflict, the typed text kept.
+// Two copies of the program, each with the same module DR open, save in turns: each save writes only
+// what its own user changed, so the second save of a copy puts back nothing the other copy wrote
+// meanwhile, and afterwards the module shows it; a field that both changed is refused as a conflict
+// said in words, the typed text kept.
 TEST_F(DR_SPTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
 {
     if (!SecondaCopia::archivio().isEmpty()) {
@@ -309,20 +310,25 @@ TEST_F(DR_SPTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
     EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
     ASSERT_TRUE(digita(a->slt(5), QStringLiteral("20122")));
     EXPECT_EQ(a->salvaModulo(), Salvataggio::Salvato);
-    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
     EXPECT_EQ(modulo(1, "Via"), Value("VIA DELLA COPIA B"));
     EXPECT_EQ(modulo(1, "Civico"), Value("9"));
     EXPECT_EQ(nvlCur(modulo(1, "qtaMod")), Currency::fromRaw(250000));
     EXPECT_EQ(modulo(1, "CAP"), Value("20122"));
+    // after its save A shows B's quantity, which it left alone
+    EXPECT_EQ(a->slt(6)->Text(), QStringLiteral("25,000"));
 
+    // B changes the quantity again; A, which shows B's first one, changes it too: refused
+    EXPECT_EQ(b.comando(QStringLiteral("scrivi 6 27")), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
     ASSERT_TRUE(digita(a->slt(6), QStringLiteral("30")));
     m_app.boxes.answer(answer::Ok);
     EXPECT_EQ(a->salvaModulo(), Salvataggio::Rifiutato);
     EXPECT_TRUE(m_app.boxes.last().text.contains(
-        QStringLiteral("Alcuni valori potrebbero essere stati modificati dall'ultima lettura.")))
+        QStringLiteral("ha modificato questo modulo dopo che è stato aperto")))
         << m_app.boxes.last().text.toStdString();
     EXPECT_EQ(a->slt(6)->Text(), QStringLiteral("30,000"));
-    EXPECT_EQ(nvlCur(modulo(1, "qtaMod")), Currency::fromRaw(250000));
+    EXPECT_EQ(nvlCur(modulo(1, "qtaMod")), Currency::fromRaw(270000));
     shot(QStringLiteral("modulo-dr-due-copie"));
     a->pulsanteSalva()->setEnabled(false);
     apriFinestra(100);

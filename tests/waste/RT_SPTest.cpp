@@ -629,7 +629,8 @@ TEST_P(RT_SPCondivisoTest, ASaveNeverOverwritesWhatAnotherCopyChanged)
     EXPECT_EQ(modulo(3, "RagSoc"), Value(k.ragSoc));
     EXPECT_EQ(modulo(3, "qtaMod").toDouble(), k.qta);
     if (k.conflitto) {
-        EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral("modificati dall'ultima lettura")))
+        EXPECT_TRUE(m_app.boxes.last().text.contains(
+            QStringLiteral("ha modificato questo modulo dopo che è stato aperto")))
             << m_app.boxes.last().text.toStdString();
         EXPECT_EQ(m->slt(7)->Value().toDouble(), 4);
         EXPECT_TRUE(m->pulsanteSalva()->Enabled());

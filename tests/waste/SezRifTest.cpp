@@ -6,9 +6,11 @@
 #include "FormBase.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "SecondaCopia.h"
 #include "SezRif.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
+#include "dbClass.h"
 #include "ConsegnaFiglio.h"
 #include "hNav.h"
 #include "mainForm.h"
@@ -222,6 +224,97 @@ TEST_F(SezRifTest, ACodeOfAnExistingCardAsksBeforeASecondCard)
     c->nav()->tbn(1)->Click();
     EXPECT_EQ(c->idCorrente(), 3);
     c->unload(1);
+}
+
+// Two copies of the program, each with card RIF open on a declaration: a code of a card that the other
+// copy stored asks the question of a code already present, whichever copy made the card; and a card both
+// copies begin with one code asks it at the second save (Yes saves a second card, No shows the stored
+// one).
+TEST_F(SezRifTest, ACodeOfACardTheOtherCopyStoredAsksItsQuestion)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        m_archivio = SecondaCopia::archivio();
+        SezRif *b = apriRif("Sa1ID=12\r\n");
+        ASSERT_TRUE(b);
+        SecondaCopia::servi([b](const QString &comando) {
+            const QString resto = comando.section(u' ', 1);
+            if (comando.startsWith(QLatin1String("codice ")))
+                return digita(b->slt(0), resto) ? QStringLiteral("ok") : QStringLiteral("no");
+            if (comando == QLatin1String("stato")) {
+                b->chk(2)->click();
+                return QStringLiteral("ok");
+            }
+            if (comando.startsWith(QLatin1String("qta ")))
+                return digita(b->slt(2), resto) ? QStringLiteral("ok") : QStringLiteral("no");
+            if (comando == QLatin1String("salva"))
+                return b->salvaScheda() == Salvataggio::Salvato ? QStringLiteral("salvato")
+                                                                : QStringLiteral("rifiutato");
+            return QStringLiteral("comando sconosciuto");
+        });
+        b->unload(1);
+        return;
+    }
+    SezRif *a = apriRif("Sa1ID=12\r\n");
+    ASSERT_TRUE(a);
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    const auto cartaDiB = [&b](const QString &codice) {
+        EXPECT_EQ(b.comando(QStringLiteral("codice ") + codice), QStringLiteral("ok"));
+        EXPECT_EQ(b.comando(QStringLiteral("stato")), QStringLiteral("ok"));
+        EXPECT_EQ(b.comando(QStringLiteral("qta 5")), QStringLiteral("ok"));
+    };
+    const auto quante = [](const char *codice) {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM SezRif WHERE saID = 12 AND rifCod = '%1'")
+                         .arg(QLatin1String(codice)));
+    };
+
+    // B stored a card of 150110; A types that code: the question, and No shows B's card
+    cartaDiB(QStringLiteral("150110"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::No);
+    EXPECT_TRUE(digita(a->slt(0), QStringLiteral("150110")));
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, scheda rifiuto già presente,\rvuoi inserirne una nuova?"));
+    EXPECT_GT(a->idCorrente(), 0);
+    EXPECT_EQ(a->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 1 di 1"));
+    EXPECT_EQ(quante("150110"), 1);
+
+    // both begin a card of 160213; B saves first, A's save asks: Yes stores a second card
+    cartaDiB(QStringLiteral("160213"));
+    m_app.boxes.clear();
+    EXPECT_TRUE(digita(a->slt(0), QStringLiteral("160213")));
+    EXPECT_EQ(m_app.boxes.count(), 0); // none stored yet
+    a->chk(2)->click();
+    EXPECT_TRUE(digita(a->slt(2), QStringLiteral("3")));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    m_app.boxes.answer(answer::Yes);
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Salvato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral(
+        "Attenzione, un'altra finestra del programma o un altro utente ha inserito una scheda con lo "
+        "stesso codice dopo che questa è stata aperta: la scheda non è stata salvata.\rscheda "
+        "rifiuto già presente,\rvuoi inserirne una nuova?")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_EQ(quante("160213"), 2);
+    EXPECT_EQ(a->nav()->Max(), 3);
+
+    // again with 160214: No shows the card B stored, nothing of A's is written
+    cartaDiB(QStringLiteral("160214"));
+    m_app.boxes.clear();
+    EXPECT_TRUE(digita(a->slt(0), QStringLiteral("160214")));
+    a->chk(2)->click();
+    EXPECT_TRUE(digita(a->slt(2), QStringLiteral("3")));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    m_app.boxes.answer(answer::No);
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
+    EXPECT_EQ(quante("160214"), 1);
+    EXPECT_EQ(a->codiceCorrente(), QStringLiteral("160214"));
+    EXPECT_GT(a->idCorrente(), 0);
+    EXPECT_EQ(a->slt(2)->Text(), QStringLiteral("5,000"));
+    a->unload(1);
 }
 
 // A code that is not in the table or may not be chosen clears the card and keeps the focus; the

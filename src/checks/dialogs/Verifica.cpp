@@ -280,12 +280,14 @@ void Verifica::eseguiVerifica(qint32 modo, qint32 codice, bool esportate, bool m
     m_inCorso = true;
     CheckRun::Esito esito;
     ConteggiVerifica conteggi;
+    DichiarazioniVerificate passate;
     {
         CheckReport report(fileErrori());
         report.setRegistraFindings(false);
         CheckRun run(db->vekCnn, db->listRs, report, this);
         esito = run.eseguiVerifica(sel);
         conteggi = run.conteggi();
+        passate = run.passate();
         if (report.scritto()) {
             QCoreApplication::processEvents();
             report.chiudi();
@@ -308,18 +310,21 @@ void Verifica::eseguiVerifica(qint32 modo, qint32 codice, bool esportate, bool m
         m_sll[Titolo]->setCaption(QStringLiteral("Verifica annullata dall'utente"));
         modal->Status = false;
         modal->checkOk = 0;
+        modal->checkPassate.clear();
         break;
     case CheckRun::Esito::NonCompletata:
         // nothing was checked: the export must not take the marks of an earlier run
         m_sll[Titolo]->setCaption(QStringLiteral("Verifica non completata"));
         modal->Status = false;
         modal->checkOk = 0;
+        modal->checkPassate.clear();
         break;
     case CheckRun::Esito::Completata:
         m_sll[Titolo]->setCaption(QStringLiteral("Verifica della/e dichiarazioni terminata"));
         modal->Status = true;
         modal->checkOk = conteggi.corrette + conteggi.daControllare;
         modal->checkKo = conteggi.errate;
+        modal->checkPassate = passate;
         break;
     }
     if (!m_erroreFile.isEmpty())

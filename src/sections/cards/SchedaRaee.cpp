@@ -753,71 +753,68 @@ Salvataggio SchedaRaee::salvaScheda()
         return Salvataggio::Rifiutato;
     if (!confermaInSospeso())
         return Salvataggio::Rifiutato;
-    Recordset &rs = *m_rs;
     const bool nuova = m_idSezione == 0;
     const int cat = categoria();
-    qint32 id = m_idSezione;
-    const QVector<RigheGriglia::Linea> linee = righeRifiuti();
-    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
-        // the waste rows first compared with the stored ones: a clash refuses the save before the
-        // card's row is written
-        m_righe.confronta(db->vekCnn, linee);
-        if (nuova) {
-            rs.addNew();
-            rs.setField(QStringLiteral("saID"), Value(vek->Sa1ID));
-            rs.setField(QStringLiteral("srTipo"), Value(m_imp.srTipo));
-        }
+    SalvataggioRighe s;
+    s.chiave = QStringLiteral("srID");
+    s.esistente =
+        QStringLiteral("SELECT srID FROM SezRaee WHERE (saID = ?) AND (srTipo = ?) AND (srRAEE = ?)");
+    s.parametri = {Value(vek->Sa1ID), Value(m_imp.srTipo), Value(cat)};
+    s.nomeScheda = QStringLiteral("la scheda %1 della categoria RAEE %2")
+                       .arg(windowTitle().section(u' ', 1), m_cmbCat->itemText(cat - 1));
+    s.nuova = [this](Recordset &rs) {
+        rs.setField(QStringLiteral("saID"), Value(vek->Sa1ID));
+        rs.setField(QStringLiteral("srTipo"), Value(m_imp.srTipo));
+    };
+    s.campi = [this, cat](Recordset &rs) {
         rs.setField(QStringLiteral("srRAEE"), Value(cat));
         scriviCampi(rs);
         if (m_imp.attivitaLocale)
             rs.setField(QStringLiteral("srUL"), Value(m_optAtt[AttivitaSi]->isChecked()));
-        rs.update();
-        id = rs.field(QStringLiteral("srID")).toLong();
-        m_righe.scrivi(db->vekCnn, id);
+    };
+    s.dopo = [this](qint32 id) {
         // the modules of a code the user removed from the card go with it, once no row of the code
         // is left
         QStringList codici;
         for (const QVector<Value> &t : m_righe.tolte())
             codici << nvlStr(t.value(1));
         eliminaModuliRifiuti(codici, id);
-    });
-    if (!scritto) {
-        // the card's rows as stored: a new row that was rolled back must not stay in the row set, and
-        // the card on display stands on its row again
+    };
+    // the card's rows as stored: a new row that was rolled back must not stay in the row set, and the
+    // card on display stands on its row again
+    s.dopoRifiuto = [this, cat]() {
         if (apriSchede() && m_idSezione > 0)
             m_rs->setBookmark(m_cmbCat->itemData(cat - 1).toString().toInt());
-        return Salvataggio::Rifiutato;
-    }
+    };
+    s.apriSalvata = [this, cat](qint32) {
+        m_cmbCat->setCurrentIndex(cat - 1);
+        caricaScheda();
+    };
+    const Salvataggio esito = salvaConRighe(m_idSezione, m_linee, m_righe, righeRifiuti(), s);
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     if (nuova) {
-        m_idSezione = id;
-        m_cmbCat->setItemData(cat - 1, QString::number(rs.bookmark()));
+        m_cmbCat->setItemData(cat - 1, QString::number(m_rs->bookmark()));
         m_cmbCat->setItemIcon(cat - 1, frmMain ? QIcon(frmMain->img16(20)) : QIcon());
     }
-    dopoSalvataggio();
     abilitaPulsantiScheda(true, m_imp.attivitaLocale && m_optAtt[AttivitaSi]->isChecked());
     return Salvataggio::Salvato;
 }
 
 // The waste lines of the grids: each code row (of the layout or added by the user) at its position;
 // a layout row has a stored row while its quantity is not 0, a row the user added keeps one even at 0.
-QVector<RigheGriglia::Linea> SchedaRaee::righeRifiuti() const
+QVector<RigheGriglia::Linea> SchedaRaee::righeRifiuti()
 {
-    QVector<RigheGriglia::Linea> linee;
-    for (const slxGrid *grid : m_slg) {
-        for (qint32 r = 1; r <= grid->Rows(); ++r) {
-            const qint32 numero = grid->rowID(r);
-            if (numero <= 0 || numero % 100 == kRigaNuovo || grid->TextMatrix(r, 1).isNull())
-                continue;
-            RigheGriglia::Linea l;
-            l.identita = {Value(numero / 100), grid->TextMatrix(r, 1)};
-            const Currency q = nvlCur(grid->TextMatrix(r, 3));
-            const Value u = grid->TextMatrix(r, 4);
-            l.celle = {Value(q), u.isNull() || u.isEmpty() ? Value::null() : Value(int(u.toLong()))};
-            l.conRiga = numero % 100 == kRigaUtente || !q.isZero();
-            linee << l;
-        }
-    }
-    return linee;
+    m_linee.imposta(QVector<slxGrid *>(m_slg.begin(), m_slg.end()), {3, 4});
+    return m_linee.linee([&](int g, int r, RigheGriglia::Linea &l) {
+        const slxGrid *grid = m_slg[size_t(g)];
+        const qint32 numero = grid->rowID(r);
+        if (numero <= 0 || numero % 100 == kRigaNuovo || grid->TextMatrix(r, 1).isNull())
+            return false;
+        l.identita = {Value(numero / 100), grid->TextMatrix(r, 1)};
+        l.conRiga = l.conRiga || numero % 100 == kRigaUtente;
+        return true;
+    });
 }
 
 void SchedaRaee::eliminaModuliRifiuti(const QStringList &codici, qint32 id)

@@ -2,6 +2,7 @@
 
 #include "SchedaSezione.h"
 #include "Recordset.h"
+#include "LineeGriglia.h"
 #include "RigheGriglia.h"
 
 #include <QSet>
@@ -124,7 +125,7 @@ private:
     void formActivate();
 
     // Saving.
-    QVector<RigheGriglia::Linea> righeRifiuti() const;
+    QVector<RigheGriglia::Linea> righeRifiuti();
     void eliminaModuliRifiuti(const QStringList &codici, qint32 id);
     // Typed but unconfirmed values enter the card before it is saved; false when one is refused.
     bool confermaInSospeso();
@@ -147,7 +148,9 @@ private:
     int m_tabCorrente = 0;
     QString m_titolo;
     Value m_valorePrima;
-    // The stored waste rows that the grids show, as read; a save touches no other stored row.
+    // The stored waste rows that the grids show, as read (a save touches no other stored row), and the
+    // grids' lines.
+    LineeGriglia m_linee;
     RigheGriglia m_righe{{QStringLiteral("RecRaee"),
                           QStringLiteral("rsrID"),
                           QStringLiteral("srID"),

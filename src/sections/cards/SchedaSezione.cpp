@@ -1,6 +1,9 @@
 #include "SchedaSezione.h"
 
 #include "AppError.h"
+#include "Conflitto.h"
+#include "LineeGriglia.h"
+#include "MessageBoxes.h"
 #include "ConsegnaFiglio.h"
 #include "FocusValidator.h"
 #include "Globals.h"
@@ -116,4 +119,65 @@ void SchedaSezione::collegaPulsantiScheda(slxButton *salva, slxButton *elimina, 
     connect(salva, &slxButton::Click, this, [this]() { salvaScheda(); });
     connect(elimina, &slxButton::Click, this, [this]() { eliminaScheda(); });
     collegaChiudi(chiudi);
+}
+
+Salvataggio SchedaSezione::salvaConRighe(qint32 &id, LineeGriglia &griglie, RigheGriglia &righe,
+                                         const QVector<RigheGriglia::Linea> &linee, const SalvataggioRighe &s)
+{
+    Recordset &rs = *m_rs;
+    const bool nuova = id == 0;
+    qint32 chiave = id;
+    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
+        // the declaration holds one card of a kind: one stored meanwhile by another copy is not
+        // made again
+        if (nuova && !s.esistente.isEmpty()) {
+            Recordset c;
+            c.open(s.esistente, db->vekCnn, Recordset::LockType::ReadOnly, s.parametri);
+            if (!c.eof())
+                throw RigaGiaPresente(rs.tabellaBase(), qint64(c.field(0).toDouble()));
+        }
+        righe.confronta(db->vekCnn, linee);
+        if (nuova) {
+            rs.addNew();
+            s.nuova(rs);
+        }
+        s.campi(rs);
+        rs.update();
+        chiave = rs.field(s.chiave).toLong();
+        righe.scrivi(db->vekCnn, chiave);
+        if (s.dopo)
+            s.dopo(chiave);
+    });
+    {
+        Caricamento guard(this);
+        griglie.rinfresca(righe);
+    }
+    if (!scritto) {
+        const qint64 salvata = giaPresente();
+        if (s.dopoRifiuto)
+            s.dopoRifiuto();
+        else
+            rileggiDopoRifiuto();
+        if (salvata != 0) {
+            MessageBoxes::beep();
+            const int risposta = MessageBoxes::show(
+                QStringLiteral(
+                    "Attenzione, un'altra finestra del programma o un altro utente ha già inserito ") +
+                    s.nomeScheda +
+                    QStringLiteral(
+                        " dopo che questa finestra l'ha aperta: la dichiarazione ne può avere una "
+                        "sola.\rQuesta scheda non è stata salvata e i valori digitati sono ancora "
+                        "sullo schermo.\r\rVuoi aprire la scheda salvata dall'altra finestra? I valori "
+                        "digitati in questa finestra andranno persi."),
+                mbstyle::YesNo + mbstyle::Question + mbstyle::DefaultButton2, MessageBoxes::caption());
+            if (risposta == answer::Yes && s.apriSalvata) {
+                s.apriSalvata(qint32(salvata));
+                pulsanteSalva()->setEnabled(false);
+            }
+        }
+        return Salvataggio::Rifiutato;
+    }
+    id = chiave;
+    dopoSalvataggio();
+    return Salvataggio::Salvato;
 }

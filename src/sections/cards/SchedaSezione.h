@@ -1,13 +1,18 @@
 #pragma once
 
 #include "CardForm.h"
+#include "RigheGriglia.h"
+#include "Value.h"
 
+#include <QList>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 
 class ConsegnaFiglio;
+class LineeGriglia;
 class QResizeEvent;
 class Recordset;
 class slxButton;
@@ -97,6 +102,31 @@ protected:
     void rileggiDopoRifiuto();
     // After a save: the focus on the card's first control, "Salva scheda" disabled.
     void dopoSalvataggio();
+
+    // The save of the card with the waste rows of its grids, as one transaction.
+    struct SalvataggioRighe
+    {
+        QString chiave; // the card's key column
+        // A new card: the query of a card of the same kind and category stored meanwhile by another
+        // copy (the declaration holds one of each), with its values; it answers that card's key.
+        QString esistente;
+        QList<::Value> parametri;
+        QString nomeScheda;                         // the card as the question names it
+        std::function<void(Recordset &)> nuova;     // a new card's row: what names it
+        std::function<void(Recordset &)> campi;     // the card's fields
+        std::function<void(qint32 id)> dopo;        // inside the transaction, after the rows
+        std::function<void()> dopoRifiuto;          // the row set read again (default rileggiDopoRifiuto)
+        std::function<void(qint32 id)> apriSalvata; // shows the card another copy stored
+    };
+    //  - a new card first looks for the card another copy may have stored meanwhile: then nothing is
+    //    written, and the user is told and asked whether to open it;
+    //  - the lines are compared with the stored rows (a clash refuses the save before the card's row
+    //    is written), the card's row is written, then the rows with its key, then `dopo`.
+    // Afterwards the lines this window left alone and another copy changed show what is stored; a
+    // refused save reads the row set again. `id` is the card's key (0 for a card not stored yet), set
+    // once a new card is written.
+    Salvataggio salvaConRighe(qint32 &id, LineeGriglia &griglie, RigheGriglia &righe,
+                              const QVector<RigheGriglia::Linea> &linee, const SalvataggioRighe &s);
 
     std::unique_ptr<Recordset> m_rs;
     ConsegnaFiglio *m_consegna = nullptr;

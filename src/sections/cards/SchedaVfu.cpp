@@ -486,19 +486,17 @@ void SchedaVfu::caricaRecord()
 
 Salvataggio SchedaVfu::salvaScheda()
 {
-    Recordset &rs = *m_rs;
     const bool nuova = m_vfuID == 0;
-    qint32 id = m_vfuID;
-    const QVector<RigheGriglia::Linea> linee = righeRifiuti();
-    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
-        // the waste rows first compared with the stored ones: a clash refuses the save before the
-        // card's row is written
-        m_righe.confronta(db->vekCnn, linee);
-        if (nuova) {
-            rs.addNew();
-            rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID));
-            rs.setField(QStringLiteral("vfuTipo"), ::Value(m_imp.vfuTipo));
-        }
+    SalvataggioRighe s;
+    s.chiave = QStringLiteral("vfuID");
+    s.esistente = QStringLiteral("SELECT vfuID FROM SezVfu WHERE (saID = ?) AND (vfuTipo = ?)");
+    s.parametri = {::Value(vek->Sa1ID), ::Value(m_imp.vfuTipo)};
+    s.nomeScheda = QStringLiteral("la scheda ") + windowTitle().section(u' ', 1);
+    s.nuova = [this](Recordset &rs) {
+        rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID));
+        rs.setField(QStringLiteral("vfuTipo"), ::Value(m_imp.vfuTipo));
+    };
+    s.campi = [this](Recordset &rs) {
         scriviCampi(rs);
         for (const RigaLegata &l : righeLegate()) {
             rs.setField(QString::fromLatin1(l.qta),
@@ -506,45 +504,32 @@ Salvataggio SchedaVfu::salvaScheda()
             rs.setField(QString::fromLatin1(l.umi),
                         ::Value(m_slg[GrigliaRicevuto]->TextMatrix(l.riga, ColUmi).toLong()));
         }
-        rs.update();
-        if (nuova)
-            id = rs.field(QStringLiteral("vfuID")).toLong();
-        m_righe.scrivi(db->vekCnn, id);
-    });
-    if (!scritto) {
-        rileggiDopoRifiuto();
-        return Salvataggio::Rifiutato;
-    }
-    if (nuova) {
-        m_vfuID = id;
+    };
+    s.apriSalvata = [this](qint32) {
+        for (slxGrid *g : m_slg)
+            g->setRows(0);
+        riempiGriglie();
+        caricaRecord();
+    };
+    const Salvataggio esito = salvaConRighe(m_vfuID, m_linee, m_righe, righeRifiuti(), s);
+    if (esito == Salvataggio::Salvato && nuova)
         abilitaPulsantiScheda(true);
-    }
-    dopoSalvataggio();
-    return Salvataggio::Salvato;
+    return esito;
 }
 
 // The waste lines of the grids: every row of the received (position 1) and produced (2) grid, but the
 // rows that show columns of the card's own row; a row has a stored row while its quantity is not 0.
-QVector<RigheGriglia::Linea> SchedaVfu::righeRifiuti() const
+QVector<RigheGriglia::Linea> SchedaVfu::righeRifiuti()
 {
     const std::vector<RigaLegata> legate = righeLegate();
-    QVector<RigheGriglia::Linea> linee;
-    for (int g = 0; g < 2; ++g) {
-        const slxGrid *grid = m_slg[size_t(g)];
-        for (qint32 r = 1; r <= grid->Rows(); ++r) {
-            if (g == 0 &&
-                std::any_of(legate.begin(), legate.end(), [r](const RigaLegata &l) { return l.riga == r; }))
-                continue;
-            RigheGriglia::Linea l;
-            l.identita = {::Value(g + 1), grid->TextMatrix(r, ColCodice)};
-            const Currency qta = nvlCur(grid->TextMatrix(r, ColQuantita));
-            const ::Value u = grid->TextMatrix(r, ColUmi);
-            l.celle = {::Value(qta), u.isNull() || u.isEmpty() ? ::Value::null() : ::Value(int(u.toLong()))};
-            l.conRiga = !qta.isZero();
-            linee << l;
-        }
-    }
-    return linee;
+    m_linee.imposta({m_slg[GrigliaRicevuto], m_slg[GrigliaProdotto]}, {ColQuantita, ColUmi});
+    return m_linee.linee([&](int g, int r, RigheGriglia::Linea &l) {
+        if (g == GrigliaRicevuto &&
+            std::any_of(legate.begin(), legate.end(), [r](const RigaLegata &x) { return x.riga == r; }))
+            return false;
+        l.identita = {::Value(g + 1), m_slg[size_t(g)]->TextMatrix(r, ColCodice)};
+        return true;
+    });
 }
 
 void SchedaVfu::eliminaScheda()

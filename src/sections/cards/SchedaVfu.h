@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineeGriglia.h"
 #include "RigheGriglia.h"
 #include "SchedaSezione.h"
 #include "Value.h"
@@ -91,7 +92,7 @@ private:
     // The first row of grid `g` showing `codice` that is not taken yet (`prese`) and not bound to
     // `SezVfu`; 0 when none.
     qint32 trovaRiga(int g, const QString &codice, const std::vector<bool> &prese) const;
-    QVector<RigheGriglia::Linea> righeRifiuti() const;
+    QVector<RigheGriglia::Linea> righeRifiuti();
 
     const ImpostazioniVfu &m_imp;
     std::array<slxLabel *, NumeroBande> m_sll = {};
@@ -106,7 +107,8 @@ private:
     qint32 m_vfuID = 0;
     int m_pagina = 0;
     ::Value m_valorePrima; // a grid cell's value when its editor opened
-    // The stored waste rows that the grids show, as read.
+    // The stored waste rows that the grids show, as read, and the grids' lines.
+    LineeGriglia m_linee;
     RigheGriglia m_righe{{QStringLiteral("RecVfu"),
                           QStringLiteral("rvID"),
                           QStringLiteral("vfuID"),

@@ -611,18 +611,14 @@ SezImb::Quantita SezImb::combina150104(Quantita a, Quantita c)
 
 Salvataggio SezImb::salvaScheda()
 {
-    Recordset &rs = *m_rs;
     const bool nuova = m_idSezione == 0;
-    qint32 id = m_idSezione;
-    const QVector<RigheGriglia::Linea> linee = righeRifiuti();
-    const bool scritto = scrivi(db->vekCnn, rs, [&]() {
-        // the waste rows first compared with the stored ones: a clash refuses the save before the
-        // card's row is written
-        m_righe.confronta(db->vekCnn, linee);
-        if (nuova) {
-            rs.addNew();
-            rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID));
-        }
+    SalvataggioRighe s;
+    s.chiave = QStringLiteral("siID");
+    s.esistente = QStringLiteral("SELECT siID FROM SezImb WHERE (saID = ?)");
+    s.parametri = {::Value(vek->Sa1ID)};
+    s.nomeScheda = QStringLiteral("la scheda IMB");
+    s.nuova = [](Recordset &rs) { rs.setField(QStringLiteral("saID"), ::Value(vek->Sa1ID)); };
+    s.campi = [this](Recordset &rs) {
         scriviCampi(rs);
         // without 150104 in the code list the stored parts stay as they are
         if (m_rigaAlluminio > 0) {
@@ -632,23 +628,21 @@ Salvataggio SezImb::salvaScheda()
             rs.setField(QStringLiteral("qtaAcc"), ::Value(c.qta));
             rs.setField(QStringLiteral("umiAcc"), ::Value(c.umi));
         }
-        rs.update();
-        if (nuova)
-            id = rs.field(QStringLiteral("siID")).toLong();
-        m_righe.scrivi(db->vekCnn, id);
-    });
-    if (!scritto) {
-        rileggiDopoRifiuto();
-        return Salvataggio::Rifiutato;
-    }
+    };
+    s.apriSalvata = [this](qint32) {
+        for (slxGrid *g : m_slg)
+            g->setRows(0);
+        riempiGriglie();
+        caricaRecord();
+    };
+    const Salvataggio esito = salvaConRighe(m_idSezione, m_linee, m_righe, righeRifiuti(), s);
+    if (esito == Salvataggio::Rifiutato)
+        return esito;
     if (m_rigaAlluminio > 0)
         m_partiLette = {parte150104(m_rigaAlluminio), parte150104(m_rigaAcciaio)};
-    if (nuova) {
-        m_idSezione = id;
+    if (nuova)
         abilitaPulsantiScheda(true);
-    }
-    dopoSalvataggio();
-    return Salvataggio::Salvato;
+    return esito;
 }
 
 SezImb::Quantita SezImb::parte150104(qint32 riga) const
@@ -661,35 +655,27 @@ SezImb::Quantita SezImb::parte150104(qint32 riga) const
 // The waste lines of the grids: a code row of the CONAI block (position 1), of the extra-CONAI block
 // (2) or of the produced grid (3) has a stored row while its quantity is not 0; the aluminium and
 // steel rows of 150104 together stand for one produced row, their sum.
-QVector<RigheGriglia::Linea> SezImb::righeRifiuti() const
+QVector<RigheGriglia::Linea> SezImb::righeRifiuti()
 {
-    QVector<RigheGriglia::Linea> linee;
-    for (const slxGrid *grid : m_slg) {
-        for (qint32 r = 1; r <= grid->Rows(); ++r) {
-            const QString codice = nvlStr(grid->TextMatrix(r, ColCodice));
-            if (codice.isEmpty() || codice == testoNuovo() || codice == QLatin1String(kAlluminio))
-                continue;
-            RigheGriglia::Linea l;
-            if (codice == QLatin1String(kAcciaio)) {
-                l.identita = {::Value(kProdotto), ::Value(QString::fromLatin1(kCodice150104))};
-                const Quantita a = parte150104(m_rigaAlluminio), c = parte150104(m_rigaAcciaio);
-                const Quantita q = combina150104(a, c);
-                l.celle = {::Value(q.qta), ::Value(q.umi)};
-                l.conRiga = !q.qta.isZero();
-                // parts as read leave the stored row as read, whatever it holds
-                l.comeLetta = uguali(a, m_partiLette[0]) && uguali(c, m_partiLette[1]);
-            } else {
-                l.identita = {::Value(grid->rowID(r)), ::Value(codice)};
-                const Currency qta = qtaCella(grid, r);
-                const ::Value u = grid->TextMatrix(r, ColUmi);
-                l.celle = {::Value(qta),
-                           u.isNull() || u.isEmpty() ? ::Value::null() : ::Value(int(u.toLong()))};
-                l.conRiga = !qta.isZero();
-            }
-            linee << l;
+    m_linee.imposta({m_slg[GrigliaRicevuto], m_slg[GrigliaProdotto]}, {ColQuantita, ColUmi});
+    return m_linee.linee([&](int g, int r, RigheGriglia::Linea &l) {
+        const slxGrid *grid = m_slg[size_t(g)];
+        const QString codice = nvlStr(grid->TextMatrix(r, ColCodice));
+        if (codice.isEmpty() || codice == testoNuovo() || codice == QLatin1String(kAlluminio))
+            return false;
+        if (codice == QLatin1String(kAcciaio)) {
+            l.identita = {::Value(kProdotto), ::Value(QString::fromLatin1(kCodice150104))};
+            const Quantita a = parte150104(m_rigaAlluminio), c = parte150104(m_rigaAcciaio);
+            const Quantita q = combina150104(a, c);
+            l.celle = {::Value(q.qta), ::Value(q.umi)};
+            l.conRiga = !q.qta.isZero();
+            // parts as read leave the stored row as read, whatever it holds
+            l.comeLetta = uguali(a, m_partiLette[0]) && uguali(c, m_partiLette[1]);
+            return true;
         }
-    }
-    return linee;
+        l.identita = {::Value(grid->rowID(r)), ::Value(codice)};
+        return true;
+    });
 }
 
 void SezImb::eliminaScheda()

@@ -2,6 +2,7 @@
 
 #include "SchedaSezione.h"
 #include "Currency.h"
+#include "LineeGriglia.h"
 #include "RigheGriglia.h"
 #include "Value.h"
 
@@ -91,7 +92,7 @@ private:
     void caricaRecord();
     // The quantity and unit of the aluminium or steel row of the produced grid.
     Quantita parte150104(qint32 riga) const;
-    QVector<RigheGriglia::Linea> righeRifiuti() const;
+    QVector<RigheGriglia::Linea> righeRifiuti();
 
     void aggiornaSuggerimento(int g);
     void richiestaModifica(int g, bool &cancel, ::Value &valore);
@@ -117,7 +118,8 @@ private:
     ::Value m_valoreCella;       // a grid cell's value when its editor opened
     // The aluminium and steel parts of 150104 as read (or last saved).
     std::array<Quantita, 2> m_partiLette = {};
-    // The stored waste rows that the grids show, as read.
+    // The stored waste rows that the grids show, as read, and the grids' lines.
+    LineeGriglia m_linee;
     RigheGriglia m_righe{{QStringLiteral("RecImb"),
                           QStringLiteral("riID"),
                           QStringLiteral("siID"),

@@ -89,6 +89,7 @@ DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
     costruisciGriglia(0, QStringLiteral("Operazioni di recupero"));
     costruisciGriglia(1, QStringLiteral("Operazioni di smaltimento"));
     m_operazioni = std::make_unique<GriglieOperazioni>(QVector<slxGrid *>{m_slg[0], m_slg[1]});
+    dopoOgniScrittura([this]() { m_operazioni->rinfresca(); });
 }
 
 DR_Sezione::~DR_Sezione() = default;

@@ -1,5 +1,6 @@
 #include "expForm.h"
 
+#include "BloccoFile.h"
 #include "CadenzaVista.h"
 #include "CheckRun.h"
 #include "ChiusuraEsportazione.h"
@@ -10,7 +11,9 @@
 #include "Helpers.h"
 #include "MessageBoxes.h"
 #include "NullValues.h"
+#include "Impronta.h"
 #include "Lookups.h"
+#include "ReadTransaction.h"
 #include "Recordset.h"
 #include "SystemServices.h"
 #include "dbClass.h"
@@ -29,6 +32,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 560;
@@ -254,6 +259,7 @@ void expForm::verificaDichiarazioni()
         return;
     }
     const qint32 ok = modal->checkOk, ko = modal->checkKo;
+    m_passate = modal->checkPassate;
     m_labDic[0]->setText(ok <= 0   ? QStringLiteral("Nessuna dichiarazione esportabile")
                          : ok == 1 ? QStringLiteral("Una dichiarazione esportabile")
                                    : conteggio(ok) + QStringLiteral(" dichiarazioni esportabili"));
@@ -341,8 +347,36 @@ bool expForm::chiediNomeFile()
     return true;
 }
 
+namespace {
+
+// The declarations left out, by name, for the user: at most a few, then how many more.
+QString elencoEsclusi(const DichiarazioniVerificate &escluse)
+{
+    QStringList nomi;
+    for (const DichiarazioneVerificata &d : escluse) {
+        if (nomi.size() == 5) {
+            nomi << QStringLiteral("e altre %1").arg(conteggio(qint32(escluse.size() - 5)));
+            break;
+        }
+        nomi << d.ragSoc.trimmed() + QStringLiteral(" (codice fiscale ") + d.codFisc.trimmed() + u')';
+    }
+    return nomi.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 void expForm::eseguiEsportazione()
 {
+    // A file another window is writing at this path is left to it: neither repaired nor replaced.
+    BloccoFile blocco(m_path);
+    if (blocco.prendi() == BloccoFile::Esito::Occupato) {
+        m_labStatus->setText(
+            QStringLiteral("Esportazione non eseguita.\nIl file ") + QDir::toNativeSeparators(m_path) +
+            QStringLiteral(" è in scrittura da un'altra finestra del programma (o da un altro "
+                           "utente): attendere la fine di quell'esportazione o scegliere un "
+                           "altro nome."));
+        return;
+    }
     // an export that stopped before its end, at this path or in the folder of exports, is put right
     // first: its recorded file is never taken for the earlier one
     riparaEsportazioniInterrotte({m_path});
@@ -353,33 +387,51 @@ void expForm::eseguiEsportazione()
     m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("Annulla"));
     m_slb[TornaASelezione]->setEnabled(false);
     m_slb[Estrai]->setEnabled(false);
-    m_pb->setRange(0, qMax(modal->checkOk, 1));
+    m_pb->setRange(0, qMax(qint32(m_passate.size()), 1));
     m_pb->setValue(0);
     m_labStatus->clear();
     const bool clessidra = setClessidra(true);
     m_slb[ChiudiEstrazione]->setFocus();
 
+    // the declarations in the file's order: tax code, then saID
+    DichiarazioniVerificate ordine = m_passate;
+    std::stable_sort(ordine.begin(), ordine.end(),
+                     [](const DichiarazioneVerificata &a, const DichiarazioneVerificata &b) {
+                         const int c = a.codFisc.compare(b.codFisc, Qt::CaseInsensitive);
+                         return c != 0 ? c < 0 : a.saID < b.saID;
+                     });
+
     QString esito;
+    DichiarazioniVerificate escluse;
     {
         // named in the folder of exports until it ends, so that a stop is put right wherever the file is
         submission::EsportazioneInCorso inCorso(vek->Path() + QStringLiteral("Esportazioni"), m_path);
         expClass writer(db->vekCnn, vek->AnnoDichiarazione(), &SystemServices::now);
         qint32 conteggio = 0;
+        QVector<qint32> esportate;
         bool ok = inCorso.apri(&esito) && writer.startExport(m_path);
         if (ok) {
             try {
-                Recordset rs;
-                rs.open(
-                    QStringLiteral("SELECT saID FROM SezAnag WHERE (saExp = True) ORDER BY CodFisc, saID"),
-                    db->vekCnn);
+                ImprontaRighe impronta(db->vekCnn, QStringLiteral("SezAnag"),
+                                       QStringList{QStringLiteral("saExp")});
                 CadenzaVista cadenza;
-                for (; ok && !rs.eof(); rs.moveNext()) {
+                for (const DichiarazioneVerificata &d : std::as_const(ordine)) {
                     ++conteggio;
                     if (cadenza.tocca())
                         m_pb->setValue(qMin(conteggio, m_pb->maximum()));
-                    ok = writer.addDichiarazione(rs.field(0).toLong());
+                    {
+                        // what the checks passed, as they read it, is what the file gets: the digest
+                        // and the records read as one state
+                        const ReadTransaction lettura(db->vekCnn);
+                        if (d.impronta.isEmpty() || impronta.calcola(d.saID) != d.impronta) {
+                            escluse << d;
+                        } else {
+                            ok = writer.addDichiarazione(d.saID);
+                            esportate << d.saID;
+                        }
+                    }
                     QCoreApplication::processEvents();
-                    if (m_cancel)
+                    if (!ok || m_cancel)
                         break;
                 }
             } catch (const AppError &e) {
@@ -391,7 +443,16 @@ void expForm::eseguiEsportazione()
         if (m_cancel && ok) {
             writer.endExport(true);
             esito = QStringLiteral("Esportazione annullata dall'utente");
-        } else if (ok && writer.endExport(false) && registraEsportazione(conteggio, writer, esito)) {
+            escluse.clear();
+        } else if (ok && esportate.isEmpty()) {
+            // every declaration checked changed since: no file, nothing recorded
+            writer.endExport(true);
+            esito = QStringLiteral(
+                        "Esportazione non eseguita.\nLe dichiarazioni verificate sono state modificate "
+                        "dopo la verifica da un'altra finestra del programma (o da un altro utente): ") +
+                    elencoEsclusi(escluse) + QStringLiteral(". Ripetere la verifica per esportarle.");
+            escluse.clear();
+        } else if (ok && writer.endExport(false) && registraEsportazione(esportate, writer, esito)) {
             esito =
                 QStringLiteral("Esportazione terminata. Le dichiarazioni sono state esportate nel file:\n") +
                 QDir::toNativeSeparators(m_path);
@@ -400,8 +461,14 @@ void expForm::eseguiEsportazione()
             if (esito.isEmpty())
                 esito = writer.lastError();
             esito = QStringLiteral("Esportazione non eseguita.\n") + esito;
+            escluse.clear();
         }
     }
+    if (!escluse.isEmpty())
+        esito += QStringLiteral("\nNon esportate perché modificate dopo la verifica da un'altra finestra del "
+                                "programma (o da un altro utente): ") +
+                 elencoEsclusi(escluse) + QStringLiteral(". Ripetere la verifica per esportarle.");
+    blocco.lascia();
     m_labStatus->setText(esito);
     m_running = false;
     m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("Chiudi"));
@@ -409,13 +476,14 @@ void expForm::eseguiEsportazione()
     setClessidra(clessidra);
 }
 
-bool expForm::registraEsportazione(qint32 conteggio, expClass &writer, QString &errore)
+bool expForm::registraEsportazione(const QVector<qint32> &esportate, expClass &writer, QString &errore)
 {
     submission::RigaStorico riga;
     if (m_optExp[Singola]->isChecked())
         riga.saID = Value(m_saID);
     else
         riga.prov = Value(m_cciaa);
-    riga.dichiarazioni = conteggio;
+    riga.dichiarazioni = qint32(esportate.size());
+    riga.esportate = esportate;
     return submission::chiudiEsportazione(db->vekCnn, writer, riga, &errore);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DichiarazioneVerificata.h"
 #include "VekForm.h"
 
 #include <QString>
@@ -69,7 +70,7 @@ private:
     // Why a selection without the declarations already exported has none to export, when those are
     // the reason: how many, and the option that includes them. Empty otherwise.
     QString giaEsportate(bool singola, qint32 codice);
-    bool registraEsportazione(qint32 conteggio, expClass &writer, QString &errore);
+    bool registraEsportazione(const QVector<qint32> &esportate, expClass &writer, QString &errore);
 
     slxLabel *m_slFrame[2];
     QGroupBox *m_frame1[4];
@@ -89,4 +90,6 @@ private:
     QString m_cartella;
     bool m_cancel = false;
     bool m_running = false;
+    // what the checks of step 1 passed, as they read it: the export writes these and no other
+    DichiarazioniVerificate m_passate;
 };
