@@ -50,10 +50,8 @@ file(MAKE_DIRECTORY "${root}/DEBIAN" "${root}/${debug_dir}" "${root}/usr/share/d
 set(debug_file "${root}/${debug_dir}/${debug_name}")
 
 vek_run("${VEK_OBJCOPY}" --only-keep-debug --compress-debug-sections "${program}" "${debug_file}")
-file(CHMOD "${debug_file}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 vek_run("${VEK_STRIP}" --remove-section=.comment --remove-section=.note "${program}")
 vek_run("${VEK_OBJCOPY}" "--add-gnu-debuglink=${debug_file}" "${program}")
-file(CREATE_LINK "${package}" "${root}/usr/share/doc/${package}-dbgsym" SYMBOLIC)
 
 file(MD5 "${debug_file}" md5)
 file(WRITE "${root}/DEBIAN/md5sums" "${md5}  ${debug_dir}/${debug_name}\n")
@@ -72,6 +70,11 @@ file(WRITE "${root}/DEBIAN/control"
      "Priority: optional\n"
      "Description: debug symbols for ${package}\n"
      "Build-Ids: ${build_id}\n")
+
+# the modes Debian wants whatever the umask (dpkg-deb refuses a control folder that others cannot read)
+file(CHMOD_RECURSE "${root}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(CREATE_LINK "${package}" "${root}/usr/share/doc/${package}-dbgsym" SYMBOLIC)
 
 # the same times on every file, so that the package is the same bytes for the same commit
 if(DEFINED ENV{SOURCE_DATE_EPOCH})

@@ -5,8 +5,31 @@
 # its own (vek2015-dbgsym).
 include(GNUInstallDirs)
 
-# The program icon, drawn by the program's own code, at the sizes of the desktop's icon theme.
+# The folders the install puts files into. The install notes first which of them (and of their parents)
+# do not exist yet, and at its end gives those it made a system folder's mode whatever the umask and,
+# installing onto this machine, writes the script that removes the installation with them,
+# remove-installed.cmake in the build folder (cmake/InstallFolders.cmake, run from vek_install_end()
+# below). A file installed into a folder missing here stops the install.
 set(VEK_ICON_SIZES 16 24 32 48 64 128 256)
+set(VEK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vek2015)
+set(VEK_INSTALL_DIRS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/vek2015 ${CMAKE_INSTALL_DATADIR}/applications
+    ${CMAKE_INSTALL_DATADIR}/metainfo ${VEK_DOC_DIR} ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(size ${VEK_ICON_SIZES})
+  list(APPEND VEK_INSTALL_DIRS ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+function(vek_install_folders step)
+  install(CODE "set(VEK_INSTALL_STEP ${step})
+set(VEK_INSTALL_DIRS \"${VEK_INSTALL_DIRS}\")
+set(VEK_REMOVAL_SCRIPT \"${CMAKE_BINARY_DIR}/remove-installed.cmake\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/InstallFolders.cmake\")")
+endfunction()
+vek_install_folders(begin)
+# The last rule of the install, called at the end of the top folder's CMakeLists.txt.
+function(vek_install_end)
+  vek_install_folders(end)
+endfunction()
+
+# The program icon, drawn by the program's own code, at the sizes of the desktop's icon theme.
 add_executable(vek-icon ${CMAKE_SOURCE_DIR}/data/desktop/IconMain.cpp)
 target_link_libraries(vek-icon PRIVATE vek_app project_options)
 set_target_properties(vek-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
@@ -32,7 +55,6 @@ foreach(size ${VEK_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 # The sources and licences of the reference lists in the delivered database.
-set(VEK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vek2015)
 install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION ${VEK_DOC_DIR} RENAME fonti-dei-dati.md)
 
 # The copyright file (the program's and the reference lists' licences, with the whole text of
@@ -84,7 +106,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The executable's debug information goes into the package vek2015-dbgsym (a .ddeb, as Debian's own
 # debug-symbols packages), under /usr/lib/debug/.build-id/, and the executable in vek2015 is stripped
 # (cmake/CPackDebugSymbols.cmake, run on the staged files before the package is made).
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackDebugSymbols.cmake)
+# The package's bytes do not depend on the umask of whoever makes it: the folders of the staging tree
+# take the mode 755 (cmake/CPackFolderModes.cmake), the debug-symbols package sets its own, and the
+# members of the .deb's ar archive take the mode dpkg-deb gives them (cmake/CPackArchiveModes.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackFolderModes.cmake
+                            ${CMAKE_SOURCE_DIR}/cmake/CPackDebugSymbols.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackArchiveModes.cmake)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core")
 # Every print opens in the desktop's PDF viewer (Debian's virtual package pdf-viewer), through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pdf-viewer")

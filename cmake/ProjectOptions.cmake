@@ -3,9 +3,9 @@ add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
   -Wformat=2 -Wimplicit-fallthrough)
-# In a batch (VEK_UNITY_BUILD) every source but the first is an included file to GCC, which then warns
+# In a batch (CMAKE_UNITY_BUILD) every source but the first is an included file to GCC, which then warns
 # of a test's fixture class in an anonymous namespace as if it were in a header; it is not.
-if(VEK_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(project_options INTERFACE -Wno-subobject-linkage)
 endif()
 if(VEK_WERROR)

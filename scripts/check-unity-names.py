@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Finds the file-local names that two sources of one target define, which the batches of the unity
-build (CMakeLists.txt, VEK_UNITY_BUILD) would put side by side in one compiler run.
+build (CMakeLists.txt, CMAKE_UNITY_BUILD) would put side by side in one compiler run.
 
     scripts/check-unity-names.py [build folder, default build-ci]
     scripts/check-unity-names.py --files a.cpp b.cpp ...   (the names of some sources, one a line)
@@ -242,7 +242,7 @@ def main(argv):
     build = argv[0] if argv else 'build-ci'
     targets = batches(build)
     if not targets:
-        print(f'{build}: no batches of the unity build (configured with VEK_UNITY_BUILD=OFF, or not '
+        print(f'{build}: no batches of the unity build (configured with CMAKE_UNITY_BUILD=OFF, or not '
               'configured): nothing to check')
         return 0
     root = os.path.commonpath([s for ss in targets.values() for s in ss])

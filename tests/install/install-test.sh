@@ -3,9 +3,10 @@
 # who cannot write there (as root: the user "nobody"): the user's own folder is made, the delivered
 # database copied into it once, the settings kept, a print and an export written there
 # (FirstRunTest.cpp, copied beside the installed program); the program started from its desktop
-# entry's command; what the README says to remove an installation; then the Debian package and its
-# debug-symbols package made by CPack from the same rules, checked by lintian, and made again to the
-# same bytes.
+# entry's command; then the Debian package and its debug-symbols package made by CPack from the same
+# rules, checked by lintian, and made again to the same bytes, under the same umask and under others;
+# a second install under umask 077 and its removal by the script the install writes, after the
+# packages were made.
 #
 #   install-test.sh <build folder> <install_tests executable>
 # Exit status 77 (skipped) where no user without write access can be had.
@@ -50,15 +51,19 @@ grep -qF ".I $roff_prefix/share/vek2015/Vek2015.db" <<<"$man_page" ||
   fail "the manual page does not name the database of $prefix: $(grep -F Vek2015.db <<<"$man_page")"
 grep -qF "$roff_prefix/share/doc/vek2015/fonti" <<<"$man_page" || fail "the manual page does not name the sources of $prefix"
 
-# --- what the README says to remove an installation: the files of the install manifest, then the
-# folders of the program's own ---
+# --- a second install, under umask 077, into a prefix where another program has put an icon: the
+# folders it makes take the mode 755 all the same; it is removed at the end, after the package has
+# been made (cpack rewrites CMake's own install manifest) ---
 copy=$work/removed
-cmake --install "$build" --prefix "$copy" >"$work/install-removed.log"
-grep -qx "$copy/bin/Vek2015" "$build/install_manifest.txt" || fail "the install manifest does not list the program"
-xargs -d '\n' rm -f <"$build/install_manifest.txt"
-rmdir "$copy/share/vek2015" "$copy/share/doc/vek2015"
-left=$(find "$copy" -type f)
-[ -z "$left" ] || fail "files left after the removal: $left"
+mkdir -p "$copy/share/icons/hicolor/48x48/apps"
+touch "$copy/share/icons/hicolor/48x48/apps/altro.png"
+(umask 077 && cmake --install "$build" --prefix "$copy" >"$work/install-removed.log")
+narrow=$(find "$copy" -type d ! -perm 755)
+[ -z "$narrow" ] || fail "folders made under umask 077 without the mode 755: $narrow"
+unreadable=$(find "$copy" -type f ! -perm -444)
+[ -z "$unreadable" ] || fail "files installed under umask 077 that others cannot read: $unreadable"
+removal=$build/remove-installed.cmake
+grep -qF "$copy/bin/Vek2015" "$removal" || fail "the removal script does not name the program of $copy"
 
 cp "$firstrun" "$prefix/bin/"
 chmod -R a-w "$prefix"
@@ -113,7 +118,7 @@ cmp -s "$home/.local/share/Vek2015/Vek2015.db" "$prefix/share/vek2015/Vek2015.db
 
 # --- the Debian package from the same rules ---
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
-  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log") ||
+  (cd "$work" && umask 022 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log") ||
     { cat "$work/cpack.log"; fail "the package was not made"; }
   deb=$(ls "$work"/pkg/vek2015_*.deb)
   ddeb=$(ls "$work"/pkg/vek2015-dbgsym_*.ddeb) || fail "no debug-symbols package was made"
@@ -149,10 +154,22 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     lintian --fail-on error,warning "$deb" "$ddeb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
     cat "$work/lintian.log"
   fi
-  # a second package of the same build is the same bytes: every time in it is the last commit's
-  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg2" >"$work/cpack2.log") ||
-    { cat "$work/cpack2.log"; fail "the second package was not made"; }
-  cmp "$deb" "$work/pkg2/$(basename "$deb")" || fail "two packages of the same build differ"
-  cmp "$ddeb" "$work/pkg2/$(basename "$ddeb")" || fail "two debug-symbols packages of the same build differ"
+  # made again, under other umasks, the same bytes: every time in it is the last commit's, every mode
+  # set (cpack writes its archive members with the modes its temporary files get; dpkg-deb refuses a
+  # control folder others cannot read)
+  for mask in 077 002; do
+    (cd "$work" && umask $mask && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg-$mask" \
+      >"$work/cpack-$mask.log" 2>&1) || { cat "$work/cpack-$mask.log"; fail "no package made under umask $mask"; }
+    cmp "$deb" "$work/pkg-$mask/$(basename "$deb")" || fail "the package made under umask $mask differs"
+    cmp "$ddeb" "$work/pkg-$mask/$(basename "$ddeb")" || fail "the debug-symbols package made under umask $mask differs"
+  done
 fi
+
+# --- the removal of the second install, as the README says, after the packages were made: its files
+# and the folders it made go; the other program's icon and the folders that held it before stay ---
+cmake -P "$removal" >"$work/removal.log" || { cat "$work/removal.log"; fail "the removal script failed"; }
+left=$(cd "$copy" && find . | sort | tr '\n' ' ')
+expected=". ./share ./share/icons ./share/icons/hicolor ./share/icons/hicolor/48x48 ./share/icons/hicolor/48x48/apps ./share/icons/hicolor/48x48/apps/altro.png "
+[ "$left" = "$expected" ] || fail "left after the removal: $left"
+[ -f "$prefix/bin/Vek2015" ] || fail "the removal of one install took the other's program"
 echo "installed, first start as $(if [ ${#as_user[@]} -gt 0 ]; then echo nobody; else id -un; fi): passed"
