@@ -17,9 +17,12 @@
 #include "SA_MAT.h"
 #include "SchedaRifiuto.h"
 #include "SchedeSezione.h"
+#include "SystemColors.h"
 #include "SystemServices.h"
 #include "Tastiera.h"
 #include "comboCom.h"
+#include "fndBar.h"
+#include "rifTree.h"
 #include "slxButton.h"
 #include "slxGrid.h"
 #include "slxText.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace percorso;
 using tastiera::fuoco;
@@ -188,6 +192,90 @@ TEST_F(Dove, DatesTypedAtAPersonsPaceLandWhereTheUserMeantThem)
     c->unload(0);
     flushEvents();
 }
+
+// The waste-code tree opened from a new card by keys: a description typed in its find box and
+// Return show the first code that holds it selected, the focus staying in the box where it is seen;
+// Tab goes on to the tree and Return there chooses that code, typed ahead as at a person's pace.
+// ("ferro e acciaio" is 170405's description, and part of 191001's further down.)
+class CodiceTrovato : public Dove, public ::testing::WithParamInterface<bool>
+{};
+
+// The colour a list shows behind a row, at its right end past the text.
+QColor coloreDellaRiga(QTreeWidget *lv, QTreeWidgetItem *riga)
+{
+    if (!riga)
+        return QColor();
+    QTest::qWait(100);
+    const QRect r = lv->visualItemRect(riga);
+    const QImage img = lv->viewport()->grab(QRect(0, r.top(), lv->viewport()->width(), r.height())).toImage();
+    return img.pixelColor(img.width() - 4, img.height() / 2);
+}
+
+// Two colours that the eye does not tell apart (a style may shade a selection slightly).
+bool vicini(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8;
+}
+
+TEST_P(CodiceTrovato, TextReturnTabReturnChoosesTheFirstCodeFound)
+{
+    const bool visto = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaRifiuto>("smRIF");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(0)));
+    c->slb(1)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slb(1)));
+    premi(QStringLiteral("space"));
+    ASSERT_TRUE(QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("rifTree")) != nullptr; }, 5000));
+    auto *albero = dynamic_cast<rifTree *>(FormBase::find(QStringLiteral("rifTree")));
+    ASSERT_TRUE(albero);
+    ASSERT_TRUE(QTest::qWaitFor([albero]() { return albero->isEnabled() && albero->isVisible(); }, 3000));
+    ASSERT_TRUE(fuocoSu(albero->fb()->slt())) << "the tree opens on " << fuoco().toStdString();
+    const auto passo = [&](const QString &tasto) {
+        premi(tasto);
+        if (visto)
+            guarda();
+    };
+    scrivi(QStringLiteral("ferro e acciaio"));
+    passo(QStringLiteral("Return"));
+    if (visto) {
+        QTreeWidgetItem *n = albero->tv()->currentItem();
+        EXPECT_TRUE(n && n->isSelected() &&
+                    n->data(0, rifTree::kKeyRole).toString() == QLatin1String("K170405"))
+            << "Return found " << (n ? n->text(0).toStdString() : std::string("nothing"));
+        EXPECT_TRUE(fuocoSu(albero->fb()->slt())) << "after Return the focus is on " << fuoco().toStdString();
+        EXPECT_TRUE(albero->tv()->viewport()->rect().contains(albero->tv()->visualItemRect(n)));
+        // the row found is drawn in the colour of a list without the focus
+        EXPECT_TRUE(vicini(coloreDellaRiga(albero->tv(), n), syscolor::systemColor(syscolor::ButtonFace)))
+            << coloreDellaRiga(albero->tv(), n).name().toStdString();
+        sulloSchermo(albero, QStringLiteral("albero-trovato"));
+    }
+    passo(QStringLiteral("Tab"));
+    if (visto) {
+        EXPECT_TRUE(fuocoSu(albero->tv())) << "Tab from the find box goes to " << fuoco().toStdString();
+        const QColor colore = coloreDellaRiga(albero->tv(), albero->tv()->currentItem());
+        EXPECT_TRUE(vicini(colore, QApplication::palette().color(QPalette::Active, QPalette::Highlight)))
+            << colore.name().toStdString();
+        sulloSchermo(albero, QStringLiteral("albero-trovato-tab"));
+    }
+    premi(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("rifTree")) == nullptr; }, 3000))
+        << "Return in the tree chose nothing; the focus is on " << fuoco().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [c]() { return c->isEnabled() && c->slt(0)->Text() == QLatin1String("170405"); }, 3000))
+        << "chosen: " << c->slt(0)->Text().toStdString();
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(, CodiceTrovato, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "visto" : "anticipato"); });
 
 // A new card RIF left empty, its code box with the focus: another window chosen from the menu opens
 // without a question about the empty code, and the empty card goes.
