@@ -9,6 +9,7 @@
 
 #include "CardForm.h"
 #include "CardTestSupport.h"
+#include "Controparte.h"
 #include "DR_Sezione.h"
 #include "GridTable.h"
 #include "KeyQueue.h"
@@ -17,6 +18,7 @@
 #include "SA_MAT.h"
 #include "SchedaRifiuto.h"
 #include "SchedeSezione.h"
+#include "SezImb.h"
 #include "SystemColors.h"
 #include "SystemServices.h"
 #include "Tastiera.h"
@@ -427,6 +429,110 @@ TEST_F(Dove, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellIsShown)
     m_app.boxes.answer(answer::No);
     m->unload(0);
     flushEvents();
+}
+
+// The produced waste of card IMB, reached by keys: Ctrl+PgDn shows the page with the current cell on
+// the first code's quantity, as Tab from the tab strip does, and the number typed goes there. A digit typed
+// on a cell that takes no value on that row (the code of a listed waste) is refused naming the columns
+// written there.
+TEST_F(Dove, TheProducedGridOfIMBTakesTheQuantityAndSaysWhereToType)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SezImb>("sms10");
+    ASSERT_TRUE(c);
+    attiva();
+    QWidget *primo = c->primoCampo();
+    ASSERT_TRUE(primo);
+    ASSERT_TRUE(fuocoSu(primo)) << "IMB opens on " << fuoco().toStdString();
+    slxGrid *g = c->slg(1);
+    premi(QStringLiteral("ctrl+Next"));
+    ASSERT_TRUE(fuocoSu(g)) << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
+    EXPECT_EQ(g->Col(), int(SezImb::ColQuantita));
+    const int riga = g->Row();
+    const QString codice = g->hfg()->TextMatrix(riga, SezImb::ColCodice);
+    EXPECT_EQ(codice.size(), 6) << "the current cell is on the row \"" << codice.toStdString() << '"';
+    sulloSchermo(c, QStringLiteral("imb-prodotto-da-tastiera"));
+    // out to the tab strip and back in by Tab: the same cell
+    premi(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(fuocoSu(c->ts())) << "Shift+Tab from the grid goes to " << fuoco().toStdString();
+    premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(g)) << "Tab from the tab strip goes to " << fuoco().toStdString();
+    EXPECT_EQ(g->Col(), int(SezImb::ColQuantita));
+    EXPECT_EQ(g->Row(), riga);
+    scrivi(QStringLiteral("1.200,5"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, SezImb::ColQuantita).toStdString(), "1.200,500");
+
+    // on the code of that row a digit is refused, naming where numbers go
+    g->setRow(riga);
+    g->setCol(SezImb::ColCodice);
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("5"));
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.notices().size(), 1);
+    const QString avviso = m_app.boxes.notices().last();
+    EXPECT_TRUE(avviso.contains(QStringLiteral("\"Quantità\""))) << avviso.toStdString();
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, SezImb::ColCodice), codice);
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+// A quantity typed one stop early in module DR-VEIC, into the postcode: the point is refused and
+// said, the postcode does not move on by itself, and nothing reaches the quantity. Typed in the
+// quantity, the same keys give the whole number.
+TEST_F(Dove, AQuantityTypedIntoThePostcodeIsSaidAndGoesNowhereElse)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaAUT());
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K160104"));
+    ASSERT_TRUE(m);
+    attiva();
+    ASSERT_TRUE(fuocoSu(m->slt(Controparte::CodFisc))) << "the module opens on " << fuoco().toStdString();
+    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+    slxText *cap = m->slt(Controparte::Cap);
+    slxText *quantita = m->slt(DR_Sezione::Quantita);
+    m->slt(Controparte::Civico)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(m->slt(Controparte::Civico)));
+    premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(cap)) << fuoco().toStdString();
+    premi(QStringLiteral("ctrl+a"));
+    premi(QStringLiteral("BackSpace"));
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("12.400,5"));
+    flushEvents();
+    sulloSchermo(m, QStringLiteral("dr-veic-cap"));
+    ASSERT_FALSE(m_app.boxes.notices().isEmpty()) << "the point went without a word";
+    EXPECT_TRUE(m_app.boxes.notices().first().contains(QStringLiteral("\".\"")))
+        << m_app.boxes.notices().first().toStdString();
+    EXPECT_TRUE(fuocoSu(cap, 500)) << "the postcode moved on to " << fuoco().toStdString();
+    EXPECT_EQ(quantita->Value().toDouble(), 0.0) << quantita->Text().toStdString();
+
+    // the postcode put right, the quantity in its own box
+    premi(QStringLiteral("ctrl+a"));
+    scrivi(QStringLiteral("66034"));
+    premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(quantita)) << fuoco().toStdString();
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("12.400,5"));
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'\n').toStdString();
+    EXPECT_EQ(quantita->Value().toDouble(), 12400.5) << quantita->Text().toStdString();
+    EXPECT_EQ(cap->Text(), QStringLiteral("66034"));
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
 }
 
 // --- the focus on page switches ---
