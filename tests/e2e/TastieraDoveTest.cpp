@@ -19,6 +19,7 @@
 #include "SchedaRifiuto.h"
 #include "SchedeSezione.h"
 #include "SezImb.h"
+#include "SchedaVfu.h"
 #include "SystemColors.h"
 #include "SystemServices.h"
 #include "Tastiera.h"
@@ -533,6 +534,90 @@ TEST_F(Dove, AQuantityTypedIntoThePostcodeIsSaidAndGoesNowhereElse)
     m->unload(0);
     flushEvents();
     m_app.boxes.clear();
+}
+
+// A click on a page of card IMB's tab strip, then Tab and Return: the keys go to the page's fields,
+// never to a command button (Tab and Return once asked to delete the card).
+TEST_F(Dove, KeysAfterAClickOnTheTabStripGoToThePagesFields)
+{
+    if (!schermoReale())
+        GTEST_SKIP() << "needs a real X display (scripts/e2e-shots.sh)";
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    auto *c = dynamic_cast<SezImb *>(schedaAperta());
+    ASSERT_TRUE(c);
+    attiva();
+    QTabBar *ts = c->ts();
+    const qsizetype domande = m_app.boxes.boxes().size();
+    clicca(ts, ts->tabRect(2).center());
+    ASSERT_TRUE(QTest::qWaitFor([ts]() { return ts->currentIndex() == 2; }, 3000));
+    flushEvents();
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    QWidget *f = QApplication::focusWidget();
+    EXPECT_TRUE(f && c->prendeValore(f)) << "Tab after the click goes to " << fuoco().toStdString();
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.boxes().size(), domande)
+        << "asked: " << m_app.boxes.boxes().last().text.toStdString();
+    EXPECT_TRUE(c->isLoaded());
+    EXPECT_GT(c->idSezione(), 0);
+    c->unload(0);
+    flushEvents();
+}
+
+// Esc in a grid cell being edited gives the cell its value back: on the grid card AUT opens on, and
+// on the recovery grid of a stored DR module. The cell's first value is typed and confirmed, the
+// second typed and dropped with Esc.
+TEST_F(Dove, EscInACellBeingEditedGivesItsValueBack)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    const auto prova = [this](slxGrid *g, const char *dove) {
+        SCOPED_TRACE(dove);
+        ASSERT_TRUE(fuocoSu(g)) << "the focus is on " << fuoco().toStdString();
+        const int riga = g->Row(), col = g->Col();
+        scrivi(QStringLiteral("250"));
+        premi(QStringLiteral("Return"));
+        flushEvents();
+        ASSERT_EQ(g->TextMatrix(riga, col).toDouble(), 250.0);
+        g->setRow(riga);
+        g->setCol(col);
+        scrivi(QStringLiteral("15250,5"));
+        ASSERT_TRUE(g->Editing());
+        premi(QStringLiteral("Escape"));
+        flushEvents();
+        EXPECT_FALSE(g->Editing());
+        EXPECT_EQ(g->TextMatrix(riga, col).toDouble(), 250.0)
+            << g->hfg()->TextMatrix(riga, col).toStdString();
+        EXPECT_TRUE(fuocoSu(g)) << "after Esc the focus is on " << fuoco().toStdString();
+    };
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    prova(c->slg(0), "AUT");
+    salva(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K160104"));
+    ASSERT_TRUE(m);
+    attiva();
+    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+    EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("250")));
+    m->pulsanteSalva()->Click();
+    ASSERT_GT(m->idModulo, 0);
+    m->slt(DR_Sezione::Quantita)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita)));
+    premi(QStringLiteral("ctrl+Next"));
+    prova(m->slg(0), "DR-VEIC");
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+    c->unload(0);
+    flushEvents();
 }
 
 // --- the focus on page switches ---
