@@ -268,15 +268,6 @@ protected:
         flushEvents();
     }
 
-    // The tab strip of a window that switches its pages.
-    static QTabBar *schede(QWidget *finestra)
-    {
-        for (QTabBar *ts : finestra->findChildren<QTabBar *>())
-            if (ts->isVisible() && ts->count() > 1)
-                return ts;
-        return nullptr;
-    }
-
     // The row of grid `g` that shows `codice` in its code column.
     static int rigaDi(slxGrid *g, const QString &codice)
     {
