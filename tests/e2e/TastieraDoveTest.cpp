@@ -14,11 +14,14 @@
 #include "GridTable.h"
 #include "KeyQueue.h"
 #include "MessageBoxes.h"
+#include "RE_SP.h"
 #include "SA_AUT.h"
 #include "SA_MAT.h"
 #include "SchedaRifiuto.h"
 #include "SchedeSezione.h"
 #include "SezImb.h"
+#include "SezRif.h"
+#include "SchedaVfu.h"
 #include "SystemColors.h"
 #include "SystemServices.h"
 #include "Tastiera.h"
@@ -99,7 +102,7 @@ class DopoIlCodice : public Dove, public ::testing::WithParamInterface<CodiceCar
 
 // The code of a new card is full at six digits and moves on to "Solido polverulento". A Tab typed
 // with the code is that move; a Tab pressed once the move was seen goes on to the next state, where
-// the Space meant for it ticks it.
+// the Space meant for it ticks it, and six Tabs more reach the first quantity.
 TEST_P(DopoIlCodice, ATabTypedAheadIsTheMoveAndOnePressedLaterIsTheUsers)
 {
     const CodiceCarta &k = GetParam();
@@ -122,6 +125,18 @@ TEST_P(DopoIlCodice, ATabTypedAheadIsTheMoveAndOnePressedLaterIsTheUsers)
                             (visto ? QStringLiteral("-visto") : QStringLiteral("-anticipato")));
         EXPECT_EQ(c->chk(0)->isChecked(), !visto);
         EXPECT_EQ(c->chk(1)->isChecked(), visto);
+        if (visto) {
+            // past the other five states to the first quantity, where the number typed goes
+            for (int i = 0; i < 6; ++i) {
+                premi(QStringLiteral("Tab"));
+                guarda();
+            }
+            EXPECT_TRUE(fuocoSu(c->slt(2))) << "six Tabs on, the focus is on " << fuoco().toStdString();
+            scrivi(QStringLiteral("8500"));
+            premi(QStringLiteral("Tab"));
+            flushEvents();
+            EXPECT_EQ(c->slt(2)->Value().toDouble(), 8500.0) << c->slt(2)->Text().toStdString();
+        }
         m_app.boxes.answer(answer::No);
         c->unload(0);
         flushEvents();
@@ -279,6 +294,40 @@ TEST_P(CodiceTrovato, TextReturnTabReturnChoosesTheFirstCodeFound)
 INSTANTIATE_TEST_SUITE_P(, CodiceTrovato, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "visto" : "anticipato"); });
 
+// Module RE opened from its card by the button's access letter: it opens on its first field, the
+// municipality, and a name typed at once goes there.
+TEST_F(Dove, ModuleREOpensOnTheMunicipalityAndTakesANameTypedAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+    attiva();
+    c->slt(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slt(0)));
+    ASSERT_NO_FATAL_FAILURE(lettera(c->slb(10)));
+    scrivi(QStringLiteral("ALBA"));
+    ASSERT_TRUE(QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("RE_SP")) != nullptr; }, 5000));
+    auto *m = aperta<RE_SP>("RE_SP");
+    ASSERT_TRUE(m);
+    flushEvents();
+    EXPECT_TRUE(fuocoSu(m->cmbComune())) << "RE opens on " << fuoco().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [m]() {
+            return m->cmbComune()->innerList()->lineEdit()->text().startsWith(QLatin1String("ALBA"),
+                                                                              Qt::CaseInsensitive);
+        },
+        3000))
+        << "the municipality reads \"" << m->cmbComune()->innerList()->lineEdit()->text().toStdString()
+        << '"';
+    sulloSchermo(m, QStringLiteral("re-alba"));
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
 // A new card RIF left empty, its code box with the focus: another window chosen from the menu opens
 // without a question about the empty code, and the empty card goes.
 TEST_F(Dove, SwitchingAwayFromAnEmptyNewCardAsksNothing)
@@ -335,6 +384,34 @@ TEST_F(Dove, AValueTypedIsSavedByTheAccessLetterAndADisabledOneIsSaid)
         << m_app.boxes.notices().last().toStdString();
     EXPECT_EQ(c->slt(0)->Value().toDouble(), 250.0) << c->slt(0)->Text().toStdString();
     EXPECT_FALSE(c->pulsanteSalva()->Enabled());
+    c->unload(0);
+    flushEvents();
+}
+
+// The same on the last page of card AUT, "Riepilogo attività", reached with Ctrl+PgDn: the first
+// quantity typed and saved at once with the access letter of "Salva scheda".
+TEST_F(Dove, AQuantityOnAPageReachedByKeysIsSavedByTheAccessLetter)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->primoCampo()));
+    for (int i = 0; i < 3; ++i)
+        premi(QStringLiteral("ctrl+Next"));
+    ASSERT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 3; }, 3000));
+    flushEvents();
+    auto *box = qobject_cast<slxText *>(
+        QApplication::focusWidget() ? tastiera::controlloDi(QApplication::focusWidget()) : nullptr);
+    ASSERT_TRUE(box && c->prendeValore(box)) << "the last page opens on " << fuoco().toStdString();
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("28500"));
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000)) << "not saved";
+    EXPECT_EQ(box->Value().toDouble(), 28500.0) << box->Text().toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezVfu WHERE %1 = 28500").arg(box->Field())), 1);
     c->unload(0);
     flushEvents();
 }
@@ -533,6 +610,90 @@ TEST_F(Dove, AQuantityTypedIntoThePostcodeIsSaidAndGoesNowhereElse)
     m->unload(0);
     flushEvents();
     m_app.boxes.clear();
+}
+
+// A click on a page of card IMB's tab strip, then Tab and Return: the keys go to the page's fields,
+// never to a command button (Tab and Return once asked to delete the card).
+TEST_F(Dove, KeysAfterAClickOnTheTabStripGoToThePagesFields)
+{
+    if (!schermoReale())
+        GTEST_SKIP() << "needs a real X display (scripts/e2e-shots.sh)";
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    auto *c = dynamic_cast<SezImb *>(schedaAperta());
+    ASSERT_TRUE(c);
+    attiva();
+    QTabBar *ts = c->ts();
+    const qsizetype domande = m_app.boxes.boxes().size();
+    clicca(ts, ts->tabRect(2).center());
+    ASSERT_TRUE(QTest::qWaitFor([ts]() { return ts->currentIndex() == 2; }, 3000));
+    flushEvents();
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    QWidget *f = QApplication::focusWidget();
+    EXPECT_TRUE(f && c->prendeValore(f)) << "Tab after the click goes to " << fuoco().toStdString();
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.boxes().size(), domande)
+        << "asked: " << m_app.boxes.boxes().last().text.toStdString();
+    EXPECT_TRUE(c->isLoaded());
+    EXPECT_GT(c->idSezione(), 0);
+    c->unload(0);
+    flushEvents();
+}
+
+// Esc in a grid cell being edited gives the cell its value back: on the grid card AUT opens on, and
+// on the recovery grid of a stored DR module. The cell's first value is typed and confirmed, the
+// second typed and dropped with Esc.
+TEST_F(Dove, EscInACellBeingEditedGivesItsValueBack)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    const auto prova = [this](slxGrid *g, const char *dove) {
+        SCOPED_TRACE(dove);
+        ASSERT_TRUE(fuocoSu(g)) << "the focus is on " << fuoco().toStdString();
+        const int riga = g->Row(), col = g->Col();
+        scrivi(QStringLiteral("250"));
+        premi(QStringLiteral("Return"));
+        flushEvents();
+        ASSERT_EQ(g->TextMatrix(riga, col).toDouble(), 250.0);
+        g->setRow(riga);
+        g->setCol(col);
+        scrivi(QStringLiteral("15250,5"));
+        ASSERT_TRUE(g->Editing());
+        premi(QStringLiteral("Escape"));
+        flushEvents();
+        EXPECT_FALSE(g->Editing());
+        EXPECT_EQ(g->TextMatrix(riga, col).toDouble(), 250.0)
+            << g->hfg()->TextMatrix(riga, col).toStdString();
+        EXPECT_TRUE(fuocoSu(g)) << "after Esc the focus is on " << fuoco().toStdString();
+    };
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    prova(c->slg(0), "AUT");
+    salva(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K160104"));
+    ASSERT_TRUE(m);
+    attiva();
+    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+    EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("250")));
+    m->pulsanteSalva()->Click();
+    ASSERT_GT(m->idModulo, 0);
+    m->slt(DR_Sezione::Quantita)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita)));
+    premi(QStringLiteral("ctrl+Next"));
+    prova(m->slg(0), "DR-VEIC");
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+    c->unload(0);
+    flushEvents();
 }
 
 // --- the focus on page switches ---
