@@ -586,9 +586,8 @@ Value Connection::applyColumnRules(const FieldTypeInfo &type, const QString &col
     return v;
 }
 
-int Connection::execute(const QString &sql, const QList<Value> &params)
+const QList<Connection::ParamRule> &Connection::paramRules(const QString &sql)
 {
-    sqlite3_stmt *stmt = prepare(sql);
     auto rules = m_paramRules.constFind(sql);
     if (rules == m_paramRules.constEnd()) {
         const sqltext::ParamTargets targets = sqltext::paramTargets(sql);
@@ -605,19 +604,103 @@ int Connection::execute(const QString &sql, const QList<Value> &params)
         }
         rules = m_paramRules.insert(sql, any ? list : QList<ParamRule>());
     }
-    if (!rules->isEmpty() && rules->size() == params.size()) {
+    return *rules;
+}
+
+void Connection::bindRuled(sqlite3_stmt *stmt, int index, const ParamRule &rule, const Value &v)
+{
+    // A value that its column stores as it is goes straight to the statement; any other is brought
+    // to the column's type first.
+    const Value::Type t = v.type();
+    if (t == Value::Type::Null || t == Value::Type::Empty || rule.type.type == FieldType::Unknown) {
+        bindValue(stmt, index, v);
+        return;
+    }
+    switch (rule.type.type) {
+    case FieldType::Text:
+        if (t == Value::Type::Text) {
+            const QString &s = v.textValue();
+            if (s.isEmpty()) {
+                bindValue(stmt, index, Value::null()); // an empty entry is stored as Null
+                return;
+            }
+            if (rule.type.width <= 0 || s.size() <= rule.type.width) {
+                bindValue(stmt, index, v);
+                return;
+            }
+        }
+        break;
+    case FieldType::Long:
+        if (t == Value::Type::Long) {
+            bindValue(stmt, index, v);
+            return;
+        }
+        break;
+    case FieldType::Currency:
+        if (t == Value::Type::Currency) {
+            bindValue(stmt, index, v);
+            return;
+        }
+        break;
+    case FieldType::Boolean:
+        if (t == Value::Type::Boolean) {
+            bindValue(stmt, index, v);
+            return;
+        }
+        break;
+    case FieldType::Double:
+        if (t == Value::Type::Double) {
+            bindValue(stmt, index, v);
+            return;
+        }
+        break;
+    case FieldType::Date:
+    case FieldType::Unknown:
+        break;
+    }
+    bindValue(stmt, index, applyColumnRules(rule.type, rule.column, v));
+}
+
+int Connection::execute(const QString &sql, const QList<Value> &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    const QList<ParamRule> &rules = paramRules(sql);
+    if (!rules.isEmpty() && rules.size() == params.size()) {
         // each value bound as its column stores it, without a copy of the list
         checkParamCount(stmt, params.size());
-        for (int i = 0; i < params.size(); ++i) {
-            const ParamRule &r = rules->at(i);
-            if (r.type.type != FieldType::Unknown)
-                bindValue(stmt, i + 1, applyColumnRules(r.type, r.column, params[i]));
-            else
-                bindValue(stmt, i + 1, params[i]);
-        }
+        for (int i = 0; i < params.size(); ++i)
+            bindRuled(stmt, i + 1, rules.at(i), params[i]);
     } else {
         bind(stmt, params);
     }
+    return run(stmt);
+}
+
+Connection::Comando Connection::comando(const QString &sql)
+{
+    Comando c;
+    c.stmt = prepare(sql);
+    c.regole = paramRules(sql);
+    if (!c.regole.isEmpty())
+        checkParamCount(c.stmt, c.regole.size());
+    return c;
+}
+
+void Connection::lega(const Comando &c, int i, const Value &v)
+{
+    if (i < c.regole.size())
+        bindRuled(c.stmt, i + 1, c.regole.at(i), v);
+    else
+        bindValue(c.stmt, i + 1, v);
+}
+
+int Connection::esegui(const Comando &c)
+{
+    return run(c.stmt);
+}
+
+int Connection::run(sqlite3_stmt *stmt)
+{
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }

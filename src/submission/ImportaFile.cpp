@@ -32,7 +32,7 @@ ImportaFile::ImportaFile(Connection &cnn, qint32 annoDichiarazione) : m_cnn(cnn)
         m_tipiMG.insert(t->tipi[3], t->moduli);
     }
     m_materiali["RIF"] = [this](const QByteArray &r) {
-        leggiMateriali(r, "SezAnag", "saID", m_stato.dichiarazione, expClass::MappaRIF);
+        leggiMateriali(r, TabellaDichiarazioni, "saID", m_stato.dichiarazione, expClass::MappaRIF);
     };
 }
 
@@ -121,12 +121,19 @@ bool ImportaFile::importa(QIODevice &device)
     m_errore.clear();
     m_righe = 0;
     m_nInCorso = 0;
+    m_avanti.clear();
+    m_materialiAnticipati = false;
+    // the statements are taken from the connection afresh for each run: it may have been opened
+    // again since the last
+    m_insert.clear();
+    m_aggiornamenti.clear();
+    m_duplicata.fill(nullptr);
     RigheFile file(device);
     QByteArray riga;
     file.leggi(riga); // the header
     bool fine = false;
     try {
-        while (!fine && file.leggi(riga)) {
+        while (!fine && leggiRiga(file, riga)) {
             const QByteArray tipo = RigheFile::tipo(riga);
             if (tipo.isEmpty())
                 break;
@@ -208,45 +215,44 @@ bool ImportaFile::importa(QIODevice &device)
 
 qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne)
 {
-    // The names of the table and of its columns key the text of the insert, built once, whose prepared
-    // statement the connection keeps.
+    // The names of the table and of its columns key the insert, its text built and its statement
+    // prepared once a run; each row's values are bound to it one by one.
     quint64 chiave = quintptr(tabella);
     for (const auto &c : colonne)
         chiave = chiave * 1099511628211ULL ^ quintptr(c.first);
-    const QString *sql = nullptr;
-    for (auto it = m_insert.constFind(chiave); it != m_insert.constEnd() && it.key() == chiave; ++it) {
-        const Insert &i = it.value();
-        if (i.tabella != tabella || i.colonne.size() != colonne.size())
-            continue;
-        bool uguali = true;
-        for (qsizetype k = 0; k < colonne.size() && uguali; ++k)
-            uguali = i.colonne[k] == colonne[k].first;
-        if (uguali) {
-            sql = &i.sql;
-            break;
-        }
-    }
-    if (!sql) {
-        Insert i{tabella, {}, {}};
-        QString nomi, segni;
-        for (const auto &c : colonne) {
-            if (!nomi.isEmpty()) {
-                nomi += QLatin1String(", ");
-                segni += QLatin1String(", ");
-            }
-            nomi += QLatin1String(c.first);
-            segni += QLatin1Char('?');
-            i.colonne.append(c.first);
-        }
-        i.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni);
-        sql = &m_insert.insert(chiave, std::move(i)).value().sql;
-    }
-    QList<Value> valori;
-    valori.reserve(colonne.size());
-    for (const auto &c : colonne)
-        valori << c.second;
     try {
-        m_cnn.execute(*sql, valori);
+        const Connection::Comando *comando = nullptr;
+        for (auto it = m_insert.constFind(chiave); it != m_insert.constEnd() && it.key() == chiave; ++it) {
+            const Insert &i = it.value();
+            if (i.tabella != tabella || i.colonne.size() != colonne.size())
+                continue;
+            bool uguali = true;
+            for (qsizetype k = 0; k < colonne.size() && uguali; ++k)
+                uguali = i.colonne[k] == colonne[k].first;
+            if (uguali) {
+                comando = &i.comando;
+                break;
+            }
+        }
+        if (!comando) {
+            Insert i{tabella, {}, {}};
+            QString nomi, segni;
+            for (const auto &c : colonne) {
+                if (!nomi.isEmpty()) {
+                    nomi += QLatin1String(", ");
+                    segni += QLatin1String(", ");
+                }
+                nomi += QLatin1String(c.first);
+                segni += QLatin1Char('?');
+                i.colonne.append(c.first);
+            }
+            i.comando = m_cnn.comando(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni));
+            comando = &m_insert.insert(chiave, std::move(i)).value().comando;
+        }
+        for (qsizetype k = 0; k < colonne.size(); ++k)
+            Connection::lega(*comando, int(k), colonne[k].second);
+        m_cnn.esegui(*comando);
     } catch (const AppError &) {
         // which value the table refused, by the rules its columns store values by
         for (const auto &c : colonne) {
@@ -295,15 +301,11 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
     testi[3] = &civ;
     static const char *const colonne[4] = {"CodFisc", "RagSoc", "Via", "Civico"};
     int vuoti = 0;
-    QList<Value> valori{Value(prv), Value(com)};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         if (testi[i]->isEmpty())
             vuoti |= 1 << i;
-        else
-            valori << Value(*testi[i]);
-    }
-    QString &sql = m_duplicata[size_t(vuoti)];
-    if (sql.isEmpty()) {
+    sqlite3_stmt *&stmt = m_duplicata[size_t(vuoti)];
+    if (!stmt) {
         // The declarations are found by the tax code's index whatever the database's statistics say:
         // statistics gathered while the table was small would make the planner scan it, and an
         // import of many declarations would take time in the square of their number. A database
@@ -316,16 +318,21 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
             m_indiceDuplicata =
                 rs.eof() ? QStringLiteral(" ") : QStringLiteral(" INDEXED BY ix_SezAnag_codFisc ");
         }
-        sql = QStringLiteral("SELECT saID FROM SezAnag%1WHERE (prvIstat = ? AND comIstat = ?")
-                  .arg(*m_indiceDuplicata);
+        QString sql = QStringLiteral("SELECT saID FROM SezAnag%1WHERE (prvIstat = ? AND comIstat = ?")
+                          .arg(*m_indiceDuplicata);
         for (int i = 0; i < 4; ++i)
             sql += QStringLiteral(" AND %1 %2")
                        .arg(QLatin1String(colonne[i]),
                             vuoti & (1 << i) ? QStringLiteral("IS NULL") : QStringLiteral("= ?"));
         sql += QLatin1Char(')');
+        stmt = m_cnn.prepare(sql);
     }
-    sqlite3_stmt *stmt = m_cnn.prepare(sql);
-    m_cnn.bind(stmt, valori);
+    int segno = 0;
+    Connection::bindValue(stmt, ++segno, Value(prv));
+    Connection::bindValue(stmt, ++segno, Value(com));
+    for (int i = 0; i < 4; ++i)
+        if (!(vuoti & (1 << i)))
+            Connection::bindValue(stmt, ++segno, Value(*testi[i]));
     const int rc = sqlite3_step(stmt);
     Connection::reportStatement(stmt);
     sqlite3_reset(stmt);
@@ -343,6 +350,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     const qint32 com = c.numero("comIstat");
     const QString via = c.testo("via");
     const Value civico = c.testoNull("civico");
+    m_materialiAnticipati = false;
     // the check and the declaration's rows are in one transaction: no other copy can store the
     // declaration in between
     apriLotto();
@@ -358,7 +366,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
 
     // the AB record follows its AA; without it the declaration is dropped and the run ends
     QByteArray ab;
-    const bool letta = file.leggi(ab);
+    const bool letta = leggiRiga(file, ab);
     if (!avanza() || !letta || RigheFile::tipo(ab) != "AB" || ab.size() < recordLayout("AB")->length) {
         fine = true;
         return 0;
@@ -367,10 +375,11 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_inCorso[1].riga = m_righe + 2;
     m_nInCorso = 2;
     CampiRecord(ab, "AB").colonne(col);
+    materialiInAnticipo(file, col);
     apriDichiarazione();
     m_codFisc = codFisc;
     m_ragSoc = ragSoc;
-    const qint64 id = inserisci("SezAnag", col);
+    const qint64 id = inserisci(TabellaDichiarazioni, col);
     m_stato.scheda = 0;
     return id;
 }
@@ -628,34 +637,104 @@ void ImportaFile::importaMateriali(const QByteArray &riga)
         (*g)(riga);
 }
 
+void ImportaFile::colonneMateriali(const CampiRecord &c, const std::array<int, 21> &mappa,
+                                   QVector<QPair<const char *, Value>> &col)
+{
+    static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
+                                        "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",
+                                        "msQta12", "msQta13", "msQta14", "msQta15", "msQta16", "msQta17",
+                                        "msQta18", "msQta19", "msQta20"};
+    static const char *const umi[21] = {"",        "msUmi01", "msUmi02", "msUmi03", "msUmi04", "msUmi05",
+                                        "msUmi06", "msUmi07", "msUmi08", "msUmi09", "msUmi10", "msUmi11",
+                                        "msUmi12", "msUmi13", "msUmi14", "msUmi15", "msUmi16", "msUmi17",
+                                        "msUmi18", "msUmi19", "msUmi20"};
+    for (int slot = 0; slot < 21; ++slot) {
+        const int colonna = mappa[size_t(slot)];
+        if (colonna <= 0 || colonna > 20)
+            continue;
+        col.append({qta[colonna], Value(c.quantita("materiale", slot))});
+        col.append({umi[colonna], Value(c.unita("materiale", slot))});
+    }
+}
+
 void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, const char *chiave, qint64 id,
                                  const std::array<int, 21> &mappa)
 {
+    if (tabella == TabellaDichiarazioni && m_materialiAnticipati) {
+        // read ahead with the declaration's row, and stored with it
+        m_materialiAnticipati = false;
+        return;
+    }
     CampiRecord c(riga, "MA");
-    // the text of the update depends on the table, its key and the map alone: built once
-    QByteArray chiaveSql = QByteArray(tabella) + ',' + chiave;
-    for (int colonna : mappa)
-        chiaveSql.append(',').append(QByteArray::number(colonna));
-    QString &sql = m_materialiSql[chiaveSql];
-    const bool costruisci = sql.isEmpty();
-    QString colonne;
-    QList<Value> valori;
-    for (int slot = 0; slot < 21; ++slot) {
-        const int colonna = mappa[size_t(slot)];
-        if (colonna == 0)
-            continue;
-        if (costruisci) {
+    m_colonne.clear();
+    colonneMateriali(c, mappa, m_colonne);
+    // the update depends on the table, its key and the map alone: its text is built once
+    Connection::Comando *comando = nullptr;
+    for (Aggiornamento &a : m_aggiornamenti)
+        if (a.tabella == tabella && a.mappa == &mappa)
+            comando = &a.comando;
+    if (!comando) {
+        QString colonne;
+        for (const auto &col : std::as_const(m_colonne)) {
             if (!colonne.isEmpty())
                 colonne += QLatin1String(", ");
-            colonne += QStringLiteral("msQta%1 = ?, msUmi%1 = ?").arg(colonna, 2, 10, QLatin1Char('0'));
+            colonne += QLatin1String(col.first) + QLatin1String(" = ?");
         }
-        valori << Value(c.quantita("materiale", slot)) << Value(c.unita("materiale", slot));
+        m_aggiornamenti.append(
+            {tabella, &mappa,
+             m_cnn.comando(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(QLatin1String(tabella), colonne, QLatin1String(chiave)))});
+        comando = &m_aggiornamenti.last().comando;
     }
-    valori << Value(id);
-    if (costruisci)
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(QLatin1String(tabella), colonne, QLatin1String(chiave));
-    m_cnn.execute(sql, valori);
+    int k = 0;
+    for (const auto &col : std::as_const(m_colonne))
+        Connection::lega(*comando, k++, col.second);
+    Connection::lega(*comando, k, Value(id));
+    m_cnn.esegui(*comando);
+}
+
+bool ImportaFile::leggiRiga(RigheFile &file, QByteArray &riga)
+{
+    if (m_avanti.empty())
+        return file.leggi(riga);
+    riga = std::move(m_avanti.front());
+    m_avanti.pop_front();
+    return true;
+}
+
+void ImportaFile::materialiInAnticipo(RigheFile &file, QVector<QPair<const char *, Value>> &col)
+{
+    m_materialiAnticipati = false;
+    // a column of the materials already among the declaration's would be set twice
+    for (const auto &c : std::as_const(col))
+        if ((c.first[0] | 0x20) == 'm' && (c.first[1] | 0x20) == 's')
+            return;
+    // past the records of the waste cards, within a bound that keeps the lines held few
+    constexpr size_t kRigheAvanti = 256;
+    for (size_t i = 0;; ++i) {
+        if (i == m_avanti.size()) {
+            QByteArray r;
+            if (i >= kRigheAvanti || !file.leggi(r))
+                return;
+            m_avanti.push_back(std::move(r));
+        }
+        const QByteArray &r = m_avanti[i];
+        if (r.size() < 4)
+            return;
+        if (r[0] == 'B' && recordLayout(QByteArrayView(r).first(2)))
+            continue;
+        // the first record after them: the materials of the declaration, unless of another section
+        // or shorter than its layout (then passed over as it always is)
+        const RecordLayout *ma = recordLayout("MA");
+        if (!r.startsWith("MA") || r.size() < ma->length)
+            return;
+        const CampiRecord c(r, "MA");
+        if (c.testo("sezione") != QLatin1String("RIF"))
+            return;
+        colonneMateriali(c, expClass::MappaRIF, col);
+        m_materialiAnticipati = true;
+        return;
+    }
 }
 
 qint32 ImportaFile::nazione(const QString &testo)
