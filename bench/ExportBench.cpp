@@ -1,8 +1,8 @@
 // The export of 1,000 and 10,000 declarations (two waste cards with RT, DR, RE and MG modules, an
 // intermediation card with two modules, secondary materials) into a submission file on disk, against
 // a fair peer in the same run: the same statements through the raw sqlite3 API, one read
-// transaction per declaration, every cell of every row written to a file put in place the same way
-// (ExportFairRead.h), a declaration's lines at a time.
+// transaction per declaration, every cell of every row read by its type and written to a file put in
+// place the same way (ExportFairRead.h), a declaration's lines at a time.
 #include "ExportFairRead.h"
 #include "SubmissionArchive.h"
 #include "expClass.h"

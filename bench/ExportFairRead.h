@@ -1,7 +1,7 @@
 #pragma once
 
 // The fair peer of the submission file's writer: the statements the writer runs for one declaration,
-// through the raw sqlite3 API, every cell of every row formatted as text into a line of the
+// through the raw sqlite3 API, every cell of every row read by its type and written into a line of the
 // declaration's buffer. Cards, their modules and the operations of the modules are read as the writer
 // reads them: the waste and intermediation cards with their modules, the packaging, vehicle and
 // electrical-equipment cards with their rows, their modules and each module's operations (the
@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <vector>
 
 namespace bench {
@@ -142,11 +143,32 @@ private:
         return keys;
     }
 
+    // Each cell read by its type, as the writer reads it: a number as a number (formatted into the line
+    // the shortest way the standard library knows), a text as its bytes, a null as nothing. Asking
+    // SQLite for a number's text would make it format the number itself, work the writer never asks for.
     static void linea(QByteArray &out, sqlite3_stmt *s)
     {
         const int n = sqlite3_column_count(s);
+        char numero[32];
         for (int c = 0; c < n; ++c) {
-            out.append(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+                out.append(numero,
+                           std::to_chars(numero, numero + sizeof numero, sqlite3_column_int64(s, c)).ptr -
+                               numero);
+                break;
+            case SQLITE_FLOAT:
+                out.append(numero,
+                           std::to_chars(numero, numero + sizeof numero, sqlite3_column_double(s, c)).ptr -
+                               numero);
+                break;
+            case SQLITE_TEXT:
+                out.append(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                           sqlite3_column_bytes(s, c));
+                break;
+            default:
+                break;
+            }
             out.append(';');
         }
         out.append("\r\n");

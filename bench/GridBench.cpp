@@ -36,11 +36,11 @@ void setUpGrid(slxGrid &grid)
     grid.AddColumn(QStringLiteral("Descrizione"), 2400, true);
     for (int c = 3; c <= 7; ++c) {
         auto q = grid.AddColumn(QStringLiteral("Quantità %1").arg(c - 2), 1200, true);
-        q->FieldType = 3;
+        q->FieldType = TipoCampo::Decimale;
         q->FieldFormat = QStringLiteral("#,##0.000");
         q->FieldAlign = 7;
     }
-    grid.AddColumn(QStringLiteral("U.M."), 600, true)->FieldType = 5;
+    grid.AddColumn(QStringLiteral("U.M."), 600, true)->FieldType = TipoCampo::Unita;
     grid.Refresh();
 }
 

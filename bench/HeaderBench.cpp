@@ -1,7 +1,7 @@
 // Card SA1 over 5,000 declarations of one tax code, its opening and its navigator measured apart:
 // - opening: the card opens on the first declaration (its query reads the 5,000 rows, the window is
 //   built and the first row shown), against the plain SQL read of the same rows (every column of every
-//   row) through the raw sqlite3 API; the peer builds no window;
+//   row, each by its type) through the raw sqlite3 API; the peer builds no window;
 // - moving: with the card open, the navigator steps from the first declaration to the last, loading
 //   each row into the card's controls, against the same 4,999 rows (read beforehand, as the card holds
 //   them) put as text into a plain form with one QLineEdit per column.
@@ -85,7 +85,8 @@ void chiudiScheda(SezAnag *card)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Every column of every row of the tax code as text, read through the raw sqlite3 API; answers the
+// Every column of every row of the tax code read through the raw sqlite3 API by its type (a number as a
+// number, a text as its bytes), and with `righe` also kept as text for the plain form; answers the
 // number of rows.
 int leggiRighe(QList<QStringList> *righe)
 {
@@ -100,10 +101,22 @@ int leggiRighe(QList<QStringList> *righe)
         ++rows;
         QStringList riga;
         for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-            bytes += sqlite3_column_bytes(stmt, c);
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                bytes += sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                bytes += qint64(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT:
+                bytes += sqlite3_column_bytes(stmt, c);
+                break;
+            default:
+                break;
+            }
             if (righe)
-                riga << QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
+                riga << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                          sqlite3_column_bytes(stmt, c));
         }
         if (righe)
             righe->append(riga);

@@ -2,7 +2,9 @@
 
 // 10,000 declarations (two waste cards with RT, DR, RE and MG modules, an intermediation card with two
 // modules, secondary materials) in a copy of the fixture database, shared by the submission-file
-// benchmarks; each takes the first declarations of the size it times.
+// benchmarks; each takes the first declarations of the size it times. As in a consultant's file, every
+// declaration names firms of its own: the RT and DR modules of its two waste cards four distinct
+// counterparts, which an import looks up in the firm registry and enters there.
 #include "BenchSupport.h"
 #include "Connection.h"
 
@@ -37,20 +39,23 @@ struct Archive
                  Value(QStringLiteral("DITTA NUMERO %1 S.R.L.").arg(i))});
             const qint32 saID = lastId(cnn);
             ids << saID;
+            int controparte = 0;
             for (const char *code : {"150101", "170405"}) {
                 cnn.execute(
                     QStringLiteral("INSERT INTO SezRif (saID, rifCod, sfSolidoNP, qtaProd, umiProd, qtaCons, "
                                    "umiCons) VALUES (?, ?, -1, 1234.5, 1, 1000, 1)"),
                     {Value(saID), Value(QString::fromLatin1(code))});
                 const qint32 rif = lastId(cnn);
-                cnn.execute(QStringLiteral(
-                                "INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, prvIstat, "
-                                "comIstat, via, civico, cap, qtaMod, umiMod) VALUES "
-                                "(?1, 1, 0, '01234567897', 'VERDI SPA', 58, 91, 'VIA APPIA', '12', "
-                                "'00100', 500, 1), "
-                                "(?1, 2, 0, '01234567897', 'VERDI SPA', 58, 91, 'VIA APPIA', '12', "
-                                "'00100', 1000, 1), (?1, 5, 2, NULL, NULL, 15, 2, NULL, NULL, NULL, 5, 2)"),
-                            {Value(rif)});
+                // the firm it came from and the one it went to: firms of this declaration's own
+                const int da = 4 * i + controparte++, a = 4 * i + controparte++;
+                cnn.execute(
+                    QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, prvIstat, "
+                                   "comIstat, via, civico, cap, qtaMod, umiMod) VALUES "
+                                   "(?1, 1, 0, ?2, ?3, 58, 91, 'VIA APPIA', '12', '00100', 500, 1), "
+                                   "(?1, 2, 0, ?4, ?5, 58, 91, 'VIA APPIA', '12', '00100', 1000, 1), "
+                                   "(?1, 5, 2, NULL, NULL, 15, 2, NULL, NULL, NULL, 5, 2)"),
+                    {Value(rif), Value(partitaIva(da)), Value(QStringLiteral("FORNITORE %1 SPA").arg(da)),
+                     Value(partitaIva(a)), Value(QStringLiteral("RECUPERI %1 SRL").arg(a))});
                 cnn.execute(
                     QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, Privati, qtaMod, umiMod, qtaDep, "
                                    "discDep) VALUES (?, 4, 3, 2, 2, 10, 7)"),
@@ -79,6 +84,23 @@ struct Archive
     QList<qint32> first(int n) const { return ids.mid(0, n); }
 
     static qint32 lastId(Connection &cnn) { return qint32(sqlite3_last_insert_rowid(cnn.handle())); }
+
+    // The VAT number of the `n`th counterpart firm: ten digits and their check digit.
+    static QString partitaIva(int n)
+    {
+        const QString base = QStringLiteral("%1").arg(10000000 + n, 10, 10, QChar(u'0'));
+        int somma = 0;
+        for (int k = 0; k < 10; ++k) {
+            int c = base[k].digitValue();
+            if (k % 2 == 1) {
+                c *= 2;
+                if (c > 9)
+                    c -= 9;
+            }
+            somma += c;
+        }
+        return base + QChar(u'0' + (10 - somma % 10) % 10);
+    }
 };
 
 Archive &archive()

@@ -1,8 +1,9 @@
 // The import of a submission file of 100, 1,000 and 10,000 declarations into a database without
 // declarations, on disk and in memory, as the import dialog runs it (each complete counterpart looked
-// up in the firm registry and entered when missing), against two floors in the same run: raw inserts
+// up in the firm registry and entered when missing), against three floors in the same run: raw inserts
 // of the same rows (prepared statements, explicit keys, the registry's new firms among them) with one
-// transaction per declaration, and with one transaction for the whole file. Also the verification of
+// transaction per declaration, with one transaction for the whole file, and as the import must commit
+// them (a savepoint per declaration in a transaction committed about once a second). Also the verification of
 // the same files, with the peak of the heap of both passes.
 #include "dbClass.h"
 #include "expClass.h"
@@ -18,6 +19,7 @@
 #include "slxText.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QVector>
@@ -52,13 +54,17 @@ struct Riga
 
 const char *const Tabelle[7] = {"SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt", "Ditte"};
 
-// The rows that one import stores, grouped by declaration in the order of the file; the firms it
-// entered in the registry (those after the registry's last row `ditte`) go with the first.
+// The rows that one import stores, grouped by declaration in the order of the file; each firm it
+// entered in the registry (those after the registry's last row `ditte`) goes with the first declaration
+// that names it.
 QVector<QVector<Riga>> righeImportate(sqlite3 *h, qint64 ditte)
 {
     // parent of each row: declaration for cards, card for modules, module for operation rows
-    const QByteArray nuoveDitte = "SELECT (SELECT MIN(saID) FROM SezAnag), * FROM Ditte WHERE rowid > " +
-                                  QByteArray::number(ditte) + " ORDER BY rowid";
+    const QByteArray nuoveDitte =
+        "SELECT (SELECT MIN(saID) FROM (SELECT r.saID FROM ModRif m JOIN SezRif r USING (rifID) WHERE "
+        "m.codFisc = d.CodFisc UNION ALL SELECT i.saID FROM ModInt m JOIN SezInt i USING (intID) WHERE "
+        "m.codFisc = d.CodFisc)), d.* FROM Ditte d WHERE rowid > " +
+        QByteArray::number(ditte) + " ORDER BY rowid";
     const char *const query[7] = {
         "SELECT saID, * FROM SezAnag ORDER BY saID",
         "SELECT saID, * FROM SezRif ORDER BY rifID",
@@ -205,9 +211,15 @@ void BM_Import_Layer(benchmark::State &state, Luogo luogo)
     state.counters["peak_MB"] = double(picco) / (1 << 20);
 }
 
-// The same rows inserted through the raw API: one transaction per declaration, or one in all.
-void BM_Import_Raw(benchmark::State &state, Luogo luogo, bool unaTransazione)
+// How the raw floors commit: a transaction per declaration; one for the whole file; or as the import
+// must (a savepoint per declaration, released when it is whole, inside a transaction committed about
+// once a second and at the end).
+enum Transazioni { PerDichiarazione, UnaSola, Savepoint };
+
+// The same rows inserted through the raw API.
+void BM_Import_Raw(benchmark::State &state, Luogo luogo, Transazioni transazioni)
 {
+    const bool unaTransazione = transazioni != PerDichiarazione;
     const int n = int(state.range(0));
     Caso &c = caso(luogo, n);
     Connection &cnn = apri(c);
@@ -232,9 +244,13 @@ void BM_Import_Raw(benchmark::State &state, Luogo luogo, bool unaTransazione)
         state.ResumeTiming();
         if (unaTransazione)
             sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        QElapsedTimer lotto;
+        lotto.start();
         for (const auto &dic : c.righe) {
             if (!unaTransazione)
                 sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+            if (transazioni == Savepoint)
+                sqlite3_exec(h, "SAVEPOINT dichiarazione", nullptr, nullptr, nullptr);
             for (const Riga &r : dic) {
                 sqlite3_stmt *s = ins[r.tabella];
                 for (int k = 0; k < r.tipi.size(); ++k) {
@@ -259,6 +275,13 @@ void BM_Import_Raw(benchmark::State &state, Luogo luogo, bool unaTransazione)
             }
             if (!unaTransazione)
                 sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            if (transazioni == Savepoint) {
+                sqlite3_exec(h, "RELEASE dichiarazione", nullptr, nullptr, nullptr);
+                if (lotto.elapsed() >= 1000) {
+                    sqlite3_exec(h, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
+                    lotto.start();
+                }
+            }
         }
         if (unaTransazione)
             sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
@@ -352,17 +375,25 @@ void perDichiarazioneSuDisco10000(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Import_Layer, Disk, Disco)->Name("BM_ImportDisk_Layer")->Apply(spread);
-BENCHMARK_CAPTURE(BM_Import_Raw, DiskOneTx, Disco, true)->Name("BM_ImportDisk_RawOneTx")->Apply(spread);
-BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, false)
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskOneTx, Disco, UnaSola)->Name("BM_ImportDisk_RawOneTx")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskSavepoint, Disco, Savepoint)
+    ->Name("BM_ImportDisk_RawSavepoint")
+    ->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl, Disco, PerDichiarazione)
     ->Name("BM_ImportDisk_RawPerDecl")
     ->Apply(perDichiarazioneSuDisco);
-BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl10000, Disco, false)
+BENCHMARK_CAPTURE(BM_Import_Raw, DiskPerDecl10000, Disco, PerDichiarazione)
     ->Name("BM_ImportDisk_RawPerDecl")
     ->Apply(perDichiarazioneSuDisco10000);
 BENCHMARK(BM_Import_Dialog)->Name("BM_ImportDisk_Dialog")->Apply(spread);
 BENCHMARK_CAPTURE(BM_Import_Layer, Mem, Memoria)->Name("BM_ImportMem_Layer")->Apply(spread);
-BENCHMARK_CAPTURE(BM_Import_Raw, MemOneTx, Memoria, true)->Name("BM_ImportMem_RawOneTx")->Apply(spread);
-BENCHMARK_CAPTURE(BM_Import_Raw, MemPerDecl, Memoria, false)->Name("BM_ImportMem_RawPerDecl")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, MemOneTx, Memoria, UnaSola)->Name("BM_ImportMem_RawOneTx")->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, MemSavepoint, Memoria, Savepoint)
+    ->Name("BM_ImportMem_RawSavepoint")
+    ->Apply(spread);
+BENCHMARK_CAPTURE(BM_Import_Raw, MemPerDecl, Memoria, PerDichiarazione)
+    ->Name("BM_ImportMem_RawPerDecl")
+    ->Apply(spread);
 BENCHMARK(BM_Verify_Layer)->Apply(spread);
 
 int main(int argc, char **argv)

@@ -42,26 +42,38 @@ PAIRS = {
                "selected, the first paint) against a QTreeWidget that reads the same rows with the same "
                "query (raw sqlite3), fills the same items and is shown and painted the same way",
     "Export": "the export of the declarations to a submission file on disk against the same statements "
-              "through raw sqlite3, one read transaction per declaration, every cell written to a file put "
-              "in place the same way",
+              "through raw sqlite3, one read transaction per declaration, every cell read by its type and "
+              "written to a file put in place the same way",
     "Checks": "the checks over 1,000 declarations against the same rows read through raw sqlite3 (one read "
               "transaction per declaration) and the same report bytes written and committed the same way "
               "(flushed to the disk, then renamed); the peer does not judge, it writes what the checks found",
     "ChecksWriterTrial": "the checks with the submission writer's trial against the Checks peer plus what "
-                         "the writer reads and formats",
+                         "the writer reads (every cell by its type) and formats",
+    "ExportAsUser": "the export as the user runs it from the menu over 1,000 declarations (the dialog, the "
+                    "checks window's marking run with the writer's trial after its 250 ms wait, the save "
+                    "dialog answered at once, the writer over the 500 that pass, the history) against the "
+                    "Marking peer with the trial's reads, the Export peer over the marked declarations and "
+                    "the history's writes in one transaction, in a row",
+    "MenuToIdle": "a card from its menu item, or a module from its card's button (CARD-MODULE), to its window "
+                  "painted and the event loop idle, on the xcb platform with 5,000 declarations; timed alone, "
+                  "the goal is 150 ms",
     "Marking": "the marking run before an export (the checks, every flag cleared and each passing "
                "declaration's flag set, in one write transaction) against the Checks peer doing the same "
                "writes in one transaction",
     "NavigatorOpen": "card SA1 opened on the first of 5,000 declarations of one tax code (its query reads "
                      "the 5,000 rows; the window built and the first row shown) against the plain read of "
-                     "the same rows through raw sqlite3; the peer builds no window",
+                     "the same rows through raw sqlite3, every cell by its type; the peer builds no window",
     "NavigatorMove": "with card SA1 open, the navigator stepping from the first declaration to the last, "
                      "each row loaded into the card's controls, against the same rows (held in memory on "
                      "both sides) set as text into a plain form with one QLineEdit per column",
     "Pdf200Pages": "a 200-page document of text and rules written by the program's PDF writer and by "
                    "cairo's PDF surface drawing the same content",
-    "ImportDisk": "a submission file imported as the import dialog runs it, database on disk, against raw "
-                  "inserts of the same rows with one transaction per declaration and with one for the file",
+    "ImportDisk": "a submission file (every declaration naming four counterpart firms of its own) imported "
+                  "as the import dialog runs it (Layer: the reader; Dialog: the dialog's choice, verification "
+                  "and import), database on disk, against raw inserts of the same rows with one transaction "
+                  "per declaration (RawPerDecl), with one for the file (RawOneTx) and with a savepoint per "
+                  "declaration in a transaction committed about once a second (RawSavepoint), as the import "
+                  "must commit",
     "ImportMem": "the same import with the database in memory",
     "Verify": "the verification of the same submission files",
     "PrintList": "the list of declarations printed (query, pages, file closed); its file size is set "
@@ -75,6 +87,7 @@ PAIRS = {
 
 def load(paths):
     rows = defaultdict(dict)  # run name -> aggregate -> entry
+    origin = {}  # run name -> the program that ran it
     for path in paths:
         with open(path) as f:
             data = json.load(f)
@@ -82,12 +95,14 @@ def load(paths):
         # loaded machine say so
         ctx = data.get("context", {})
         load_avg = " ".join(f"{v:.2f}" for v in ctx.get("load_avg", [])) or "-"
-        print(f"{path}: {ctx.get('date', '-')}, {ctx.get('num_cpus', '-')} processors, load {load_avg}")
+        program = ctx.get("executable", "-")
+        print(f"{path}: {program}, {ctx.get('date', '-')}, {ctx.get('num_cpus', '-')} processors, load {load_avg}")
         for b in data["benchmarks"]:
             if b.get("run_type") != "aggregate":
                 continue
             rows[b["run_name"]][b["aggregate_name"]] = b
-    return rows
+            origin[b["run_name"]] = program.rsplit("/", 1)[-1]
+    return rows, origin
 
 
 def split(run_name):
@@ -102,11 +117,11 @@ def split(run_name):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--peer", default="Raw,RawOneTx,RawPerDecl,PlainRead,FairRead,BareWindow,SameWidgets,TableWidget,"
+    ap.add_argument("--peer", default="Raw,RawOneTx,RawPerDecl,RawSavepoint,PlainRead,FairRead,BareWindow,SameWidgets,TableWidget,"
                     "TreeWidget,PlainWidgets,Cairo", help="the sides that are peers, comma-separated")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args()
-    rows = load(args.files)
+    rows, origin = load(args.files)
     print()
 
     peers = args.peer.split(",")
@@ -129,17 +144,26 @@ def main():
         # waiting parent's
         cpu = med["probe_cpu_ms"] * PER_MS[unit] if "probe_cpu_ms" in med else med["cpu_time"]
         print(f"{name:58} {fmt(t('median'))} {fmt(t('min'))} {fmt(t('max'))} {cv} {fmt(cpu)}  {unit} {extra}")
-        table[split(name)] = (t("median"), cpu, unit)
+        table[split(name)] = (t("median"), cpu, unit, name)
 
+    # Every ratio with the pair behind it: the two benchmarks (the program that ran them, their medians
+    # of wall and processor time) whose medians it divides, under what the pair compares.
     print()
-    print("ratio of medians to each peer (wall time, processor time)")
-    for (what, side, size), (med, cpu, _) in sorted(table.items()):
+    print("ratio of medians to each peer (wall time, processor time), each with the pair behind it")
+    last_what = None
+    for (what, side, size), (med, cpu, unit, name) in sorted(table.items()):
         if side in peers:
             continue
         for peer in peers:
             other = table.get((what, peer, size))
-            if other and other[0] > 0 and other[1] > 0:
-                print(f"  {what:20} {side:8} {size:>8} / {peer:12}: {med / other[0]:6.2f}x  {cpu / other[1]:6.2f}x")
+            if not (other and other[0] > 0 and other[1] > 0):
+                continue
+            if what != last_what:
+                last_what = what
+                print(f"  {what}: {PAIRS.get(what, '(not described)')}")
+            print(f"    {side:8} {size:>8} / {peer:12}: {med / other[0]:6.2f}x  {cpu / other[1]:6.2f}x")
+            print(f"      {name} [{origin.get(name, '-')}]: {med:.4g} {unit}, cpu {cpu:.4g} {unit}")
+            print(f"      {other[3]} [{origin.get(other[3], '-')}]: {other[0]:.4g} {other[2]}, cpu {other[1]:.4g} {other[2]}")
 
     print()
     print("what each pair compares")
@@ -175,7 +199,7 @@ def main():
     print()
     print("cost per item at each size, and against the smallest size (1.00 = linear)")
     series = defaultdict(list)
-    for (what, side, size), (med, _, unit) in table.items():
+    for (what, side, size), (med, _, unit, _) in table.items():
         if size and int(size) > 0:
             series[(what, side)].append((int(size), med / int(size), unit))
     for key in sorted(series):

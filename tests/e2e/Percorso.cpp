@@ -141,6 +141,34 @@ FormBase *Percorso::ultimaFinestra()
     return loaded.isEmpty() ? nullptr : loaded.last();
 }
 
+QTabBar *Percorso::schede(QWidget *finestra)
+{
+    const QList<QTabBar *> tutte = finestra->findChildren<QTabBar *>();
+    for (QTabBar *ts : tutte)
+        if (ts->isVisible() && ts->count() > 1)
+            return ts;
+    return nullptr;
+}
+
+void Percorso::ogniPagina(QWidget *finestra, const QString &titolo,
+                          const std::function<void(QTabBar *, int, const QString &)> &fai)
+{
+    QTabBar *ts = schede(finestra);
+    if (!ts || !ts->isEnabled()) {
+        fai(nullptr, -1, titolo);
+        return;
+    }
+    for (int i = 0; i < ts->count(); ++i) {
+        if (!ts->isTabEnabled(i))
+            continue;
+        ts->setCurrentIndex(i);
+        flushEvents();
+        fai(ts, i, titolo + QStringLiteral(" - ") + ts->tabText(i));
+    }
+    ts->setCurrentIndex(0);
+    flushEvents();
+}
+
 FormBase *Percorso::figlio(slxButton *pulsante)
 {
     pulsante->Click();

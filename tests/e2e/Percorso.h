@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class CardForm;
 class DR_Sezione;
 class SchedaSezione;
@@ -134,6 +136,11 @@ public:
     // Types into a grid cell and confirms with Enter (a full waste code confirms itself).
     static void cella(slxGrid *g, int r, int c, const QString &text);
     static int conta(const QString &sql);
+    // The tab strip of a window that switches its pages (none for a window of one page).
+    static QTabBar *schede(QWidget *finestra);
+    // Runs `fai` on each page of the window, the page shown; the first page is shown again after.
+    static void ogniPagina(QWidget *finestra, const QString &titolo,
+                           const std::function<void(QTabBar *, int, const QString &)> &fai);
     // Saves the main window's picture, or a dialog's, when VEK_SHOTS names a folder.
     static void foto(const QString &nome);
     static void fotoDi(QWidget *w, const QString &nome);

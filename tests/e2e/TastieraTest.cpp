@@ -30,36 +30,6 @@ namespace {
 class Tastiera : public Percorso
 {
 protected:
-    // The tab strip of a window that switches its pages (none for a window of one page).
-    static QTabBar *schede(QWidget *finestra)
-    {
-        const QList<QTabBar *> tutte = finestra->findChildren<QTabBar *>();
-        for (QTabBar *ts : tutte)
-            if (ts->isVisible() && ts->count() > 1)
-                return ts;
-        return nullptr;
-    }
-
-    // Runs `fai` on each page of the window, the page shown; the first page is shown again after.
-    static void ogniPagina(QWidget *finestra, const QString &titolo,
-                           const std::function<void(QTabBar *, int, const QString &)> &fai)
-    {
-        QTabBar *ts = schede(finestra);
-        if (!ts || !ts->isEnabled()) {
-            fai(nullptr, -1, titolo);
-            return;
-        }
-        for (int i = 0; i < ts->count(); ++i) {
-            if (!ts->isTabEnabled(i))
-                continue;
-            ts->setCurrentIndex(i);
-            flushEvents();
-            fai(ts, i, titolo + QStringLiteral(" - ") + ts->tabText(i));
-        }
-        ts->setCurrentIndex(0);
-        flushEvents();
-    }
-
     // A card opened from the menu, its pages walked, then each of its modules opened and walked.
     void percorriScheda(const char *voce, const QString &titolo)
     {

@@ -91,6 +91,29 @@ protected:
         return imp.importa(b);
     }
 
+    // Imports `file` twice into `cnn` (the second time every declaration is a duplicate): the duplicate
+    // check runs once per declaration each time, and never as a step of a full scan.
+    void controlloDoppioniSenzaScansione(Connection &cnn, const QByteArray &file)
+    {
+        int controlli = 0, passi = 0;
+        struct Osservatore
+        {
+            ~Osservatore() { Connection::setStatementObserver(nullptr); }
+        } fine;
+        Connection::setStatementObserver([&](const QString &sql, int scansione) {
+            if (sql.startsWith(QLatin1String("SELECT saID FROM SezAnag"))) {
+                ++controlli;
+                passi += scansione;
+            }
+        });
+        for (int volta = 0; volta < 2; ++volta) {
+            ImportaFile imp(cnn, 2014);
+            ASSERT_TRUE(importa(file, imp)) << imp.errore().toStdString();
+        }
+        EXPECT_EQ(controlli, 6);
+        EXPECT_EQ(passi, 0); // no step of a full scan
+    }
+
     bool importa(const QByteArray &bytes)
     {
         ImportaFile imp(m_b, 2014);
@@ -735,23 +758,7 @@ TEST_F(ImportTest, TheDuplicateCheckUsesTheTaxCodeIndexOnTheDeliveredDatabase)
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     Connection b;
     b.open(path, Connection::Mode::ReadWrite);
-    int controlli = 0, passi = 0;
-    struct Osservatore
-    {
-        ~Osservatore() { Connection::setStatementObserver(nullptr); }
-    } fine;
-    Connection::setStatementObserver([&](const QString &sql, int scansione) {
-        if (sql.startsWith(QLatin1String("SELECT saID FROM SezAnag"))) {
-            ++controlli;
-            passi += scansione;
-        }
-    });
-    for (int volta = 0; volta < 2; ++volta) {
-        ImportaFile imp(b, 2014);
-        ASSERT_TRUE(importa(file, imp)) << imp.errore().toStdString();
-    }
-    EXPECT_EQ(controlli, 6);
-    EXPECT_EQ(passi, 0); // no step of a full scan
+    controlloDoppioniSenzaScansione(b, file);
 }
 
 // A database whose statistics were gathered while it held a few declarations (the test fixtures are
@@ -767,23 +774,7 @@ TEST_F(ImportTest, TheDuplicateCheckUsesTheTaxCodeIndexWhateverTheStatisticsSay)
         rs.open(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = 'SezAnag'"), m_b);
         ASSERT_FALSE(rs.eof()) << "the fixture's statistics describe its few declarations";
     }
-    int controlli = 0, passi = 0;
-    struct Osservatore
-    {
-        ~Osservatore() { Connection::setStatementObserver(nullptr); }
-    } fine;
-    Connection::setStatementObserver([&](const QString &sql, int scansione) {
-        if (sql.startsWith(QLatin1String("SELECT saID FROM SezAnag"))) {
-            ++controlli;
-            passi += scansione;
-        }
-    });
-    for (int volta = 0; volta < 2; ++volta) {
-        ImportaFile imp(m_b, 2014);
-        ASSERT_TRUE(importa(file, imp)) << imp.errore().toStdString();
-    }
-    EXPECT_EQ(controlli, 6);
-    EXPECT_EQ(passi, 0); // no step of a full scan
+    controlloDoppioniSenzaScansione(m_b, file);
 }
 
 // A batch whose commit fails (here a constraint checked only at the commit) is lost whole: the run
