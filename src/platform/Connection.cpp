@@ -607,58 +607,45 @@ const QList<Connection::ParamRule> &Connection::paramRules(const QString &sql)
     return *rules;
 }
 
-void Connection::bindRuled(sqlite3_stmt *stmt, int index, const ParamRule &rule, const Value &v)
+const Value &Connection::regolato(const ParamRule &rule, const Value &v, Value &altro)
 {
     // A value that its column stores as it is goes straight to the statement; any other is brought
     // to the column's type first.
     const Value::Type t = v.type();
-    if (t == Value::Type::Null || t == Value::Type::Empty || rule.type.type == FieldType::Unknown) {
-        bindValue(stmt, index, v);
-        return;
-    }
+    if (t == Value::Type::Null || rule.type.type == FieldType::Unknown)
+        return v;
     switch (rule.type.type) {
     case FieldType::Text:
         if (t == Value::Type::Text) {
             const QString &s = v.textValue();
-            if (s.isEmpty()) {
-                bindValue(stmt, index, Value::null()); // an empty entry is stored as Null
-                return;
-            }
-            if (rule.type.width <= 0 || s.size() <= rule.type.width) {
-                bindValue(stmt, index, v);
-                return;
-            }
+            if (s.isEmpty())
+                break; // an empty entry is stored as Null
+            if (rule.type.width <= 0 || s.size() <= rule.type.width)
+                return v;
         }
         break;
     case FieldType::Long:
-        if (t == Value::Type::Long) {
-            bindValue(stmt, index, v);
-            return;
-        }
+        if (t == Value::Type::Long)
+            return v;
         break;
     case FieldType::Currency:
-        if (t == Value::Type::Currency) {
-            bindValue(stmt, index, v);
-            return;
-        }
+        if (t == Value::Type::Currency)
+            return v;
         break;
     case FieldType::Boolean:
-        if (t == Value::Type::Boolean) {
-            bindValue(stmt, index, v);
-            return;
-        }
+        if (t == Value::Type::Boolean)
+            return v;
         break;
     case FieldType::Double:
-        if (t == Value::Type::Double) {
-            bindValue(stmt, index, v);
-            return;
-        }
+        if (t == Value::Type::Double)
+            return v;
         break;
     case FieldType::Date:
     case FieldType::Unknown:
         break;
     }
-    bindValue(stmt, index, applyColumnRules(rule.type, rule.column, v));
+    altro = applyColumnRules(rule.type, rule.column, v);
+    return altro;
 }
 
 int Connection::execute(const QString &sql, const QList<Value> &params)
@@ -668,8 +655,9 @@ int Connection::execute(const QString &sql, const QList<Value> &params)
     if (!rules.isEmpty() && rules.size() == params.size()) {
         // each value bound as its column stores it, without a copy of the list
         checkParamCount(stmt, params.size());
+        Value altro;
         for (int i = 0; i < params.size(); ++i)
-            bindRuled(stmt, i + 1, rules.at(i), params[i]);
+            bindValue(stmt, i + 1, regolato(rules.at(i), params[i], altro));
     } else {
         bind(stmt, params);
     }
@@ -683,15 +671,36 @@ Connection::Comando Connection::comando(const QString &sql)
     c.regole = paramRules(sql);
     if (!c.regole.isEmpty())
         checkParamCount(c.stmt, c.regole.size());
+    std::shared_ptr<void> &testi = statementData(c.stmt, StatementUse::Comando);
+    if (!testi)
+        testi = std::make_shared<std::vector<QByteArray>>(size_t(sqlite3_bind_parameter_count(c.stmt)));
+    c.testi = static_cast<std::vector<QByteArray> *>(testi.get());
     return c;
 }
 
 void Connection::lega(const Comando &c, int i, const Value &v)
 {
-    if (i < c.regole.size())
-        bindRuled(c.stmt, i + 1, c.regole.at(i), v);
-    else
-        bindValue(c.stmt, i + 1, v);
+    Value altro;
+    const Value &w = i < c.regole.size() ? regolato(c.regole.at(i), v, altro) : v;
+    if (w.type() != Value::Type::Text || !c.testi || size_t(i) >= c.testi->size()) {
+        bindValue(c.stmt, i + 1, w);
+        return;
+    }
+    // the text's bytes written over the mark's previous ones, in the buffer they had
+    QByteArray &b = (*c.testi)[size_t(i)];
+    const QString &s = w.textValue();
+    const qsizetype n = s.size();
+    b.resize(n);
+    char *out = b.data();
+    const QChar *u = s.constData();
+    qsizetype k = 0;
+    while (k < n && u[k].unicode() < 0x80) {
+        out[k] = char(u[k].unicode());
+        ++k;
+    }
+    if (k < n)
+        b = s.toUtf8();
+    sqlite3_bind_text(c.stmt, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
 }
 
 int Connection::esegui(const Comando &c)

@@ -77,6 +77,9 @@ public:
     {
         sqlite3_stmt *stmt = nullptr;
         QList<ParamRule> regole; // empty: every value bound as it is
+        // the text bound to each mark, in UTF-8: kept with the statement until the mark's next
+        // value, so that it is bound without a copy
+        std::vector<QByteArray> *testi = nullptr;
     };
     // Throws AppError when the text does not compile.
     Comando comando(const QString &sql);
@@ -122,7 +125,7 @@ public:
     QHash<QString, QString> &derivedSql() { return m_derivedSql; }
     // What a caller worked out once about a prepared statement (a recordset's column layout, a row
     // reader's columns), one slot for each kind of caller; it goes with the statement.
-    enum class StatementUse : int { Recordset, RowReader };
+    enum class StatementUse : int { Recordset, RowReader, Comando };
     std::shared_ptr<void> &statementData(sqlite3_stmt *stmt, StatementUse use)
     {
         return m_statementData[{stmt, int(use)}];
@@ -154,8 +157,9 @@ public:
     static const BusyObserver &busyObserver();
     static void reportStatement(sqlite3_stmt *stmt);
     static void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
-    // Binds the value as the column of the rule stores it (`applyColumnRules`).
-    static void bindRuled(sqlite3_stmt *stmt, int index, const ParamRule &rule, const Value &v);
+    // The value as the column of the rule stores it (`applyColumnRules`): `v` itself when it is
+    // stored as it is, else `altro` set to what is stored.
+    static const Value &regolato(const ParamRule &rule, const Value &v, Value &altro);
 
 private:
     friend class Transaction;

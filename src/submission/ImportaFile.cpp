@@ -10,30 +10,58 @@
 
 #include <QIODevice>
 
+#include <cstring>
+
 #include <sqlite3.h>
 
 namespace submission {
 
 ImportaFile::ImportaFile(Connection &cnn, qint32 annoDichiarazione) : m_cnn(cnn), m_anno(annoDichiarazione)
 {
-    m_gestori["BA"] = [this](const QByteArray &r) { leggiBA(r); };
-    m_gestori["BB"] = [this](const QByteArray &r) { leggiBB(r); };
-    m_gestori["BC"] = [this](const QByteArray &r) { leggiBC(r); };
-    m_gestori["BD"] = [this](const QByteArray &r) { leggiBD(r); };
-    m_gestori["BE"] = [this](const QByteArray &r) { leggiBE(r); };
-    m_gestori["DA"] = [this](const QByteArray &r) { leggiDA(r); };
-    m_gestori["DB"] = [this](const QByteArray &r) { leggiDB(r); };
-    m_gestori["MA"] = [this](const QByteArray &r) { importaMateriali(r); };
+    gestore("BA") = [this](const QByteArray &r) { leggiBA(r); };
+    gestore("BB") = [this](const QByteArray &r) { leggiBB(r); };
+    gestore("BC") = [this](const QByteArray &r) { leggiBC(r); };
+    gestore("BD") = [this](const QByteArray &r) { leggiBD(r); };
+    gestore("BE") = [this](const QByteArray &r) { leggiBE(r); };
+    gestore("DA") = [this](const QByteArray &r) { leggiDA(r); };
+    gestore("DB") = [this](const QByteArray &r) { leggiDB(r); };
+    gestore("MA") = [this](const QByteArray &r) { importaMateriali(r); };
     registraImballaggi();
     registraSezioni();
-    m_tipiMG = {{"BD", "ModRif"}, {"BE", "ModRif"}};
+    m_tipiMG[size_t(indiceTipo("BD"))] = "ModRif";
+    m_tipiMG[size_t(indiceTipo("BE"))] = "ModRif";
     for (const TabelleSezione *t : {&TabelleImb, &TabelleRaee, &TabelleVfu}) {
-        m_tipiMG.insert(t->tipi[2], t->moduli);
-        m_tipiMG.insert(t->tipi[3], t->moduli);
+        m_tipiMG[size_t(indiceTipo(t->tipi[2]))] = t->moduli;
+        m_tipiMG[size_t(indiceTipo(t->tipi[3]))] = t->moduli;
     }
     m_materiali["RIF"] = [this](const QByteArray &r) {
         leggiMateriali(r, TabellaDichiarazioni, "saID", m_stato.dichiarazione, expClass::MappaRIF);
     };
+}
+
+int ImportaFile::indiceTipo(QByteArrayView tipo)
+{
+    if (tipo.size() != 2 || tipo[0] < 'A' || tipo[0] > 'Z' || tipo[1] < 'A' || tipo[1] > 'Z')
+        return -1;
+    return (tipo[0] - 'A') * 26 + (tipo[1] - 'A');
+}
+
+ImportaFile::Gestore &ImportaFile::gestore(const char *tipo)
+{
+    return m_gestori[size_t(indiceTipo(tipo))];
+}
+
+void ImportaFile::poni(QByteArray &tipo, QByteArrayView nuovo)
+{
+    // written over the bytes it holds: the record type changes at almost every line
+    tipo.resize(nuovo.size());
+    std::memcpy(tipo.data(), nuovo.data(), size_t(nuovo.size()));
+}
+
+QVector<QPair<const char *, Value>> &ImportaFile::colonneNuove()
+{
+    m_colonne.clear();
+    return m_colonne;
 }
 
 bool ImportaFile::avanza()
@@ -134,12 +162,14 @@ bool ImportaFile::importa(QIODevice &device)
     bool fine = false;
     try {
         while (!fine && leggiRiga(file, riga)) {
-            const QByteArray tipo = RigheFile::tipo(riga);
-            if (tipo.isEmpty())
+            // a line shorter than 4 has no record type
+            if (riga.size() < 4)
                 break;
+            const QByteArrayView tipo = QByteArrayView(riga).first(2);
+            const int indice = indiceTipo(tipo);
             const RecordLayout *layout = recordLayout(tipo);
-            QByteArray gestito = tipo;
-            m_inCorso[0].tipo = tipo;
+            QByteArrayView gestito = tipo;
+            poni(m_inCorso[0].tipo, tipo);
             m_inCorso[0].riga = m_righe + 2;
             m_nInCorso = 1;
             m_tabellaErrore.clear();
@@ -154,15 +184,14 @@ bool ImportaFile::importa(QIODevice &device)
             } else if (m_stato.dichiarazione != 0 && layout && riga.size() >= layout->length) {
                 // a line shorter than its layout cannot come from a verified file: it is passed over
                 // the MG modules gathered are written before a record of another kind
-                const char *moduli = m_tipiMG.value(tipo);
+                const char *moduli = indice >= 0 ? m_tipiMG[size_t(indice)] : nullptr;
                 for (ModuloMG *m : {&m_mgRif, &m_mgSez})
                     if (m->inSospeso && (!moduli || std::strcmp(moduli, m->tabella) != 0))
                         scriviModuloMG(*m);
-                const auto g = m_gestori.constFind(tipo);
-                if (g != m_gestori.constEnd())
-                    (*g)(riga);
+                if (indice >= 0 && m_gestori[size_t(indice)])
+                    m_gestori[size_t(indice)](riga);
             }
-            m_stato.tipoPrecedente = gestito;
+            poni(m_stato.tipoPrecedente, gestito);
             if (!avanza()) {
                 m_annullata = true;
                 break;
@@ -360,8 +389,9 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
             passaLotto();
         return 0;
     }
-    QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)}};
-    col.reserve(64); // every column of the declaration's row
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saAnno", Value(m_anno)});
+    col.append({"codFisc", Value(codFisc)});
     c.colonne(col);
 
     // the AB record follows its AA; without it the declaration is dropped and the run ends
@@ -388,8 +418,8 @@ void ImportaFile::leggiBA(const QByteArray &riga)
 {
     // the card number and the module counts are not stored: the waste code, the physical states and
     // the quantities are
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.reserve(32);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saID", Value(m_stato.dichiarazione)});
     CampiRecord(riga, "BA").colonne(col);
     m_stato.scheda = inserisci("SezRif", col);
     m_ultimoMG = 0;
@@ -402,8 +432,8 @@ void ImportaFile::leggiBB(const QByteArray &riga)
     // a transport module keeps its firm's tax code and name only: the record's kinds leave unread
     // what their modules do not have
     const qint32 tipoMod = c.codice("tipoModulo");
-    QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
-    col.reserve(24);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"rifID", Value(m_stato.scheda)});
     c.colonne(col);
     Controparte d = controparteDi(c);
     if (tipoMod != valoreTipoMod(TipoModulo::TE))
@@ -443,9 +473,9 @@ Controparte ImportaFile::controparteDi(const CampiRecord &c)
 
 void ImportaFile::leggiBC(const QByteArray &riga)
 {
-    QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)},
-                                            {"tipoMod", Value(valoreTipoMod(TipoModulo::RE))}};
-    col.reserve(12);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"rifID", Value(m_stato.scheda)});
+    col.append({"tipoMod", Value(valoreTipoMod(TipoModulo::RE))});
     CampiRecord(riga, "BC").colonne(col);
     inserisci("ModRif", col);
 }
@@ -523,11 +553,14 @@ void ImportaFile::scriviModuloMG(ModuloMG &m)
 void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
                                      const QString &codice, Currency qta, qint32 umi)
 {
-    inserisci(tabella, {{chiave, Value(id)},
-                        {"Posizione", Value(posizione)},
-                        {"Codice", Value(codice)},
-                        {"qta", Value(qta)},
-                        {"Umi", Value(umi)}});
+    // a list of its own: an MG module's operations are written while a handler fills the other
+    m_colonneOperazione.clear();
+    m_colonneOperazione.append({chiave, Value(id)});
+    m_colonneOperazione.append({"Posizione", Value(posizione)});
+    m_colonneOperazione.append({"Codice", Value(codice)});
+    m_colonneOperazione.append({"qta", Value(qta)});
+    m_colonneOperazione.append({"Umi", Value(umi)});
+    inserisci(tabella, m_colonneOperazione);
 }
 
 void ImportaFile::operazioniD(const CampiRecord &c, ModuloMG &m, qint32 posizione)
@@ -612,8 +645,8 @@ void ImportaFile::quantitaMG(const CampiRecord &c, ModuloMG &m)
 void ImportaFile::leggiDA(const QByteArray &riga)
 {
     // the card number and the module counts are not stored
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.reserve(16);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saID", Value(m_stato.dichiarazione)});
     CampiRecord(riga, "DA").colonne(col);
     m_stato.scheda = inserisci("SezInt", col);
 }
@@ -621,8 +654,8 @@ void ImportaFile::leggiDA(const QByteArray &riga)
 void ImportaFile::leggiDB(const QByteArray &riga)
 {
     CampiRecord c(riga, "DB");
-    QVector<QPair<const char *, Value>> col{{"intID", Value(m_stato.scheda)}};
-    col.reserve(16);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"intID", Value(m_stato.scheda)});
     c.colonne(col);
     col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
     inserisci("ModInt", col);
@@ -666,28 +699,28 @@ void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, co
         return;
     }
     CampiRecord c(riga, "MA");
-    m_colonne.clear();
-    colonneMateriali(c, mappa, m_colonne);
+    QVector<QPair<const char *, Value>> &colonne = colonneNuove();
+    colonneMateriali(c, mappa, colonne);
     // the update depends on the table, its key and the map alone: its text is built once
     Connection::Comando *comando = nullptr;
     for (Aggiornamento &a : m_aggiornamenti)
         if (a.tabella == tabella && a.mappa == &mappa)
             comando = &a.comando;
     if (!comando) {
-        QString colonne;
-        for (const auto &col : std::as_const(m_colonne)) {
-            if (!colonne.isEmpty())
-                colonne += QLatin1String(", ");
-            colonne += QLatin1String(col.first) + QLatin1String(" = ?");
+        QString assegna;
+        for (const auto &col : std::as_const(colonne)) {
+            if (!assegna.isEmpty())
+                assegna += QLatin1String(", ");
+            assegna += QLatin1String(col.first) + QLatin1String(" = ?");
         }
         m_aggiornamenti.append(
             {tabella, &mappa,
              m_cnn.comando(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                               .arg(QLatin1String(tabella), colonne, QLatin1String(chiave)))});
+                               .arg(QLatin1String(tabella), assegna, QLatin1String(chiave)))});
         comando = &m_aggiornamenti.last().comando;
     }
     int k = 0;
-    for (const auto &col : std::as_const(m_colonne))
+    for (const auto &col : std::as_const(colonne))
         Connection::lega(*comando, k++, col.second);
     Connection::lega(*comando, k, Value(id));
     m_cnn.esegui(*comando);

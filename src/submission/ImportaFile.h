@@ -219,7 +219,7 @@ private:
     void leggiIA(const QByteArray &riga);
     void leggiIB(const QByteArray &riga);
     // The columns of a module record with a counterpart, and the nation's id of its nation field.
-    QVector<QPair<const char *, Value>> colonneControparte(const CampiRecord &c);
+    QVector<QPair<const char *, Value>> &colonneControparte(const CampiRecord &c);
     // The counterpart of a module record, as the registry stores it.
     static Controparte controparteDi(const CampiRecord &c);
     // What the import read otherwise than the file says, for the declaration in progress.
@@ -232,7 +232,15 @@ private:
     Connection &m_cnn;
     qint32 m_anno;
     Stato m_stato;
-    QHash<QByteArray, Gestore> m_gestori;
+    // the handler of each record type (two capital letters, `indiceTipo`)
+    std::array<Gestore, 26 * 26> m_gestori;
+    static int indiceTipo(QByteArrayView tipo);
+    Gestore &gestore(const char *tipo);
+    // Sets a record type kept by the reader to the type of a line.
+    static void poni(QByteArray &tipo, QByteArrayView nuovo);
+    // The list of the columns of the record in hand, emptied for a handler to fill: one list kept
+    // from record to record (the handlers run one at a time).
+    QVector<QPair<const char *, Value>> &colonneNuove();
     QHash<QByteArray, Gestore> m_materiali;
     std::function<void(const Controparte &, qint32)> m_salvaDitta;
     std::function<std::optional<QString>(qint32, qint32)> m_comune;
@@ -280,8 +288,9 @@ private:
         Connection::Comando comando;
     };
     QVector<Aggiornamento> m_aggiornamenti;
-    // the columns of a record in hand, kept to be filled again
-    QVector<QPair<const char *, Value>> m_colonne;
+    // the columns of the record in hand, and of an operation row of an MG module, kept to be filled
+    // again
+    QVector<QPair<const char *, Value>> m_colonne, m_colonneOperazione;
     // lines read ahead of the one in hand, and whether the declaration's materials were among them
     std::deque<QByteArray> m_avanti;
     bool m_materialiAnticipati = false;
@@ -290,7 +299,7 @@ private:
     std::array<sqlite3_stmt *, 16> m_duplicata{};
     std::optional<QString> m_indiceDuplicata;
     // the modules' table of each MG record type
-    QHash<QByteArray, const char *> m_tipiMG;
+    std::array<const char *, 26 * 26> m_tipiMG{};
     // the nation list, loaded at the first lookup
     bool m_nazioniCaricate = false;
     QVector<QPair<qint32, QString>> m_nazioni;
