@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -117,7 +118,9 @@ fndBar::fndBar(QWidget *parent) : QWidget(parent)
     m_slt->setBackStyle(0);
     m_slt->resize(buttonPx(), kButtonTwips / twipsPerPixelY);
     // Return in the text box searches: the first item that holds a new text, the next one when the
-    // text is the one searched last
+    // text is the one searched last. The focus stays in the box, where the user typed: the item found
+    // is shown selected in the list, Tab goes on to it and Return there chooses it; a key typed ahead
+    // of the search never lands anywhere the user did not send it.
     connect(m_slt, &slxText::KeyPress, this, [this](int &key) {
         if (key != 13)
             return;
@@ -125,7 +128,9 @@ fndBar::fndBar(QWidget *parent) : QWidget(parent)
         const QString testo = m_slt->Text();
         qint32 modo = testo == m_cercato ? 2 : 0;
         m_cercato = testo;
+        const bool prima = std::exchange(m_daInvio, true);
         emit Find(modo);
+        m_daInvio = prima;
     });
     // leaving the text box takes what was typed as its value; it is never refused
     connect(m_slt, &slxText::Validate, this, [this](bool &) {
@@ -314,7 +319,7 @@ void fndBar::selectFound(QTreeWidget *view, QTreeWidgetItem *item)
         p->setExpanded(true);
     view->setCurrentItem(item);
     view->scrollToItem(item);
-    if (QApplication::focusWidget() != view)
+    if (!m_daInvio && QApplication::focusWidget() != view)
         view->setFocus(Qt::OtherFocusReason);
 }
 

@@ -15,7 +15,7 @@ class tbButton;
 // and last item whose text contains what was typed. It does not know the list: a button raises Find,
 // and the form's handler calls findListView or findTreeView with its own list and the button code.
 // Return in the text box raises Find as the first button does, or as the next one when the text is
-// the one Return searched last.
+// the one Return searched last; the item found is selected, and the focus stays in the text box.
 // List views and tree views are QTreeWidget (a report-style list holds top-level items only).
 class fndBar : public QWidget
 {
@@ -95,5 +95,6 @@ private:
     bool m_enabled = true;
     navbuttons::Border m_border;
     bool m_causesValidation = true;
-    QString m_cercato; // the text searched by the last Return
+    QString m_cercato;      // the text searched by the last Return
+    bool m_daInvio = false; // the search under way comes from Return in the text box
 };

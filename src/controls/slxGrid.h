@@ -235,6 +235,9 @@ private:
     // The editable number column where a number typed on a unit cell of `row` goes; 0 when none.
     qint32 numberColumnOf(qint32 row) const;
     QString notEditableText() const;
+    // What a key on a cell of an editable column that its container refused on this row says: the
+    // other columns where the grid is written.
+    QString refusedCellText() const;
     void refuseKey(const QString &text);
     void enteredByKeys();
     void openEditor(int KeyAscii);

@@ -139,6 +139,25 @@ QString slxGrid::notEditableText() const
         .arg(editabili.join(QStringLiteral(", ")));
 }
 
+QString slxGrid::refusedCellText() const
+{
+    // the column takes values on other rows only: the columns that take them besides it
+    QStringList altre;
+    for (qint32 i = 1; i <= Cols(); ++i) {
+        const std::shared_ptr<gridColumn> c = ColumnHeader(i);
+        if (i != m_hfg->Col() && c && c->Editable && c->Visible)
+            altre << QStringLiteral("\"%1\"").arg(c->Caption.simplified());
+    }
+    if (altre.isEmpty())
+        return QStringLiteral("Attenzione, questa cella non si può modificare.");
+    return (altre.size() == 1
+                ? QStringLiteral(
+                      "Attenzione, questa cella non si può modificare: si scrive nella colonna %1.")
+                : QStringLiteral(
+                      "Attenzione, questa cella non si può modificare: si scrive nelle colonne %1."))
+        .arg(altre.join(QStringLiteral(", ")));
+}
+
 void slxGrid::refuseKey(const QString &text)
 {
     MessageBoxes::notice(text, m_hfg, m_hfg->cellRect(m_hfg->Row(), m_hfg->Col()) & m_hfg->rect());
@@ -309,7 +328,7 @@ void slxGrid::openEditor(int KeyAscii)
     if (cancel) {
         // a typed character the container refused without a word of its own
         if (KeyAscii > 0 && KeyAscii != keycode::Return && MessageBoxes::shownCount() == boxes)
-            refuseKey(QStringLiteral("Attenzione, questa cella non si può modificare."));
+            refuseKey(refusedCellText());
         return;
     }
     m_editing = true;

@@ -2,11 +2,13 @@
 
 #include "FormBase.h"
 #include "Globals.h"
+#include "SystemColors.h"
 #include "Twips.h"
 #include "fndBar.h"
 #include "mainForm.h"
 #include "tbButton.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,6 +65,38 @@ protected:
         QMdiSubWindow::mouseMoveEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+};
+
+// The selected row of a list in the highlight colour while the list has the focus, in the colour of
+// the buttons while the focus is elsewhere, as the desktop's lists draw it.
+class SelezioneSecondoFuoco : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void colora(QWidget *lv)
+    {
+        const bool fuoco = lv->hasFocus();
+        const QPalette app = QApplication::palette(lv);
+        const QColor sfondo = fuoco ? app.color(QPalette::Active, QPalette::Highlight)
+                                    : syscolor::systemColor(syscolor::ButtonFace);
+        const QColor testo = fuoco ? app.color(QPalette::Active, QPalette::HighlightedText)
+                                   : syscolor::systemColor(syscolor::ButtonText);
+        QPalette pal = lv->palette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(g, QPalette::Highlight, sfondo);
+            pal.setColor(g, QPalette::HighlightedText, testo);
+        }
+        lv->setPalette(pal);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            colora(static_cast<QWidget *>(watched));
+        return false;
+    }
 };
 
 // The form loaded just before `form`, or none.
@@ -193,6 +227,13 @@ void preparaListView(QTreeWidget *lv, const QList<ListColumn> &columns)
         if (columns[i].widthTwips > 0)
             lv->setColumnWidth(i, twips::toPxX(columns[i].widthTwips));
     }
+    selezioneSecondoFuoco(lv);
+}
+
+void selezioneSecondoFuoco(QTreeWidget *lv)
+{
+    lv->installEventFilter(new SelezioneSecondoFuoco(lv));
+    SelezioneSecondoFuoco::colora(lv);
 }
 
 void spostaInTesta(QTreeWidget *lv, int logical)

@@ -65,8 +65,13 @@ struct ListColumn
 
 namespace lists {
 
-// Sets up a report-style list view with the columns in creation order.
+// Sets up a report-style list view with the columns in creation order; it shows whether it has the
+// focus (see selezioneSecondoFuoco).
 void preparaListView(QTreeWidget *lv, const QList<ListColumn> &columns);
+// The list shows whether it has the focus: its selected row in the highlight colour while it has it,
+// in the colour of the buttons while the focus is elsewhere (a search from the find box selects a row
+// and leaves the focus in the box).
+void selezioneSecondoFuoco(QTreeWidget *lv);
 // Moves the column created at `logical` to the first position shown.
 void spostaInTesta(QTreeWidget *lv, int logical);
 // Adds a row with its cells aligned as their columns.

@@ -130,6 +130,7 @@ rifTree::rifTree(QWidget *parent) : VekForm(parent)
     m_tv->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tv->installEventFilter(this);
+    lists::selezioneSecondoFuoco(m_tv);
 
     m_frame1 = new QGroupBox(this);
     m_frame1->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));

@@ -743,8 +743,9 @@ TEST(SingleInstance, AStartNeverEndsWithoutAWord)
 // "rifiutata" (its folder is refused: it ends, and said why), after a line "messaggio <text>" for
 // each message box it showed.
 // - Exactly one goes on, each time: alone; after another user took the socket's name in the shared
-//   temporary folder (needs root to act as another user); when their environments differ (with and
-//   without XDG_RUNTIME_DIR, another XDG_DATA_HOME and HOME: the lock's place does not follow them).
+//   temporary folder (the copies' TMPDIR; needs root to act as another user); when their environments differ
+//   (with and without XDG_RUNTIME_DIR, another XDG_DATA_HOME and HOME: the lock's place does not follow
+//   them).
 // - In a folder where no lock can be made (read-only), every copy says so, and none is taken for the
 //   one copy (run as "nobody" when the suite runs as root, who may write anywhere).
 // - In a folder under another user's folder that anybody may write (needs root to make one), every
@@ -779,8 +780,13 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
     Runtime runtime;
     Runtime otherRuntime;
     Runtime otherHome;
+    // the shared temporary folder the copies see: one of this test's own, open to every user as the
+    // system's is, so that another run of the suite at the same time takes no name of this one's
+    Runtime sharedTmp;
+    ASSERT_EQ(::chmod(QFile::encodeName(sharedTmp.dir.path()).constData(), 01777), 0);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.dir.path());
+    env.insert(QStringLiteral("TMPDIR"), sharedTmp.dir.path());
     if (comeNobody)
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     for (int giro = 0; giro < giri; ++giro) {
@@ -808,7 +814,7 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
         const QString name = SingleInstance::nameForUser();
         pid_t squatter = -1;
         if (c.kind == StartCase::AfterAnotherUsersSocket) {
-            const sockaddr_un addr = addressOf(QDir::tempPath() + u'/' + name);
+            const sockaddr_un addr = addressOf(sharedTmp.socket(name));
             int ready[2];
             ASSERT_EQ(::pipe(ready), 0);
             squatter = ::fork();
@@ -909,7 +915,7 @@ TEST_P(CopiesStartedTogether, LeaveOneRunning)
         if (squatter > 0) {
             ::kill(squatter, SIGKILL);
             ::waitpid(squatter, nullptr, 0);
-            ::unlink(addressOf(QDir::tempPath() + u'/' + name).sun_path);
+            ::unlink(addressOf(sharedTmp.socket(name)).sun_path);
         }
         if (c.kind == StartCase::ReadOnlyFolder)
             ::chmod(QFile::encodeName(folder).constData(), 0755);

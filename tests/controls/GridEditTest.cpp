@@ -241,12 +241,15 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
     EXPECT_FALSE(m_grid->Editing());
     EXPECT_EQ(m_boxes.notices().last(), QStringLiteral("Attenzione, nel campo si scrivono solo numeri."));
 
-    // a cell the container refuses: said by the grid, unless the container said why
+    // a cell the container refuses: said by the grid, naming where else it is written, unless the
+    // container said why
     onRequest = [](bool &cancel, int &, Value &) { cancel = true; };
     typeKeys(QStringLiteral("7"));
     EXPECT_FALSE(m_grid->Editing());
     EXPECT_EQ(m_boxes.notices().size(), 3);
-    EXPECT_EQ(m_boxes.notices().last(), QStringLiteral("Attenzione, questa cella non si può modificare."));
+    EXPECT_EQ(m_boxes.notices().last(),
+              QStringLiteral("Attenzione, questa cella non si può modificare: si scrive "
+                             "nelle colonne \"Codice\", \"U.M.\", \"Data\"."));
     onRequest = [](bool &cancel, int &, Value &) {
         cancel = true;
         msgInfo(QStringLiteral("Salvare prima"));

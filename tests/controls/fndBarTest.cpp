@@ -182,7 +182,7 @@ TEST_F(FindTest, FindIsRaisedWithTheButtonsCode)
 }
 
 // Return in the text box searches: the first item for a new text, the next for the text searched
-// last; the item found takes the focus, as a button's search gives it.
+// last; the item found is selected and the focus stays in the box, where the next key is typed.
 TEST_F(FindTest, ReturnInTheTextBoxSearchesFirstThenNext)
 {
     QList<qint32> modes;
@@ -194,8 +194,8 @@ TEST_F(FindTest, ReturnInTheTextBoxSearchesFirstThenNext)
     focusOn(m_bar->slt());
     typeKeys(QStringLiteral("ross{ENTER}"));
     EXPECT_EQ(current(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), m_list);
-    focusOn(m_bar->slt());
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(hasFocusWithin(m_bar->slt()));
     typeKeys(QStringLiteral("{ENTER}"));
     EXPECT_EQ(current(), 2);
     m_bar->setText(QStringLiteral("bianchi"));

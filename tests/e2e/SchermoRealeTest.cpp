@@ -587,11 +587,15 @@ TEST_F(SchermoReale, ListOfRifCardsAndTheNavigatorWorkByKeys)
     xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("ferro")});
     premi(QStringLiteral("Return"));
-    EXPECT_TRUE(QTest::qWaitFor([l]() { return l->lv()->hasFocus(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([l]() { return l->lv()->currentItem() != nullptr; }, 3000))
         << "Return in the find box found nothing";
     ASSERT_TRUE(l->lv()->currentItem());
     EXPECT_EQ(l->lv()->currentItem()->text(1), QStringLiteral("170405"));
+    // the focus stays in the find box; Tab goes on to the row found, Return there chooses it
+    EXPECT_TRUE(l->fb()->slt()->hasFocus());
     sulloSchermo(l, QStringLiteral("lista-rif-da-tastiera"));
+    premi(QStringLiteral("Tab"));
+    EXPECT_TRUE(QTest::qWaitFor([l]() { return l->lv()->hasFocus(); }, 3000));
     premi(QStringLiteral("Return"));
     EXPECT_TRUE(QTest::qWaitFor([lista]() { return !lista; }, 3000)) << "Return chose nothing";
     if (lista)

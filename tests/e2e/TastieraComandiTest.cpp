@@ -104,15 +104,18 @@ protected:
     }
 
     // In the waste-code tree shown: the code whose description holds `testo` found with the find bar
-    // and chosen with Return. Answers the code chosen.
+    // and Return, then chosen with Tab (to the tree) and Return. Answers the code chosen.
     QString scegliNellAlbero(rifTree *albero, const QString &testo)
     {
         EXPECT_TRUE(QTest::qWaitFor([albero]() { return albero->isEnabled() && albero->isVisible(); }, 3000));
         EXPECT_TRUE(tabFino(albero->fb()->slt(), 6)) << "Tab never reaches the find box of the tree";
         scrivi(testo);
         premi(QStringLiteral("Return"));
-        EXPECT_TRUE(fuocoSu(albero->tv()))
-            << "Return in the find box found nothing; the focus is on " << fuoco().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([albero]() { return albero->tv()->currentItem() != nullptr; }, 3000))
+            << "Return in the find box found nothing";
+        EXPECT_TRUE(fuocoSu(albero->fb()->slt())) << "after Return the focus is on " << fuoco().toStdString();
+        premi(QStringLiteral("Tab"));
+        EXPECT_TRUE(fuocoSu(albero->tv())) << "Tab from the find box goes to " << fuoco().toStdString();
         QTreeWidgetItem *n = albero->tv()->currentItem();
         const QString codice = n ? n->data(0, rifTree::kKeyRole).toString().mid(1) : QString();
         premi(QStringLiteral("Return"));
@@ -792,7 +795,9 @@ protected:
         premi(QStringLiteral("ctrl+a"));
         scrivi(e.cercata);
         premi(QStringLiteral("Return"));
-        EXPECT_TRUE(fuocoSu(lv)) << fuoco().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([lv]() { return lv->currentItem() != nullptr; }, 3000))
+            << "Return in the find box found nothing";
+        EXPECT_TRUE(fuocoSu(fb->slt())) << "after Return the focus is on " << fuoco().toStdString();
         flushEvents();
         QTest::qWait(200);
         if (QTreeWidgetItem *r = lv->currentItem()) {

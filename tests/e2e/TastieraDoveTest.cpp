@@ -9,17 +9,25 @@
 
 #include "CardForm.h"
 #include "CardTestSupport.h"
+#include "Controparte.h"
 #include "DR_Sezione.h"
 #include "GridTable.h"
 #include "KeyQueue.h"
 #include "MessageBoxes.h"
+#include "RE_SP.h"
 #include "SA_AUT.h"
 #include "SA_MAT.h"
 #include "SchedaRifiuto.h"
 #include "SchedeSezione.h"
+#include "SezImb.h"
+#include "SezRif.h"
+#include "SchedaVfu.h"
+#include "SystemColors.h"
 #include "SystemServices.h"
 #include "Tastiera.h"
 #include "comboCom.h"
+#include "fndBar.h"
+#include "rifTree.h"
 #include "slxButton.h"
 #include "slxGrid.h"
 #include "slxText.h"
@@ -29,6 +37,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace percorso;
 using tastiera::fuoco;
@@ -93,7 +102,7 @@ class DopoIlCodice : public Dove, public ::testing::WithParamInterface<CodiceCar
 
 // The code of a new card is full at six digits and moves on to "Solido polverulento". A Tab typed
 // with the code is that move; a Tab pressed once the move was seen goes on to the next state, where
-// the Space meant for it ticks it.
+// the Space meant for it ticks it, and six Tabs more reach the first quantity.
 TEST_P(DopoIlCodice, ATabTypedAheadIsTheMoveAndOnePressedLaterIsTheUsers)
 {
     const CodiceCarta &k = GetParam();
@@ -116,6 +125,18 @@ TEST_P(DopoIlCodice, ATabTypedAheadIsTheMoveAndOnePressedLaterIsTheUsers)
                             (visto ? QStringLiteral("-visto") : QStringLiteral("-anticipato")));
         EXPECT_EQ(c->chk(0)->isChecked(), !visto);
         EXPECT_EQ(c->chk(1)->isChecked(), visto);
+        if (visto) {
+            // past the other five states to the first quantity, where the number typed goes
+            for (int i = 0; i < 6; ++i) {
+                premi(QStringLiteral("Tab"));
+                guarda();
+            }
+            EXPECT_TRUE(fuocoSu(c->slt(2))) << "six Tabs on, the focus is on " << fuoco().toStdString();
+            scrivi(QStringLiteral("8500"));
+            premi(QStringLiteral("Tab"));
+            flushEvents();
+            EXPECT_EQ(c->slt(2)->Value().toDouble(), 8500.0) << c->slt(2)->Text().toStdString();
+        }
         m_app.boxes.answer(answer::No);
         c->unload(0);
         flushEvents();
@@ -189,6 +210,124 @@ TEST_F(Dove, DatesTypedAtAPersonsPaceLandWhereTheUserMeantThem)
     flushEvents();
 }
 
+// The waste-code tree opened from a new card by keys: a description typed in its find box and
+// Return show the first code that holds it selected, the focus staying in the box where it is seen;
+// Tab goes on to the tree and Return there chooses that code, typed ahead as at a person's pace.
+// ("ferro e acciaio" is 170405's description, and part of 191001's further down.)
+class CodiceTrovato : public Dove, public ::testing::WithParamInterface<bool>
+{};
+
+// The colour a list shows behind a row, at its right end past the text.
+QColor coloreDellaRiga(QTreeWidget *lv, QTreeWidgetItem *riga)
+{
+    if (!riga)
+        return QColor();
+    QTest::qWait(100);
+    const QRect r = lv->visualItemRect(riga);
+    const QImage img = lv->viewport()->grab(QRect(0, r.top(), lv->viewport()->width(), r.height())).toImage();
+    return img.pixelColor(img.width() - 4, img.height() / 2);
+}
+
+// Two colours that the eye does not tell apart (a style may shade a selection slightly).
+bool vicini(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8;
+}
+
+TEST_P(CodiceTrovato, TextReturnTabReturnChoosesTheFirstCodeFound)
+{
+    const bool visto = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaRifiuto>("smRIF");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(0)));
+    c->slb(1)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slb(1)));
+    premi(QStringLiteral("space"));
+    ASSERT_TRUE(QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("rifTree")) != nullptr; }, 5000));
+    auto *albero = dynamic_cast<rifTree *>(FormBase::find(QStringLiteral("rifTree")));
+    ASSERT_TRUE(albero);
+    ASSERT_TRUE(QTest::qWaitFor([albero]() { return albero->isEnabled() && albero->isVisible(); }, 3000));
+    ASSERT_TRUE(fuocoSu(albero->fb()->slt())) << "the tree opens on " << fuoco().toStdString();
+    const auto passo = [&](const QString &tasto) {
+        premi(tasto);
+        if (visto)
+            guarda();
+    };
+    scrivi(QStringLiteral("ferro e acciaio"));
+    passo(QStringLiteral("Return"));
+    if (visto) {
+        QTreeWidgetItem *n = albero->tv()->currentItem();
+        EXPECT_TRUE(n && n->isSelected() &&
+                    n->data(0, rifTree::kKeyRole).toString() == QLatin1String("K170405"))
+            << "Return found " << (n ? n->text(0).toStdString() : std::string("nothing"));
+        EXPECT_TRUE(fuocoSu(albero->fb()->slt())) << "after Return the focus is on " << fuoco().toStdString();
+        EXPECT_TRUE(albero->tv()->viewport()->rect().contains(albero->tv()->visualItemRect(n)));
+        // the row found is drawn in the colour of a list without the focus
+        EXPECT_TRUE(vicini(coloreDellaRiga(albero->tv(), n), syscolor::systemColor(syscolor::ButtonFace)))
+            << coloreDellaRiga(albero->tv(), n).name().toStdString();
+        sulloSchermo(albero, QStringLiteral("albero-trovato"));
+    }
+    passo(QStringLiteral("Tab"));
+    if (visto) {
+        EXPECT_TRUE(fuocoSu(albero->tv())) << "Tab from the find box goes to " << fuoco().toStdString();
+        const QColor colore = coloreDellaRiga(albero->tv(), albero->tv()->currentItem());
+        EXPECT_TRUE(vicini(colore, QApplication::palette().color(QPalette::Active, QPalette::Highlight)))
+            << colore.name().toStdString();
+        sulloSchermo(albero, QStringLiteral("albero-trovato-tab"));
+    }
+    premi(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("rifTree")) == nullptr; }, 3000))
+        << "Return in the tree chose nothing; the focus is on " << fuoco().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [c]() { return c->isEnabled() && c->slt(0)->Text() == QLatin1String("170405"); }, 3000))
+        << "chosen: " << c->slt(0)->Text().toStdString();
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(, CodiceTrovato, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "visto" : "anticipato"); });
+
+// Module RE opened from its card by the button's access letter: it opens on its first field, the
+// municipality, and a name typed at once goes there.
+TEST_F(Dove, ModuleREOpensOnTheMunicipalityAndTakesANameTypedAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+    attiva();
+    c->slt(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slt(0)));
+    ASSERT_NO_FATAL_FAILURE(lettera(c->slb(10)));
+    scrivi(QStringLiteral("ALBA"));
+    ASSERT_TRUE(QTest::qWaitFor([]() { return FormBase::find(QStringLiteral("RE_SP")) != nullptr; }, 5000));
+    auto *m = aperta<RE_SP>("RE_SP");
+    ASSERT_TRUE(m);
+    flushEvents();
+    EXPECT_TRUE(fuocoSu(m->cmbComune())) << "RE opens on " << fuoco().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [m]() {
+            return m->cmbComune()->innerList()->lineEdit()->text().startsWith(QLatin1String("ALBA"),
+                                                                              Qt::CaseInsensitive);
+        },
+        3000))
+        << "the municipality reads \"" << m->cmbComune()->innerList()->lineEdit()->text().toStdString()
+        << '"';
+    sulloSchermo(m, QStringLiteral("re-alba"));
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
 // A new card RIF left empty, its code box with the focus: another window chosen from the menu opens
 // without a question about the empty code, and the empty card goes.
 TEST_F(Dove, SwitchingAwayFromAnEmptyNewCardAsksNothing)
@@ -245,6 +384,34 @@ TEST_F(Dove, AValueTypedIsSavedByTheAccessLetterAndADisabledOneIsSaid)
         << m_app.boxes.notices().last().toStdString();
     EXPECT_EQ(c->slt(0)->Value().toDouble(), 250.0) << c->slt(0)->Text().toStdString();
     EXPECT_FALSE(c->pulsanteSalva()->Enabled());
+    c->unload(0);
+    flushEvents();
+}
+
+// The same on the last page of card AUT, "Riepilogo attività", reached with Ctrl+PgDn: the first
+// quantity typed and saved at once with the access letter of "Salva scheda".
+TEST_F(Dove, AQuantityOnAPageReachedByKeysIsSavedByTheAccessLetter)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->primoCampo()));
+    for (int i = 0; i < 3; ++i)
+        premi(QStringLiteral("ctrl+Next"));
+    ASSERT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 3; }, 3000));
+    flushEvents();
+    auto *box = qobject_cast<slxText *>(
+        QApplication::focusWidget() ? tastiera::controlloDi(QApplication::focusWidget()) : nullptr);
+    ASSERT_TRUE(box && c->prendeValore(box)) << "the last page opens on " << fuoco().toStdString();
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("28500"));
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000)) << "not saved";
+    EXPECT_EQ(box->Value().toDouble(), 28500.0) << box->Text().toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezVfu WHERE %1 = 28500").arg(box->Field())), 1);
     c->unload(0);
     flushEvents();
 }
@@ -338,6 +505,194 @@ TEST_F(Dove, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellIsShown)
     sulloSchermo(m, QStringLiteral("dr-imb-r4"));
     m_app.boxes.answer(answer::No);
     m->unload(0);
+    flushEvents();
+}
+
+// The produced waste of card IMB, reached by keys: Ctrl+PgDn shows the page with the current cell on
+// the first code's quantity, as Tab from the tab strip does, and the number typed goes there. A digit typed
+// on a cell that takes no value on that row (the code of a listed waste) is refused naming the columns
+// written there.
+TEST_F(Dove, TheProducedGridOfIMBTakesTheQuantityAndSaysWhereToType)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SezImb>("sms10");
+    ASSERT_TRUE(c);
+    attiva();
+    QWidget *primo = c->primoCampo();
+    ASSERT_TRUE(primo);
+    ASSERT_TRUE(fuocoSu(primo)) << "IMB opens on " << fuoco().toStdString();
+    slxGrid *g = c->slg(1);
+    premi(QStringLiteral("ctrl+Next"));
+    ASSERT_TRUE(fuocoSu(g)) << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
+    EXPECT_EQ(g->Col(), int(SezImb::ColQuantita));
+    const int riga = g->Row();
+    const QString codice = g->hfg()->TextMatrix(riga, SezImb::ColCodice);
+    EXPECT_EQ(codice.size(), 6) << "the current cell is on the row \"" << codice.toStdString() << '"';
+    sulloSchermo(c, QStringLiteral("imb-prodotto-da-tastiera"));
+    // out to the tab strip and back in by Tab: the same cell
+    premi(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(fuocoSu(c->ts())) << "Shift+Tab from the grid goes to " << fuoco().toStdString();
+    premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(g)) << "Tab from the tab strip goes to " << fuoco().toStdString();
+    EXPECT_EQ(g->Col(), int(SezImb::ColQuantita));
+    EXPECT_EQ(g->Row(), riga);
+    scrivi(QStringLiteral("1.200,5"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, SezImb::ColQuantita).toStdString(), "1.200,500");
+
+    // on the code of that row a digit is refused, naming where numbers go
+    g->setRow(riga);
+    g->setCol(SezImb::ColCodice);
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("5"));
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.notices().size(), 1);
+    const QString avviso = m_app.boxes.notices().last();
+    EXPECT_TRUE(avviso.contains(QStringLiteral("\"Quantità\""))) << avviso.toStdString();
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, SezImb::ColCodice), codice);
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+// A quantity typed one stop early in module DR-VEIC, into the postcode: the point is refused and
+// said, the postcode does not move on by itself, and nothing reaches the quantity. Typed in the
+// quantity, the same keys give the whole number.
+TEST_F(Dove, AQuantityTypedIntoThePostcodeIsSaidAndGoesNowhereElse)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaAUT());
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K160104"));
+    ASSERT_TRUE(m);
+    attiva();
+    ASSERT_TRUE(fuocoSu(m->slt(Controparte::CodFisc))) << "the module opens on " << fuoco().toStdString();
+    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+    slxText *cap = m->slt(Controparte::Cap);
+    slxText *quantita = m->slt(DR_Sezione::Quantita);
+    m->slt(Controparte::Civico)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(m->slt(Controparte::Civico)));
+    premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(cap)) << fuoco().toStdString();
+    premi(QStringLiteral("ctrl+a"));
+    premi(QStringLiteral("BackSpace"));
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("12.400,5"));
+    flushEvents();
+    sulloSchermo(m, QStringLiteral("dr-veic-cap"));
+    ASSERT_FALSE(m_app.boxes.notices().isEmpty()) << "the point went without a word";
+    EXPECT_TRUE(m_app.boxes.notices().first().contains(QStringLiteral("\".\"")))
+        << m_app.boxes.notices().first().toStdString();
+    EXPECT_TRUE(fuocoSu(cap, 500)) << "the postcode moved on to " << fuoco().toStdString();
+    EXPECT_EQ(quantita->Value().toDouble(), 0.0) << quantita->Text().toStdString();
+
+    // the postcode put right, the quantity in its own box
+    premi(QStringLiteral("ctrl+a"));
+    scrivi(QStringLiteral("66034"));
+    premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(quantita)) << fuoco().toStdString();
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("12.400,5"));
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'\n').toStdString();
+    EXPECT_EQ(quantita->Value().toDouble(), 12400.5) << quantita->Text().toStdString();
+    EXPECT_EQ(cap->Text(), QStringLiteral("66034"));
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+// A click on a page of card IMB's tab strip, then Tab and Return: the keys go to the page's fields,
+// never to a command button (Tab and Return once asked to delete the card).
+TEST_F(Dove, KeysAfterAClickOnTheTabStripGoToThePagesFields)
+{
+    if (!schermoReale())
+        GTEST_SKIP() << "needs a real X display (scripts/e2e-shots.sh)";
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    auto *c = dynamic_cast<SezImb *>(schedaAperta());
+    ASSERT_TRUE(c);
+    attiva();
+    QTabBar *ts = c->ts();
+    const qsizetype domande = m_app.boxes.boxes().size();
+    clicca(ts, ts->tabRect(2).center());
+    ASSERT_TRUE(QTest::qWaitFor([ts]() { return ts->currentIndex() == 2; }, 3000));
+    flushEvents();
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    QWidget *f = QApplication::focusWidget();
+    EXPECT_TRUE(f && c->prendeValore(f)) << "Tab after the click goes to " << fuoco().toStdString();
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.boxes().size(), domande)
+        << "asked: " << m_app.boxes.boxes().last().text.toStdString();
+    EXPECT_TRUE(c->isLoaded());
+    EXPECT_GT(c->idSezione(), 0);
+    c->unload(0);
+    flushEvents();
+}
+
+// Esc in a grid cell being edited gives the cell its value back: on the grid card AUT opens on, and
+// on the recovery grid of a stored DR module. The cell's first value is typed and confirmed, the
+// second typed and dropped with Esc.
+TEST_F(Dove, EscInACellBeingEditedGivesItsValueBack)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    const auto prova = [this](slxGrid *g, const char *dove) {
+        SCOPED_TRACE(dove);
+        ASSERT_TRUE(fuocoSu(g)) << "the focus is on " << fuoco().toStdString();
+        const int riga = g->Row(), col = g->Col();
+        scrivi(QStringLiteral("250"));
+        premi(QStringLiteral("Return"));
+        flushEvents();
+        ASSERT_EQ(g->TextMatrix(riga, col).toDouble(), 250.0);
+        g->setRow(riga);
+        g->setCol(col);
+        scrivi(QStringLiteral("15250,5"));
+        ASSERT_TRUE(g->Editing());
+        premi(QStringLiteral("Escape"));
+        flushEvents();
+        EXPECT_FALSE(g->Editing());
+        EXPECT_EQ(g->TextMatrix(riga, col).toDouble(), 250.0)
+            << g->hfg()->TextMatrix(riga, col).toStdString();
+        EXPECT_TRUE(fuocoSu(g)) << "after Esc the focus is on " << fuoco().toStdString();
+    };
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    prova(c->slg(0), "AUT");
+    salva(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K160104"));
+    ASSERT_TRUE(m);
+    attiva();
+    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+    EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("250")));
+    m->pulsanteSalva()->Click();
+    ASSERT_GT(m->idModulo, 0);
+    m->slt(DR_Sezione::Quantita)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita)));
+    premi(QStringLiteral("ctrl+Next"));
+    prova(m->slg(0), "DR-VEIC");
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+    c->unload(0);
     flushEvents();
 }
 

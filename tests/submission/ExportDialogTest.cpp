@@ -220,6 +220,35 @@ TEST_F(ExportDialogTest, ExportByChamberCountsAndRecordsTheProvince)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// After the checks the focus is on the step that comes next, never on "Torna a selezione": on
+// "Estrai", where Return extracts; with nothing to extract, on "Chiudi".
+TEST_F(ExportDialogTest, AfterTheChecksReturnGoesOnToTheNextStep)
+{
+    scegli(5);
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(path);
+    for (bool esportabile : {true, false}) {
+        SCOPED_TRACE(esportabile ? "exportable" : "nothing to export");
+        verifica(esportabile ? QList<qint32>{5} : QList<qint32>{}, esportabile ? 0 : 1);
+        dialogo([&](expForm *f) {
+            f->activateWindow();
+            click(f->slb(expForm::Lista));
+            click(f->slb(expForm::Procedi));
+            QApplication::processEvents();
+            slxButton *atteso = f->slb(esportabile ? expForm::Estrai : expForm::ChiudiEstrazione);
+            QWidget *fuoco = QApplication::focusWidget();
+            ASSERT_TRUE(fuoco && (fuoco == atteso || atteso->isAncestorOf(fuoco)))
+                << "the focus is on " << (fuoco ? fuoco->metaObject()->className() : "nothing");
+            if (!esportabile)
+                return;
+            QTest::keyClick(fuoco, Qt::Key_Return);
+            EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
+                << f->labStatus()->text().toStdString();
+        });
+    }
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 // A selection whose declarations were exported before, without the option that includes them: the
 // second step says why there is nothing to export, and which option takes them.
 TEST_F(ExportDialogTest, NothingToExportBecauseAlreadyExportedSaysWhy)
