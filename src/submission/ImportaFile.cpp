@@ -673,20 +673,12 @@ void ImportaFile::importaMateriali(const QByteArray &riga)
 void ImportaFile::colonneMateriali(const CampiRecord &c, const std::array<int, 21> &mappa,
                                    QVector<QPair<const char *, Value>> &col)
 {
-    static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
-                                        "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",
-                                        "msQta12", "msQta13", "msQta14", "msQta15", "msQta16", "msQta17",
-                                        "msQta18", "msQta19", "msQta20"};
-    static const char *const umi[21] = {"",        "msUmi01", "msUmi02", "msUmi03", "msUmi04", "msUmi05",
-                                        "msUmi06", "msUmi07", "msUmi08", "msUmi09", "msUmi10", "msUmi11",
-                                        "msUmi12", "msUmi13", "msUmi14", "msUmi15", "msUmi16", "msUmi17",
-                                        "msUmi18", "msUmi19", "msUmi20"};
     for (int slot = 0; slot < 21; ++slot) {
         const int colonna = mappa[size_t(slot)];
         if (colonna <= 0 || colonna > 20)
             continue;
-        col.append({qta[colonna], Value(c.quantita("materiale", slot))});
-        col.append({umi[colonna], Value(c.unita("materiale", slot))});
+        col.append({expClass::ColonneQtaMateriali[colonna], Value(c.quantita("materiale", slot))});
+        col.append({expClass::ColonneUmiMateriali[colonna], Value(c.unita("materiale", slot))});
     }
 }
 

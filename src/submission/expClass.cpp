@@ -388,23 +388,24 @@ void expClass::addRecordAB(qint64 pos, RowReader &sa)
     scriviSuRiga(pos, r);
 }
 
+const char *const expClass::ColonneQtaMateriali[21] = {
+    "",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05", "msQta06",
+    "msQta07", "msQta08", "msQta09", "msQta10", "msQta11", "msQta12", "msQta13",
+    "msQta14", "msQta15", "msQta16", "msQta17", "msQta18", "msQta19", "msQta20"};
+const char *const expClass::ColonneUmiMateriali[21] = {
+    "",        "msUmi01", "msUmi02", "msUmi03", "msUmi04", "msUmi05", "msUmi06",
+    "msUmi07", "msUmi08", "msUmi09", "msUmi10", "msUmi11", "msUmi12", "msUmi13",
+    "msUmi14", "msUmi15", "msUmi16", "msUmi17", "msUmi18", "msUmi19", "msUmi20"};
+
 void expClass::scriviMateriali(RowReader &row, const char *sezione, const QByteArray &numero,
                                const MappaMateriali &mappa)
 {
-    static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
-                                        "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",
-                                        "msQta12", "msQta13", "msQta14", "msQta15", "msQta16", "msQta17",
-                                        "msQta18", "msQta19", "msQta20"};
-    static const char *const umi[21] = {"",        "msUmi01", "msUmi02", "msUmi03", "msUmi04", "msUmi05",
-                                        "msUmi06", "msUmi07", "msUmi08", "msUmi09", "msUmi10", "msUmi11",
-                                        "msUmi12", "msUmi13", "msUmi14", "msUmi15", "msUmi16", "msUmi17",
-                                        "msUmi18", "msUmi19", "msUmi20"};
     bool any = false;
     for (int slot = 0; slot < 21 && !any; ++slot) {
         const int col = mappa[size_t(slot)];
         if (col == 0)
             continue;
-        const Value q = row.field(qta[col]);
+        const Value q = row.field(ColonneQtaMateriali[col]);
         if (q.isNull() || q.isEmpty())
             continue;
         try {
@@ -423,7 +424,8 @@ void expClass::scriviMateriali(RowReader &row, const char *sezione, const QByteA
         if (col == 0)
             r.quantita({"materiale", slot}, Value(Currency()), Value());
         else
-            r.quantita({"materiale", slot}, row.field(qta[col]), row.field(umi[col]));
+            r.quantita({"materiale", slot}, row.field(ColonneQtaMateriali[col]),
+                       row.field(ColonneUmiMateriali[col]));
     }
     fineRecord(r);
 }

@@ -86,6 +86,10 @@ public:
     // Slot-to-column maps of the materials record (0 = the section has no column for the slot).
     using MappaMateriali = std::array<int, 21>;
     static const MappaMateriali MappaRIF, MappaIMB, MappaTRA, MappaVFU;
+    // The quantity and unit columns of the materials, by column number (1..20; 0 is no column), read by
+    // the writer and stored by the import.
+    static const char *const ColonneQtaMateriali[21];
+    static const char *const ColonneUmiMateriali[21];
 
     // The MG operation matrix of the module last loaded: rows 0..13 by column (0 recovery,
     // 1 disposal, 2 disposal art. 191), and whether each column holds a value other than zero (one
