@@ -6,7 +6,7 @@
 #   scripts/e2e-shots.sh [build folder] [output folder] [test program arguments...]
 #
 # The build folder defaults to build-ci (scripts/setup.sh test), the output folder to
-# <build folder>/e2e-shots.
+# <build folder>/e2e-shots. VEK_SCHERMO sets the virtual screen (default 1280x1024x24).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,7 +24,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-xcb.supp"
 # A window manager (openbox) places, activates and stacks the windows as a desktop does; the tests
 # that need the real display (real mouse and keyboard through xdotool, the screen's own pixels) run
 # only here and are skipped offscreen. Extra arguments go to the test program (e.g. --gtest_filter).
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 ${VEK_SCHERMO:-1280x1024x24}" bash -c '
   openbox >/dev/null 2>&1 &
   wm=$!
   for _ in $(seq 100); do

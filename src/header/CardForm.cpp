@@ -797,6 +797,36 @@ bool CardForm::aggiornaRiga(Recordset &rs, const std::function<void()> &assegna)
     });
 }
 
+bool CardForm::azzeraColonne(Recordset &rs, const QStringList &colonne, const std::function<void()> &azzera)
+{
+    m_eliminazione = true;
+    const bool scritto = aggiornaRiga(rs, [&]() {
+        // the columns as stored now, beside what this window read (a row that is gone is the
+        // update's to report)
+        QStringList elenco;
+        for (const QString &c : colonne)
+            elenco << u'"' + QString(c).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        const QString tabella = rs.tabellaBase();
+        Recordset ora;
+        ora.open(QStringLiteral("SELECT %1 FROM \"%2\" WHERE (rowid = ?)")
+                     .arg(elenco.join(QStringLiteral(", ")),
+                          QString(tabella).replace(u'"', QStringLiteral("\"\""))),
+                 db->vekCnn, Recordset::LockType::ReadOnly, {Value(rs.rowidCorrente())});
+        if (!ora.eof()) {
+            Scontro scontro;
+            scontro.tabella = tabella;
+            for (int i = 0; i < colonne.size(); ++i)
+                if (!valoriuniti::uguali(colonne[i], ora.field(i), rs.field(colonne[i])))
+                    scontro.colonne << colonne[i];
+            if (!scontro.colonne.isEmpty())
+                throw ConflittoSalvataggio({scontro}, QStringLiteral("Recordset"));
+        }
+        azzera();
+    });
+    m_eliminazione = false;
+    return scritto;
+}
+
 // --- the words of a clash ---
 
 NomiConflitto CardForm::nomiConflitto(const Recordset &rs) const
@@ -804,6 +834,7 @@ NomiConflitto CardForm::nomiConflitto(const Recordset &rs) const
     NomiConflitto nomi;
     nomi.tabella = rs.isOpen() ? rs.tabellaBase() : QString();
     nomi.modulo = eModulo();
+    nomi.eliminazione = m_eliminazione;
     nomi.campo = [this](const QString &colonna) { return nomeCampo(colonna); };
     nomi.linea = [this](const Scontro &s) { return nomeLinea(s); };
     return nomi;

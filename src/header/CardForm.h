@@ -117,6 +117,10 @@ public:
     bool scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write);
     // `scrivi` on this year's database of the field assignments `assegna` and the update of `rs`.
     bool aggiornaRiga(Recordset &rs, const std::function<void()> &assegna);
+    // The deletion of a card that is a part of another table's row (`azzera` clears its columns):
+    // `aggiornaRiga` of `azzera`, refused as a clash, nothing written, when another copy stored a value
+    // in any of `colonne` since this window read them, which the clearing would leave in place.
+    bool azzeraColonne(Recordset &rs, const QStringList &colonne, const std::function<void()> &azzera);
     // Runs `azione` after every `scrivi` of the window, once its transaction has ended (written or
     // refused), as the window's own step: a part of the window with rows of its own (operation grids)
     // shows there what another copy changed meanwhile.
@@ -301,4 +305,5 @@ private:
     qint64 m_versioneDati = -1; // the database as the navigators last counted it
     QTimer *m_controlloAltri = nullptr;
     qint64 m_giaPresente = 0;
+    bool m_eliminazione = false; // the write under way deletes the card
 };

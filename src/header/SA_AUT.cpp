@@ -272,14 +272,24 @@ void SA_AUT::eliminaScheda()
     if (!confermaElimina(QStringLiteral("scheda autorizzazioni")))
         return;
     Recordset &rs = *m_rs;
-    const bool scritto = aggiornaRiga(rs, [&rs]() {
-        for (const char *c : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"})
+    const char *const date[] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"};
+    const char *const numeri[] = {"emasNumb", "incQta",  "incRifP", "incRifNP",
+                                  "conQta",   "conRifP", "conRifNP"};
+    QStringList colonne;
+    for (const char *c : date)
+        colonne << QLatin1String(c);
+    for (const char *c : numeri)
+        colonne << QLatin1String(c);
+    colonne << QStringLiteral("Incenerimento") << QStringLiteral("Coincenerimento");
+    for (int r = 1; r <= 5; ++r)
+        colonne << QStringLiteral("crClass%1").arg(r) << QStringLiteral("crQta%1").arg(r);
+    const bool scritto = azzeraColonne(rs, colonne, [&]() {
+        for (const char *c : date)
             rs.setField(QLatin1String(c), Value::null());
-        rs.setField(QStringLiteral("emasNumb"), Value(0));
+        for (const char *c : numeri)
+            rs.setField(QLatin1String(c), Value(0));
         rs.setField(QStringLiteral("Incenerimento"), Value(false));
         rs.setField(QStringLiteral("Coincenerimento"), Value(false));
-        for (const char *c : {"incQta", "incRifP", "incRifNP", "conQta", "conRifP", "conRifNP"})
-            rs.setField(QLatin1String(c), Value(0));
         for (int r = 1; r <= 5; ++r) {
             rs.setField(QStringLiteral("crClass%1").arg(r), Value(0));
             rs.setField(QStringLiteral("crQta%1").arg(r), Value(0));

@@ -97,7 +97,10 @@ void SA_MAT::eliminaScheda()
     if (!confermaElimina(QStringLiteral("scheda Materiali Secondari")))
         return;
     Recordset &rs = *m_rs;
-    const bool scritto = aggiornaRiga(rs, [&]() {
+    QStringList colonne;
+    for (int i = 0; i < 20; ++i)
+        colonne << m_slt[i]->Field() << m_kgt[i]->Field();
+    const bool scritto = azzeraColonne(rs, colonne, [&]() {
         for (int i = 0; i < 20; ++i) {
             rs.setField(m_slt[i]->Field(), Value(0));
             rs.setField(m_kgt[i]->Field(), Value(1));
@@ -107,4 +110,15 @@ void SA_MAT::eliminaScheda()
         return;
     m_slb[0]->setEnabled(false);
     unload(unloadmode::FormCode);
+}
+
+QString SA_MAT::nomeCampo(const QString &colonna) const
+{
+    // a material's quantity and unit, by the material's name (the label beside the box reads
+    // "quantità" on every row)
+    for (int i = 0; i < 20; ++i)
+        if (colonna.compare(m_slt[i]->Field(), Qt::CaseInsensitive) == 0 ||
+            colonna.compare(m_kgt[i]->Field(), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(kMaterialiMAT[i]);
+    return CardForm::nomeCampo(colonna);
 }

@@ -23,12 +23,14 @@ public:
     slxButton *slb(int i) const { return m_slb[i]; }
 
     Salvataggio salvaScheda() override; // never refused by a check
-    // Sets every quantity to 0 and every unit to Kg, then closes the card.
+    // Sets every quantity to 0 and every unit to Kg, then closes the card; refused, the card kept,
+    // when another copy stored a quantity or unit since the card read them.
     void eliminaScheda();
 
 protected:
     bool apri() override;
     void chiudi() override;
+    QString nomeCampo(const QString &colonna) const override;
 
 private:
     slxText *m_slt[20];

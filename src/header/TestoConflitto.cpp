@@ -84,6 +84,21 @@ QString testoConflitto(const ConflittoSalvataggio &conflitto, const NomiConflitt
     if (senzaNome && cosa.isEmpty())
         cosa << QStringLiteral("alcuni campi");
     QString testo = chi + QStringLiteral("ha modificato ") + questa + u' ' + aperta + u'.';
+    if (nomi.eliminazione) {
+        // a deletion that would have left the other copy's values in place
+        if (!cosa.isEmpty())
+            testo += u'\r' + QStringLiteral("Valori inseriti dall'altra finestra: ") +
+                     cosa.join(QStringLiteral("; ")) + u'.';
+        return testo + u'\r' +
+               (nomi.modulo ? QStringLiteral("Il modulo non è stato eliminato.")
+                            : QStringLiteral("La scheda non è stata eliminata.")) +
+               u'\r' +
+               (nomi.modulo
+                    ? QStringLiteral("Per vedere la modifica dell'altra finestra chiudere il modulo e "
+                                     "riaprirlo, poi eliminarlo di nuovo se serve.")
+                    : QStringLiteral("Per vedere la modifica dell'altra finestra chiudere la scheda e "
+                                     "riaprirla, poi eliminarla di nuovo se serve."));
+    }
     if (!cosa.isEmpty())
         testo += u'\r' + QStringLiteral("Valori modificati anche in questa finestra: ") +
                  cosa.join(QStringLiteral("; ")) + u'.';

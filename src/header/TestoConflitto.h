@@ -13,6 +13,8 @@ struct NomiConflitto
 {
     QString tabella;     // the table of the window's own row
     bool modulo = false; // the window is a module ("questo modulo"), not a card ("questa scheda")
+    // The refused write was the deletion of the card: the clashes are what the other copy stored.
+    bool eliminazione = false;
     // The field that shows a column, as its label reads; empty when the window has none.
     std::function<QString(const QString &colonna)> campo;
     // A grid line, as the user knows it ("riga del codice 150101"); empty: the default words.

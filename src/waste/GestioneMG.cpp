@@ -10,6 +10,7 @@
 #include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
+#include "ValoriUniti.h"
 #include "comboKgt.h"
 #include "dbClass.h"
 #include "slxGrid.h"
@@ -288,6 +289,20 @@ void GestioneMG::scriviValori(Recordset &rs) const
     rs.setField(QStringLiteral("umiSmalt"), Value(int(m_kgt[GiacenzaSmaltimento]->Value())));
     rs.setField(QStringLiteral("discDep"), Value(classe(m_chkDisc)));
     rs.setField(QStringLiteral("disc191"), Value(classe(m_chk191)));
+}
+
+QString GestioneMG::nomeCampo(const QString &colonna)
+{
+    const QString valore = valoriuniti::chiave(colonna);
+    if (valore == QLatin1String("qtadep"))
+        return QStringLiteral("Quantità depositata in discarica nell'anno (Smaltimento)");
+    if (valore == QLatin1String("qta191"))
+        return QStringLiteral("Quantità depositata in discarica nell'anno (Smaltimento art. 191)");
+    if (valore == QLatin1String("qtamod"))
+        return QStringLiteral("Quantità in giacenza al 31/12 da avviare a recupero");
+    if (valore == QLatin1String("qtasmalt"))
+        return QStringLiteral("Quantità in giacenza al 31/12 da avviare a smaltimento");
+    return QString();
 }
 
 qint32 GestioneMG::scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const

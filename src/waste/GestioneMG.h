@@ -113,6 +113,11 @@ public:
 
     static qint32 classe(QCheckBox *const *gruppo);
 
+    // The name, as the module shows it, of the value a module column holds (a landfill quantity with
+    // its unit and class, a stock quantity with its unit), for the words of a clash with another
+    // copy's change; empty for a column the module body does not show.
+    static QString nomeCampo(const QString &colonna);
+
 private:
     void costruisciGriglia(int i, const QString &titolo, const DisegnoGriglia &d);
     QVector<slxGrid *> griglie() const { return {m_slg[0], m_slg[1], m_slg[2]}; }

@@ -275,6 +275,14 @@ void MG_SP::nuovoModulo(bool focus)
         mettiFuoco(m_impianto);
 }
 
+QString MG_SP::nomeCampo(const QString &colonna) const
+{
+    if (colonna.compare(QLatin1String("Privati"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Tipologia impianto");
+    const QString nome = GestioneMG::nomeCampo(colonna);
+    return nome.isEmpty() ? ModuloForm::nomeCampo(colonna) : nome;
+}
+
 bool MG_SP::controllaModulo()
 {
     return m_mg.controlla(idModulo != 0);

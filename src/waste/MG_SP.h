@@ -87,6 +87,7 @@ public:
 
 protected:
     bool apri() override;
+    QString nomeCampo(const QString &colonna) const override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

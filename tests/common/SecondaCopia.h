@@ -39,16 +39,22 @@ public:
         }
     }
 
+    // Where the other copy shows its windows: off this display (a copy on another desktop), or on it
+    // beside this copy's, as two windows of one desktop.
+    enum class Schermo { Altro, Stesso };
+
     // In the test: starts the other copy on the database `archivio` and waits until it is ready.
-    explicit SecondaCopia(const QString &archivio)
+    explicit SecondaCopia(const QString &archivio, Schermo schermo = Schermo::Altro)
     {
         const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VEK_SECONDA_COPIA"), archivio);
-        // The other copy stands for a copy on another desktop: its windows stay off this display, where
-        // they would take the activation (and with it the focus) from the copy under test.
-        env.remove(QStringLiteral("VEK_QPA_PLATFORM"));
-        env.remove(QStringLiteral("VEK_SHOTS"));
+        // A copy on another desktop keeps its windows off this display, where they would take the
+        // activation (and with it the focus) from the copy under test.
+        if (schermo == Schermo::Altro) {
+            env.remove(QStringLiteral("VEK_QPA_PLATFORM"));
+            env.remove(QStringLiteral("VEK_SHOTS"));
+        }
         m_p.setProcessEnvironment(env);
         m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_p.start(QCoreApplication::applicationFilePath(),
@@ -71,10 +77,17 @@ public:
     // Sends a command and answers the other copy's reply (empty when it gave none).
     QString comando(const QString &testo)
     {
-        m_p.write(testo.toUtf8() + '\n');
-        m_p.waitForBytesWritten(5000);
+        invia(testo);
         return attendi();
     }
+    // Sends a command without waiting: the other copy works on it while this one goes on; `risposta`
+    // answers its reply.
+    void invia(const QString &testo)
+    {
+        m_p.write(testo.toUtf8() + '\n');
+        m_p.waitForBytesWritten(5000);
+    }
+    QString risposta() { return attendi(); }
     // Ends the other copy; true when its run of the test passed. What it wrote is in `uscita`.
     bool termina()
     {

@@ -31,6 +31,8 @@ protected:
     {
         HeaderTest::SetUp();
         Anagrafiche::testoRicerca.clear();
+        if (!SecondaCopia::archivio().isEmpty())
+            return; // the other copy of a test of two copies: the firms are the first copy's
         sql(QStringLiteral("DELETE FROM Ditte"));
         const QString insert =
             QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, "
@@ -178,6 +180,53 @@ TEST_F(AnagraficheTest, ReturnChoosesAFirmAndEscLeavesThePanelAndTheList)
     modal->Status = true;
     EXPECT_FALSE(modal->showDitte(Value(kRossiAnagrafica)));
     EXPECT_FALSE(modal->Status);
+}
+
+// Two copies of the program: while this copy's list of firms is open, the other copy deletes the
+// firm shown in it (its registry, "Elimina"). Chosen with a double click, the firm is said gone, and
+// the hub fills nothing.
+TEST_F(AnagraficheTest, AFirmTheOtherCopyDeletedIsSaidGoneWhenChosen)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        Anagrafiche *b = open(kZeta);
+        SecondaCopia::servi([this, b](const QString &comando) {
+            if (comando != QLatin1String("elimina"))
+                return QStringLiteral("comando sconosciuto");
+            m_app.boxes.answer(answer::Yes);
+            b->eliminaDitta();
+            return ditta(kZeta, "RagSoc");
+        });
+        b->unload(1);
+        return;
+    }
+    // the hub has looked the firm up before
+    ASSERT_TRUE(modal->getDitta(Value(kZeta)));
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    ModalDriver driver;
+    driver.on(QStringLiteral("Anagrafiche"), [&b](QWidget *w) {
+        auto *dlg = static_cast<Anagrafiche *>(w);
+        QTreeWidget *lv = dlg->lv();
+        EXPECT_EQ(current(lv), 3);
+        EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("<gone>"));
+        const QRect r = lv->visualItemRect(lv->topLevelItem(3));
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_FALSE(dlg->isLoaded());
+        if (dlg->isLoaded())
+            dlg->unload(1);
+    });
+    m_app.boxes.answer(answer::Ok);
+    modal->ragioneSociale = Value();
+    EXPECT_FALSE(modal->showDitte(Value(kZeta)));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, la ditta scelta (codice fiscale 98765432109) non è più presente "
+                             "nell'anagrafica: è stata eliminata da un'altra finestra del programma o da un "
+                             "altro utente."));
+    EXPECT_TRUE(modal->ragioneSociale.isEmpty() || modal->ragioneSociale.isNull());
+    EXPECT_FALSE(modal->getDitta(Value(kZeta)));
 }
 
 TEST_F(AnagraficheTest, EmptyRegistryOffersOnlyChiudi)

@@ -5,6 +5,7 @@
 #include "ListBand.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "SecondaCopia.h"
 #include "dbClass.h"
 
 #include <QApplication>
@@ -18,7 +19,14 @@
 class HeaderTest : public CardTest
 {
 protected:
-    void SetUp() override { start(); }
+    // The other copy of a test of two copies starts on the database of the first.
+    void SetUp() override
+    {
+        if (SecondaCopia::archivio().isEmpty())
+            start();
+        else
+            startSu(SecondaCopia::archivio(), {});
+    }
     // Runs SQL on this year's database (the fixture's own rows).
     static void sql(const QString &text, const QList<Value> &params = {})
     {

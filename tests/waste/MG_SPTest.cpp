@@ -10,6 +10,7 @@
 #include "NullValues.h"
 #include "MG_SP.h"
 #include "MessageBoxes.h"
+#include "SecondaCopia.h"
 #include "SezRif.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
@@ -476,6 +477,244 @@ TEST_F(MG_SPTest, AFailedSaveWritesNeitherTheModuleNorItsRows)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 2")), 1);
     EXPECT_EQ(operazioni(m->idModulo).size(), 2);
     EXPECT_EQ(barra(m), QStringLiteral("Modulo MG 1 di 1"));
+    apriFinestra(100);
+}
+
+// Two copies of the program with module MG 1 of the same card open (a landfill: 5 Kg of class
+// "rifiuti pericolosi", operation D1 of 5 t). A landfill class and its quantity are one value, and so
+// are an operation's code and its quantity: B saves one part, A, which read the old one, changes the
+// other part; A's save is refused in words, naming what clashed, its typed values kept, nothing of A's
+// written. A change of another value merges.
+enum class CambioA { Quantita, Classe, SpostaOperazione, AltraClasse };
+
+struct ScontroMG
+{
+    const char *nome;
+    const char *comandoB; // what B changes before it saves
+    CambioA cambioA;      // what A changes afterwards
+    const char *nominato; // what A's refusal names; empty: A's save goes in
+    // what module 1 holds at the end: the landfill's class and quantity, its operation rows
+    // ("Posizione Codice qta Umi", in storing order)
+    qint32 discDep;
+    double qtaDep;
+    QStringList righe;
+};
+
+void PrintTo(const ScontroMG &s, std::ostream *os)
+{
+    *os << s.nome;
+}
+
+class MG_SPDueCopie : public MG_SPTest, public ::testing::WithParamInterface<ScontroMG>
+{
+protected:
+    // Module MG 1 of card 1 open. `prepara`: its landfill quantity first stored in tonnes, as the
+    // module writes it (the fixture's Kg would be a change of every save).
+    MG_SP *apriPrimo(bool prepara)
+    {
+        MG_SP *m = apriMG(1);
+        if (m && prepara) {
+            esegui(QStringLiteral("UPDATE ModRif SET umiDep = 2, umi191 = 2 WHERE mrID = 1"));
+            m->unload(unloadmode::FormCode);
+            flushEvents();
+            auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+            if (!c || !QTest::qWaitFor([c]() { return c->isEnabled(); }, 2000))
+                return nullptr;
+            m_app.boxes.answer(answer::Ok); // the packaging reminder
+            c->slb(6)->Click();
+            flushEvents();
+            m = dynamic_cast<MG_SP *>(FormBase::loadedForms().last());
+        }
+        if (!m)
+            return nullptr;
+        m->nav()->tbn(0)->Click();
+        flushEvents();
+        return m->idModulo == 1 ? m : nullptr;
+    }
+    // B's commands: "classe k" ticks landfill class box k, "deposito q" the landfill quantity,
+    // "operazione <griglia> <codice> <qta> <umi>" an operation row, "salva".
+    static QString comando(MG_SP *m, const QString &c)
+    {
+        const QStringList p = c.split(u' ');
+        if (p[0] == QLatin1String("classe")) {
+            m->chkDisc(p[1].toInt())->click();
+            return QStringLiteral("ok");
+        }
+        if (p[0] == QLatin1String("deposito")) {
+            m->slt(0)->setValue(Value(p[1].toDouble()));
+            return QStringLiteral("ok");
+        }
+        if (p[0] == QLatin1String("operazione") && p.size() == 5) {
+            metti(m, p[1].toInt(), p[2].toLatin1().constData(), p[3].toDouble(), p[4].toInt());
+            return QStringLiteral("ok");
+        }
+        if (p[0] == QLatin1String("salva"))
+            return m->salvaModulo() == Salvataggio::Salvato ? QStringLiteral("salvato")
+                                                            : QStringLiteral("rifiutato");
+        return QStringLiteral("comando sconosciuto");
+    }
+    static void cambia(MG_SP *a, CambioA c)
+    {
+        switch (c) {
+        case CambioA::Quantita: // 6 Kg, of the class as read
+            a->slt(0)->setValue(Value(6.0));
+            break;
+        case CambioA::Classe: // class "rifiuti inerti", for the quantity as read
+            a->chkDisc(2)->click();
+            break;
+        case CambioA::SpostaOperazione: // the 5 t read on D1 go to D15
+            metti(a, 1, "D1", 0.0);
+            metti(a, 1, "D15", 5.0, 2);
+            break;
+        case CambioA::AltraClasse:
+            a->chkDisc(1)->click();
+            break;
+        }
+    }
+};
+
+TEST_P(MG_SPDueCopie, AClassOrCodeAndItsQuantityClashAsOneValue)
+{
+    const ScontroMG &s = GetParam();
+    if (!SecondaCopia::archivio().isEmpty()) {
+        m_archivio = SecondaCopia::archivio();
+        MG_SP *b = apriPrimo(false);
+        ASSERT_TRUE(b);
+        SecondaCopia::servi([b](const QString &c) { return comando(b, c); });
+        apriFinestra(100);
+        return;
+    }
+    MG_SP *a = apriPrimo(true);
+    ASSERT_TRUE(a);
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QString::fromLatin1(s.comandoB)), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+
+    cambia(a, s.cambioA);
+    a->setModificato();
+    m_app.boxes.clear();
+    if (*s.nominato == '\0') {
+        EXPECT_EQ(a->salvaModulo(), Salvataggio::Salvato);
+        EXPECT_EQ(m_app.boxes.count(), 0);
+    } else {
+        m_app.boxes.answer(answer::Ok);
+        EXPECT_EQ(a->salvaModulo(), Salvataggio::Rifiutato);
+        ASSERT_EQ(m_app.boxes.count(), 1);
+        const MessageBoxRecord box = m_app.boxes.last();
+        EXPECT_EQ(box.title, QStringLiteral("Errore codice: 80040E38"));
+        EXPECT_TRUE(box.text.contains(QStringLiteral("ha modificato questo modulo dopo che è stato aperto")))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8(s.nominato))) << box.text.toStdString();
+        EXPECT_TRUE(a->slb(0)->Enabled());
+    }
+    EXPECT_EQ(modulo(1, "discDep").toLong(), s.discDep);
+    EXPECT_EQ(modulo(1, "qtaDep").toDouble(), s.qtaDep);
+    QStringList righe;
+    for (const QString &r : operazioni(1))
+        righe << r.section(u' ', 1);
+    EXPECT_EQ(righe, s.righe);
+    shot(QStringLiteral("mg-due-copie-") + QString::fromLatin1(s.nome));
+    a->slb(0)->setEnabled(false); // closed without saving
+    apriFinestra(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valori, MG_SPDueCopie,
+                         ::testing::Values(
+                             // B: class "rifiuti non pericolosi"; A: 6 Kg of the class it read
+                             ScontroMG{"ClasseControQuantita",
+                                       "classe 1",
+                                       CambioA::Quantita,
+                                       "campo \"Quantità depositata in discarica nell'anno (Smaltimento)\"",
+                                       7,
+                                       5,
+                                       {QStringLiteral("2 D1 5 2")}},
+                             // B: 8 Kg; A: another class for the 5 Kg it read
+                             ScontroMG{"QuantitaControClasse",
+                                       "deposito 8",
+                                       CambioA::Classe,
+                                       "campo \"Quantità depositata in discarica nell'anno (Smaltimento)\"",
+                                       6,
+                                       8,
+                                       {QStringLiteral("2 D1 5 2")}},
+                             // B: D1 6 t; A moves the 5 t it read from D1 to D15
+                             ScontroMG{"CodiceControQuantita",
+                                       "operazione 1 D1 6 2",
+                                       CambioA::SpostaOperazione,
+                                       "riga dell'operazione D1",
+                                       6,
+                                       5,
+                                       {QStringLiteral("2 D1 6 2")}},
+                             // B: another operation; A: the landfill's class: both stay
+                             ScontroMG{"AltroValore",
+                                       "operazione 1 D15 2 1",
+                                       CambioA::AltraClasse,
+                                       "",
+                                       7,
+                                       5,
+                                       {QStringLiteral("2 D1 5 2"), QStringLiteral("2 D15 2 1")}}),
+                         [](const ::testing::TestParamInfo<ScontroMG> &i) {
+                             return std::string(i.param.nome);
+                         });
+
+// Two copies of the program on one declaration: while this copy shows card RIF with its module MG,
+// the other stores a module MG of the same card and a new card. The module's counter follows at once,
+// the card's once the module closes and the card is in use again; the records shown stay.
+TEST_F(MG_SPTest, TheCountersFollowTheRowsTheOtherCopyAdds)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        m_archivio = SecondaCopia::archivio();
+        SezRif *b = apriRif("Sa1ID=10\r\nRifID=3\r\n", QStringLiteral("wastemodules"));
+        ASSERT_TRUE(b);
+        SecondaCopia::servi([b](const QString &comando) {
+            if (comando == QLatin1String("scheda")) {
+                b->nuovaScheda(2);
+                if (!digita(b->slt(0), QStringLiteral("160213")))
+                    return QStringLiteral("codice non lasciato");
+                b->chk(0)->click();
+                if (!digita(b->slt(2), QStringLiteral("4")))
+                    return QStringLiteral("quantità non lasciata");
+                return b->salvaScheda() == Salvataggio::Salvato ? QStringLiteral("salvato")
+                                                                : QStringLiteral("rifiutato");
+            }
+            if (comando.startsWith(QLatin1String("sql "))) {
+                db->vekCnn.execute(comando.mid(4));
+                return QStringLiteral("ok");
+            }
+            return QStringLiteral("comando sconosciuto");
+        });
+        b->unload(1);
+        return;
+    }
+    MG_SP *a = apriMG(1);
+    ASSERT_TRUE(a);
+    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(barra(a), QStringLiteral("Modulo MG 3 di 3"));
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 2 di 3"));
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QStringLiteral("sql INSERT INTO ModRif (rifID, tipoMod, Privati, qtaSmalt, umiSmalt) "
+                                       "VALUES (1, 4, 2, 3, 1)")),
+              QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("scheda")), QStringLiteral("salvato"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+
+    EXPECT_TRUE(QTest::qWaitFor([a]() { return barra(a) == QStringLiteral("Modulo MG 3 di 4"); }, 5000))
+        << barra(a).toStdString();
+    EXPECT_EQ(a->idModulo, 3);
+    a->unload(unloadmode::FormCode);
+    flushEvents();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [c]() { return c->nav()->slNav()->Caption() == QStringLiteral("Scheda RIF 2 di 4"); }, 5000))
+        << c->nav()->slNav()->Caption().toStdString();
+    EXPECT_EQ(c->idCorrente(), 1);
+    // the new card comes next in code order
+    c->nav()->tbn(2)->Click();
+    EXPECT_EQ(c->slt(0)->Text(), QStringLiteral("160213"));
+    EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 3 di 4"));
+    shot(QStringLiteral("contatori-due-copie"));
     apriFinestra(100);
 }
 

@@ -4,9 +4,12 @@
 #include "WasteHarness.h"
 
 #include "FormBase.h"
+#include "FormRegistry.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "RegistraSchede.h"
 #include "SecondaCopia.h"
+#include "SezAnag.h"
 #include "SezRif.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
@@ -315,6 +318,80 @@ TEST_F(SezRifTest, ACodeOfACardTheOtherCopyStoredAsksItsQuestion)
     EXPECT_GT(a->idCorrente(), 0);
     EXPECT_EQ(a->slt(2)->Text(), QStringLiteral("5,000"));
     a->unload(1);
+}
+
+// Two copies of the program on one declaration; the other copy deletes it with its card SA1. This
+// copy's new card on it is refused in words that say the declaration is gone (not the database's
+// "related record" error), with the typed values kept and nothing stored; the menu then opens no card
+// on it, says why, and no longer keeps it as the current declaration.
+TEST_F(SezRifTest, ADeclarationTheOtherCopyDeletedIsSaidGone)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        m_archivio = SecondaCopia::archivio();
+        start("Sa1ID=12\r\n");
+        registraSchedeTestata();
+        ASSERT_TRUE(apriFinestra(1));
+        auto *b = dynamic_cast<SezAnag *>(mostraFinestra(QStringLiteral("SezAnag")));
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->idCorrente(), 12);
+        SecondaCopia::servi([this, b](const QString &comando) {
+            if (comando != QLatin1String("elimina"))
+                return QStringLiteral("comando sconosciuto");
+            m_app.boxes.answer(answer::Yes);
+            b->tbb(3)->Click(); // "Elimina"
+            return b->idCorrente() != 12 ? QStringLiteral("eliminata") : QStringLiteral("rimasta");
+        });
+        apriFinestra(100);
+        return;
+    }
+    SezRif *a = apriRif("Sa1ID=12\r\n");
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->idCorrente(), 0);
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("eliminata"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = 12")), 0);
+
+    // a new card entered and saved on it
+    m_app.boxes.clear();
+    EXPECT_TRUE(digita(a->slt(0), QStringLiteral("150110")));
+    a->chk(2)->click();
+    EXPECT_TRUE(digita(a->slt(2), QStringLiteral("3")));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    const MessageBoxRecord box = m_app.boxes.last();
+    EXPECT_TRUE(box.title.startsWith(QStringLiteral("Errore codice: "))) << box.title.toStdString();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Attenzione, un'altra finestra del programma o un altro "
+                                                   "utente ha eliminato la dichiarazione corrente")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("La dichiarazione non esiste più")))
+        << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(QStringLiteral("correlato"))) << box.text.toStdString();
+    EXPECT_EQ(codice(a), QStringLiteral("150110"));
+    EXPECT_EQ(a->slt(2)->Text(), QStringLiteral("3,000"));
+    EXPECT_EQ(a->idCorrente(), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 5);
+    shot(QStringLiteral("dichiarazione-eliminata-scheda"));
+
+    // closed without saving; the menu's next card is not opened on it
+    m_app.boxes.answer(answer::No);
+    a->unload(1);
+    flushEvents();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    frmMain->item(QStringLiteral("smINT"))->trigger();
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(
+        QStringLiteral("Attenzione, la dichiarazione corrente non è più presente in archivio: è stata "
+                       "eliminata da un'altra finestra del programma o da un altro utente.")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_EQ(FormBase::find(QStringLiteral("SK_INT")), nullptr);
+    EXPECT_EQ(vek->Sa1ID, 0);
+    EXPECT_TRUE(frmMain->dichiarazione().isEmpty());
+    EXPECT_FALSE(frmMain->item(QStringLiteral("sms4"))->isEnabled()); // "Comunicazione rifiuti"
 }
 
 // A code that is not in the table or may not be chosen clears the card and keeps the focus; the

@@ -331,6 +331,12 @@ void MG_Sezione::resizeEvent(QResizeEvent *event)
 
 // --- opening ---
 
+QString MG_Sezione::nomeCampo(const QString &colonna) const
+{
+    const QString nome = GestioneMG::nomeCampo(colonna);
+    return nome.isEmpty() ? ModuloSezione::nomeCampo(colonna) : nome;
+}
+
 bool MG_Sezione::apri()
 {
     if (sezione().mg.codiceAperto != 0)

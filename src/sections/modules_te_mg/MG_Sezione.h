@@ -55,6 +55,7 @@ public:
 
 protected:
     bool apri() override;
+    QString nomeCampo(const QString &colonna) const override;
     void cambioCodice(const VoceRifiuto &voce) override;
     void abilitaArea(bool abilitata) override;
     void resizeEvent(QResizeEvent *event) override;
