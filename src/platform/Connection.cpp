@@ -586,9 +586,8 @@ Value Connection::applyColumnRules(const FieldTypeInfo &type, const QString &col
     return v;
 }
 
-int Connection::execute(const QString &sql, const QList<Value> &params)
+const QList<Connection::ParamRule> &Connection::paramRules(const QString &sql)
 {
-    sqlite3_stmt *stmt = prepare(sql);
     auto rules = m_paramRules.constFind(sql);
     if (rules == m_paramRules.constEnd()) {
         const sqltext::ParamTargets targets = sqltext::paramTargets(sql);
@@ -605,19 +604,112 @@ int Connection::execute(const QString &sql, const QList<Value> &params)
         }
         rules = m_paramRules.insert(sql, any ? list : QList<ParamRule>());
     }
-    if (!rules->isEmpty() && rules->size() == params.size()) {
+    return *rules;
+}
+
+const Value &Connection::regolato(const ParamRule &rule, const Value &v, Value &altro)
+{
+    // A value that its column stores as it is goes straight to the statement; any other is brought
+    // to the column's type first.
+    const Value::Type t = v.type();
+    if (t == Value::Type::Null || rule.type.type == FieldType::Unknown)
+        return v;
+    switch (rule.type.type) {
+    case FieldType::Text:
+        if (t == Value::Type::Text) {
+            const QString &s = v.textValue();
+            if (s.isEmpty())
+                break; // an empty entry is stored as Null
+            if (rule.type.width <= 0 || s.size() <= rule.type.width)
+                return v;
+        }
+        break;
+    case FieldType::Long:
+        if (t == Value::Type::Long)
+            return v;
+        break;
+    case FieldType::Currency:
+        if (t == Value::Type::Currency)
+            return v;
+        break;
+    case FieldType::Boolean:
+        if (t == Value::Type::Boolean)
+            return v;
+        break;
+    case FieldType::Double:
+        if (t == Value::Type::Double)
+            return v;
+        break;
+    case FieldType::Date:
+    case FieldType::Unknown:
+        break;
+    }
+    altro = applyColumnRules(rule.type, rule.column, v);
+    return altro;
+}
+
+int Connection::execute(const QString &sql, const QList<Value> &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    const QList<ParamRule> &rules = paramRules(sql);
+    if (!rules.isEmpty() && rules.size() == params.size()) {
         // each value bound as its column stores it, without a copy of the list
         checkParamCount(stmt, params.size());
-        for (int i = 0; i < params.size(); ++i) {
-            const ParamRule &r = rules->at(i);
-            if (r.type.type != FieldType::Unknown)
-                bindValue(stmt, i + 1, applyColumnRules(r.type, r.column, params[i]));
-            else
-                bindValue(stmt, i + 1, params[i]);
-        }
+        Value altro;
+        for (int i = 0; i < params.size(); ++i)
+            bindValue(stmt, i + 1, regolato(rules.at(i), params[i], altro));
     } else {
         bind(stmt, params);
     }
+    return run(stmt);
+}
+
+Connection::Comando Connection::comando(const QString &sql)
+{
+    Comando c;
+    c.stmt = prepare(sql);
+    c.regole = paramRules(sql);
+    if (!c.regole.isEmpty())
+        checkParamCount(c.stmt, c.regole.size());
+    std::shared_ptr<void> &testi = statementData(c.stmt, StatementUse::Comando);
+    if (!testi)
+        testi = std::make_shared<std::vector<QByteArray>>(size_t(sqlite3_bind_parameter_count(c.stmt)));
+    c.testi = static_cast<std::vector<QByteArray> *>(testi.get());
+    return c;
+}
+
+void Connection::lega(const Comando &c, int i, const Value &v)
+{
+    Value altro;
+    const Value &w = i < c.regole.size() ? regolato(c.regole.at(i), v, altro) : v;
+    if (w.type() != Value::Type::Text || !c.testi || size_t(i) >= c.testi->size()) {
+        bindValue(c.stmt, i + 1, w);
+        return;
+    }
+    // the text's bytes written over the mark's previous ones, in the buffer they had
+    QByteArray &b = (*c.testi)[size_t(i)];
+    const QString &s = w.textValue();
+    const qsizetype n = s.size();
+    b.resize(n);
+    char *out = b.data();
+    const QChar *u = s.constData();
+    qsizetype k = 0;
+    while (k < n && u[k].unicode() < 0x80) {
+        out[k] = char(u[k].unicode());
+        ++k;
+    }
+    if (k < n)
+        b = s.toUtf8();
+    sqlite3_bind_text(c.stmt, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+}
+
+int Connection::esegui(const Comando &c)
+{
+    return run(c.stmt);
+}
+
+int Connection::run(sqlite3_stmt *stmt)
+{
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }

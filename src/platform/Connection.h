@@ -62,6 +62,33 @@ public:
     // AppError.
     int execute(const QString &sql, const QList<Value> &params = {});
 
+    // The rule a "?" mark of an action query binds its value by: the type of the column it is
+    // written to (Unknown: the value is bound as it is).
+    struct ParamRule
+    {
+        FieldTypeInfo type;
+        QString column;
+    };
+    // An action query that a bulk writer runs many times (the rows of an import): its statement,
+    // prepared once and kept by the connection while it stays open, and the rule of each "?" mark,
+    // worked out once. Its values are bound one by one (`lega`), then it is run (`esegui`): no list
+    // of values is built and no text looked up for each row.
+    struct Comando
+    {
+        sqlite3_stmt *stmt = nullptr;
+        QList<ParamRule> regole; // empty: every value bound as it is
+        // the text bound to each mark, in UTF-8: kept with the statement until the mark's next
+        // value, so that it is bound without a copy
+        std::vector<QByteArray> *testi = nullptr;
+    };
+    // Throws AppError when the text does not compile.
+    Comando comando(const QString &sql);
+    // Binds the value of mark `i` (0 the first) as its column stores it, as `execute` does; throws
+    // AppError for a value the column does not take.
+    static void lega(const Comando &c, int i, const Value &v);
+    // Runs the command with the values bound; answers the number of rows changed. Throws AppError.
+    int esegui(const Comando &c);
+
     // The value as a column of that type stores it: "" and Empty as Null, a text no wider than
     // the column, a currency rounded to its four decimals. Throws AppError for a text too wide.
     static Value applyColumnRules(const FieldTypeInfo &type, const QString &column, const Value &v);
@@ -98,7 +125,7 @@ public:
     QHash<QString, QString> &derivedSql() { return m_derivedSql; }
     // What a caller worked out once about a prepared statement (a recordset's column layout, a row
     // reader's columns), one slot for each kind of caller; it goes with the statement.
-    enum class StatementUse : int { Recordset, RowReader };
+    enum class StatementUse : int { Recordset, RowReader, Comando };
     std::shared_ptr<void> &statementData(sqlite3_stmt *stmt, StatementUse use)
     {
         return m_statementData[{stmt, int(use)}];
@@ -130,6 +157,9 @@ public:
     static const BusyObserver &busyObserver();
     static void reportStatement(sqlite3_stmt *stmt);
     static void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
+    // The value as the column of the rule stores it (`applyColumnRules`): `v` itself when it is
+    // stored as it is, else `altro` set to what is stored.
+    static const Value &regolato(const ParamRule &rule, const Value &v, Value &altro);
 
 private:
     friend class Transaction;
@@ -146,11 +176,11 @@ private:
     QHash<QString, QString> m_derivedSql;
     QHash<QPair<sqlite3_stmt *, int>, std::shared_ptr<void>> m_statementData;
     QHash<QString, FieldTypeInfo> m_columnTypes;
-    struct ParamRule
-    {
-        FieldTypeInfo type; // Unknown: the value is bound as it is
-        QString column;
-    };
+    // The rules of the marks of an action query, worked out at its first run (empty when none of
+    // its marks is written whole to a column of a known type).
+    const QList<ParamRule> &paramRules(const QString &sql);
+    // Steps the bound statement to its end, tells the observer, resets it; throws AppError.
+    int run(sqlite3_stmt *stmt);
     QHash<QString, QList<ParamRule>> m_paramRules;     // action query -> rule of each "?" mark
     std::vector<std::function<void()>> m_dopoConferma; // run by the commit, in order
 };

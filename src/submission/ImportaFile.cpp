@@ -10,30 +10,58 @@
 
 #include <QIODevice>
 
+#include <cstring>
+
 #include <sqlite3.h>
 
 namespace submission {
 
 ImportaFile::ImportaFile(Connection &cnn, qint32 annoDichiarazione) : m_cnn(cnn), m_anno(annoDichiarazione)
 {
-    m_gestori["BA"] = [this](const QByteArray &r) { leggiBA(r); };
-    m_gestori["BB"] = [this](const QByteArray &r) { leggiBB(r); };
-    m_gestori["BC"] = [this](const QByteArray &r) { leggiBC(r); };
-    m_gestori["BD"] = [this](const QByteArray &r) { leggiBD(r); };
-    m_gestori["BE"] = [this](const QByteArray &r) { leggiBE(r); };
-    m_gestori["DA"] = [this](const QByteArray &r) { leggiDA(r); };
-    m_gestori["DB"] = [this](const QByteArray &r) { leggiDB(r); };
-    m_gestori["MA"] = [this](const QByteArray &r) { importaMateriali(r); };
+    gestore("BA") = [this](const QByteArray &r) { leggiBA(r); };
+    gestore("BB") = [this](const QByteArray &r) { leggiBB(r); };
+    gestore("BC") = [this](const QByteArray &r) { leggiBC(r); };
+    gestore("BD") = [this](const QByteArray &r) { leggiBD(r); };
+    gestore("BE") = [this](const QByteArray &r) { leggiBE(r); };
+    gestore("DA") = [this](const QByteArray &r) { leggiDA(r); };
+    gestore("DB") = [this](const QByteArray &r) { leggiDB(r); };
+    gestore("MA") = [this](const QByteArray &r) { importaMateriali(r); };
     registraImballaggi();
     registraSezioni();
-    m_tipiMG = {{"BD", "ModRif"}, {"BE", "ModRif"}};
+    m_tipiMG[size_t(indiceTipo("BD"))] = "ModRif";
+    m_tipiMG[size_t(indiceTipo("BE"))] = "ModRif";
     for (const TabelleSezione *t : {&TabelleImb, &TabelleRaee, &TabelleVfu}) {
-        m_tipiMG.insert(t->tipi[2], t->moduli);
-        m_tipiMG.insert(t->tipi[3], t->moduli);
+        m_tipiMG[size_t(indiceTipo(t->tipi[2]))] = t->moduli;
+        m_tipiMG[size_t(indiceTipo(t->tipi[3]))] = t->moduli;
     }
     m_materiali["RIF"] = [this](const QByteArray &r) {
-        leggiMateriali(r, "SezAnag", "saID", m_stato.dichiarazione, expClass::MappaRIF);
+        leggiMateriali(r, TabellaDichiarazioni, "saID", m_stato.dichiarazione, expClass::MappaRIF);
     };
+}
+
+int ImportaFile::indiceTipo(QByteArrayView tipo)
+{
+    if (tipo.size() != 2 || tipo[0] < 'A' || tipo[0] > 'Z' || tipo[1] < 'A' || tipo[1] > 'Z')
+        return -1;
+    return (tipo[0] - 'A') * 26 + (tipo[1] - 'A');
+}
+
+ImportaFile::Gestore &ImportaFile::gestore(const char *tipo)
+{
+    return m_gestori[size_t(indiceTipo(tipo))];
+}
+
+void ImportaFile::poni(QByteArray &tipo, QByteArrayView nuovo)
+{
+    // written over the bytes it holds: the record type changes at almost every line
+    tipo.resize(nuovo.size());
+    std::memcpy(tipo.data(), nuovo.data(), size_t(nuovo.size()));
+}
+
+QVector<QPair<const char *, Value>> &ImportaFile::colonneNuove()
+{
+    m_colonne.clear();
+    return m_colonne;
 }
 
 bool ImportaFile::avanza()
@@ -121,18 +149,27 @@ bool ImportaFile::importa(QIODevice &device)
     m_errore.clear();
     m_righe = 0;
     m_nInCorso = 0;
+    m_avanti.clear();
+    m_materialiAnticipati = false;
+    // the statements are taken from the connection afresh for each run: it may have been opened
+    // again since the last
+    m_insert.clear();
+    m_aggiornamenti.clear();
+    m_duplicata.fill(nullptr);
     RigheFile file(device);
     QByteArray riga;
     file.leggi(riga); // the header
     bool fine = false;
     try {
-        while (!fine && file.leggi(riga)) {
-            const QByteArray tipo = RigheFile::tipo(riga);
-            if (tipo.isEmpty())
+        while (!fine && leggiRiga(file, riga)) {
+            // a line shorter than 4 has no record type
+            if (riga.size() < 4)
                 break;
+            const QByteArrayView tipo = QByteArrayView(riga).first(2);
+            const int indice = indiceTipo(tipo);
             const RecordLayout *layout = recordLayout(tipo);
-            QByteArray gestito = tipo;
-            m_inCorso[0].tipo = tipo;
+            QByteArrayView gestito = tipo;
+            poni(m_inCorso[0].tipo, tipo);
             m_inCorso[0].riga = m_righe + 2;
             m_nInCorso = 1;
             m_tabellaErrore.clear();
@@ -147,15 +184,14 @@ bool ImportaFile::importa(QIODevice &device)
             } else if (m_stato.dichiarazione != 0 && layout && riga.size() >= layout->length) {
                 // a line shorter than its layout cannot come from a verified file: it is passed over
                 // the MG modules gathered are written before a record of another kind
-                const char *moduli = m_tipiMG.value(tipo);
+                const char *moduli = indice >= 0 ? m_tipiMG[size_t(indice)] : nullptr;
                 for (ModuloMG *m : {&m_mgRif, &m_mgSez})
                     if (m->inSospeso && (!moduli || std::strcmp(moduli, m->tabella) != 0))
                         scriviModuloMG(*m);
-                const auto g = m_gestori.constFind(tipo);
-                if (g != m_gestori.constEnd())
-                    (*g)(riga);
+                if (indice >= 0 && m_gestori[size_t(indice)])
+                    m_gestori[size_t(indice)](riga);
             }
-            m_stato.tipoPrecedente = gestito;
+            poni(m_stato.tipoPrecedente, gestito);
             if (!avanza()) {
                 m_annullata = true;
                 break;
@@ -208,45 +244,44 @@ bool ImportaFile::importa(QIODevice &device)
 
 qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne)
 {
-    // The names of the table and of its columns key the text of the insert, built once, whose prepared
-    // statement the connection keeps.
+    // The names of the table and of its columns key the insert, its text built and its statement
+    // prepared once a run; each row's values are bound to it one by one.
     quint64 chiave = quintptr(tabella);
     for (const auto &c : colonne)
         chiave = chiave * 1099511628211ULL ^ quintptr(c.first);
-    const QString *sql = nullptr;
-    for (auto it = m_insert.constFind(chiave); it != m_insert.constEnd() && it.key() == chiave; ++it) {
-        const Insert &i = it.value();
-        if (i.tabella != tabella || i.colonne.size() != colonne.size())
-            continue;
-        bool uguali = true;
-        for (qsizetype k = 0; k < colonne.size() && uguali; ++k)
-            uguali = i.colonne[k] == colonne[k].first;
-        if (uguali) {
-            sql = &i.sql;
-            break;
-        }
-    }
-    if (!sql) {
-        Insert i{tabella, {}, {}};
-        QString nomi, segni;
-        for (const auto &c : colonne) {
-            if (!nomi.isEmpty()) {
-                nomi += QLatin1String(", ");
-                segni += QLatin1String(", ");
-            }
-            nomi += QLatin1String(c.first);
-            segni += QLatin1Char('?');
-            i.colonne.append(c.first);
-        }
-        i.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni);
-        sql = &m_insert.insert(chiave, std::move(i)).value().sql;
-    }
-    QList<Value> valori;
-    valori.reserve(colonne.size());
-    for (const auto &c : colonne)
-        valori << c.second;
     try {
-        m_cnn.execute(*sql, valori);
+        const Connection::Comando *comando = nullptr;
+        for (auto it = m_insert.constFind(chiave); it != m_insert.constEnd() && it.key() == chiave; ++it) {
+            const Insert &i = it.value();
+            if (i.tabella != tabella || i.colonne.size() != colonne.size())
+                continue;
+            bool uguali = true;
+            for (qsizetype k = 0; k < colonne.size() && uguali; ++k)
+                uguali = i.colonne[k] == colonne[k].first;
+            if (uguali) {
+                comando = &i.comando;
+                break;
+            }
+        }
+        if (!comando) {
+            Insert i{tabella, {}, {}};
+            QString nomi, segni;
+            for (const auto &c : colonne) {
+                if (!nomi.isEmpty()) {
+                    nomi += QLatin1String(", ");
+                    segni += QLatin1String(", ");
+                }
+                nomi += QLatin1String(c.first);
+                segni += QLatin1Char('?');
+                i.colonne.append(c.first);
+            }
+            i.comando = m_cnn.comando(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabella), nomi, segni));
+            comando = &m_insert.insert(chiave, std::move(i)).value().comando;
+        }
+        for (qsizetype k = 0; k < colonne.size(); ++k)
+            Connection::lega(*comando, int(k), colonne[k].second);
+        m_cnn.esegui(*comando);
     } catch (const AppError &) {
         // which value the table refused, by the rules its columns store values by
         for (const auto &c : colonne) {
@@ -295,15 +330,11 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
     testi[3] = &civ;
     static const char *const colonne[4] = {"CodFisc", "RagSoc", "Via", "Civico"};
     int vuoti = 0;
-    QList<Value> valori{Value(prv), Value(com)};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         if (testi[i]->isEmpty())
             vuoti |= 1 << i;
-        else
-            valori << Value(*testi[i]);
-    }
-    QString &sql = m_duplicata[size_t(vuoti)];
-    if (sql.isEmpty()) {
+    sqlite3_stmt *&stmt = m_duplicata[size_t(vuoti)];
+    if (!stmt) {
         // The declarations are found by the tax code's index whatever the database's statistics say:
         // statistics gathered while the table was small would make the planner scan it, and an
         // import of many declarations would take time in the square of their number. A database
@@ -316,16 +347,21 @@ bool ImportaFile::duplicata(const QString &codFisc, qint32 prv, qint32 com, cons
             m_indiceDuplicata =
                 rs.eof() ? QStringLiteral(" ") : QStringLiteral(" INDEXED BY ix_SezAnag_codFisc ");
         }
-        sql = QStringLiteral("SELECT saID FROM SezAnag%1WHERE (prvIstat = ? AND comIstat = ?")
-                  .arg(*m_indiceDuplicata);
+        QString sql = QStringLiteral("SELECT saID FROM SezAnag%1WHERE (prvIstat = ? AND comIstat = ?")
+                          .arg(*m_indiceDuplicata);
         for (int i = 0; i < 4; ++i)
             sql += QStringLiteral(" AND %1 %2")
                        .arg(QLatin1String(colonne[i]),
                             vuoti & (1 << i) ? QStringLiteral("IS NULL") : QStringLiteral("= ?"));
         sql += QLatin1Char(')');
+        stmt = m_cnn.prepare(sql);
     }
-    sqlite3_stmt *stmt = m_cnn.prepare(sql);
-    m_cnn.bind(stmt, valori);
+    int segno = 0;
+    Connection::bindValue(stmt, ++segno, Value(prv));
+    Connection::bindValue(stmt, ++segno, Value(com));
+    for (int i = 0; i < 4; ++i)
+        if (!(vuoti & (1 << i)))
+            Connection::bindValue(stmt, ++segno, Value(*testi[i]));
     const int rc = sqlite3_step(stmt);
     Connection::reportStatement(stmt);
     sqlite3_reset(stmt);
@@ -343,6 +379,7 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     const qint32 com = c.numero("comIstat");
     const QString via = c.testo("via");
     const Value civico = c.testoNull("civico");
+    m_materialiAnticipati = false;
     // the check and the declaration's rows are in one transaction: no other copy can store the
     // declaration in between
     apriLotto();
@@ -352,13 +389,14 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
             passaLotto();
         return 0;
     }
-    QVector<QPair<const char *, Value>> col{{"saAnno", Value(m_anno)}, {"codFisc", Value(codFisc)}};
-    col.reserve(64); // every column of the declaration's row
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saAnno", Value(m_anno)});
+    col.append({"codFisc", Value(codFisc)});
     c.colonne(col);
 
     // the AB record follows its AA; without it the declaration is dropped and the run ends
     QByteArray ab;
-    const bool letta = file.leggi(ab);
+    const bool letta = leggiRiga(file, ab);
     if (!avanza() || !letta || RigheFile::tipo(ab) != "AB" || ab.size() < recordLayout("AB")->length) {
         fine = true;
         return 0;
@@ -367,10 +405,11 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_inCorso[1].riga = m_righe + 2;
     m_nInCorso = 2;
     CampiRecord(ab, "AB").colonne(col);
+    materialiInAnticipo(file, col);
     apriDichiarazione();
     m_codFisc = codFisc;
     m_ragSoc = ragSoc;
-    const qint64 id = inserisci("SezAnag", col);
+    const qint64 id = inserisci(TabellaDichiarazioni, col);
     m_stato.scheda = 0;
     return id;
 }
@@ -379,8 +418,8 @@ void ImportaFile::leggiBA(const QByteArray &riga)
 {
     // the card number and the module counts are not stored: the waste code, the physical states and
     // the quantities are
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.reserve(32);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saID", Value(m_stato.dichiarazione)});
     CampiRecord(riga, "BA").colonne(col);
     m_stato.scheda = inserisci("SezRif", col);
     m_ultimoMG = 0;
@@ -393,8 +432,8 @@ void ImportaFile::leggiBB(const QByteArray &riga)
     // a transport module keeps its firm's tax code and name only: the record's kinds leave unread
     // what their modules do not have
     const qint32 tipoMod = c.codice("tipoModulo");
-    QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)}};
-    col.reserve(24);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"rifID", Value(m_stato.scheda)});
     c.colonne(col);
     Controparte d = controparteDi(c);
     if (tipoMod != valoreTipoMod(TipoModulo::TE))
@@ -434,9 +473,9 @@ Controparte ImportaFile::controparteDi(const CampiRecord &c)
 
 void ImportaFile::leggiBC(const QByteArray &riga)
 {
-    QVector<QPair<const char *, Value>> col{{"rifID", Value(m_stato.scheda)},
-                                            {"tipoMod", Value(valoreTipoMod(TipoModulo::RE))}};
-    col.reserve(12);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"rifID", Value(m_stato.scheda)});
+    col.append({"tipoMod", Value(valoreTipoMod(TipoModulo::RE))});
     CampiRecord(riga, "BC").colonne(col);
     inserisci("ModRif", col);
 }
@@ -514,11 +553,14 @@ void ImportaFile::scriviModuloMG(ModuloMG &m)
 void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
                                      const QString &codice, Currency qta, qint32 umi)
 {
-    inserisci(tabella, {{chiave, Value(id)},
-                        {"Posizione", Value(posizione)},
-                        {"Codice", Value(codice)},
-                        {"qta", Value(qta)},
-                        {"Umi", Value(umi)}});
+    // a list of its own: an MG module's operations are written while a handler fills the other
+    m_colonneOperazione.clear();
+    m_colonneOperazione.append({chiave, Value(id)});
+    m_colonneOperazione.append({"Posizione", Value(posizione)});
+    m_colonneOperazione.append({"Codice", Value(codice)});
+    m_colonneOperazione.append({"qta", Value(qta)});
+    m_colonneOperazione.append({"Umi", Value(umi)});
+    inserisci(tabella, m_colonneOperazione);
 }
 
 void ImportaFile::operazioniD(const CampiRecord &c, ModuloMG &m, qint32 posizione)
@@ -603,8 +645,8 @@ void ImportaFile::quantitaMG(const CampiRecord &c, ModuloMG &m)
 void ImportaFile::leggiDA(const QByteArray &riga)
 {
     // the card number and the module counts are not stored
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.reserve(16);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saID", Value(m_stato.dichiarazione)});
     CampiRecord(riga, "DA").colonne(col);
     m_stato.scheda = inserisci("SezInt", col);
 }
@@ -612,8 +654,8 @@ void ImportaFile::leggiDA(const QByteArray &riga)
 void ImportaFile::leggiDB(const QByteArray &riga)
 {
     CampiRecord c(riga, "DB");
-    QVector<QPair<const char *, Value>> col{{"intID", Value(m_stato.scheda)}};
-    col.reserve(16);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"intID", Value(m_stato.scheda)});
     c.colonne(col);
     col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
     inserisci("ModInt", col);
@@ -628,34 +670,104 @@ void ImportaFile::importaMateriali(const QByteArray &riga)
         (*g)(riga);
 }
 
+void ImportaFile::colonneMateriali(const CampiRecord &c, const std::array<int, 21> &mappa,
+                                   QVector<QPair<const char *, Value>> &col)
+{
+    static const char *const qta[21] = {"",        "msQta01", "msQta02", "msQta03", "msQta04", "msQta05",
+                                        "msQta06", "msQta07", "msQta08", "msQta09", "msQta10", "msQta11",
+                                        "msQta12", "msQta13", "msQta14", "msQta15", "msQta16", "msQta17",
+                                        "msQta18", "msQta19", "msQta20"};
+    static const char *const umi[21] = {"",        "msUmi01", "msUmi02", "msUmi03", "msUmi04", "msUmi05",
+                                        "msUmi06", "msUmi07", "msUmi08", "msUmi09", "msUmi10", "msUmi11",
+                                        "msUmi12", "msUmi13", "msUmi14", "msUmi15", "msUmi16", "msUmi17",
+                                        "msUmi18", "msUmi19", "msUmi20"};
+    for (int slot = 0; slot < 21; ++slot) {
+        const int colonna = mappa[size_t(slot)];
+        if (colonna <= 0 || colonna > 20)
+            continue;
+        col.append({qta[colonna], Value(c.quantita("materiale", slot))});
+        col.append({umi[colonna], Value(c.unita("materiale", slot))});
+    }
+}
+
 void ImportaFile::leggiMateriali(const QByteArray &riga, const char *tabella, const char *chiave, qint64 id,
                                  const std::array<int, 21> &mappa)
 {
-    CampiRecord c(riga, "MA");
-    // the text of the update depends on the table, its key and the map alone: built once
-    QByteArray chiaveSql = QByteArray(tabella) + ',' + chiave;
-    for (int colonna : mappa)
-        chiaveSql.append(',').append(QByteArray::number(colonna));
-    QString &sql = m_materialiSql[chiaveSql];
-    const bool costruisci = sql.isEmpty();
-    QString colonne;
-    QList<Value> valori;
-    for (int slot = 0; slot < 21; ++slot) {
-        const int colonna = mappa[size_t(slot)];
-        if (colonna == 0)
-            continue;
-        if (costruisci) {
-            if (!colonne.isEmpty())
-                colonne += QLatin1String(", ");
-            colonne += QStringLiteral("msQta%1 = ?, msUmi%1 = ?").arg(colonna, 2, 10, QLatin1Char('0'));
-        }
-        valori << Value(c.quantita("materiale", slot)) << Value(c.unita("materiale", slot));
+    if (tabella == TabellaDichiarazioni && m_materialiAnticipati) {
+        // read ahead with the declaration's row, and stored with it
+        m_materialiAnticipati = false;
+        return;
     }
-    valori << Value(id);
-    if (costruisci)
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(QLatin1String(tabella), colonne, QLatin1String(chiave));
-    m_cnn.execute(sql, valori);
+    CampiRecord c(riga, "MA");
+    QVector<QPair<const char *, Value>> &colonne = colonneNuove();
+    colonneMateriali(c, mappa, colonne);
+    // the update depends on the table, its key and the map alone: its text is built once
+    Connection::Comando *comando = nullptr;
+    for (Aggiornamento &a : m_aggiornamenti)
+        if (a.tabella == tabella && a.mappa == &mappa)
+            comando = &a.comando;
+    if (!comando) {
+        QString assegna;
+        for (const auto &col : std::as_const(colonne)) {
+            if (!assegna.isEmpty())
+                assegna += QLatin1String(", ");
+            assegna += QLatin1String(col.first) + QLatin1String(" = ?");
+        }
+        m_aggiornamenti.append(
+            {tabella, &mappa,
+             m_cnn.comando(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(QLatin1String(tabella), assegna, QLatin1String(chiave)))});
+        comando = &m_aggiornamenti.last().comando;
+    }
+    int k = 0;
+    for (const auto &col : std::as_const(colonne))
+        Connection::lega(*comando, k++, col.second);
+    Connection::lega(*comando, k, Value(id));
+    m_cnn.esegui(*comando);
+}
+
+bool ImportaFile::leggiRiga(RigheFile &file, QByteArray &riga)
+{
+    if (m_avanti.empty())
+        return file.leggi(riga);
+    riga = std::move(m_avanti.front());
+    m_avanti.pop_front();
+    return true;
+}
+
+void ImportaFile::materialiInAnticipo(RigheFile &file, QVector<QPair<const char *, Value>> &col)
+{
+    m_materialiAnticipati = false;
+    // a column of the materials already among the declaration's would be set twice
+    for (const auto &c : std::as_const(col))
+        if ((c.first[0] | 0x20) == 'm' && (c.first[1] | 0x20) == 's')
+            return;
+    // past the records of the waste cards, within a bound that keeps the lines held few
+    constexpr size_t kRigheAvanti = 256;
+    for (size_t i = 0;; ++i) {
+        if (i == m_avanti.size()) {
+            QByteArray r;
+            if (i >= kRigheAvanti || !file.leggi(r))
+                return;
+            m_avanti.push_back(std::move(r));
+        }
+        const QByteArray &r = m_avanti[i];
+        if (r.size() < 4)
+            return;
+        if (r[0] == 'B' && recordLayout(QByteArrayView(r).first(2)))
+            continue;
+        // the first record after them: the materials of the declaration, unless of another section
+        // or shorter than its layout (then passed over as it always is)
+        const RecordLayout *ma = recordLayout("MA");
+        if (!r.startsWith("MA") || r.size() < ma->length)
+            return;
+        const CampiRecord c(r, "MA");
+        if (c.testo("sezione") != QLatin1String("RIF"))
+            return;
+        colonneMateriali(c, expClass::MappaRIF, col);
+        m_materialiAnticipati = true;
+        return;
+    }
 }
 
 qint32 ImportaFile::nazione(const QString &testo)

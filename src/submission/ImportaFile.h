@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -109,6 +110,8 @@ public:
     // Reads the 21 material slots of an MA record into the row of `tabella` with key `chiave`.
     void leggiMateriali(const QByteArray &riga, const char *tabella, const char *chiave, qint64 id,
                         const std::array<int, 21> &mappa);
+    // The declarations' table.
+    static constexpr const char *TabellaDichiarazioni = "SezAnag";
 
 private:
     void apriLotto();
@@ -119,6 +122,16 @@ private:
     // Commits the batch in the middle of the run, and lets a copy waiting for the lock take it.
     void passaLotto();
     qint64 leggiAA(const QByteArray &riga, RigheFile &file, bool &fine);
+    // The next line: one read ahead first, else the file's.
+    bool leggiRiga(RigheFile &file, QByteArray &riga);
+    // The materials record of a declaration (MA, section RIF) comes after its waste cards: it is
+    // read ahead, past their records, and its columns added to those of the declaration's row, so
+    // that the row is inserted with them rather than inserted and then updated. The lines read on
+    // the way are handed out again in their order; the record found is then passed over.
+    void materialiInAnticipo(RigheFile &file, QVector<QPair<const char *, Value>> &col);
+    // The columns of the material slots of an MA record, by the slots' map.
+    static void colonneMateriali(const CampiRecord &c, const std::array<int, 21> &mappa,
+                                 QVector<QPair<const char *, Value>> &col);
     bool duplicata(const QString &codFisc, qint32 prv, qint32 com, const QString &ragSoc, const QString &via,
                    const Value &civico);
     void leggiBA(const QByteArray &riga);
@@ -206,7 +219,7 @@ private:
     void leggiIA(const QByteArray &riga);
     void leggiIB(const QByteArray &riga);
     // The columns of a module record with a counterpart, and the nation's id of its nation field.
-    QVector<QPair<const char *, Value>> colonneControparte(const CampiRecord &c);
+    QVector<QPair<const char *, Value>> &colonneControparte(const CampiRecord &c);
     // The counterpart of a module record, as the registry stores it.
     static Controparte controparteDi(const CampiRecord &c);
     // What the import read otherwise than the file says, for the declaration in progress.
@@ -219,7 +232,15 @@ private:
     Connection &m_cnn;
     qint32 m_anno;
     Stato m_stato;
-    QHash<QByteArray, Gestore> m_gestori;
+    // the handler of each record type (two capital letters, `indiceTipo`)
+    std::array<Gestore, 26 * 26> m_gestori;
+    static int indiceTipo(QByteArrayView tipo);
+    Gestore &gestore(const char *tipo);
+    // Sets a record type kept by the reader to the type of a line.
+    static void poni(QByteArray &tipo, QByteArrayView nuovo);
+    // The list of the columns of the record in hand, emptied for a handler to fill: one list kept
+    // from record to record (the handlers run one at a time).
+    QVector<QPair<const char *, Value>> &colonneNuove();
     QHash<QByteArray, Gestore> m_materiali;
     std::function<void(const Controparte &, qint32)> m_salvaDitta;
     std::function<std::optional<QString>(qint32, qint32)> m_comune;
@@ -249,22 +270,36 @@ private:
     // a batch is about a second of work: the count only bounds it on a very fast machine
     qint32 m_lottoDichiarazioni = 20000;
     qint32 m_lottoMillisecondi = 1000;
-    // the text of each insert, by the names of its table and columns: the names are constant
-    // texts, so their addresses tell them apart (compared whole on a match of the hash)
+    // each insert, by the names of its table and columns: the names are constant texts, so their
+    // addresses tell them apart (compared whole on a match of the hash); its statement is prepared
+    // at its first use and bound and run for every row after
     struct Insert
     {
         const char *tabella;
         QVector<const char *> colonne;
-        QString sql;
+        Connection::Comando comando;
     };
     QMultiHash<quint64, Insert> m_insert;
-    // the texts of the materials updates, by their table, key and slot map
-    QHash<QByteArray, QString> m_materialiSql;
-    // the duplicate check's texts, by the set of blank fields, and how they name the tax code's index
-    std::array<QString, 16> m_duplicata;
+    // the materials updates, by their table and slot map
+    struct Aggiornamento
+    {
+        const char *tabella;
+        const std::array<int, 21> *mappa;
+        Connection::Comando comando;
+    };
+    QVector<Aggiornamento> m_aggiornamenti;
+    // the columns of the record in hand, and of an operation row of an MG module, kept to be filled
+    // again
+    QVector<QPair<const char *, Value>> m_colonne, m_colonneOperazione;
+    // lines read ahead of the one in hand, and whether the declaration's materials were among them
+    std::deque<QByteArray> m_avanti;
+    bool m_materialiAnticipati = false;
+    // the duplicate check's statements (kept by the connection), by the set of blank fields, and how
+    // they name the tax code's index
+    std::array<sqlite3_stmt *, 16> m_duplicata{};
     std::optional<QString> m_indiceDuplicata;
     // the modules' table of each MG record type
-    QHash<QByteArray, const char *> m_tipiMG;
+    std::array<const char *, 26 * 26> m_tipiMG{};
     // the nation list, loaded at the first lookup
     bool m_nazioniCaricate = false;
     QVector<QPair<qint32, QString>> m_nazioni;

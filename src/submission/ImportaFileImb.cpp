@@ -19,12 +19,12 @@ Currency chili(Currency qta, qint32 umi)
 
 void ImportaFile::registraImballaggi()
 {
-    m_gestori["IA"] = [this](const QByteArray &r) { leggiIA(r); };
-    m_gestori["IB"] = [this](const QByteArray &r) { leggiIB(r); };
-    m_gestori["IC"] = [this](const QByteArray &r) { leggiModuloRicevuto(r, TabelleImb); };
-    m_gestori["ID"] = [this](const QByteArray &r) { leggiModuloDR(r, TabelleImb); };
-    m_gestori["IE"] = [this](const QByteArray &r) { leggiSmaltimentoMG(r, TabelleImb); };
-    m_gestori["IF"] = [this](const QByteArray &r) { leggiRecuperoMG(r, TabelleImb); };
+    gestore("IA") = [this](const QByteArray &r) { leggiIA(r); };
+    gestore("IB") = [this](const QByteArray &r) { leggiIB(r); };
+    gestore("IC") = [this](const QByteArray &r) { leggiModuloRicevuto(r, TabelleImb); };
+    gestore("ID") = [this](const QByteArray &r) { leggiModuloDR(r, TabelleImb); };
+    gestore("IE") = [this](const QByteArray &r) { leggiSmaltimentoMG(r, TabelleImb); };
+    gestore("IF") = [this](const QByteArray &r) { leggiRecuperoMG(r, TabelleImb); };
     m_materiali["IMB"] = [this](const QByteArray &r) {
         leggiMateriali(r, "SezImb", "siID", m_stato.scheda, expClass::MappaIMB);
     };
@@ -33,8 +33,8 @@ void ImportaFile::registraImballaggi()
 void ImportaFile::leggiIA(const QByteArray &riga)
 {
     CampiRecord c(riga, "IA");
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.reserve(12);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saID", Value(m_stato.dichiarazione)});
     c.colonne(col);
     nuovaScheda(inserisci("SezImb", col));
     // the produced 150104 row is the sum of its aluminium and steel parts
@@ -97,16 +97,15 @@ void ImportaFile::leggiIB(const QByteArray &riga)
     // zero lines open module groups
     if (qta.raw() <= 0)
         return;
-    QVector<QPair<const char *, Value>> col{{"siID", Value(m_stato.scheda)}};
-    col.reserve(6);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"siID", Value(m_stato.scheda)});
     c.colonne(col);
     inserisci("RecImb", col);
 }
 
-QVector<QPair<const char *, Value>> ImportaFile::colonneControparte(const CampiRecord &c)
+QVector<QPair<const char *, Value>> &ImportaFile::colonneControparte(const CampiRecord &c)
 {
-    QVector<QPair<const char *, Value>> col;
-    col.reserve(24);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
     c.colonne(col);
     col.append({"nazID", Value(nazione(c.testo("nazDesc")))});
     return col;

@@ -20,15 +20,15 @@ const ImportaFile::TabelleSezione ImportaFile::TabelleVfu = {
 
 void ImportaFile::registraSezioni()
 {
-    m_gestori["RA"] = [this](const QByteArray &r) { leggiRA(r); };
-    m_gestori["RB"] = [this](const QByteArray &r) { leggiRB(r); };
-    m_gestori["VC"] = [this](const QByteArray &r) { leggiVC(r); };
-    m_gestori["VD"] = [this](const QByteArray &r) { leggiVD(r); };
+    gestore("RA") = [this](const QByteArray &r) { leggiRA(r); };
+    gestore("RB") = [this](const QByteArray &r) { leggiRB(r); };
+    gestore("VC") = [this](const QByteArray &r) { leggiVC(r); };
+    gestore("VD") = [this](const QByteArray &r) { leggiVD(r); };
     for (const TabelleSezione *t : {&TabelleRaee, &TabelleVfu}) {
-        m_gestori[t->tipi[0]] = [this, t](const QByteArray &r) { leggiModuloRicevuto(r, *t); };
-        m_gestori[t->tipi[1]] = [this, t](const QByteArray &r) { leggiModuloDR(r, *t); };
-        m_gestori[t->tipi[2]] = [this, t](const QByteArray &r) { leggiSmaltimentoMG(r, *t); };
-        m_gestori[t->tipi[3]] = [this, t](const QByteArray &r) { leggiRecuperoMG(r, *t); };
+        gestore(t->tipi[0]) = [this, t](const QByteArray &r) { leggiModuloRicevuto(r, *t); };
+        gestore(t->tipi[1]) = [this, t](const QByteArray &r) { leggiModuloDR(r, *t); };
+        gestore(t->tipi[2]) = [this, t](const QByteArray &r) { leggiSmaltimentoMG(r, *t); };
+        gestore(t->tipi[3]) = [this, t](const QByteArray &r) { leggiRecuperoMG(r, *t); };
     }
     m_materiali["TRA"] = [this](const QByteArray &r) {
         leggiMateriali(r, "SezRaee", "srID", m_stato.scheda, expClass::MappaTRA);
@@ -65,8 +65,8 @@ void ImportaFile::leggiRA(const QByteArray &riga)
 {
     CampiRecord c(riga, "RA");
     m_stato.tipoScheda = c.codice("sezione");
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.reserve(24);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saID", Value(m_stato.dichiarazione)});
     c.colonne(col);
     nuovaScheda(inserisci("SezRaee", col));
 }
@@ -78,8 +78,8 @@ void ImportaFile::leggiRB(const QByteArray &riga)
     // the card shows its layout codes anyway; a zero line of another code keeps it for its modules
     if (c.quantita("qta").raw() == 0 && codiceFissoScheda(c.testo("rifCod")))
         return;
-    QVector<QPair<const char *, Value>> col{{"srID", Value(m_stato.scheda)}};
-    col.reserve(6);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"srID", Value(m_stato.scheda)});
     c.colonne(col);
     inserisci("RecRaee", col);
 }
@@ -91,8 +91,8 @@ void ImportaFile::leggiVC(const QByteArray &riga)
     // the quantities before and after 1980 and those of article 104 are a demolisher's (AUT) alone;
     // a shredder (FRA) carries its own quantity and the one after 1980 in fields of its own: each
     // kind leaves the others' fields unread
-    QVector<QPair<const char *, Value>> col{{"saID", Value(m_stato.dichiarazione)}};
-    col.reserve(32);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"saID", Value(m_stato.dichiarazione)});
     c.colonne(col);
     nuovaScheda(inserisci("SezVfu", col));
 }
@@ -103,8 +103,8 @@ void ImportaFile::leggiVD(const QByteArray &riga)
     m_stato.moduloRifiuto.clear();
     if (c.quantita("qta").raw() <= 0)
         return;
-    QVector<QPair<const char *, Value>> col{{"vfuID", Value(m_stato.scheda)}};
-    col.reserve(6);
+    QVector<QPair<const char *, Value>> &col = colonneNuove();
+    col.append({"vfuID", Value(m_stato.scheda)});
     c.colonne(col);
     inserisci("RecVfu", col);
 }
@@ -112,7 +112,7 @@ void ImportaFile::leggiVD(const QByteArray &riga)
 void ImportaFile::leggiModuloRicevuto(const QByteArray &riga, const TabelleSezione &t)
 {
     CampiRecord c(riga, t.tipi[0]);
-    QVector<QPair<const char *, Value>> col = colonneControparte(c);
+    QVector<QPair<const char *, Value>> &col = colonneControparte(c);
     col.append({t.scheda, Value(m_stato.scheda)});
     inserisci(t.moduli, col);
     registraDitta(controparteDi(c), c.codice("tipoModulo"));
@@ -130,7 +130,7 @@ void ImportaFile::leggiModuloDR(const QByteArray &riga, const TabelleSezione &t)
     if (!seguito) {
         m_stato.moduloRifiuto = codice;
         m_stato.moduloNumero = numero;
-        QVector<QPair<const char *, Value>> col = colonneControparte(c);
+        QVector<QPair<const char *, Value>> &col = colonneControparte(c);
         col.append({t.scheda, Value(m_stato.scheda)});
         col.append({"tipoMod", Value(valoreTipoMod(TipoModulo::DR))});
         m_moduloSezDR = inserisci(t.moduli, col);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace submission {
@@ -41,7 +42,10 @@ bool RigheFile::leggi(QByteArray &riga)
 {
     QByteArrayView vista;
     const bool letta = leggi(vista);
-    riga = vista.toByteArray();
+    // copied over the line before, in the buffer it had
+    riga.resize(vista.size());
+    if (!vista.isEmpty())
+        std::memcpy(riga.data(), vista.data(), size_t(vista.size()));
     return letta;
 }
 
@@ -360,8 +364,11 @@ void CampiRecord::colonne(QVector<QPair<const char *, Value>> &col,
         escludi(m_campi.indice(n));
     for (const CampiLayout::NonLetti &n : m_campi.nonLetti()) {
         bool vale = true;
-        for (const auto &[campo, valori] : n.quando)
-            vale = vale && valori.contains(grezzo(fields[campo]).trimmed().toByteArray());
+        for (const auto &[campo, valori] : n.quando) {
+            const QByteArrayView contenuto = grezzo(fields[campo]).trimmed();
+            vale = vale && std::any_of(valori.begin(), valori.end(),
+                                       [&](const QByteArray &v) { return contenuto == v; });
+        }
         if (vale)
             for (const int i : n.campi)
                 escludi(i);

@@ -325,6 +325,61 @@ TEST_F(ImportTest, TheRecordsOfAnMgModuleSplitByAnotherRecordMakeOneModule)
               righeDi(m_cnn).join(QLatin1Char('\n')).toStdString());
 }
 
+// The declaration's materials record (MA of section RIF) is stored wherever it comes among the
+// declaration's records, and as it always was when it comes twice (the later one stays) or is shorter
+// than its layout (passed over); the records around it are stored as they come.
+TEST_F(ImportTest, TheDeclarationsMaterialsAreStoredWhereverTheirRecordComes)
+{
+    riempiDichiarazione();
+    riduciAlFile();
+    const QList<QByteArray> scritte = righe(esporta({5}));
+    exec(QStringLiteral("UPDATE SezAnag SET msQta20 = 9.5, msUmi20 = 1 WHERE saID = 5"));
+    const QList<QByteArray> altre = righe(esporta({5}));
+    const auto posto = [](const QList<QByteArray> &l, const char *tipo) {
+        return std::find_if(l.begin(), l.end(), [&](const QByteArray &r) { return r.startsWith(tipo); }) -
+               l.begin();
+    };
+    const qsizetype ma = posto(scritte, "MA"), ultima = scritte.size() - 1;
+    ASSERT_GT(ma, posto(scritte, "BA"));
+    ASSERT_LT(ma, posto(scritte, "DA"));
+    ASSERT_TRUE(scritte[ultima].startsWith("DB"));
+    const QByteArray altroMa = altre[posto(altre, "MA")];
+    ASSERT_NE(altroMa, scritte[ma]);
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(QList<QByteArray> &)> cambia;
+        const char *materiali; // msQta20 and msUmi20 as stored
+    };
+    const Caso casi[] = {
+        {"as written, after the waste cards", [](QList<QByteArray> &) {}, "7 2"},
+        {"after the intermediation card", [&](QList<QByteArray> &l) { l.move(ma, ultima); }, "7 2"},
+        {"right after the AB record", [&](QList<QByteArray> &l) { l.move(ma, posto(l, "AB") + 1); }, "7 2"},
+        {"twice, the later after the intermediation card", [&](QList<QByteArray> &l) { l.append(altroMa); },
+         "9,5 1"},
+        {"twice, one after the other", [&](QList<QByteArray> &l) { l.insert(ma + 1, altroMa); }, "9,5 1"},
+        {"shorter than its layout", [&](QList<QByteArray> &l) { l[ma].chop(1); }, "0 0"},
+        {"of another section", [&](QList<QByteArray> &l) { l[ma].replace(";RIF;", ";XXX;"); }, "0 0"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QList<QByteArray> l = scritte;
+        c.cambia(l);
+        m_b.execute(QStringLiteral("DELETE FROM SezAnag"));
+        ASSERT_TRUE(importa(l.join("\r\n") + "\r\n"));
+        EXPECT_EQ(m_importate, 1);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT msQta20, msUmi20 FROM SezAnag"), m_b);
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.field(0).toString() + u' ' + rs.field(1).toString(), QLatin1String(c.materiali));
+        // the rows of the cards around it, whatever its place
+        EXPECT_EQ(conta("SezRif"),
+                  std::count_if(l.begin(), l.end(), [](const QByteArray &r) { return r.startsWith("BA"); }));
+        EXPECT_EQ(conta("ModInt"),
+                  std::count_if(l.begin(), l.end(), [](const QByteArray &r) { return r.startsWith("DB"); }));
+    }
+}
+
 // Control characters inside a text field (a NUL, a tab, a form feed) are dropped as the line breaks
 // are: the text is stored whole, never cut at the NUL.
 TEST_F(ImportTest, ControlCharactersInATextFieldAreDropped)
