@@ -214,7 +214,7 @@ void BM_ChecksWriterTrial_Layer(benchmark::State &state)
 class PeerVerifica
 {
 public:
-    explicit PeerVerifica(sqlite3 *db) : m_db(db), m_scrittura(db)
+    explicit PeerVerifica(sqlite3 *h) : m_db(h), m_scrittura(h)
     {
         const char *tabelle[] = {
             "SELECT * FROM SezRif WHERE saID = ?",
@@ -244,17 +244,17 @@ public:
         };
         for (const char *t : tabelle) {
             sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(db, t, -1, &st, nullptr);
+            sqlite3_prepare_v2(h, t, -1, &st, nullptr);
             m_stmts.push_back(st);
         }
         sqlite3_prepare_v2(
-            db,
+            h,
             "SELECT SezAnag.*, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc FROM (SezAnag INNER "
             "JOIN Comuni ON (SezAnag.comIstat = Comuni.comIstat) AND (SezAnag.prvIstat = "
             "Comuni.prvIstat)) INNER JOIN Province ON SezAnag.prvIstat = Province.prvIstat ORDER BY "
             "SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID",
             -1, &m_lista, nullptr);
-        sqlite3_prepare_v2(db, "UPDATE SezAnag SET saExp = 1 WHERE saID = ?", -1, &m_marca, nullptr);
+        sqlite3_prepare_v2(h, "UPDATE SezAnag SET saExp = 1 WHERE saID = ?", -1, &m_marca, nullptr);
     }
     ~PeerVerifica()
     {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <limits>
 
 // Writes what the column decoder reads into a cell.
@@ -37,35 +38,72 @@ struct RowStore::CellSink
 void RowStore::reset(int columns)
 {
     m_columns = columns;
-    m_cells.clear();
-    m_cells.shrink_to_fit();
+    m_rows = 0;
+    m_lastBlockRows = 0;
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
     m_text.clear();
     m_text.shrink_to_fit();
 }
 
+void RowStore::resizeLastBlock(int rows)
+{
+    std::unique_ptr<Cell[]> block(new Cell[size_t(rows) * size_t(m_columns)]);
+    const int kept = std::min(rows, m_rows - (int(m_blocks.size()) - 1) * kRowsPerBlock);
+    if (kept > 0)
+        std::memcpy(block.get(), m_blocks.back().get(), size_t(kept) * size_t(m_columns) * sizeof(Cell));
+    m_blocks.back() = std::move(block);
+    m_lastBlockRows = rows;
+}
+
+RowStore::Cell *RowStore::newRow()
+{
+    if (m_columns == 0)
+        return nullptr;
+    const int inBlock = m_rows % kRowsPerBlock;
+    if (inBlock == 0) {
+        m_blocks.emplace_back();
+        m_lastBlockRows = 0;
+    }
+    if (inBlock == m_lastBlockRows)
+        resizeLastBlock(std::min(kRowsPerBlock, std::max(1, 2 * m_lastBlockRows)));
+    ++m_rows;
+    return &m_blocks.back()[size_t(inBlock) * size_t(m_columns)];
+}
+
 void RowStore::appendRow()
 {
-    Cell null{};
-    null.type = quint8(Value::Type::Null);
-    m_cells.insert(m_cells.end(), size_t(m_columns), null);
+    Cell *row = newRow();
+    for (int i = 0; i < m_columns; ++i) {
+        row[i] = Cell{};
+        row[i].type = quint8(Value::Type::Null);
+    }
 }
 
 void RowStore::removeLastRow()
 {
-    m_cells.resize(m_cells.size() - size_t(m_columns));
+    if (m_rows == 0)
+        return;
+    --m_rows;
+    if (m_rows % kRowsPerBlock == 0) {
+        // the row was its block's only one: the block before is full
+        m_blocks.pop_back();
+        m_lastBlockRows = m_blocks.empty() ? 0 : kRowsPerBlock;
+    }
 }
 
 void RowStore::appendFromStatement(sqlite3_stmt *stmt, const int *source, const FieldType *types)
 {
-    const size_t first = m_cells.size();
-    m_cells.resize(first + size_t(m_columns));
+    Cell *row = newRow();
     for (int i = 0; i < m_columns; ++i)
-        columndecoder::decode(stmt, source[i], types[i], CellSink{*this, m_cells[first + size_t(i)]});
+        columndecoder::decode(stmt, source[i], types[i], CellSink{*this, row[i]});
 }
 
 void RowStore::trim()
 {
-    m_cells.shrink_to_fit();
+    const int inLast = m_rows - (int(m_blocks.size()) - 1) * kRowsPerBlock;
+    if (!m_blocks.empty() && inLast < m_lastBlockRows)
+        resizeLastBlock(inLast);
     m_text.shrink_to_fit();
 }
 

@@ -4,17 +4,20 @@
 #include "Value.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // The rows of a static recordset, row-major, in 16-byte cells: a number, date or boolean in the
 // cell itself, a text of up to 14 UTF-8 bytes inline, a longer one in a shared text buffer. Values
-// are made on reading, so the store holds no string objects and grows with plain copies.
+// are made on reading, so the store holds no string objects. The rows are kept in blocks of 64: a
+// load appends without moving the rows read before (a block grows to its 64 rows by doubling, so a
+// recordset of one row takes the room of one row).
 class RowStore
 {
 public:
     void reset(int columns);
     int columns() const { return m_columns; }
-    int rows() const { return m_columns == 0 ? 0 : int(m_cells.size() / size_t(m_columns)); }
+    int rows() const { return m_rows; }
 
     // Appends a row of Nulls.
     void appendRow();
@@ -43,8 +46,22 @@ private:
 
     struct CellSink;
 
-    Cell &at(int row, int col) { return m_cells[size_t(row) * size_t(m_columns) + size_t(col)]; }
-    const Cell &at(int row, int col) const { return m_cells[size_t(row) * size_t(m_columns) + size_t(col)]; }
+    static constexpr int kRowsPerBlock = 64;
+
+    Cell &at(int row, int col)
+    {
+        return m_blocks[size_t(row / kRowsPerBlock)]
+                       [size_t(row % kRowsPerBlock) * size_t(m_columns) + size_t(col)];
+    }
+    const Cell &at(int row, int col) const
+    {
+        return m_blocks[size_t(row / kRowsPerBlock)]
+                       [size_t(row % kRowsPerBlock) * size_t(m_columns) + size_t(col)];
+    }
+    // Room for one more row at the end, its cells not yet set; null when the store has no columns.
+    Cell *newRow();
+    // Makes the last block hold `rows` rows (its first rows kept).
+    void resizeLastBlock(int rows);
 
     static void setPayload(Cell &c, Value::Type type, qint64 bits)
     {
@@ -60,6 +77,8 @@ private:
     void setText(Cell &c, const char *s, int bytes);
 
     int m_columns = 0;
-    std::vector<Cell> m_cells;
+    int m_rows = 0;
+    int m_lastBlockRows = 0; // the rows the last block has room for
+    std::vector<std::unique_ptr<Cell[]>> m_blocks;
     std::vector<char> m_text;
 };

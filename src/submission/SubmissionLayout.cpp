@@ -607,7 +607,8 @@ const IndiceNomi::Voce *IndiceNomi::voce(const NomeCampo &n) const
         const Voce &v = m_voci[at];
         if (!v.nome)
             return nullptr;
-        if (v.hash == n.hash() && qstrcmp(v.nome, n.testo()) == 0)
+        // the layout's own text (the linker keeps one copy of a literal) is found without comparing
+        if (v.hash == n.hash() && (v.nome == n.testo() || qstrcmp(v.nome, n.testo()) == 0))
             return &v;
     }
 }

@@ -240,10 +240,22 @@ void expClass::scriviSuRiga(qint64 pos, SubmissionRecord &r)
     fineFile();
 }
 
+QByteArray expClass::adessoTimbro() const
+{
+    if (m_clock)
+        return m_clock().toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+    const qint64 secondo = QDateTime::currentSecsSinceEpoch();
+    if (secondo != m_secondo) {
+        m_testoSecondo =
+            QDateTime::fromSecsSinceEpoch(secondo).toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+        m_secondo = secondo;
+    }
+    return m_testoSecondo;
+}
+
 QByteArray expClass::timbro(qint32 saID) const
 {
-    const QByteArray stamp =
-        QByteArray::number(saID) + adesso().toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+    const QByteArray stamp = QByteArray::number(saID) + adessoTimbro();
     return stamp.size() < 15 ? stamp.rightJustified(15, '0') : stamp.left(15);
 }
 

@@ -187,11 +187,17 @@ private:
                          const std::function<void(const QByteArray &)> &zero);
     QByteArray addModuliSezione(RowReader &moduli, const SezioneModuli &s, const SchedaSezione &scheda);
     QDateTime adesso() const;
+    // The present moment as a declaration's stamp writes it (yyMMddHHmmss).
+    QByteArray adessoTimbro() const;
     QDateTime dopoUltimaRegistrata(const QDateTime &momento) const;
 
     Connection &m_cnn;
     qint32 m_anno;
     std::function<QDateTime()> m_clock;
+    // The second of the system clock that `m_testoSecondo` writes: the local time is worked out once a
+    // second, not once a declaration (reading the zone's rules costs more than the rest of the stamp).
+    mutable qint64 m_secondo = -1;
+    mutable QByteArray m_testoSecondo;
     std::unique_ptr<filewrite::NewFile> m_file;
     QIODevice *m_dev = nullptr;
     QString m_path;

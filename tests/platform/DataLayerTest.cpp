@@ -307,6 +307,41 @@ TEST_F(DataLayerTest, AddedRowsLeaveTheLoadedOnesIntact)
     EXPECT_TRUE(rs.eof());
 }
 
+// Around every size where the rows fill a block of the store exactly: a row added and given up, then
+// one added and kept, leave each loaded row and the kept one as they are.
+TEST_F(DataLayerTest, AnAddedRowGivenUpAtAnyCountLeavesTheOthers)
+{
+    for (const int loaded : {0, 1, 63, 64, 65, 128, 129}) {
+        SCOPED_TRACE(loaded);
+        m_cnn.execute(QStringLiteral("DELETE FROM Ditte"));
+        m_cnn.beginTrans();
+        for (int i = 0; i < loaded; ++i)
+            m_cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc) VALUES (?, ?)"),
+                          {Value(QStringLiteral("C%1").arg(i, 3, 10, QChar(u'0'))),
+                           Value(QStringLiteral("DITTA CARICATA NUMERO %1").arg(i))});
+        m_cnn.commitTrans();
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT CodFisc, RagSoc FROM Ditte ORDER BY CodFisc"), m_cnn,
+                Lock::Optimistic);
+        ASSERT_EQ(rs.recordCount(), loaded);
+        rs.addNew();
+        rs[QStringLiteral("CodFisc")] = QStringLiteral("X");
+        rs.cancelUpdate();
+        EXPECT_EQ(rs.recordCount(), loaded);
+        rs.addNew();
+        rs[QStringLiteral("CodFisc")] = QStringLiteral("N");
+        rs[QStringLiteral("RagSoc")] = QStringLiteral("DITTA AGGIUNTA");
+        rs.update();
+        ASSERT_EQ(rs.recordCount(), loaded + 1);
+        rs.moveFirst();
+        for (int i = 0; i < loaded; ++i, rs.moveNext())
+            ASSERT_EQ(rs.field(1), Value(QStringLiteral("DITTA CARICATA NUMERO %1").arg(i))) << i;
+        EXPECT_EQ(rs.field(1), Value(QStringLiteral("DITTA AGGIUNTA")));
+        rs.moveNext();
+        EXPECT_TRUE(rs.eof());
+    }
+}
+
 // An added row holds what the database made of it: its key, its defaults, what a trigger wrote,
 // on every insert and not only the first of its kind.
 TEST_F(DataLayerTest, AddedRowsHoldTheirKeyDefaultsAndTriggeredValues)
