@@ -472,8 +472,11 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         // Tab leaves the field for good: onto a control that does not validate (a list button) the
         // field is checked now, as by a control that validates (its window), so that Tab moves on
         // from a field whose value is taken. Onto a button that fills the field, or from one such
-        // button to the next, the field stays pending, as a click on the button leaves it.
-        const bool subito = !causesValidation(target) && controlOf(focus) && !fills(target, focus);
+        // button to the next, the field stays pending, as a click on the button leaves it; so it
+        // does when Shift+Tab goes back onto such a control (the options and the list of codes
+        // above a module's required tax code, which the module opens on): the field is checked
+        // when the focus next goes to a control that validates.
+        const bool subito = next && !causesValidation(target) && controlOf(focus) && !fills(target, focus);
         // Tab out of the buttons that fill a field leaves that field for good: it is checked now,
         // also when nothing was typed into it (a required field left empty)
         if (QWidget *campo = fieldFilledBy(focus); campo && !fills(target, focus) && !within(target, campo)) {
