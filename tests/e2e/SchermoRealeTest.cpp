@@ -1102,6 +1102,8 @@ TEST_P(QuantitaNellaForma, QuantityIsStoredAsTyped)
         QTest::qWait(300); // the word beside the box painted
         sulloSchermo(frmMain, QStringLiteral("quantita-mat-quarto-decimale"));
         premi(QStringLiteral("Tab"));
+        EXPECT_TRUE(QTest::qWaitFor([box3]() { return !haFuoco(box3); }, 3000))
+            << "Tab did not leave the box";
         flushEvents();
         EXPECT_EQ(box3->Value(), Value(7.555));
     }

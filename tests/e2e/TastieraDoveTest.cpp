@@ -21,6 +21,8 @@
 #include "SchedeSezione.h"
 #include "SezImb.h"
 #include "SezRif.h"
+#include "SK_INT.h"
+#include "UO_UD.h"
 #include "SchedaVfu.h"
 #include "SystemColors.h"
 #include "SystemServices.h"
@@ -328,6 +330,40 @@ TEST_F(Dove, ModuleREOpensOnTheMunicipalityAndTakesANameTypedAtOnce)
     m_app.boxes.clear();
 }
 
+// SA-AUT typed ahead without looking: each date ended with Return, typed in the rhythm of the
+// date, is the date's own move, so every value lands in its own box. Offscreen, where the test's
+// clock keeps every key within the rhythm; on a real display the walk at a person's pace above runs.
+TEST_F(Dove, DatesTypedAheadLandOneInEachBox)
+{
+    if (schermoReale())
+        GTEST_SKIP() << "the rhythm of typing is the test's clock offscreen";
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SA_AUT>("sms1");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(SA_AUT::VfuAut208))) << "SA-AUT opens on " << fuoco().toStdString();
+    const QStringList valori = {QStringLiteral("12/03/2012"), QStringLiteral("20/06/2013"),
+                                QStringLiteral("05/05/2014"), QStringLiteral("06/06/2014"),
+                                QStringLiteral("07/07/2014"), QStringLiteral("1234"),
+                                QStringLiteral("10/10/2013")};
+    for (const QString &v : valori) {
+        scrivi(v);
+        if (&v != &valori.last())
+            premi(QStringLiteral("Return"));
+    }
+    flushEvents();
+    sulloSchermo(c, QStringLiteral("sa-aut-date-anticipate"));
+    const SA_AUT::Casella caselle[] = {SA_AUT::VfuAut208,  SA_AUT::VfuAut216, SA_AUT::RaeeAut208,
+                                       SA_AUT::RaeeAut216, SA_AUT::EmasData,  SA_AUT::EmasNumero,
+                                       SA_AUT::Iso14000};
+    for (int i = 0; i < valori.size(); ++i)
+        EXPECT_EQ(c->slt(caselle[i])->Text().trimmed().toStdString(), valori[i].toStdString()) << "box " << i;
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+}
+
 // A new card RIF left empty, its code box with the focus: another window chosen from the menu opens
 // without a question about the empty code, and the empty card goes.
 TEST_F(Dove, SwitchingAwayFromAnEmptyNewCardAsksNothing)
@@ -414,6 +450,41 @@ TEST_F(Dove, AQuantityOnAPageReachedByKeysIsSavedByTheAccessLetter)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezVfu WHERE %1 = 28500").arg(box->Field())), 1);
     c->unload(0);
     flushEvents();
+}
+
+// Module UD of card INT, a firm of the registry: its tax code typed, Tab on to the quantity, the
+// quantity typed as the box shows it and saved at once with the access letter of "Salva modulo".
+TEST_F(Dove, AQuantityOfModuleUDIsSavedByTheAccessLetter)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaINT());
+    db->vekCnn.execute(
+        QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico) "
+                       "VALUES (?, 'ACCIAIERIE DEL SANGRO SPA', 69, 46, 'ZONA INDUSTRIALE', '1')"),
+        {Value(kAcciaieria)});
+    auto *c = aperta<SK_INT>("SK_INT");
+    ASSERT_TRUE(c);
+    auto *m = apriFiglio<UO_UD>(c->slb(7));
+    ASSERT_TRUE(m);
+    attiva();
+    ASSERT_TRUE(fuocoSu(m->slt(0))) << "UD opens on " << fuoco().toStdString();
+    scrivi(kAcciaieria);
+    slxText *quantita = m->slt(6);
+    for (int i = 0; i < 8 && !tastiera::fuocoSu(quantita, 300); ++i)
+        premi(QStringLiteral("Tab"));
+    ASSERT_TRUE(fuocoSu(quantita)) << fuoco().toStdString();
+    EXPECT_TRUE(m->dittaInRubrica);
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("2.500,75"));
+    ASSERT_NO_FATAL_FAILURE(lettera(m->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return m->idModulo > 0; }, 3000)) << "not saved";
+    EXPECT_EQ(quantita->Value().toDouble(), 2500.75) << quantita->Text().toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'\n').toStdString();
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
 }
 
 // The access letter of a button on a page of the card not shown: said, with the button's name.
