@@ -173,38 +173,16 @@ protected:
             nav->tbn(0)->Click(); // the first card, where the walk entered its modules
             flushEvents();
         }
-        struct Modulo
-        {
-            QTabBar *ts;
-            int pagina;
-            slxButton *pulsante;
-        };
-        QList<Modulo> moduli;
+        QList<PulsanteModulo> moduli;
         ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
             numeriInteri(scheda, t);
-            const QList<slxButton *> pulsanti = scheda->findChildren<slxButton *>();
-            for (slxButton *b : pulsanti)
-                if (b->isVisible() && b->Enabled() &&
-                    b->Caption().remove(u'&').startsWith(QLatin1String("Modul")))
-                    moduli << Modulo{ts, pagina, b};
+            pulsantiModulo(scheda, ts, pagina, moduli);
         });
-        for (const Modulo &m : std::as_const(moduli)) {
-            if (m.ts) {
-                m.ts->setCurrentIndex(m.pagina);
-                flushEvents();
-            }
-            if (!m.pulsante->Enabled())
+        for (const PulsanteModulo &m : std::as_const(moduli)) {
+            ModuloForm *modulo = nullptr;
+            if (!apriModuloSalvato(m, modulo)) // on the first code of its list that has a stored module
                 continue;
-            auto *modulo = dynamic_cast<ModuloForm *>(figlio(m.pulsante));
             ASSERT_TRUE(modulo);
-            if (auto *ms = dynamic_cast<ModuloSezione *>(modulo)) {
-                SelettoreRifiuto *sel = ms->selettore();
-                for (int i = 0; i < sel->conteggio() && ms->idModulo == 0; ++i) {
-                    sel->cmbRif()->setCurrentIndex(i);
-                    sel->cambia();
-                    flushEvents();
-                }
-            }
             if (modulo->idModulo > 0) {
                 m_moduli << modulo->windowTitle();
                 ogniPagina(modulo, modulo->windowTitle(),

@@ -8,8 +8,11 @@
 #include "GridTable.h"
 #include "FormBase.h"
 #include "Globals.h"
+#include "ModuloForm.h"
+#include "ModuloSezione.h"
 #include "Recordset.h"
 #include "RegistraFinestre.h"
+#include "SelettoreRifiuto.h"
 #include "Registra.h"
 #include "SystemServices.h"
 #include "TestPaths.h"
@@ -402,4 +405,33 @@ QMap<QString, QStringList> Percorso::righeDichiarazione(const QString &dbPath)
         out[nome] = righe;
     }
     return out;
+}
+
+void Percorso::pulsantiModulo(QWidget *scheda, QTabBar *ts, int pagina, QList<PulsanteModulo> &moduli)
+{
+    const QList<slxButton *> pulsanti = scheda->findChildren<slxButton *>();
+    for (slxButton *b : pulsanti)
+        if (b->isVisible() && b->Enabled() && b->Caption().remove(u'&').startsWith(QLatin1String("Modul")))
+            moduli << PulsanteModulo{ts, pagina, b};
+}
+
+bool Percorso::apriModuloSalvato(const PulsanteModulo &m, ModuloForm *&modulo)
+{
+    modulo = nullptr;
+    if (m.ts) {
+        m.ts->setCurrentIndex(m.pagina);
+        flushEvents();
+    }
+    if (!m.pulsante->Enabled())
+        return false;
+    modulo = dynamic_cast<ModuloForm *>(figlio(m.pulsante));
+    if (auto *ms = dynamic_cast<ModuloSezione *>(modulo)) {
+        SelettoreRifiuto *sel = ms->selettore();
+        for (int i = 0; i < sel->conteggio() && ms->idModulo == 0; ++i) {
+            sel->cmbRif()->setCurrentIndex(i);
+            sel->cambia();
+            flushEvents();
+        }
+    }
+    return true;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 
 class CardForm;
+class ModuloForm;
 class DR_Sezione;
 class SchedaSezione;
 class QImage;
@@ -138,6 +139,19 @@ public:
     static int conta(const QString &sql);
     // The tab strip of a window that switches its pages (none for a window of one page).
     static QTabBar *schede(QWidget *finestra);
+    // A "Modul…" button of a card with the page it stands on, as the walks gather them page by page.
+    struct PulsanteModulo
+    {
+        QTabBar *ts;
+        int pagina;
+        slxButton *pulsante;
+    };
+    // Adds to `moduli` the visible, enabled "Modul…" buttons of `scheda` on the page now shown.
+    static void pulsantiModulo(QWidget *scheda, QTabBar *ts, int pagina, QList<PulsanteModulo> &moduli);
+    // Turns to the page of `m` and opens its module into `modulo` (false, nothing opened, when the
+    // button is disabled there); a section module is moved to the first code of its list that has a
+    // stored module.
+    static bool apriModuloSalvato(const PulsanteModulo &m, ModuloForm *&modulo);
     // Runs `fai` on each page of the window, the page shown; the first page is shown again after.
     static void ogniPagina(QWidget *finestra, const QString &titolo,
                            const std::function<void(QTabBar *, int, const QString &)> &fai);

@@ -37,20 +37,10 @@ protected:
         auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce));
         ASSERT_TRUE(scheda);
         flushEvents();
-        struct Modulo
-        {
-            QTabBar *ts;
-            int pagina;
-            slxButton *pulsante;
-        };
-        QList<Modulo> moduli;
+        QList<PulsanteModulo> moduli;
         ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
             tastiera::verificaCatena(scheda, t, true);
-            const QList<slxButton *> pulsanti = scheda->findChildren<slxButton *>();
-            for (slxButton *b : pulsanti)
-                if (b->isVisible() && b->Enabled() &&
-                    b->Caption().remove(u'&').startsWith(QLatin1String("Modul")))
-                    moduli << Modulo{ts, pagina, b};
+            pulsantiModulo(scheda, ts, pagina, moduli);
         });
         // the modules are walked on the card's first record (where the walk entered them) and on a
         // stored module: a new one stops Tab at its required tax code, as it must
@@ -58,25 +48,12 @@ protected:
             nav->tbn(0)->Click();
             flushEvents();
         }
-        for (const Modulo &m : std::as_const(moduli)) {
+        for (const PulsanteModulo &m : std::as_const(moduli)) {
             SCOPED_TRACE(m.pulsante->Caption().toStdString());
-            if (m.ts) {
-                m.ts->setCurrentIndex(m.pagina);
-                flushEvents();
-            }
-            if (!m.pulsante->Enabled())
+            ModuloForm *modulo = nullptr;
+            if (!apriModuloSalvato(m, modulo)) // on the first code of its list that has a stored module
                 continue;
-            auto *modulo = dynamic_cast<ModuloForm *>(figlio(m.pulsante));
             ASSERT_TRUE(modulo);
-            if (auto *ms = dynamic_cast<ModuloSezione *>(modulo)) {
-                // the first code of the list that has a stored module
-                SelettoreRifiuto *sel = ms->selettore();
-                for (int i = 0; i < sel->conteggio() && ms->idModulo == 0; ++i) {
-                    sel->cmbRif()->setCurrentIndex(i);
-                    sel->cambia();
-                    flushEvents();
-                }
-            }
             fotoDi(modulo, QStringLiteral("tab-") + titolo + QStringLiteral("-") + modulo->windowTitle());
             if (modulo->idModulo > 0) {
                 m_moduli << modulo->windowTitle();
