@@ -109,6 +109,19 @@ struct ValueSink
     void text(const char *s, int bytes) { v = Value(QString::fromUtf8(s, bytes)); }
 };
 
+// The same into a value kept by the reader, a text into the string the value holds.
+struct IntoSink
+{
+    Value &v;
+    void null() { v = Value::null(); }
+    void integer(qint64 i) { v = Value(i); }
+    void real(double d) { v = Value(d); }
+    void currency(qint64 raw) { v = Value(Currency::fromRaw(raw)); }
+    void boolean(bool b) { v = Value(b); }
+    void date(qint64 ms) { v = Value::fromDateMSecs(ms); }
+    void text(const char *s, int bytes) { v.setUtf8(s, bytes); }
+};
+
 } // namespace
 
 bool columndecoder::sqlDateToMSecs(const char *s, int len, qint64 *ms)
@@ -550,6 +563,11 @@ Value Connection::readColumn(sqlite3_stmt *stmt, int col, FieldType type)
     ValueSink sink;
     columndecoder::decode(stmt, col, type, sink);
     return std::move(sink.v);
+}
+
+void Connection::readColumnInto(sqlite3_stmt *stmt, int col, FieldType type, Value &into)
+{
+    columndecoder::decode(stmt, col, type, IntoSink{into});
 }
 
 Value Connection::applyColumnRules(const FieldTypeInfo &type, const QString &column, const Value &v)

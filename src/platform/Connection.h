@@ -135,6 +135,8 @@ public:
     FieldTypeInfo columnType(const QString &table, const QString &column);
 
     static Value readColumn(sqlite3_stmt *stmt, int col, FieldType type);
+    // The same into `into`, whose string a text takes over when it can (Value::setUtf8).
+    static void readColumnInto(sqlite3_stmt *stmt, int col, FieldType type, Value &into);
 
     // A statement that finds the database locked by another program or copy tries again every
     // `kPassoAttesa` milliseconds (after a few shorter tries), for five seconds in all.

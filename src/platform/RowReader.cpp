@@ -5,11 +5,18 @@
 
 #include <sqlite3.h>
 
+#include <unordered_map>
+
 struct RowReader::Columns
 {
     QVector<FieldType> types;
     ColumnNames names;
     Literals literal;
+    // each name of `literal` by the address it was last asked for at
+    std::unordered_map<const char *, std::size_t> literalAt;
+    // the row of the reader using the statement: the values and the row number each was read in
+    std::vector<Value> row;
+    std::vector<quint32> readIn;
     int reprepared = 0; // times SQLite had compiled the statement anew when this was made
 
     static int reprepares(sqlite3_stmt *stmt)
@@ -25,6 +32,8 @@ struct RowReader::Columns
             types << fieldTypeFromDecl(sqlite3_column_decltype(stmt, i)).type;
             names.add(QString::fromUtf8(sqlite3_column_name(stmt, i)), i);
         }
+        row.resize(size_t(n));
+        readIn.resize(size_t(n));
     }
 };
 
@@ -43,8 +52,12 @@ RowReader::RowReader(Connection &cnn, const QString &sql, const QList<Value> &pa
         kept = m_cols;
     }
     m_literal = &m_cols->literal;
-    m_row.resize(m_cols->types.size());
-    m_readIn.resize(m_cols->types.size());
+    // the values of the last pass are kept, none of them read in this pass's rows
+    m_count = int(m_cols->row.size());
+    m_row = m_cols->row.data();
+    m_readIn = m_cols->readIn.data();
+    std::fill(m_cols->readIn.begin(), m_cols->readIn.end(), 0);
+    m_rowNo = 1;
     // nothing above called out: no other use of the text can have taken the statement meanwhile
     cnn.setBusy(m_stmt, true);
 }
@@ -79,16 +92,16 @@ void RowReader::moveNext()
 
 int RowReader::fieldCount() const
 {
-    return int(m_row.size());
+    return m_count;
 }
 
 const Value &RowReader::field(int index) const
 {
     static const Value null = Value::null();
-    if (m_eof || index < 0 || index >= m_row.size())
+    if (m_eof || index < 0 || index >= m_count)
         return null;
     if (m_readIn[index] != m_rowNo) {
-        m_row[index] = Connection::readColumn(m_stmt, index, m_cols->types[index]);
+        Connection::readColumnInto(m_stmt, index, m_cols->types[index], m_row[index]);
         m_readIn[index] = m_rowNo;
     }
     return m_row[index];
@@ -114,10 +127,18 @@ const Value &RowReader::field(const QString &name) const
 
 const Value &RowReader::fieldByText(const char *name) const
 {
-    // not the name expected next: one of the names the statement was asked for, or a new one
+    // not the name expected next: the name last asked for at the same address, one of the other
+    // names the statement was asked for, or a new one
     Literals &literal = *m_literal;
+    auto &at = m_cols->literalAt;
+    const auto seen = at.find(name);
+    if (seen != at.end() && std::strcmp(literal[seen->second].first.constData(), name) == 0) {
+        m_nextLiteral = seen->second + 1;
+        return field(literal[seen->second].second);
+    }
     for (std::size_t k = 0; k < literal.size(); ++k) {
         if (std::strcmp(literal[k].first.constData(), name) == 0) {
+            at[name] = k;
             m_nextLiteral = k + 1;
             return field(literal[k].second);
         }
@@ -127,6 +148,7 @@ const Value &RowReader::fieldByText(const char *name) const
     if (i < 0)
         notFound(text);
     literal.emplace_back(QByteArray(name), i);
+    at[name] = literal.size() - 1;
     m_nextLiteral = literal.size();
     return field(i);
 }

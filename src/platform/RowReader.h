@@ -20,9 +20,10 @@ struct sqlite3_stmt;
 // the bookkeeping of an updatable recordset. Columns are read by index or by name (without regard to
 // case); a column is read from the statement the first time it is asked for in a row. The names and
 // types of a statement's columns are worked out once and kept with the statement, so a name costs a
-// lookup per query, not per row. Past the last row every column reads Null. The statement is the
-// reader's own while it lives: any other use of the same text meanwhile runs on another statement.
-// Throws AppError.
+// lookup per query, not per row; so are the values a row is read into, which the next pass over the
+// statement reads into again (a text into the string it held), without making them anew. Past the
+// last row every column reads Null. The statement is the reader's own while it lives: any other use
+// of the same text meanwhile runs on another statement. Throws AppError.
 class RowReader
 {
 public:
@@ -42,7 +43,8 @@ public:
     const Value &field(const QString &name) const;
     // The same for a name in Latin-1 characters, found once per statement by its text (a buffer
     // reused for another name is another name). A pass reads a row's names in the same order row
-    // after row, so the name after the last one found is tried first.
+    // after row, so the name after the last one found is tried first; any other is found by the
+    // address it was given at, its text compared once.
     const Value &field(const char *name) const
     {
         if (m_nextLiteral < m_literal->size() &&
@@ -64,8 +66,9 @@ private:
     Connection &m_cnn;
     sqlite3_stmt *m_stmt;
     std::shared_ptr<Columns> m_cols;
-    mutable QVector<Value> m_row;
-    mutable QVector<quint32> m_readIn;     // the row number each cell of m_row was read in
+    Value *m_row = nullptr;                // the row's values, kept with the statement's columns
+    quint32 *m_readIn = nullptr;           // the row number each value of m_row was read in
+    int m_count = 0;                       // columns
     Literals *m_literal = nullptr;         // kept with the statement's columns
     mutable std::size_t m_nextLiteral = 0; // the name given as a constant text most likely asked for next
     quint32 m_rowNo = 1;

@@ -55,6 +55,24 @@ QDateTime serialToDate(double s)
 
 } // namespace
 
+void Value::setUtf8(const char *utf8, qsizetype n)
+{
+    if (m_type == Type::Text && m_text.isDetached() && m_text.capacity() >= n) {
+        qsizetype i = 0;
+        while (i < n && quint8(utf8[i]) < 0x80)
+            ++i;
+        if (i == n) {
+            m_text.resize(n);
+            char16_t *out = reinterpret_cast<char16_t *>(m_text.data());
+            for (i = 0; i < n; ++i)
+                out[i] = char16_t(quint8(utf8[i]));
+            return;
+        }
+    }
+    m_type = Type::Text;
+    m_text = QString::fromUtf8(utf8, n);
+}
+
 Value::Value(qint64 v)
 {
     if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {

@@ -58,6 +58,11 @@ public:
     qint64 dateMSecs() const { return m_u.ms; }
     const QString &textValue() const { return m_text; }
 
+    // Makes this value the text of `n` bytes of UTF-8 at `utf8`. A text value of its own (its string
+    // shared with no other value) with room for it takes an ASCII text into its own buffer: a reader
+    // that keeps one value per column then builds no string per cell.
+    void setUtf8(const char *utf8, qsizetype n);
+
     // Conversions with the platform's rules (Italian formats); they throw AppError on Null
     // (94) or on text that cannot be converted (13).
     QString toString() const;      // CStr

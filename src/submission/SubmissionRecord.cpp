@@ -244,11 +244,13 @@ QByteArray formattaTesto(const Value &v, int width)
     return out;
 }
 
-QByteArray formattaQuantita(Currency qta)
+namespace {
+
+// Writes the 11 characters of a quantity that fits at `text`: seven integer digits, a decimal comma
+// and three decimals.
+void scriviQuantitaIn(char *text, Currency qta)
 {
-    // seven integer digits, a decimal comma and three decimals, for a quantity that fits
     qint64 m = millesimi(qta);
-    char text[11];
     for (int i = 10; i >= 0; --i) {
         if (i == 7) {
             text[i] = ',';
@@ -257,6 +259,14 @@ QByteArray formattaQuantita(Currency qta)
         text[i] = char('0' + m % 10);
         m /= 10;
     }
+}
+
+} // namespace
+
+QByteArray formattaQuantita(Currency qta)
+{
+    char text[11];
+    scriviQuantitaIn(text, qta);
     return QByteArray(text, 11);
 }
 
@@ -314,7 +324,7 @@ const std::vector<std::unique_ptr<SubmissionRecord::Modello>> &modelli();
 
 } // namespace
 
-SubmissionRecord::SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix)
+SubmissionRecord::SubmissionRecord(QByteArrayView type, const QByteArray &keySuffix)
     : m_layout(recordLayout(type))
 {
     inizia(type, keySuffix);
@@ -329,10 +339,10 @@ SubmissionRecord::SubmissionRecord(const RecordLayout &layout, const QByteArray 
 SubmissionRecord::~SubmissionRecord() = default;
 SubmissionRecord::SubmissionRecord(SubmissionRecord &&) noexcept = default;
 
-void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffix)
+void SubmissionRecord::inizia(QByteArrayView type, const QByteArray &keySuffix)
 {
     if (!m_layout || m_layout->fields.isEmpty())
-        throw FieldError{type, QByteArray("tipoRecord"), {}, {}, false, Guasto::TipoRecord};
+        throw FieldError{type.toByteArray(), QByteArray("tipoRecord"), {}, {}, false, Guasto::TipoRecord};
     const QVector<RecordLayout> &tutti = recordLayouts();
     if (m_layout >= tutti.constData() && m_layout < tutti.constData() + tutti.size()) {
         m_modello = modelli()[size_t(m_layout - tutti.constData())].get();
@@ -342,7 +352,7 @@ void SubmissionRecord::inizia(const QByteArray &type, const QByteArray &keySuffi
     }
     if (m_modello->chiave != !keySuffix.isEmpty() ||
         (!keySuffix.isEmpty() && keySuffix.size() != KeyPrefixLength - 2))
-        throw FieldError{type, QByteArray("timbro"), {}, {}, false, Guasto::Chiave};
+        throw FieldError{type.toByteArray(), QByteArray("timbro"), {}, {}, false, Guasto::Chiave};
     m_line = m_modello->vuota;
     m_line.detach();
     if (!keySuffix.isEmpty()) {
@@ -446,9 +456,9 @@ void SubmissionRecord::scriviQuantita(int i, const Value &qta)
 {
     const std::optional<Currency> q = valoreQuantita(qta);
     if (!q || *q < Currency() || millesimi(*q) >= 10000000000LL)
-        fail(i, testoDi(qta), formattaQuantita(Currency()).constData());
+        fail(i, testoDi(qta), "0000000,000");
     else
-        put(i, formattaQuantita(*q).constData());
+        scriviQuantitaIn(posto(i), *q);
 }
 
 void SubmissionRecord::scriviUnita(int i, const Value &qta, const Value &unita)

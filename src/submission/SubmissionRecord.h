@@ -51,7 +51,7 @@ class SubmissionRecord
 {
 public:
     // Starts a record of `type`; `keySuffix` is the 39 characters after the type (empty for the header).
-    SubmissionRecord(const QByteArray &type, const QByteArray &keySuffix);
+    SubmissionRecord(QByteArrayView type, const QByteArray &keySuffix);
     // The same with a layout of the caller's (it must outlive the record).
     SubmissionRecord(const RecordLayout &layout, const QByteArray &keySuffix);
     ~SubmissionRecord();
@@ -93,7 +93,7 @@ private:
         FieldError errore;
     };
 
-    void inizia(const QByteArray &type, const QByteArray &keySuffix);
+    void inizia(QByteArrayView type, const QByteArray &keySuffix);
     // The fault of field `i`, with the record written up to it.
     FieldError guasto(int i, Guasto g) const;
     int campo(const NomeCampo &n, FieldKind kind);

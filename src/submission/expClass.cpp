@@ -204,7 +204,7 @@ void expClass::fineFile()
     }
 }
 
-SubmissionRecord expClass::iniziaRecord(const QByteArray &type)
+SubmissionRecord expClass::iniziaRecord(QByteArrayView type)
 {
     SubmissionRecord r(type, m_suffisso);
     r.raccogliErrori(m_errori);
@@ -215,13 +215,23 @@ SubmissionRecord expClass::iniziaRecord(const QByteArray &type)
 
 void expClass::fineRecord(SubmissionRecord &r)
 {
-    scrivi(r.line() + "\r\n");
+    const QByteArray &line = r.line();
+    if (m_inDichiarazione) {
+        m_righe.append(line).append("\r\n");
+        return;
+    }
+    scrivi(line + "\r\n");
 }
 
-qint64 expClass::riservaRiga(const QByteArray &type)
+qint64 expClass::riservaRiga(QByteArrayView type)
 {
     const qint64 pos = m_inDichiarazione ? m_inizioRighe + m_righe.size() : m_dev->pos();
-    scrivi(QByteArray(submission::recordLayout(type)->length, ' ') + "\r\n");
+    const int length = submission::recordLayout(type)->length;
+    if (m_inDichiarazione) {
+        m_righe.append(length, ' ').append("\r\n");
+        return pos;
+    }
+    scrivi(QByteArray(length, ' ') + "\r\n");
     return pos;
 }
 

@@ -127,9 +127,9 @@ public:
                          const MappaMateriali &mappa);
 
     // Record writing at the current position (the end of the file).
-    submission::SubmissionRecord iniziaRecord(const QByteArray &type);
+    submission::SubmissionRecord iniziaRecord(QByteArrayView type);
     void fineRecord(submission::SubmissionRecord &r);
-    qint64 riservaRiga(const QByteArray &type);
+    qint64 riservaRiga(QByteArrayView type);
     void scriviSuRiga(qint64 pos, submission::SubmissionRecord &r);
 
     // Card counters of the declaration being written, in the order of the AB record.

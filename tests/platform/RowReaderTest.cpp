@@ -119,6 +119,41 @@ TEST_F(RowReaderTest, TheSameTextRunsAgainWithOtherValuesAfterAPassLeftHalfway)
     EXPECT_TRUE(rs.eof());
 }
 
+// The values of a row are kept with the statement and read into again, a text into the string the
+// value held: a value copied out keeps what it held, a text longer, shorter or not ASCII reads whole,
+// and the next pass over the statement answers each column from its own rows, never with what the
+// last pass read in the row of the same number.
+TEST_F(RowReaderTest, ValuesKeptWithTheStatementAreReadAgainInEveryRowAndPass)
+{
+    m_cnn.execute(QStringLiteral("INSERT INTO Prova VALUES (4, 'perché più', 4, 0, NULL)"));
+    m_cnn.execute(QStringLiteral("INSERT INTO Prova VALUES (5, NULL, 5, 0, NULL)"));
+    m_cnn.execute(QStringLiteral("INSERT INTO Prova VALUES (6, 'un nome più lungo', 6, 0, NULL)"));
+    const QString sql = QStringLiteral("SELECT pID, nome FROM Prova WHERE pID >= ? ORDER BY pID");
+    const QStringList attesi = {QStringLiteral("uno"),
+                                QStringLiteral("due"),
+                                QStringLiteral("tre"),
+                                QStringLiteral("perché più"),
+                                QString(),
+                                QStringLiteral("un nome più lungo")};
+    QList<Value> copie;
+    {
+        RowReader rs(m_cnn, sql, {Value(1)});
+        for (; !rs.eof(); rs.moveNext())
+            copie << rs.field("nome");
+    }
+    ASSERT_EQ(copie.size(), attesi.size());
+    for (int i = 0; i < attesi.size(); ++i)
+        EXPECT_EQ(copie[i], attesi[i].isNull() ? Value::null() : Value(attesi[i])) << i;
+    // the next pass starts at another row, its first row's columns read in another order
+    m_cnn.execute(QStringLiteral("UPDATE Prova SET nome = 'ventidue' WHERE pID = 2"));
+    RowReader rs(m_cnn, sql, {Value(2)});
+    EXPECT_EQ(rs.field(0), Value(2));
+    EXPECT_EQ(rs.field("nome"), Value(QStringLiteral("ventidue")));
+    rs.moveNext();
+    EXPECT_EQ(rs.field("nome"), Value(QStringLiteral("tre")));
+    EXPECT_EQ(copie[1], Value(QStringLiteral("due")));
+}
+
 TEST_F(RowReaderTest, ColumnsAreWorkedOutAgainWhenTheSchemaChanges)
 {
     const QString sql = QStringLiteral("SELECT * FROM Prova WHERE pID = 1");
