@@ -57,16 +57,16 @@ QString leggiTesto(const Value &v);
 
 // The same for the column named `colonna` of a query's current row (Null past the last row); the
 // name is a constant text, which the reader finds once per statement.
-inline qint32 leggiLong(const RowReader &rs, const char *colonna)
+template <typename Nome> qint32 leggiLong(const RowReader &rs, const Nome &colonna)
 {
     return leggiLong(rs.field(colonna));
 }
-inline QString leggiTesto(const RowReader &rs, const char *colonna)
+template <typename Nome> QString leggiTesto(const RowReader &rs, const Nome &colonna)
 {
     return leggiTesto(rs.field(colonna));
 }
 // The quantity in column `qta` with its unit of measure in column `umi`, in kilograms.
-inline Currency leggiKg(const RowReader &rs, const char *qta, const char *umi)
+template <typename Qta, typename Umi> Currency leggiKg(const RowReader &rs, const Qta &qta, const Umi &umi)
 {
     return inKg(rs.field(qta), rs.field(umi));
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,11 +46,24 @@ public:
     // reused for another name is another name). A pass reads a row's names in the same order row
     // after row, so the name after the last one found is tried first; any other is found by the
     // address it was given at, its text compared once.
-    const Value &field(const char *name) const
+    template <typename T,
+              std::enable_if_t<std::is_same_v<T, const char *> || std::is_same_v<T, char *>, int> = 0>
+    const Value &field(T name) const
     {
         if (m_nextLiteral < m_literal->size() &&
             std::strcmp((*m_literal)[m_nextLiteral].first.constData(), name) == 0)
             return field((*m_literal)[m_nextLiteral++].second);
+        return fieldByText(name);
+    }
+    // The same for a name written as a literal: its characters and the NUL that ends them, a length
+    // known when the program is compiled, are compared with the name expected next in one piece.
+    template <std::size_t N> const Value &field(const char (&name)[N]) const
+    {
+        if (m_nextLiteral < m_literal->size()) {
+            const QByteArray &next = (*m_literal)[m_nextLiteral].first;
+            if (next.size() == qsizetype(N - 1) && std::memcmp(next.constData(), name, N) == 0)
+                return field((*m_literal)[m_nextLiteral++].second);
+        }
         return fieldByText(name);
     }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace submission {
 
@@ -336,7 +337,21 @@ SubmissionRecord::SubmissionRecord(const RecordLayout &layout, const QByteArray 
     inizia(layout.type, keySuffix);
 }
 
-SubmissionRecord::~SubmissionRecord() = default;
+namespace {
+
+// The lines of the records that ended on this thread, which nothing else holds: a new record's line
+// is made in the memory of one of them, not in memory taken anew for every record.
+constexpr std::size_t RigheTenute = 8;
+thread_local std::vector<QByteArray> t_righeLibere;
+
+} // namespace
+
+SubmissionRecord::~SubmissionRecord()
+{
+    if (m_line.isDetached() && t_righeLibere.size() < RigheTenute)
+        t_righeLibere.push_back(std::move(m_line));
+}
+
 SubmissionRecord::SubmissionRecord(SubmissionRecord &&) noexcept = default;
 
 void SubmissionRecord::inizia(QByteArrayView type, const QByteArray &keySuffix)
@@ -353,8 +368,16 @@ void SubmissionRecord::inizia(QByteArrayView type, const QByteArray &keySuffix)
     if (m_modello->chiave != !keySuffix.isEmpty() ||
         (!keySuffix.isEmpty() && keySuffix.size() != KeyPrefixLength - 2))
         throw FieldError{type.toByteArray(), QByteArray("timbro"), {}, {}, false, Guasto::Chiave};
-    m_line = m_modello->vuota;
-    m_line.detach();
+    const QByteArray &vuota = m_modello->vuota;
+    if (t_righeLibere.empty()) {
+        m_line = vuota;
+        m_line.detach();
+    } else {
+        m_line = std::move(t_righeLibere.back());
+        t_righeLibere.pop_back();
+        m_line.resize(vuota.size());
+        std::memcpy(m_line.data(), vuota.constData(), size_t(vuota.size()));
+    }
     if (!keySuffix.isEmpty()) {
         std::memcpy(m_line.data(), type.constData(), 2);
         std::memcpy(m_line.data() + 2, keySuffix.constData(), size_t(keySuffix.size()));

@@ -356,7 +356,7 @@ bool expClass::scriviDichiarazione(qint32 idDichiarazione)
 
 void expClass::addRecordAA(RowReader &sa)
 {
-    auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
+    auto f = [&sa](const auto &name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AA");
     r.testo("attIstat", f("attIstat")).numero("REA", f("REA")).numero("Addetti", f("Addetti"));
     r.testo("ragSoc", f("ragSoc"));
@@ -375,7 +375,7 @@ void expClass::addRecordAA(RowReader &sa)
 
 void expClass::addRecordAB(qint64 pos, RowReader &sa)
 {
-    auto f = [&sa](const char *name) -> const Value & { return sa.field(name); };
+    auto f = [&sa](const auto &name) -> const Value & { return sa.field(name); };
     SubmissionRecord r = iniziaRecord("AB");
     static const char *const schede[8] = {"schedeRIF", "schedeINT", "schedeAUT", "schedeROT",
                                           "schedeFRA", "schedeTRA", "schedeCR",  "schedeIMB"};

@@ -34,7 +34,7 @@ void expClass::addSezioneImb(qint32 saID)
     RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezImb WHERE (saID = ?) ORDER BY siID"), {Value(saID)});
     if (rs.eof())
         return;
-    auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+    auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
     ++schede(IMB);
     const qint64 pos = riservaRiga("IA");
     m_moduliImb.azzera();
@@ -145,7 +145,7 @@ QByteArray expClass::addModuliImb(RowReader &moduli, int &gruppo, int &tipoModul
     const QByteArray codice = codiceDi(moduli.field("rifCod"));
     const bool rt = interoDi(moduli.field("tipoMod")) == valoreTipoMod(TipoModulo::RT);
     const Value circuito = moduli.field("mbFlag");
-    auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
+    auto f = [&moduli](const auto &name) -> const Value & { return moduli.field(name); };
     // a group of RT modules is one circuit; any other group takes every remaining module of the code
     auto nelGruppo = [&] {
         if (moduli.eof() || codiceDi(f("rifCod")) != codice)

@@ -48,7 +48,7 @@ int rigaD(const QString &codice)
 
 void expClass::addControparte(SubmissionRecord &r, RowReader &rs, VarianteControparte variante)
 {
-    auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+    auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
     r.testo("codFisc", f("codFisc"));
     if (variante == VarianteControparte::ConCircuito)
         r.flag("mbFlag", f("mbFlag"));

@@ -66,7 +66,7 @@ void expClass::caricaCodiciSezioni()
 
 QByteArray expClass::addModuliSezione(RowReader &moduli, const SezioneModuli &s, const SchedaSezione &scheda)
 {
-    auto f = [&moduli](const char *name) -> const Value & { return moduli.field(name); };
+    auto f = [&moduli](const auto &name) -> const Value & { return moduli.field(name); };
     const QByteArray codice = codiceDi(f("rifCod"));
     for (; !moduli.eof() && codiceDi(f("rifCod")) == codice; moduli.moveNext()) {
         const Value id = f(s.chiave);
@@ -175,7 +175,7 @@ void expClass::addSezioneRaee(qint32 saID)
                  QStringLiteral("SELECT * FROM SezRaee WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
                  {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
         const bool tra = interoDi(f("srTipo")) == 1;
         const qint32 categoria = interoDi(f("srRAEE"));
         if (categoria < 0 || categoria > 99)
@@ -231,7 +231,7 @@ void expClass::addSchedeVfu(qint32 saID)
     RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"),
                  {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
         const qint64 pos = riservaRiga("VC");
         const qint32 vfuTipo = interoDi(f("vfuTipo"));
         const SchedaSezione scheda{vfuTipo == 1 ? "AUT" : vfuTipo == 2 ? "ROT" : "FRA"};

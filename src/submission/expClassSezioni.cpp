@@ -23,7 +23,7 @@ void expClass::addSchedeRif(qint32 saID)
     RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod, rifID"),
                  {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(RIF);
         const qint64 pos = riservaRiga("BA");
         m_moduliRif.azzera();
@@ -56,7 +56,7 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
                 .arg(sqlTipoMod(TipoModulo::MG)),
             {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
-            auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+            auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
             // the kinds before MG: RT, DR, and any other as TE
             const qint32 tipo = interoDi(f("tipoMod"));
             const TipoModulo kind = tipo == valoreTipoMod(TipoModulo::RT)   ? TipoModulo::RT
@@ -80,7 +80,7 @@ void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
             QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND ModRif.tipoMod = ?) ORDER BY mrID"),
             {Value(rifID), Value(valoreTipoMod(TipoModulo::RE))});
         for (; !rs.eof(); rs.moveNext()) {
-            auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+            auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
             SubmissionRecord r = iniziaRecord("BC");
             r.numero("scheda", Value(scheda))
                 .testo("rifCod", rifCod)
@@ -132,7 +132,7 @@ void expClass::addSchedeInt(qint32 saID)
     RowReader rs(m_cnn, QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod, intID"),
                  {Value(saID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
         const qint32 scheda = ++schede(INT);
         const qint64 pos = riservaRiga("DA");
         m_moduliInt.azzera();
@@ -155,7 +155,7 @@ void expClass::addModuliInt(qint32 intID, qint32 scheda, const Value &rifCod)
                        "Nazioni.nazID WHERE (ModInt.intID = ?) ORDER BY ModInt.tipoMod, ModInt.miID"),
         {Value(intID)});
     for (; !rs.eof(); rs.moveNext()) {
-        auto f = [&rs](const char *name) -> const Value & { return rs.field(name); };
+        auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
         // any kind but UO is a unit of destination
         const TipoModuloInt kind = interoDi(f("tipoMod")) == valoreTipoMod(TipoModuloInt::UO)
                                        ? TipoModuloInt::UO
