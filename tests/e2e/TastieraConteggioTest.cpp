@@ -19,6 +19,7 @@
 #include "Globals.h"
 #include "DR_Sezione.h"
 #include "GridTable.h"
+#include "KeyQueue.h"
 #include "MG_SP.h"
 #include "MG_Sezione.h"
 #include "MessageBoxes.h"
@@ -133,11 +134,19 @@ protected:
                                 << m_conti[m_corrente].avvisi.join(u'/').toStdString();
     }
 
-    // The value of a field reached by Tab.
-    void campo(QWidget *w, const QString &testo)
+    // The value of a field reached by Tab (or by Return, which goes on from field to field).
+    void campo(QWidget *w, const QString &testo, const char *avanti = "Tab")
     {
-        ASSERT_NO_FATAL_FAILURE(vai(w));
+        ASSERT_NO_FATAL_FAILURE(vai(w, avanti));
         valore(testo);
+    }
+
+    // The user looks at the screen before the next key (a box full at its length moved on by itself:
+    // a Tab typed ahead of that move would be the same move).
+    void guarda()
+    {
+        QTest::qWait(int(KeyQueue::kAnticipo) + 200);
+        flushEvents();
     }
 
     // The value of a field on a page of the window, the page shown first with Ctrl+PgDn or Ctrl+PgUp.
@@ -155,9 +164,9 @@ protected:
     }
 
     // A municipality or a country typed and chosen from its list with Return.
-    void lista(QWidget *w, const QString &nome)
+    void lista(QWidget *w, const QString &nome, const char *avanti = "Tab")
     {
-        ASSERT_NO_FATAL_FAILURE(vai(w));
+        ASSERT_NO_FATAL_FAILURE(vai(w, avanti));
         valore(nome);
         tasto(QStringLiteral("Return"));
     }
@@ -333,22 +342,23 @@ protected:
         auto *sa = dalMenu<SezAnag>({"alt+s", "s"});
         ASSERT_TRUE(sa);
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(0), kDitta));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(1), kRagSoc.toLower()));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(2), QStringLiteral("123456")));
-        ASSERT_NO_FATAL_FAILURE(lista(sa->cmbCom(0), QStringLiteral("chieti")));
+        // Return goes on from field to field, past the lists that fill the tax code
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(1), kRagSoc.toLower(), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(2), QStringLiteral("123456"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(lista(sa->cmbCom(0), QStringLiteral("chieti"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(4), QStringLiteral("via per popoli")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(5), QStringLiteral("21")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(6), QStringLiteral("66100")));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(5), QStringLiteral("21"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(6), QStringLiteral("66100"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(7), QStringLiteral("0871")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(8), QStringLiteral("654321")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(9), QStringLiteral("382109")));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(8), QStringLiteral("654321"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(9), QStringLiteral("382109"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(10), QStringLiteral("14")));
-        // the registered office is the unit's address
+        // the registered office is the unit's address; the copy goes on to the legal representative
         ASSERT_NO_FATAL_FAILURE(vai(sa->labCopy()));
         tasto(QStringLiteral("Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(18), QStringLiteral("bianchi")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(19), QStringLiteral("anna")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(20), QStringLiteral("16022015")));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(19), QStringLiteral("anna"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(20), QStringLiteral("16022015"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(sa));
         chiudi(sa);
         attesi({{"SELECT codFisc FROM SezAnag", "01234567897"},
@@ -365,20 +375,26 @@ protected:
         finestra(QStringLiteral("SA-AUT"));
         auto *aut = dalMenu<SA_AUT>({"alt+s", "a"});
         ASSERT_TRUE(aut);
+        // a full date moves on by itself, seen before the next key
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::VfuAut208), QStringLiteral("12032010")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::RaeeAut208), QStringLiteral("05112011")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::EmasData), QStringLiteral("01062012")));
+        guarda();
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::RaeeAut208), QStringLiteral("05112011"), "Return"));
+        guarda();
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::EmasData), QStringLiteral("01062012"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::EmasNumero), QStringLiteral("4711")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::Iso14000), QStringLiteral("15092013")));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::Iso14000), QStringLiteral("15092013"), "Return"));
+        guarda();
         // a co-incineration plant with its capacities
         ASSERT_NO_FATAL_FAILURE(spunta(aut->chk(1)));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConQta), QStringLiteral("1200")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifP), QStringLiteral("200")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifNP), QStringLiteral("1000")));
-        // the landfill page: inert waste with its residual capacity
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConQta), QStringLiteral("1200"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifP), QStringLiteral("200"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifNP), QStringLiteral("1000"), "Return"));
+        // the landfill page: inert waste with its residual capacity; Return goes from a row's class
+        // to its capacity and on to the next row
         ASSERT_NO_FATAL_FAILURE(pagina(aut->ts(), 1));
+        ASSERT_NO_FATAL_FAILURE(vai(aut->ckc(6), "Return"));
         ASSERT_NO_FATAL_FAILURE(spunta(aut->ckc(8)));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::CrQta3), QStringLiteral("3500")));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::CrQta3), QStringLiteral("3500"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(aut));
         chiudi(aut);
         attesi({{"SELECT substr(vfuAut208, 1, 10) FROM SezAnag", "2010-03-12"},
@@ -393,11 +409,12 @@ protected:
         auto *mat = dalMenu<SA_MAT>({"alt+s", "r", "m"});
         ASSERT_TRUE(mat);
         ASSERT_NO_FATAL_FAILURE(campo(mat->slt(0), QStringLiteral("1500")));
-        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(3), QStringLiteral("12,5")));
+        // Return goes from quantity to quantity, Tab to the unit
+        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(3), QStringLiteral("12,5"), "Return"));
         // in tonnes
         ASSERT_NO_FATAL_FAILURE(vai(mat->kgt(3)));
         tasto(QStringLiteral("Down"));
-        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(5), QStringLiteral("80")));
+        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(5), QStringLiteral("80"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mat));
         chiudi(mat);
         attesi({{"SELECT msQta01 || '|' || msQta04 || '|' || msUmi04 || '|' || msQta06 FROM SezAnag",
@@ -409,13 +426,16 @@ protected:
         finestra(QStringLiteral("RIF"));
         auto *c = dalMenu<SezRif>({"alt+s", "r", "r"});
         ASSERT_TRUE(c);
+        // the full code moves on to the physical states
         ASSERT_NO_FATAL_FAILURE(campo(c->slt(0), QStringLiteral("170405")));
+        guarda();
         ASSERT_NO_FATAL_FAILURE(spunta(c->chk(1)));
-        // produced 4.000 + produced outside 1.000 = delivered 3.000 + recovered in the unit 2.000 (MG)
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("4000")));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(4), QStringLiteral("1000")));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(6), QStringLiteral("3000")));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(9), QStringLiteral("2000")));
+        // produced 4.000 + produced outside 1.000 = delivered 3.000 + recovered in the unit 2.000 (MG);
+        // Return goes past the other states and from quantity to quantity
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("4000"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(4), QStringLiteral("1000"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(6), QStringLiteral("3000"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(9), QStringLiteral("2000"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
 
         finestra(QStringLiteral("RE"));
@@ -423,7 +443,7 @@ protected:
         ASSERT_TRUE(re);
         ASSERT_NO_FATAL_FAILURE(lista(re->cmbComune(), QStringLiteral("san salvo")));
         ASSERT_NO_FATAL_FAILURE(spunta(re->chk(1)));
-        ASSERT_NO_FATAL_FAILURE(campo(re->slt(1), QStringLiteral("1000")));
+        ASSERT_NO_FATAL_FAILURE(campo(re->slt(1), QStringLiteral("1000"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(re));
         chiudi(re);
 
@@ -473,8 +493,9 @@ protected:
         auto *c = dalMenu<SK_INT>({"alt+s", "r", "i"});
         ASSERT_TRUE(c);
         ASSERT_NO_FATAL_FAILURE(campo(c->slt(0), QStringLiteral("170201")));
+        guarda();
         ASSERT_NO_FATAL_FAILURE(spunta(c->chk(1)));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("800")));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("800"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
 
         // the unit of origin: a new firm
