@@ -22,7 +22,7 @@ export VEK_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-xcb.supp"
 # A window manager (openbox) places, activates and stacks the windows as a desktop does; the tests
-# that need the real display (real mouse and keyboard through the X server, the screen's own pixels) run
+# that need the real display (real mouse and keyboard through xdotool, the screen's own pixels) run
 # only here and are skipped offscreen. Extra arguments go to the test program (e.g. --gtest_filter).
 xvfb-run -a -s "-screen 0 ${VEK_SCHERMO:-1280x1024x24}" bash -c '
   openbox >/dev/null 2>&1 &

@@ -34,7 +34,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf poppler-utils
-  xvfb xauth openbox libxdo-dev x11-utils
+  xvfb xauth openbox xdotool x11-utils
   dpkg-dev file desktop-file-utils appstream lintian
   locales python3
   clang libclang-rt-dev clang-format lld
@@ -131,7 +131,8 @@ fi
 # sanitizers' options and Qt's offscreen platform.
 ctest --preset test --parallel "$(nproc)"
 # The program pins its own Italian formats: the locale-sensitive tests (label "locale") must pass
-# whatever the system locale, under C (the run above: the preset test sets it for every test) and
+# whatever the system locale, under C (the run above: the preset test sets C.UTF-8, to which Qt switches
+# a program started under C, for every test) and
 # under a decimal-comma locale, it_IT.UTF-8, which the test build makes in build-ci/locale (a machine
 # may have no locale but C installed).
 decimal=$(LOCPATH="$root/build-ci/locale" LC_ALL=it_IT.UTF-8 locale decimal_point 2>/dev/null || true)

@@ -6,7 +6,6 @@
 #include "Connection.h"
 #include "GrigliaSezione.h"
 #include "GridTable.h"
-#include "InputX.h"
 #include "FormBase.h"
 #include "Globals.h"
 #include "ModuloForm.h"
@@ -33,6 +32,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -290,11 +290,11 @@ void Percorso::sulloSchermo(QWidget *w, const QString &nome)
 
 void Percorso::xdotool(const QStringList &argomenti)
 {
-    std::vector<std::string> parole;
-    for (const QString &a : argomenti)
-        parole.push_back(a.toStdString());
-    const std::string errore = inputx::esegui(parole);
-    ASSERT_TRUE(errore.empty()) << argomenti.join(u' ').toStdString() << ": " << errore;
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), argomenti);
+    ASSERT_TRUE(p.waitForFinished(10000)) << argomenti.join(u' ').toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << argomenti.join(u' ').toStdString() << ": "
+                               << p.readAllStandardError().constData();
 }
 
 void Percorso::clicca(QWidget *w, const QPoint &punto)

@@ -169,9 +169,7 @@ public:
     // not (a window left unpainted, or painted in the workspace's colour); keeps the screen's picture
     // as "schermo-<nome>" when VEK_SHOTS names a folder. Does nothing offscreen.
     static void sulloSchermo(QWidget *w, const QString &nome);
-    // Real input through the X server, as a user's mouse and keyboard give it: xdotool's commands
-    // ("key Tab", "type --delay 15 100", "mousemove 10 20 click 1"), sent from this process through
-    // xdotool's library (InputX.h).
+    // Real input through the X server (xdotool), as a user's mouse and keyboard give it.
     static void xdotool(const QStringList &argomenti);
     static void clicca(QWidget *w, const QPoint &punto);
     // Chooses tab `tab` of `schede` and types `qta` into the quantity of row `r` of grid `g` on it,

@@ -10,8 +10,8 @@ class QWidget;
 class slxButton;
 
 // The keyboard as a clerk who works without a mouse uses it. On a real display the keys go through
-// the X server (xdotool's requests, InputX.h) to the window that has the focus; offscreen they are
-// sent to the focused widget as key events, shortcuts first, as the platform delivers them.
+// the X server (xdotool) to the window that has the focus; offscreen they are sent to the focused
+// widget as key events, shortcuts first, as the platform delivers them.
 namespace tastiera {
 
 // Presses a key named as xdotool names it: "Tab", "shift+Tab", "Return", "Escape", "space", "Prior",
