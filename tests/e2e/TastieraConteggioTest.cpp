@@ -15,6 +15,7 @@
 #include "Verifica.h"
 #include "dbClass.h"
 #include "expForm.h"
+#include "FocusValidator.h"
 #include "prnDich.h"
 #include "Globals.h"
 #include "DR_Sezione.h"
@@ -41,6 +42,7 @@
 #include "Tastiera.h"
 #include "UO_UD.h"
 #include "comboCom.h"
+#include "comboKgt.h"
 #include "hNav.h"
 #include "slxButton.h"
 #include "slxCombo.h"
@@ -130,7 +132,15 @@ protected:
             // a field that refuses to be left says why: the user reads it and closes it with Return
             const qsizetype avvisi = m_app.boxes.boxes().size();
             m_app.boxes.answer(answer::Ok);
-            tastiera::premi(QString::fromLatin1(avanti));
+            // from a box followed by the buttons that fill it, Return moves on to the next field
+            // past them in one key, where Tab stops on each
+            QString tasto = QString::fromLatin1(avanti);
+            if (tasto == QLatin1String("Tab") && prima &&
+                qobject_cast<slxText *>(tastiera::controlloDi(prima)) &&
+                FocusValidator::fieldFilledBy(FocusValidator::tabTarget(prima, true)) ==
+                    tastiera::controlloDi(prima))
+                tasto = QStringLiteral("Return");
+            tastiera::premi(tasto);
             ++m_conti[m_corrente].altri;
             flushEvents();
             if (m_app.boxes.boxes().size() > avvisi) {
@@ -250,10 +260,28 @@ protected:
         return dynamic_cast<T *>(ultimaFinestra());
     }
 
-    // Down (or Up) pressed until the grid's current row is `r`.
+    // The grid's current row made `r`: by typing the row's code where that is shorter (a code that
+    // another code goes on from ends with Return), else with Down (or Up).
     void riga(slxGrid *g, int r)
     {
         ASSERT_NO_FATAL_FAILURE(vai(g));
+        if (g->CodeCol() >= 0) {
+            const QString cod = g->hfg()->TextMatrix(r, g->CodeCol()).trimmed();
+            int conCodice = 0;
+            for (int i = 1; i < g->hfg()->Rows(); ++i)
+                conCodice += g->hfg()->TextMatrix(i, g->CodeCol()).trimmed().startsWith(cod) ? 1 : 0;
+            const int tasti = int(cod.size()) + (conCodice > 1 ? 1 : 0);
+            const bool daQui = !cod.isEmpty() && (g->Col() == g->CodeCol() || !cod.front().isDigit());
+            if (daQui && tasti < std::abs(g->Row() - r)) {
+                tastiera::scrivi(cod);
+                m_conti[m_corrente].altri += int(cod.size());
+                flushEvents();
+                if (conCodice > 1)
+                    tasto(QStringLiteral("Return"));
+                ASSERT_EQ(g->Row(), r) << "the code " << cod.toStdString() << " did not find its row";
+                return;
+            }
+        }
         for (int i = 0; i < 80 && g->Row() != r; ++i)
             tasto(g->Row() < r ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(g->Row(), r);
@@ -480,6 +508,13 @@ protected:
         const int impianto = mg->Impianto()->findData(7);
         ASSERT_GE(impianto, 0);
         ASSERT_NO_FATAL_FAILURE(vai(mg->Impianto()));
+        // the plant chosen by the first letter of its name, the only one that begins with it
+        const QString iniziale = mg->Impianto()->itemText(impianto).left(1).toLower();
+        int conIniziale = 0;
+        for (int i = 0; i < mg->Impianto()->count(); ++i)
+            conIniziale += mg->Impianto()->itemText(i).startsWith(iniziale, Qt::CaseInsensitive) ? 1 : 0;
+        if (conIniziale == 1)
+            tasto(iniziale);
         for (int i = 0; i < 20 && mg->Impianto()->currentIndex() != impianto; ++i)
             tasto(mg->Impianto()->currentIndex() < impianto ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(mg->Impianto()->currentIndex(), impianto);

@@ -373,6 +373,11 @@ QWidget *FocusValidator::clickFocusTarget(QWidget *w)
     return nullptr;
 }
 
+void FocusValidator::tabLandsOn(QWidget *field)
+{
+    instance().m_tabLanding = field;
+}
+
 QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
 {
     QWidget *scope = tabScope(from);
@@ -498,6 +503,7 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         if (!focus || watched != focus || m_validating)
             break;
         const bool next = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
+        m_tabLanding = nullptr;
         QWidget *target = tabTarget(focus, next);
         // the program's own move from a field (Return as Tab, a full box) goes to the next field,
         // past the buttons that fill the one left
@@ -532,6 +538,18 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         }
         if (!validateMove(focus, subito ? tabScope(focus) : target))
             return true;
+        // a check may have named where this Tab lands: the fields before it were filled by the check
+        if (QWidget *campo = m_tabLanding.data(); next && campo) {
+            m_tabLanding = nullptr;
+            if (campo->isVisible() && campo->isEnabled() && formOf(campo) == formOf(focus)) {
+                m_expected = campo;
+                campo->setFocus(Qt::TabFocusReason);
+                if (QApplication::focusWidget() != campo)
+                    m_expected = nullptr;
+                return true;
+            }
+        }
+        m_tabLanding = nullptr;
         // a check may have moved the focus itself: Tab then goes on from there
         QWidget *now = QApplication::focusWidget();
         if (now && now != focus) {

@@ -76,6 +76,11 @@ public:
     bool validatePending(QWidget *form);
     bool validating() const { return m_validating; }
 
+    // Called by a check that a forward Tab (typed, Return as Tab, a full box) runs: that Tab lands on
+    // `field` instead of its next stop, as the check filled the fields in between (a tax code that
+    // brought its firm's name and address). Any other move of the focus ignores it.
+    static void tabLandsOn(QWidget *field);
+
     // The widget that Tab (or Shift+Tab) gives the focus to from `from`; null when there is none.
     static QWidget *tabTarget(QWidget *from, bool next);
     // The widget that the first Tab stop inside `container` gives the focus to; null when none.
@@ -118,4 +123,5 @@ private:
     QList<QPointer<QWidget>> m_pending; // left for a control without CausesValidation, in order
     QPointer<QWidget> m_expected;       // a move already validated before it happened
     QPointer<QWidget> m_swallowRelease; // the release of the last press, refused
+    QPointer<QWidget> m_tabLanding;     // where the forward Tab being checked lands, named by a check
 };
