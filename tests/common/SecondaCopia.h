@@ -29,11 +29,19 @@ public:
     // In the other copy: answers each command with `esegui` until "fine".
     static void servi(const std::function<QString(const QString &)> &esegui)
     {
-        rispondi(QStringLiteral("pronta"));
+        servi(esegui, QStringLiteral("pronta"), QStringLiteral("fine"));
+    }
+    // The same inside a command that goes on while the test sends more (a dialog held open, a run
+    // held halfway): `inizio` answers the command that started it, and the command `fine` ends it
+    // unanswered, so that the command that started it answers it once it is done.
+    static void servi(const std::function<QString(const QString &)> &esegui, const QString &inizio,
+                      const QString &fine)
+    {
+        rispondi(inizio);
         std::string riga;
         while (std::getline(std::cin, riga)) {
             const QString comando = QString::fromStdString(riga);
-            if (comando == QLatin1String("fine"))
+            if (comando == fine)
                 break;
             rispondi(esegui(comando));
         }
