@@ -544,7 +544,28 @@ void CardForm::lettereDiAccesso()
         if (b->Caption() != conLettera)
             b->setCaption(conLettera);
     }
+    // then the labels that name a field, each to the first free letter of its caption in the same way
+    for (const auto &[etichetta, campo] : std::as_const(m_campiNominati)) {
+        if (!etichetta || !campo)
+            continue;
+        const QString testo = senzaLettera(etichetta->Caption());
+        const qsizetype i = sceltaLettera(testo, prese);
+        QString conLettera = testo;
+        if (i >= 0) {
+            prese += testo[i].toLower();
+            conLettera.insert(i, u'&');
+        }
+        if (etichetta->Caption() != conLettera)
+            etichetta->setCaption(conLettera);
+        if (etichetta->campo() != campo)
+            etichetta->setCampo(campo);
+    }
     m_inLettere = false;
+}
+
+void CardForm::nominaCampo(slxLabel *etichetta, QWidget *campo)
+{
+    m_campiNominati << qMakePair(QPointer<slxLabel>(etichetta), QPointer<QWidget>(campo));
 }
 
 // --- binding ---
