@@ -31,6 +31,9 @@ comboKgt::comboKgt(QWidget *parent) : InnerCombo(parent)
     setFocusProxy(m_list);
     m_list->installEventFilter(this);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
+    // the unit of the quantity before it: Return in the quantity goes on to the next quantity, Tab
+    // reaches the unit
+    FocusValidator::setCompanion(this);
     applyColors();
     resize(50, m_list->sizeHint().height());
 }

@@ -114,6 +114,19 @@ public:
     // row) names the column every row takes.
     qint32 EntryCol() const { return m_entryCol; }
     void setEntryCol(qint32 value) { m_entryCol = value; }
+    // The column whose codes name the rows, in a grid whose rows are a fixed list of codes (the
+    // operations R1, R2 ..., a card's waste codes); -1, none. Typing a code finds its row: on a cell
+    // of that column any character, elsewhere a character that the cell cannot take and that a code
+    // begins with (the letter of an operation on its quantity), starts the search; the characters
+    // that follow go on with it. The current row follows the first code that begins with what was
+    // typed; once the typed code is a whole code that no other code goes on from, the current cell
+    // is that row's entry cell (as `EntryCol` says) and the next character is a value again. Return
+    // ends the search on the row shown; an arrow, Esc, a click or leaving the grid ends it too. A
+    // character that no code goes on with is refused and said.
+    qint32 CodeCol() const { return m_codeCol; }
+    void setCodeCol(qint32 value) { m_codeCol = value; }
+    // The code typed so far while the search is on; empty otherwise.
+    QString codiceCercato() const { return m_cercato; }
     OleColor BackColorSel() const { return m_backColorSel; }
     void setBackColorSel(OleColor value);
     OleColor ForeColorSel() const { return m_foreColorSel; }
@@ -239,6 +252,14 @@ private:
     // other columns where the grid is written.
     QString refusedCellText() const;
     void refuseKey(const QString &text);
+    // The search of a row by its code (see `setCodeCol`): whether the character goes to it.
+    bool startsCodeSearch(int KeyAscii) const;
+    void searchCode(int KeyAscii);
+    void endCodeSearch() { m_cercato.clear(); }
+    // The rows whose code begins with `testo` (compared without regard to case).
+    QList<qint32> rowsWithCode(const QString &testo) const;
+    // The cell of `row` that a value is typed into: the entry column, or the first editable one.
+    qint32 valueColumn() const;
     void enteredByKeys();
     void openEditor(int KeyAscii);
     bool leaveEditor();
@@ -266,6 +287,8 @@ private:
     OleColor m_backColorUnsel;
     qint32 m_expandedCol = 0;
     qint32 m_entryCol = 0;
+    qint32 m_codeCol = -1;
+    QString m_cercato; // the code typed so far, while the search of a row by its code is on
     qint32 m_fixedAlignment = 9;
     bool m_fixedCol = true;
     qint32 m_fixedHeight = 405;

@@ -183,7 +183,18 @@ void slxGrid::tableKeyDown(int &KeyCode, int &Shift)
     if (!self)
         return;
     switch (KeyCode) {
+    case keycode::Up:
+    case keycode::Down:
+    case keycode::Left:
+    case keycode::Right:
+    case keycode::PageUp:
+    case keycode::PageDown:
+    case keycode::Home:
+    case keycode::End:
+        endCodeSearch();
+        break;
     case keycode::Delete:
+        endCodeSearch();
         deleteKey();
         break;
     case keycode::Insert:
@@ -209,6 +220,13 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     emit KeyPress(KeyAscii);
     if (!self || KeyAscii == 0)
         return;
+    // a code typed finds its row
+    if (!m_cercato.isEmpty() || startsCodeSearch(KeyAscii)) {
+        const int key = KeyAscii;
+        KeyAscii = 0;
+        searchCode(key);
+        return;
+    }
     // a character typed where no edit starts is said, never dropped in silence; so is a paste
     const bool character = KeyAscii >= 32 || KeyAscii == kIncolla;
     if (!m_hfg->selectionIsCurrentCell()) {
@@ -279,6 +297,7 @@ void slxGrid::tableKeyPress(int &KeyAscii)
 
 void slxGrid::tableClick()
 {
+    endCodeSearch();
     if (!m_hfg->selectionIsCurrentCell()) {
         m_hfg->setRowSel(m_hfg->Row());
         m_hfg->setColSel(m_hfg->Col());
@@ -306,8 +325,112 @@ void slxGrid::tableFocus(bool in)
 {
     m_hfg->setBackColorSel(in ? m_backColorSel : m_backColorUnsel);
     m_hfg->setForeColorSel(in ? m_foreColorSel : m_foreColorUnsel);
-    if (!in)
+    if (!in) {
         m_secondClick = false;
+        endCodeSearch();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding a row by its code
+
+QList<qint32> slxGrid::rowsWithCode(const QString &testo) const
+{
+    QList<qint32> righe;
+    if (m_codeCol < 0 || testo.isEmpty())
+        return righe;
+    for (qint32 r = m_hfg->FixedRows(); r < m_hfg->FixedRows() + m_rows && r < m_hfg->Rows(); ++r)
+        if (m_hfg->RowHeight(r) != 0 &&
+            m_hfg->TextMatrix(r, m_codeCol).trimmed().startsWith(testo, Qt::CaseInsensitive))
+            righe << r;
+    return righe;
+}
+
+qint32 slxGrid::valueColumn() const
+{
+    const auto editabile = [this](qint32 col) {
+        const std::shared_ptr<gridColumn> c = ColumnHeader(col);
+        return c && c->Editable && c->Visible;
+    };
+    if (m_entryCol > 0 && editabile(m_entryCol))
+        return m_entryCol;
+    for (qint32 col = std::max(1, m_hfg->FixedCols()); col <= Cols(); ++col)
+        if (editabile(col))
+            return col;
+    return 0;
+}
+
+bool slxGrid::startsCodeSearch(int KeyAscii) const
+{
+    if (m_codeCol < 0 || m_rows <= 0 || KeyAscii <= 32 || KeyAscii == kIncolla || m_editing)
+        return false;
+    const QChar c = keycode::charOfAscii(KeyAscii);
+    if (c.isNull() || rowsWithCode(QString(c)).isEmpty())
+        return false;
+    if (m_hfg->Col() == m_codeCol)
+        return true;
+    // elsewhere a digit or a separator is a value (or goes where the row's value goes), never a code
+    if (c.isDigit() || c == u',' || c == u'.' || c == u'-')
+        return false;
+    const std::shared_ptr<gridColumn> col = ColumnHeader(m_hfg->Col());
+    if (!col || !col->Editable)
+        return true;
+    // a character the cell itself takes stays the cell's
+    switch (col->FieldType) {
+    case TipoCampo::Testo:
+        return false;
+    case TipoCampo::Unita:
+        return c.toLower() != u'k' && c.toLower() != u't';
+    default:
+        return true;
+    }
+}
+
+void slxGrid::searchCode(int KeyAscii)
+{
+    switch (KeyAscii) {
+    case keycode::Return:
+        // the row shown is the one meant
+        endCodeSearch();
+        return;
+    case keycode::Escape:
+        endCodeSearch();
+        return;
+    case keycode::Back:
+        m_cercato.chop(1);
+        break;
+    default: {
+        const QChar c = keycode::charOfAscii(KeyAscii);
+        if (KeyAscii < 32 || c.isNull())
+            return;
+        const QString testo = m_cercato + c;
+        if (rowsWithCode(testo).isEmpty()) {
+            refuseKey(QStringLiteral("Attenzione, nessuna riga ha un codice che comincia con \"%1\".")
+                          .arg(testo.toUpper()));
+            return;
+        }
+        m_cercato = testo;
+        break;
+    }
+    }
+    const QList<qint32> righe = rowsWithCode(m_cercato);
+    if (righe.isEmpty())
+        return;
+    // the row whose whole code was typed, else the first that goes on from it
+    qint32 riga = righe.first();
+    bool intero = false;
+    for (qint32 r : righe)
+        if (m_hfg->TextMatrix(r, m_codeCol).trimmed().compare(m_cercato, Qt::CaseInsensitive) == 0) {
+            riga = r;
+            intero = true;
+            break;
+        }
+    const qint32 col = valueColumn();
+    moveTo(riga, col > 0 ? col : m_hfg->Col());
+    m_hfg->showCell(riga, m_hfg->Col());
+    // a whole code that no other goes on from: found, the next key is the row's value
+    if (intero && righe.size() == 1)
+        endCodeSearch();
 }
 
 // ---------------------------------------------------------------------------------------------

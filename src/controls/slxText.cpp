@@ -956,6 +956,7 @@ void slxText::focusEntry()
     m_hasFocus = true;
     m_separatorRefused = false;
     m_charRefused = false;
+    m_fullSaid = false;
     if (m_keepEditText || m_leavePending) {
         // the focus comes back before the field was finished with: text and selection stay
         m_keepEditText = false;
@@ -1146,6 +1147,7 @@ void slxText::onTextChanged()
         return; // a change of format only
     m_lastText = text;
     m_displayShown = false;
+    m_fullSaid = false;
     if (m_controlType == TipoCampo::Testo && m_autoTab && !m_charRefused && m_editLimit > 0 &&
         m_testo->textCursor().position() == m_editLimit)
         KeyQueue::sendAutoTab();
@@ -1247,11 +1249,29 @@ void slxText::insertTyped(const QString &s)
         return;
     const int len = int(m_testo->toPlainText().size());
     // a number is bounded by its digits (checkNumber), which its grouping points do not count
-    if (m_editLimit > 0 && !isNumberType() && len - SelLength() + int(s.size()) > m_editLimit)
+    if (m_editLimit > 0 && !isNumberType() && len - SelLength() + int(s.size()) > m_editLimit) {
+        sayFull(s);
         return;
+    }
     QTextCursor c = m_testo->textCursor();
     c.insertText(s);
     m_testo->setTextCursor(c);
+}
+
+void slxText::sayFull(const QString &typed)
+{
+    if (m_fullSaid)
+        return;
+    m_fullSaid = true;
+    const QString tasto = typed == QStringLiteral(" ") ? QStringLiteral("lo spazio") : u'"' + typed + u'"';
+    MessageBoxes::notice(
+        m_controlType == TipoCampo::Data
+            ? QStringLiteral("Attenzione, la data è già completa: %1 non è stato preso.").arg(tasto)
+            : QStringLiteral("Attenzione, il campo ammette al più %1 caratteri ed è pieno: %2 "
+                             "non è stato preso.")
+                  .arg(m_editLimit)
+                  .arg(tasto),
+        this);
 }
 
 bool slxText::checkNumber(const QString &text, bool say)
@@ -1531,6 +1551,10 @@ void slxText::dateKeyPress(int keyAscii)
     if (keyAscii >= '0' && keyAscii <= '9') {
         int start = SelStart();
         int length = SelLength() > 0 ? SelLength() : 1;
+        if (start >= 10) {
+            sayFull(QString(QChar(keyAscii)));
+            return;
+        }
         if (start == 2 || start == 5) {
             ++start;
             --length;

@@ -218,6 +218,8 @@ private:
     NumeroDigitato::Regole numberRules() const;
     QString candidateText(const QString &insert) const;
     void insertTyped(const QString &s);
+    // A key typed into a box full at its length goes nowhere: said once, until the text changes.
+    void sayFull(const QString &typed);
     void setSelection(int start, int length);
     void removeSelection();
     void onTextChanged();
@@ -271,6 +273,7 @@ private:
     bool m_forwarding = false;       // a key the control hands on to the edit box itself
     bool m_separatorRefused = false; // a separator was refused: so are the digits that follow it
     bool m_charRefused = false;      // a character was refused since the focus came: no automatic move
+    bool m_fullSaid = false;         // a key past the full length was said; again once the text changes
     QString m_lastText;              // the edit box's text as last changed
     bool m_displayShown = false;     // the edit box shows the display form of m_value, as last set
     QString m_readText;              // the text the box last put in its edit box or Match read there

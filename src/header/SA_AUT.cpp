@@ -1,5 +1,6 @@
 #include "SA_AUT.h"
 
+#include "FocusValidator.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -137,8 +138,11 @@ void SA_AUT::costruisci()
             spunta(m_slPan[1], QString::fromUtf8(kClassi[c]), 240 + c * 2280, 600 + r * 600, 2220, kHAut);
         connect(m_ckc[k], &QCheckBox::clicked, this, [this, k]() { clickClasse(k); });
     }
-    for (int r = 0; r < 5; ++r)
+    for (int r = 0; r < 5; ++r) {
         etichetta(m_slPan[1], QStringLiteral("t"), 9060, 600 + r * 600, 300, kHAut);
+        // a row's class is one field: Return on its box goes on to the row's capacity
+        FocusValidator::setGroup({m_ckc[3 * r], m_ckc[3 * r + 1], m_ckc[3 * r + 2]});
+    }
 
     // Tab goes down the card as it reads: the dates, the tab strip, then on each page a check box
     // before the capacities it opens

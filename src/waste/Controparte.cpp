@@ -110,6 +110,9 @@ bool Controparte::validaCodFisc()
         return false;
     if (m_modulo->askSave()) {
         cercaCodFisc();
+        // the firm's name and address are on screen: the user's next value is the quantity
+        if (dopoControparte && daRubricaCompleta())
+            FocusValidator::tabLandsOn(dopoControparte);
         return false;
     }
     cf->setValue(strToVar(m_modulo->codFiscModulo));
@@ -119,6 +122,7 @@ bool Controparte::validaCodFisc()
 
 void Controparte::cercaCodFisc()
 {
+    m_daRubrica = false;
     const QString codice = m_campi.codFisc->Text().trimmed();
     hNav *nav = m_modulo->nav();
     Recordset &rs = *m_modulo->rsModuli();
@@ -151,6 +155,16 @@ void Controparte::cercaCodFisc()
     }
     m_modulo->dittaInRubrica = isItaliana() && modal->getDitta(Value(codice));
     m_modulo->nuovoModulo();
+    m_daRubrica = m_modulo->dittaInRubrica;
+}
+
+bool Controparte::daRubricaCompleta() const
+{
+    if (!m_daRubrica || !isItaliana())
+        return false;
+    const Campi &c = m_campi;
+    return !c.ragSoc->isEmpty() && (!c.comune || c.comune->Value().toLong() != 0) &&
+           (!c.via || !c.via->isEmpty());
 }
 
 void Controparte::apriRubrica()

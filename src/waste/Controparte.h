@@ -88,6 +88,10 @@ public:
     // taken; answers false when the handler must stop there (it may set `cancel`).
     std::function<bool(bool &cancel)> controlloComune;
 
+    // The field that follows the counterpart (the quantity): a Tab that leaves a tax code which
+    // brought its firm from the registry, name and address complete, lands there.
+    QWidget *dopoControparte = nullptr;
+
     const Campi &campi() const { return m_campi; }
 
     bool validaCodFisc();
@@ -139,8 +143,12 @@ private:
     static Ditta dittaHub();
     static void impostaHub(const Ditta &d);
 
+    // Whether the counterpart on screen, of a new module, came whole from the registry.
+    bool daRubricaCompleta() const;
+
     ModuloForm *m_modulo;
     Campi m_campi;
+    bool m_daRubrica = false; // the last code looked up started a new module from the registry
     qint32 m_comuneIniziale = 0;
     slxText *m_regCE = nullptr;  // the EC regulation code box, when the module has one
     bool m_capRifiutato = false; // the CAP on screen was refused once: leaving it again accepts it

@@ -105,6 +105,7 @@ DR_SP::DR_SP(QWidget *parent)
     m_slb[NuovoModulo]->setCausesValidation(true);
 
     m_controparte = new Controparte(this, campi);
+    m_controparte->dopoControparte = m_slt[Quantita];
     m_controparte->italiana = [this]() { return !estero(); };
     m_controparte->collegaRegCE(m_slt[RegCE], m_slb[CodiciRegCE]);
     m_controparte->collegaOrigini({m_opt[Italia], m_opt[Estero]});

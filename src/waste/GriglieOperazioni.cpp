@@ -43,6 +43,8 @@ void GriglieOperazioni::prepara(slxGrid *g, const QString &titolo, int largDescr
     g->Refresh();
     // code and description do not scroll sideways and never become the current cell
     g->setFixedCols(2);
+    // typing an operation's code finds its row
+    g->setCodeCol(0);
 }
 
 void GriglieOperazioni::riempi(const QString &sql, const std::function<QVector<int>(int codType)> &griglieDi,

@@ -110,6 +110,8 @@ RE_SP::RE_SP(QWidget *parent)
         connect(m_chk[i], &QCheckBox::clicked, this,
                 [this, i](bool spuntata) { spuntaAttivita(i, spuntata); });
     }
+    // one activity of the four: Return on a box goes on to the quantity
+    FocusValidator::setGroup(QList<QWidget *>(std::begin(m_chk), std::end(m_chk)));
 
     etichetta(m_pannello, QStringLiteral("Quantità prodotta fuori dell'unità locale:"), 120, 1995, 4800,
               kHRE);

@@ -89,6 +89,7 @@ RT_SP::RT_SP(QWidget *parent)
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 
     m_controparte = new Controparte(this, campi);
+    m_controparte->dopoControparte = m_slt[Quantita];
     m_controparte->italiana = [this]() { return origine() == Italia; };
     m_controparte->controlloComune = [this](bool &cancel) { return controlloPrivati(cancel); };
     m_controparte->collegaRegCE(m_slt[RegCE], m_slb[CodiciRegCE]);

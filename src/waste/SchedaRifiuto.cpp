@@ -178,6 +178,8 @@ void SchedaRifiuto::costruisciPulsanti(int indiceBanda)
     };
     for (QCheckBox *c : m_chk)
         segue(c);
+    // the physical states are one field: Return on a state goes on to the first quantity
+    FocusValidator::setGroup(QList<QWidget *>(std::begin(m_chk), std::end(m_chk)));
     for (const auto &q : m_quantita) {
         segue(q.first);
         segue(q.second);

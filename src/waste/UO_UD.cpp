@@ -97,6 +97,7 @@ UO_UD::UO_UD(Tipo tipo, QWidget *parent)
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 
     m_controparte = new Controparte(this, campi);
+    m_controparte->dopoControparte = m_slt[Quantita];
     m_controparte->italiana = [this]() { return !estero(); };
     m_controparte->collegaOrigini({m_opt[Italia], m_opt[Estero]});
 

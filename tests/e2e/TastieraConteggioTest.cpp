@@ -15,10 +15,12 @@
 #include "Verifica.h"
 #include "dbClass.h"
 #include "expForm.h"
+#include "FocusValidator.h"
 #include "prnDich.h"
 #include "Globals.h"
 #include "DR_Sezione.h"
 #include "GridTable.h"
+#include "KeyQueue.h"
 #include "MG_SP.h"
 #include "MG_Sezione.h"
 #include "MessageBoxes.h"
@@ -39,6 +41,7 @@
 #include "Tastiera.h"
 #include "UO_UD.h"
 #include "comboCom.h"
+#include "comboKgt.h"
 #include "hNav.h"
 #include "slxButton.h"
 #include "slxCombo.h"
@@ -115,7 +118,15 @@ protected:
             // a field that refuses to be left says why: the user reads it and closes it with Return
             const qsizetype avvisi = m_app.boxes.boxes().size();
             m_app.boxes.answer(answer::Ok);
-            tastiera::premi(QString::fromLatin1(avanti));
+            // from a box followed by the buttons that fill it, Return moves on to the next field
+            // past them in one key, where Tab stops on each
+            QString tasto = QString::fromLatin1(avanti);
+            if (tasto == QLatin1String("Tab") && prima &&
+                qobject_cast<slxText *>(tastiera::controlloDi(prima)) &&
+                FocusValidator::fieldFilledBy(FocusValidator::tabTarget(prima, true)) ==
+                    tastiera::controlloDi(prima))
+                tasto = QStringLiteral("Return");
+            tastiera::premi(tasto);
             ++m_conti[m_corrente].altri;
             flushEvents();
             if (m_app.boxes.boxes().size() > avvisi) {
@@ -134,11 +145,19 @@ protected:
                                 << m_conti[m_corrente].avvisi.join(u'/').toStdString();
     }
 
-    // The value of a field reached by Tab.
-    void campo(QWidget *w, const QString &testo)
+    // The value of a field reached by Tab (or by Return, which goes on from field to field).
+    void campo(QWidget *w, const QString &testo, const char *avanti = "Tab")
     {
-        ASSERT_NO_FATAL_FAILURE(vai(w));
+        ASSERT_NO_FATAL_FAILURE(vai(w, avanti));
         valore(testo);
+    }
+
+    // The user looks at the screen before the next key (a box full at its length moved on by itself:
+    // a Tab typed ahead of that move would be the same move).
+    void guarda()
+    {
+        QTest::qWait(int(KeyQueue::kAnticipo) + 200);
+        flushEvents();
     }
 
     // The value of a field on a page of the window, the page shown first with Ctrl+PgDn or Ctrl+PgUp.
@@ -156,9 +175,9 @@ protected:
     }
 
     // A municipality or a country typed and chosen from its list with Return.
-    void lista(QWidget *w, const QString &nome)
+    void lista(QWidget *w, const QString &nome, const char *avanti = "Tab")
     {
-        ASSERT_NO_FATAL_FAILURE(vai(w));
+        ASSERT_NO_FATAL_FAILURE(vai(w, avanti));
         valore(nome);
         tasto(QStringLiteral("Return"));
     }
@@ -248,10 +267,28 @@ protected:
         return dynamic_cast<T *>(ultimaFinestra());
     }
 
-    // Down (or Up) pressed until the grid's current row is `r`.
+    // The grid's current row made `r`: by typing the row's code where that is shorter (a code that
+    // another code goes on from ends with Return), else with Down (or Up).
     void riga(slxGrid *g, int r)
     {
         ASSERT_NO_FATAL_FAILURE(vai(g));
+        if (g->CodeCol() >= 0) {
+            const QString cod = g->hfg()->TextMatrix(r, g->CodeCol()).trimmed();
+            int conCodice = 0;
+            for (int i = 1; i < g->hfg()->Rows(); ++i)
+                conCodice += g->hfg()->TextMatrix(i, g->CodeCol()).trimmed().startsWith(cod) ? 1 : 0;
+            const int tasti = int(cod.size()) + (conCodice > 1 ? 1 : 0);
+            const bool daQui = !cod.isEmpty() && (g->Col() == g->CodeCol() || !cod.front().isDigit());
+            if (daQui && tasti < std::abs(g->Row() - r)) {
+                tastiera::scrivi(cod);
+                m_conti[m_corrente].altri += int(cod.size());
+                flushEvents();
+                if (conCodice > 1)
+                    tasto(QStringLiteral("Return"));
+                ASSERT_EQ(g->Row(), r) << "the code " << cod.toStdString() << " did not find its row";
+                return;
+            }
+        }
         for (int i = 0; i < 80 && g->Row() != r; ++i)
             tasto(g->Row() < r ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(g->Row(), r);
@@ -356,22 +393,23 @@ protected:
         auto *sa = dalMenu<SezAnag>({"alt+s", "s"});
         ASSERT_TRUE(sa);
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(0), kDitta));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(1), kRagSoc.toLower()));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(2), QStringLiteral("123456")));
-        ASSERT_NO_FATAL_FAILURE(lista(sa->cmbCom(0), QStringLiteral("chieti")));
+        // Return goes on from field to field, past the lists that fill the tax code
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(1), kRagSoc.toLower(), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(2), QStringLiteral("123456"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(lista(sa->cmbCom(0), QStringLiteral("chieti"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(4), QStringLiteral("via per popoli")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(5), QStringLiteral("21")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(6), QStringLiteral("66100")));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(5), QStringLiteral("21"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(6), QStringLiteral("66100"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(7), QStringLiteral("0871")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(8), QStringLiteral("654321")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(9), QStringLiteral("382109")));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(8), QStringLiteral("654321"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(9), QStringLiteral("382109"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(10), QStringLiteral("14")));
-        // the registered office is the unit's address
+        // the registered office is the unit's address; the copy goes on to the legal representative
         ASSERT_NO_FATAL_FAILURE(vai(sa->labCopy()));
         tasto(QStringLiteral("Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(18), QStringLiteral("bianchi")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(19), QStringLiteral("anna")));
-        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(20), QStringLiteral("16022015")));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(19), QStringLiteral("anna"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(sa->slt(20), QStringLiteral("16022015"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(sa));
         chiudi(sa);
         attesi({{"SELECT codFisc FROM SezAnag", "01234567897"},
@@ -388,20 +426,26 @@ protected:
         finestra(QStringLiteral("SA-AUT"));
         auto *aut = dalMenu<SA_AUT>({"alt+s", "a"});
         ASSERT_TRUE(aut);
+        // a full date moves on by itself, seen before the next key
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::VfuAut208), QStringLiteral("12032010")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::RaeeAut208), QStringLiteral("05112011")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::EmasData), QStringLiteral("01062012")));
+        guarda();
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::RaeeAut208), QStringLiteral("05112011"), "Return"));
+        guarda();
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::EmasData), QStringLiteral("01062012"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::EmasNumero), QStringLiteral("4711")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::Iso14000), QStringLiteral("15092013")));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::Iso14000), QStringLiteral("15092013"), "Return"));
+        guarda();
         // a co-incineration plant with its capacities
         ASSERT_NO_FATAL_FAILURE(spunta(aut->chk(1)));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConQta), QStringLiteral("1200")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifP), QStringLiteral("200")));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifNP), QStringLiteral("1000")));
-        // the landfill page: inert waste with its residual capacity
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConQta), QStringLiteral("1200"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifP), QStringLiteral("200"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifNP), QStringLiteral("1000"), "Return"));
+        // the landfill page: inert waste with its residual capacity; Return goes from a row's class
+        // to its capacity and on to the next row
         ASSERT_NO_FATAL_FAILURE(pagina(aut->ts(), 1));
+        ASSERT_NO_FATAL_FAILURE(vai(aut->ckc(6), "Return"));
         ASSERT_NO_FATAL_FAILURE(spunta(aut->ckc(8)));
-        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::CrQta3), QStringLiteral("3500")));
+        ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::CrQta3), QStringLiteral("3500"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(aut));
         chiudi(aut);
         attesi({{"SELECT substr(vfuAut208, 1, 10) FROM SezAnag", "2010-03-12"},
@@ -416,11 +460,12 @@ protected:
         auto *mat = dalMenu<SA_MAT>({"alt+s", "r", "m"});
         ASSERT_TRUE(mat);
         ASSERT_NO_FATAL_FAILURE(campo(mat->slt(0), QStringLiteral("1500")));
-        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(3), QStringLiteral("12,5")));
+        // Return goes from quantity to quantity, Tab to the unit
+        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(3), QStringLiteral("12,5"), "Return"));
         // in tonnes
         ASSERT_NO_FATAL_FAILURE(vai(mat->kgt(3)));
         tasto(QStringLiteral("Down"));
-        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(5), QStringLiteral("80")));
+        ASSERT_NO_FATAL_FAILURE(campo(mat->slt(5), QStringLiteral("80"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mat));
         chiudi(mat);
         attesi({{"SELECT msQta01 || '|' || msQta04 || '|' || msUmi04 || '|' || msQta06 FROM SezAnag",
@@ -432,13 +477,16 @@ protected:
         finestra(QStringLiteral("RIF"));
         auto *c = dalMenu<SezRif>({"alt+s", "r", "r"});
         ASSERT_TRUE(c);
+        // the full code moves on to the physical states
         ASSERT_NO_FATAL_FAILURE(campo(c->slt(0), QStringLiteral("170405")));
+        guarda();
         ASSERT_NO_FATAL_FAILURE(spunta(c->chk(1)));
-        // produced 4.000 + produced outside 1.000 = delivered 3.000 + recovered in the unit 2.000 (MG)
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("4000")));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(4), QStringLiteral("1000")));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(6), QStringLiteral("3000")));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(9), QStringLiteral("2000")));
+        // produced 4.000 + produced outside 1.000 = delivered 3.000 + recovered in the unit 2.000 (MG);
+        // Return goes past the other states and from quantity to quantity
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("4000"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(4), QStringLiteral("1000"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(6), QStringLiteral("3000"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(9), QStringLiteral("2000"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
 
         finestra(QStringLiteral("RE"));
@@ -446,7 +494,7 @@ protected:
         ASSERT_TRUE(re);
         ASSERT_NO_FATAL_FAILURE(lista(re->cmbComune(), QStringLiteral("san salvo")));
         ASSERT_NO_FATAL_FAILURE(spunta(re->chk(1)));
-        ASSERT_NO_FATAL_FAILURE(campo(re->slt(1), QStringLiteral("1000")));
+        ASSERT_NO_FATAL_FAILURE(campo(re->slt(1), QStringLiteral("1000"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(re));
         chiudi(re);
 
@@ -467,6 +515,13 @@ protected:
         const int impianto = mg->Impianto()->findData(7);
         ASSERT_GE(impianto, 0);
         ASSERT_NO_FATAL_FAILURE(vai(mg->Impianto()));
+        // the plant chosen by the first letter of its name, the only one that begins with it
+        const QString iniziale = mg->Impianto()->itemText(impianto).left(1).toLower();
+        int conIniziale = 0;
+        for (int i = 0; i < mg->Impianto()->count(); ++i)
+            conIniziale += mg->Impianto()->itemText(i).startsWith(iniziale, Qt::CaseInsensitive) ? 1 : 0;
+        if (conIniziale == 1)
+            tasto(iniziale);
         for (int i = 0; i < 20 && mg->Impianto()->currentIndex() != impianto; ++i)
             tasto(mg->Impianto()->currentIndex() < impianto ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(mg->Impianto()->currentIndex(), impianto);
@@ -496,8 +551,9 @@ protected:
         auto *c = dalMenu<SK_INT>({"alt+s", "r", "i"});
         ASSERT_TRUE(c);
         ASSERT_NO_FATAL_FAILURE(campo(c->slt(0), QStringLiteral("170201")));
+        guarda();
         ASSERT_NO_FATAL_FAILURE(spunta(c->chk(1)));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("800")));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(2), QStringLiteral("800"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
 
         // the unit of origin: a new firm

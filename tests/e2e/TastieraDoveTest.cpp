@@ -424,6 +424,85 @@ TEST_F(Dove, AValueTypedIsSavedByTheAccessLetterAndADisabledOneIsSaid)
     flushEvents();
 }
 
+// Return ends a field and goes on to the next one: past the unit of a quantity and past the other
+// boxes of a group that is one field (the physical states, a landfill's class), typed ahead as at a
+// person's pace; Tab still stops on each unit and each box.
+TEST_F(Dove, ReturnGoesOnToTheNextFieldPastTheUnitAndTheOtherBoxesOfItsGroup)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+
+    auto *rif = menu<SezRif>("smRIF");
+    ASSERT_TRUE(rif);
+    attiva();
+    ASSERT_TRUE(fuocoSu(rif->slt(0))) << fuoco().toStdString();
+    scrivi(QStringLiteral("170405"));
+    guarda();
+    premi(QStringLiteral("Tab"));
+    premi(QStringLiteral("space"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_TRUE(fuocoSu(rif->slt(2))) << "Return on a state went to " << fuoco().toStdString();
+    scrivi(QStringLiteral("4000"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_TRUE(fuocoSu(rif->slt(3))) << "Return on a quantity went to " << fuoco().toStdString();
+    // Tab reaches the unit, and Return there the next quantity
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    EXPECT_TRUE(fuocoSu(rif->kgt(1))) << "Tab went to " << fuoco().toStdString();
+    premi(QStringLiteral("Return"));
+    // typed ahead: each value in its own box
+    scrivi(QStringLiteral("1000"));
+    premi(QStringLiteral("Return"));
+    scrivi(QStringLiteral("250"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    sulloSchermo(rif, QStringLiteral("rif-invio"));
+    EXPECT_TRUE(rif->chk(1)->isChecked());
+    EXPECT_FALSE(rif->chk(0)->isChecked() || rif->chk(2)->isChecked());
+    const struct
+    {
+        int box;
+        double valore;
+    } attesi[] = {{2, 4000}, {3, 0}, {4, 1000}, {5, 250}};
+    for (const auto &a : attesi)
+        EXPECT_EQ(rif->slt(a.box)->Value().toDouble(), a.valore) << "box " << a.box;
+    EXPECT_TRUE(fuocoSu(rif->slt(6))) << fuoco().toStdString();
+    m_app.boxes.answer(answer::No);
+    rif->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+
+    // the landfill page of SA-AUT: from a row's class to its capacity, and on to the next row
+    auto *aut = menu<SA_AUT>("sms1");
+    ASSERT_TRUE(aut);
+    attiva();
+    premi(QStringLiteral("ctrl+Next"));
+    flushEvents();
+    ASSERT_TRUE(fuocoSu(aut->ckc(0))) << fuoco().toStdString();
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_TRUE(fuocoSu(aut->slt(SA_AUT::CrQta1))) << "Return on a class went to " << fuoco().toStdString();
+    premi(QStringLiteral("Return"));
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    EXPECT_TRUE(fuocoSu(aut->ckc(4))) << "Tab went to " << fuoco().toStdString();
+    premi(QStringLiteral("space"));
+    premi(QStringLiteral("Return"));
+    scrivi(QStringLiteral("3500"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_TRUE(aut->ckc(4)->isChecked());
+    EXPECT_EQ(aut->slt(SA_AUT::CrQta2)->Value().toDouble(), 3500.0)
+        << aut->slt(SA_AUT::CrQta2)->Text().toStdString();
+    EXPECT_TRUE(fuocoSu(aut->ckc(6))) << fuoco().toStdString();
+    m_app.boxes.answer(answer::No);
+    aut->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
 // The same on the last page of card AUT, "Riepilogo attività", reached with Ctrl+PgDn: the first
 // quantity typed and saved at once with the access letter of "Salva scheda".
 TEST_F(Dove, AQuantityOnAPageReachedByKeysIsSavedByTheAccessLetter)
@@ -662,6 +741,14 @@ TEST_F(Dove, AQuantityTypedIntoThePostcodeIsSaidAndGoesNowhereElse)
     ASSERT_FALSE(m_app.boxes.notices().isEmpty()) << "the point went without a word";
     EXPECT_TRUE(m_app.boxes.notices().first().contains(QStringLiteral("\".\"")))
         << m_app.boxes.notices().first().toStdString();
+    // the comma refused, and the last digit, past the box's five, said once however many follow
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("pieno")))
+        << m_app.boxes.notices().join(u'\n').toStdString();
+    const qsizetype detti = m_app.boxes.notices().size();
+    scrivi(QStringLiteral("00"));
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.notices().size(), detti) << m_app.boxes.notices().join(u'\n').toStdString();
+    EXPECT_EQ(cap->Text(), QStringLiteral("12400"));
     EXPECT_TRUE(fuocoSu(cap, 500)) << "the postcode moved on to " << fuoco().toStdString();
     EXPECT_EQ(quantita->Value().toDouble(), 0.0) << quantita->Text().toStdString();
 

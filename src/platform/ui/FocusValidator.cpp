@@ -1,5 +1,7 @@
 #include "FocusValidator.h"
 
+#include "KeyQueue.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,6 +18,29 @@
 namespace {
 const char *kHandlerProp = "vekValidateHandler";
 const char *kCausesProp = "vekCausesValidation";
+const char *kCompagnoProp = "vekCompagno";
+const char *kGruppoProp = "vekGruppo";
+
+// A property of the control that `w` is (or is a part of: the edit of a box or a picker).
+QVariant proprieta(const QWidget *w, const char *nome)
+{
+    for (; w && !w->isWindow() && w->windowType() != Qt::SubWindow; w = w->parentWidget()) {
+        const QVariant v = w->property(nome);
+        if (v.isValid())
+            return v;
+    }
+    return QVariant();
+}
+
+// Whether the move that ends the field `from` goes past `w`, the next stop after it: a control that
+// completes `from`, or another box of the group of check boxes that `from` belongs to.
+bool completaCampo(const QWidget *w, const QWidget *from)
+{
+    if (proprieta(w, kCompagnoProp).toBool() && !proprieta(from, kCompagnoProp).toBool())
+        return true;
+    const int gruppo = proprieta(from, kGruppoProp).toInt();
+    return gruppo != 0 && proprieta(w, kGruppoProp).toInt() == gruppo;
+}
 
 QHash<const QWidget *, FocusValidator::Handler> &handlers()
 {
@@ -194,6 +219,19 @@ void FocusValidator::setFills(QWidget *button, QWidget *field)
 QWidget *FocusValidator::fieldFilledBy(const QWidget *button)
 {
     return button ? filledFields().value(button).data() : nullptr;
+}
+
+void FocusValidator::setCompanion(QWidget *control)
+{
+    control->setProperty(kCompagnoProp, true);
+}
+
+void FocusValidator::setGroup(const QList<QWidget *> &members)
+{
+    static int gruppi = 0;
+    ++gruppi;
+    for (QWidget *w : members)
+        w->setProperty(kGruppoProp, gruppi);
 }
 
 bool FocusValidator::causesValidation(const QWidget *widget)
@@ -381,6 +419,11 @@ QWidget *FocusValidator::clickFocusTarget(QWidget *w)
     return nullptr;
 }
 
+void FocusValidator::tabLandsOn(QWidget *field)
+{
+    instance().m_tabLanding = field;
+}
+
 QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
 {
     QWidget *scope = tabScope(from);
@@ -507,12 +550,22 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         if (!focus || watched != focus || m_validating)
             break;
         const bool next = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
+        m_tabLanding = nullptr;
         QWidget *target = tabTarget(focus, next);
         // the program's own move from a field (Return as Tab, a full box) goes to the next field,
         // past the buttons that fill the one left
         if (next && !ke->spontaneous()) {
             for (int guard = 0; target && guard < 100 && fills(target, focus); ++guard)
                 target = tabTarget(target, next);
+            // ending the field, past the controls that only complete it
+            if (KeyQueue::endsField()) {
+                for (int guard = 0; target && guard < 100 && completaCampo(target, focus); ++guard) {
+                    QWidget *oltre = tabTarget(target, next);
+                    if (!oltre || oltre == focus)
+                        break;
+                    target = oltre;
+                }
+            }
         }
         if (!target)
             break;
@@ -532,6 +585,18 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
         }
         if (!validateMove(focus, subito ? tabScope(focus) : target))
             return true;
+        // a check may have named where this Tab lands: the fields before it were filled by the check
+        if (QWidget *campo = m_tabLanding.data(); next && campo) {
+            m_tabLanding = nullptr;
+            if (campo->isVisible() && campo->isEnabled() && formOf(campo) == formOf(focus)) {
+                m_expected = campo;
+                campo->setFocus(Qt::TabFocusReason);
+                if (QApplication::focusWidget() != campo)
+                    m_expected = nullptr;
+                return true;
+            }
+        }
+        m_tabLanding = nullptr;
         // a check may have moved the focus itself: Tab then goes on from there
         QWidget *now = QApplication::focusWidget();
         if (now && now != focus) {

@@ -32,7 +32,8 @@ class QWidget;
 // click on it does, while Tab onto any other control that checks nothing checks the field left
 // first; Tab on from the last such button checks the field, as leaving it did. A Tab the program
 // sends itself from the field (Return as Tab, a box full at its length) goes past the buttons that
-// fill it, to the next field.
+// fill it, to the next field; so it does past the controls that only complete the field left (a
+// unit picker after its quantity, the other boxes of a group of check boxes that is one field).
 class FocusValidator : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,14 @@ public:
     static void setFills(QWidget *button, QWidget *field);
     // The field that `button` fills; null for any other widget.
     static QWidget *fieldFilledBy(const QWidget *button);
+    // `control` completes the field before it in the Tab order (the unit picker of a quantity): the
+    // move that ends that field (Return, the field full) goes past it to the next field; Tab stops
+    // on it.
+    static void setCompanion(QWidget *control);
+    // `members` (check boxes that together answer one question: the physical states, the class of a
+    // landfill) are one field: the move that ends any of them (Return) goes past the others that
+    // follow it in the Tab order to the next field; Tab stops on each.
+    static void setGroup(const QList<QWidget *> &members);
 
     // Runs the validation that leaving `from` for `to` needs; answers false when it was cancelled.
     bool validateMove(QWidget *from, QWidget *to);
@@ -66,6 +75,11 @@ public:
     // false when one was cancelled, the focus then on it.
     bool validatePending(QWidget *form);
     bool validating() const { return m_validating; }
+
+    // Called by a check that a forward Tab (typed, Return as Tab, a full box) runs: that Tab lands on
+    // `field` instead of its next stop, as the check filled the fields in between (a tax code that
+    // brought its firm's name and address). Any other move of the focus ignores it.
+    static void tabLandsOn(QWidget *field);
 
     // The widget that Tab (or Shift+Tab) gives the focus to from `from`; null when there is none.
     static QWidget *tabTarget(QWidget *from, bool next);
@@ -109,4 +123,5 @@ private:
     QList<QPointer<QWidget>> m_pending; // left for a control without CausesValidation, in order
     QPointer<QWidget> m_expected;       // a move already validated before it happened
     QPointer<QWidget> m_swallowRelease; // the release of the last press, refused
+    QPointer<QWidget> m_tabLanding;     // where the forward Tab being checked lands, named by a check
 };

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QWidget>
 
@@ -16,7 +17,10 @@
 
 namespace {
 
-void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic);
+// A Tab being delivered that ends a field: Return in the field, or the field full at its length.
+bool g_fineCampo = false;
+
+void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool fineCampo = false);
 
 // Watches the key that follows an automatic move: a Return or a Tab typed ahead of the move, on the
 // control the move reached, is taken as that move; any other key, a click, or a Return or a Tab
@@ -74,7 +78,7 @@ protected:
                 if (stessoSpostamento) {
                     m_preso = ke->key();
                     if (daFare())
-                        deliver(Qt::Key_Tab, Qt::NoModifier, true);
+                        deliver(Qt::Key_Tab, Qt::NoModifier, true, true);
                     return true;
                 }
             }
@@ -244,14 +248,17 @@ private:
     using QObject::QObject;
 };
 
-void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
+void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool fineCampo)
 {
     QPointer<QWidget> target = QApplication::focusWidget();
     if (!target)
         return;
     const QString text = key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t") : QString();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &press);
+    {
+        const QScopedValueRollback<bool> fine(g_fineCampo, fineCampo);
+        QApplication::sendEvent(target, &press);
+    }
     if (target) {
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(target, &release);
@@ -264,6 +271,11 @@ void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic)
 
 } // namespace
 
+bool KeyQueue::endsField()
+{
+    return g_fineCampo;
+}
+
 void KeyQueue::install()
 {
     DopoSpostamento::instance();
@@ -274,7 +286,8 @@ bool KeyQueue::returnMovesOn(int &keyAscii)
     if (keyAscii != 13)
         return false;
     keyAscii = 0;
-    sendTab();
+    QMetaObject::invokeMethod(
+        qApp, []() { deliver(Qt::Key_Tab, Qt::NoModifier, false, true); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -296,7 +309,7 @@ void KeyQueue::sendAutoTab()
         qApp,
         []() {
             if (DopoSpostamento::instance().daFare())
-                deliver(Qt::Key_Tab, Qt::NoModifier, true);
+                deliver(Qt::Key_Tab, Qt::NoModifier, true, true);
         },
         Qt::QueuedConnection);
 }

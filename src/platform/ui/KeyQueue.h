@@ -35,6 +35,10 @@ public:
     // goes no further. A Return or a Tab pressed later, once the user could see the move, is the
     // user's own move.
     static void sendAutoTab();
+    // Whether the Tab being delivered now ends a field (Return in it, or the field full): such a
+    // move goes on to the next field, past the controls that only complete the one left (see
+    // FocusValidator::setCompanion and setGroup); a Tab typed stops at every control.
+    static bool endsField();
     // The rhythm of typing: a key that follows the one before within it was typed without looking.
     static constexpr qint64 kAnticipo = 300;
 };

@@ -42,6 +42,9 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
     g->setAllowInsert(false);
     // entered by keys on the first row's quantity: the code takes a value on an insertion row only
     g->setEntryCol(3);
+    // a list of fixed codes: typing a code on the code column finds its row
+    if (!codiceModificabile)
+        g->setCodeCol(1);
     g->Refresh();
     return g;
 }

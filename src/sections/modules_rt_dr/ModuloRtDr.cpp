@@ -112,6 +112,7 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     costruisciPiede(&m_slb[SalvaModulo], &m_slb[NuovoModulo], &m_slb[EliminaModulo], &m_slb[Chiudi]);
 
     m_controparte = new Controparte(this, campi);
+    m_controparte->dopoControparte = m_slt[Quantita];
     m_controparte->italiana = [this]() { return m_origine == Italia; };
     m_controparte->collegaRegCE(m_slt[RegCE], m_slb[CodiciRegCE]);
     m_controparte->collegaOrigini({m_opzioni[Privati], m_opzioni[Italia], m_opzioni[Estero]});

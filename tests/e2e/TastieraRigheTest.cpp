@@ -1,0 +1,219 @@
+// The short ways a keyboard user takes through a module's counterpart and through the grids whose rows
+// are a fixed list of codes: a tax code that brings its firm from the registry moves on to the
+// quantity, and typing a code finds its row. Offscreen the keys are key events; on a real display
+// (scripts/e2e-shots.sh) they come from the X server, each at a person's pace or typed ahead.
+#include "Percorso.h"
+
+#include "CardTestSupport.h"
+#include "DR_Sezione.h"
+#include "MessageBoxes.h"
+#include "SchedaVfu.h"
+#include "SchedeSezione.h"
+#include "Tastiera.h"
+#include "dbClass.h"
+#include "slxGrid.h"
+#include "slxText.h"
+#include "GridTable.h"
+
+#include <QTabBar>
+#include <QTest>
+
+using namespace percorso;
+using tastiera::fuoco;
+using tastiera::fuocoSu;
+using tastiera::premi;
+using tastiera::scrivi;
+
+namespace {
+
+class Righe : public Percorso
+{
+protected:
+    // Card SA1 and card AUT, the receiving firm in the registry.
+    void schedaConRubrica()
+    {
+        ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+        ASSERT_NO_FATAL_FAILURE(schedaSA1());
+        ASSERT_NO_FATAL_FAILURE(schedaAUT());
+        db->vekCnn.execute(
+            QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP) "
+                           "SELECT ?, 'ACCIAIERIE DEL SANGRO SPA', prvIstat, comIstat, 'ZONA INDUSTRIALE', "
+                           "'1', '66034' FROM Comuni WHERE comDesc = 'LANCIANO'"),
+            {Value(kAcciaieria)});
+    }
+
+    // A new DR module of the received vehicles opened below the card, its tax code box with the focus.
+    DR_Sezione *moduloDR()
+    {
+        SchedaSezione *c = schedaAperta();
+        if (!c)
+            return nullptr;
+        DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K160104"));
+        if (m) {
+            attiva();
+            m->slt(0)->setFocus(Qt::OtherFocusReason);
+            flushEvents();
+        }
+        return m;
+    }
+
+    // Closes the module without saving it.
+    void chiudi(DR_Sezione *m)
+    {
+        m_app.boxes.answer(answer::No);
+        m->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
+};
+
+// The tax code of a firm the registry knows brings its name and address: the key that leaves the box
+// (Return, or Tab past the module's list buttons) lands on the quantity, where the number typed next
+// goes. A code the registry does not know moves on to the name, as always.
+TEST_F(Righe, ATaxCodeTheRegistryKnowsMovesOnToTheQuantity)
+{
+    const struct
+    {
+        const char *nome;
+        bool nota; // the registry knows the code
+        QStringList tasti;
+        bool allaQuantita;
+    } casi[] = {
+        {"known, Return", true, {QStringLiteral("Return")}, true},
+        {"known, Tab past the list buttons", true, {"Tab", "Tab", "Tab"}, true},
+        {"unknown, Return", false, {QStringLiteral("Return")}, false},
+    };
+    ASSERT_NO_FATAL_FAILURE(schedaConRubrica());
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.nome);
+        DR_Sezione *m = moduloDR();
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(fuocoSu(m->slt(0))) << fuoco().toStdString();
+        scrivi(k.nota ? kAcciaieria : kFornitore);
+        for (const QString &t : k.tasti)
+            premi(t);
+        flushEvents();
+        if (!k.allaQuantita) {
+            EXPECT_TRUE(fuocoSu(m->slt(1))) << "the focus is on " << fuoco().toStdString();
+            EXPECT_TRUE(m->slt(1)->isEmpty());
+            chiudi(m);
+            continue;
+        }
+        EXPECT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita))) << "the focus is on " << fuoco().toStdString();
+        EXPECT_EQ(m->slt(1)->Text().toStdString(), "ACCIAIERIE DEL SANGRO SPA");
+        EXPECT_EQ(m->slt(3)->Text().toStdString(), "ZONA INDUSTRIALE");
+        scrivi(QStringLiteral("1.000"));
+        premi(QStringLiteral("Tab"));
+        flushEvents();
+        EXPECT_EQ(m->slt(DR_Sezione::Quantita)->Value().toDouble(), 1000.0);
+        sulloSchermo(m, QStringLiteral("dr-veic-dalla-rubrica"));
+        chiudi(m);
+    }
+}
+
+// In the grid of the recovery operations, typing an operation's code makes its row current, on its
+// quantity: "R9" finds R9 at once; "R1" stays on R1 while R10 to R13 may follow (a "3" makes it R13,
+// Return keeps R1); a letter no code goes on with is refused and said, the row kept. The quantity
+// typed next is stored on the row found.
+TEST_F(Righe, TypingAnOperationsCodeFindsItsRow)
+{
+    const struct
+    {
+        const char *tasti; // the code's keys, then Return when the case says so
+        bool invio;
+        const char *riga; // the code of the row found
+        bool cercaAncora; // the search is still on, waiting for more of the code
+    } casi[] = {
+        {"R9", false, "R9", false},   {"r4", false, "R4", false}, {"R1", false, "R1", true},
+        {"R13", false, "R13", false}, {"R1", true, "R1", false},
+    };
+    ASSERT_NO_FATAL_FAILURE(schedaConRubrica());
+    DR_Sezione *m = moduloDR();
+    ASSERT_TRUE(m);
+    scrivi(kAcciaieria);
+    premi(QStringLiteral("Return"));
+    ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita))) << fuoco().toStdString();
+    scrivi(QStringLiteral("5000"));
+    premi(QStringLiteral("ctrl+Next"));
+    slxGrid *g = m->slg(0);
+    ASSERT_TRUE(fuocoSu(g)) << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.tasti);
+        premi(QStringLiteral("ctrl+Home"));
+        scrivi(QString::fromLatin1(k.tasti));
+        if (k.invio)
+            premi(QStringLiteral("Return"));
+        flushEvents();
+        EXPECT_EQ(g->Row(), m->rigaOperazione(1, QString::fromLatin1(k.riga)));
+        EXPECT_EQ(g->Col(), 2);
+        EXPECT_EQ(g->codiceCercato().isEmpty(), !k.cercaAncora) << g->codiceCercato().toStdString();
+        premi(QStringLiteral("Escape"));
+        flushEvents();
+        EXPECT_TRUE(g->codiceCercato().isEmpty());
+    }
+
+    // a letter that no code begins with is refused as a number's key; one that no code goes on
+    // with is said, and the row stays
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("R4"));
+    const int r4 = m->rigaOperazione(1, QStringLiteral("R4"));
+    ASSERT_EQ(g->Row(), r4);
+    scrivi(QStringLiteral("D"));
+    flushEvents();
+    ASSERT_FALSE(m_app.boxes.notices().isEmpty()) << "a D on the quantity says nothing";
+    EXPECT_EQ(g->Row(), r4);
+    scrivi(QStringLiteral("RX"));
+    flushEvents();
+    EXPECT_EQ(m_app.boxes.notices().last().toStdString(),
+              "Attenzione, nessuna riga ha un codice che comincia con \"RX\".");
+    premi(QStringLiteral("Escape"));
+
+    // the quantity typed after the code goes on its row; the module saved by the first edit
+    scrivi(QStringLiteral("R9"));
+    scrivi(QStringLiteral("5.000"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    const int r9 = m->rigaOperazione(1, QStringLiteral("R9"));
+    EXPECT_EQ(g->TextMatrix(r9, 2).toDouble(), 5000.0);
+    EXPECT_EQ(g->TextMatrix(r4, 2).toDouble(), 0.0);
+    EXPECT_GT(m->idModulo, 0);
+    sulloSchermo(m, QStringLiteral("dr-veic-r9"));
+    chiudi(m);
+}
+
+// The produced waste of card AUT: on the code column a code typed finds its row, and the quantity
+// typed next is that row's. A digit on the quantity stays a quantity.
+TEST_F(Righe, TypingAWasteCodeOnTheCodeColumnFindsItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    premi(QStringLiteral("ctrl+Next"));
+    slxGrid *g = c->slg(1);
+    ASSERT_TRUE(fuocoSu(g)) << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
+    ASSERT_EQ(g->Col(), int(SchedaVfu::ColQuantita));
+    int riga = 0;
+    for (int r = 1; r <= g->Rows(); ++r)
+        if (g->hfg()->TextMatrix(r, SchedaVfu::ColCodice) == QStringLiteral("160112"))
+            riga = r;
+    ASSERT_GT(riga, g->Row() + 6);
+    premi(QStringLiteral("Home"));
+    ASSERT_EQ(g->Col(), int(SchedaVfu::ColCodice));
+    scrivi(QStringLiteral("160112"));
+    flushEvents();
+    EXPECT_EQ(g->Row(), riga);
+    EXPECT_EQ(g->Col(), int(SchedaVfu::ColQuantita));
+    scrivi(QStringLiteral("30"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, SchedaVfu::ColQuantita).toStdString(), "30,000");
+    sulloSchermo(c, QStringLiteral("aut-prodotto-per-codice"));
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+} // namespace
