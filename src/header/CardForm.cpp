@@ -15,6 +15,7 @@
 #include "WindowSwitching.h"
 #include "Conversions.h"
 #include "FocusValidator.h"
+#include "comboCom.h"
 #include "comboKgt.h"
 #include "dbClass.h"
 #include "fndBar.h"
@@ -560,7 +561,83 @@ void CardForm::lettereDiAccesso()
         if (etichetta->campo() != campo)
             etichetta->setCampo(campo);
     }
+    lettereDeiCampi(prese);
     m_inLettere = false;
+}
+
+namespace {
+
+// The caption of field `campo`: a label of its container on its line, ending left of it, the nearest;
+// null when none.
+slxLabel *etichettaDi(QWidget *campo)
+{
+    QWidget *contenitore = campo->parentWidget();
+    if (!contenitore)
+        return nullptr;
+    const QRect g = campo->geometry();
+    slxLabel *scelta = nullptr;
+    const QList<slxLabel *> etichette = contenitore->findChildren<slxLabel *>(Qt::FindDirectChildrenOnly);
+    for (slxLabel *l : etichette) {
+        const QRect e = l->geometry();
+        if (l->Caption().trimmed().isEmpty() || e.height() > 2 * g.height() || e.left() >= g.left() ||
+            e.right() > g.left() + 2 || e.top() > g.center().y() || e.bottom() < g.center().y())
+            continue;
+        if (!scelta || e.right() > scelta->geometry().right())
+            scelta = l;
+    }
+    return scelta;
+}
+
+} // namespace
+
+void CardForm::lettereDeiCampi(QString &prese)
+{
+    // the letters given before, taken back
+    for (const LetteraCampo &l : std::as_const(m_lettereCampi)) {
+        delete l.tasto.data();
+        if (l.etichetta)
+            l.etichetta->setCaption(l.caption);
+    }
+    m_lettereCampi.clear();
+    QList<QWidget *> campi;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        auto *testo = qobject_cast<slxText *>(w);
+        if (!(testo && !testo->Locked()) && !qobject_cast<comboCom *>(w))
+            continue;
+        if (!isAncestorOf(w) || campi.contains(w) || !prendeValore(w) ||
+            (w->focusPolicy() == Qt::NoFocus && !w->focusProxy()))
+            continue;
+        campi << w;
+    }
+    QList<slxLabel *> usate;
+    for (QWidget *campo : std::as_const(campi)) {
+        slxLabel *etichetta = etichettaDi(campo);
+        if (!etichetta || usate.contains(etichetta) || etichetta->Caption().contains(u'&'))
+            continue;
+        usate << etichetta;
+        const QString testo = etichetta->Caption();
+        const qsizetype i = sceltaLettera(testo, prese);
+        if (i < 0)
+            continue;
+        const QChar lettera = testo[i].toLower();
+        prese += lettera;
+        QString conLettera = testo;
+        conLettera.insert(i, u'&');
+        etichetta->setCaption(conLettera);
+        if (campo->accessibleName().isEmpty()) {
+            QString nome = testo.trimmed();
+            if (nome.endsWith(u':'))
+                nome.chop(1);
+            campo->setAccessibleName(nome);
+        }
+        // the shortcut belongs to the field: one that cannot take the focus now is said by the
+        // keyboard's watch, which finds it there
+        auto *tasto = new QShortcut(QKeySequence(QStringLiteral("Alt+") + lettera.toUpper()), campo);
+        tasto->setContext(Qt::WindowShortcut);
+        connect(tasto, &QShortcut::activated, this,
+                [campo = QPointer<QWidget>(campo)]() { campo->setFocus(Qt::ShortcutFocusReason); });
+        m_lettereCampi << LetteraCampo{etichetta, testo, tasto};
+    }
 }
 
 void CardForm::nominaCampo(slxLabel *etichetta, QWidget *campo)

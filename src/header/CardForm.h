@@ -79,6 +79,9 @@ struct CampoTesto
 //    the focus; Ctrl+F4 closes the window as its close box does.
 // A derived card implements `apri` (its load), `salvaScheda` and, when it has a navigator,
 // `caricaScheda`; its record logic stays in public methods that tests call directly.
+class QShortcut;
+class slxLabel;
+
 class CardForm : public VekForm
 {
     Q_OBJECT
@@ -206,8 +209,11 @@ protected:
     // commands (save, new, delete, close), so that each has the same letter in every window, then to
     // the other buttons in the order of the Tab chain, each to the first free one of: the initials of
     // the caption's words, its capitals, its other letters and digits; a caption changed later gets
-    // its letter again.
+    // its letter again. Then the fields (text boxes and municipality pickers), in the order of the
+    // Tab chain, each to a free letter of the caption on its line to its left: Alt with it puts the
+    // focus in the field; one that cannot take it now (disabled, on a page not shown) is said.
     void lettereDiAccesso();
+    void lettereDeiCampi(QString &prese);
     // The label `etichetta` names `campo`: it takes an access letter of its caption after the
     // buttons, and Alt+that letter puts the focus on the field (the field left is checked as Tab
     // checks it). For a field a user goes to straight from anywhere in the window.
@@ -300,6 +306,13 @@ private:
     qint32 m_idFinestra;
     int m_caricamento = 0;
     bool m_inLettere = false;
+    struct LetteraCampo
+    {
+        QPointer<slxLabel> etichetta;
+        QString caption; // the caption without the letter
+        QPointer<QShortcut> tasto;
+    };
+    QList<LetteraCampo> m_lettereCampi;
     slxButton *m_salva = nullptr;
     QList<slxText *> m_testi;
     QList<QPair<QCheckBox *, QString>> m_spunte;

@@ -795,8 +795,6 @@ void SezAnag::copiaUnitaLocale()
     for (int i = 3; i <= 8; ++i)
         m_slt[i + 9]->setValue(m_slt[i]->Value());
     // pressed from the keyboard: the office is filled, the keys go on to the field after it
-    if (m_labCopy->hasFocus()) {
-        if (QWidget *dopo = primoCampoDa(m_slt[SlTelefono], false))
-            mettiFuoco(dopo);
-    }
+    if (m_labCopy->hasFocus())
+        mettiFuoco(m_slt[Cognome]);
 }

@@ -19,6 +19,7 @@
 #include "prnDich.h"
 #include "Globals.h"
 #include "DR_Sezione.h"
+#include "FocusValidator.h"
 #include "GridTable.h"
 #include "KeyQueue.h"
 #include "MG_SP.h"
@@ -57,6 +58,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -110,9 +112,22 @@ protected:
         flushEvents();
     }
 
-    // Tab pressed until `w` has the focus; fails after `massimo` keys.
+    // Tab pressed until `w` has the focus; fails after `massimo` keys. A field further than the next
+    // stop is reached by its access letter, when it has one.
     void vai(QWidget *w, const char *avanti = "Tab", int massimo = 60)
     {
+        if (!haFuoco(w) && !qobject_cast<slxButton *>(w) &&
+            !FocusValidator::within(FocusValidator::tabTarget(QApplication::focusWidget(), true), w)) {
+            const QList<QShortcut *> tasti = w->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
+            for (QShortcut *s : tasti) {
+                const QString k = s->key().toString();
+                if (s->isEnabled() && k.startsWith(QLatin1String("Alt+"))) {
+                    tasto(k.toLower());
+                    (void)QTest::qWaitFor([w]() { return haFuoco(w); }, schermoReale() ? 3000 : 200);
+                    break;
+                }
+            }
+        }
         for (int i = 0; i < massimo && !haFuoco(w); ++i) {
             QWidget *prima = QApplication::focusWidget();
             // a field that refuses to be left says why: the user reads it and closes it with Return
@@ -404,9 +419,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(8), QStringLiteral("654321"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(9), QStringLiteral("382109"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(10), QStringLiteral("14")));
-        // the registered office is the unit's address; the copy goes on to the legal representative
-        ASSERT_NO_FATAL_FAILURE(vai(sa->labCopy()));
-        tasto(QStringLiteral("Return"));
+        // the registered office is the unit's address, copied by the link's access letter; the copy
+        // goes on to the legal representative
+        ASSERT_NO_FATAL_FAILURE(lettera(sa->labCopy()));
+        EXPECT_TRUE(fuocoSu(sa->slt(18))) << "after the copy the focus is on " << fuoco().toStdString();
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(18), QStringLiteral("bianchi")));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(19), QStringLiteral("anna"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(20), QStringLiteral("16022015"), "Return"));

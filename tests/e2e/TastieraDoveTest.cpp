@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -499,6 +500,87 @@ TEST_F(Dove, ReturnGoesOnToTheNextFieldPastTheUnitAndTheOtherBoxesOfItsGroup)
     EXPECT_TRUE(fuocoSu(aut->ckc(6))) << fuoco().toStdString();
     m_app.boxes.answer(answer::No);
     aut->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+// The access letter of a field, as its caption shows it: "alt+x", empty when it has none.
+QString letteraDelCampo(QWidget *campo)
+{
+    const QList<QShortcut *> tasti = campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
+    for (QShortcut *s : tasti)
+        if (s->key().toString().startsWith(QLatin1String("Alt+")))
+            return s->key().toString().toLower();
+    return QString();
+}
+
+// A field's caption shows an access letter: Alt with it puts the focus in the field, wherever the
+// focus is; a field that cannot take it now is said, disabled or on a page not shown, and nothing is
+// typed anywhere.
+TEST_F(Dove, TheAccessLetterOfAFieldsCaptionPutsTheFocusThere)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+
+    auto *rif = menu<SezRif>("smRIF");
+    ASSERT_TRUE(rif);
+    attiva();
+    ASSERT_TRUE(fuocoSu(rif->slt(0))) << fuoco().toStdString();
+    scrivi(QStringLiteral("170405"));
+    guarda();
+    premi(QStringLiteral("space"));
+    // the delivered quantity, seven stops on, and back to the first quantity
+    for (int box : {6, 2, 9}) {
+        const QString lettera = letteraDelCampo(rif->slt(box));
+        ASSERT_FALSE(lettera.isEmpty()) << "box " << box << " has no access letter";
+        premi(lettera);
+        flushEvents();
+        EXPECT_TRUE(fuocoSu(rif->slt(box))) << lettera.toStdString() << " went to " << fuoco().toStdString();
+        scrivi(QStringLiteral("1500"));
+    }
+    premi(QStringLiteral("Tab"));
+    flushEvents();
+    sulloSchermo(rif, QStringLiteral("rif-lettere"));
+    for (int box : {6, 2, 9})
+        EXPECT_EQ(rif->slt(box)->Value().toDouble(), 1500.0) << "box " << box;
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'\n').toStdString();
+    m_app.boxes.answer(answer::No);
+    rif->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+
+    // SA-AUT: a capacity of co-incineration, closed while its box is not ticked; the landfill's
+    // capacities are on the page not shown
+    auto *aut = menu<SA_AUT>("sms1");
+    ASSERT_TRUE(aut);
+    attiva();
+    const QString chiusa = letteraDelCampo(aut->slt(SA_AUT::ConQta));
+    ASSERT_FALSE(chiusa.isEmpty());
+    premi(chiusa);
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.notices().size(), 1);
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("non è disponibile")))
+        << m_app.boxes.notices().last().toStdString();
+    EXPECT_TRUE(fuocoSu(aut->slt(SA_AUT::VfuAut208))) << fuoco().toStdString();
+    EXPECT_TRUE(aut->slt(SA_AUT::VfuAut208)->Text().remove(u'/').trimmed().isEmpty())
+        << aut->slt(SA_AUT::VfuAut208)->Text().toStdString();
+    m_app.boxes.answer(answer::No);
+    aut->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+
+    auto *imb = menu<SezImb>("sms10");
+    ASSERT_TRUE(imb);
+    attiva();
+    const QString altrove = letteraDelCampo(imb->slt(0));
+    ASSERT_FALSE(altrove.isEmpty());
+    premi(altrove);
+    flushEvents();
+    ASSERT_EQ(m_app.boxes.notices().size(), 1);
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("in un'altra pagina")))
+        << m_app.boxes.notices().last().toStdString();
+    m_app.boxes.answer(answer::No);
+    imb->unload(0);
     flushEvents();
     m_app.boxes.clear();
 }
