@@ -4,12 +4,14 @@
 #include "ErrorBoundary.h"
 #include "FocusValidator.h"
 #include "KeyCodes.h"
+#include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 slxLabel::slxLabel(QWidget *parent)
     : QWidget(parent), m_backColor(ambientBackColor(this)), m_foreColor(ambientForeColor(this)),
@@ -24,7 +26,42 @@ slxLabel::slxLabel(QWidget *parent)
     computeFormat();
 }
 
-slxLabel::~slxLabel() = default;
+slxLabel::~slxLabel()
+{
+    delete m_chiaveCampo;
+}
+
+void slxLabel::setCampo(QWidget *campo)
+{
+    m_campo = campo;
+    chiaveDelCampo();
+}
+
+void slxLabel::chiaveDelCampo()
+{
+    delete m_chiaveCampo;
+    if (!m_campo || m_accessKeys.isEmpty())
+        return;
+    KeyQueue::install();
+    // the key belongs to the field: one disabled or hidden takes none, and the watch names it
+    m_chiaveCampo = new QShortcut(QKeySequence(QStringLiteral("Alt+") + m_accessKeys.toUpper()), m_campo);
+    m_chiaveCampo->setContext(Qt::WindowShortcut);
+    QString nome;
+    for (qsizetype i = 0; i < m_caption.size(); ++i) {
+        if (m_caption[i] == u'&' && i + 1 < m_caption.size())
+            ++i;
+        nome += m_caption[i];
+    }
+    nome = nome.trimmed();
+    if (nome.endsWith(u':'))
+        nome.chop(1);
+    if (m_campo->accessibleName().isEmpty())
+        m_campo->setAccessibleName(nome);
+    connect(m_chiaveCampo, &QShortcut::activated, m_campo, [campo = m_campo]() {
+        if (campo && campo->isVisible() && campo->isEnabled())
+            campo->setFocus(Qt::ShortcutFocusReason);
+    });
+}
 
 qint32 slxLabel::sides() const
 {
@@ -92,6 +129,7 @@ void slxLabel::setCaption(const QString &value)
     m_caption = value;
     notify("Caption");
     m_accessKeys = accessKeyOf(m_caption);
+    chiaveDelCampo();
     layoutText();
 }
 

@@ -3,9 +3,11 @@
 #include "SystemColors.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class PropertyBag;
+class QShortcut;
 
 // The program's label: a caption on one line or word-wrapped, with margins, horizontal alignment and
 // vertical position, inside one of the frames of `Appearance`.
@@ -47,6 +49,11 @@ public:
 
     // The access key the caption gives; the label takes no action on it.
     QString AccessKeys() const { return m_accessKeys; }
+    // The field the label names, as a label followed by its field in the Tab order: the caption's
+    // access key puts the focus there (the field is checked as Tab leaves it). A field disabled or
+    // not shown takes no key, and the keyboard watch says so, with the field's name, the caption.
+    void setCampo(QWidget *campo);
+    QWidget *campo() const { return m_campo; }
 
     void readProperties(const PropertyBag &bag);
     void writeProperties(PropertyBag &bag) const;
@@ -85,6 +92,7 @@ private:
     void layoutText();
     void applyBackColor();
     void mouseEvent(QMouseEvent *event, int which);
+    void chiaveDelCampo();
 
     qint32 m_alignment = 0;
     qint32 m_appearance = 0;
@@ -99,6 +107,8 @@ private:
     qint32 m_position = 0;
 
     QString m_accessKeys;
+    QPointer<QWidget> m_campo;
+    QPointer<QShortcut> m_chiaveCampo;
     qint32 m_edge = 0;
     qint32 m_format = 20;
     qint32 m_box[4] = {0, 0, 0, 0};

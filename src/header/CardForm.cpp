@@ -545,6 +545,22 @@ void CardForm::lettereDiAccesso()
         if (b->Caption() != conLettera)
             b->setCaption(conLettera);
     }
+    // then the labels that name a field, each to the first free letter of its caption in the same way
+    for (const auto &[etichetta, campo] : std::as_const(m_campiNominati)) {
+        if (!etichetta || !campo)
+            continue;
+        const QString testo = senzaLettera(etichetta->Caption());
+        const qsizetype i = sceltaLettera(testo, prese);
+        QString conLettera = testo;
+        if (i >= 0) {
+            prese += testo[i].toLower();
+            conLettera.insert(i, u'&');
+        }
+        if (etichetta->Caption() != conLettera)
+            etichetta->setCaption(conLettera);
+        if (etichetta->campo() != campo)
+            etichetta->setCampo(campo);
+    }
     lettereDeiCampi(prese);
     m_inLettere = false;
 }
@@ -622,6 +638,11 @@ void CardForm::lettereDeiCampi(QString &prese)
                 [campo = QPointer<QWidget>(campo)]() { campo->setFocus(Qt::ShortcutFocusReason); });
         m_lettereCampi << LetteraCampo{etichetta, testo, tasto};
     }
+}
+
+void CardForm::nominaCampo(slxLabel *etichetta, QWidget *campo)
+{
+    m_campiNominati << qMakePair(QPointer<slxLabel>(etichetta), QPointer<QWidget>(campo));
 }
 
 // --- binding ---

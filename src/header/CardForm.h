@@ -214,6 +214,10 @@ protected:
     // focus in the field; one that cannot take it now (disabled, on a page not shown) is said.
     void lettereDiAccesso();
     void lettereDeiCampi(QString &prese);
+    // The label `etichetta` names `campo`: it takes an access letter of its caption after the
+    // buttons, and Alt+that letter puts the focus on the field (the field left is checked as Tab
+    // checks it). For a field a user goes to straight from anywhere in the window.
+    void nominaCampo(slxLabel *etichetta, QWidget *campo);
     // Yes/No/Cancel before leaving changed data: true when the caller may go on (saved, or the
     // changes dropped), false on Cancel or a refused save. Asks nothing while unchanged.
     bool askSave(const QString &prompt);
@@ -312,6 +316,7 @@ private:
     slxButton *m_salva = nullptr;
     QList<slxText *> m_testi;
     QList<QPair<QCheckBox *, QString>> m_spunte;
+    QList<QPair<QPointer<slxLabel>, QPointer<QWidget>>> m_campiNominati;
     QList<comboKgt *> m_unita;
     QHash<const QWidget *, Value> m_letti; // what each bound field showed as read
     std::vector<std::function<void()>> m_dopoScrittura;

@@ -61,10 +61,12 @@ DR_SP::DR_SP(QWidget *parent)
     campi.distribuisci(m_slt, &m_slb[Rubrica], &m_cmbCom);
 
     m_sll[BandaQuantita] = pannello(QString(), kTopQuantita, kAltezzaQuantita);
-    etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
+    slxLabel *etichettaQuantita =
+        etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità conferita nell'anno:"), 120, 255, 3200, kH);
     m_slt[Quantita] = casella(m_sll[BandaQuantita],
                               {3840, 240, CardForm::kLarghezzaQuantita, kH, "qtaMod", CampoTesto::Decimale, 7,
                                3, true, 1, 2, "Attenzione, quantità richiesta."});
+    nominaCampo(etichettaQuantita, m_slt[Quantita]);
     m_kgt[UnitaQuantita] = unita(m_sll[BandaQuantita], 5520, 240, "umiMod");
 
     m_sll[BandaEstero] =

@@ -97,9 +97,11 @@ slxLabel *ModuloForm::pannello(const QString &caption, int top, int height)
 
 slxButton *ModuloForm::righeControparte(slxLabel *banda, Controparte::Campi &campi)
 {
-    etichetta(banda, QStringLiteral("Codice fiscale:"), 120, 315, kEtichetta, kHModulo);
+    slxLabel *etichettaCodice =
+        etichetta(banda, QStringLiteral("Codice fiscale:"), 120, 315, kEtichetta, kHModulo);
     campi.codFisc = casella(banda, {kBox, 300, 2200, kHModulo, nullptr, CampoTesto::Testo, 10, 16, false, 0,
                                     2, "Attenzione, Codice fiscale richiesto."});
+    nominaCampo(etichettaCodice, campi.codFisc);
     slxButton *lista = pulsante(banda, QString(), 4, kBox + 2280, 290, 420, 350);
     lista->setToolTip(QStringLiteral("Apre lista dei moduli inseriti"));
     lista->setCausesValidation(false);

@@ -74,10 +74,12 @@ RT_SP::RT_SP(QWidget *parent)
 
     // the quantity
     m_sll[BandaQuantita] = pannello(QString(), kTopQuantitaRT, kAltezzaQuantitaRT);
-    etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kHRT);
+    slxLabel *etichettaQuantita =
+        etichetta(m_sll[BandaQuantita], QStringLiteral("Quantità ricevuta nell'anno:"), 120, 255, 3000, kHRT);
     m_slt[Quantita] = casella(m_sll[BandaQuantita],
                               {3120, 240, CardForm::kLarghezzaQuantita, kHRT, "qtaMod", CampoTesto::Decimale,
                                7, 3, true, 1, 1, "Attenzione, quantità richiesta."});
+    nominaCampo(etichettaQuantita, m_slt[Quantita]);
     controllaAllUscita(m_slt[Quantita]);
     m_kgt = unita(m_sll[BandaQuantita], 4800, 240, "umiMod");
     slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 5700, 240, 60, kHRT);

@@ -38,9 +38,11 @@ TE_SP::TE_SP(QWidget *parent)
     m_elenco->scartaNuovoSeElencato = true;
 
     m_pannello = cornice(this, QStringLiteral("Trasportatore"), 0, 0, kLarghezzaTE, kAltezzaPannello);
-    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 375, 2520, kHTE);
+    slxLabel *etichettaCodice =
+        etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 375, 2520, kHTE);
     m_slt[CodFisc] = casella(m_pannello, {2700, 360, 2200, kHTE, nullptr, CampoTesto::Testo, 10, 16, false, 0,
                                           2, "Attenzione, Codice fiscale richiesto."});
+    nominaCampo(etichettaCodice, m_slt[CodFisc]);
     m_slb[Rubrica] = pulsante(m_pannello, QString(), 3, 4980, 350, 420, 350);
     connect(m_slb[Rubrica], &slxButton::Click, this, &TE_SP::apriRubrica);
     etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 795, 2520, kHTE);

@@ -82,10 +82,12 @@ UO_UD::UO_UD(Tipo tipo, QWidget *parent)
     m_cmbNaz = comboNazione(m_sll[BandaEstero], 300);
 
     m_sll[BandaQuantita] = pannello(QString(), kTopQuantitaUoUd, kAltezzaQuantitaUoUd);
-    etichetta(m_sll[BandaQuantita], QString::fromUtf8(modo.quantita), 120, 255, 3600, kHUoUd);
+    slxLabel *etichettaQuantita =
+        etichetta(m_sll[BandaQuantita], QString::fromUtf8(modo.quantita), 120, 255, 3600, kHUoUd);
     m_slt[Quantita] = casella(m_sll[BandaQuantita],
                               {3840, 240, CardForm::kLarghezzaQuantita, kHUoUd, "qtaMod",
                                CampoTesto::Decimale, 7, 3, true, 1, 0, "Attenzione, quantità richiesta."});
+    nominaCampo(etichettaQuantita, m_slt[Quantita]);
     m_kgt = unita(m_sll[BandaQuantita], 5520, 240, "umiMod");
     slxText *fine = tappo(m_sll[BandaQuantita], syscolor::ButtonFaceColor, 6420, 240, 60, kHUoUd);
 

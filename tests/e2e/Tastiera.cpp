@@ -224,10 +224,22 @@ QStringList coperture(QWidget *finestra)
 
 QWidget *primoControllo(QWidget *finestra)
 {
+    // of a group of options one of which is chosen, the chosen one
+    const auto nonScelta = [](QWidget *w) {
+        auto *r = qobject_cast<QRadioButton *>(w);
+        if (!r || r->isChecked() || !r->parentWidget())
+            return false;
+        for (QRadioButton *o :
+             r->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly))
+            if (o->isChecked() && o->isVisible() && o->isEnabled() && radioDelloStessoGruppo(o, r))
+                return true;
+        return false;
+    };
     for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
-        if (!finestra->isAncestorOf(w) || w->focusProxy() || !w->isVisible() || !w->isEnabled())
+        if (!finestra->isAncestorOf(w) || w->focusProxy() || !w->isVisible() || !w->isEnabled() ||
+            nonScelta(w))
             continue;
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus || qobject_cast<QRadioButton *>(w))
             return w;
     }
     return nullptr;

@@ -47,6 +47,7 @@
 #include "slxButton.h"
 #include "slxCombo.h"
 #include "slxGrid.h"
+#include "slxLabel.h"
 #include "slxText.h"
 
 #include <QApplication>
@@ -212,6 +213,27 @@ protected:
         tasto(QStringLiteral("alt+") + l);
     }
 
+    // The field that a label of window `f` names, reached by the label's access letter (nothing when
+    // it has the focus already), and its value typed.
+    void perNome(CardForm *f, QWidget *w, const QString &testo = QString())
+    {
+        if (!haFuoco(w)) {
+            slxLabel *nome = nullptr;
+            for (slxLabel *l : f->findChildren<slxLabel *>())
+                if (l->campo() == w)
+                    nome = l;
+            ASSERT_TRUE(nome) << tastiera::nome(w).toStdString() << " has no label that names it";
+            const QChar l = tastiera::letteraDi(nome->Caption());
+            ASSERT_FALSE(l.isNull()) << nome->Caption().toStdString() << " has no access letter";
+            tasto(QStringLiteral("alt+") + l);
+            ASSERT_TRUE(QTest::qWaitFor([w]() { return haFuoco(w); }, 3000))
+                << nome->Caption().toStdString() << ": the focus is on " << fuoco().toStdString() << "; "
+                << ultimoAvviso();
+        }
+        if (!testo.isEmpty())
+            valore(testo);
+    }
+
     // Saves the window with the access letter of its "Salva".
     void salvaConLettera(CardForm *f)
     {
@@ -313,7 +335,8 @@ protected:
         ASSERT_GE(dove, 0) << chiave.toStdString();
         if (cmb->currentIndex() == dove)
             return;
-        ASSERT_NO_FATAL_FAILURE(vai(cmb, "shift+Tab"));
+        // the list of codes is named by the band "Codice rifiuto"
+        ASSERT_NO_FATAL_FAILURE(perNome(dynamic_cast<CardForm *>(sel->parent()), cmb));
         for (int i = 0; i < 40 && cmb->currentIndex() != dove; ++i)
             tasto(cmb->currentIndex() < dove ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(cmb->currentIndex(), dove);
@@ -557,7 +580,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campo(uo->slt(1), QStringLiteral("metalli teatini srl")));
         ASSERT_NO_FATAL_FAILURE(lista(uo->cmbCom(), QStringLiteral("guardiagrele")));
         ASSERT_NO_FATAL_FAILURE(campo(uo->slt(3), QStringLiteral("via del porto")));
-        ASSERT_NO_FATAL_FAILURE(campo(uo->slt(6), QStringLiteral("800")));
+        ASSERT_NO_FATAL_FAILURE(perNome(uo, uo->slt(6), QStringLiteral("800")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(uo));
         chiudi(uo);
         finestra(QStringLiteral("INT"));
@@ -567,8 +590,8 @@ protected:
         finestra(QStringLiteral("UD"));
         auto *ud = modulo<UO_UD>(c->slb(7));
         ASSERT_TRUE(ud);
-        ASSERT_NO_FATAL_FAILURE(campo(ud->slt(0), kAcciaieria));
-        ASSERT_NO_FATAL_FAILURE(campo(ud->slt(6), QStringLiteral("800")));
+        ASSERT_NO_FATAL_FAILURE(perNome(ud, ud->slt(0), kAcciaieria));
+        ASSERT_NO_FATAL_FAILURE(perNome(ud, ud->slt(6), QStringLiteral("800")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(ud));
         chiudi(ud);
         finestra(QStringLiteral("INT"));
@@ -600,10 +623,31 @@ protected:
         EXPECT_TRUE(b && b->Enabled()) << nome.toStdString();
         if (!b)
             return nullptr;
-        // the button is on one of the card's pages
-        if (QTabBar *ts = schede(c))
-            for (int p = 0; p < ts->count() && !b->isVisible() && !HasFatalFailure(); ++p)
-                pagina(ts, p);
+        // the button is on one of the card's pages: Ctrl+PgDn and Ctrl+PgUp go round the pages, the
+        // shorter way
+        QTabBar *ts = schede(c);
+        if (ts && !b->isVisibleTo(c)) {
+            // the page that shows it, as the user knows it (looked up here without keys)
+            const int da = ts->currentIndex();
+            QPointer<QWidget> fuocoPrima = QApplication::focusWidget();
+            int dove = -1;
+            for (int p = 0; p < ts->count() && dove < 0; ++p) {
+                ts->setCurrentIndex(p);
+                if (b->isVisibleTo(c))
+                    dove = p;
+            }
+            ts->setCurrentIndex(da);
+            if (fuocoPrima)
+                fuocoPrima->setFocus(Qt::OtherFocusReason);
+            flushEvents();
+            EXPECT_GE(dove, 0) << nome.toStdString();
+            const int n = ts->count(), avanti = (dove - da + n) % n;
+            const QString verso =
+                avanti <= n - avanti ? QStringLiteral("ctrl+Next") : QStringLiteral("ctrl+Prior");
+            for (int i = 0; i < n && dove >= 0 && ts->currentIndex() != dove; ++i)
+                tasto(verso);
+            EXPECT_EQ(ts->currentIndex(), dove) << nome.toStdString();
+        }
         auto *m = modulo<T>(b);
         EXPECT_TRUE(m) << nome.toStdString();
         if (m)
@@ -639,7 +683,7 @@ protected:
             ASSERT_TRUE(m->opzione(o)->isChecked());
         }
         if (o == ModuloRtDr::Italia) {
-            ASSERT_NO_FATAL_FAILURE(campo(m->slt(0), kFornitore));
+            ASSERT_NO_FATAL_FAILURE(perNome(m, m->slt(0), kFornitore));
             if (nuova) {
                 ASSERT_NO_FATAL_FAILURE(campo(m->slt(1), QStringLiteral("metalli teatini srl")));
                 ASSERT_NO_FATAL_FAILURE(lista(m->cmbCom(), QStringLiteral("guardiagrele")));
@@ -650,7 +694,8 @@ protected:
             ASSERT_NO_FATAL_FAILURE(campo(m->slt(1), QStringLiteral("elektro recycling gmbh")));
             ASSERT_NO_FATAL_FAILURE(lista(m->cmbNaz(), QStringLiteral("germania")));
         }
-        ASSERT_NO_FATAL_FAILURE(campo(m->slt(ModuloRtDr::Quantita), qta));
+        // the firm's data came from the registry, or were typed: on to the quantity
+        ASSERT_NO_FATAL_FAILURE(perNome(m, m->slt(ModuloRtDr::Quantita), qta));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
         chiudi(m);
         dopoModulo(c, m_carta);
@@ -678,11 +723,11 @@ protected:
     {
         auto *m = moduloSezione<TE_Sezione>(c, 3, nome, chiave);
         ASSERT_TRUE(m);
-        ASSERT_NO_FATAL_FAILURE(campo(m->slt(0), kTrasportatore));
+        ASSERT_NO_FATAL_FAILURE(perNome(m, m->slt(0), kTrasportatore));
         if (nuovo) {
             ASSERT_NO_FATAL_FAILURE(campo(m->slt(1), QStringLiteral("autotrasporti majella snc")));
         }
-        ASSERT_NO_FATAL_FAILURE(campo(m->slt(2), qta));
+        ASSERT_NO_FATAL_FAILURE(perNome(m, m->slt(2), qta));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
         chiudi(m);
         dopoModulo(c, m_carta);

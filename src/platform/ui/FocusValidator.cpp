@@ -2,7 +2,9 @@
 
 #include "KeyQueue.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -10,6 +12,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 const char *kHandlerProp = "vekValidateHandler";
@@ -60,6 +64,39 @@ QWidget *deepestProxy(QWidget *w)
     return w;
 }
 
+// An option of a group (exclusive buttons, as option buttons are) while one option of the group is
+// chosen and can take the focus: `Scelta` for that one, `NonScelta` for the others; `No` for any other
+// widget. Tab and Shift+Tab come into such a group on the option chosen, as the platform's option
+// groups do, and the arrows move within it; the toolkit's own rule (the Tab stop is the option that
+// last had the focus, which it marks by the focus policy) is not followed, so that after an option
+// is chosen by the program the Tab comes to it.
+enum class Opzione { No, Scelta, NonScelta };
+
+Opzione opzione(const QWidget *w)
+{
+    auto *b = qobject_cast<const QAbstractButton *>(w);
+    if (!b || !b->isCheckable() || b->focusPolicy() == Qt::NoFocus)
+        return Opzione::No;
+    const auto disponibile = [](const QAbstractButton *o) {
+        return o && o->isChecked() && o->isVisible() && o->isEnabled();
+    };
+    QList<QAbstractButton *> gruppo;
+    if (QButtonGroup *g = b->group()) {
+        if (!g->exclusive())
+            return Opzione::No;
+        gruppo = g->buttons();
+    } else if (b->autoExclusive() && b->parentWidget()) {
+        const QList<QAbstractButton *> fratelli =
+            b->parentWidget()->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QAbstractButton *o : fratelli)
+            if (o->autoExclusive() && !o->group() && o->isCheckable())
+                gruppo << o;
+    }
+    if (!std::any_of(gruppo.begin(), gruppo.end(), disponibile))
+        return Opzione::No;
+    return b->isChecked() ? Opzione::Scelta : Opzione::NonScelta;
+}
+
 // The widget that takes the focus when Tab from `from` stops at `w` of the chain, or null when `w` is
 // no stop. A compound control, whose focus goes to one of its parts, is the stop; that part is none,
 // nor is a widget that hands its focus outside itself (a viewport to its box, an edit to its combo).
@@ -77,8 +114,17 @@ QWidget *stopTarget(QWidget *w, QWidget *scope, const QWidget *from)
     for (QWidget *p = w->parentWidget(); p && p != scope; p = p->parentWidget())
         if (p->focusProxy() && deepestProxy(p) == w && !(from && p->isAncestorOf(from)))
             return nullptr;
-    if (!target->isVisible() || !target->isEnabled() ||
-        (target->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+    if (!target->isVisible() || !target->isEnabled())
+        return nullptr;
+    switch (opzione(target)) {
+    case Opzione::Scelta:
+        return target;
+    case Opzione::NonScelta:
+        return nullptr;
+    case Opzione::No:
+        break;
+    }
+    if ((target->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
         return nullptr;
     return target;
 }
@@ -411,6 +457,7 @@ QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
         if (fieldFilledBy(w))
             continue; // met with its field
         QWidget *target = stopTarget(w, scope, from);
+
         if (!target || target == from)
             continue;
         // Shift+Tab onto a field with buttons comes to its last button

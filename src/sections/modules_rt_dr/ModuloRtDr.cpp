@@ -98,10 +98,12 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
     // the quantity
     y += kAltezzaBanda + kSpazio;
     m_sll[BandaQuantita] = pannello(QString(), y, kAltezzaQuantita);
-    etichetta(m_sll[BandaQuantita], testi.quantita, 120, 255, 3000, kH);
+    slxLabel *etichettaQuantita = etichetta(m_sll[BandaQuantita], testi.quantita, 120, 255, 3000, kH);
     m_slt[Quantita] = casella(m_sll[BandaQuantita],
                               {3120, 240, CardForm::kLarghezzaQuantita, kH, "qtaMod", CampoTesto::Decimale, 7,
                                3, true, 1, 1, "Attenzione, quantità richiesta."});
+    // the quantity is the field the user goes to straight from the tax code of a known firm
+    nominaCampo(etichettaQuantita, m_slt[Quantita]);
     lega(m_slt[Quantita]);
     controllaAllUscita(m_slt[Quantita]);
     m_kgt = unita(m_sll[BandaQuantita], 4800, 240, "umiMod");

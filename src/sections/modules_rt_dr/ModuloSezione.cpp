@@ -73,6 +73,8 @@ slxLabel *ModuloSezione::bandaCodice(int top, int height, bool conTutti, int top
     m_selettore->cambioCodice = [this](const VoceRifiuto &voce) { cambioCodice(voce); };
     m_selettore->abilitaArea = [this](bool abilitata) { abilitaArea(abilitata); };
     m_selettore->chiudiModuli = [this]() { chiudiModuli(); };
+    // Alt+its letter goes back to the list of codes from anywhere in the module
+    nominaCampo(b, m_selettore->cmbRif());
     contenutoNormale({b});
     return b;
 }

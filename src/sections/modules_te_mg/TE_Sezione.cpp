@@ -40,18 +40,22 @@ TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
     };
 
     m_pannello = ModuloForm::pannello(QStringLiteral("Trasportatore"), 0, kAltezzaPannello);
-    etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 405, 2520, kHTE);
+    slxLabel *etichettaCodice =
+        etichetta(m_pannello, QStringLiteral("Codice fiscale:"), 120, 405, 2520, kHTE);
     m_slt[CodFisc] = casella(m_pannello, {2700, 390, 3000, kHTE, nullptr, CampoTesto::Testo, 10, 16, false, 0,
                                           2, "Attenzione, Codice fiscale richiesto."});
+    nominaCampo(etichettaCodice, m_slt[CodFisc]);
     m_slb[Rubrica] = pulsante(m_pannello, QString(), 3, 5880, 390, 375, 375);
     m_slb[Rubrica]->setFont(windowsFont(QStringLiteral("Verdana"), 8.25));
     connect(m_slb[Rubrica], &slxButton::Click, this, &TE_Sezione::apriRubrica);
     etichetta(m_pannello, QStringLiteral("Nome o ragione sociale:"), 120, 825, 2520, kHTE);
     m_slt[RagSoc] = casella(m_pannello, {2700, 810, 8700, kHTE, "RagSoc", CampoTesto::Testo, 58, 60, false, 0,
                                          1, "Attenzione, campo nome o ragione sociale richiesto."});
-    etichetta(m_pannello, QStringLiteral("Quantità trasportata:"), 120, 1245, 2520, kHTE);
+    slxLabel *etichettaQuantita =
+        etichetta(m_pannello, QStringLiteral("Quantità trasportata:"), 120, 1245, 2520, kHTE);
     m_slt[Quantita] = casella(m_pannello, {2700, 1230, 1800, kHTE, "qtaMod", CampoTesto::Decimale, 7, 3, true,
                                            1, 1, "Attenzione, quantità richiesta."});
+    nominaCampo(etichettaQuantita, m_slt[Quantita]);
     for (int i : {RagSoc, Quantita}) {
         lega(m_slt[i]);
         controllaAllUscita(m_slt[i]);
