@@ -96,20 +96,7 @@ qint32 numberOf(int rc, const QString &msg)
     return AppError::DbUnspecified;
 }
 
-// Makes Values for the column decoder.
-struct ValueSink
-{
-    Value v;
-    void null() { v = Value::null(); }
-    void integer(qint64 i) { v = Value(i); }
-    void real(double d) { v = Value(d); }
-    void currency(qint64 raw) { v = Value(Currency::fromRaw(raw)); }
-    void boolean(bool b) { v = Value(b); }
-    void date(qint64 ms) { v = Value::fromDateMSecs(ms); }
-    void text(const char *s, int bytes) { v = Value(QString::fromUtf8(s, bytes)); }
-};
-
-// The same into a value kept by the reader, a text into the string the value holds.
+// Makes a Value for the column decoder, a text into the string the value already holds.
 struct IntoSink
 {
     Value &v;
@@ -560,9 +547,9 @@ void Connection::bind(sqlite3_stmt *stmt, const QList<Value> &params)
 
 Value Connection::readColumn(sqlite3_stmt *stmt, int col, FieldType type)
 {
-    ValueSink sink;
-    columndecoder::decode(stmt, col, type, sink);
-    return std::move(sink.v);
+    Value v;
+    readColumnInto(stmt, col, type, v);
+    return v;
 }
 
 void Connection::readColumnInto(sqlite3_stmt *stmt, int col, FieldType type, Value &into)
