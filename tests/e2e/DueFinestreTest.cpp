@@ -13,6 +13,7 @@
 //  - one row of the management module's operation grid changed in both windows: the second save is
 //    refused in words that name the row, its typed value kept; changes to different rows are both kept.
 #include "Percorso.h"
+#include "RispostaVera.h"
 
 #include "CardForm.h"
 #include "CardTestSupport.h"
@@ -65,47 +66,6 @@ namespace {
 // The other copy's window stands on the right half of the screen, this copy's on the left.
 constexpr int kLarghezzaFinestra = 1150;
 constexpr int kAltezzaFinestra = 860;
-
-// Answers the program's real message box whose text holds `testo`, once, by a click on its button
-// `pulsante` (or by the key `tasto`), after its picture is kept ("schermo-<foto>"); the text is kept
-// for the test.
-class BoxSulloSchermo
-{
-public:
-    BoxSulloSchermo(const QString &testo, const QString &pulsante, const QString &tasto, const QString &foto)
-    {
-        MessageBoxes::setResponder(nullptr);
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [=]() {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !m_testo.isEmpty() || !box->text().contains(testo))
-                return;
-            m_testo = box->text();
-            m_titolo = box->windowTitle();
-            Percorso::sulloSchermo(box, foto);
-            QPointer<QMessageBox> guard(box);
-            EXPECT_TRUE(QTest::qWaitFor([&]() { return !guard || guard->isActiveWindow(); }, 3000));
-            if (!guard)
-                return;
-            if (!tasto.isEmpty()) {
-                Percorso::xdotool({QStringLiteral("key"), tasto});
-                return;
-            }
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == pulsante)
-                    Percorso::clicca(b, b->rect().center());
-        });
-        m_timer.start();
-    }
-    ~BoxSulloSchermo() { MessageBoxes::setResponder(m_scriptate); }
-    const QString &testo() const { return m_testo; }
-    const QString &titolo() const { return m_titolo; }
-
-private:
-    MessageBoxResponder *m_scriptate = MessageBoxes::responder();
-    QTimer m_timer;
-    QString m_testo, m_titolo;
-};
 
 // The whole screen, both windows on it, kept as "schermo-<nome>".
 void schermoIntero(const QString &nome)
@@ -475,8 +435,8 @@ void DueFinestre::altraCopia()
             if (!m || !c)
                 return QStringLiteral("modulo non aperto");
             {
-                BoxSulloSchermo box(QStringLiteral("salva"), QStringLiteral("No"), QString(),
-                                    QStringLiteral("b-mg-chiudi"));
+                RispostaVera box(QStringLiteral("salva"), QStringLiteral("No"), QString(),
+                                 QStringLiteral("b-mg-chiudi"));
                 premi(m->pulsanteChiudi());
                 EXPECT_TRUE(QTest::qWaitFor([m]() { return !m; }, 5000));
             }
@@ -493,8 +453,8 @@ void DueFinestre::altraCopia()
             auto *m = ultima<MG_SP>();
             if (!m)
                 return QStringLiteral("modulo non aperto");
-            BoxSulloSchermo box(QStringLiteral("ha modificato questo modulo"), QString(),
-                                QStringLiteral("Return"), QStringLiteral("b-mg-scontro"));
+            RispostaVera box(QStringLiteral("ha modificato questo modulo"), QString(),
+                             QStringLiteral("Return"), QStringLiteral("b-mg-scontro"));
             if (salvaConClic(m))
                 return QStringLiteral("salvato");
             return QStringLiteral("rifiutato | ") + box.titolo() + QStringLiteral(" | ") +
@@ -608,8 +568,8 @@ TEST_F(DueFinestre, ACardMadeOnceAndAQuantityWithItsUnit)
     schermoIntero(QStringLiteral("due-finestre-imballaggi"));
     davanti();
     {
-        BoxSulloSchermo box(QStringLiteral("ha già inserito la scheda"), QStringLiteral("No"), QString(),
-                            QStringLiteral("a-imballaggi-gia-presente"));
+        RispostaVera box(QStringLiteral("ha già inserito la scheda"), QStringLiteral("No"), QString(),
+                         QStringLiteral("a-imballaggi-gia-presente"));
         EXPECT_FALSE(salvaConClic(imb));
         EXPECT_TRUE(
             box.testo().contains(QStringLiteral("Vuoi aprire la scheda salvata dall'altra finestra?")))
@@ -641,8 +601,8 @@ TEST_F(DueFinestre, ACardMadeOnceAndAQuantityWithItsUnit)
     EXPECT_TRUE(QTest::qWaitFor([rif]() { return rif->kgt(0)->Value() == 1; }, 3000));
     schermoIntero(QStringLiteral("due-finestre-rifiuto"));
     {
-        BoxSulloSchermo box(QStringLiteral("ha modificato questa scheda"), QString(),
-                            QStringLiteral("Return"), QStringLiteral("a-rifiuto-scontro"));
+        RispostaVera box(QStringLiteral("ha modificato questa scheda"), QString(), QStringLiteral("Return"),
+                         QStringLiteral("a-rifiuto-scontro"));
         EXPECT_FALSE(salvaConClic(rif));
         EXPECT_EQ(box.titolo(), QStringLiteral("Errore codice: 80040E38"));
         EXPECT_TRUE(box.testo().contains(QStringLiteral("campo \"Rifiuto prodotto nell'Unità Locale\"")))

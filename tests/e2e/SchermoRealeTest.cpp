@@ -6,6 +6,7 @@
 // input. The input is the X server's (xdotool), not events sent to the widgets. Offscreen these
 // tests are skipped.
 #include "Percorso.h"
+#include "RispostaVera.h"
 
 #include "ApritoreFinto.h"
 #include "CardTestSupport.h"
@@ -157,45 +158,6 @@ protected:
         EXPECT_TRUE(c->isVisible() && c->width() > 8 && c->height() > 8)
             << dove.toStdString() << ": the focus is on " << tastiera::nome(c).toStdString();
     }
-};
-
-// Answers the program's real message box (no scripted answers while it lives) whose text holds
-// `testo`, once: by a click on the button `pulsante`, or by the key `tasto`, as a user does after
-// having read it. The box is kept as a picture ("schermo-<foto>").
-class RispostaVera
-{
-public:
-    RispostaVera(const QString &testo, const QString &pulsante, const QString &tasto, const QString &foto)
-    {
-        MessageBoxes::setResponder(nullptr);
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [=]() {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || m_vista || !box->text().contains(testo))
-                return;
-            m_vista = true;
-            Percorso::sulloSchermo(box, foto);
-            QPointer<QMessageBox> guard(box);
-            EXPECT_TRUE(QTest::qWaitFor([&]() { return !guard || guard->isActiveWindow(); }, 3000));
-            if (!guard)
-                return;
-            if (!tasto.isEmpty()) {
-                Percorso::xdotool({QStringLiteral("key"), tasto});
-                return;
-            }
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == pulsante)
-                    Percorso::clicca(b, b->rect().center());
-        });
-        m_timer.start();
-    }
-    ~RispostaVera() { MessageBoxes::setResponder(m_scriptate); }
-    bool vista() const { return m_vista; }
-
-private:
-    MessageBoxResponder *m_scriptate = MessageBoxes::responder();
-    QTimer m_timer;
-    bool m_vista = false;
 };
 
 // The children of card RIF that are not modules (the modules are checked by the walk as each closes):
