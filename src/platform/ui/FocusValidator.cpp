@@ -20,6 +20,7 @@ const char *kHandlerProp = "vekValidateHandler";
 const char *kCausesProp = "vekCausesValidation";
 const char *kCompagnoProp = "vekCompagno";
 const char *kGruppoProp = "vekGruppo";
+const char *kSenzaValoreProp = "vekSenzaValore";
 
 // A property of the control that `w` is (or is a part of: the edit of a box or a picker).
 QVariant proprieta(const QWidget *w, const char *nome)
@@ -33,10 +34,13 @@ QVariant proprieta(const QWidget *w, const char *nome)
 }
 
 // Whether the move that ends the field `from` goes past `w`, the next stop after it: a control that
-// completes `from`, or another box of the group of check boxes that `from` belongs to.
+// completes `from`, another box of the group of check boxes that `from` belongs to, or a control
+// that takes no value.
 bool completaCampo(const QWidget *w, const QWidget *from)
 {
     if (proprieta(w, kCompagnoProp).toBool() && !proprieta(from, kCompagnoProp).toBool())
+        return true;
+    if (proprieta(w, kSenzaValoreProp).toBool())
         return true;
     const int gruppo = proprieta(from, kGruppoProp).toInt();
     return gruppo != 0 && proprieta(w, kGruppoProp).toInt() == gruppo;
@@ -224,6 +228,11 @@ QWidget *FocusValidator::fieldFilledBy(const QWidget *button)
 void FocusValidator::setCompanion(QWidget *control)
 {
     control->setProperty(kCompagnoProp, true);
+}
+
+void FocusValidator::setNoValue(QWidget *control)
+{
+    control->setProperty(kSenzaValoreProp, true);
 }
 
 void FocusValidator::setGroup(const QList<QWidget *> &members)
