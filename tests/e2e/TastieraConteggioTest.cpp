@@ -324,7 +324,8 @@ protected:
         ASSERT_EQ(ts->currentIndex(), p);
     }
 
-    // The code of key `chiave` chosen in a section module's list of codes, with the arrows.
+    // The code of key `chiave` chosen in a section module's list of codes, with the arrows; Return
+    // then goes on to the module's first field.
     void codice(SelettoreRifiuto *sel, const QString &chiave)
     {
         QComboBox *cmb = sel->cmbRif();
@@ -340,6 +341,9 @@ protected:
         for (int i = 0; i < 40 && cmb->currentIndex() != dove; ++i)
             tasto(cmb->currentIndex() < dove ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(cmb->currentIndex(), dove);
+        tasto(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([cmb]() { return !haFuoco(cmb); }, 3000))
+            << "Return left the focus on the list of codes";
         flushEvents();
     }
 
@@ -709,9 +713,13 @@ protected:
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(campo(m->slt(0), kAcciaieria));
         ASSERT_NO_FATAL_FAILURE(campo(m->slt(DR_Sezione::Quantita), qta));
-        ASSERT_NO_FATAL_FAILURE(pagina(m->ts(), 1));
+        // Return goes on to the recovery operations, their first cell framed
+        tasto(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([m]() { return haFuoco(m->slg(0)); }, 3000))
+            << "Return after the quantity went to " << fuoco().toStdString();
         ASSERT_NO_FATAL_FAILURE(riga(m->slg(0), m->rigaOperazione(1, operazione)));
-        inCella(qta);
+        // the value typed into the cell lights "Salva modulo", whose letter saves it
+        valore(qta);
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
         chiudi(m);
         dopoModulo(c, m_carta);
@@ -740,7 +748,7 @@ protected:
         auto *m = moduloSezione<MG_Sezione>(c, 4, nome, chiave);
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(riga(m->slg(0), m->rigaOperazione(1, operazione)));
-        inCella(qta);
+        valore(qta);
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
         chiudi(m);
         dopoModulo(c, m_carta);

@@ -147,6 +147,24 @@ QHash<const QWidget *, std::function<bool()>> &unreadQueries()
 }
 
 // The field each button that fills one fills, and the buttons of each field in their Tab order.
+// The fields whose ending move goes to a field the Tab chain does not lead to.
+QHash<const QWidget *, std::function<QWidget *()>> &nextFields()
+{
+    static QHash<const QWidget *, std::function<QWidget *()>> n;
+    return n;
+}
+
+// The field registered with `setNextField` that `w` is, or is a part of.
+std::function<QWidget *()> nextFieldOf(const QWidget *w)
+{
+    for (; w && !w->isWindow() && w->windowType() != Qt::SubWindow; w = w->parentWidget()) {
+        const auto found = nextFields().constFind(w);
+        if (found != nextFields().constEnd())
+            return *found;
+    }
+    return {};
+}
+
 QHash<const QWidget *, QPointer<QWidget>> &filledFields()
 {
     static QHash<const QWidget *, QPointer<QWidget>> f;
@@ -424,6 +442,13 @@ void FocusValidator::tabLandsOn(QWidget *field)
     instance().m_tabLanding = field;
 }
 
+void FocusValidator::setNextField(QWidget *field, std::function<QWidget *()> next)
+{
+    if (!nextFields().contains(field))
+        QObject::connect(field, &QObject::destroyed, &instance(), [field]() { nextFields().remove(field); });
+    nextFields().insert(field, std::move(next));
+}
+
 QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
 {
     QWidget *scope = tabScope(from);
@@ -597,6 +622,19 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
             }
         }
         m_tabLanding = nullptr;
+        // the field left names the next one, where the chain does not lead
+        if (next && !ke->spontaneous() && KeyQueue::endsField() && QApplication::focusWidget() == focus) {
+            if (const std::function<QWidget *()> dopo = nextFieldOf(focus)) {
+                QWidget *campo = dopo();
+                if (campo && campo->isVisible() && campo->isEnabled() && formOf(campo) == formOf(focus)) {
+                    m_expected = campo;
+                    campo->setFocus(Qt::TabFocusReason);
+                    if (QApplication::focusWidget() != campo)
+                        m_expected = nullptr;
+                    return true;
+                }
+            }
+        }
         // a check may have moved the focus itself: Tab then goes on from there
         QWidget *now = QApplication::focusWidget();
         if (now && now != focus) {
