@@ -951,19 +951,28 @@ protected:
         attiva();
     }
 
+    // The access letter of the button, option or check box captioned `didascalia`.
+    void lettera(const QString &didascalia)
+    {
+        const QChar l = tastiera::letteraDi(didascalia);
+        ASSERT_FALSE(l.isNull()) << didascalia.toStdString() << " has no access letter";
+        tasto(QStringLiteral("alt+") + l);
+    }
+
     // The checks of the window "Verifica" run on the current declaration, and the window closed.
     void verificaDaTastiera(Verifica *v, bool avvia)
     {
         primoPiano(v);
         if (avvia) {
-            ASSERT_NO_FATAL_FAILURE(vai(v->optVer(Verifica::Tutte)));
-            tasto(QStringLiteral("Down"));
+            // "Dichiarazione corrente" and "Verifica" by their access letters
+            ASSERT_NO_FATAL_FAILURE(lettera(v->optVer(Verifica::Corrente)->text()));
             ASSERT_TRUE(v->optVer(Verifica::Corrente)->isChecked());
-            ASSERT_NO_FATAL_FAILURE(vai(v->slb(Verifica::AvviaVerifica)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(v->slb(Verifica::AvviaVerifica)->Caption()));
         }
         ASSERT_TRUE(QTest::qWaitFor(
-            [v]() { return !v->verificaInCorso() && v->slb(Verifica::Annulla)->Caption() == "Chiudi"; },
+            [v]() {
+                return !v->verificaInCorso() && v->slb(Verifica::Annulla)->Caption().remove(u'&') == "Chiudi";
+            },
             60000));
         QFile rapporto(Verifica::fileErrori());
         if (rapporto.open(QIODevice::ReadOnly))
@@ -971,7 +980,8 @@ protected:
         m_conteggi.clear();
         for (int i = 1; i <= 4; ++i)
             m_conteggi << v->slt(i)->Value().toLong();
-        ASSERT_NO_FATAL_FAILURE(vai(v->slb(Verifica::Annulla)));
+        // the run leaves the focus on "Chiudi"
+        EXPECT_TRUE(fuocoSu(v->slb(Verifica::Annulla))) << fuoco().toStdString();
         tasto(QStringLiteral("Return"));
     }
 
@@ -995,24 +1005,21 @@ protected:
             primoPiano(f);
             m_driver.on(QStringLiteral("listDic"), [this](QWidget *l) {
                 primoPiano(l);
-                // the list opens on its find box: the declaration shown is chosen in the list
-                auto *elenco = l->findChild<QTreeWidget *>();
-                ASSERT_TRUE(elenco);
-                ASSERT_NO_FATAL_FAILURE(vai(elenco));
+                // the list opens on its empty find box, the current declaration selected: Return
+                // chooses it
                 tasto(QStringLiteral("Return"));
             });
             m_driver.on(QStringLiteral("Verifica"),
                         [this](QWidget *v) { verificaDaTastiera(static_cast<Verifica *>(v), false); });
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::Lista)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Lista)->Caption()));
             EXPECT_TRUE(QTest::qWaitFor([f]() { return f->slt(0)->Value().toString() == kRagSoc; }, 5000));
             primoPiano(f);
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::Procedi)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Procedi)->Caption()));
             ASSERT_TRUE(QTest::qWaitFor([f]() { return f->slb(expForm::Estrai)->isVisible(); }, 60000));
             ASSERT_TRUE(f->slb(expForm::Estrai)->Enabled());
             primoPiano(f);
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::Estrai)));
+            // the checks leave the focus on "Estrai", the step that comes next
+            EXPECT_TRUE(fuocoSu(f->slb(expForm::Estrai))) << fuoco().toStdString();
             tasto(QStringLiteral("Return"));
             EXPECT_TRUE(QTest::qWaitFor(
                 [f]() {
@@ -1020,8 +1027,7 @@ protected:
                 },
                 60000))
                 << f->labStatus()->text().toStdString();
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::ChiudiEstrazione)));
-            tasto(QStringLiteral("Return"));
+            tasto(QStringLiteral("Escape"));
         });
         attiva();
         tasto(QStringLiteral("alt+u"));
@@ -1035,11 +1041,10 @@ protected:
         m_driver.on(QStringLiteral("prnDich"), [this, prima](QWidget *w) {
             auto *p = static_cast<prnDich *>(w);
             primoPiano(p);
-            ASSERT_NO_FATAL_FAILURE(vai(p->slb(prnDich::DeselezionaTutte)));
-            tasto(QStringLiteral("Return"));
-            ASSERT_NO_FATAL_FAILURE(spunta(p->chk(8)));
-            ASSERT_NO_FATAL_FAILURE(vai(p->slb(prnDich::Stampa)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::DeselezionaTutte)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->chk(prnDich::SchedaImb)->text()));
+            ASSERT_TRUE(p->chk(prnDich::SchedaImb)->isChecked());
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::Stampa)->Caption()));
             EXPECT_TRUE(QTest::qWaitFor([this, prima]() { return m_pdf.size() > prima; }, 60000));
             tasto(QStringLiteral("Escape"));
         });
@@ -1048,6 +1053,7 @@ protected:
         tasto(QStringLiteral("d"));
         attendiDialogo();
         ASSERT_GT(m_pdf.size(), prima);
+        EXPECT_EQ(prnDich::selezione(), QStringLiteral("00000000100"));
     }
 
     QString m_carta; // the section card whose modules are entered
