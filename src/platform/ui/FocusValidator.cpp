@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,9 +34,12 @@ QVariant proprieta(const QWidget *w, const char *nome)
 }
 
 // Whether the move that ends the field `from` goes past `w`, the next stop after it: a control that
-// completes `from`, or another box of the group of check boxes that `from` belongs to.
+// completes `from`, another box of the group of check boxes that `from` belongs to, or a tab strip,
+// which takes no value (the move goes on to the first field of the page it shows).
 bool completaCampo(const QWidget *w, const QWidget *from)
 {
+    if (qobject_cast<const QTabBar *>(w))
+        return true;
     if (proprieta(w, kCompagnoProp).toBool() && !proprieta(from, kCompagnoProp).toBool())
         return true;
     const int gruppo = proprieta(from, kGruppoProp).toInt();

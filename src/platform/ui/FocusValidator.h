@@ -33,7 +33,8 @@ class QWidget;
 // first; Tab on from the last such button checks the field, as leaving it did. A Tab the program
 // sends itself from the field (Return as Tab, a box full at its length) goes past the buttons that
 // fill it, to the next field; so it does past the controls that only complete the field left (a
-// unit picker after its quantity, the other boxes of a group of check boxes that is one field).
+// unit picker after its quantity, the other boxes of a group of check boxes that is one field) and
+// past a tab strip, which takes no value: it lands on the first field of the page shown.
 class FocusValidator : public QObject
 {
     Q_OBJECT
