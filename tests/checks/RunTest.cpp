@@ -412,7 +412,7 @@ TEST(CheckRun, APassedDeclarationIsTakenAsUnchangedWithoutReadingOnlyWhileNothin
     db.sezioneSana(giusta);
     SelezioneVerifica tutte = marcatura();
     tutte.esportate = true;
-    auto esegui = [&](Osservatore *oss) {
+    auto marca = [&](Osservatore *oss) {
         CheckReport report(db.reportPath());
         Recordset lista;
         CheckRun run(db.cnn(), lista, report, oss);
@@ -422,13 +422,13 @@ TEST(CheckRun, APassedDeclarationIsTakenAsUnchangedWithoutReadingOnlyWhileNothin
     };
     // a digest that is not the declaration's: only the point can take it as unchanged
     const QByteArray estranea("not the digest of any declaration");
-    struct Caso
+    struct Scrittura
     {
         const char *cosa;
         std::function<void()> scrivi;
         bool senzaLeggere;
     };
-    const Caso casi[] = {
+    const Scrittura casi[] = {
         {"nothing written", [] {}, true},
         {"a column left out of the digest written through the same connection",
          [&] { db.cnn().execute(QStringLiteral("UPDATE SezAnag SET saExp = 0")); }, false},
@@ -446,8 +446,8 @@ TEST(CheckRun, APassedDeclarationIsTakenAsUnchangedWithoutReadingOnlyWhileNothin
          },
          false},
     };
-    for (const Caso &c : casi) {
-        const DichiarazioneVerificata d = esegui(nullptr);
+    for (const Scrittura &c : casi) {
+        const DichiarazioneVerificata d = marca(nullptr);
         ASSERT_TRUE(d.punto.valido()) << c.cosa;
         c.scrivi();
         ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
@@ -461,7 +461,7 @@ TEST(CheckRun, APassedDeclarationIsTakenAsUnchangedWithoutReadingOnlyWhileNothin
     oss.durante = [&] {
         db.cnn().execute(QStringLiteral("UPDATE SezAnag SET Mesi = 11 WHERE saID = ?"), {Value(giusta)});
     };
-    const DichiarazioneVerificata d = esegui(&oss);
+    const DichiarazioneVerificata d = marca(&oss);
     EXPECT_FALSE(d.punto.valido());
     ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
     const ReadTransaction lettura(db.cnn());
