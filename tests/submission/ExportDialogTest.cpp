@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "ModalDriver.h"
 #include "Connection.h"
+#include "ReadTransaction.h"
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
 #include "TestPaths.h"
@@ -15,6 +16,7 @@
 #include "modalClass.h"
 #include "slxButton.h"
 #include "slxLabel.h"
+#include "slxModule.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
 
@@ -70,8 +72,14 @@ protected:
                 rs.open(QStringLiteral("SELECT CodFisc, RagSoc FROM SezAnag WHERE saID = ?"), db->vekCnn,
                         Recordset::LockType::ReadOnly, {Value(id)});
                 modal->checkPassate << DichiarazioneVerificata{id, rs.field(0).toString(),
-                                                               rs.field(1).toString(), impronta.calcola(id)};
+                                                               rs.field(1).toString(), impronta.calcola(id),
+                                                               PuntoArchivio()};
             }
+            // and where the database stood when they read them
+            const ReadTransaction lettura(db->vekCnn);
+            const PuntoArchivio punto = PuntoArchivio::di(db->vekCnn);
+            for (DichiarazioneVerificata &d : modal->checkPassate)
+                d.punto = punto;
         });
     }
     void scegli(qint32 saID)
@@ -159,7 +167,7 @@ TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
         EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
             << f->labStatus()->text().toStdString();
         EXPECT_FALSE(f->slb(4)->Enabled());
-        EXPECT_EQ(f->slb(5)->Caption(), QStringLiteral("Chiudi"));
+        EXPECT_EQ(captionText(f->slb(5)->Caption()), QStringLiteral("Chiudi"));
         shot(f, QStringLiteral("expForm-passo2"));
     });
     EXPECT_EQ(m_verifiche, QStringList{QStringLiteral("2 5 0")});
@@ -418,7 +426,7 @@ TEST_F(ExportDialogTest, CancelDuringTheWritingLeavesNothing)
         // "Annulla" is seen after the first declaration
         QTimer::singleShot(0, f, [f]() {
             EXPECT_TRUE(f->inCorso());
-            EXPECT_EQ(f->slb(5)->Caption(), QStringLiteral("Annulla"));
+            EXPECT_EQ(captionText(f->slb(5)->Caption()), QStringLiteral("Annulla"));
             click(f->slb(5));
         });
         click(f->slb(4));

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,9 +36,11 @@ QVariant proprieta(const QWidget *w, const char *nome)
 
 // Whether the move that ends the field `from` goes past `w`, the next stop after it: a control that
 // completes `from`, another box of the group of check boxes that `from` belongs to, or a control
-// that takes no value.
+// that takes no value (a tab strip: the move goes on to the first field of the page it shows).
 bool completaCampo(const QWidget *w, const QWidget *from)
 {
+    if (qobject_cast<const QTabBar *>(w))
+        return true;
     if (proprieta(w, kCompagnoProp).toBool() && !proprieta(from, kCompagnoProp).toBool())
         return true;
     if (proprieta(w, kSenzaValoreProp).toBool())
@@ -151,6 +154,24 @@ QHash<const QWidget *, std::function<bool()>> &unreadQueries()
 }
 
 // The field each button that fills one fills, and the buttons of each field in their Tab order.
+// The fields whose ending move goes to a field the Tab chain does not lead to.
+QHash<const QWidget *, std::function<QWidget *()>> &nextFields()
+{
+    static QHash<const QWidget *, std::function<QWidget *()>> n;
+    return n;
+}
+
+// The field registered with `setNextField` that `w` is, or is a part of.
+std::function<QWidget *()> nextFieldOf(const QWidget *w)
+{
+    for (; w && !w->isWindow() && w->windowType() != Qt::SubWindow; w = w->parentWidget()) {
+        const auto found = nextFields().constFind(w);
+        if (found != nextFields().constEnd())
+            return *found;
+    }
+    return {};
+}
+
 QHash<const QWidget *, QPointer<QWidget>> &filledFields()
 {
     static QHash<const QWidget *, QPointer<QWidget>> f;
@@ -433,6 +454,13 @@ void FocusValidator::tabLandsOn(QWidget *field)
     instance().m_tabLanding = field;
 }
 
+void FocusValidator::setNextField(QWidget *field, std::function<QWidget *()> next)
+{
+    if (!nextFields().contains(field))
+        QObject::connect(field, &QObject::destroyed, &instance(), [field]() { nextFields().remove(field); });
+    nextFields().insert(field, std::move(next));
+}
+
 QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
 {
     QWidget *scope = tabScope(from);
@@ -606,6 +634,19 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
             }
         }
         m_tabLanding = nullptr;
+        // the field left names the next one, where the chain does not lead
+        if (next && !ke->spontaneous() && KeyQueue::endsField() && QApplication::focusWidget() == focus) {
+            if (const std::function<QWidget *()> dopo = nextFieldOf(focus)) {
+                QWidget *campo = dopo();
+                if (campo && campo->isVisible() && campo->isEnabled() && formOf(campo) == formOf(focus)) {
+                    m_expected = campo;
+                    campo->setFocus(Qt::TabFocusReason);
+                    if (QApplication::focusWidget() != campo)
+                        m_expected = nullptr;
+                    return true;
+                }
+            }
+        }
         // a check may have moved the focus itself: Tab then goes on from there
         QWidget *now = QApplication::focusWidget();
         if (now && now != focus) {
