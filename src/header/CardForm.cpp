@@ -480,8 +480,9 @@ qsizetype sceltaLettera(const QString &testo, const QString &prese)
     return -1;
 }
 
-// The access letters of the menu bar's menus, lower case: a button of a window in the workspace
-// that took one would share its Alt key with the menu.
+// The access letters of the menu bar's menus shown, lower case: a button of a window in the
+// workspace that took one would share its Alt key with the menu. A menu hidden (the developer's,
+// outside development mode) takes no key, so its letter stays free for the windows.
 QString lettereDelMenu()
 {
     QString out;
@@ -489,6 +490,8 @@ QString lettereDelMenu()
         return out;
     const QList<QAction *> voci = frmMain->menuBar()->actions();
     for (QAction *a : voci) {
+        if (!a->isVisible())
+            continue;
         const QString t = a->text();
         for (qsizetype i = 0; i + 1 < t.size(); ++i) {
             if (t[i] != u'&')
@@ -651,6 +654,9 @@ void CardForm::lettereDeiCampi(QString &prese)
         voci << Voce{w, etichetta, etichetta->Caption()};
         ++stessoTesto[chiave(etichetta->Caption())];
     }
+    // the fields take their letters first, the check boxes the letters still free after them: a box
+    // that comes before a field in the Tab chain does not take the letter its caption shares with it
+    std::stable_partition(voci.begin(), voci.end(), [](const Voce &v) { return v.etichetta != nullptr; });
     for (const Voce &v : std::as_const(voci)) {
         // a caption that several fields or boxes of the window share would not say which one
         if (v.testo.contains(u'&') || stessoTesto.value(chiave(v.testo)) > 1)

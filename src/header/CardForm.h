@@ -217,11 +217,12 @@ protected:
     // commands (save, new, delete, close), so that each has the same letter in every window, then to
     // the other buttons in the order of the Tab chain, each to the first free one of: the initials of
     // the caption's words, its capitals, its other letters and digits; a caption changed later gets
-    // its letter again. Then the fields (text boxes and municipality pickers) and the check boxes,
-    // in the order of the Tab chain: a field to a free letter of the caption on its line to its left,
-    // Alt with it putting the focus in the field (one that cannot take it now, disabled or on a page
-    // not shown, is said); a check box to a free letter of its own caption, Alt with it ticking or
-    // unticking the box, as a click does, and putting the focus there. A caption that several fields
+    // its letter again. Then the fields (text boxes and municipality pickers), in the order of the
+    // Tab chain, each to a free letter of the caption on its line to its left, Alt with it putting
+    // the focus in the field (one that cannot take it now, disabled or on a page not shown, is said);
+    // then the check boxes, in the same order, each to a letter of its own caption still free after
+    // the fields, Alt with it ticking or unticking the box, as a click does, and putting the focus
+    // there. A caption that several fields
     // or boxes of the window share ("Data:" on two rows, the classes of a landfill repeated on every
     // row) takes none: its letter would not say which one.
     void lettereDiAccesso();

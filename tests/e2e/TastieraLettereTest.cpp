@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTest>
 
@@ -46,6 +47,9 @@ protected:
         for (slxLabel *l : f->findChildren<slxLabel *>())
             if (l->campo())
                 prese += tastiera::letteraDi(l->Caption());
+        for (QShortcut *s : f->findChildren<QShortcut *>())
+            if (s->key().toString().startsWith(QLatin1String("Alt+")))
+                prese += s->key().toString().back().toLower();
         for (QCheckBox *b : f->findChildren<QCheckBox *>()) {
             const QChar l = tastiera::letteraDi(b->text());
             if (l.isNull())
@@ -57,8 +61,9 @@ protected:
     }
 };
 
-// Card RIF: the physical state is ticked by its access letter, the focus with it; Return goes on to
-// the first quantity. Alt+letter again unticks it, as a click does.
+// Card RIF: the quantities keep the letters of their captions, the physical states take the letters
+// left free after them; a state is ticked by its letter, the focus with it, and Return goes on to the
+// first quantity. Alt+letter again unticks it, as a click does.
 TEST_F(Lettere, APhysicalStateIsTickedByItsAccessLetterAndReturnGoesOnToTheFirstQuantity)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -71,29 +76,37 @@ TEST_F(Lettere, APhysicalStateIsTickedByItsAccessLetterAndReturnGoesOnToTheFirst
     // the full code moved on to the physical states
     ASSERT_TRUE(fuocoSu(c->chk(0))) << "the full code moved to " << fuoco().toStdString();
 
-    const QString lettera = tastoDi(c->chk(1));
-    ASSERT_FALSE(lettera.isEmpty()) << c->chk(1)->text().toStdString() << " has no access letter";
+    // the quantities, which come after the states in the Tab chain, have their letters
+    for (int box : {2, 3, 4, 6, 9}) {
+        bool conLettera = false;
+        for (QShortcut *s : c->slt(box)->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+            conLettera = conLettera || s->key().toString().startsWith(QLatin1String("Alt+"));
+        EXPECT_TRUE(conLettera) << "the quantity " << box << " has no access letter";
+    }
     lettereProprie(c, QStringLiteral("RIF"));
+    QCheckBox *stato = nullptr;
+    for (int i = 0; i < 8 && !stato; ++i)
+        if (!tastoDi(c->chk(i)).isEmpty())
+            stato = c->chk(i);
+    ASSERT_TRUE(stato) << "no physical state has an access letter";
+    const QString lettera = tastoDi(stato);
     premi(lettera);
-    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->chk(1)->isChecked(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([stato]() { return stato->isChecked(); }, 3000))
         << "the letter ticked nothing";
-    EXPECT_TRUE(fuocoSu(c->chk(1))) << "after the letter the focus is on " << fuoco().toStdString();
+    EXPECT_TRUE(fuocoSu(stato)) << "after the letter the focus is on " << fuoco().toStdString();
     EXPECT_TRUE(c->pulsanteSalva()->Enabled()) << "ticking the state did not mark the card changed";
     sulloSchermo(c, QStringLiteral("lettere-rif-stato"));
     premi(QStringLiteral("Return"));
     EXPECT_TRUE(fuocoSu(c->slt(2))) << "Return on the state went to " << fuoco().toStdString();
 
     premi(lettera);
-    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->chk(1)->isChecked(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([stato]() { return !stato->isChecked(); }, 3000))
         << "the letter again did not untick the state";
-    EXPECT_TRUE(fuocoSu(c->chk(1)));
+    EXPECT_TRUE(fuocoSu(stato));
     c->unload(2);
     flushEvents();
 }
 
-// Card SA-AUT: the plants' boxes have their letters, the landfill's classes, whose captions repeat on
-// every row, have none; a full date at the end of the certifications goes on to the first box of
-// the page shown, past the tab strip, where Tab still stops.
 TEST_F(Lettere, TheCardOfAuthorisationsGoesFromTheLastDateToThePlantsAndTicksThemByLetter)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
