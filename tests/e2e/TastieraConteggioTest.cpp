@@ -960,11 +960,11 @@ protected:
         attiva();
     }
 
-    // The access letter of the button, option or check box captioned `didascalia`.
-    void lettera(const QString &didascalia)
+    // An option or a check box chosen with its access letter.
+    void lettera(QAbstractButton *b)
     {
-        const QChar l = tastiera::letteraDi(didascalia);
-        ASSERT_FALSE(l.isNull()) << didascalia.toStdString() << " has no access letter";
+        const QChar l = tastiera::letteraDi(b->text());
+        ASSERT_FALSE(l.isNull()) << b->text().toStdString() << " has no access letter";
         tasto(QStringLiteral("alt+") + l);
     }
 
@@ -974,9 +974,9 @@ protected:
         primoPiano(v);
         if (avvia) {
             // "Dichiarazione corrente" and "Verifica" by their access letters
-            ASSERT_NO_FATAL_FAILURE(lettera(v->optVer(Verifica::Corrente)->text()));
+            ASSERT_NO_FATAL_FAILURE(lettera(v->optVer(Verifica::Corrente)));
             ASSERT_TRUE(v->optVer(Verifica::Corrente)->isChecked());
-            ASSERT_NO_FATAL_FAILURE(lettera(v->slb(Verifica::AvviaVerifica)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(v->slb(Verifica::AvviaVerifica)));
         }
         ASSERT_TRUE(QTest::qWaitFor(
             [v]() {
@@ -1020,10 +1020,10 @@ protected:
             });
             m_driver.on(QStringLiteral("Verifica"),
                         [this](QWidget *v) { verificaDaTastiera(static_cast<Verifica *>(v), false); });
-            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Lista)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Lista)));
             EXPECT_TRUE(QTest::qWaitFor([f]() { return f->slt(0)->Value().toString() == kRagSoc; }, 5000));
             primoPiano(f);
-            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Procedi)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Procedi)));
             ASSERT_TRUE(QTest::qWaitFor([f]() { return f->slb(expForm::Estrai)->isVisible(); }, 60000));
             ASSERT_TRUE(f->slb(expForm::Estrai)->Enabled());
             primoPiano(f);
@@ -1050,10 +1050,10 @@ protected:
         m_driver.on(QStringLiteral("prnDich"), [this, prima](QWidget *w) {
             auto *p = static_cast<prnDich *>(w);
             primoPiano(p);
-            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::DeselezionaTutte)->Caption()));
-            ASSERT_NO_FATAL_FAILURE(lettera(p->chk(prnDich::SchedaImb)->text()));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::DeselezionaTutte)));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->chk(prnDich::SchedaImb)));
             ASSERT_TRUE(p->chk(prnDich::SchedaImb)->isChecked());
-            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::Stampa)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::Stampa)));
             EXPECT_TRUE(QTest::qWaitFor([this, prima]() { return m_pdf.size() > prima; }, 60000));
             tasto(QStringLiteral("Escape"));
         });
