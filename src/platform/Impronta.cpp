@@ -180,23 +180,26 @@ QByteArray ImprontaRighe::calcola(qint64 chiave)
             for (int c = 0; c < n; ++c) {
                 if (m_fuori[size_t(c)])
                     continue;
-                switch (sqlite3_column_type(st, c)) {
+                // the cell read once (one call that locks the connection), then its value taken
+                // apart without locking it again, as the column reader does
+                sqlite3_value *v = sqlite3_column_value(st, c);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    aggiungi(riga, 'I', qint64(sqlite3_column_int64(st, c)));
+                    aggiungi(riga, 'I', qint64(sqlite3_value_int64(v)));
                     break;
                 case SQLITE_FLOAT:
-                    aggiungi(riga, 'F', sqlite3_column_double(st, c));
+                    aggiungi(riga, 'F', sqlite3_value_double(v));
                     break;
                 case SQLITE_TEXT: {
-                    const auto *testo = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                    const qint32 lunghezza = sqlite3_column_bytes(st, c);
+                    const auto *testo = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                    const qint32 lunghezza = sqlite3_value_bytes(v);
                     aggiungi(riga, 'T', lunghezza);
                     riga.append(testo, lunghezza);
                     break;
                 }
                 case SQLITE_BLOB: {
-                    const auto *blob = static_cast<const char *>(sqlite3_column_blob(st, c));
-                    const qint32 lunghezza = sqlite3_column_bytes(st, c);
+                    const auto *blob = static_cast<const char *>(sqlite3_value_blob(v));
+                    const qint32 lunghezza = sqlite3_value_bytes(v);
                     aggiungi(riga, 'B', lunghezza);
                     riga.append(blob, lunghezza);
                     break;
