@@ -121,11 +121,19 @@ fndBar::fndBar(QWidget *parent) : QWidget(parent)
     // text is the one searched last. The focus stays in the box, where the user typed: the item found
     // is shown selected in the list, Tab goes on to it and Return there chooses it; a key typed ahead
     // of the search never lands anywhere the user did not send it.
+    // With no text there is nothing to search: a list that chooses its selected row with Return
+    // takes that Return (ReturnWithoutText), as Return on the row would.
     connect(m_slt, &slxText::KeyPress, this, [this](int &key) {
         if (key != 13)
             return;
         key = 0;
         const QString testo = m_slt->Text();
+        if (trimBlanksFind(testo).isEmpty()) {
+            bool preso = false;
+            emit ReturnWithoutText(preso);
+            if (preso)
+                return;
+        }
         qint32 modo = testo == m_cercato ? 2 : 0;
         m_cercato = testo;
         const bool prima = std::exchange(m_daInvio, true);

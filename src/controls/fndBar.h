@@ -16,6 +16,7 @@ class tbButton;
 // and the form's handler calls findListView or findTreeView with its own list and the button code.
 // Return in the text box raises Find as the first button does, or as the next one when the text is
 // the one Return searched last; the item found is selected, and the focus stays in the text box.
+// Return with no text is offered first to the list's owner (ReturnWithoutText), which may take it.
 // List views and tree views are QTreeWidget (a report-style list holds top-level items only).
 class fndBar : public QWidget
 {
@@ -69,6 +70,9 @@ public:
 signals:
     void Find(qint32 &Modo);
     void Validate(bool &Cancel);
+    // Return in the text box while it holds no text: `taken` set to true when the handler did what
+    // it means there (a list chooses its selected row); otherwise Return searches as ever.
+    void ReturnWithoutText(bool &taken);
     void propertyChanged(const QString &name);
 
 protected:

@@ -34,6 +34,17 @@ QString accessKeyOf(const QString &caption)
     return QString();
 }
 
+QString captionText(const QString &caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
 qint32 edgeOfAppearance(qint32 appearance, TextInsets &insets)
 {
     using namespace drawing::edge;

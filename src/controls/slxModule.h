@@ -26,6 +26,9 @@ void initMetrics();
 // The access key of a caption: the character after the first "&" that is neither the last character
 // nor followed by another "&"; the empty text when there is none.
 QString accessKeyOf(const QString &caption);
+// A caption as it reads on the screen: without its access-key mark ("&&" shows one "&"). Code that
+// tells a button by its caption compares this text.
+QString captionText(const QString &caption);
 
 // The insets of a text area inside a frame, in pixels.
 struct TextInsets

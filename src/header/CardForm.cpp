@@ -8,6 +8,7 @@
 #include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "KeyCodes.h"
 #include "KeyQueue.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
@@ -22,6 +23,7 @@
 #include "hNav.h"
 #include "mainForm.h"
 #include "slxButton.h"
+#include "slxGrid.h"
 #include "slxLabel.h"
 #include "slxText.h"
 #include "ValoriUniti.h"
@@ -696,6 +698,20 @@ void CardForm::lega(comboKgt *box)
 
 void CardForm::controllaAllUscita(slxText *box)
 {
+    accendiDigitando(box);
+    connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
+        if (inCaricamento())
+            return;
+        bool cambiato = false;
+        if (!box->Match(cambiato))
+            cancel = true;
+        else if (cambiato)
+            setModificato();
+    });
+}
+
+void CardForm::accendiDigitando(slxText *box)
+{
     // a value typed lights "Salva" at once, so that its access letter saves what is being typed
     // (the save takes the box as leaving it does)
     box->Testo()->setProperty(kCasellaDigitata, true);
@@ -710,14 +726,19 @@ void CardForm::controllaAllUscita(slxText *box)
         else if (!box->Testo()->property(kModificataPrima).toBool())
             m_salva->setEnabled(false);
     });
-    connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
-        if (inCaricamento())
-            return;
-        bool cambiato = false;
-        if (!box->Match(cambiato))
-            cancel = true;
-        else if (cambiato)
-            setModificato();
+}
+
+void CardForm::controllaAllUscita(slxGrid *griglia)
+{
+    // the grid's text editor is a box: its value is compared with the one the cell held
+    slxText *editor = griglia->slt();
+    accendiDigitando(editor);
+    connect(griglia, &slxGrid::KeyPress, this, [this, editor](int &keyAscii) {
+        // Esc drops the edit, the cell keeps its value
+        if (keyAscii == keycode::Escape && m_salva && !inCaricamento() &&
+            FocusValidator::within(QApplication::focusWidget(), editor) &&
+            !editor->Testo()->property(kModificataPrima).toBool())
+            m_salva->setEnabled(false);
     });
 }
 

@@ -32,6 +32,7 @@ class comboKgt;
 class fndBar;
 class hNav;
 class slxButton;
+class slxGrid;
 class slxLabel;
 class slxText;
 
@@ -158,6 +159,11 @@ public:
     void controllaAllUscita(slxText *box);
     // A unit picker left with another unit marks the card changed.
     void controllaAllUscita(comboKgt *box);
+    // A value being typed into a cell of the grid lights "Salva" already, as in a box, so that its
+    // access letter saves it (the save ends the edit, which writes the cell); typed back to the value
+    // the cell held, or dropped with Esc, the card is as changed as it was before the edit. The
+    // grid's container still marks the card changed when an edit writes another value.
+    void controllaAllUscita(slxGrid *griglia);
     // A tab strip of the card is a Tab stop whose arrows switch tabs, and Ctrl+PgDn / Ctrl+PgUp
     // switch to the next / previous tab from anywhere in the card (the field being typed into is
     // left first, and checked, as Tab leaves it), the focus then on the new page's first field.
@@ -285,6 +291,8 @@ protected:
     virtual QString nomeLinea(const Scontro &scontro) const;
 
 private:
+    // The part of `controllaAllUscita` that lights "Salva" while a value is typed into `box`.
+    void accendiDigitando(slxText *box);
     NomiConflitto nomiConflitto(const Recordset &rs) const;
     // Another copy of the program stored a change: each navigator of the window, while the record it
     // shows is stored and unchanged here, counts the rows stored now (the record shown stays).

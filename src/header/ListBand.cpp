@@ -148,6 +148,13 @@ void ListBand::collega(QTreeWidget *lv, QTimer &timer1, const std::function<void
     m_lv = lv;
     m_scelta = scelta;
     lv->installEventFilter(this);
+    // Return in the find box with nothing typed in it chooses the row shown selected, as on the row
+    connect(m_fb, &fndBar::ReturnWithoutText, this, [this](bool &preso) {
+        if (!m_tbb[0]->Enabled() || !m_lv->currentItem())
+            return;
+        preso = true;
+        m_scelta();
+    });
     tastiFinestra(chiudi);
 }
 

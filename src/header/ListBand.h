@@ -31,7 +31,8 @@ public:
     // Wires a list to the band: Seleziona runs `scelta`, the closing button `chiudi`, and a double
     // click on a row, while Seleziona is enabled, starts the 200 ms one-shot `timer1`, which then
     // runs `scelta` (so the list closes only after the double click has been handled). Return on a
-    // row chooses it as Seleziona does, and the keys of `tastiFinestra` close the window.
+    // row chooses it as Seleziona does, and so does Return in the find box while it holds no text;
+    // the keys of `tastiFinestra` close the window.
     void collega(QTreeWidget *lv, QTimer &timer1, const std::function<void()> &scelta,
                  const std::function<void()> &chiudi);
     // Esc anywhere in the band's window runs `chiudi`, as its closing button does: the toolbar

@@ -75,6 +75,7 @@ void GestioneMG::costruisciGriglia(int i, const QString &titolo, const DisegnoGr
         if (valore != m_valoreCella)
             m_form->setModificato();
     });
+    m_form->controllaAllUscita(g);
 }
 
 void GestioneMG::costruisciDiscariche(const DisegnoDiscarica &d)

@@ -11,6 +11,7 @@
 #include "modalClass.h"
 #include "slxButton.h"
 #include "slxLabel.h"
+#include "slxModule.h"
 #include "slxText.h"
 #include "vekClass.h"
 
@@ -100,9 +101,9 @@ TEST_F(VerificaTest, FromTheMenuChecksWithoutMarkingAndOpensTheReport)
     EXPECT_EQ(dlg->sll(0)->Caption(), QStringLiteral("Verifica della/e dichiarazioni terminata"));
     EXPECT_TRUE(dlg->sll(1)->isHidden());
     EXPECT_FALSE(dlg->sll(2)->isHidden());
-    EXPECT_EQ(dlg->slb(0)->Caption(), QStringLiteral("Visualizza errori"));
+    EXPECT_EQ(captionText(dlg->slb(0)->Caption()), QStringLiteral("Visualizza errori"));
     EXPECT_FALSE(dlg->slb(0)->isHidden());
-    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(captionText(dlg->slb(1)->Caption()), QStringLiteral("Chiudi"));
     EXPECT_TRUE(modal->Status);
     EXPECT_EQ(modal->checkOk, 0);
     EXPECT_EQ(modal->checkKo, 2);
@@ -127,7 +128,7 @@ TEST_F(VerificaTest, ProvinceSignIsRequiredAndChecked)
     m_app.boxes.answer(1);
     dlg->slb(0)->Click();
     EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, sigla provincia digitata errata!"));
-    EXPECT_EQ(dlg->slb(0)->Caption(), QStringLiteral("Verifica"));
+    EXPECT_EQ(captionText(dlg->slb(0)->Caption()), QStringLiteral("Verifica"));
     dlg->slt(0)->setValue(Value("RM"));
     dlg->slb(0)->Click();
     EXPECT_EQ(conteggi(dlg), (QList<qint32>{1, 0, 0, 1}));
@@ -168,8 +169,8 @@ TEST_F(VerificaTest, ExportStartsAMarkingRunAfterAQuarterSecond)
         attivo = dlg->timer1()->isActive();
         intervallo = dlg->timer1()->interval();
         EXPECT_FALSE(dlg->sll(2)->isHidden());
-        EXPECT_TRUE(
-            QTest::qWaitFor([dlg]() { return dlg->slb(1)->Caption() == QLatin1String("Chiudi"); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [dlg]() { return captionText(dlg->slb(1)->Caption()) == QLatin1String("Chiudi"); }, 5000));
         EXPECT_EQ(dlg->sll(0)->Caption(), QStringLiteral("Verifica della/e dichiarazioni terminata"));
         dlg->slb(1)->Click();
     });

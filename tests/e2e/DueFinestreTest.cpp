@@ -37,6 +37,7 @@
 #include "slxButton.h"
 #include "slxGrid.h"
 #include "slxLabel.h"
+#include "slxModule.h"
 #include "hNav.h"
 #include "slxText.h"
 #include "tbButton.h"
@@ -221,7 +222,10 @@ protected:
         m_driver.on(QStringLiteral("Verifica"), [foto](QWidget *w) {
             auto *v = static_cast<Verifica *>(w);
             ASSERT_TRUE(QTest::qWaitFor(
-                [v]() { return !v->verificaInCorso() && v->slb(1)->Caption() == QLatin1String("Chiudi"); },
+                [v]() {
+                    return !v->verificaInCorso() &&
+                           captionText(v->slb(1)->Caption()) == QLatin1String("Chiudi");
+                },
                 60000));
             sulloSchermo(v, foto);
             const QPointer<Verifica> finestra(v);

@@ -10,6 +10,7 @@
 #include "mainForm.h"
 #include "prnDich.h"
 #include "slxButton.h"
+#include "slxModule.h"
 #include "slxText.h"
 #include "tbButton.h"
 #include "vekClass.h"
@@ -36,8 +37,11 @@ QString leggi(const QString &path)
 // Waits until a run of the checks has ended in its window.
 bool fineVerifica(Verifica *v)
 {
-    return QTest::qWaitFor([v]() { return !v->verificaInCorso() && v->slb(1)->Caption() == "Chiudi"; },
-                           60000);
+    return QTest::qWaitFor(
+        [v]() {
+            return !v->verificaInCorso() && captionText(v->slb(1)->Caption()) == QLatin1String("Chiudi");
+        },
+        60000);
 }
 
 QList<qint32> conteggi(Verifica *v)

@@ -25,8 +25,10 @@
 #include "Verifica.h"
 #include "comboCom.h"
 #include "dbClass.h"
+#include "expForm.h"
 #include "fndBar.h"
 #include "hNav.h"
+#include "listDic.h"
 #include "mainForm.h"
 #include "prnDich.h"
 #include "rifTree.h"
@@ -40,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -475,6 +478,169 @@ INSTANTIATE_TEST_SUITE_P(, EscNelDialogo,
                                            DialogoConEsc{"stampa", "smp0", "prnDich", {}, nullptr},
                                            DialogoConEsc{"esporta", "sme2", "expForm", {}, nullptr}),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+// The checks, the export and the print dialogs: every command button, option and check box that
+// shows together has an access letter of its own (on each step of the export).
+struct DialogoConLettere
+{
+    const char *nome;
+    const char *voce;
+    const char *form;
+    std::function<QList<QWidget *>(QWidget *)> gruppi; // the parts shown together
+};
+
+void PrintTo(const DialogoConLettere &d, std::ostream *os)
+{
+    *os << d.nome;
+}
+
+class LettereNelDialogo : public Comandi, public ::testing::WithParamInterface<DialogoConLettere>
+{};
+
+TEST_P(LettereNelDialogo, EveryCommandOptionAndBoxHasALetterOfItsOwn)
+{
+    const DialogoConLettere &k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    bool visto = false;
+    m_driver.on(QString::fromLatin1(k.form), [&](QWidget *w) {
+        visto = true;
+        sulloSchermo(w, QStringLiteral("lettere-") + QString::fromLatin1(k.nome));
+        for (QWidget *gruppo : k.gruppi(w)) {
+            QHash<QChar, QString> prese;
+            QList<QPair<QString, QWidget *>> controlli;
+            for (slxButton *b : gruppo->findChildren<slxButton *>())
+                if (b->isVisibleTo(gruppo) && !b->Caption().isEmpty())
+                    controlli << qMakePair(b->Caption(), static_cast<QWidget *>(b));
+            for (QAbstractButton *b : gruppo->findChildren<QAbstractButton *>())
+                if (b->isVisibleTo(gruppo) &&
+                    (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)))
+                    controlli << qMakePair(b->text(), static_cast<QWidget *>(b));
+            EXPECT_FALSE(controlli.isEmpty());
+            for (const auto &[testo, controllo] : std::as_const(controlli)) {
+                const QChar l = tastiera::letteraDi(testo);
+                EXPECT_FALSE(l.isNull()) << testo.toStdString() << " has no access letter";
+                if (l.isNull())
+                    continue;
+                EXPECT_FALSE(prese.contains(l))
+                    << testo.toStdString() << " and " << prese.value(l).toStdString()
+                    << " have the same access letter";
+                prese.insert(l, testo);
+            }
+        }
+        dynamic_cast<FormBase *>(w)->unload(1);
+    });
+    frmMain->item(QString::fromLatin1(k.voce))->trigger();
+    flushEvents();
+    EXPECT_TRUE(visto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LettereNelDialogo,
+    ::testing::Values(
+        DialogoConLettere{"verifica", "smu0", "Verifica", [](QWidget *w) { return QList<QWidget *>{w}; }},
+        DialogoConLettere{
+            "esporta", "sme2", "expForm",
+            [](QWidget *w) {
+                auto *f = static_cast<expForm *>(w);
+                return QList<QWidget *>{f->slFrame(0)->parentWidget(), f->slFrame(1)->parentWidget()};
+            }},
+        DialogoConLettere{"stampa", "smp0", "prnDich", [](QWidget *w) { return QList<QWidget *>{w}; }}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+// An access letter acts before the key that follows it, also typed ahead of it: in the print dialog
+// "Deseleziona tutte", "Sezione anagrafica" and "Stampa" typed in one go print that section alone
+// (the box is ticked when "Stampa" reads it), with no message.
+TEST_F(Comandi, AccessLettersTypedAheadInThePrintDialogActInTurn)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    const qsizetype stampe = m_pdf.size();
+    const qsizetype avvisi = domande();
+    m_driver.on(QStringLiteral("prnDich"), [&](QWidget *w) {
+        auto *d = static_cast<prnDich *>(w);
+        QPointer<prnDich> guardia(d);
+        inPrimoPiano(d);
+        QStringList tasti;
+        for (const QString &c :
+             {d->slb(prnDich::DeselezionaTutte)->Caption(), d->chk(prnDich::SezioneAnagrafica)->text(),
+              d->slb(prnDich::Stampa)->Caption()})
+            tasti << QStringLiteral("alt+") + tastiera::letteraDi(c);
+        if (schermoReale()) {
+            xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + tasti);
+        } else {
+            for (const QString &t : std::as_const(tasti))
+                premi(t);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return m_pdf.size() > stampe || domande() > avvisi; }, 30000));
+        if (guardia)
+            guardia->unload(1);
+    });
+    frmMain->item(QStringLiteral("smp0"))->trigger();
+    flushEvents();
+    EXPECT_EQ(domande(), avvisi) << m_app.boxes.boxes().last().text.toStdString();
+    EXPECT_EQ(m_pdf.size(), stampe + 1);
+    EXPECT_EQ(prnDich::selezione(), QStringLiteral("10000000000"));
+}
+
+// The list of declarations opens on its find box with the declaration asked for selected: Return
+// there, with nothing typed, chooses it; with a text typed, Return searches and the list stays.
+TEST_F(Comandi, ReturnInTheEmptyFindBoxOfTheListOfDeclarationsChoosesTheRowShown)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    bool rimasta = false;
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        auto *l = static_cast<listDic *>(w);
+        QPointer<listDic> guardia(l);
+        inPrimoPiano(l);
+        EXPECT_TRUE(fuocoSu(l->fb()->slt())) << fuoco().toStdString();
+        EXPECT_TRUE(l->fb()->slt()->Text().isEmpty());
+        premi(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([guardia]() { return !guardia || !guardia->isVisible(); }, 3000))
+            << "Return chose nothing";
+        if (guardia && guardia->isVisible())
+            guardia->unload(1);
+    });
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        auto *l = static_cast<listDic *>(w);
+        QPointer<listDic> guardia(l);
+        inPrimoPiano(l);
+        EXPECT_TRUE(fuocoSu(l->fb()->slt())) << fuoco().toStdString();
+        scrivi(QStringLiteral("RICICLA"));
+        premi(QStringLiteral("Return"));
+        QTest::qWait(300);
+        rimasta = guardia && guardia->isVisible();
+        EXPECT_TRUE(l->fb()->slt()->hasFocus());
+        l->fb()->setText(QString()); // the list keeps its text for the next showing
+        premi(QStringLiteral("Escape"));
+        EXPECT_TRUE(QTest::qWaitFor([guardia]() { return !guardia || !guardia->isVisible(); }, 3000));
+        if (guardia && guardia->isVisible())
+            guardia->unload(1);
+    });
+    QString scelta = QStringLiteral("?");
+    m_driver.on(QStringLiteral("expForm"), [&](QWidget *w) {
+        auto *f = static_cast<expForm *>(w);
+        QPointer<expForm> guardia(f);
+        inPrimoPiano(f);
+        for (int volta = 0; volta < 2; ++volta) {
+            premi(QStringLiteral("alt+") + tastiera::letteraDi(f->slb(expForm::Lista)->Caption()));
+            flushEvents();
+            // the dialog takes the keys again, as the desktop makes it active
+            if (!fuocoSu(f, 1000))
+                QApplication::setActiveWindow(f);
+            EXPECT_TRUE(fuocoSu(f)) << fuoco().toStdString();
+            if (volta == 0)
+                scelta = f->slt(expForm::Dichiarazione)->Text();
+        }
+        if (guardia)
+            guardia->unload(1);
+    });
+    frmMain->item(QStringLiteral("sme2"))->trigger();
+    flushEvents();
+    EXPECT_EQ(scelta, kRagSoc);
+    EXPECT_TRUE(rimasta) << "Return with a text typed chose the row";
+}
 
 // Ctrl+F4 closes a card or a module as its close box does: with the closing question when it was
 // changed (Cancel keeps it, No closes it).

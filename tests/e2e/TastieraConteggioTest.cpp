@@ -324,7 +324,8 @@ protected:
         ASSERT_EQ(ts->currentIndex(), p);
     }
 
-    // The code of key `chiave` chosen in a section module's list of codes, with the arrows.
+    // The code of key `chiave` chosen in a section module's list of codes, with the arrows; Return
+    // then goes on to the module's first field.
     void codice(SelettoreRifiuto *sel, const QString &chiave)
     {
         QComboBox *cmb = sel->cmbRif();
@@ -340,6 +341,9 @@ protected:
         for (int i = 0; i < 40 && cmb->currentIndex() != dove; ++i)
             tasto(cmb->currentIndex() < dove ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(cmb->currentIndex(), dove);
+        tasto(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([cmb]() { return !haFuoco(cmb); }, 3000))
+            << "Return left the focus on the list of codes";
         flushEvents();
     }
 
@@ -709,9 +713,13 @@ protected:
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(campo(m->slt(0), kAcciaieria));
         ASSERT_NO_FATAL_FAILURE(campo(m->slt(DR_Sezione::Quantita), qta));
-        ASSERT_NO_FATAL_FAILURE(pagina(m->ts(), 1));
+        // Return goes on to the recovery operations, their first cell framed
+        tasto(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([m]() { return haFuoco(m->slg(0)); }, 3000))
+            << "Return after the quantity went to " << fuoco().toStdString();
         ASSERT_NO_FATAL_FAILURE(riga(m->slg(0), m->rigaOperazione(1, operazione)));
-        inCella(qta);
+        // the value typed into the cell lights "Salva modulo", whose letter saves it
+        valore(qta);
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
         chiudi(m);
         dopoModulo(c, m_carta);
@@ -740,7 +748,7 @@ protected:
         auto *m = moduloSezione<MG_Sezione>(c, 4, nome, chiave);
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(riga(m->slg(0), m->rigaOperazione(1, operazione)));
-        inCella(qta);
+        valore(qta);
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
         chiudi(m);
         dopoModulo(c, m_carta);
@@ -767,14 +775,19 @@ protected:
                  op}});
     }
 
-    // A quantity into the row of `codice` of grid `g` on page `p`.
-    void inGriglia(QTabBar *ts, int p, slxGrid *g, const QString &cod, const QString &qta)
+    // A quantity into the row of `codice` of grid `g` on page `p`. Ended with Return, or (`invio`
+    // false) left as typed: the key that follows (a page switch, a save) takes it as leaving the cell
+    // does.
+    void inGriglia(QTabBar *ts, int p, slxGrid *g, const QString &cod, const QString &qta, bool invio = true)
     {
         ASSERT_NO_FATAL_FAILURE(pagina(ts, p));
         const int r = rigaDi(g, cod);
         ASSERT_GT(r, 0) << cod.toStdString();
         ASSERT_NO_FATAL_FAILURE(riga(g, r));
-        inCella(qta);
+        if (invio)
+            inCella(qta);
+        else
+            valore(qta);
     }
 
     void veicoli()
@@ -790,12 +803,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(riga(c->slg(0), r + 1));
         inCella(QStringLiteral("200"));
         ASSERT_NO_FATAL_FAILURE(riga(c->slg(0), r + 2));
-        inCella(QStringLiteral("800"));
+        valore(QStringLiteral("800"));
         // produced: oil filters and brake pads, the filters reused by the unit itself
         ASSERT_NO_FATAL_FAILURE(
             inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("160107"), QStringLiteral("50")));
         ASSERT_NO_FATAL_FAILURE(
-            inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("160112"), QStringLiteral("30")));
+            inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("160112"), QStringLiteral("30"), false));
         // delivered to a third party for material recovery; in stock
         ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 2));
         ASSERT_NO_FATAL_FAILURE(campo(c->quantita(QStringLiteral("qtaTerzi")), QStringLiteral("1000")));
@@ -833,7 +846,7 @@ protected:
             ASSERT_TRUE(v) << a.nome;
             ASSERT_NO_FATAL_FAILURE(pagina(v->ts(), 1));
             ASSERT_NO_FATAL_FAILURE(vai(v->slg(1)));
-            inCella(QString::fromLatin1(a.qta));
+            valore(QString::fromLatin1(a.qta));
             ASSERT_NO_FATAL_FAILURE(pagina(v->ts(), 3));
             ASSERT_NO_FATAL_FAILURE(
                 campo(v->quantita(QStringLiteral("qtaProprio")), QString::fromLatin1(a.qta)));
@@ -853,9 +866,9 @@ protected:
         ASSERT_TRUE(c);
         // received in the CONAI circuit, and produced
         ASSERT_NO_FATAL_FAILURE(
-            inGriglia(c->ts(), 0, c->slg(0), QStringLiteral("150101"), QStringLiteral("300")));
+            inGriglia(c->ts(), 0, c->slg(0), QStringLiteral("150101"), QStringLiteral("300"), false));
         ASSERT_NO_FATAL_FAILURE(
-            inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("150101"), QStringLiteral("1200")));
+            inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("150101"), QStringLiteral("1200"), false));
         // delivered, and in stock
         ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 2));
         ASSERT_NO_FATAL_FAILURE(campo(c->slt(0), QStringLiteral("300")));
@@ -883,12 +896,16 @@ protected:
         finestra(m_carta);
         auto *c = dalMenu<SchedaRaee>({"alt+s", "e", "t"});
         ASSERT_TRUE(c);
+        // the card opens on its category, the first one kept: Return goes on to the received grid
+        ASSERT_TRUE(haFuoco(c->cmbCat())) << fuoco().toStdString();
+        tasto(QStringLiteral("Return"));
+        ASSERT_TRUE(QTest::qWaitFor([c]() { return haFuoco(c->slg(0)); }, 3000)) << fuoco().toStdString();
         ASSERT_NO_FATAL_FAILURE(
-            inGriglia(c->ts(), 0, c->slg(0), QStringLiteral("200123"), QStringLiteral("500")));
+            inGriglia(c->ts(), 0, c->slg(0), QStringLiteral("200123"), QStringLiteral("500"), false));
         ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 1));
         ASSERT_NO_FATAL_FAILURE(vai(c->slg(1)));
         const QString prodotto = c->slg(1)->hfg()->TextMatrix(c->slg(1)->Row(), 1);
-        inCella(QStringLiteral("100"));
+        valore(QStringLiteral("100"));
         ASSERT_NO_FATAL_FAILURE(campoInPagina(c->ts(), c->slt(0), QStringLiteral("500")));
         ASSERT_NO_FATAL_FAILURE(campoInPagina(c->ts(), c->slt(1), QStringLiteral("100")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
@@ -907,11 +924,13 @@ protected:
         finestra(m_carta);
         auto *cr = dalMenu<SchedaRaee>({"alt+s", "e", "c"});
         ASSERT_TRUE(cr);
-        ASSERT_NO_FATAL_FAILURE(vai(cr->cmbCat()));
-        tasto(QStringLiteral("Down"), 3);
+        // the category typed by its number; Return goes on to the grid
+        ASSERT_NO_FATAL_FAILURE(perNome(cr, cr->cmbCat(), QStringLiteral("4")));
         ASSERT_EQ(cr->categoria(), 4);
+        tasto(QStringLiteral("Return"));
+        ASSERT_TRUE(QTest::qWaitFor([cr]() { return haFuoco(cr->slg(0)); }, 3000)) << fuoco().toStdString();
         ASSERT_NO_FATAL_FAILURE(
-            inGriglia(cr->ts(), 0, cr->slg(0), QStringLiteral("200123"), QStringLiteral("40")));
+            inGriglia(cr->ts(), 0, cr->slg(0), QStringLiteral("200123"), QStringLiteral("40"), false));
         ASSERT_NO_FATAL_FAILURE(campoInPagina(cr->ts(), cr->slt(1), QStringLiteral("40")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(cr));
         ASSERT_NO_FATAL_FAILURE(rtSezione(cr, QStringLiteral("RT-RAEE (CR)"), QStringLiteral("K200123"),
@@ -940,19 +959,28 @@ protected:
         attiva();
     }
 
+    // The access letter of the button, option or check box captioned `didascalia`.
+    void lettera(const QString &didascalia)
+    {
+        const QChar l = tastiera::letteraDi(didascalia);
+        ASSERT_FALSE(l.isNull()) << didascalia.toStdString() << " has no access letter";
+        tasto(QStringLiteral("alt+") + l);
+    }
+
     // The checks of the window "Verifica" run on the current declaration, and the window closed.
     void verificaDaTastiera(Verifica *v, bool avvia)
     {
         primoPiano(v);
         if (avvia) {
-            ASSERT_NO_FATAL_FAILURE(vai(v->optVer(Verifica::Tutte)));
-            tasto(QStringLiteral("Down"));
+            // "Dichiarazione corrente" and "Verifica" by their access letters
+            ASSERT_NO_FATAL_FAILURE(lettera(v->optVer(Verifica::Corrente)->text()));
             ASSERT_TRUE(v->optVer(Verifica::Corrente)->isChecked());
-            ASSERT_NO_FATAL_FAILURE(vai(v->slb(Verifica::AvviaVerifica)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(v->slb(Verifica::AvviaVerifica)->Caption()));
         }
         ASSERT_TRUE(QTest::qWaitFor(
-            [v]() { return !v->verificaInCorso() && v->slb(Verifica::Annulla)->Caption() == "Chiudi"; },
+            [v]() {
+                return !v->verificaInCorso() && v->slb(Verifica::Annulla)->Caption().remove(u'&') == "Chiudi";
+            },
             60000));
         QFile rapporto(Verifica::fileErrori());
         if (rapporto.open(QIODevice::ReadOnly))
@@ -960,7 +988,8 @@ protected:
         m_conteggi.clear();
         for (int i = 1; i <= 4; ++i)
             m_conteggi << v->slt(i)->Value().toLong();
-        ASSERT_NO_FATAL_FAILURE(vai(v->slb(Verifica::Annulla)));
+        // the run leaves the focus on "Chiudi"
+        EXPECT_TRUE(fuocoSu(v->slb(Verifica::Annulla))) << fuoco().toStdString();
         tasto(QStringLiteral("Return"));
     }
 
@@ -984,24 +1013,21 @@ protected:
             primoPiano(f);
             m_driver.on(QStringLiteral("listDic"), [this](QWidget *l) {
                 primoPiano(l);
-                // the list opens on its find box: the declaration shown is chosen in the list
-                auto *elenco = l->findChild<QTreeWidget *>();
-                ASSERT_TRUE(elenco);
-                ASSERT_NO_FATAL_FAILURE(vai(elenco));
+                // the list opens on its empty find box, the current declaration selected: Return
+                // chooses it
                 tasto(QStringLiteral("Return"));
             });
             m_driver.on(QStringLiteral("Verifica"),
                         [this](QWidget *v) { verificaDaTastiera(static_cast<Verifica *>(v), false); });
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::Lista)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Lista)->Caption()));
             EXPECT_TRUE(QTest::qWaitFor([f]() { return f->slt(0)->Value().toString() == kRagSoc; }, 5000));
             primoPiano(f);
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::Procedi)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Procedi)->Caption()));
             ASSERT_TRUE(QTest::qWaitFor([f]() { return f->slb(expForm::Estrai)->isVisible(); }, 60000));
             ASSERT_TRUE(f->slb(expForm::Estrai)->Enabled());
             primoPiano(f);
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::Estrai)));
+            // the checks leave the focus on "Estrai", the step that comes next
+            EXPECT_TRUE(fuocoSu(f->slb(expForm::Estrai))) << fuoco().toStdString();
             tasto(QStringLiteral("Return"));
             EXPECT_TRUE(QTest::qWaitFor(
                 [f]() {
@@ -1009,8 +1035,7 @@ protected:
                 },
                 60000))
                 << f->labStatus()->text().toStdString();
-            ASSERT_NO_FATAL_FAILURE(vai(f->slb(expForm::ChiudiEstrazione)));
-            tasto(QStringLiteral("Return"));
+            tasto(QStringLiteral("Escape"));
         });
         attiva();
         tasto(QStringLiteral("alt+u"));
@@ -1024,11 +1049,10 @@ protected:
         m_driver.on(QStringLiteral("prnDich"), [this, prima](QWidget *w) {
             auto *p = static_cast<prnDich *>(w);
             primoPiano(p);
-            ASSERT_NO_FATAL_FAILURE(vai(p->slb(prnDich::DeselezionaTutte)));
-            tasto(QStringLiteral("Return"));
-            ASSERT_NO_FATAL_FAILURE(spunta(p->chk(8)));
-            ASSERT_NO_FATAL_FAILURE(vai(p->slb(prnDich::Stampa)));
-            tasto(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::DeselezionaTutte)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->chk(prnDich::SchedaImb)->text()));
+            ASSERT_TRUE(p->chk(prnDich::SchedaImb)->isChecked());
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::Stampa)->Caption()));
             EXPECT_TRUE(QTest::qWaitFor([this, prima]() { return m_pdf.size() > prima; }, 60000));
             tasto(QStringLiteral("Escape"));
         });
@@ -1037,6 +1061,7 @@ protected:
         tasto(QStringLiteral("d"));
         attendiDialogo();
         ASSERT_GT(m_pdf.size(), prima);
+        EXPECT_EQ(prnDich::selezione(), QStringLiteral("00000000100"));
     }
 
     QString m_carta; // the section card whose modules are entered

@@ -192,11 +192,9 @@ TEST_F(Dove, DatesTypedAtAPersonsPaceLandWhereTheUserMeantThem)
     for (const auto &a : attesi)
         EXPECT_EQ(c->slt(a.box)->Text().trimmed().toStdString(), a.testo) << "box " << a.box;
 
-    // the last date moved on to the tab strip; the incineration page's check box comes next, then
-    // the capacities it opens
-    EXPECT_TRUE(fuocoSu(c->ts())) << "after the last date the focus is on " << fuoco().toStdString();
-    premi(QStringLiteral("Tab"));
-    ASSERT_TRUE(fuocoSu(c->chk(0))) << fuoco().toStdString();
+    // the last date moved on past the tab strip, which takes no value, to the incineration page's
+    // check box; the capacities it opens come next
+    ASSERT_TRUE(fuocoSu(c->chk(0))) << "after the last date the focus is on " << fuoco().toStdString();
     premi(QStringLiteral("space"));
     for (const char *capacita : {"12500", "3000", "9500"}) {
         premi(QStringLiteral("Tab"));

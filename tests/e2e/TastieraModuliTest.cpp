@@ -10,6 +10,7 @@
 #include "DR_Sezione.h"
 #include "FormBase.h"
 #include "Globals.h"
+#include "MG_Sezione.h"
 #include "ModuloRT.h"
 #include "ModuloRtDr.h"
 #include "Recordset.h"
@@ -18,6 +19,7 @@
 #include "TE_Sezione.h"
 #include "Tastiera.h"
 #include "dbClass.h"
+#include "slxGrid.h"
 #include "slxButton.h"
 #include "slxCombo.h"
 #include "slxLabel.h"
@@ -62,7 +64,7 @@ protected:
         ASSERT_TRUE(m_carta);
     }
 
-    // Opens the card's module of kind `tipo` (1 RT, 2 DR, 3 TE) with its button's access letter, the
+    // Opens the card's module of kind `tipo` (1 RT, 2 DR, 3 TE, 4 MG) with its button's access letter, the
     // button's page shown first.
     template <class T> T *apri(int tipo)
     {
@@ -115,6 +117,24 @@ protected:
         for (; !rs.eof(); rs.moveNext())
             out << rs.field(0).toString();
         return out.join(u' ');
+    }
+
+    // The operation of the row of code `codice`: typed there, its quantity after it; the current cell
+    // is then that row's quantity.
+    static void operazione(slxGrid *g, int riga, const QString &codice, const QString &qta)
+    {
+        ASSERT_TRUE(fuocoSu(g)) << "the focus is on " << fuoco().toStdString();
+        scrivi(codice);
+        ASSERT_TRUE(QTest::qWaitFor([g, riga]() { return g->Row() == riga; }, 3000))
+            << codice.toStdString() << " did not find its row";
+        scrivi(qta);
+    }
+
+    // The operations stored for the modules of card AUT, "code:quantity".
+    static QString operazioniSalvate()
+    {
+        return letto(
+            QStringLiteral("SELECT Codice || ':' || printf('%g', qta) FROM RecModVfu ORDER BY Codice"));
     }
 
     SchedaVfu *m_carta = nullptr;
@@ -278,6 +298,74 @@ TEST_F(TastiModuli, PrivatiAndEsteroAreChosenByTheArrowsFromTheEmptyTaxCode)
                              "WHERE tipoMod = 1 AND Privati = 0"))
             .toStdString(),
         "0|DE811569869|ELEKTRO RECYCLING GMBH|GERMANIA|0|40.5");
+    m->pulsanteChiudi()->Click();
+    flushEvents();
+}
+
+// Module DR-VEIC: the quantity of the firm, then Return goes on to the operations, the first cell of
+// the recovery grid framed; the operation's code finds its row, its quantity is typed into the cell and
+// the letter of "Salva modulo" saves the module with it - the cell's value lit "Salva modulo" as it was
+// typed, as a box's value does.
+TEST_F(TastiModuli, ReturnAfterTheQuantityGoesOnToTheOperationsAndTheirCellIsSavedByItsLetter)
+{
+    ASSERT_NO_FATAL_FAILURE(cartaAUT());
+    auto *m = apri<DR_Sezione>(2);
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(fuocoSu(m->slt(0))) << "DR opens on " << fuoco().toStdString();
+    scrivi(kAcciaieria);
+    ASSERT_NO_FATAL_FAILURE(vaiA(m, m->slt(ModuloRtDr::Quantita)));
+    scrivi(QStringLiteral("1000"));
+    m_app.boxes.clear();
+    premi(QStringLiteral("Return"));
+    slxGrid *g = m->slg(0);
+    ASSERT_TRUE(fuocoSu(g)) << "Return after the quantity went to " << fuoco().toStdString() << "; "
+                            << m_app.boxes.notices().join(u'/').toStdString();
+    EXPECT_EQ(m->ts()->currentIndex(), 1);
+    EXPECT_EQ(g->Row(), 1) << "the first row is not the current one";
+    ASSERT_NO_FATAL_FAILURE(operazione(g, m->rigaOperazione(1, QStringLiteral("R4")), QStringLiteral("R4"),
+                                       QStringLiteral("1000")));
+    sulloSchermo(m, QStringLiteral("lettere-dr-operazione"));
+    ASSERT_TRUE(QTest::qWaitFor([m]() { return m->pulsanteSalva()->Enabled(); }, 3000))
+        << "the value typed into the cell did not light \"Salva modulo\"";
+    ASSERT_NO_FATAL_FAILURE(lettera(m->pulsanteSalva()->Caption()));
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return !m->pulsanteSalva()->Enabled(); }, 3000))
+        << "not saved; " << m_app.boxes.notices().join(u'/').toStdString();
+    EXPECT_EQ(operazioniSalvate().toStdString(), "R4:1000");
+    EXPECT_EQ(
+        letto(QStringLiteral("SELECT CodFisc || '|' || printf('%g', qtaMod) FROM ModVfu WHERE tipoMod = 2"))
+            .toStdString(),
+        (kAcciaieria + QStringLiteral("|1000")).toStdString());
+    m->pulsanteChiudi()->Click();
+    flushEvents();
+}
+
+// Module MG-VEIC opens on the card's first code; the letter of "Codice rifiuto", Down to the next
+// code and Return: the operations grid of that code, its first cell framed. The operation typed there
+// is saved by the letter of "Salva modulo".
+TEST_F(TastiModuli, ReturnInTheListOfCodesGoesOnToTheOperationsOfTheCodeChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(cartaAUT());
+    auto *m = apri<MG_Sezione>(4);
+    ASSERT_TRUE(m);
+    QComboBox *codici = m->selettore()->cmbRif();
+    ASSERT_NO_FATAL_FAILURE(vaiA(m, codici));
+    ASSERT_EQ(codici->currentText().toStdString(), "160104");
+    premi(QStringLiteral("Down"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([codici]() { return codici->currentText() == QStringLiteral("160107"); }, 3000));
+    premi(QStringLiteral("Return"));
+    slxGrid *g = m->slg(0);
+    ASSERT_TRUE(fuocoSu(g)) << "Return in the list went to " << fuoco().toStdString();
+    EXPECT_EQ(g->Row(), 1) << "the first row is not the current one";
+    ASSERT_NO_FATAL_FAILURE(operazione(g, m->rigaOperazione(1, QStringLiteral("R9")), QStringLiteral("R9"),
+                                       QStringLiteral("50")));
+    ASSERT_TRUE(QTest::qWaitFor([m]() { return m->pulsanteSalva()->Enabled(); }, 3000))
+        << "the value typed into the cell did not light \"Salva modulo\"";
+    ASSERT_NO_FATAL_FAILURE(lettera(m->pulsanteSalva()->Caption()));
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return !m->pulsanteSalva()->Enabled(); }, 3000))
+        << "not saved; " << m_app.boxes.notices().join(u'/').toStdString();
+    EXPECT_EQ(operazioniSalvate().toStdString(), "R9:50");
+    EXPECT_EQ(letto(QStringLiteral("SELECT rifCod FROM ModVfu WHERE tipoMod = 4")).toStdString(), "160107");
     m->pulsanteChiudi()->Click();
     flushEvents();
 }

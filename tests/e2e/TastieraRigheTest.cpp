@@ -7,6 +7,10 @@
 #include "CardTestSupport.h"
 #include "DR_Sezione.h"
 #include "MessageBoxes.h"
+#include "slxLabel.h"
+#include "slxButton.h"
+#include "SchedaRaee.h"
+#include "KeyQueue.h"
 #include "SchedaVfu.h"
 #include "SchedeSezione.h"
 #include "Tastiera.h"
@@ -15,6 +19,9 @@
 #include "slxText.h"
 #include "GridTable.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTabBar>
 #include <QTest>
 
@@ -214,6 +221,119 @@ TEST_F(Righe, TypingAWasteCodeOnTheCodeColumnFindsItsRow)
     c->unload(0);
     flushEvents();
     m_app.boxes.clear();
+}
+
+// The user looks at the screen before each key, or types ahead.
+void passo(bool ritmo)
+{
+    if (ritmo)
+        QTest::qWait(int(KeyQueue::kAnticipo) + 200);
+    QApplication::processEvents();
+}
+
+// Card AUT's received vehicles, a list of fixed codes: Return after a quantity goes down to the next
+// code's quantity (the unit stays a Right arrow away), so the three rows of 160104 are typed one
+// Return after the other; the last one, left by Ctrl+PgDn without Return, is kept as leaving the
+// cell keeps it, and "Salva scheda" stores all three.
+TEST_F(Righe, ReturnAfterAQuantityGoesDownToTheNextCodesQuantity)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (bool ritmo : {true, false}) {
+        SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
+        auto *c = menu<SchedaVfu>("smAUT");
+        ASSERT_TRUE(c);
+        attiva();
+        slxGrid *g = c->slg(0);
+        ASSERT_TRUE(fuocoSu(g)) << "AUT opens on " << fuoco().toStdString();
+        ASSERT_EQ(g->hfg()->TextMatrix(g->Row(), SchedaVfu::ColCodice), QStringLiteral("160104"));
+        const int r = g->Row();
+        const char *const quantita[] = {"1000", "200", "800"};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(g->Row(), r + i);
+            ASSERT_EQ(g->Col(), int(SchedaVfu::ColQuantita));
+            scrivi(QString::fromLatin1(quantita[i]));
+            passo(ritmo);
+            if (ritmo && i == 2)
+                sulloSchermo(c, QStringLiteral("aut-ricevuto-invio"));
+            premi(i < 2 ? QStringLiteral("Return") : QStringLiteral("ctrl+Next"));
+            passo(ritmo);
+        }
+        flushEvents();
+        EXPECT_EQ(c->ts()->currentIndex(), 1);
+        EXPECT_TRUE(fuocoSu(c->slg(1))) << fuoco().toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(g->TextMatrix(r + i, SchedaVfu::ColQuantita).toDouble(),
+                      QString::fromLatin1(quantita[i]).toDouble())
+                << "row " << r + i;
+        EXPECT_EQ(g->TextMatrix(r, SchedaVfu::ColUmi).toLong(), 1);
+        ASSERT_TRUE(c->pulsanteSalva()->Enabled());
+        if (ritmo) {
+            m_app.boxes.answer(answer::No);
+            c->unload(0);
+            flushEvents();
+            m_app.boxes.clear();
+            continue;
+        }
+        premi(QStringLiteral("alt+") + tastiera::letteraDi(c->pulsanteSalva()->Caption()));
+        EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000)) << "not saved";
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT COUNT(*) FROM SezVfu JOIN RecVfu USING (vfuID) WHERE vfuTipo = 1 "
+                                 "AND qtaPre80 = 200 AND qtaPost80 = 800 AND rifCod = '160104' "
+                                 "AND qta = 1000")),
+            1);
+        c->unload(0);
+        flushEvents();
+    }
+}
+
+// Card CR-RAEE opens on its category: the number typed chooses it, and Return goes past the estimate
+// box and the tab strip to the first code's quantity, where the number typed next goes. Tab still
+// stops on the estimate box; the band's access letter comes back to the category.
+TEST_F(Righe, TheCategoryIsTypedAndReturnGoesOnToTheFirstCodesQuantity)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (bool ritmo : {true, false}) {
+        SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
+        auto *c = menu<SchedaRaee>("smCR");
+        ASSERT_TRUE(c);
+        attiva();
+        ASSERT_TRUE(fuocoSu(c->cmbCat())) << "CR-RAEE opens on " << fuoco().toStdString();
+        scrivi(QStringLiteral("4"));
+        passo(ritmo);
+        EXPECT_EQ(c->categoria(), 4);
+        premi(QStringLiteral("Return"));
+        passo(ritmo);
+        scrivi(QStringLiteral("40"));
+        passo(ritmo);
+        premi(QStringLiteral("Return"));
+        flushEvents();
+        slxGrid *g = c->slg(0);
+        int primo = 0; // the first code's row, under the headings
+        for (int r = g->Rows(); r >= 1; --r)
+            if (g->hfg()->TextMatrix(r, 1).trimmed() == QStringLiteral("200121"))
+                primo = r;
+        ASSERT_GT(primo, 0);
+        EXPECT_EQ(g->hfg()->TextMatrix(primo, 3).trimmed(), QStringLiteral("40,000"))
+            << fuoco().toStdString();
+        EXPECT_FALSE(c->chkStima()->isChecked());
+        EXPECT_TRUE(c->pulsanteSalva()->Enabled());
+        if (ritmo)
+            sulloSchermo(c, QStringLiteral("cr-categoria-invio"));
+
+        // the letter of "Categoria RAEE" from the grid, then Tab: the estimate box
+        const QChar l = tastiera::letteraDi(c->sll(SchedaRaee::BandaCategoria)->Caption());
+        ASSERT_FALSE(l.isNull()) << c->sll(SchedaRaee::BandaCategoria)->Caption().toStdString();
+        premi(QStringLiteral("alt+") + l);
+        EXPECT_TRUE(fuocoSu(c->cmbCat())) << fuoco().toStdString();
+        premi(QStringLiteral("Tab"));
+        EXPECT_TRUE(fuocoSu(c->chkStima())) << fuoco().toStdString();
+        m_app.boxes.answer(answer::No);
+        c->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
 }
 
 } // namespace

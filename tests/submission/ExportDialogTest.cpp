@@ -15,6 +15,7 @@
 #include "modalClass.h"
 #include "slxButton.h"
 #include "slxLabel.h"
+#include "slxModule.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
 
@@ -159,7 +160,7 @@ TEST_F(ExportDialogTest, ExportOfOneDeclarationWritesRecordsAndStamps)
         EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
             << f->labStatus()->text().toStdString();
         EXPECT_FALSE(f->slb(4)->Enabled());
-        EXPECT_EQ(f->slb(5)->Caption(), QStringLiteral("Chiudi"));
+        EXPECT_EQ(captionText(f->slb(5)->Caption()), QStringLiteral("Chiudi"));
         shot(f, QStringLiteral("expForm-passo2"));
     });
     EXPECT_EQ(m_verifiche, QStringList{QStringLiteral("2 5 0")});
@@ -418,7 +419,7 @@ TEST_F(ExportDialogTest, CancelDuringTheWritingLeavesNothing)
         // "Annulla" is seen after the first declaration
         QTimer::singleShot(0, f, [f]() {
             EXPECT_TRUE(f->inCorso());
-            EXPECT_EQ(f->slb(5)->Caption(), QStringLiteral("Annulla"));
+            EXPECT_EQ(captionText(f->slb(5)->Caption()), QStringLiteral("Annulla"));
             click(f->slb(5));
         });
         click(f->slb(4));

@@ -16,6 +16,7 @@
 #include "modalClass.h"
 #include "slxButton.h"
 #include "slxLabel.h"
+#include "slxModule.h"
 #include "slxText.h"
 #include "vekClass.h"
 
@@ -48,8 +49,9 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     m_sll[Opzioni] = new slxLabel(this);
     m_sll[Opzioni]->setAppearance(6);
     m_sll[Opzioni]->setGeometry(8, 40, 564, 190);
-    const char *opzioni[3] = {"Tutte le dichiarazioni", "Dichiarazione corrente",
-                              "Dichiarazioni con unità locale sita nella provincia di:"};
+    // each option, the check box and each button with an access letter of its own
+    const char *opzioni[3] = {"&Tutte le dichiarazioni", "&Dichiarazione corrente",
+                              "Dichiarazioni con unità locale sita nella &provincia di:"};
     for (int i = 0; i < 3; ++i) {
         m_optVer[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), m_sll[Opzioni]);
         m_optVer[i]->setGeometry(16, 14 + i * 36, i == PerProvincia ? 470 : 530, 26);
@@ -71,7 +73,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
             cancel = true;
     });
     m_chkExp =
-        new QCheckBox(QStringLiteral("Controlla anche le dichiarazioni già esportate"), m_sll[Opzioni]);
+        new QCheckBox(QStringLiteral("Controlla anche le dichiarazioni già &esportate"), m_sll[Opzioni]);
     m_chkExp->setGeometry(16, 14 + 3 * 36 + 12, 530, 26);
     KeyQueue::returnMovesOn(m_chkExp);
 
@@ -114,10 +116,10 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     m_pb->setValue(0);
 
     m_slb[AvviaVerifica] = new slxButton(this);
-    m_slb[AvviaVerifica]->setCaption(QStringLiteral("Verifica"));
+    m_slb[AvviaVerifica]->setCaption(QStringLiteral("&Verifica"));
     m_slb[AvviaVerifica]->setGeometry(250, 246, 160, 32);
     m_slb[Annulla] = new slxButton(this);
-    m_slb[Annulla]->setCaption(QStringLiteral("Annulla"));
+    m_slb[Annulla]->setCaption(QStringLiteral("&Annulla"));
     m_slb[Annulla]->setGeometry(418, 246, 150, 32);
     m_slb[Annulla]->setCausesValidation(false);
     if (frmMain) {
@@ -180,7 +182,7 @@ void Verifica::formUnload(bool &cancel)
 
 void Verifica::primoPulsante()
 {
-    if (m_slb[AvviaVerifica]->Caption() == QLatin1String("Verifica")) {
+    if (captionText(m_slb[AvviaVerifica]->Caption()) == QLatin1String("Verifica")) {
         avviaVerifica();
         return;
     }
@@ -286,10 +288,10 @@ void Verifica::eseguiVerifica(qint32 modo, qint32 codice, bool esportate, bool m
     // a report that could not be written is not offered: the file in its place is an earlier run's
     if (m_erroreFile.isEmpty() &&
         (conteggi.daControllare > 0 || conteggi.errate > 0 || conteggi.nonConsiderate > 0)) {
-        m_slb[AvviaVerifica]->setCaption(QStringLiteral("Visualizza errori"));
+        m_slb[AvviaVerifica]->setCaption(QStringLiteral("&Visualizza errori"));
         m_slb[AvviaVerifica]->setVisible(true);
     }
-    m_slb[Annulla]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Annulla]->setCaption(QStringLiteral("&Chiudi"));
     m_inCorso = false;
     switch (esito) {
     case CheckRun::Esito::Annullata:

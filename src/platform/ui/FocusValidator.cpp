@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,9 +34,12 @@ QVariant proprieta(const QWidget *w, const char *nome)
 }
 
 // Whether the move that ends the field `from` goes past `w`, the next stop after it: a control that
-// completes `from`, or another box of the group of check boxes that `from` belongs to.
+// completes `from`, another box of the group of check boxes that `from` belongs to, or a tab strip,
+// which takes no value (the move goes on to the first field of the page it shows).
 bool completaCampo(const QWidget *w, const QWidget *from)
 {
+    if (qobject_cast<const QTabBar *>(w))
+        return true;
     if (proprieta(w, kCompagnoProp).toBool() && !proprieta(from, kCompagnoProp).toBool())
         return true;
     const int gruppo = proprieta(from, kGruppoProp).toInt();
@@ -147,6 +151,24 @@ QHash<const QWidget *, std::function<bool()>> &unreadQueries()
 }
 
 // The field each button that fills one fills, and the buttons of each field in their Tab order.
+// The fields whose ending move goes to a field the Tab chain does not lead to.
+QHash<const QWidget *, std::function<QWidget *()>> &nextFields()
+{
+    static QHash<const QWidget *, std::function<QWidget *()>> n;
+    return n;
+}
+
+// The field registered with `setNextField` that `w` is, or is a part of.
+std::function<QWidget *()> nextFieldOf(const QWidget *w)
+{
+    for (; w && !w->isWindow() && w->windowType() != Qt::SubWindow; w = w->parentWidget()) {
+        const auto found = nextFields().constFind(w);
+        if (found != nextFields().constEnd())
+            return *found;
+    }
+    return {};
+}
+
 QHash<const QWidget *, QPointer<QWidget>> &filledFields()
 {
     static QHash<const QWidget *, QPointer<QWidget>> f;
@@ -424,6 +446,13 @@ void FocusValidator::tabLandsOn(QWidget *field)
     instance().m_tabLanding = field;
 }
 
+void FocusValidator::setNextField(QWidget *field, std::function<QWidget *()> next)
+{
+    if (!nextFields().contains(field))
+        QObject::connect(field, &QObject::destroyed, &instance(), [field]() { nextFields().remove(field); });
+    nextFields().insert(field, std::move(next));
+}
+
 QWidget *FocusValidator::tabTarget(QWidget *from, bool next)
 {
     QWidget *scope = tabScope(from);
@@ -597,6 +626,19 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
             }
         }
         m_tabLanding = nullptr;
+        // the field left names the next one, where the chain does not lead
+        if (next && !ke->spontaneous() && KeyQueue::endsField() && QApplication::focusWidget() == focus) {
+            if (const std::function<QWidget *()> dopo = nextFieldOf(focus)) {
+                QWidget *campo = dopo();
+                if (campo && campo->isVisible() && campo->isEnabled() && formOf(campo) == formOf(focus)) {
+                    m_expected = campo;
+                    campo->setFocus(Qt::TabFocusReason);
+                    if (QApplication::focusWidget() != campo)
+                        m_expected = nullptr;
+                    return true;
+                }
+            }
+        }
         // a check may have moved the focus itself: Tab then goes on from there
         QWidget *now = QApplication::focusWidget();
         if (now && now != focus) {

@@ -33,7 +33,8 @@ class QWidget;
 // first; Tab on from the last such button checks the field, as leaving it did. A Tab the program
 // sends itself from the field (Return as Tab, a box full at its length) goes past the buttons that
 // fill it, to the next field; so it does past the controls that only complete the field left (a
-// unit picker after its quantity, the other boxes of a group of check boxes that is one field).
+// unit picker after its quantity, the other boxes of a group of check boxes that is one field) and
+// past a tab strip, which takes no value: it lands on the first field of the page shown.
 class FocusValidator : public QObject
 {
     Q_OBJECT
@@ -80,6 +81,11 @@ public:
     // `field` instead of its next stop, as the check filled the fields in between (a tax code that
     // brought its firm's name and address). Any other move of the focus ignores it.
     static void tabLandsOn(QWidget *field);
+    // The field that the move ending `field` (Return, the field full) goes on to when the Tab chain
+    // does not lead there (the next field is on another page of the window): `next` answers it once
+    // the field left was checked, and may show its page first; null lets the move go on along the
+    // chain. A typed Tab still stops at the next control.
+    static void setNextField(QWidget *field, std::function<QWidget *()> next);
 
     // The widget that Tab (or Shift+Tab) gives the focus to from `from`; null when there is none.
     static QWidget *tabTarget(QWidget *from, bool next);

@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QWidget>
@@ -101,6 +103,8 @@ protected:
                 fine();
             return false;
         }
+        case QEvent::Shortcut:
+            return spuntaConLettera(watched, static_cast<QShortcutEvent *>(event));
         case QEvent::MouseButtonPress:
             fine();
             return false;
@@ -110,6 +114,23 @@ protected:
     }
 
 private:
+    // The access letter of a check box or an option: the focus goes to it and it is ticked (chosen)
+    // there and then, not at the end of the button's pressed look a moment later, so that a key typed
+    // right after the letter (a command that reads the box) finds the box as the letter left it. A
+    // field that refuses to be left keeps the focus, and the box stays as it was.
+    static bool spuntaConLettera(QObject *watched, const QShortcutEvent *se)
+    {
+        auto *b = qobject_cast<QAbstractButton *>(watched);
+        if (!b || se->isAmbiguous() || b->shortcut().isEmpty() || se->key() != b->shortcut() ||
+            !(qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)))
+            return false;
+        if (b->isEnabled()) {
+            b->setFocus(Qt::ShortcutFocusReason);
+            if (b->hasFocus())
+                b->click();
+        }
+        return true;
+    }
     // Alt with a letter or a digit: an access letter, whatever the keyboard's layout makes of it.
     static bool letteraDiAccesso(const QKeyEvent *ke)
     {

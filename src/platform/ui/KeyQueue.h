@@ -10,7 +10,8 @@
 // that no shortcut took does: it is never text in a box; when a control of the window has it but
 // cannot take it now (disabled, or on a page not shown), that is said, with the control's name (its
 // accessible name) and, for a disabled one, the reason it gives in its property
-// "motivoNonDisponibile".
+// "motivoNonDisponibile". The access letter of a check box or an option puts the focus there and
+// ticks it (chooses it) at once, before the next key is handled.
 class KeyQueue
 {
 public:

@@ -24,9 +24,12 @@ QString g_selezione;
 qint32 g_saID = 0;
 QString g_codFisc;
 
-const char *const didascalie[prnDich::kSezioni] = {
-    "Sezione anagrafica", "Scheda SA-AUT", "Scheda RIF", "Scheda MAT",      "Schede INT",    "Scheda AUT",
-    "Scheda ROT",         "Scheda FRA",    "Scheda IMB", "Schede TRA-RAEE", "Schede CR-RAEE"};
+// Each box and each button of the dialog has an access letter of its own: a box's letter is one of
+// its card's code where it can be.
+const char *const didascalie[prnDich::kSezioni] = {"Sezione a&nagrafica", "Scheda S&A-AUT", "Scheda &RIF",
+                                                   "Scheda &MAT",         "Schede &INT",    "Scheda A&UT",
+                                                   "Scheda R&OT",         "Scheda &FRA",    "Scheda IM&B",
+                                                   "Schede &TRA-RAEE",    "Schede CR-RA&EE"};
 
 slxLabel *nuovaEtichetta(QWidget *parent, const QString &caption, int x, int y, int w, int h)
 {
@@ -62,7 +65,7 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
     m_sll[RagioneSociale]->setAppearance(6);
     m_sll[RagioneSociale]->setFont(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     m_slb[SelezionaDichiarazione] = new slxButton(this);
-    m_slb[SelezionaDichiarazione]->setCaption(QStringLiteral("Seleziona dichiarazione"));
+    m_slb[SelezionaDichiarazione]->setCaption(QStringLiteral("&Seleziona dichiarazione"));
     m_slb[SelezionaDichiarazione]->setGeometry(436, 54, 188, 28);
 
     const struct
@@ -96,8 +99,8 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
     link.setUnderline(true);
     for (int i = SelezionaTutte; i <= DeselezionaTutte; ++i) {
         m_slb[i] = new slxButton(this);
-        m_slb[i]->setCaption(i == SelezionaTutte ? QStringLiteral("Seleziona tutte")
-                                                 : QStringLiteral("Deseleziona tutte"));
+        m_slb[i]->setCaption(i == SelezionaTutte ? QStringLiteral("Se&leziona tutte")
+                                                 : QStringLiteral("&Deseleziona tutte"));
         m_slb[i]->setFont(link);
         m_slb[i]->setFlatOver(true);
         // flat links: the frame round them shows where the focus is
@@ -118,11 +121,11 @@ prnDich::prnDich(QWidget *parent) : VekDialog(parent)
     m_sll[Fondo] = nuovaEtichetta(this, QString(), 0, 288, 642, 44);
     m_sll[Fondo]->setAppearance(11);
     m_slb[Stampa] = new slxButton(this);
-    m_slb[Stampa]->setCaption(QStringLiteral("Stampa"));
+    m_slb[Stampa]->setCaption(QStringLiteral("Stam&pa"));
     m_slb[Stampa]->setGeometry(376, 294, 124, 32);
     m_slb[Stampa]->setEnabled(false);
     m_slb[Chiudi] = new slxButton(this);
-    m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Chiudi]->setCaption(QStringLiteral("&Chiudi"));
     m_slb[Chiudi]->setGeometry(508, 294, 124, 32);
     m_slb[Stampa]->raise();
     m_slb[Chiudi]->raise();

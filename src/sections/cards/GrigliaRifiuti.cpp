@@ -42,9 +42,14 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
     g->setAllowInsert(false);
     // entered by keys on the first row's quantity: the code takes a value on an insertion row only
     g->setEntryCol(3);
-    // a list of fixed codes: typing a code on the code column finds its row
-    if (!codiceModificabile)
+    // a list of fixed codes: typing a code on the code column finds its row, and Return after a
+    // quantity goes down to the next code's quantity, the column the user types in (the unit stays a
+    // Right arrow away); where codes are typed on insertion rows, Return after the code goes on to
+    // its quantity
+    if (!codiceModificabile) {
         g->setCodeCol(1);
+        g->setAutoTab(2);
+    }
     g->Refresh();
     return g;
 }

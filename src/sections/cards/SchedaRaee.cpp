@@ -136,6 +136,12 @@ void SchedaRaee::costruisci()
                         90, 6495, 240);
     m_chkStima->setLayoutDirection(Qt::RightToLeft);
     lega(m_chkStima, QStringLiteral("srStima"));
+    // the estimate qualifies the category: Return after choosing the category goes past it (and past
+    // the tab strip) to the first field of the page shown; Tab still stops on it
+    FocusValidator::setCompanion(m_chkStima);
+    // the band's caption names the category picker: its access letter goes there from anywhere in
+    // the card, and the category is chosen by typing its number
+    nominaCampo(m_sll[BandaCategoria], m_cmbCat);
     connect(m_chkStima, &QCheckBox::clicked, this, [this]() { setModificato(); });
 
     m_ts = new QTabBar(this);

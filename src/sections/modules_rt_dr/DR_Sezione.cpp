@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QSignalBlocker>
+#include <QScopedValueRollback>
 #include <QTabBar>
 
 namespace {
@@ -88,6 +89,10 @@ DR_Sezione::DR_Sezione(Sezione sezione, QWidget *parent)
 
     costruisciGriglia(0, QStringLiteral("Operazioni di recupero"));
     costruisciGriglia(1, QStringLiteral("Operazioni di smaltimento"));
+    // the operations are entered after the quantity: Return goes on to them
+    FocusValidator::setNextField(slt(Quantita), [this]() { return dopoQuantita(slt(Quantita)); });
+    if (m_alluminio)
+        FocusValidator::setNextField(m_alluminio, [this]() { return dopoQuantita(m_alluminio); });
     m_operazioni = std::make_unique<GriglieOperazioni>(QVector<slxGrid *>{m_slg[0], m_slg[1]});
     dopoOgniScrittura([this]() { m_operazioni->rinfresca(); });
 }
@@ -132,6 +137,7 @@ void DR_Sezione::costruisciGriglia(int i, const QString &titolo)
         if (valore != m_valoreCella)
             setModificato();
     });
+    controllaAllUscita(g);
 }
 
 int DR_Sezione::rigaOperazione(int posizione, const QString &codice) const
@@ -212,8 +218,25 @@ void DR_Sezione::mostraPagina(int indice)
     slxGrid *g = m_slg[indice - 2];
     g->show();
     g->raise();
-    if (sezione().dr.fuocoAllaGriglia)
+    if (sezione().dr.fuocoAllaGriglia && !m_paginaPerInvio)
         g->setFocus();
+}
+
+QWidget *DR_Sezione::dopoQuantita(QWidget *lasciato)
+{
+    if (m_alluminio && lasciato != m_alluminio && m_alluminio->isVisible() && m_alluminio->isEnabled())
+        return m_alluminio;
+    if (m_tabCorrente != 1 || !m_ts->isEnabled())
+        return nullptr;
+    // the field left was checked already: the page is switched with the focus nowhere, and the grid
+    // takes it as a Tab gives it, on its first cell
+    if (QWidget *f = QApplication::focusWidget())
+        f->clearFocus();
+    {
+        const QScopedValueRollback<bool> perInvio(m_paginaPerInvio, true);
+        m_ts->setCurrentIndex(1);
+    }
+    return m_tabCorrente == 2 ? m_slg[0] : lasciato;
 }
 
 // A field of the destination page that has the focus is checked as when it is left for the grid: the

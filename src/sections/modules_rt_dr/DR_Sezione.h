@@ -62,6 +62,9 @@ private:
     void costruisciGriglia(int i, const QString &titolo);
     void mostraPagina(int indice);
     bool lasciaDestinazione(QWidget *griglia);
+    // The field after the destination's quantity, for Return: the aluminium box when it shows,
+    // else the recovery operations (their page shown, the focus for the grid to take).
+    QWidget *dopoQuantita(QWidget *lasciato);
     void marcaCodice();
 
     slxGrid *m_slg[2] = {};
@@ -70,5 +73,7 @@ private:
     std::unique_ptr<GriglieOperazioni> m_operazioni;
 
     int m_tabCorrente = 1;
+    // a page shown for Return, which then gives the focus to the page's grid itself
+    bool m_paginaPerInvio = false;
     Value m_valoreCella;
 };

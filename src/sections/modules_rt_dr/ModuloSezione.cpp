@@ -30,19 +30,27 @@ QWidget *ModuloSezione::primoCampo()
     QWidget *codice = m_selettore ? m_selettore->cmbRif() : nullptr;
     if (prendeValore(f) && f != codice)
         return f;
-    if (codice && codice->isVisible() && codice->isEnabled()) {
-        // past the band of the code ("Tutti i CER" chooses which codes the list shows)
-        QWidget *banda = codice->parentWidget();
-        QWidget *w = codice;
-        for (int passo = 0; passo < 200; ++passo) {
-            w = primoCampoDa(w, false);
-            if (!w || w == codice)
-                break;
-            if (!banda->isAncestorOf(w))
-                return w;
-        }
-    }
+    if (QWidget *w = campoDopoCodice())
+        return w;
     return ModuloForm::primoCampo();
+}
+
+QWidget *ModuloSezione::campoDopoCodice()
+{
+    QWidget *codice = m_selettore ? m_selettore->cmbRif() : nullptr;
+    if (!codice || !codice->isVisible() || !codice->isEnabled())
+        return nullptr;
+    // past the band of the code ("Tutti i CER" chooses which codes the list shows)
+    QWidget *banda = codice->parentWidget();
+    QWidget *w = codice;
+    for (int passo = 0; passo < 200; ++passo) {
+        w = primoCampoDa(w, false);
+        if (!w || w == codice)
+            break;
+        if (!banda->isAncestorOf(w))
+            return w;
+    }
+    return nullptr;
 }
 
 QString ModuloSezione::nomeForm(const char *famiglia, Sezione sezione)
@@ -73,6 +81,7 @@ slxLabel *ModuloSezione::bandaCodice(int top, int height, bool conTutti, int top
     m_selettore->cambioCodice = [this](const VoceRifiuto &voce) { cambioCodice(voce); };
     m_selettore->abilitaArea = [this](bool abilitata) { abilitaArea(abilitata); };
     m_selettore->chiudiModuli = [this]() { chiudiModuli(); };
+    m_selettore->dopoCodice = [this]() { return campoDopoCodice(); };
     // Alt+its letter goes back to the list of codes from anywhere in the module
     nominaCampo(b, m_selettore->cmbRif());
     contenutoNormale({b});

@@ -35,6 +35,9 @@ public:
     // The code is chosen already when the module opens (from its card): the first field is the one
     // after the code, unless the module's own rules put the focus on one.
     QWidget *primoCampo() override;
+    // The first field past the band "Codice rifiuto", where the module's own entry begins; null when
+    // the list of codes is off.
+    QWidget *campoDopoCodice();
 
     // The form name, as registered: RT_VEIC, MG_IMB, ...
     static QString nomeForm(const char *famiglia, Sezione sezione);

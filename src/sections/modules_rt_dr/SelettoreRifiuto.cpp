@@ -64,8 +64,9 @@ SelettoreRifiuto::SelettoreRifiuto(CardForm *form, QWidget *banda, const Sezione
     m_cmb = new QComboBox(banda);
     m_cmb->setGeometry(enTwips(1680, 60, 1575, 375));
     m_cmb->setIconSize(QSize(16, 16));
-    m_cmb->installEventFilter(this);
     KeyQueue::returnMovesOn(m_cmb);
+    // after the rule above: the filter installed last sees a key first
+    m_cmb->installEventFilter(this);
     // a code can be chosen while another field holds input its own check would refuse
     FocusValidator::setCausesValidation(m_cmb, false);
     connect(m_cmb, qOverload<int>(&QComboBox::activated), this, [this](int) { cambia(); });
@@ -289,6 +290,16 @@ bool SelettoreRifiuto::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_cmb && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
+        // Return, the code chosen, goes on to the field the user fills next (past "Tutti i CER" and
+        // the tab strip, which only choose what is shown)
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & Qt::AltModifier) && dopoCodice) {
+            QWidget *campo = dopoCodice();
+            if (campo && campo->isVisible() && campo->isEnabled()) {
+                campo->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
         // nothing typed reaches the list: a code is chosen from it, with the mouse or the arrows
         if (!k->text().isEmpty() && k->text().at(0).isPrint())
             return true;

@@ -27,7 +27,7 @@ struct VoceRifiuto
 // The waste-code selector of the section module forms: in the band "Codice rifiuto" the list of
 // the card's codes `cmbRif` (an image combo: code and a dot telling whether the code has modules),
 // the box "Tutti i CER" `chkAll` (forms that rebuild their list) and the locked description box.
-// Nothing can be typed into the list: Enter moves on to the next control.
+// Nothing can be typed into the list: Enter moves on to the field the user fills after the code.
 //
 // The selector owns the list; the form owns what a code means. Choosing another code asks the
 // form's `askSave` first (a refusal selects the previous item again) and then hands the chosen item
@@ -63,6 +63,9 @@ public:
     std::function<void(bool abilitata)> abilitaArea;
     // Closes the form's module set (a rebuild leaves it closed until the code is loaded again).
     std::function<void()> chiudiModuli;
+    // The field Return in the list goes on to, the code chosen: the module's first field past the
+    // band. Null (or unset): Return moves on as Tab does.
+    std::function<QWidget *()> dopoCodice;
     // Pixels left free between the description and the band's right edge.
     int margineDescrizione = 8;
 

@@ -22,6 +22,7 @@
 #include "modalClass.h"
 #include "slxButton.h"
 #include "slxLabel.h"
+#include "slxModule.h"
 #include "slxText.h"
 #include "vekClass.h"
 
@@ -67,20 +68,20 @@ expForm::expForm(QWidget *parent) : VekDialog(parent)
         m_slFrame[i]->setGeometry(0, 0, kWidth, 36);
     }
 
-    // step 1
+    // step 1; on either step each option and button has an access letter of its own
     m_frame1[0] = new QGroupBox(QStringLiteral("Selezione"), panel[0]);
     m_frame1[0]->setGeometry(8, 44, kWidth - 16, 170);
     m_optExp[Singola] = new QRadioButton(
-        QStringLiteral("Singola dichiarazione da selezionare tramite il bottone 'Lista'"), m_frame1[0]);
+        QStringLiteral("&Singola dichiarazione da selezionare tramite il bottone 'Lista'"), m_frame1[0]);
     m_optExp[Singola]->setGeometry(10, 24, kWidth - 40, 22);
     m_slt[Dichiarazione] = new slxText(m_frame1[0]);
     m_slt[Dichiarazione]->setLocked(true);
     m_slt[Dichiarazione]->setGeometry(30, 50, kWidth - 180, 26);
     m_slb[Lista] = new slxButton(m_frame1[0]);
-    m_slb[Lista]->setCaption(QStringLiteral("Lista"));
+    m_slb[Lista]->setCaption(QStringLiteral("&Lista"));
     m_slb[Lista]->setGeometry(kWidth - 140, 48, 110, 30);
     m_optExp[Multipla] = new QRadioButton(
-        QStringLiteral("Multipla: tutte le dichiarazioni destinate alla CCIAA di competenza"), m_frame1[0]);
+        QStringLiteral("&Multipla: tutte le dichiarazioni destinate alla CCIAA di competenza"), m_frame1[0]);
     m_optExp[Multipla]->setGeometry(10, 90, kWidth - 40, 22);
     m_label2 = new QLabel(QStringLiteral("Sigla provincia:"), m_frame1[0]);
     m_label2->setGeometry(30, 122, 120, 26);
@@ -96,17 +97,17 @@ expForm::expForm(QWidget *parent) : VekDialog(parent)
     m_frame1[1] = new QGroupBox(QStringLiteral("Includere nel file da inviare alla CCIAA"), panel[0]);
     m_frame1[1]->setGeometry(8, 222, kWidth - 16, 84);
     m_optInc[NonEsportate] =
-        new QRadioButton(QStringLiteral("solo le dichiarazioni non ancora esportate"), m_frame1[1]);
+        new QRadioButton(QStringLiteral("solo le dichiarazioni &non ancora esportate"), m_frame1[1]);
     m_optInc[NonEsportate]->setGeometry(10, 24, kWidth - 40, 22);
     m_optInc[AncheEsportate] =
-        new QRadioButton(QStringLiteral("anche le dichiarazioni già esportate in precedenza"), m_frame1[1]);
+        new QRadioButton(QStringLiteral("&anche le dichiarazioni già esportate in precedenza"), m_frame1[1]);
     m_optInc[AncheEsportate]->setGeometry(10, 50, kWidth - 40, 22);
 
     m_slb[Procedi] = new slxButton(panel[0]);
-    m_slb[Procedi]->setCaption(QStringLiteral("Procedi"));
+    m_slb[Procedi]->setCaption(QStringLiteral("&Procedi"));
     m_slb[Procedi]->setGeometry(kWidth - 264, 356, 124, 32);
     m_slb[Chiudi] = new slxButton(panel[0]);
-    m_slb[Chiudi]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[Chiudi]->setCaption(QStringLiteral("&Chiudi"));
     m_slb[Chiudi]->setGeometry(kWidth - 134, 356, 124, 32);
 
     // step 2
@@ -132,7 +133,7 @@ expForm::expForm(QWidget *parent) : VekDialog(parent)
     pal.setColor(QPalette::Window, Qt::white);
     m_labStatus->setPalette(pal);
     m_labStatus->setMargin(4);
-    const char *bottoni[3] = {"Torna a selezione", "Estrai", "Chiudi"};
+    const char *bottoni[3] = {"&Torna a selezione", "&Estrai", "&Chiudi"};
     for (int i = 0; i < 3; ++i) {
         m_slb[TornaASelezione + i] = new slxButton(panel[1]);
         m_slb[TornaASelezione + i]->setCaption(QString::fromUtf8(bottoni[i]));
@@ -295,7 +296,7 @@ QString expForm::giaEsportate(bool singola, qint32 codice)
     if (n == 0)
         return QString();
     const QString opzione = QStringLiteral("tornare alla selezione e scegliere \"") +
-                            m_optInc[AncheEsportate]->text() + QStringLiteral("\".");
+                            captionText(m_optInc[AncheEsportate]->text()) + QStringLiteral("\".");
     if (singola)
         return QStringLiteral(
                    "La dichiarazione selezionata è già stata esportata: per esportarla di nuovo ") +
@@ -389,7 +390,7 @@ void expForm::eseguiEsportazione()
     // running before the hourglass lets window events in: from now on "Annulla" only sets the flag
     m_cancel = false;
     m_running = true;
-    m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("Annulla"));
+    m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("&Annulla"));
     m_slb[TornaASelezione]->setEnabled(false);
     m_slb[Estrai]->setEnabled(false);
     m_pb->setRange(0, qMax(qint32(m_passate.size()), 1));
@@ -476,7 +477,7 @@ void expForm::eseguiEsportazione()
     blocco.lascia();
     m_labStatus->setText(esito);
     m_running = false;
-    m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("Chiudi"));
+    m_slb[ChiudiEstrazione]->setCaption(QStringLiteral("&Chiudi"));
     m_slb[TornaASelezione]->setEnabled(true);
     setClessidra(clessidra);
 }

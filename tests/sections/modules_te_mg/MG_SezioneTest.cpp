@@ -406,6 +406,53 @@ TEST_F(MG_SezioneTest, AGridCellLeftUnchangedIsNoChangeItsUnitAloneIsOne)
     chiudiFinestreAperte();
 }
 
+// A value typed into a cell lights "Salva modulo" as it is typed, so that its letter saves it; typed
+// back to the value the cell held, or dropped with Esc, it leaves the module as unchanged as it was.
+TEST_F(MG_SezioneTest, ACellBeingTypedLightsSaveOnlyWhileItHoldsAnotherValue)
+{
+    MG_Sezione *m = apriMG(Sezione::Veic);
+    ASSERT_TRUE(m);
+    m->ts()->setCurrentIndex(1);
+    slxGrid *g = m->slg(1);
+    const int d1 = m->rigaOperazione(2, QStringLiteral("D1"));
+    ASSERT_GT(d1, 0);
+    ASSERT_DOUBLE_EQ(g->TextMatrix(d1, 2).toDouble(), 5.0); // as stored
+    g->setFocus();
+    g->setRow(d1);
+    g->setCol(2);
+    flushEvents();
+    auto digita = [](const char *testo) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(testo));
+        flushEvents();
+    };
+    auto tasto = [](Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, mod);
+        flushEvents();
+    };
+    // typed: lit at once, before the edit ends
+    digita("7");
+    ASSERT_TRUE(g->Editing());
+    EXPECT_TRUE(m->slb(0)->Enabled());
+    // typed back to the stored value: off again
+    tasto(Qt::Key_Backspace);
+    digita("5");
+    EXPECT_FALSE(m->slb(0)->Enabled());
+    // typed again and dropped with Esc: the cell keeps its value, nothing to save
+    tasto(Qt::Key_A, Qt::ControlModifier);
+    digita("9");
+    EXPECT_TRUE(m->slb(0)->Enabled());
+    tasto(Qt::Key_Escape);
+    EXPECT_FALSE(g->Editing());
+    EXPECT_DOUBLE_EQ(g->TextMatrix(d1, 2).toDouble(), 5.0);
+    EXPECT_FALSE(m->slb(0)->Enabled());
+    // a module changed before the edit stays changed whatever the edit does
+    m->setModificato();
+    digita("8");
+    tasto(Qt::Key_Escape);
+    EXPECT_TRUE(m->slb(0)->Enabled());
+    chiudiFinestreAperte();
+}
+
 // Enter on the focus stop after the last unit moves on in the vehicle and packaging forms; the
 // electrical-equipment form's stop handles no keys.
 struct Tappo
