@@ -159,6 +159,8 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     // what each declaration passed holds, as this run read it (the marking transaction holds the
     // database as one state until the run ends)
     std::optional<ImprontaRighe> impronta;
+    // the rows this connection has written so far: at the end, only the marks may have been added
+    qint64 scritture = 0, marche = 0;
     if (sel.marcatura) {
         try {
             impronta.emplace(m_cnn, QStringLiteral("SezAnag"), QStringList{QStringLiteral("saExp")});
@@ -167,6 +169,7 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
                 m_observer->erroreArchivio(e);
             return Esito::NonCompletata;
         }
+        scritture = PuntoArchivio::righeScritte(m_cnn);
     }
     for (; !m_lista.eof(); m_lista.moveNext()) {
         ++m_conteggi.elaborate;
@@ -174,14 +177,16 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
         // Deliberate: the marks go in one transaction, so a run that cannot mark a declaration (another
         // program holds the database, a full disk) stops there and no earlier mark of it survives to be
         // exported.
-        if (sel.marcatura && gravita < 2 &&
-            !esegui(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE (saID = ?)"),
-                    {m_lista.field(cSaID)}) &&
-            !m_cnn.inTransaction()) {
-            // the engine ended the transaction on the failure (a full disk): the marks so far are
-            // gone with it, and the run stops with the flags as they were before it
-            esito = Esito::NonCompletata;
-            break;
+        if (sel.marcatura && gravita < 2) {
+            if (esegui(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE (saID = ?)"),
+                       {m_lista.field(cSaID)}))
+                ++marche;
+            else if (!m_cnn.inTransaction()) {
+                // the engine ended the transaction on the failure (a full disk): the marks so far are
+                // gone with it, and the run stops with the flags as they were before it
+                esito = Esito::NonCompletata;
+                break;
+            }
         }
         if (sel.marcatura && gravita < 2) {
             DichiarazioneVerificata d;
@@ -212,6 +217,18 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
     m_lista.close();
     m_report.chiudi();
     if (marcatura && esito != Esito::NonCompletata) {
+        // Where the database stands once the run has read every declaration it passed: the write
+        // transaction kept other connections out since the first digest, and when this connection
+        // wrote nothing but the marks meanwhile (nothing else ran a write while the run let the
+        // window's events in), each digest still holds at this point. The export then reads a
+        // declaration's rows again only when the database has moved since.
+        PuntoArchivio punto;
+        try {
+            if (PuntoArchivio::righeScritte(m_cnn) == scritture + marche)
+                punto = PuntoArchivio::di(m_cnn);
+        } catch (const AppError &) {
+            // no point: the export compares every digest
+        }
         try {
             marcatura->commit();
         } catch (const AppError &e) {
@@ -219,6 +236,8 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
                 m_observer->erroreArchivio(e);
             return Esito::NonCompletata;
         }
+        for (DichiarazioneVerificata &d : m_passate)
+            d.punto = punto;
     }
     return esito;
 }

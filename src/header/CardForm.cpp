@@ -699,6 +699,11 @@ void CardForm::lega(comboKgt *box)
 void CardForm::controllaAllUscita(slxText *box)
 {
     accendiDigitando(box);
+    controllaValore(box);
+}
+
+void CardForm::controllaValore(slxText *box)
+{
     connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
         if (inCaricamento())
             return;

@@ -157,6 +157,8 @@ public:
     // The plain check of a box when it is left: what was typed must parse (the kit's Match), and a
     // change marks the card changed; a value being typed lights "Salva" already.
     void controllaAllUscita(slxText *box);
+    // The check on leaving alone, without lighting "Salva" while typing.
+    void controllaValore(slxText *box);
     // A unit picker left with another unit marks the card changed.
     void controllaAllUscita(comboKgt *box);
     // A value being typed into a cell of the grid lights "Salva" already, as in a box, so that its

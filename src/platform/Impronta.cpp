@@ -4,10 +4,13 @@
 #include "Connection.h"
 #include "ReadTransaction.h"
 #include "Recordset.h"
-#include "RowReader.h"
 
-#include <QCryptographicHash>
+#include <QHash>
 #include <QSet>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -24,9 +27,10 @@ struct Legame
 
 } // namespace
 
-ImprontaRighe::ImprontaRighe(Connection &cnn, const QString &tabella, const QStringList &escluse)
-    : m_cnn(cnn), m_escluse(escluse)
+ImprontaRighe::ImprontaRighe(Connection &cnn, const QString &tabella, const QStringList &escluse) : m_cnn(cnn)
 {
+    for (const QString &e : escluse)
+        m_escluse << e.toUtf8();
     // the primary key of the row's table
     QString chiave = QStringLiteral("rowid");
     {
@@ -91,36 +95,125 @@ ImprontaRighe::ImprontaRighe(Connection &cnn, const QString &tabella, const QStr
     }
 }
 
+namespace {
+
+// Resets a statement whatever way its pass ends, so the connection may hand it out again.
+struct Azzera
+{
+    sqlite3_stmt *stmt;
+    ~Azzera()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+template <typename T> void aggiungi(QByteArray &out, char tipo, T valore)
+{
+    char cella[1 + sizeof(T)];
+    cella[0] = tipo;
+    std::memcpy(cella + 1, &valore, sizeof(T));
+    out.append(cella, sizeof cella);
+}
+
+} // namespace
+
+PuntoArchivio PuntoArchivio::di(Connection &cnn)
+{
+    PuntoArchivio p;
+    p.versione = cnn.versioneDati();
+    p.scritture = righeScritte(cnn);
+    p.connessione = cnn.handle();
+    return p;
+}
+
+qint64 PuntoArchivio::righeScritte(Connection &cnn)
+{
+    return cnn.handle() ? sqlite3_total_changes64(cnn.handle()) : 0;
+}
+
+bool ImprontaRighe::invariata(qint64 chiave, const QByteArray &impronta, const PuntoArchivio &punto)
+{
+    if (impronta.isEmpty())
+        return false;
+    if (punto.valido() && PuntoArchivio::di(m_cnn) == punto)
+        return true;
+    return calcola(chiave) == impronta;
+}
+
 QByteArray ImprontaRighe::calcola(qint64 chiave)
 {
     const ReadTransaction lettura(m_cnn);
-    QCryptographicHash h(QCryptographicHash::Sha256);
+    // Every cell goes into the buffer as SQLite holds it: its storage class, then its value (a number
+    // by its bits, a text or blob by its length and bytes), so that no two different rows make the
+    // same bytes and nothing is converted to be compared. The buffer is then hashed once.
+    QByteArray &dati = m_dati;
+    dati.clear();
     bool trovata = false;
     for (int l = 0; l < m_livelli.size(); ++l) {
-        RowReader rs(m_cnn, m_livelli[l].sql, {Value(chiave)});
-        QVector<bool> fuori;
-        for (int c = 0; c < rs.fieldCount(); ++c)
-            fuori << false;
+        sqlite3_stmt *st = m_cnn.prepare(m_livelli[l].sql);
+        const Azzera azzera{st};
+        sqlite3_bind_int64(st, 1, chiave);
+        const int n = sqlite3_column_count(st);
+        m_fuori.assign(size_t(n), false);
         if (l == 0) {
-            for (const QString &e : std::as_const(m_escluse)) {
-                const int i = rs.fieldIndex(e);
-                if (i >= 0)
-                    fuori[i] = true;
+            for (int c = 0; c < n; ++c) {
+                const char *colonna = sqlite3_column_name(st, c);
+                for (const QByteArray &e : std::as_const(m_escluse))
+                    if (colonna && qstricmp(colonna, e.constData()) == 0)
+                        m_fuori[size_t(c)] = true;
             }
-            trovata = !rs.eof();
         }
-        h.addData(QByteArray::number(l) + '|');
-        for (; !rs.eof(); rs.moveNext()) {
-            for (int c = 0; c < rs.fieldCount(); ++c) {
-                if (fuori[c])
+        aggiungi(dati, 'L', qint32(l));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (l == 0)
+                trovata = true;
+            for (int c = 0; c < n; ++c) {
+                if (m_fuori[size_t(c)])
                     continue;
-                const Value &v = rs.field(c);
-                const char tipo = char('A' + int(v.type()));
-                const bool vuoto = v.isNull() || v.isEmpty();
-                h.addData(QByteArray(1, tipo) + (vuoto ? QByteArray() : v.toString().toUtf8()) + '\x1f');
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    aggiungi(dati, 'I', qint64(sqlite3_column_int64(st, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    aggiungi(dati, 'F', sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT: {
+                    const auto *testo = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                    const qint32 lunghezza = sqlite3_column_bytes(st, c);
+                    aggiungi(dati, 'T', lunghezza);
+                    dati.append(testo, lunghezza);
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const auto *blob = static_cast<const char *>(sqlite3_column_blob(st, c));
+                    const qint32 lunghezza = sqlite3_column_bytes(st, c);
+                    aggiungi(dati, 'B', lunghezza);
+                    dati.append(blob, lunghezza);
+                    break;
+                }
+                default:
+                    dati.append('N');
+                    break;
+                }
             }
-            h.addData(QByteArrayLiteral("\x1e"));
+            dati.append('R');
         }
+        Connection::reportStatement(st);
+        if (rc != SQLITE_DONE)
+            m_cnn.throwError(rc);
     }
-    return trovata ? h.result() : QByteArray();
+    if (!trovata)
+        return QByteArray();
+    // The digest only tells, inside this run of the program, whether a declaration still holds what
+    // was read before: two independent 64-bit hashes of the bytes and their length, which the
+    // processor computes at a small fraction of a cryptographic hash's cost.
+    QByteArray impronta;
+    impronta.reserve(24);
+    const QByteArrayView vista(dati);
+    const quint64 parti[3] = {quint64(qHash(vista, size_t(0x9e3779b97f4a7c15ULL))),
+                              quint64(qHash(vista, size_t(0xc2b2ae3d27d4eb4fULL))), quint64(dati.size())};
+    impronta.append(reinterpret_cast<const char *>(parti), sizeof parti);
+    return impronta;
 }

@@ -5,12 +5,38 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 class Connection;
+
+// Where the database stands, as one connection sees it, taken inside a transaction of that connection:
+// two equal points mean that nothing was written in between, neither through the connection (its count
+// of rows written since it was opened) nor by another connection or program (SQLite's data version,
+// which moves with every commit of theirs). A digest taken while the database stood at a point still
+// holds at an equal point, without reading its rows again.
+struct PuntoArchivio
+{
+    const void *connessione = nullptr; // the open connection it was taken on; none: no point
+    qint64 versione = -1;
+    qint64 scritture = -1;
+
+    // Throws AppError.
+    static PuntoArchivio di(Connection &cnn);
+    // The rows written through the connection since it was opened.
+    static qint64 righeScritte(Connection &cnn);
+    bool valido() const { return connessione != nullptr; }
+    bool operator==(const PuntoArchivio &o) const
+    {
+        return valido() && connessione == o.connessione && versione == o.versione && scritture == o.scritture;
+    }
+    bool operator!=(const PuntoArchivio &o) const { return !(*this == o); }
+};
 
 // The digest of a row and of every row that hangs from it through the database's foreign keys (a
 // declaration: its cards, their modules, their rows, ...), to tell whether anything of it changed
 // since: the same rows with the same values give the same digest, any change of a value, any row added
-// or deleted gives another. The tables that hang from the row are found once, from the schema.
+// or deleted gives another. The tables that hang from the row are found once, from the schema. A digest
+// is compared within one run of the program only, never kept beyond it.
 class ImprontaRighe
 {
 public:
@@ -22,13 +48,21 @@ public:
     // transaction (or in a read transaction of its own). Empty when the row is gone. Throws AppError.
     QByteArray calcola(qint64 chiave);
 
+    // Whether row `chiave` still holds what `impronta` was taken of, at point `punto` (an invalid
+    // point when it is not known): at once when the database stands at the same point now, else by
+    // taking the digest again. Run inside the transaction whose reads must agree with the answer.
+    // Throws AppError.
+    bool invariata(qint64 chiave, const QByteArray &impronta, const PuntoArchivio &punto);
+
 private:
     struct Livello
     {
-        QString sql;          // the rows of the table that hang from the row, in a fixed order
-        QVector<int> escluse; // columns of the row itself left out (the first level only)
+        QString sql; // the rows of the table that hang from the row, in a fixed order
     };
     Connection &m_cnn;
-    QStringList m_escluse;
+    QList<QByteArray> m_escluse; // in UTF-8, as SQLite names the columns
     QVector<Livello> m_livelli;
+    // kept between calls, so that a run over many rows allocates them once
+    QByteArray m_dati;
+    std::vector<bool> m_fuori;
 };

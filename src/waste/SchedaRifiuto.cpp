@@ -196,15 +196,7 @@ void SchedaRifiuto::quantita(slxLabel *band, int indice, const QString &caption,
                                   CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     m_slt[size_t(indice)] = box;
     lega(box);
-    connect(box, &slxText::Validate, this, [this, box](bool &cancel) {
-        if (inCaricamento())
-            return;
-        bool cambiato = false;
-        if (!box->Match(cambiato))
-            cancel = true;
-        else if (cambiato)
-            setModificato();
-    });
+    controllaValore(box);
     auto *unita = new comboKgt(band);
     unita->setGeometry(twips(kColUmi, top, 780, kHRif));
     unita->setField(QString::fromLatin1(colonnaUmi));

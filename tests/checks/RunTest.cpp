@@ -1,7 +1,10 @@
 #include "CheckFixture.h"
 #include "Impronta.h"
+#include "ReadTransaction.h"
 
 #include <QMap>
+
+#include <functional>
 
 namespace {
 
@@ -11,12 +14,15 @@ public:
     bool dichiarazioneFatta(const ConteggiVerifica &c) override
     {
         ++chiamate;
+        if (durante)
+            durante();
         return annullaDopo > 0 && c.elaborate >= annullaDopo;
     }
     void erroreArchivio(const AppError &e) override { errori << e.description(); }
 
     int annullaDopo = 0;
     int chiamate = 0;
+    std::function<void()> durante; // what another window does while the run lets the events in
     QStringList errori;
 };
 
@@ -392,4 +398,72 @@ TEST(CheckRun, AMarkingRunAnswersWhatItPassedAsItReadIt)
         ora = dopo;
     }
     EXPECT_EQ(passate(db, tutte).value(avviso), prima[avviso]); // the other declaration as it was
+}
+
+// With what it passed, a marking run answers where the database stood when it read them: the export
+// takes a declaration as unchanged without reading it again only while the database stands there,
+// and reads it again once anything was written since, through the same connection (even a value
+// written again as it was) or by another; a run during which another window wrote through the same
+// connection answers no point, and every digest is compared.
+TEST(CheckRun, APassedDeclarationIsTakenAsUnchangedWithoutReadingOnlyWhileNothingWasWritten)
+{
+    CheckDb db;
+    const qint32 giusta = db.dichiarazione({{"codFisc", "A"}});
+    db.sezioneSana(giusta);
+    SelezioneVerifica tutte = marcatura();
+    tutte.esportate = true;
+    auto marca = [&](Osservatore *oss) {
+        CheckReport report(db.reportPath());
+        Recordset lista;
+        CheckRun run(db.cnn(), lista, report, oss);
+        EXPECT_EQ(run.eseguiVerifica(tutte), CheckRun::Esito::Completata);
+        EXPECT_EQ(run.passate().size(), 1);
+        return run.passate().value(0);
+    };
+    // a digest that is not the declaration's: only the point can take it as unchanged
+    const QByteArray estranea("not the digest of any declaration");
+    struct Scrittura
+    {
+        const char *cosa;
+        std::function<void()> scrivi;
+        bool senzaLeggere;
+    };
+    const Scrittura casi[] = {
+        {"nothing written", [] {}, true},
+        {"a column left out of the digest written through the same connection",
+         [&] { db.cnn().execute(QStringLiteral("UPDATE SezAnag SET saExp = 0")); }, false},
+        {"a value written again as it was",
+         [&] {
+             db.cnn().execute(QStringLiteral("UPDATE SezAnag SET Mesi = Mesi WHERE saID = ?"),
+                              {Value(giusta)});
+         },
+         false},
+        {"a commit of another connection",
+         [&] {
+             Connection altra;
+             altra.open(db.cnn().path(), Connection::Mode::ReadWrite);
+             altra.execute(QStringLiteral("UPDATE SezAnag SET saExp = 0"));
+         },
+         false},
+    };
+    for (const Scrittura &c : casi) {
+        const DichiarazioneVerificata d = marca(nullptr);
+        ASSERT_TRUE(d.punto.valido()) << c.cosa;
+        c.scrivi();
+        ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+        const ReadTransaction lettura(db.cnn());
+        EXPECT_EQ(impronta.invariata(giusta, estranea, d.punto), c.senzaLeggere) << c.cosa;
+        EXPECT_TRUE(impronta.invariata(giusta, d.impronta, d.punto)) << c.cosa; // read again, the same
+    }
+
+    // another window writes through the same connection while the run lets the events in
+    Osservatore oss;
+    oss.durante = [&] {
+        db.cnn().execute(QStringLiteral("UPDATE SezAnag SET Mesi = 11 WHERE saID = ?"), {Value(giusta)});
+    };
+    const DichiarazioneVerificata d = marca(&oss);
+    EXPECT_FALSE(d.punto.valido());
+    ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+    const ReadTransaction lettura(db.cnn());
+    EXPECT_FALSE(impronta.invariata(giusta, estranea, d.punto));
 }

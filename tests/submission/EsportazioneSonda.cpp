@@ -70,8 +70,9 @@ int main(int argc, char **argv)
         modal->checkKo = 0;
         // what the checks passed, as they read it
         ImprontaRighe impronta(db->vekCnn, QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
-        modal->checkPassate = {DichiarazioneVerificata{
-            5, QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("ROSSI & FIGLI SRL"), impronta.calcola(5)}};
+        modal->checkPassate = {DichiarazioneVerificata{5, QStringLiteral("RSSMRA80A01H501U"),
+                                                       QStringLiteral("ROSSI & FIGLI SRL"),
+                                                       impronta.calcola(5), PuntoArchivio()}};
     });
     if (!harness.start())
         return 3;

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "ModalDriver.h"
 #include "Connection.h"
+#include "ReadTransaction.h"
 #include "Recordset.h"
 #include "RegistraEsportazioni.h"
 #include "TestPaths.h"
@@ -71,8 +72,14 @@ protected:
                 rs.open(QStringLiteral("SELECT CodFisc, RagSoc FROM SezAnag WHERE saID = ?"), db->vekCnn,
                         Recordset::LockType::ReadOnly, {Value(id)});
                 modal->checkPassate << DichiarazioneVerificata{id, rs.field(0).toString(),
-                                                               rs.field(1).toString(), impronta.calcola(id)};
+                                                               rs.field(1).toString(), impronta.calcola(id),
+                                                               PuntoArchivio()};
             }
+            // and where the database stood when they read them
+            const ReadTransaction lettura(db->vekCnn);
+            const PuntoArchivio punto = PuntoArchivio::di(db->vekCnn);
+            for (DichiarazioneVerificata &d : modal->checkPassate)
+                d.punto = punto;
         });
     }
     void scegli(qint32 saID)

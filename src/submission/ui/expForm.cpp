@@ -427,9 +427,10 @@ void expForm::eseguiEsportazione()
                         m_pb->setValue(qMin(conteggio, m_pb->maximum()));
                     {
                         // what the checks passed, as they read it, is what the file gets: the digest
-                        // and the records read as one state
+                        // (or, while nothing was written since the checks, their point in the
+                        // database) and the records read as one state
                         const ReadTransaction lettura(db->vekCnn);
-                        if (d.impronta.isEmpty() || impronta.calcola(d.saID) != d.impronta) {
+                        if (!impronta.invariata(d.saID, d.impronta, d.punto)) {
                             escluse << d;
                         } else {
                             ok = writer.addDichiarazione(d.saID);
