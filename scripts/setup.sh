@@ -33,7 +33,7 @@ run_packages=(
 # fuzz targets and the package add.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
-  qpdf poppler-utils
+  qpdf libqpdf-dev poppler-utils
   xvfb xauth openbox xdotool x11-utils
   dpkg-dev file desktop-file-utils appstream lintian
   locales python3
