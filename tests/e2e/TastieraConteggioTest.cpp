@@ -197,11 +197,17 @@ protected:
         tasto(QStringLiteral("Return"));
     }
 
-    // A check box reached by Tab and ticked.
+    // A check box ticked: with its access letter when it has one (the letter puts the focus there
+    // too), else reached by Tab and ticked with Space.
     void spunta(QCheckBox *b)
     {
-        ASSERT_NO_FATAL_FAILURE(vai(b));
-        tasto(QStringLiteral("space"));
+        const QString lettera = b->shortcut().toString().toLower();
+        if (!lettera.isEmpty() && b->isVisible() && b->isEnabled()) {
+            tasto(lettera);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(vai(b));
+            tasto(QStringLiteral("space"));
+        }
         EXPECT_TRUE(QTest::qWaitFor([b]() { return b->isChecked(); }, 3000)) << b->text().toStdString();
     }
 
@@ -430,8 +436,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(18), QStringLiteral("bianchi")));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(19), QStringLiteral("anna"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(20), QStringLiteral("16022015"), "Return"));
+        // saved, the card is left open: the menu closes it as it opens the next window
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(sa));
-        chiudi(sa);
         attesi({{"SELECT codFisc FROM SezAnag", "01234567897"},
                 {"SELECT ragSoc FROM SezAnag", "RICICLA ADRIATICA SRL"},
                 {"SELECT REA FROM SezAnag", "123456"},
@@ -467,7 +473,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(spunta(aut->ckc(8)));
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::CrQta3), QStringLiteral("3500"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(aut));
-        chiudi(aut);
         attesi({{"SELECT substr(vfuAut208, 1, 10) FROM SezAnag", "2010-03-12"},
                 {"SELECT substr(raeeAut208, 1, 10) FROM SezAnag", "2011-11-05"},
                 {"SELECT substr(emasData, 1, 10) || '|' || emasNumb FROM SezAnag", "2012-06-01|4711"},
@@ -487,7 +492,6 @@ protected:
         tasto(QStringLiteral("Down"));
         ASSERT_NO_FATAL_FAILURE(campo(mat->slt(5), QStringLiteral("80"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mat));
-        chiudi(mat);
         attesi({{"SELECT msQta01 || '|' || msQta04 || '|' || msUmi04 || '|' || msQta06 FROM SezAnag",
                  "1500|12.5|2|80"}});
     }
@@ -545,13 +549,12 @@ protected:
         for (int i = 0; i < 20 && mg->Impianto()->currentIndex() != impianto; ++i)
             tasto(mg->Impianto()->currentIndex() < impianto ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(mg->Impianto()->currentIndex(), impianto);
+        // Return goes on from the plant to the operations
+        ASSERT_NO_FATAL_FAILURE(vai(mg->slg(0), "Return"));
         ASSERT_NO_FATAL_FAILURE(riga(mg->slg(0), mg->rigaOperazione(1, QStringLiteral("R4"))));
         inCella(QStringLiteral("2000"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mg));
         chiudi(mg);
-        finestra(QStringLiteral("RIF"));
-        attiva();
-        chiudi(c);
         attesi(
             {{"SELECT rifCod || '|' || sfSolidoP || '|' || sfSolidoNP FROM SezRif", "170405|0|-1"},
              {"SELECT qtaProd || '|' || qtaFuori || '|' || qtaCons || '|' || qtaRec FROM SezRif",
@@ -598,9 +601,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(perNome(ud, ud->slt(6), QStringLiteral("800")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(ud));
         chiudi(ud);
-        finestra(QStringLiteral("INT"));
-        attiva();
-        chiudi(c);
         attesi({{"SELECT rifCod || '|' || sfSolidoNP || '|' || intQta FROM SezInt", "170201|-1|800"},
                 {"SELECT CodFisc || '|' || RagSoc || '|' || qtaMod FROM ModInt WHERE tipoMod = 2",
                  kAcciaieria + QStringLiteral("|ACCIAIERIE DEL SANGRO SPA|800")}});
@@ -959,11 +959,11 @@ protected:
         attiva();
     }
 
-    // The access letter of the button, option or check box captioned `didascalia`.
-    void lettera(const QString &didascalia)
+    // An option or a check box chosen with its access letter.
+    void lettera(QAbstractButton *b)
     {
-        const QChar l = tastiera::letteraDi(didascalia);
-        ASSERT_FALSE(l.isNull()) << didascalia.toStdString() << " has no access letter";
+        const QChar l = tastiera::letteraDi(b->text());
+        ASSERT_FALSE(l.isNull()) << b->text().toStdString() << " has no access letter";
         tasto(QStringLiteral("alt+") + l);
     }
 
@@ -973,9 +973,9 @@ protected:
         primoPiano(v);
         if (avvia) {
             // "Dichiarazione corrente" and "Verifica" by their access letters
-            ASSERT_NO_FATAL_FAILURE(lettera(v->optVer(Verifica::Corrente)->text()));
+            ASSERT_NO_FATAL_FAILURE(lettera(v->optVer(Verifica::Corrente)));
             ASSERT_TRUE(v->optVer(Verifica::Corrente)->isChecked());
-            ASSERT_NO_FATAL_FAILURE(lettera(v->slb(Verifica::AvviaVerifica)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(v->slb(Verifica::AvviaVerifica)));
         }
         ASSERT_TRUE(QTest::qWaitFor(
             [v]() {
@@ -1019,10 +1019,10 @@ protected:
             });
             m_driver.on(QStringLiteral("Verifica"),
                         [this](QWidget *v) { verificaDaTastiera(static_cast<Verifica *>(v), false); });
-            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Lista)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Lista)));
             EXPECT_TRUE(QTest::qWaitFor([f]() { return f->slt(0)->Value().toString() == kRagSoc; }, 5000));
             primoPiano(f);
-            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Procedi)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(f->slb(expForm::Procedi)));
             ASSERT_TRUE(QTest::qWaitFor([f]() { return f->slb(expForm::Estrai)->isVisible(); }, 60000));
             ASSERT_TRUE(f->slb(expForm::Estrai)->Enabled());
             primoPiano(f);
@@ -1049,10 +1049,10 @@ protected:
         m_driver.on(QStringLiteral("prnDich"), [this, prima](QWidget *w) {
             auto *p = static_cast<prnDich *>(w);
             primoPiano(p);
-            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::DeselezionaTutte)->Caption()));
-            ASSERT_NO_FATAL_FAILURE(lettera(p->chk(prnDich::SchedaImb)->text()));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::DeselezionaTutte)));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->chk(prnDich::SchedaImb)));
             ASSERT_TRUE(p->chk(prnDich::SchedaImb)->isChecked());
-            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::Stampa)->Caption()));
+            ASSERT_NO_FATAL_FAILURE(lettera(p->slb(prnDich::Stampa)));
             EXPECT_TRUE(QTest::qWaitFor([this, prima]() { return m_pdf.size() > prima; }, 60000));
             tasto(QStringLiteral("Escape"));
         });

@@ -339,9 +339,10 @@ TEST_F(TastiModuli, ReturnAfterTheQuantityGoesOnToTheOperationsAndTheirCellIsSav
     flushEvents();
 }
 
-// Module MG-VEIC opens on the card's first code; the letter of "Codice rifiuto", Down to the next
-// code and Return: the operations grid of that code, its first cell framed. The operation typed there
-// is saved by the letter of "Salva modulo".
+// Module MG-VEIC opens on the card's first code; the letter of "Codice rifiuto", the other code typed
+// (its first digits choose the first code that begins with them; a digit no code goes on with is
+// said) and Return: the operations grid of that code, its first cell framed. The operation typed
+// there is saved by the letter of "Salva modulo".
 TEST_F(TastiModuli, ReturnInTheListOfCodesGoesOnToTheOperationsOfTheCodeChosen)
 {
     ASSERT_NO_FATAL_FAILURE(cartaAUT());
@@ -350,7 +351,14 @@ TEST_F(TastiModuli, ReturnInTheListOfCodesGoesOnToTheOperationsOfTheCodeChosen)
     QComboBox *codici = m->selettore()->cmbRif();
     ASSERT_NO_FATAL_FAILURE(vaiA(m, codici));
     ASSERT_EQ(codici->currentText().toStdString(), "160104");
-    premi(QStringLiteral("Down"));
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("16010"));
+    EXPECT_EQ(codici->currentText().toStdString(), "160104");
+    scrivi(QStringLiteral("9"));
+    EXPECT_TRUE(QTest::qWaitFor([this]() { return !m_app.boxes.notices().isEmpty(); }, 3000));
+    EXPECT_TRUE(m_app.boxes.notices().join(u'/').contains(QStringLiteral("\"160109\"")))
+        << m_app.boxes.notices().join(u'/').toStdString();
+    scrivi(QStringLiteral("7"));
     ASSERT_TRUE(
         QTest::qWaitFor([codici]() { return codici->currentText() == QStringLiteral("160107"); }, 3000));
     premi(QStringLiteral("Return"));

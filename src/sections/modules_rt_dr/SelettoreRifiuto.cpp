@@ -7,6 +7,7 @@
 #include "Helpers.h"
 #include "NullValues.h"
 #include "KeyQueue.h"
+#include "MessageBoxes.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "dbClass.h"
@@ -269,6 +270,32 @@ QVector<VoceRifiuto> SelettoreRifiuto::unisci(const QVector<Riga> &codici, const
     return voci;
 }
 
+void SelettoreRifiuto::cercaCodice(QChar c)
+{
+    const QString testo = m_cercato + c;
+    int trovato = -1, conInizio = 0;
+    for (int i = 0; i < m_voci.size(); ++i) {
+        if (m_voci.at(i).testo.startsWith(testo, Qt::CaseInsensitive)) {
+            if (trovato < 0)
+                trovato = i;
+            ++conInizio;
+        }
+    }
+    if (trovato < 0) {
+        MessageBoxes::notice(
+            QStringLiteral("Attenzione, nessun codice dell'elenco comincia con \"%1\".").arg(testo.toUpper()),
+            m_cmb);
+        return;
+    }
+    // a whole code that no other goes on from: found, the next character starts a new code
+    const bool intero = conInizio == 1 && m_voci.at(trovato).testo.compare(testo, Qt::CaseInsensitive) == 0;
+    m_cercato = intero ? QString() : testo;
+    if (m_cmb->currentIndex() == trovato)
+        return;
+    m_cmb->setCurrentIndex(trovato);
+    cambia();
+}
+
 const VoceRifiuto *SelettoreRifiuto::voceCorrente() const
 {
     const int i = m_cmb->currentIndex();
@@ -300,9 +327,20 @@ bool SelettoreRifiuto::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-        // nothing typed reaches the list: a code is chosen from it, with the mouse or the arrows
-        if (!k->text().isEmpty() && k->text().at(0).isPrint())
+        // nothing typed reaches the list: a code is chosen from it, with the mouse, the arrows or the
+        // code's first characters
+        if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+            if (k->text().at(0) != u' ' && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+                cercaCodice(k->text().at(0));
             return true;
+        }
+        if (k->key() == Qt::Key_Backspace && !m_cercato.isEmpty()) {
+            m_cercato.chop(1);
+            return true;
+        }
+        m_cercato.clear();
+    } else if (watched == m_cmb && event->type() == QEvent::FocusOut) {
+        m_cercato.clear();
     } else if (watched == m_banda && event->type() == QEvent::Resize && m_desc) {
         // the description reaches the band's right edge, less a small margin
         m_desc->resize(qMax(1, m_banda->width() - m_desc->x() - margineDescrizione), m_desc->height());

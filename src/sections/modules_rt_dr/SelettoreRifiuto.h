@@ -27,7 +27,9 @@ struct VoceRifiuto
 // The waste-code selector of the section module forms: in the band "Codice rifiuto" the list of
 // the card's codes `cmbRif` (an image combo: code and a dot telling whether the code has modules),
 // the box "Tutti i CER" `chkAll` (forms that rebuild their list) and the locked description box.
-// Nothing can be typed into the list: Enter moves on to the field the user fills after the code.
+// Nothing can be typed into the list: the digits of a code typed there choose the first item whose
+// code begins with them (said when none does); Enter moves on to the field the user fills after the
+// code.
 //
 // The selector owns the list; the form owns what a code means. Choosing another code asks the
 // form's `askSave` first (a refusal selects the previous item again) and then hands the chosen item
@@ -106,6 +108,8 @@ private:
     void mostraVuoto();
     void impostaAbilitato(bool abilitato);
     void carica(int indice);
+    // A character typed in the list: the item of the code typed so far is chosen, as with the arrows.
+    void cercaCodice(QChar c);
 
     CardForm *m_form;
     const SezioneModuli &m_sezione;
@@ -117,4 +121,5 @@ private:
     slxText *m_desc = nullptr;
     QVector<VoceRifiuto> m_voci;
     bool m_ignoraClick = false;
+    QString m_cercato; // the code typed so far in the list, until another key or the focus leaves
 };
