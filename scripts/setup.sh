@@ -138,9 +138,9 @@ if [ "$decimal" != "," ]; then
 fi
 # Leak detection on: a leak of ours fails the suite. No third-party leak needs a suppression today;
 # should one appear, it goes into a suppressions file with a comment saying why. The presets set the
-# sanitizers' options and Qt's offscreen platform. Two tests more than the cores run at once: the walks
-# on the virtual display (label display) spend about half their time waiting, for keys typed at a
-# person's pace and for the window manager, and the tests beside them use that time.
-ctest --preset test --parallel "$(($(nproc) + 2))"
+# sanitizers' options and Qt's offscreen platform. As many tests as cores at once: the walks on the
+# virtual display tell keys typed ahead from keys typed after a look at the screen, and more programs
+# than cores would delay the window's answers past that difference.
+ctest --preset test --parallel "$(nproc)"
 # The fuzz targets, a few seconds each.
 "$root/scripts/fuzz.sh" 5
