@@ -5,10 +5,10 @@
 #   scripts/setup.sh run    install what is missing, build, start the program on its delivered database
 #   scripts/setup.sh test   install what is missing, check the C++ files' formatting
 #                           (scripts/check-format.sh), build with the sanitizers, run every test under
-#                           the C locale, the locale-sensitive ones again under it_IT.UTF-8, then
-#                           run the fuzz targets briefly, side by side (scripts/fuzz.sh)
+#                           the C locale and, in the same pass, the locale-sensitive ones again under
+#                           it_IT.UTF-8, then run the fuzz targets briefly, side by side (scripts/fuzz.sh)
 #
-# The builds and test runs are the presets of CMakePresets.json (run, test, locale-it), which
+# The builds and test runs are the presets of CMakePresets.json (run, test), which
 # an IDE opens as well.
 #
 # Missing Debian packages are installed with apt-get, as root or through sudo when this user may use
@@ -33,7 +33,7 @@ run_packages=(
 # fuzz targets and the package add.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
-  qpdf poppler-utils
+  qpdf libqpdf-dev poppler-utils
   xvfb xauth openbox xdotool x11-utils
   dpkg-dev file desktop-file-utils appstream lintian
   locales python3
@@ -126,20 +126,21 @@ if [ "$mode" = run ]; then
   exec "$root/build/bin/Vek2015"
 fi
 
-# Leak detection on: a leak of ours fails the suite. No third-party leak needs a suppression today;
-# should one appear, it goes into a suppressions file with a comment saying why. The presets set the
-# sanitizers' options and Qt's offscreen platform.
-ctest --preset test --parallel "$(nproc)"
 # The program pins its own Italian formats: the locale-sensitive tests (label "locale") must pass
-# whatever the system locale, under C (the run above: the preset test sets C.UTF-8, to which Qt switches
-# a program started under C, for every test) and
-# under a decimal-comma locale, it_IT.UTF-8, which the test build makes in build-ci/locale (a machine
-# may have no locale but C installed).
+# whatever the system locale, under C (the preset test sets C.UTF-8, to which Qt switches a program
+# started under C, for every test) and under a decimal-comma locale, it_IT.UTF-8, which the test build
+# makes in build-ci/locale (a machine may have no locale but C installed): their entries <name>_it_IT
+# run in the same pass.
 decimal=$(LOCPATH="$root/build-ci/locale" LC_ALL=it_IT.UTF-8 locale decimal_point 2>/dev/null || true)
 if [ "$decimal" != "," ]; then
   echo "The it_IT.UTF-8 locale of the test build (build-ci/locale) is missing or has no decimal comma" >&2
   exit 1
 fi
-ctest --preset locale-it --parallel "$(nproc)"
+# Leak detection on: a leak of ours fails the suite. No third-party leak needs a suppression today;
+# should one appear, it goes into a suppressions file with a comment saying why. The presets set the
+# sanitizers' options and Qt's offscreen platform. As many tests as cores at once: the walks on the
+# virtual display tell keys typed ahead from keys typed after a look at the screen, and more programs
+# than cores would delay the window's answers past that difference.
+ctest --preset test --parallel "$(nproc)"
 # The fuzz targets, a few seconds each.
 "$root/scripts/fuzz.sh" 5

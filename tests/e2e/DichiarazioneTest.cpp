@@ -1,6 +1,7 @@
 // A whole declaration, from the first start of the program on the delivered database to the prints
 // and the import of its file into another empty database.
 #include "Percorso.h"
+#include "QpdfCheck.h"
 
 #include "Globals.h"
 
@@ -84,9 +85,9 @@ TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
         selezione[p.box] = u'1';
         const QString pdf = stampa(selezione);
         ASSERT_FALSE(pdf.isEmpty()) << p.nome;
+        const QpdfCheck qpdf = qpdfCheck(pdf);
+        EXPECT_EQ(qpdf.exitCode, 0) << p.nome << qpdf.out.constData() << qpdf.err.constData();
         int codice = -1;
-        const QByteArray qpdf = esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &codice);
-        EXPECT_EQ(codice, 0) << p.nome << qpdf.constData();
         const QString testo = QString::fromUtf8(esegui(
             QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &codice));
         for (const QString &t : p.testi)
@@ -98,9 +99,8 @@ TEST_F(Percorso, EveryCardEnteredCheckedExportedImportedAndPrinted)
     }
     const QString tutto = stampa(QStringLiteral("11111111111"));
     ASSERT_FALSE(tutto.isEmpty());
-    int codice = -1;
-    const QByteArray qpdf = esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), tutto}, &codice);
-    EXPECT_EQ(codice, 0) << qpdf.constData();
+    const QpdfCheck qpdf = qpdfCheck(tutto);
+    EXPECT_EQ(qpdf.exitCode, 0) << qpdf.out.constData() << qpdf.err.constData();
 
     // --- the file imported into an empty database gives the same rows ---
     const QMap<QString, QStringList> inserite = righeDichiarazione(m_db);

@@ -4,7 +4,7 @@
 # database copied into it once, the settings kept, a print and an export written there
 # (FirstRunTest.cpp, copied beside the installed program); the program started from its desktop
 # entry's command; then the Debian package and its debug-symbols package made by CPack from the same
-# rules, checked by lintian, and made again to the same bytes, under the same umask and under others;
+# rules, checked by lintian, and made again to the same bytes, under the same umask and under another;
 # a second install under umask 077 and its removal by the script the install writes, after the
 # packages were made.
 #
@@ -154,10 +154,12 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     lintian --fail-on error,warning "$deb" "$ddeb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
     cat "$work/lintian.log"
   fi
-  # made again, under other umasks, the same bytes: every time in it is the last commit's, every mode
+  # made again, under another umask, the same bytes: every time in it is the last commit's, every mode
   # set (cpack writes its archive members with the modes its temporary files get; dpkg-deb refuses a
-  # control folder others cannot read)
-  for mask in 077 002; do
+  # control folder others cannot read). The one umask, 052, both takes away bits the package needs
+  # (group read and search, as 077 does) and leaves one it must not have (group write, as 002 does), so
+  # one more build shows both.
+  for mask in 052; do
     (cd "$work" && umask $mask && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg-$mask" \
       >"$work/cpack-$mask.log" 2>&1) || { cat "$work/cpack-$mask.log"; fail "no package made under umask $mask"; }
     cmp "$deb" "$work/pkg-$mask/$(basename "$deb")" || fail "the package made under umask $mask differs"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QpdfCheck.h"
 #include "clsPDFCreator.h"
 
 #include <QBuffer>
@@ -50,7 +51,7 @@ inline QString saveBytes(const QTemporaryDir &dir, const QString &name, const QB
 // qpdf's structural check of a file: cross-reference table, objects, streams and their lengths.
 inline void expectQpdfClean(const QString &path)
 {
-    const ToolRun run = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    const QpdfCheck run = qpdfCheck(path);
     EXPECT_EQ(run.exitCode, 0) << run.out.constData() << run.err.constData();
     EXPECT_TRUE(run.out.contains("No syntax or stream encoding errors")) << run.out.constData();
     EXPECT_FALSE(run.out.contains("WARNING") || run.err.contains("WARNING"))

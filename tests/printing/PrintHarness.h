@@ -3,6 +3,7 @@
 #include "DbFixture.h"
 #include "PrintDriver.h"
 #include "PrintState.h"
+#include "QpdfCheck.h"
 #include "TipiModulo.h"
 #include "AvvioStampa.h"
 #include "clsPDFCreator.h"
@@ -90,16 +91,13 @@ protected:
 
     static void expectQpdfClean(const QString &path)
     {
-        int code = -1;
-        const QByteArray out = runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
-        EXPECT_EQ(code, 0) << out.constData();
-        EXPECT_TRUE(out.contains("No syntax or stream encoding errors")) << out.constData();
+        const QpdfCheck run = qpdfCheck(path);
+        EXPECT_EQ(run.exitCode, 0) << run.out.constData() << run.err.constData();
+        EXPECT_TRUE(run.out.contains("No syntax or stream encoding errors"))
+            << run.out.constData() << run.err.constData();
     }
 
-    static int pageCount(const QString &path)
-    {
-        return runProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path}).trimmed().toInt();
-    }
+    static int pageCount(const QString &path) { return qpdfPageCount(path); }
 
     // The text of one page (0: all), laid out as on the page.
     static QString pageText(const QString &path, int page = 0)
