@@ -217,7 +217,9 @@ void mainForm::buildMenus()
     connect(addItem(info, QStringLiteral("smh3"), QStringLiteral("&Informazioni su..."), nullptr),
             &QAction::triggered, this, []() { mostraDialogo(QStringLiteral("infoForm")); });
 
-    QMenu *dev = top(QStringLiteral("mmSviluppo"), QStringLiteral("Svi&luppo"));
+    // the menu is hidden outside development mode, and its access letter comes with it when it is
+    // shown: a hidden menu's letter would still take Alt+L from every window of the workspace
+    QMenu *dev = top(QStringLiteral("mmSviluppo"), QStringLiteral("Sviluppo"));
     struct DevItem
     {
         const char *caption;
@@ -253,7 +255,9 @@ void mainForm::formLoad()
 {
     setWindowTitle(QStringLiteral("Vek ") + QString::number(vek ? vek->AnnoElaborazione() : 2015));
     if (modoSviluppo) {
-        m_menus.value(QStringLiteral("mmSviluppo"))->menuAction()->setVisible(true);
+        QAction *sviluppo = m_menus.value(QStringLiteral("mmSviluppo"))->menuAction();
+        sviluppo->setText(QStringLiteral("Svi&luppo"));
+        sviluppo->setVisible(true);
     } else {
         agganciaRotella();
     }

@@ -340,6 +340,8 @@ void CardForm::ordineTab(std::initializer_list<QWidget *> controlli)
 void CardForm::schedeDaTastiera(QTabBar *ts)
 {
     ts->setFocusPolicy(Qt::TabFocus);
+    // Return at the end of a field goes on to the first field of the page shown, not to the strip
+    FocusValidator::setNoValue(ts);
     const auto passa = [this, ts](int passo) {
         if (!ts->isEnabled() || !ts->isVisible() || ts->count() < 2)
             return;
@@ -478,8 +480,9 @@ qsizetype sceltaLettera(const QString &testo, const QString &prese)
     return -1;
 }
 
-// The access letters of the menu bar's menus, lower case: a button of a window in the workspace
-// that took one would share its Alt key with the menu.
+// The access letters of the menu bar's menus shown, lower case: a button of a window in the
+// workspace that took one would share its Alt key with the menu. A menu hidden (the developer's,
+// outside development mode) takes no key, so its letter stays free for the windows.
 QString lettereDelMenu()
 {
     QString out;
@@ -487,6 +490,8 @@ QString lettereDelMenu()
         return out;
     const QList<QAction *> voci = frmMain->menuBar()->actions();
     for (QAction *a : voci) {
+        if (!a->isVisible())
+            continue;
         const QString t = a->text();
         for (qsizetype i = 0; i + 1 < t.size(); ++i) {
             if (t[i] != u'&')
@@ -601,44 +606,88 @@ void CardForm::lettereDeiCampi(QString &prese)
             l.etichetta->setCaption(l.caption);
     }
     m_lettereCampi.clear();
-    QList<QWidget *> campi;
+    for (const auto &[spunta, caption] : std::as_const(m_lettereSpunte))
+        if (spunta)
+            spunta->setText(caption);
+    m_lettereSpunte.clear();
+    // the fields with the label that gives their letter, and the check boxes, in the Tab chain
+    struct Voce
+    {
+        QWidget *campo;
+        slxLabel *etichetta; // null for a check box, whose caption is its own
+        QString testo;
+    };
+    QList<Voce> voci;
+    QList<QWidget *> visti;
+    QHash<QString, int> stessoTesto;
+    const auto chiave = [](const QString &testo) {
+        QString t = senzaLettera(testo).simplified().toLower();
+        while (t.endsWith(u':'))
+            t.chop(1);
+        return t;
+    };
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || visti.contains(w))
+            continue;
+        visti << w;
+        if (auto *spunta = qobject_cast<QCheckBox *>(w)) {
+            if (spunta->focusPolicy() == Qt::NoFocus || spunta->text().trimmed().isEmpty())
+                continue;
+            voci << Voce{spunta, nullptr, spunta->text()};
+            ++stessoTesto[chiave(spunta->text())];
+            continue;
+        }
         auto *testo = qobject_cast<slxText *>(w);
         if (!(testo && !testo->Locked()) && !qobject_cast<comboCom *>(w))
             continue;
-        if (!isAncestorOf(w) || campi.contains(w) || !prendeValore(w) ||
-            (w->focusPolicy() == Qt::NoFocus && !w->focusProxy()))
+        if (!prendeValore(w) || (w->focusPolicy() == Qt::NoFocus && !w->focusProxy()))
             continue;
-        campi << w;
+        // a field that a label names has that label's letter
+        if (std::any_of(m_campiNominati.cbegin(), m_campiNominati.cend(),
+                        [w](const auto &n) { return n.second == w; }))
+            continue;
+        slxLabel *etichetta = etichettaDi(w);
+        if (!etichetta || etichetta->Caption().contains(u'&') ||
+            std::any_of(voci.cbegin(), voci.cend(),
+                        [etichetta](const Voce &v) { return v.etichetta == etichetta; }))
+            continue;
+        voci << Voce{w, etichetta, etichetta->Caption()};
+        ++stessoTesto[chiave(etichetta->Caption())];
     }
-    QList<slxLabel *> usate;
-    for (QWidget *campo : std::as_const(campi)) {
-        slxLabel *etichetta = etichettaDi(campo);
-        if (!etichetta || usate.contains(etichetta) || etichetta->Caption().contains(u'&'))
+    // the fields take their letters first, the check boxes the letters still free after them: a box
+    // that comes before a field in the Tab chain does not take the letter its caption shares with it
+    std::stable_partition(voci.begin(), voci.end(), [](const Voce &v) { return v.etichetta != nullptr; });
+    for (const Voce &v : std::as_const(voci)) {
+        // a caption that several fields or boxes of the window share would not say which one
+        if (v.testo.contains(u'&') || stessoTesto.value(chiave(v.testo)) > 1)
             continue;
-        usate << etichetta;
-        const QString testo = etichetta->Caption();
-        const qsizetype i = sceltaLettera(testo, prese);
+        const qsizetype i = sceltaLettera(v.testo, prese);
         if (i < 0)
             continue;
-        const QChar lettera = testo[i].toLower();
+        const QChar lettera = v.testo[i].toLower();
         prese += lettera;
-        QString conLettera = testo;
+        QString conLettera = v.testo;
         conLettera.insert(i, u'&');
-        etichetta->setCaption(conLettera);
-        if (campo->accessibleName().isEmpty()) {
-            QString nome = testo.trimmed();
+        if (auto *spunta = qobject_cast<QCheckBox *>(v.campo)) {
+            // the box's own mnemonic: Alt with it ticks or unticks it and puts the focus there
+            m_lettereSpunte << qMakePair(QPointer<QCheckBox>(spunta), v.testo);
+            spunta->setText(conLettera);
+            continue;
+        }
+        v.etichetta->setCaption(conLettera);
+        if (v.campo->accessibleName().isEmpty()) {
+            QString nome = v.testo.trimmed();
             if (nome.endsWith(u':'))
                 nome.chop(1);
-            campo->setAccessibleName(nome);
+            v.campo->setAccessibleName(nome);
         }
         // the shortcut belongs to the field: one that cannot take the focus now is said by the
         // keyboard's watch, which finds it there
-        auto *tasto = new QShortcut(QKeySequence(QStringLiteral("Alt+") + lettera.toUpper()), campo);
+        auto *tasto = new QShortcut(QKeySequence(QStringLiteral("Alt+") + lettera.toUpper()), v.campo);
         tasto->setContext(Qt::WindowShortcut);
         connect(tasto, &QShortcut::activated, this,
-                [campo = QPointer<QWidget>(campo)]() { campo->setFocus(Qt::ShortcutFocusReason); });
-        m_lettereCampi << LetteraCampo{etichetta, testo, tasto};
+                [campo = QPointer<QWidget>(v.campo)]() { campo->setFocus(Qt::ShortcutFocusReason); });
+        m_lettereCampi << LetteraCampo{v.etichetta, v.testo, tasto};
     }
 }
 
@@ -1122,6 +1171,8 @@ void CardForm::collegaNavigatore(hNav *nav, const std::function<Recordset *()> &
                                  const std::function<void()> &dopo)
 {
     m_navigatori.emplace_back(nav, rs);
+    // Return at the end of a field goes past the navigator to the next field
+    FocusValidator::setNoValue(nav);
     if (!m_controlloAltri) {
         // another copy's change is looked for once a second, at the cost of one reading of a number
         m_controlloAltri = new QTimer(this);

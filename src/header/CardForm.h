@@ -218,8 +218,13 @@ protected:
     // the other buttons in the order of the Tab chain, each to the first free one of: the initials of
     // the caption's words, its capitals, its other letters and digits; a caption changed later gets
     // its letter again. Then the fields (text boxes and municipality pickers), in the order of the
-    // Tab chain, each to a free letter of the caption on its line to its left: Alt with it puts the
-    // focus in the field; one that cannot take it now (disabled, on a page not shown) is said.
+    // Tab chain, each to a free letter of the caption on its line to its left, Alt with it putting
+    // the focus in the field (one that cannot take it now, disabled or on a page not shown, is said);
+    // then the check boxes, in the same order, each to a letter of its own caption still free after
+    // the fields, Alt with it ticking or unticking the box, as a click does, and putting the focus
+    // there. A caption that several fields
+    // or boxes of the window share ("Data:" on two rows, the classes of a landfill repeated on every
+    // row) takes none: its letter would not say which one.
     void lettereDiAccesso();
     void lettereDeiCampi(QString &prese);
     // The label `etichetta` names `campo`: it takes an access letter of its caption after the
@@ -323,6 +328,7 @@ private:
         QPointer<QShortcut> tasto;
     };
     QList<LetteraCampo> m_lettereCampi;
+    QList<QPair<QPointer<QCheckBox>, QString>> m_lettereSpunte; // each box's caption without its letter
     slxButton *m_salva = nullptr;
     QList<slxText *> m_testi;
     QList<QPair<QCheckBox *, QString>> m_spunte;

@@ -38,11 +38,14 @@ SA_MAT::SA_MAT(QWidget *parent) : CardForm(3, QStringLiteral("Scheda MAT"), 9300
     for (int i = 0; i < 20; ++i) {
         const int y = kPrimaRiga + i * kPasso;
         const QString nn = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        etichetta(this, QString::fromUtf8(kMaterialiMAT[i]), 1800, y, 3600, kHMat);
+        slxLabel *materiale = etichetta(this, QString::fromUtf8(kMaterialiMAT[i]), 1800, y, 3600, kHMat);
         etichetta(this, QStringLiteral("quantità"), 5400, y, 1020, kHMat, 1);
         m_slt[i] =
             casella(this, {6480, y, 1740, kHMat, nullptr, CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
         m_slt[i]->setField(QStringLiteral("msQta") + nn);
+        // the material's name gives its quantity an access letter (the caption beside the box reads
+        // "quantità" on every row)
+        nominaCampo(materiale, m_slt[i]);
         lega(m_slt[i]);
         controllaAllUscita(m_slt[i]);
         m_kgt[i] = new comboKgt(this);

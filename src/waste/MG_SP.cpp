@@ -1,6 +1,7 @@
 #include "MG_SP.h"
 
 #include "AppError.h"
+#include "FocusValidator.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "GridTable.h"
@@ -122,9 +123,12 @@ MG_SP::MG_SP(QWidget *parent)
     for (const TipoImpianto &i : kImpianti)
         m_impianto->addItem(QString::fromUtf8(i.testo), i.codice);
     connect(m_impianto, QOverload<int>::of(&QComboBox::activated), this, [this]() { setModificato(); });
+    // Return in the list of plants goes on to the operations of the page shown
+    enterComeTab(m_impianto);
 
     m_slb[ListaModuli] = pulsante(this, QString(), 5, 7920, kRigaImpianto, 420, 345);
     m_slb[ListaModuli]->setToolTip(QStringLiteral("Apre lista dei moduli MG inseriti"));
+    FocusValidator::setNoValue(m_slb[ListaModuli]);
     connect(m_slb[ListaModuli], &slxButton::Click, this, &MG_SP::apriLista);
 
     navigatore(this, 8400, kRigaImpianto - 30, 3360, 405)->setText(QStringLiteral("Modulo MG"));

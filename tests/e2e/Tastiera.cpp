@@ -310,7 +310,7 @@ QString lettereDelMenu()
         return out;
     const QList<QAction *> voci = frmMain->menuBar()->actions();
     for (QAction *a : voci)
-        if (const QChar l = letteraDi(a->text()); !l.isNull())
+        if (const QChar l = letteraDi(a->text()); !l.isNull() && a->isVisible())
             out += l;
     return out;
 }

@@ -684,8 +684,9 @@ TEST_F(Comandi, CtrlF4ClosesACardOrAModuleWithItsQuestion)
     flushEvents();
 }
 
-// Every item of every menu has an access letter, no two of one menu the same; Alt+P and E open the
-// list of declarations.
+// Every item shown of every menu has an access letter, no two of one menu the same; the developer
+// menu, hidden outside development mode, takes none (it would take its Alt key from the windows).
+// Alt+P and E open the list of declarations.
 TEST_F(Comandi, EveryMenuItemHasAnAccessLetterOfItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -694,7 +695,7 @@ TEST_F(Comandi, EveryMenuItemHasAnAccessLetterOfItsOwn)
         [&](const QString &dove, const QList<QAction *> &voci) {
             QHash<QChar, QString> prese;
             for (QAction *a : voci) {
-                if (a->isSeparator())
+                if (a->isSeparator() || !a->isVisible())
                     continue;
                 const QChar l = tastiera::letteraDi(a->text());
                 EXPECT_FALSE(l.isNull())
@@ -709,6 +710,11 @@ TEST_F(Comandi, EveryMenuItemHasAnAccessLetterOfItsOwn)
             }
         };
     controlla(QStringLiteral("menu bar"), frmMain->menuBar()->actions());
+    QAction *sviluppo = frmMain->item(QStringLiteral("mmSviluppo"));
+    ASSERT_TRUE(sviluppo);
+    EXPECT_FALSE(sviluppo->isVisible());
+    EXPECT_TRUE(tastiera::letteraDi(sviluppo->text()).isNull())
+        << "the hidden menu takes " << sviluppo->text().toStdString();
 
     bool aperta = false;
     m_driver.on(QStringLiteral("prnList"), [&](QWidget *w) {

@@ -197,11 +197,17 @@ protected:
         tasto(QStringLiteral("Return"));
     }
 
-    // A check box reached by Tab and ticked.
+    // A check box ticked: with its access letter when it has one (the letter puts the focus there
+    // too), else reached by Tab and ticked with Space.
     void spunta(QCheckBox *b)
     {
-        ASSERT_NO_FATAL_FAILURE(vai(b));
-        tasto(QStringLiteral("space"));
+        const QString lettera = b->shortcut().toString().toLower();
+        if (!lettera.isEmpty() && b->isVisible() && b->isEnabled()) {
+            tasto(lettera);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(vai(b));
+            tasto(QStringLiteral("space"));
+        }
         EXPECT_TRUE(QTest::qWaitFor([b]() { return b->isChecked(); }, 3000)) << b->text().toStdString();
     }
 
@@ -430,8 +436,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(18), QStringLiteral("bianchi")));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(19), QStringLiteral("anna"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(sa->slt(20), QStringLiteral("16022015"), "Return"));
+        // saved, the card is left open: the menu closes it as it opens the next window
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(sa));
-        chiudi(sa);
         attesi({{"SELECT codFisc FROM SezAnag", "01234567897"},
                 {"SELECT ragSoc FROM SezAnag", "RICICLA ADRIATICA SRL"},
                 {"SELECT REA FROM SezAnag", "123456"},
@@ -467,7 +473,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(spunta(aut->ckc(8)));
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::CrQta3), QStringLiteral("3500"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(aut));
-        chiudi(aut);
         attesi({{"SELECT substr(vfuAut208, 1, 10) FROM SezAnag", "2010-03-12"},
                 {"SELECT substr(raeeAut208, 1, 10) FROM SezAnag", "2011-11-05"},
                 {"SELECT substr(emasData, 1, 10) || '|' || emasNumb FROM SezAnag", "2012-06-01|4711"},
@@ -487,7 +492,6 @@ protected:
         tasto(QStringLiteral("Down"));
         ASSERT_NO_FATAL_FAILURE(campo(mat->slt(5), QStringLiteral("80"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mat));
-        chiudi(mat);
         attesi({{"SELECT msQta01 || '|' || msQta04 || '|' || msUmi04 || '|' || msQta06 FROM SezAnag",
                  "1500|12.5|2|80"}});
     }
@@ -545,13 +549,12 @@ protected:
         for (int i = 0; i < 20 && mg->Impianto()->currentIndex() != impianto; ++i)
             tasto(mg->Impianto()->currentIndex() < impianto ? QStringLiteral("Down") : QStringLiteral("Up"));
         ASSERT_EQ(mg->Impianto()->currentIndex(), impianto);
+        // Return goes on from the plant to the operations
+        ASSERT_NO_FATAL_FAILURE(vai(mg->slg(0), "Return"));
         ASSERT_NO_FATAL_FAILURE(riga(mg->slg(0), mg->rigaOperazione(1, QStringLiteral("R4"))));
         inCella(QStringLiteral("2000"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mg));
         chiudi(mg);
-        finestra(QStringLiteral("RIF"));
-        attiva();
-        chiudi(c);
         attesi(
             {{"SELECT rifCod || '|' || sfSolidoP || '|' || sfSolidoNP FROM SezRif", "170405|0|-1"},
              {"SELECT qtaProd || '|' || qtaFuori || '|' || qtaCons || '|' || qtaRec FROM SezRif",
@@ -598,9 +601,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(perNome(ud, ud->slt(6), QStringLiteral("800")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(ud));
         chiudi(ud);
-        finestra(QStringLiteral("INT"));
-        attiva();
-        chiudi(c);
         attesi({{"SELECT rifCod || '|' || sfSolidoNP || '|' || intQta FROM SezInt", "170201|-1|800"},
                 {"SELECT CodFisc || '|' || RagSoc || '|' || qtaMod FROM ModInt WHERE tipoMod = 2",
                  kAcciaieria + QStringLiteral("|ACCIAIERIE DEL SANGRO SPA|800")}});

@@ -513,8 +513,8 @@ QString letteraDelCampo(QWidget *campo)
 }
 
 // A field's caption shows an access letter: Alt with it puts the focus in the field, wherever the
-// focus is; a field that cannot take it now is said, disabled or on a page not shown, and nothing is
-// typed anywhere.
+// focus is; a field on a page not shown is said, and nothing is typed anywhere. A caption that
+// several fields share takes no letter.
 TEST_F(Dove, TheAccessLetterOfAFieldsCaptionPutsTheFocusThere)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -547,22 +547,14 @@ TEST_F(Dove, TheAccessLetterOfAFieldsCaptionPutsTheFocusThere)
     flushEvents();
     m_app.boxes.clear();
 
-    // SA-AUT: a capacity of co-incineration, closed while its box is not ticked; the landfill's
-    // capacities are on the page not shown
+    // SA-AUT: the capacities of incineration and of co-incineration have the same captions, which
+    // would not say which plant a letter goes to: none of them takes one
     auto *aut = menu<SA_AUT>("sms1");
     ASSERT_TRUE(aut);
     attiva();
-    const QString chiusa = letteraDelCampo(aut->slt(SA_AUT::ConQta));
-    ASSERT_FALSE(chiusa.isEmpty());
-    premi(chiusa);
-    flushEvents();
-    ASSERT_EQ(m_app.boxes.notices().size(), 1);
-    EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("non è disponibile")))
-        << m_app.boxes.notices().last().toStdString();
-    EXPECT_TRUE(fuocoSu(aut->slt(SA_AUT::VfuAut208))) << fuoco().toStdString();
-    EXPECT_TRUE(aut->slt(SA_AUT::VfuAut208)->Text().remove(u'/').trimmed().isEmpty())
-        << aut->slt(SA_AUT::VfuAut208)->Text().toStdString();
-    m_app.boxes.answer(answer::No);
+    for (int box = SA_AUT::IncQta; box <= SA_AUT::ConRifNP; ++box)
+        EXPECT_TRUE(letteraDelCampo(aut->slt(box)).isEmpty())
+            << "the capacity " << box << " takes " << letteraDelCampo(aut->slt(box)).toStdString();
     aut->unload(0);
     flushEvents();
     m_app.boxes.clear();

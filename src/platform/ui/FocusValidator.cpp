@@ -21,6 +21,7 @@ const char *kHandlerProp = "vekValidateHandler";
 const char *kCausesProp = "vekCausesValidation";
 const char *kCompagnoProp = "vekCompagno";
 const char *kGruppoProp = "vekGruppo";
+const char *kSenzaValoreProp = "vekSenzaValore";
 
 // A property of the control that `w` is (or is a part of: the edit of a box or a picker).
 QVariant proprieta(const QWidget *w, const char *nome)
@@ -34,13 +35,15 @@ QVariant proprieta(const QWidget *w, const char *nome)
 }
 
 // Whether the move that ends the field `from` goes past `w`, the next stop after it: a control that
-// completes `from`, another box of the group of check boxes that `from` belongs to, or a tab strip,
-// which takes no value (the move goes on to the first field of the page it shows).
+// completes `from`, another box of the group of check boxes that `from` belongs to, or a control
+// that takes no value (a tab strip: the move goes on to the first field of the page it shows).
 bool completaCampo(const QWidget *w, const QWidget *from)
 {
     if (qobject_cast<const QTabBar *>(w))
         return true;
     if (proprieta(w, kCompagnoProp).toBool() && !proprieta(from, kCompagnoProp).toBool())
+        return true;
+    if (proprieta(w, kSenzaValoreProp).toBool())
         return true;
     const int gruppo = proprieta(from, kGruppoProp).toInt();
     return gruppo != 0 && proprieta(w, kGruppoProp).toInt() == gruppo;
@@ -246,6 +249,11 @@ QWidget *FocusValidator::fieldFilledBy(const QWidget *button)
 void FocusValidator::setCompanion(QWidget *control)
 {
     control->setProperty(kCompagnoProp, true);
+}
+
+void FocusValidator::setNoValue(QWidget *control)
+{
+    control->setProperty(kSenzaValoreProp, true);
 }
 
 void FocusValidator::setGroup(const QList<QWidget *> &members)

@@ -34,7 +34,8 @@ class QWidget;
 // sends itself from the field (Return as Tab, a box full at its length) goes past the buttons that
 // fill it, to the next field; so it does past the controls that only complete the field left (a
 // unit picker after its quantity, the other boxes of a group of check boxes that is one field) and
-// past a tab strip, which takes no value: it lands on the first field of the page shown.
+// past the controls that take no value (a tab strip, which lands on the first field of the page
+// shown; a record navigator).
 class FocusValidator : public QObject
 {
     Q_OBJECT
@@ -66,6 +67,10 @@ public:
     // landfill) are one field: the move that ends any of them (Return) goes past the others that
     // follow it in the Tab order to the next field; Tab stops on each.
     static void setGroup(const QList<QWidget *> &members);
+    // `control` takes no value and stands between fields (a tab strip, a record navigator, the
+    // button that lists a window's records): the move that ends a field (Return, the field full)
+    // goes past it to the next field; Tab stops on it.
+    static void setNoValue(QWidget *control);
 
     // Runs the validation that leaving `from` for `to` needs; answers false when it was cancelled.
     bool validateMove(QWidget *from, QWidget *to);
