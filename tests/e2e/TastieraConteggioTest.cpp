@@ -306,6 +306,8 @@ protected:
                 flushEvents();
                 if (conCodice > 1)
                     tasto(QStringLiteral("Return"));
+                // on a real display the keys come from the X server, behind the calls that sent them
+                (void)QTest::qWaitFor([g, r]() { return g->Row() == r; }, schermoReale() ? 3000 : 200);
                 ASSERT_EQ(g->Row(), r) << "the code " << cod.toStdString() << " did not find its row";
                 return;
             }
