@@ -572,6 +572,9 @@ bool slxGrid::leaveEditor()
 {
     ::Value valore;
     const bool text = m_editor == m_slt;
+    // the value the cell held: an edit refused below stays an edit of it (Match takes what it reads
+    // as the box's own)
+    const ::Value tenuto = m_slt->oldValue;
     if (text) {
         bool modificato = false;
         if (!m_slt->Match(modificato))
@@ -586,8 +589,10 @@ bool slxGrid::leaveEditor()
     if (!self)
         return false;
     if (cancel) {
-        if (text)
+        if (text) {
+            m_slt->oldValue = tenuto;
             m_slt->SelectAll();
+        }
         return false;
     }
     writeCell(m_editRow, m_editCol, valore);

@@ -1,11 +1,11 @@
 // A whole declaration entered with the keyboard alone, as a clerk who knows the program enters it
 // on the leanest path: every window opened from the menu or by its button's access letter, every
 // field reached with Tab, every grid row with the arrows, every value typed, every card and module
-// saved and closed by its keys; then the checks, the export and a print. Every value stored is
-// compared with what was typed. The keys are counted window by window, the keys of the values apart
-// from the others (Tab, Return, arrows, access letters, menus), and the counts are printed as a
-// table: a figure to watch, not a pass mark. Offscreen the keys are key events; on a real display
-// (scripts/e2e-shots.sh) they come from the X server.
+// saved by its keys and closed by them, or by the menu that opens the next window and closes those
+// open; then the checks, the export and a print. Every value stored is compared with what was typed.
+// The keys are counted window by window, the keys of the values apart from the others (Tab, Return, arrows,
+// access letters, menus), and the counts are printed as a table: a figure to watch, not a pass mark.
+// Offscreen the keys are key events; on a real display (scripts/e2e-shots.sh) they come from the X server.
 #include "Percorso.h"
 
 #include "CardForm.h"
@@ -306,6 +306,8 @@ protected:
                 flushEvents();
                 if (conCodice > 1)
                     tasto(QStringLiteral("Return"));
+                // on a real display the keys come from the X server, behind the calls that sent them
+                (void)QTest::qWaitFor([g, r]() { return g->Row() == r; }, schermoReale() ? 3000 : 200);
                 ASSERT_EQ(g->Row(), r) << "the code " << cod.toStdString() << " did not find its row";
                 return;
             }
@@ -669,6 +671,18 @@ protected:
         flushEvents();
     }
 
+    // A module saved: closed with its keys, and back on its card. The card's last module is left as it
+    // stands: the menu that opens the next window closes it, and its card, as a clerk expects.
+    void fineModulo(FormBase *m, SchedaSezione *c)
+    {
+        if (m_ultimoModulo) {
+            m_ultimoModulo = false;
+            return;
+        }
+        chiudi(m);
+        dopoModulo(c, m_carta);
+    }
+
     // RT: who sent the waste: a firm of the registry (its tax code brings the rest), private persons,
     // a new firm in Italy or a firm abroad.
     void rtSezione(SchedaSezione *c, const QString &nome, const QString &chiave, ModuloRtDr::Origine o,
@@ -702,8 +716,7 @@ protected:
         // the firm's data came from the registry, or were typed: on to the quantity
         ASSERT_NO_FATAL_FAILURE(perNome(m, m->slt(ModuloRtDr::Quantita), qta));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
-        chiudi(m);
-        dopoModulo(c, m_carta);
+        fineModulo(m, c);
     }
 
     // DR: the registry's firm that received it, with one recovery operation of the whole quantity.
@@ -722,8 +735,7 @@ protected:
         // the value typed into the cell lights "Salva modulo", whose letter saves it
         valore(qta);
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
-        chiudi(m);
-        dopoModulo(c, m_carta);
+        fineModulo(m, c);
     }
 
     // TE: the transporter, new the first time, then from the registry.
@@ -738,8 +750,7 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(perNome(m, m->slt(2), qta));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
-        chiudi(m);
-        dopoModulo(c, m_carta);
+        fineModulo(m, c);
     }
 
     // MG: one recovery operation done in the unit.
@@ -751,8 +762,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(riga(m->slg(0), m->rigaOperazione(1, operazione)));
         valore(qta);
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(m));
-        chiudi(m);
-        dopoModulo(c, m_carta);
+        fineModulo(m, c);
     }
 
     // The modules of a section's tables: received, delivered and carried, with their counterpart and
@@ -805,6 +815,11 @@ protected:
         inCella(QStringLiteral("200"));
         ASSERT_NO_FATAL_FAILURE(riga(c->slg(0), r + 2));
         valore(QStringLiteral("800"));
+        // the received vehicles saved as they are typed, and their module RT entered from their page
+        ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
+        ASSERT_NO_FATAL_FAILURE(rtSezione(c, QStringLiteral("RT-VEIC"), QStringLiteral("K160104"),
+                                          ModuloRtDr::Italia, QStringLiteral("1000")));
+        finestra(m_carta);
         // produced: oil filters and brake pads, the filters reused by the unit itself
         ASSERT_NO_FATAL_FAILURE(
             inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("160107"), QStringLiteral("50")));
@@ -817,15 +832,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campo(c->quantita(QStringLiteral("qtaProprio")), QStringLiteral("50")));
         ASSERT_NO_FATAL_FAILURE(campo(c->quantita(QStringLiteral("qtaRecMat")), QStringLiteral("1000")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
-        ASSERT_NO_FATAL_FAILURE(rtSezione(c, QStringLiteral("RT-VEIC"), QStringLiteral("K160104"),
-                                          ModuloRtDr::Italia, QStringLiteral("1000")));
         ASSERT_NO_FATAL_FAILURE(drSezione(c, QStringLiteral("DR-VEIC"), QStringLiteral("K160104"),
                                           QStringLiteral("1000"), QStringLiteral("R4")));
         ASSERT_NO_FATAL_FAILURE(
             teSezione(c, QStringLiteral("TE-VEIC"), QStringLiteral("K160104"), QStringLiteral("1000"), true));
+        m_ultimoModulo = true;
         ASSERT_NO_FATAL_FAILURE(mgSezione(c, QStringLiteral("MG-VEIC"), QStringLiteral("K160107"),
                                           QStringLiteral("R9"), QStringLiteral("50")));
-        chiudi(c);
         moduliAttesi("ModVfu", "RecModVfu",
                      QStringLiteral("1:160104:%1:1000 2:160104:%2:1000 3:160104:%3:1000")
                          .arg(kFornitore, kAcciaieria, kTrasportatore),
@@ -852,7 +865,6 @@ protected:
             ASSERT_NO_FATAL_FAILURE(
                 campo(v->quantita(QStringLiteral("qtaProprio")), QString::fromLatin1(a.qta)));
             ASSERT_NO_FATAL_FAILURE(salvaConLettera(v));
-            chiudi(v);
         }
         attesi({{"SELECT group_concat(vfuTipo || ':' || qta, ' ') FROM (SELECT vfuTipo, qta FROM RecVfu "
                  "JOIN SezVfu USING (vfuID) WHERE vfuTipo > 1 ORDER BY vfuTipo)",
@@ -868,6 +880,11 @@ protected:
         // received in the CONAI circuit, and produced
         ASSERT_NO_FATAL_FAILURE(
             inGriglia(c->ts(), 0, c->slg(0), QStringLiteral("150101"), QStringLiteral("300"), false));
+        // the received waste saved as it is typed, and its module RT entered from its page
+        ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
+        ASSERT_NO_FATAL_FAILURE(rtSezione(c, QStringLiteral("RT-IMB"), QStringLiteral("K1150101"),
+                                          ModuloRtDr::Italia, QStringLiteral("300")));
+        finestra(m_carta);
         ASSERT_NO_FATAL_FAILURE(
             inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("150101"), QStringLiteral("1200"), false));
         // delivered, and in stock
@@ -876,15 +893,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 3));
         ASSERT_NO_FATAL_FAILURE(campo(c->slt(1), QStringLiteral("1200")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
-        ASSERT_NO_FATAL_FAILURE(rtSezione(c, QStringLiteral("RT-IMB"), QStringLiteral("K1150101"),
-                                          ModuloRtDr::Italia, QStringLiteral("300")));
         ASSERT_NO_FATAL_FAILURE(drSezione(c, QStringLiteral("DR-IMB"), QStringLiteral("K150101"),
                                           QStringLiteral("300"), QStringLiteral("R3")));
         ASSERT_NO_FATAL_FAILURE(
             teSezione(c, QStringLiteral("TE-IMB"), QStringLiteral("K150101"), QStringLiteral("300"), false));
+        m_ultimoModulo = true;
         ASSERT_NO_FATAL_FAILURE(mgSezione(c, QStringLiteral("MG-IMB"), QStringLiteral("K150101"),
                                           QStringLiteral("R3"), QStringLiteral("400")));
-        chiudi(c);
         moduliAttesi("ModImb", "RecModImb",
                      QStringLiteral("1:150101:%1:300 2:150101:%2:300 3:150101:%3:300")
                          .arg(kFornitore, kAcciaieria, kTrasportatore),
@@ -903,6 +918,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([c]() { return haFuoco(c->slg(0)); }, 3000)) << fuoco().toStdString();
         ASSERT_NO_FATAL_FAILURE(
             inGriglia(c->ts(), 0, c->slg(0), QStringLiteral("200123"), QStringLiteral("500"), false));
+        // the received equipment saved as it is typed, and its module RT entered from its page
+        ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
+        ASSERT_NO_FATAL_FAILURE(rtSezione(c, QStringLiteral("RT-RAEE"), QStringLiteral("K200123"),
+                                          ModuloRtDr::Italia, QStringLiteral("500")));
+        finestra(m_carta);
         ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 1));
         ASSERT_NO_FATAL_FAILURE(vai(c->slg(1)));
         const QString prodotto = c->slg(1)->hfg()->TextMatrix(c->slg(1)->Row(), 1);
@@ -910,15 +930,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campoInPagina(c->ts(), c->slt(0), QStringLiteral("500")));
         ASSERT_NO_FATAL_FAILURE(campoInPagina(c->ts(), c->slt(1), QStringLiteral("100")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
-        ASSERT_NO_FATAL_FAILURE(rtSezione(c, QStringLiteral("RT-RAEE"), QStringLiteral("K200123"),
-                                          ModuloRtDr::Italia, QStringLiteral("500")));
         ASSERT_NO_FATAL_FAILURE(drSezione(c, QStringLiteral("DR-RAEE"), QStringLiteral("K200123"),
                                           QStringLiteral("500"), QStringLiteral("R4")));
         ASSERT_NO_FATAL_FAILURE(
             teSezione(c, QStringLiteral("TE-RAEE"), QStringLiteral("K200123"), QStringLiteral("500"), false));
+        m_ultimoModulo = true;
         ASSERT_NO_FATAL_FAILURE(mgSezione(c, QStringLiteral("MG-RAEE"), QStringLiteral("K") + prodotto,
                                           QStringLiteral("R4"), QStringLiteral("60")));
-        chiudi(c);
 
         // CR-RAEE of category 4: equipment received from abroad, in stock
         m_carta = QStringLiteral("CR-RAEE");
@@ -934,9 +952,9 @@ protected:
             inGriglia(cr->ts(), 0, cr->slg(0), QStringLiteral("200123"), QStringLiteral("40"), false));
         ASSERT_NO_FATAL_FAILURE(campoInPagina(cr->ts(), cr->slt(1), QStringLiteral("40")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(cr));
+        m_ultimoModulo = true;
         ASSERT_NO_FATAL_FAILURE(rtSezione(cr, QStringLiteral("RT-RAEE (CR)"), QStringLiteral("K200123"),
                                           ModuloRtDr::Italia, QStringLiteral("40")));
-        chiudi(cr);
         moduliAttesi("ModRaee", "RecModRaee",
                      QStringLiteral("1:200123:%1:40 1:200123:%1:500 2:200123:%2:500 3:200123:%3:500")
                          .arg(kFornitore, kAcciaieria, kTrasportatore),
@@ -1065,7 +1083,8 @@ protected:
         EXPECT_EQ(prnDich::selezione(), QStringLiteral("00000000100"));
     }
 
-    QString m_carta; // the section card whose modules are entered
+    QString m_carta;             // the section card whose modules are entered
+    bool m_ultimoModulo = false; // the next module is the card's last: it is not closed by its keys
 
     QList<Conto> m_conti;
     int m_corrente = 0;

@@ -12,6 +12,7 @@
 #include "SchedaRaee.h"
 #include "KeyQueue.h"
 #include "SchedaVfu.h"
+#include "SezImb.h"
 #include "SchedeSezione.h"
 #include "Tastiera.h"
 #include "dbClass.h"
@@ -284,6 +285,82 @@ TEST_F(Righe, ReturnAfterAQuantityGoesDownToTheNextCodesQuantity)
             1);
         c->unload(0);
         flushEvents();
+    }
+}
+
+// A quantity typed into a grid of a section card lights "Salva scheda" as it is typed, as a box's
+// value does: the letter of "Salva scheda" then saves the card with the value still being typed (the
+// save ends the edit, which writes the cell) - the new card, and again the stored card with another
+// value, at a person's pace and typed ahead. The value the cell holds typed back, or the edit dropped
+// with Esc, changes nothing: "Salva scheda" stays off.
+TEST_F(Righe, AQuantityBeingTypedIntoACardsGridIsSavedByTheLetterOfSalva)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    const struct
+    {
+        const char *voce;
+        const char *righe; // the table of the card's rows
+        const char *codice;
+    } casi[] = {{"smAUT", "RecVfu", "160104"}, {"sms10", "RecImb", "150101"}, {"smTRA", "RecRaee", "200121"}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.voce);
+        const char *const valori[] = {"1000", "1500"};
+        for (bool ritmo : {true, false}) {
+            SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
+            auto *c = menu<SchedaSezione>(caso.voce);
+            ASSERT_TRUE(c);
+            attiva();
+            // the RAEE card opens on its category: Return goes on to the grid
+            if (dynamic_cast<SchedaRaee *>(c))
+                premi(QStringLiteral("Return"));
+            flushEvents();
+            slxGrid *g = nullptr;
+            (void)QTest::qWaitFor(
+                [c, &g]() {
+                    for (slxGrid *x : c->findChildren<slxGrid *>())
+                        if (x->isVisible() && x->isAncestorOf(QApplication::focusWidget()))
+                            g = x;
+                    return g != nullptr;
+                },
+                3000);
+            ASSERT_TRUE(g) << "the card opens on " << fuoco().toStdString();
+            ASSERT_EQ(g->hfg()->TextMatrix(g->Row(), 1).trimmed().toStdString(), caso.codice);
+            EXPECT_FALSE(c->pulsanteSalva()->Enabled());
+
+            // the value the cell holds, typed back, and then Esc: nothing to save
+            const QString tenuto = QString::number(g->TextMatrix(g->Row(), g->Col()).toDouble());
+            scrivi(tenuto);
+            passo(ritmo);
+            EXPECT_FALSE(c->pulsanteSalva()->Enabled()) << tenuto.toStdString() << " typed back lit it";
+            premi(QStringLiteral("Escape"));
+            passo(ritmo);
+            EXPECT_FALSE(c->pulsanteSalva()->Enabled());
+            scrivi(QStringLiteral("7"));
+            passo(ritmo);
+            EXPECT_TRUE(QTest::qWaitFor([c]() { return c->pulsanteSalva()->Enabled(); }, 3000))
+                << "a value typed did not light \"Salva scheda\"";
+            premi(QStringLiteral("Escape"));
+            passo(ritmo);
+            EXPECT_FALSE(c->pulsanteSalva()->Enabled()) << "Esc left the card changed";
+
+            // a value typed, and the letter of "Salva scheda"
+            const QString valore = QString::fromLatin1(valori[ritmo ? 0 : 1]);
+            scrivi(valore);
+            passo(ritmo);
+            if (ritmo)
+                sulloSchermo(c, QStringLiteral("griglia-scheda-salva-") + QString::fromLatin1(caso.voce));
+            premi(QStringLiteral("alt+") + tastiera::letteraDi(c->pulsanteSalva()->Caption()));
+            EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000))
+                << "not saved; " << m_app.boxes.notices().join(u'/').toStdString();
+            flushEvents();
+            EXPECT_EQ(
+                conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE rifCod = '%2' AND qta = %3")
+                          .arg(QString::fromLatin1(caso.righe), QString::fromLatin1(caso.codice), valore)),
+                1);
+            c->unload(0);
+            flushEvents();
+        }
     }
 }
 

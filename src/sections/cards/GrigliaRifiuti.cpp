@@ -3,7 +3,7 @@
 #include "CardForm.h"
 #include "slxGrid.h"
 
-slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceModificabile)
+slxGrid *nuovaGrigliaRifiuti(CardForm *scheda, QWidget *parent, int larghezzaCodice, bool codiceModificabile)
 {
     auto *g = new slxGrid(parent);
     g->setRows(0);
@@ -51,5 +51,7 @@ slxGrid *nuovaGrigliaRifiuti(QWidget *parent, int larghezzaCodice, bool codiceMo
         g->setAutoTab(2);
     }
     g->Refresh();
+    // the card's "Salva" lit by a value as it is typed, off again when it is typed back or dropped
+    scheda->controllaAllUscita(g);
     return g;
 }

@@ -210,7 +210,7 @@ QWidget *SchedaRaee::pagina(const QString &caption)
 
 void SchedaRaee::costruisciGriglia(int g, QWidget *pagina)
 {
-    slxGrid *grid = nuovaGrigliaRifiuti(pagina, 1200, true);
+    slxGrid *grid = nuovaGrigliaRifiuti(this, pagina, 1200, true);
     grid->setFont(windowsFont(QStringLiteral("Verdana"), 9.75));
     grid->setFontFixed(windowsFont(QStringLiteral("Verdana"), 9.75, true));
     grid->setBackColor(kSfondo);

@@ -275,7 +275,7 @@ void SchedaVfu::costruisci()
 
 void SchedaVfu::costruisciGriglia(int indice, QWidget *pagina)
 {
-    auto *g = nuovaGrigliaRifiuti(pagina, 1500, false);
+    auto *g = nuovaGrigliaRifiuti(this, pagina, 1500, false);
     m_slg[size_t(indice)] = g;
 
     connect(g, &slxGrid::RequestEdit, this,

@@ -197,7 +197,7 @@ void SezImb::costruisciGriglia(int g)
 {
     // the code column is editable on insertion rows only, and quantities and units on code rows:
     // RequestEdit decides row by row
-    slxGrid *grid = nuovaGrigliaRifiuti(m_pan[size_t(g)], 1500, true);
+    slxGrid *grid = nuovaGrigliaRifiuti(this, m_pan[size_t(g)], 1500, true);
     m_slg[size_t(g)] = grid;
     grid->setBackColor(kSfondoImb);
     grid->setBackColorBkg(kSfondoImb);
