@@ -35,6 +35,7 @@
 #include "expForm.h"
 #include "mainForm.h"
 #include "slxButton.h"
+#include "slxModule.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
 #include "vekClass.h"
@@ -429,8 +430,8 @@ protected:
                 // the marking run starts by itself and ends with "Chiudi" in place of "Annulla"
                 auto fine = [guard]() {
                     auto *v = static_cast<Verifica *>(guard.data());
-                    return !guard ||
-                           (!v->verificaInCorso() && v->slb(Verifica::Annulla)->Caption() == "Chiudi");
+                    return !guard || (!v->verificaInCorso() &&
+                                      captionText(v->slb(Verifica::Annulla)->Caption()) == "Chiudi");
                 };
                 while (!fine())
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -466,6 +467,13 @@ void primaDellEsportazione(sqlite3 *h, const QString &file)
 // declaration of the database), "Procedi" (the checks window opens, waits its 250 ms, runs the marking
 // run with the writer's trial and is closed at its end), "Estrai" (the save dialog answered at once, the
 // file written and flushed, the history recorded and the declarations stamped).
+// The timed part of the program's side, a function of its own so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect=esportaDalMenu).
+[[gnu::noinline]] void esportaDalMenu()
+{
+    frmMain->item(QStringLiteral("sme2"))->trigger();
+}
+
 void BM_ExportAsUser_Program(benchmark::State &state)
 {
     avviaProgramma();
@@ -492,7 +500,7 @@ void BM_ExportAsUser_Program(benchmark::State &state)
             emit f->slb(expForm::ChiudiEstrazione)->Click();
         });
         state.ResumeTiming();
-        frmMain->item(QStringLiteral("sme2"))->trigger();
+        esportaDalMenu();
         state.PauseTiming();
         if (!dialoghi.chiusaVerifica || !esito.startsWith(QStringLiteral("Esportazione terminata.")))
             state.SkipWithError(("the export did not end: " + esito).toStdString().c_str());
@@ -508,6 +516,35 @@ void BM_ExportAsUser_Program(benchmark::State &state)
 // declarations it marked (ExportFairRead, one read transaction each, the file written aside), then the
 // history as the export records it (a row of the history and the declarations stamped in one
 // transaction, committed once the file is flushed and put in place).
+// The timed part of the peer's side (a function of its own for a profiler, as esportaDalMenu): the
+// marking peer with the trial's reads, the file of the declarations it marked, the history; answers
+// whether everything was committed.
+[[gnu::noinline]] bool esportaComePari(PeerVerifica &peer, const Rapporto &atteso, const QString &file,
+                                       sqlite3 *h, sqlite3_stmt *storico, sqlite3_stmt *timbro,
+                                       std::vector<qint64> &marcate, QByteArray &dichiarazione)
+{
+    bool ok = peer.esegui(atteso, archivio().peerReport(), true, true, marcate);
+    QSaveFile out(file);
+    out.open(QIODevice::WriteOnly);
+    for (qint64 id : marcate) {
+        dichiarazione.clear();
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        peer.scrittura().dichiarazione(id, dichiarazione);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        out.write(dichiarazione);
+    }
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_bind_text(storico, 1, "2015-03-01 10:00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_int(storico, 2, int(marcate.size()));
+    ok = sqlite3_step(storico) == SQLITE_DONE && ok;
+    sqlite3_reset(storico);
+    sqlite3_bind_int64(timbro, 1, sqlite3_last_insert_rowid(h));
+    ok = sqlite3_step(timbro) == SQLITE_DONE && ok;
+    sqlite3_reset(timbro);
+    ok = filewrite::commit(out) && ok;
+    return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+}
+
 void BM_ExportAsUser_FairRead(benchmark::State &state)
 {
     const Rapporto &atteso = rapporto(true);
@@ -526,27 +563,7 @@ void BM_ExportAsUser_FairRead(benchmark::State &state)
             state.PauseTiming();
             primaDellEsportazione(h, file);
             state.ResumeTiming();
-            bool ok = peer.esegui(atteso, archivio().peerReport(), true, true, marcate);
-            QSaveFile out(file);
-            out.open(QIODevice::WriteOnly);
-            for (qint64 id : marcate) {
-                dichiarazione.clear();
-                sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-                peer.scrittura().dichiarazione(id, dichiarazione);
-                sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-                out.write(dichiarazione);
-            }
-            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            sqlite3_bind_text(storico, 1, "2015-03-01 10:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_int(storico, 2, int(marcate.size()));
-            ok = sqlite3_step(storico) == SQLITE_DONE && ok;
-            sqlite3_reset(storico);
-            sqlite3_bind_int64(timbro, 1, sqlite3_last_insert_rowid(h));
-            ok = sqlite3_step(timbro) == SQLITE_DONE && ok;
-            sqlite3_reset(timbro);
-            ok = filewrite::commit(out) && ok;
-            ok = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
-            if (!ok)
+            if (!esportaComePari(peer, atteso, file, h, storico, timbro, marcate, dichiarazione))
                 state.SkipWithError("the peer's export was not completed");
         }
         sqlite3_finalize(storico);

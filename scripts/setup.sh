@@ -136,8 +136,9 @@ if [ "$decimal" != "," ]; then
   echo "The it_IT.UTF-8 locale of the test build (build-ci/locale) is missing or has no decimal comma" >&2
   exit 1
 fi
-# Leak detection on: a leak of ours fails the suite. No third-party leak needs a suppression today;
-# should one appear, it goes into a suppressions file with a comment saying why. The presets set the
+# Leak detection on: a leak of ours fails the suite. A third-party leak is suppressed only in a
+# suppressions file that says why (one today: glibc's, under the build folder's locale,
+# scripts/lsan-locpath.supp). The presets set the
 # sanitizers' options and Qt's offscreen platform. As many tests as cores at once: the walks on the
 # virtual display tell keys typed ahead from keys typed after a look at the screen, and more programs
 # than cores would delay the window's answers past that difference.

@@ -86,7 +86,8 @@ ImprontaRighe::ImprontaRighe(Connection &cnn, const QString &tabella, const QStr
                                        .arg(nome(l.colonna), nome(l.chiaveGenitore)) +
                                    n.catena;
             Livello liv;
-            liv.sql = QStringLiteral("SELECT T%1.* FROM %2 AS T%1%3 WHERE (T0.%4 = ?) ORDER BY T%1.rowid")
+            // in no particular order: the digest adds up its rows' hashes, which any order gives alike
+            liv.sql = QStringLiteral("SELECT T%1.* FROM %2 AS T%1%3 WHERE (T0.%4 = ?)")
                           .arg(p)
                           .arg(nome(l.figlio), catena, nome(chiave));
             m_livelli << liv;
@@ -144,11 +145,16 @@ bool ImprontaRighe::invariata(qint64 chiave, const QByteArray &impronta, const P
 QByteArray ImprontaRighe::calcola(qint64 chiave)
 {
     const ReadTransaction lettura(m_cnn);
-    // Every cell goes into the buffer as SQLite holds it: its storage class, then its value (a number
-    // by its bits, a text or blob by its length and bytes), so that no two different rows make the
-    // same bytes and nothing is converted to be compared. The buffer is then hashed once.
-    QByteArray &dati = m_dati;
-    dati.clear();
+    // Every cell of a row goes into the row's bytes as SQLite holds it: its storage class, then its
+    // value (a number by its bits, a text or blob by its length and bytes), so that no two different
+    // rows make the same bytes and nothing is converted to be compared. Each row's bytes are hashed
+    // twice (two seeds), and each table adds up the hashes of its rows: the sums do not depend on the
+    // order SQLite hands the rows in, so the rows need no sorting, while any value changed, any row
+    // added, deleted or moved to another parent changes a sum. The digest is then the hash of each
+    // table's count of rows and sums.
+    QByteArray &riga = m_dati;
+    QByteArray somme;
+    somme.reserve(m_livelli.size() * 28);
     bool trovata = false;
     for (int l = 0; l < m_livelli.size(); ++l) {
         sqlite3_stmt *st = m_cnn.prepare(m_livelli[l].sql);
@@ -164,56 +170,68 @@ QByteArray ImprontaRighe::calcola(qint64 chiave)
                         m_fuori[size_t(c)] = true;
             }
         }
-        aggiungi(dati, 'L', qint32(l));
+        qint32 righe = 0;
+        quint64 somma1 = 0, somma2 = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (l == 0)
                 trovata = true;
+            riga.clear();
             for (int c = 0; c < n; ++c) {
                 if (m_fuori[size_t(c)])
                     continue;
-                switch (sqlite3_column_type(st, c)) {
+                // the cell read once (one call that locks the connection), then its value taken
+                // apart without locking it again, as the column reader does
+                sqlite3_value *v = sqlite3_column_value(st, c);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    aggiungi(dati, 'I', qint64(sqlite3_column_int64(st, c)));
+                    aggiungi(riga, 'I', qint64(sqlite3_value_int64(v)));
                     break;
                 case SQLITE_FLOAT:
-                    aggiungi(dati, 'F', sqlite3_column_double(st, c));
+                    aggiungi(riga, 'F', sqlite3_value_double(v));
                     break;
                 case SQLITE_TEXT: {
-                    const auto *testo = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                    const qint32 lunghezza = sqlite3_column_bytes(st, c);
-                    aggiungi(dati, 'T', lunghezza);
-                    dati.append(testo, lunghezza);
+                    const auto *testo = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                    const qint32 lunghezza = sqlite3_value_bytes(v);
+                    aggiungi(riga, 'T', lunghezza);
+                    riga.append(testo, lunghezza);
                     break;
                 }
                 case SQLITE_BLOB: {
-                    const auto *blob = static_cast<const char *>(sqlite3_column_blob(st, c));
-                    const qint32 lunghezza = sqlite3_column_bytes(st, c);
-                    aggiungi(dati, 'B', lunghezza);
-                    dati.append(blob, lunghezza);
+                    const auto *blob = static_cast<const char *>(sqlite3_value_blob(v));
+                    const qint32 lunghezza = sqlite3_value_bytes(v);
+                    aggiungi(riga, 'B', lunghezza);
+                    riga.append(blob, lunghezza);
                     break;
                 }
                 default:
-                    dati.append('N');
+                    riga.append('N');
                     break;
                 }
             }
-            dati.append('R');
+            const QByteArrayView vista(riga);
+            somma1 += quint64(qHash(vista, size_t(0x9e3779b97f4a7c15ULL)));
+            somma2 += quint64(qHash(vista, size_t(0xc2b2ae3d27d4eb4fULL)));
+            ++righe;
         }
         Connection::reportStatement(st);
         if (rc != SQLITE_DONE)
             m_cnn.throwError(rc);
+        aggiungi(somme, 'L', qint32(l));
+        aggiungi(somme, 'R', righe);
+        aggiungi(somme, 'S', somma1);
+        aggiungi(somme, 'S', somma2);
     }
     if (!trovata)
         return QByteArray();
     // The digest only tells, inside this run of the program, whether a declaration still holds what
-    // was read before: two independent 64-bit hashes of the bytes and their length, which the
+    // was read before: two independent 64-bit hashes of the tables' sums and their length, which the
     // processor computes at a small fraction of a cryptographic hash's cost.
     QByteArray impronta;
     impronta.reserve(24);
-    const QByteArrayView vista(dati);
+    const QByteArrayView vista(somme);
     const quint64 parti[3] = {quint64(qHash(vista, size_t(0x9e3779b97f4a7c15ULL))),
-                              quint64(qHash(vista, size_t(0xc2b2ae3d27d4eb4fULL))), quint64(dati.size())};
+                              quint64(qHash(vista, size_t(0xc2b2ae3d27d4eb4fULL))), quint64(somme.size())};
     impronta.append(reinterpret_cast<const char *>(parti), sizeof parti);
     return impronta;
 }

@@ -377,9 +377,19 @@ TEST(CheckRun, AMarkingRunAnswersWhatItPassedAsItReadIt)
     const Cambio cambi[] = {
         {"UPDATE ModRif SET qtaMod = 100 WHERE rifID = ?", "a value written again as it was"},
         {"UPDATE ModRif SET umiMod = 2 WHERE rifID = ?", "the unit of a module"},
+        {"INSERT INTO ModRif (rifID, tipoMod, qtaMod, umiMod, prvIstat) SELECT rifID, tipoMod, 200, umiMod, "
+         "prvIstat FROM ModRif WHERE rifID = ?",
+         "a second module of the card"},
+        // the rows of a table are read in no fixed order: values exchanged between two rows, or a row
+        // moved under another parent, still change the digest
+        {"UPDATE ModRif SET qtaMod = CASE qtaMod WHEN 100 THEN 200 ELSE 100 END WHERE rifID = ?",
+         "the quantities of the two modules exchanged"},
         {"INSERT INTO RecRif (mrID, Posizione, Codice, qta) SELECT mrID, 1, 'R5', 1 FROM ModRif WHERE rifID "
          "= ?",
-         "an operation row added to a module"},
+         "an operation row added to each module"},
+        {"UPDATE RecRif SET mrID = (SELECT MAX(mrID) FROM ModRif WHERE rifID = ?1) WHERE mrID = (SELECT "
+         "MIN(mrID) FROM ModRif WHERE rifID = ?1)",
+         "an operation row moved to the other module"},
         {"UPDATE SezRif SET qtaProd = 101 WHERE rifID = ?", "a quantity of the card"},
         {"UPDATE SezAnag SET ExpID = 7 WHERE saID = (SELECT saID FROM SezRif WHERE rifID = ?)",
          "the declaration exported"},

@@ -466,10 +466,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConQta), QStringLiteral("1200"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifP), QStringLiteral("200"), "Return"));
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::ConRifNP), QStringLiteral("1000"), "Return"));
-        // the landfill page: inert waste with its residual capacity; Return goes from a row's class
-        // to its capacity and on to the next row
+        // the landfill page: inert waste on the third row with its residual capacity; Down goes to
+        // the class below, Return from a row's class to its capacity
         ASSERT_NO_FATAL_FAILURE(pagina(aut->ts(), 1));
-        ASSERT_NO_FATAL_FAILURE(vai(aut->ckc(6), "Return"));
+        ASSERT_NO_FATAL_FAILURE(vai(aut->ckc(6), "Down"));
         ASSERT_NO_FATAL_FAILURE(spunta(aut->ckc(8)));
         ASSERT_NO_FATAL_FAILURE(campo(aut->slt(SA_AUT::CrQta3), QStringLiteral("3500"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(aut));
@@ -487,9 +487,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(campo(mat->slt(0), QStringLiteral("1500")));
         // Return goes from quantity to quantity, Tab to the unit
         ASSERT_NO_FATAL_FAILURE(campo(mat->slt(3), QStringLiteral("12,5"), "Return"));
-        // in tonnes
+        // in tonnes: the unit typed as it reads
         ASSERT_NO_FATAL_FAILURE(vai(mat->kgt(3)));
-        tasto(QStringLiteral("Down"));
+        valore(QStringLiteral("t"));
         ASSERT_NO_FATAL_FAILURE(campo(mat->slt(5), QStringLiteral("80"), "Return"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mat));
         attesi({{"SELECT msQta01 || '|' || msQta04 || '|' || msUmi04 || '|' || msQta06 FROM SezAnag",
@@ -552,9 +552,10 @@ protected:
         // Return goes on from the plant to the operations
         ASSERT_NO_FATAL_FAILURE(vai(mg->slg(0), "Return"));
         ASSERT_NO_FATAL_FAILURE(riga(mg->slg(0), mg->rigaOperazione(1, QStringLiteral("R4"))));
-        inCella(QStringLiteral("2000"));
+        // the quantity typed is saved at once by the letter of "Salva", lit as the cell is typed; the
+        // menu then closes the module and the card
+        valore(QStringLiteral("2000"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mg));
-        chiudi(mg);
         attesi(
             {{"SELECT rifCod || '|' || sfSolidoP || '|' || sfSolidoNP FROM SezRif", "170405|0|-1"},
              {"SELECT qtaProd || '|' || qtaFuori || '|' || qtaCons || '|' || qtaRec FROM SezRif",
@@ -599,8 +600,8 @@ protected:
         ASSERT_TRUE(ud);
         ASSERT_NO_FATAL_FAILURE(perNome(ud, ud->slt(0), kAcciaieria));
         ASSERT_NO_FATAL_FAILURE(perNome(ud, ud->slt(6), QStringLiteral("800")));
+        // saved, the module is left open for the menu to close with its card
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(ud));
-        chiudi(ud);
         attesi({{"SELECT rifCod || '|' || sfSolidoNP || '|' || intQta FROM SezInt", "170201|-1|800"},
                 {"SELECT CodFisc || '|' || RagSoc || '|' || qtaMod FROM ModInt WHERE tipoMod = 2",
                  kAcciaieria + QStringLiteral("|ACCIAIERIE DEL SANGRO SPA|800")}});

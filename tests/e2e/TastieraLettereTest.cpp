@@ -142,6 +142,46 @@ TEST_F(Lettere, TheCardOfAuthorisationsGoesFromTheLastDateToThePlantsAndTicksThe
     flushEvents();
 }
 
+// Down and Up on a check box go to the box straight below or above it: the landfill's classes of
+// card SA-AUT, one row under the other, and card RIF's physical states in two rows.
+TEST_F(Lettere, DownAndUpOnACheckBoxGoToTheBoxBelowAndAbove)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *a = menu<SA_AUT>("sms1");
+    ASSERT_TRUE(a);
+    attiva();
+    a->ts()->setCurrentIndex(1);
+    a->ckc(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(a->ckc(2)));
+    // the third class of each row, down to the last row, then up again
+    for (int k : {5, 8, 11, 14}) {
+        premi(QStringLiteral("Down"));
+        EXPECT_TRUE(fuocoSu(a->ckc(k))) << "Down went to " << fuoco().toStdString() << ", not class " << k;
+    }
+    premi(QStringLiteral("Up"));
+    EXPECT_TRUE(fuocoSu(a->ckc(11))) << "Up went to " << fuoco().toStdString();
+    premi(QStringLiteral("space"));
+    EXPECT_TRUE(QTest::qWaitFor([a]() { return a->ckc(11)->isChecked(); }, 3000));
+    EXPECT_FALSE(a->ckc(8)->isChecked() || a->ckc(14)->isChecked()) << "the arrows ticked a box";
+    a->unload(2);
+    flushEvents();
+    m_app.boxes.clear();
+
+    auto *c = menu<SezRif>("smRIF");
+    ASSERT_TRUE(c);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(0)));
+    scrivi(QStringLiteral("170405"));
+    ASSERT_TRUE(fuocoSu(c->chk(0))) << "the full code moved to " << fuoco().toStdString();
+    premi(QStringLiteral("Down"));
+    EXPECT_TRUE(fuocoSu(c->chk(4))) << "Down from the first state went to " << fuoco().toStdString();
+    premi(QStringLiteral("Up"));
+    EXPECT_TRUE(fuocoSu(c->chk(0))) << "Up went to " << fuoco().toStdString();
+    c->unload(2);
+    flushEvents();
+}
+
 // Card MAT: each quantity is named by its material, whose access letter puts the focus there; the
 // caption "quantità" beside every box takes none.
 TEST_F(Lettere, EachQuantityOfTheSecondaryMaterialsIsReachedByItsMaterialsLetter)

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -69,6 +70,36 @@ QWidget *deepestProxy(QWidget *w)
     while (w->focusProxy())
         w = w->focusProxy();
     return w;
+}
+
+// The check box straight below `from` (`giu`) or above it, among the boxes of its window that can
+// take the focus now: the nearest row first, then the nearest column, whose width overlaps its own.
+// Null when there is none.
+QCheckBox *spuntaVicina(QCheckBox *from, bool giu)
+{
+    QWidget *finestra = tabScope(from);
+    if (!finestra)
+        return nullptr;
+    const QRect da(from->mapTo(finestra, QPoint(0, 0)), from->size());
+    QCheckBox *migliore = nullptr;
+    int dyMigliore = 0, dxMigliore = 0;
+    const QList<QCheckBox *> spunte = finestra->findChildren<QCheckBox *>();
+    for (QCheckBox *b : spunte) {
+        if (b == from || !b->isVisible() || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus) ||
+            tabScope(b) != finestra)
+            continue;
+        const QRect r(b->mapTo(finestra, QPoint(0, 0)), b->size());
+        const int dy = giu ? r.center().y() - da.center().y() : da.center().y() - r.center().y();
+        if (dy < da.height() / 2 || r.right() < da.left() || r.left() > da.right())
+            continue;
+        const int dx = std::abs(r.left() - da.left());
+        if (!migliore || dy < dyMigliore || (dy == dyMigliore && dx < dxMigliore)) {
+            migliore = b;
+            dyMigliore = dy;
+            dxMigliore = dx;
+        }
+    }
+    return migliore;
 }
 
 // An option of a group (exclusive buttons, as option buttons are) while one option of the group is
@@ -579,6 +610,20 @@ bool FocusValidator::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
+        // Down and Up on a check box go to the box straight below or above it, as in a table of
+        // boxes (the physical states in two rows, a landfill's class on each row); a box that the
+        // platform moves among by itself (an exclusive group) keeps its own arrows
+        if ((ke->key() == Qt::Key_Down || ke->key() == Qt::Key_Up) && ke->modifiers() == Qt::NoModifier) {
+            auto *spunta = qobject_cast<QCheckBox *>(watched);
+            if (spunta && spunta == QApplication::focusWidget() && !spunta->autoExclusive() &&
+                !spunta->group() && !m_validating) {
+                if (QCheckBox *vicina = spuntaVicina(spunta, ke->key() == Qt::Key_Down)) {
+                    vicina->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+            }
+            break;
+        }
         if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)
             break;
         if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

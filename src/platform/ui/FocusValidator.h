@@ -35,7 +35,7 @@ class QWidget;
 // fill it, to the next field; so it does past the controls that only complete the field left (a
 // unit picker after its quantity, the other boxes of a group of check boxes that is one field) and
 // past the controls that take no value (a tab strip, which lands on the first field of the page
-// shown; a record navigator).
+// shown; a record navigator). Down and Up on a check box go to the box straight below or above it.
 class FocusValidator : public QObject
 {
     Q_OBJECT
