@@ -12,6 +12,7 @@
 #include "slxText.h"
 #include "slxTextEdit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -492,10 +493,15 @@ void slxGrid::openEditor(int KeyAscii)
     editor->setFocus(Qt::OtherFocusReason);
 
     if (editor == m_cmb) {
-        if (key == keycode::Return || key <= 0)
+        if (key == keycode::Return || key <= 0) {
             m_cmb->innerList()->showPopup();
-        else
+        } else {
+            // one picker serves every unit cell: the letter that opens it here starts a search of its
+            // own, or a letter typed on another cell a moment before would join it (the list takes "t"
+            // after "t" as the next unit that begins with t)
+            m_cmb->innerList()->view()->keyboardSearch(QString());
             typeChar(m_cmb->innerList(), key);
+        }
     } else if (key > 0 && key != keycode::Return) {
         typeChar(m_slt->Testo(), key);
     }

@@ -77,6 +77,24 @@ TEST_F(EditTest, TypeFiveEnterEnter)
     EXPECT_EQ(logOf(QStringLiteral("ValidateEdit")), (QStringList{"ValidateEdit 2"}));
 }
 
+// The unit picker is one editor for every unit cell: a letter that opens it on a cell starts a search
+// of its own, whatever was typed into it on another cell a moment before (within the keyboard's typing
+// interval the list would take "t" after "t" as the next unit that begins with t).
+TEST_F(EditTest, ALetterTypedOnAUnitCellChoosesThatUnitRightAfterTheSameLetterOnAnother)
+{
+    start();
+    clickCell(1, 4);
+    typeKeys(QStringLiteral("t{ENTER}"));
+    ASSERT_EQ(m_grid->TextMatrix(1, 4), Value(2));
+    clickCell(2, 4);
+    typeKeys(QStringLiteral("t{ENTER}"));
+    EXPECT_EQ(cellText(2, 4), QStringLiteral("t"));
+    EXPECT_EQ(m_grid->TextMatrix(2, 4), Value(2));
+    clickCell(3, 4);
+    typeKeys(QStringLiteral("k{ENTER}"));
+    EXPECT_EQ(cellText(3, 4), QStringLiteral("Kg"));
+}
+
 struct TriggerCase
 {
     const char *name;
