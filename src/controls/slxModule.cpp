@@ -1,6 +1,7 @@
 #include "slxModule.h"
 
 #include "Drawing.h"
+#include "KeyQueue.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -36,13 +37,7 @@ QString accessKeyOf(const QString &caption)
 
 QString captionText(const QString &caption)
 {
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        out += caption[i];
-    }
-    return out;
+    return KeyQueue::captionText(caption);
 }
 
 qint32 edgeOfAppearance(qint32 appearance, TextInsets &insets)

@@ -184,7 +184,6 @@ QHash<const QWidget *, std::function<bool()>> &unreadQueries()
     return q;
 }
 
-// The field each button that fills one fills, and the buttons of each field in their Tab order.
 // The fields whose ending move goes to a field the Tab chain does not lead to.
 QHash<const QWidget *, std::function<QWidget *()>> &nextFields()
 {
@@ -203,6 +202,7 @@ std::function<QWidget *()> nextFieldOf(const QWidget *w)
     return {};
 }
 
+// The field each button that fills one fills, and the buttons of each field in their Tab order.
 QHash<const QWidget *, QPointer<QWidget>> &filledFields()
 {
     static QHash<const QWidget *, QPointer<QWidget>> f;

@@ -147,16 +147,6 @@ private:
                 return p;
         return w;
     }
-    static QString senzaLettera(const QString &testo)
-    {
-        QString out;
-        for (qsizetype i = 0; i < testo.size(); ++i) {
-            if (testo[i] == u'&' && i + 1 < testo.size())
-                ++i;
-            out += testo[i];
-        }
-        return out;
-    }
     // Says which control of the window has the access letter of `ke` and why it does not take it:
     // disabled, or on a page of the window not shown.
     static void diciLettera(QWidget *dove, const QKeyEvent *ke)
@@ -179,7 +169,7 @@ private:
             for (QAbstractButton *b : pulsanti) {
                 if (b->shortcut() == tasto) {
                     controllo = b;
-                    nome = senzaLettera(b->text());
+                    nome = KeyQueue::captionText(b->text());
                     break;
                 }
             }
@@ -295,6 +285,17 @@ void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool 
 bool KeyQueue::endsField()
 {
     return g_fineCampo;
+}
+
+QString KeyQueue::captionText(const QString &caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    return out;
 }
 
 void KeyQueue::install()

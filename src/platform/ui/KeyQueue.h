@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <Qt>
 
 // Keystrokes the program sends to itself (Tab, Shift+Tab, Up, Down, Alt+Down): each is delivered,
@@ -40,6 +41,8 @@ public:
     // move goes on to the next field, past the controls that only complete the one left (see
     // FocusValidator::setCompanion and setGroup); a Tab typed stops at every control.
     static bool endsField();
+    // A caption as it reads on the screen: without its access-letter mark ("&&" shows one "&").
+    static QString captionText(const QString &caption);
     // The rhythm of typing: a key that follows the one before within it was typed without looking.
     static constexpr qint64 kAnticipo = 300;
 };
