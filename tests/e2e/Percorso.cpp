@@ -29,11 +29,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -289,8 +291,99 @@ void Percorso::sulloSchermo(QWidget *w, const QString &nome)
                         << "% of the window shows on the screen otherwise than it draws itself";
 }
 
+namespace {
+
+// One xdotool for the whole run, reading its commands a line at a time from a pipe: one process per
+// key cost about a tenth of a second of waiting each (every xdotool connects to the X server and reads
+// its keyboard map), minutes over the walks' thousands of keys. After each command it is asked where
+// the pointer is: its answer says that the command before it has been carried out and its events are
+// with the X server, as the end of a process of its own would say. Anything else it writes (its
+// output and its messages come through one pipe, in their order) is a failure of that command.
+// Arguments that its script reading would take apart or expand (spaces, quotes, $, %, #, letters
+// outside ASCII) go to an xdotool of their own.
+class XdotoolSempre
+{
+public:
+    static bool adatto(const QStringList &argomenti)
+    {
+        static const QRegularExpression semplice(QStringLiteral("^[A-Za-z0-9_+.,:;=/-]+$"));
+        return std::all_of(argomenti.begin(), argomenti.end(),
+                           [](const QString &a) { return semplice.match(a).hasMatch(); });
+    }
+
+    // Carries out `argomenti`; answers an empty string, or what went wrong.
+    static QString esegui(const QStringList &argomenti)
+    {
+        QProcess *p = processo();
+        if (!p)
+            return QStringLiteral("xdotool did not start");
+        p->write((argomenti.join(u' ') + QStringLiteral("\ngetmouselocation\n")).toUtf8());
+        QString altro;
+        QElapsedTimer attesa;
+        attesa.start();
+        for (;;) {
+            while (p->canReadLine()) {
+                const QString riga = QString::fromUtf8(p->readLine()).trimmed();
+                if (riga.startsWith(QLatin1String("x:")) && riga.contains(QLatin1String(" y:")))
+                    return altro;
+                altro += riga + u'\n';
+            }
+            const qint64 resta = 10000 - attesa.elapsed();
+            if (p->state() != QProcess::Running || resta <= 0 || !p->waitForReadyRead(int(resta))) {
+                altro += QString::fromUtf8(p->readAll());
+                chiudi();
+                return QStringLiteral("no answer from xdotool. ") + altro;
+            }
+        }
+    }
+
+private:
+    static QProcess *&istanza()
+    {
+        static QProcess *p = nullptr;
+        return p;
+    }
+    static QProcess *processo()
+    {
+        QProcess *&p = istanza();
+        if (p)
+            return p;
+        p = new QProcess;
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        // its answers line by line through the pipe, not when a buffer fills
+        p->start(QStringLiteral("stdbuf"),
+                 {QStringLiteral("-oL"), QStringLiteral("xdotool"), QStringLiteral("-")});
+        if (!p->waitForStarted(10000)) {
+            delete p;
+            p = nullptr;
+            return nullptr;
+        }
+        qAddPostRoutine(chiudi);
+        return p;
+    }
+    static void chiudi()
+    {
+        QProcess *&p = istanza();
+        if (!p)
+            return;
+        p->closeWriteChannel();
+        if (!p->waitForFinished(5000))
+            p->kill();
+        p->waitForFinished(5000);
+        delete p;
+        p = nullptr;
+    }
+};
+
+} // namespace
+
 void Percorso::xdotool(const QStringList &argomenti)
 {
+    if (XdotoolSempre::adatto(argomenti)) {
+        const QString errore = XdotoolSempre::esegui(argomenti);
+        ASSERT_TRUE(errore.isEmpty()) << argomenti.join(u' ').toStdString() << ": " << errore.toStdString();
+        return;
+    }
     QProcess p;
     p.start(QStringLiteral("xdotool"), argomenti);
     ASSERT_TRUE(p.waitForFinished(10000)) << argomenti.join(u' ').toStdString();
