@@ -109,6 +109,11 @@ public:
     // The edit text, read as Match reads it, is another value than oldValue (a text that is no date
     // counts, so that its check reports it).
     bool editDiffers() const;
+    // The focus coming into the edit box now comes back to an edit not finished with: it went to
+    // another window (a message box said why the value was refused) or its move was refused by the
+    // box's check. Read by an event filter of the edit box's FocusIn installed after the box's own
+    // (a later filter runs first), before the box takes the focus back.
+    bool resumesEdit() const { return m_keepEditText || m_leavePending; }
     void Refresh() { update(); }
     void SelectAll();
     // Parses the edit box's text into Value; false on a text that is no date (a beep), on a number

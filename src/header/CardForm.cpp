@@ -440,7 +440,10 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut ||
                    event->type() == QEvent::FocusIn) {
             g_digitata = nullptr;
-            if (event->type() == QEvent::FocusIn)
+            // the card as it was when the box was entered; the focus coming back to an edit not
+            // finished with (after the message that refused its value) is no new entry
+            auto *box = qobject_cast<slxText *>(watched->parent());
+            if (event->type() == QEvent::FocusIn && !(box && box->resumesEdit()))
                 watched->setProperty(kModificataPrima, modificato());
         }
     }

@@ -3,8 +3,8 @@
 // opened and closed by mouse and keyboard, a click that follows a question, the question on a
 // changed card when another is chosen from the menu, the word on a print that the desktop could not
 // open, text typed into a box that survives a list opened beside it, the word of a grid that refuses
-// input. The input is the X server's (xdotool), not events sent to the widgets. Offscreen these
-// tests are skipped.
+// input, a value typed back after the message that refused it. The input is the X server's
+// (xdotool), not events sent to the widgets. Offscreen these tests are skipped.
 #include "Percorso.h"
 #include "KeyQueue.h"
 #include "RispostaVera.h"
@@ -22,6 +22,7 @@
 #include "RT_SP.h"
 #include "RE_SP.h"
 #include "SK_INT.h"
+#include "SA_AUT.h"
 #include "SA_MAT.h"
 #include "SchedaRaee.h"
 #include "SchedaVfu.h"
@@ -1210,3 +1211,72 @@ TEST_F(SchermoReale, PastedLineBreakBecomesABlankAndIsSaid)
 }
 
 } // namespace
+
+// A quantity refused on leaving its box, said by the real message box, then typed back to the stored
+// value: the card is as it was, "Salva" dark, at a person's pace as with the value and the Tab that
+// leaves the box typed at once. The focus left the box for the message box and came back to the same
+// edit, which is no new entry into the box.
+struct RifiutoRipreso
+{
+    const char *nome;
+    bool avanti; // the value typed back and the Tab typed at once, no look in between
+};
+
+class DopoRifiuto : public SchermoReale, public ::testing::WithParamInterface<RifiutoRipreso>
+{};
+
+TEST_P(DopoRifiuto, AValueTypedBackLeavesTheCardUnchanged)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaSA_AUT());
+    auto *c = menu<SA_AUT>("sms1");
+    ASSERT_TRUE(c);
+    slxText *qta = c->slt(SA_AUT::ConQta);
+    ASSERT_FALSE(c->pulsanteSalva()->Enabled());
+    attiva();
+    clicca(qta, qta->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([qta]() { return haFuoco(qta); }, 3000));
+    const auto tasti = [](const QStringList &t, int ritardo) {
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(ritardo)} + t);
+    };
+    {
+        // a point out of place: refused when the box is left, the box's text selected
+        RispostaVera risposta(QStringLiteral("il punto separa le migliaia"), {}, QStringLiteral("Return"),
+                              QStringLiteral("sa-aut-capacita-rifiutata"));
+        tasti({"1", "2", "period", "0", "0", "Tab"}, 40);
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return risposta.vista(); }, 5000)) << "the value was not refused";
+        ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+        flushEvents();
+    }
+    attiva();
+    ASSERT_TRUE(QTest::qWaitFor([qta]() { return haFuoco(qta); }, 3000));
+    EXPECT_TRUE(c->pulsanteSalva()->Enabled()) << "a value other than the stored one was typed";
+    if (GetParam().avanti) {
+        tasti({"1", "2", "0", "0", "Tab"}, 1);
+    } else {
+        tasti({"1", "2", "0", "0"}, 40);
+        ASSERT_TRUE(QTest::qWaitFor([qta]() { return qta->Text() == QStringLiteral("1200"); }, 3000))
+            << qta->Text().toStdString();
+        flushEvents();
+        EXPECT_FALSE(c->pulsanteSalva()->Enabled()) << "the stored value typed back, yet Salva is lit";
+        premi(QStringLiteral("Tab"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([qta]() { return !haFuoco(qta); }, 3000));
+    flushEvents();
+    EXPECT_FALSE(c->pulsanteSalva()->Enabled()) << "the box left as it was, yet Salva is lit";
+    // a real change still lights it
+    attiva();
+    clicca(qta, qta->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([qta]() { return haFuoco(qta); }, 3000));
+    tasti({"1", "3", "0", "0"}, 40);
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->pulsanteSalva()->Enabled(); }, 3000));
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(, DopoRifiuto,
+                         ::testing::Values(RifiutoRipreso{"a_tempo", false},
+                                           RifiutoRipreso{"in_anticipo", true}),
+                         [](const auto &i) { return std::string(i.param.nome); });
