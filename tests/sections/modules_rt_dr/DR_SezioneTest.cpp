@@ -389,6 +389,19 @@ TEST_F(DR_SezioneTest, ACardWithoutCodesOpensEmpty)
     EXPECT_FALSE(m->slb(2)->Enabled());
     EXPECT_TRUE(m->slb(6)->Enabled());
     salvaSchermata(QStringLiteral("dr-veic-vuoto"));
+    // the letter of a page of the disabled strip is said, and types nothing
+    const QKeySequence pagina = QKeySequence::mnemonic(m->ts()->tabText(1));
+    ASSERT_FALSE(pagina.isEmpty()) << m->ts()->tabText(1).toStdString();
+    QApplication::setActiveWindow(m->window());
+    m->slb(6)->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(m->slb(6)->hasFocus());
+    const qsizetype avvisi = m_app.boxes.notices().size();
+    QTest::keyClick(m->slb(6), Qt::Key(pagina[0].key() & ~Qt::KeyboardModifierMask), Qt::AltModifier);
+    ASSERT_EQ(m_app.boxes.notices().size(), avvisi + 1);
+    EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("\"Operazioni di recupero\"")) &&
+                m_app.boxes.notices().last().contains(QStringLiteral("non è disponibile")))
+        << m_app.boxes.notices().last().toStdString();
+    EXPECT_EQ(m->ts()->currentIndex(), 0);
 
     tutti(m, true);
     vuoto(false);
