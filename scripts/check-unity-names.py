@@ -5,8 +5,9 @@ build (CMakeLists.txt, CMAKE_UNITY_BUILD) would put side by side in one compiler
     scripts/check-unity-names.py [build folder, default build-ci]
     scripts/check-unity-names.py --files a.cpp b.cpp ...   (the names of some sources, one a line)
 
-Each target's batches are the files CMake writes for them (CMakeFiles/<target>.dir/Unity/unity_*.cxx,
-found through the build's compile_commands.json):
+Each target's batches are the files the build writes for them (<target>_batches/batch_*.cpp, with
+the sources' paths inside the checkout; cmake/SourceBatches.cmake), found through the build's
+compile_commands.json:
 the sources compiled apart (SKIP_UNITY_BUILD_INCLUSION) are in none and never meet. Whether two sources
 meet depends on the order of the target's list; so that it never matters, a name that two sources of a
 target define at file level is reported whichever batches they are in today: what an anonymous
@@ -226,11 +227,21 @@ def batches(build):
     except OSError:
         return targets
     for c in commands:
-        unity = re.search(r'CMakeFiles/([^/]+)\.dir/Unity/unity_\d+_cxx\.cxx$', c['file'])
-        if unity:
+        batch = re.search(r'/([^/]+)_batches/batch_\d+\.cpp$', c['file'])
+        if batch:
             with open(c['file'], encoding='utf-8') as f:
-                targets[unity.group(1)] += re.findall(r'#include "([^"]+)"', f.read())
+                included = re.findall(r'#include "([^"]+)"', f.read())
+            targets[batch.group(1)] += [os.path.join(source_root(build), s) for s in included]
     return targets
+
+
+def source_root(build):
+    """The checkout a build folder was configured from (its batches name the sources inside it)."""
+    with open(os.path.join(build, 'CMakeCache.txt'), encoding='utf-8') as f:
+        for line in f:
+            if line.startswith('CMAKE_HOME_DIRECTORY:'):
+                return line.split('=', 1)[1].strip()
+    raise SystemExit(f'{build}: no CMAKE_HOME_DIRECTORY in CMakeCache.txt')
 
 
 def main(argv):
