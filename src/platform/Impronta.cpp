@@ -26,10 +26,6 @@ struct Legame
     QString figlio, colonna, genitore, chiaveGenitore;
 };
 
-} // namespace
-
-namespace {
-
 // Resets a statement whatever way its pass ends, so the connection may hand it out again.
 struct Azzera
 {
@@ -41,15 +37,8 @@ struct Azzera
     }
 };
 
-template <typename T> void aggiungi(QByteArray &out, char tipo, T valore)
-{
-    char cella[1 + sizeof(T)];
-    cella[0] = tipo;
-    std::memcpy(cella + 1, &valore, sizeof(T));
-    out.append(cella, sizeof cella);
-}
-
-template <typename T> void aggiungi(QVarLengthArray<char, 1024> &out, char tipo, T valore)
+// A typed value into a digest's bytes: its tag, then its bits.
+template <typename Bytes, typename T> void aggiungi(Bytes &out, char tipo, T valore)
 {
     char cella[1 + sizeof(T)];
     cella[0] = tipo;
@@ -143,11 +132,20 @@ void celle(sqlite3_context *ctx, int n, sqlite3_value **valori)
 const char *const kRighe = "vek_impronta_righe";
 const char *const kCelle = "vek_impronta_celle";
 
+// Sets the functions up on the connection, once: SQLite refuses to set a function up again while any
+// statement of the connection runs (a list still being read), and would make every statement it holds
+// compile anew.
 void registraFunzioni(Connection &cnn)
 {
     sqlite3 *h = cnn.handle();
     if (!h)
         cnn.throwError(SQLITE_MISUSE);
+    sqlite3_stmt *prova = nullptr;
+    const bool presenti = sqlite3_prepare_v2(h, "SELECT vek_impronta_righe(vek_impronta_celle(1))", -1,
+                                             &prova, nullptr) == SQLITE_OK;
+    sqlite3_finalize(prova);
+    if (presenti)
+        return;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     int rc =
         sqlite3_create_function_v2(h, kRighe, -1, flags, nullptr, nullptr, righePasso, righeFine, nullptr);

@@ -99,6 +99,10 @@ namespace {
 // written "?").
 bool scriviTestoIn(char *out, const Value &v, int width)
 {
+    if (v.isNull() || v.isEmpty()) {
+        std::memset(out, ' ', size_t(width));
+        return true;
+    }
     const QString s = v.type() == Value::Type::Text ? v.textValue() : testoDi(v);
     bool scrivibile = true;
     int n = 0;
@@ -440,6 +444,10 @@ void SubmissionRecord::scriviNumero(int i, const Value &v)
 {
     const int width = m_layout->fields[i].width;
     const std::optional<qint64> n = intero(v);
+    if (n && *n == 0) {
+        std::memset(posto(i), '0', size_t(width));
+        return;
+    }
     if (!n || *n < 0 || *n >= potenza10(width)) {
         std::memset(posto(i), '0', size_t(width));
         fail(i, testoDi(v), nullptr);
@@ -477,7 +485,13 @@ void SubmissionRecord::scriviData(int i, const Value &v)
 
 void SubmissionRecord::scriviQuantita(int i, const Value &qta)
 {
+    // most quantities of a record are empty or zero (the cells of a matrix, the materials left
+    // blank): their zero is written at once
     const std::optional<Currency> q = valoreQuantita(qta);
+    if (q && q->raw() == 0) {
+        std::memcpy(posto(i), "0000000,000", 11);
+        return;
+    }
     if (!q || *q < Currency() || millesimi(*q) >= 10000000000LL)
         fail(i, testoDi(qta), "0000000,000");
     else
@@ -487,7 +501,7 @@ void SubmissionRecord::scriviQuantita(int i, const Value &qta)
 void SubmissionRecord::scriviUnita(int i, const Value &qta, const Value &unita)
 {
     const std::optional<Currency> q = valoreQuantita(qta);
-    if (!q || millesimi(*q) == 0) {
+    if (!q || q->raw() == 0 || millesimi(*q) == 0) {
         put(i, "0");
         return;
     }

@@ -1,6 +1,7 @@
 #include "CheckFixture.h"
 #include "Impronta.h"
 #include "ReadTransaction.h"
+#include "RowReader.h"
 
 #include <QMap>
 
@@ -443,6 +444,24 @@ TEST(CheckRun, TheDigestOfARowWiderThanAFunctionTakesCoversEveryCell)
         EXPECT_EQ(dopo != ora, c.cambia) << c.sql;
         ora = dopo;
     }
+}
+
+// A digest taken again on the same connection while another statement of it is being read (a list
+// still open in a window): its functions are not set up a second time, which SQLite refuses while a
+// statement runs.
+TEST(CheckRun, ADigestIsTakenWhileAnotherStatementIsBeingRead)
+{
+    CheckDb db;
+    const qint32 prima = db.dichiarazione({{"codFisc", "A"}});
+    db.dichiarazione({{"codFisc", "B"}});
+    const QByteArray attesa =
+        ImprontaRighe(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")}).calcola(prima);
+    RowReader lista(db.cnn(), QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
+    ASSERT_FALSE(lista.eof());
+    ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+    EXPECT_EQ(impronta.calcola(prima), attesa);
+    lista.moveNext();
+    EXPECT_FALSE(lista.eof()); // the list read on, its statement untouched
 }
 
 // With what it passed, a marking run answers where the database stood when it read them: the export
