@@ -342,14 +342,10 @@ void CardForm::schedeDaTastiera(QTabBar *ts)
     ts->setFocusPolicy(Qt::TabFocus);
     // Return at the end of a field goes on to the first field of the page shown, not to the strip
     FocusValidator::setNoValue(ts);
+    m_schede << ts;
     const auto passa = [this, ts](int passo) {
-        if (!ts->isEnabled() || !ts->isVisible() || ts->count() < 2)
+        if (ts->count() < 2)
             return;
-        if (!ts->hasFocus()) {
-            ts->setFocus(Qt::TabFocusReason);
-            if (!ts->hasFocus())
-                return; // the field left refused its value and keeps the focus
-        }
         const int n = ts->count();
         int i = ts->currentIndex();
         for (int k = 0; k < n; ++k) {
@@ -357,11 +353,7 @@ void CardForm::schedeDaTastiera(QTabBar *ts)
             if (ts->isTabEnabled(i))
                 break;
         }
-        ts->setCurrentIndex(i);
-        // the focus on the page's first field, entered as Tab enters it (a grid shows its cell)
-        QWidget *primo = primoCampoDa(ts, false);
-        if (primo && ts->hasFocus())
-            primo->setFocus(Qt::TabFocusReason);
+        vaiAllaPagina(ts, i);
     };
     // a page chosen with the mouse: the focus on its first field too, not on a control the page
     // switch happened to leave it to (a command button, which the next Return would press); the
@@ -389,6 +381,24 @@ void CardForm::schedeDaTastiera(QTabBar *ts)
     }
 }
 
+void CardForm::vaiAllaPagina(QTabBar *ts, int indice)
+{
+    if (!ts->isEnabled() || !ts->isVisible() || indice < 0 || indice >= ts->count() ||
+        !ts->isTabEnabled(indice))
+        return;
+    // the field being typed into is left first, and checked, as Tab leaves it
+    if (!ts->hasFocus()) {
+        ts->setFocus(Qt::TabFocusReason);
+        if (!ts->hasFocus())
+            return; // the field left refused its value and keeps the focus
+    }
+    ts->setCurrentIndex(indice);
+    // the focus on the page's first field, entered as Tab enters it (a grid shows its cell)
+    QWidget *primo = primoCampoDa(ts, false);
+    if (primo && ts->hasFocus())
+        primo->setFocus(Qt::TabFocusReason);
+}
+
 void CardForm::contenutoNormale(std::initializer_list<QWidget *> contenitori, const QWidget *tranne)
 {
     for (QWidget *contenitore : contenitori) {
@@ -408,6 +418,19 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && qobject_cast<QTabBar *>(watched))
         watched->setProperty(kPaginaCliccata, true);
+    if (event->type() == QEvent::Shortcut) {
+        // the access letter of a page: the page shown as Ctrl+PgDn shows it, the focus on its first
+        // field (the strip's own handling would only switch the page)
+        auto *ts = qobject_cast<QTabBar *>(watched);
+        const auto *se = static_cast<QShortcutEvent *>(event);
+        if (ts && m_schede.contains(ts) && !se->isAmbiguous()) {
+            for (int i = 0; i < ts->count(); ++i)
+                if (QKeySequence::mnemonic(ts->tabText(i)) == se->key()) {
+                    vaiAllaPagina(ts, i);
+                    return true;
+                }
+        }
+    }
     if (watched->property(kCasellaDigitata).toBool()) {
         // a key typed into a box of plain check: a change it makes is the user's (see
         // `controllaAllUscita`), while the key is handled (until its release, or the box is left)
@@ -567,6 +590,22 @@ void CardForm::lettereDiAccesso()
             etichetta->setCaption(conLettera);
         if (etichetta->campo() != campo)
             etichetta->setCampo(campo);
+    }
+    // then the pages of the tab strips, each to a free letter of its caption: Alt with it shows the
+    // page, as a click on its tab, with the focus on the page's first field, from anywhere in the
+    // window (a field's letter acts on its own page only)
+    for (const QPointer<QTabBar> &ts : std::as_const(m_schede)) {
+        for (int i = 0; ts && i < ts->count(); ++i) {
+            const QString testo = senzaLettera(ts->tabText(i));
+            const qsizetype l = sceltaLettera(testo, prese);
+            QString conLettera = testo;
+            if (l >= 0) {
+                prese += testo[l].toLower();
+                conLettera.insert(l, u'&');
+            }
+            if (ts->tabText(i) != conLettera)
+                ts->setTabText(i, conLettera);
+        }
     }
     lettereDeiCampi(prese);
     m_inLettere = false;

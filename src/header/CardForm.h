@@ -77,7 +77,8 @@ struct CampoTesto
 //    first field. A value typed into a box of plain check lights "Salva" at once.
 //  - The keyboard: each command button shows an access letter of its caption (Alt+letter presses
 //    it), no two of the window the same and none that the menu bar takes, and a frame while it has
-//    the focus; Ctrl+F4 closes the window as its close box does.
+//    the focus; so does each page of a tab strip (Alt+letter shows it); Ctrl+F4 closes the window as
+//    its close box does.
 // A derived card implements `apri` (its load), `salvaScheda` and, when it has a navigator,
 // `caricaScheda`; its record logic stays in public methods that tests call directly.
 class QShortcut;
@@ -169,7 +170,12 @@ public:
     // A tab strip of the card is a Tab stop whose arrows switch tabs, and Ctrl+PgDn / Ctrl+PgUp
     // switch to the next / previous tab from anywhere in the card (the field being typed into is
     // left first, and checked, as Tab leaves it), the focus then on the new page's first field.
+    // Each page of the strip takes an access letter of its caption (see `lettereDiAccesso`).
     void schedeDaTastiera(QTabBar *ts);
+    // Page `indice` of `ts` shown as Ctrl+PgDn shows it: the field being typed into left first (a
+    // field that refuses its value keeps the focus and the page stays), the focus then on the page's
+    // first field. Nothing for a strip or a page that is disabled or not shown.
+    void vaiAllaPagina(QTabBar *ts, int indice);
 
 protected:
     // While alive, changes made by the card's own code do not mark it changed. Nests.
@@ -222,7 +228,8 @@ protected:
     // the focus in the field (one that cannot take it now, disabled or on a page not shown, is said);
     // then the check boxes, in the same order, each to a letter of its own caption still free after
     // the fields, Alt with it ticking or unticking the box, as a click does, and putting the focus
-    // there. A caption that several fields
+    // there; last the pages of the tab strips (`schedeDaTastiera`), Alt with a page's letter showing
+    // that page with the focus on its first field. A caption that several fields
     // or boxes of the window share ("Data:" on two rows, the classes of a landfill repeated on every
     // row) takes none: its letter would not say which one.
     void lettereDiAccesso();
@@ -333,6 +340,7 @@ private:
     QList<slxText *> m_testi;
     QList<QPair<QCheckBox *, QString>> m_spunte;
     QList<QPair<QPointer<slxLabel>, QPointer<QWidget>>> m_campiNominati;
+    QList<QPointer<QTabBar>> m_schede; // the tab strips switched from the keyboard
     QList<comboKgt *> m_unita;
     QHash<const QWidget *, Value> m_letti; // what each bound field showed as read
     std::vector<std::function<void()>> m_dopoScrittura;

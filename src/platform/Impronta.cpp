@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -27,10 +28,154 @@ struct Legame
 
 } // namespace
 
+namespace {
+
+// Resets a statement whatever way its pass ends, so the connection may hand it out again.
+struct Azzera
+{
+    sqlite3_stmt *stmt;
+    ~Azzera()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+template <typename T> void aggiungi(QByteArray &out, char tipo, T valore)
+{
+    char cella[1 + sizeof(T)];
+    cella[0] = tipo;
+    std::memcpy(cella + 1, &valore, sizeof(T));
+    out.append(cella, sizeof cella);
+}
+
+template <typename T> void aggiungi(QVarLengthArray<char, 1024> &out, char tipo, T valore)
+{
+    char cella[1 + sizeof(T)];
+    cella[0] = tipo;
+    std::memcpy(cella + 1, &valore, sizeof(T));
+    out.append(cella, sizeof cella);
+}
+
+// What a table adds to the digest: its count of rows and the two sums of their hashes.
+struct Somme
+{
+    qint64 righe;
+    quint64 somma1, somma2;
+};
+
+constexpr size_t kSeme1 = size_t(0x9e3779b97f4a7c15ULL);
+constexpr size_t kSeme2 = size_t(0xc2b2ae3d27d4eb4fULL);
+
+// The two hashes of a row's cells. Every cell goes into the row's bytes as SQLite holds it: its
+// storage class, then its value (a number by its bits, a text or blob by its length and bytes), so
+// that no two different rows make the same bytes and nothing is converted to be compared.
+void hashRiga(int n, sqlite3_value **celle, quint64 &h1, quint64 &h2)
+{
+    QVarLengthArray<char, 1024> riga;
+    for (int c = 0; c < n; ++c) {
+        sqlite3_value *v = celle[c];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            aggiungi(riga, 'I', qint64(sqlite3_value_int64(v)));
+            break;
+        case SQLITE_FLOAT:
+            aggiungi(riga, 'F', sqlite3_value_double(v));
+            break;
+        case SQLITE_TEXT: {
+            const auto *testo = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const qint32 lunghezza = sqlite3_value_bytes(v);
+            aggiungi(riga, 'T', lunghezza);
+            riga.append(testo, lunghezza);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto *blob = static_cast<const char *>(sqlite3_value_blob(v));
+            const qint32 lunghezza = sqlite3_value_bytes(v);
+            aggiungi(riga, 'B', lunghezza);
+            if (lunghezza > 0)
+                riga.append(blob, lunghezza);
+            break;
+        }
+        default:
+            riga.append('N');
+            break;
+        }
+    }
+    const QByteArrayView vista(riga.constData(), riga.size());
+    h1 = quint64(qHash(vista, kSeme1));
+    h2 = quint64(qHash(vista, kSeme2));
+}
+
+// The SQL aggregate that adds up the rows of a table: each call is a row, its arguments the row's
+// cells; the result is the table's `Somme`. SQLite hands the cells over as they stand in its row,
+// without a call per cell.
+void righePasso(sqlite3_context *ctx, int n, sqlite3_value **celle)
+{
+    auto *s = static_cast<Somme *>(sqlite3_aggregate_context(ctx, sizeof(Somme)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    quint64 h1 = 0, h2 = 0;
+    hashRiga(n, celle, h1, h2);
+    ++s->righe;
+    s->somma1 += h1;
+    s->somma2 += h2;
+}
+
+void righeFine(sqlite3_context *ctx)
+{
+    const auto *s = static_cast<Somme *>(sqlite3_aggregate_context(ctx, 0));
+    const Somme nessuna{0, 0, 0};
+    sqlite3_result_blob(ctx, s ? s : &nessuna, sizeof(Somme), SQLITE_TRANSIENT);
+}
+
+// A part of a row too wide for one call (more cells than SQLite lets a function take): its two hashes,
+// which stand in the row for its cells.
+void celle(sqlite3_context *ctx, int n, sqlite3_value **valori)
+{
+    quint64 h[2] = {0, 0};
+    hashRiga(n, valori, h[0], h[1]);
+    sqlite3_result_blob(ctx, h, sizeof h, SQLITE_TRANSIENT);
+}
+
+const char *const kRighe = "vek_impronta_righe";
+const char *const kCelle = "vek_impronta_celle";
+
+void registraFunzioni(Connection &cnn)
+{
+    sqlite3 *h = cnn.handle();
+    if (!h)
+        cnn.throwError(SQLITE_MISUSE);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+    int rc =
+        sqlite3_create_function_v2(h, kRighe, -1, flags, nullptr, nullptr, righePasso, righeFine, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(h, kCelle, -1, flags, nullptr, celle, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        cnn.throwError(rc);
+}
+
+// The cells as the aggregate's arguments: as they are while SQLite lets a function take them all, else
+// in parts, each part's hashes standing for its cells.
+QString argomenti(const QStringList &cellule, int limite)
+{
+    if (cellule.size() <= limite)
+        return cellule.join(QStringLiteral(", "));
+    QStringList parti;
+    for (qsizetype i = 0; i < cellule.size(); i += limite)
+        parti << QString::fromLatin1(kCelle) + u'(' + cellule.mid(i, limite).join(QStringLiteral(", ")) +
+                     u')';
+    return argomenti(parti, limite);
+}
+
+} // namespace
+
 ImprontaRighe::ImprontaRighe(Connection &cnn, const QString &tabella, const QStringList &escluse) : m_cnn(cnn)
 {
-    for (const QString &e : escluse)
-        m_escluse << e.toUtf8();
+    registraFunzioni(cnn);
+    const int limite = qMax(2, sqlite3_limit(cnn.handle(), SQLITE_LIMIT_FUNCTION_ARG, -1));
     // the primary key of the row's table
     QString chiave = QStringLiteral("rowid");
     {
@@ -59,18 +204,35 @@ ImprontaRighe::ImprontaRighe(Connection &cnn, const QString &tabella, const QStr
                                  fk.field(2).isNull() ? QStringLiteral("rowid") : fk.field(2).toString()};
         }
     }
-    // the row itself, then the tables that hang from it, level by level: each read through the chain
-    // of its parents up to the row's key
-    Livello radice;
-    radice.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?)").arg(nome(tabella), nome(chiave));
-    m_livelli << radice;
+    // the cells of a table's row, as the aggregate's arguments (the columns `escluse` left out of
+    // the row's own table)
+    auto colonne = [&](const QString &t, const QString &alias, bool radice) {
+        QStringList cellule;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), cnn,
+                Recordset::LockType::ReadOnly, {Value(t)});
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString c = rs.field(0).toString();
+            if (radice && escluse.contains(c, Qt::CaseInsensitive))
+                continue;
+            cellule << alias + u'.' + nome(c);
+        }
+        return QString::fromLatin1(kRighe) + u'(' + argomenti(cellule, limite) + u')';
+    };
+    // The row itself, then the tables that hang from it, level by level: each read through the chain
+    // of its parents up to the row's key, all in one statement, a row of its result for each table.
+    // A table's rows are added up in no particular order, which any order gives alike.
+    QStringList parti;
+    parti << QStringLiteral("SELECT 0, %1 FROM %2 AS T0 WHERE (T0.%3 = ?1)")
+                 .arg(colonne(tabella, QStringLiteral("T0"), true), nome(tabella), nome(chiave));
     struct Nodo
     {
         QString tabella;
-        QString catena; // the joins from the table (alias T<profondita>) up to the row's (T0)
+        QString catena; // the joins from the table (alias T<profondita>) up to the first level's
+        QString filtro; // the condition on the first level (or the row's) that takes the row's tables
         int profondita;
     };
-    QVector<Nodo> coda{{tabella, QString(), 0}};
+    QVector<Nodo> coda{{tabella, QString(), QString(), 0}};
     QSet<QString> visti{tabella.toLower()};
     for (int i = 0; i < coda.size(); ++i) {
         const Nodo n = coda[i];
@@ -79,45 +241,31 @@ ImprontaRighe::ImprontaRighe(Connection &cnn, const QString &tabella, const QStr
                 continue;
             visti.insert(l.figlio.toLower());
             const int p = n.profondita + 1;
-            const QString catena = QStringLiteral(" INNER JOIN %1 AS T%2 ON T%3.%4 = T%2.%5")
-                                       .arg(nome(n.tabella))
-                                       .arg(n.profondita)
-                                       .arg(p)
-                                       .arg(nome(l.colonna), nome(l.chiaveGenitore)) +
-                                   n.catena;
-            Livello liv;
-            // in no particular order: the digest adds up its rows' hashes, which any order gives alike
-            liv.sql = QStringLiteral("SELECT T%1.* FROM %2 AS T%1%3 WHERE (T0.%4 = ?)")
-                          .arg(p)
-                          .arg(nome(l.figlio), catena, nome(chiave));
-            m_livelli << liv;
-            coda << Nodo{l.figlio, catena, p};
+            Nodo figlio{l.figlio, QString(), n.filtro, p};
+            if (p == 1 && l.chiaveGenitore.compare(chiave, Qt::CaseInsensitive) == 0) {
+                // a table that names the row by its key: no need to read the row to find its own
+                figlio.filtro = QStringLiteral("T1.%1 = ?1").arg(nome(l.colonna));
+            } else {
+                figlio.catena = QStringLiteral(" INNER JOIN %1 AS T%2 ON T%3.%4 = T%2.%5")
+                                    .arg(nome(n.tabella))
+                                    .arg(n.profondita)
+                                    .arg(p)
+                                    .arg(nome(l.colonna), nome(l.chiaveGenitore)) +
+                                n.catena;
+                if (p == 1)
+                    figlio.filtro = QStringLiteral("T0.%1 = ?1").arg(nome(chiave));
+            }
+            parti << QStringLiteral("SELECT %1, %2 FROM %3 AS T%4%5 WHERE (%6)")
+                         .arg(parti.size())
+                         .arg(colonne(l.figlio, QStringLiteral("T%1").arg(p), false), nome(l.figlio))
+                         .arg(p)
+                         .arg(figlio.catena, figlio.filtro);
+            coda << figlio;
         }
     }
+    m_livelli = int(parti.size());
+    m_sql = parti.join(QStringLiteral(" UNION ALL "));
 }
-
-namespace {
-
-// Resets a statement whatever way its pass ends, so the connection may hand it out again.
-struct Azzera
-{
-    sqlite3_stmt *stmt;
-    ~Azzera()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-};
-
-template <typename T> void aggiungi(QByteArray &out, char tipo, T valore)
-{
-    char cella[1 + sizeof(T)];
-    cella[0] = tipo;
-    std::memcpy(cella + 1, &valore, sizeof(T));
-    out.append(cella, sizeof cella);
-}
-
-} // namespace
 
 PuntoArchivio PuntoArchivio::di(Connection &cnn)
 {
@@ -145,83 +293,33 @@ bool ImprontaRighe::invariata(qint64 chiave, const QByteArray &impronta, const P
 QByteArray ImprontaRighe::calcola(qint64 chiave)
 {
     const ReadTransaction lettura(m_cnn);
-    // Every cell of a row goes into the row's bytes as SQLite holds it: its storage class, then its
-    // value (a number by its bits, a text or blob by its length and bytes), so that no two different
-    // rows make the same bytes and nothing is converted to be compared. Each row's bytes are hashed
-    // twice (two seeds), and each table adds up the hashes of its rows: the sums do not depend on the
-    // order SQLite hands the rows in, so the rows need no sorting, while any value changed, any row
-    // added, deleted or moved to another parent changes a sum. The digest is then the hash of each
-    // table's count of rows and sums.
-    QByteArray &riga = m_dati;
+    // Each row's bytes are hashed twice (two seeds), and each table adds up the hashes of its rows:
+    // the sums do not depend on the order SQLite hands the rows in, so the rows need no sorting, while
+    // any value changed, any row added, deleted or moved to another parent changes a sum. The digest
+    // is then the hash of each table's count of rows and sums.
+    sqlite3_stmt *st = m_cnn.prepare(m_sql);
+    const Azzera azzera{st};
+    sqlite3_bind_int64(st, 1, chiave);
     QByteArray somme;
-    somme.reserve(m_livelli.size() * 28);
+    somme.reserve(m_livelli * 28);
     bool trovata = false;
-    for (int l = 0; l < m_livelli.size(); ++l) {
-        sqlite3_stmt *st = m_cnn.prepare(m_livelli[l].sql);
-        const Azzera azzera{st};
-        sqlite3_bind_int64(st, 1, chiave);
-        const int n = sqlite3_column_count(st);
-        m_fuori.assign(size_t(n), false);
-        if (l == 0) {
-            for (int c = 0; c < n; ++c) {
-                const char *colonna = sqlite3_column_name(st, c);
-                for (const QByteArray &e : std::as_const(m_escluse))
-                    if (colonna && qstricmp(colonna, e.constData()) == 0)
-                        m_fuori[size_t(c)] = true;
-            }
-        }
-        qint32 righe = 0;
-        quint64 somma1 = 0, somma2 = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (l == 0)
-                trovata = true;
-            riga.clear();
-            for (int c = 0; c < n; ++c) {
-                if (m_fuori[size_t(c)])
-                    continue;
-                // the cell read once (one call that locks the connection), then its value taken
-                // apart without locking it again, as the column reader does
-                sqlite3_value *v = sqlite3_column_value(st, c);
-                switch (sqlite3_value_type(v)) {
-                case SQLITE_INTEGER:
-                    aggiungi(riga, 'I', qint64(sqlite3_value_int64(v)));
-                    break;
-                case SQLITE_FLOAT:
-                    aggiungi(riga, 'F', sqlite3_value_double(v));
-                    break;
-                case SQLITE_TEXT: {
-                    const auto *testo = reinterpret_cast<const char *>(sqlite3_value_text(v));
-                    const qint32 lunghezza = sqlite3_value_bytes(v);
-                    aggiungi(riga, 'T', lunghezza);
-                    riga.append(testo, lunghezza);
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const auto *blob = static_cast<const char *>(sqlite3_value_blob(v));
-                    const qint32 lunghezza = sqlite3_value_bytes(v);
-                    aggiungi(riga, 'B', lunghezza);
-                    riga.append(blob, lunghezza);
-                    break;
-                }
-                default:
-                    riga.append('N');
-                    break;
-                }
-            }
-            const QByteArrayView vista(riga);
-            somma1 += quint64(qHash(vista, size_t(0x9e3779b97f4a7c15ULL)));
-            somma2 += quint64(qHash(vista, size_t(0xc2b2ae3d27d4eb4fULL)));
-            ++righe;
-        }
-        Connection::reportStatement(st);
-        if (rc != SQLITE_DONE)
-            m_cnn.throwError(rc);
-        aggiungi(somme, 'L', qint32(l));
-        aggiungi(somme, 'R', righe);
-        aggiungi(somme, 'S', somma1);
-        aggiungi(somme, 'S', somma2);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const qint32 livello = sqlite3_column_int(st, 0);
+        Somme s{0, 0, 0};
+        const void *dati = sqlite3_column_blob(st, 1);
+        if (dati && sqlite3_column_bytes(st, 1) == int(sizeof s))
+            std::memcpy(&s, dati, sizeof s);
+        if (livello == 0 && s.righe > 0)
+            trovata = true;
+        aggiungi(somme, 'L', livello);
+        aggiungi(somme, 'R', qint32(s.righe));
+        aggiungi(somme, 'S', s.somma1);
+        aggiungi(somme, 'S', s.somma2);
     }
+    Connection::reportStatement(st);
+    if (rc != SQLITE_DONE)
+        m_cnn.throwError(rc);
     if (!trovata)
         return QByteArray();
     // The digest only tells, inside this run of the program, whether a declaration still holds what
@@ -230,8 +328,8 @@ QByteArray ImprontaRighe::calcola(qint64 chiave)
     QByteArray impronta;
     impronta.reserve(24);
     const QByteArrayView vista(somme);
-    const quint64 parti[3] = {quint64(qHash(vista, size_t(0x9e3779b97f4a7c15ULL))),
-                              quint64(qHash(vista, size_t(0xc2b2ae3d27d4eb4fULL))), quint64(somme.size())};
+    const quint64 parti[3] = {quint64(qHash(vista, kSeme1)), quint64(qHash(vista, kSeme2)),
+                              quint64(somme.size())};
     impronta.append(reinterpret_cast<const char *>(parti), sizeof parti);
     return impronta;
 }

@@ -3,9 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QVector>
-
-#include <vector>
 
 class Connection;
 
@@ -55,14 +52,9 @@ public:
     bool invariata(qint64 chiave, const QByteArray &impronta, const PuntoArchivio &punto);
 
 private:
-    struct Livello
-    {
-        QString sql; // the rows of the table that hang from the row, in a fixed order
-    };
     Connection &m_cnn;
-    QList<QByteArray> m_escluse; // in UTF-8, as SQLite names the columns
-    QVector<Livello> m_livelli;
-    // kept between calls, so that a run over many rows allocates them once
-    QByteArray m_dati;
-    std::vector<bool> m_fuori;
+    // One statement for the row and every table that hangs from it: a row of its result for each
+    // table, with the table's count of rows and the sums of their hashes (see `calcola`).
+    QString m_sql;
+    int m_livelli = 0;
 };

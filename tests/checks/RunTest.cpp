@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace {
@@ -408,6 +410,39 @@ TEST(CheckRun, AMarkingRunAnswersWhatItPassedAsItReadIt)
         ora = dopo;
     }
     EXPECT_EQ(passate(db, tutte).value(avviso), prima[avviso]); // the other declaration as it was
+}
+
+// A row with more cells than SQLite lets a function take is digested in parts, each part standing in
+// the row for its cells: a change in any part, or two cells of a row exchanged, still changes the
+// digest, and the column left out still leaves it as it was.
+TEST(CheckRun, TheDigestOfARowWiderThanAFunctionTakesCoversEveryCell)
+{
+    CheckDb db;
+    const qint32 giusta = db.dichiarazione({{"codFisc", "A"}});
+    db.sezioneSana(giusta);
+    db.cnn().execute(QStringLiteral("UPDATE SezRif SET qtaCons = 90 WHERE saID = ?"), {Value(giusta)});
+    // three cells a call: every table of the declaration is wider than that
+    sqlite3_limit(db.cnn().handle(), SQLITE_LIMIT_FUNCTION_ARG, 3);
+    ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+    struct Cambio
+    {
+        const char *sql;
+        bool cambia;
+    };
+    const Cambio cambi[] = {
+        {"UPDATE SezAnag SET saExp = 1 WHERE saID = ?", false},
+        {"UPDATE SezAnag SET Mesi = 11 WHERE saID = ?", true},
+        {"UPDATE SezRif SET qtaProd = qtaCons, qtaCons = qtaProd WHERE saID = ?", true},
+        {"UPDATE ModRif SET umiMod = 2 WHERE rifID IN (SELECT rifID FROM SezRif WHERE saID = ?)", true},
+    };
+    QByteArray ora = impronta.calcola(giusta);
+    ASSERT_FALSE(ora.isEmpty());
+    for (const Cambio &c : cambi) {
+        db.cnn().execute(QString::fromLatin1(c.sql), {Value(giusta)});
+        const QByteArray dopo = impronta.calcola(giusta);
+        EXPECT_EQ(dopo != ora, c.cambia) << c.sql;
+        ora = dopo;
+    }
 }
 
 // With what it passed, a marking run answers where the database stood when it read them: the export

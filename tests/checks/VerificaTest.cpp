@@ -187,28 +187,37 @@ TEST_F(VerificaTest, ExportStartsAMarkingRunAfterAQuarterSecond)
 }
 
 // The counters and the bar are drawn at the pace of the display's clock, not once a declaration:
-// with a clock that stands still only the end of the run draws them.
-TEST_F(VerificaTest, CountersAreRedrawnAtTheDisplaysPaceAndAtTheEnd)
+// with a clock that stands still only the end of the run draws them. A long run is drawn when it has
+// moved by a hundredth since the last redraw, however fast the clock goes (a slow display, a run
+// under a profiler), and at least once a second when it moves slower than that.
+TEST_F(VerificaTest, CountersAreRedrawnAtTheDisplaysPaceByProgressAndAtTheEnd)
 {
-    constexpr int kAggiunte = 12;
-    for (int i = 0; i < kAggiunte; ++i)
-        db->vekCnn.execute(QStringLiteral("INSERT INTO SezAnag (codFisc, ragSoc, prvIstat, comIstat) "
-                                          "VALUES ('CF', 'X', 15, 146)"));
     struct Caso
     {
+        int aggiunte; // declarations added to the two of the fixture
         qint64 passo; // milliseconds the clock moves at each reading
         int disegni;  // values the bar takes
     };
-    for (const Caso c : {Caso{0, 1}, Caso{CadenzaVista::kIntervallo, kAggiunte + 2}}) {
+    int righe = 0;
+    for (const Caso c :
+         {Caso{12, 0, 1}, Caso{12, CadenzaVista::kIntervallo, 14}, Caso{198, CadenzaVista::kIntervallo, 100},
+          Caso{198, CadenzaVista::kRinfresco, 200}}) {
+        if (c.aggiunte > righe)
+            db->vekCnn.execute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < ?) INSERT INTO SezAnag (codFisc, ragSoc, prvIstat, "
+                               "comIstat) SELECT 'CF', 'X', 15, 146 FROM n"),
+                {Value(c.aggiunte - righe)});
+        righe = c.aggiunte;
         qint64 ora = 0;
         SystemServices::setMilliseconds([&ora, &c]() { return ora += c.passo; });
         Verifica *dlg = apriDalMenu();
         int disegni = 0;
         QObject::connect(dlg->pb(), &QProgressBar::valueChanged, [&disegni]() { ++disegni; });
         dlg->slb(0)->Click();
-        EXPECT_EQ(disegni, c.disegni) << c.passo;
-        EXPECT_EQ(dlg->pb()->value(), kAggiunte + 2);
-        EXPECT_EQ(conteggi(dlg)[0], kAggiunte + 2);
+        EXPECT_EQ(disegni, c.disegni) << c.aggiunte << " " << c.passo;
+        EXPECT_EQ(dlg->pb()->value(), c.aggiunte + 2);
+        EXPECT_EQ(conteggi(dlg)[0], c.aggiunte + 2);
         dlg->slb(1)->Click();
         SystemServices::setMilliseconds(nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include "CardTestSupport.h"
 #include "CardForm.h"
+#include "KeyQueue.h"
 #include "CodFisc.h"
 #include "Connection.h"
 #include "GrigliaSezione.h"
@@ -168,7 +169,7 @@ void Percorso::ogniPagina(QWidget *finestra, const QString &titolo,
             continue;
         ts->setCurrentIndex(i);
         flushEvents();
-        fai(ts, i, titolo + QStringLiteral(" - ") + ts->tabText(i));
+        fai(ts, i, titolo + QStringLiteral(" - ") + KeyQueue::captionText(ts->tabText(i)));
     }
     ts->setCurrentIndex(0);
     flushEvents();

@@ -6,6 +6,7 @@
 // input. The input is the X server's (xdotool), not events sent to the widgets. Offscreen these
 // tests are skipped.
 #include "Percorso.h"
+#include "KeyQueue.h"
 #include "RispostaVera.h"
 
 #include "ApritoreFinto.h"
@@ -417,7 +418,8 @@ TEST_F(SchermoReale, TabStripsOfTheElectricalCardAndItsDeliveredModuleAreReached
     EXPECT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 1; }, 3000));
     premi(QStringLiteral("ctrl+Next"));
     EXPECT_TRUE(QTest::qWaitFor([c]() { return c->ts()->currentIndex() == 2; }, 3000));
-    EXPECT_EQ(c->ts()->tabText(c->ts()->currentIndex()), QStringLiteral("Destinazione del rifiuto"));
+    EXPECT_EQ(KeyQueue::captionText(c->ts()->tabText(c->ts()->currentIndex())),
+              QStringLiteral("Destinazione del rifiuto"));
     // from a field of the page
     ASSERT_TRUE(tabFino(c->slt(0), 10));
     premi(QStringLiteral("ctrl+Prior"));
@@ -438,7 +440,8 @@ TEST_F(SchermoReale, TabStripsOfTheElectricalCardAndItsDeliveredModuleAreReached
     ASSERT_TRUE(tabFino(m->ts())) << "Tab never reaches the tab strip of the module";
     premi(QStringLiteral("Right"));
     EXPECT_TRUE(QTest::qWaitFor([m]() { return m->ts()->currentIndex() == 1; }, 3000));
-    EXPECT_EQ(m->ts()->tabText(m->ts()->currentIndex()), QStringLiteral("Operazioni di recupero"));
+    EXPECT_EQ(KeyQueue::captionText(m->ts()->tabText(m->ts()->currentIndex())),
+              QStringLiteral("Operazioni di recupero"));
     // Ctrl+PgDn goes on from the strip, and puts the focus on the page's first field
     premi(QStringLiteral("ctrl+Next"));
     EXPECT_TRUE(QTest::qWaitFor([m]() { return m->ts()->currentIndex() == 2; }, 3000));

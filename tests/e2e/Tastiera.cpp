@@ -1,5 +1,6 @@
 #include "Tastiera.h"
 
+#include "KeyQueue.h"
 #include "Percorso.h"
 #include "comboCom.h"
 #include "comboKgt.h"
@@ -164,7 +165,7 @@ QString nome(QWidget *c)
     else if (auto *k = qobject_cast<comboKgt *>(c))
         testo = k->Field();
     else if (auto *ts = qobject_cast<QTabBar *>(c))
-        testo = ts->tabText(ts->currentIndex());
+        testo = KeyQueue::captionText(ts->tabText(ts->currentIndex()));
     if (!testo.isEmpty())
         n += QStringLiteral(" \"") + testo.left(40) + u'"';
     const QPoint p = c->mapTo(c->window(), QPoint(0, 0));

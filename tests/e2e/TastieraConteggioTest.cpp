@@ -332,8 +332,9 @@ protected:
         ASSERT_EQ(ts->currentIndex(), p);
     }
 
-    // The code of key `chiave` chosen in a section module's list of codes, with the arrows; Return
-    // then goes on to the module's first field.
+    // The code of key `chiave` chosen in a section module's list of codes: typed, the module's code
+    // as its value (the list chooses the code typed), as a municipality is typed into its list;
+    // Return then goes on to the module's first field.
     void codice(SelettoreRifiuto *sel, const QString &chiave)
     {
         QComboBox *cmb = sel->cmbRif();
@@ -346,8 +347,9 @@ protected:
             return;
         // the list of codes is named by the band "Codice rifiuto"
         ASSERT_NO_FATAL_FAILURE(perNome(dynamic_cast<CardForm *>(sel->parent()), cmb));
-        for (int i = 0; i < 40 && cmb->currentIndex() != dove; ++i)
-            tasto(cmb->currentIndex() < dove ? QStringLiteral("Down") : QStringLiteral("Up"));
+        valore(sel->voce(dove).testo);
+        (void)QTest::qWaitFor([cmb, dove]() { return cmb->currentIndex() == dove; },
+                              schermoReale() ? 3000 : 200);
         ASSERT_EQ(cmb->currentIndex(), dove);
         tasto(QStringLiteral("Return"));
         EXPECT_TRUE(QTest::qWaitFor([cmb]() { return !haFuoco(cmb); }, 3000))
@@ -621,6 +623,25 @@ protected:
         return nullptr;
     }
 
+    // Page `p` of a section card or module shown the shorter way: by the access letter of its tab, or
+    // with Ctrl+PgDn / Ctrl+PgUp, which go round the pages.
+    void versoPagina(QTabBar *ts, int p)
+    {
+        const int n = ts->count(), da = ts->currentIndex(), avanti = (p - da + n) % n;
+        const QChar lettera = tastiera::letteraDi(ts->tabText(p));
+        if (p != da && std::min(avanti, n - avanti) > 1 && !lettera.isNull()) {
+            tasto(QStringLiteral("alt+") + lettera.toLower());
+            (void)QTest::qWaitFor([ts, p]() { return ts->currentIndex() == p; }, schermoReale() ? 3000 : 200);
+        }
+        const QString verso =
+            avanti <= n - avanti ? QStringLiteral("ctrl+Next") : QStringLiteral("ctrl+Prior");
+        for (int i = 0; i < n && ts->currentIndex() != p; ++i)
+            tasto(verso);
+        ASSERT_EQ(ts->currentIndex(), p);
+        // the page shows with the focus on its first field
+        flushEvents();
+    }
+
     // A section card's module opened by its button's letter on the code of key `chiave`.
     template <class T>
     T *moduloSezione(SchedaSezione *c, int tipo, const QString &nome, const QString &chiave)
@@ -648,11 +669,8 @@ protected:
                 fuocoPrima->setFocus(Qt::OtherFocusReason);
             flushEvents();
             EXPECT_GE(dove, 0) << nome.toStdString();
-            const int n = ts->count(), avanti = (dove - da + n) % n;
-            const QString verso =
-                avanti <= n - avanti ? QStringLiteral("ctrl+Next") : QStringLiteral("ctrl+Prior");
-            for (int i = 0; i < n && dove >= 0 && ts->currentIndex() != dove; ++i)
-                tasto(verso);
+            if (dove >= 0)
+                versoPagina(ts, dove);
             EXPECT_EQ(ts->currentIndex(), dove) << nome.toStdString();
         }
         auto *m = modulo<T>(b);
@@ -791,7 +809,7 @@ protected:
     // does.
     void inGriglia(QTabBar *ts, int p, slxGrid *g, const QString &cod, const QString &qta, bool invio = true)
     {
-        ASSERT_NO_FATAL_FAILURE(pagina(ts, p));
+        ASSERT_NO_FATAL_FAILURE(versoPagina(ts, p));
         const int r = rigaDi(g, cod);
         ASSERT_GT(r, 0) << cod.toStdString();
         ASSERT_NO_FATAL_FAILURE(riga(g, r));
@@ -825,12 +843,14 @@ protected:
             inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("160107"), QStringLiteral("50")));
         ASSERT_NO_FATAL_FAILURE(
             inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("160112"), QStringLiteral("30"), false));
-        // delivered to a third party for material recovery; in stock
-        ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 2));
-        ASSERT_NO_FATAL_FAILURE(campo(c->quantita(QStringLiteral("qtaTerzi")), QStringLiteral("1000")));
-        ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 3));
+        // the summary, by its page's letter; then delivered to a third party for material recovery,
+        // the page of the modules that follow
+        ASSERT_NO_FATAL_FAILURE(versoPagina(c->ts(), 3));
         ASSERT_NO_FATAL_FAILURE(campo(c->quantita(QStringLiteral("qtaProprio")), QStringLiteral("50")));
-        ASSERT_NO_FATAL_FAILURE(campo(c->quantita(QStringLiteral("qtaRecMat")), QStringLiteral("1000")));
+        ASSERT_NO_FATAL_FAILURE(
+            campo(c->quantita(QStringLiteral("qtaRecMat")), QStringLiteral("1000"), "Return"));
+        ASSERT_NO_FATAL_FAILURE(versoPagina(c->ts(), 2));
+        ASSERT_NO_FATAL_FAILURE(campo(c->quantita(QStringLiteral("qtaTerzi")), QStringLiteral("1000")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
         ASSERT_NO_FATAL_FAILURE(drSezione(c, QStringLiteral("DR-VEIC"), QStringLiteral("K160104"),
                                           QStringLiteral("1000"), QStringLiteral("R4")));
@@ -858,10 +878,10 @@ protected:
             finestra(QString::fromLatin1(a.nome));
             auto *v = dalMenu<SchedaVfu>({"alt+s", "v", a.lettera});
             ASSERT_TRUE(v) << a.nome;
-            ASSERT_NO_FATAL_FAILURE(pagina(v->ts(), 1));
+            ASSERT_NO_FATAL_FAILURE(versoPagina(v->ts(), 1));
             ASSERT_NO_FATAL_FAILURE(vai(v->slg(1)));
             valore(QString::fromLatin1(a.qta));
-            ASSERT_NO_FATAL_FAILURE(pagina(v->ts(), 3));
+            ASSERT_NO_FATAL_FAILURE(versoPagina(v->ts(), 3));
             ASSERT_NO_FATAL_FAILURE(
                 campo(v->quantita(QStringLiteral("qtaProprio")), QString::fromLatin1(a.qta)));
             ASSERT_NO_FATAL_FAILURE(salvaConLettera(v));
@@ -887,11 +907,11 @@ protected:
         finestra(m_carta);
         ASSERT_NO_FATAL_FAILURE(
             inGriglia(c->ts(), 1, c->slg(1), QStringLiteral("150101"), QStringLiteral("1200"), false));
-        // delivered, and in stock
-        ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 2));
-        ASSERT_NO_FATAL_FAILURE(campo(c->slt(0), QStringLiteral("300")));
-        ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 3));
+        // in stock, by its page's letter; then delivered, the page of the modules that follow
+        ASSERT_NO_FATAL_FAILURE(versoPagina(c->ts(), 3));
         ASSERT_NO_FATAL_FAILURE(campo(c->slt(1), QStringLiteral("1200")));
+        ASSERT_NO_FATAL_FAILURE(versoPagina(c->ts(), 2));
+        ASSERT_NO_FATAL_FAILURE(campo(c->slt(0), QStringLiteral("300")));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(c));
         ASSERT_NO_FATAL_FAILURE(drSezione(c, QStringLiteral("DR-IMB"), QStringLiteral("K150101"),
                                           QStringLiteral("300"), QStringLiteral("R3")));
@@ -923,7 +943,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(rtSezione(c, QStringLiteral("RT-RAEE"), QStringLiteral("K200123"),
                                           ModuloRtDr::Italia, QStringLiteral("500")));
         finestra(m_carta);
-        ASSERT_NO_FATAL_FAILURE(pagina(c->ts(), 1));
+        ASSERT_NO_FATAL_FAILURE(versoPagina(c->ts(), 1));
         ASSERT_NO_FATAL_FAILURE(vai(c->slg(1)));
         const QString prodotto = c->slg(1)->hfg()->TextMatrix(c->slg(1)->Row(), 1);
         valore(QStringLiteral("100"));

@@ -962,4 +962,70 @@ TEST_F(Dove, CtrlPgDnPutsTheFocusOnThePagesFirstField)
     }
 }
 
+// Every page of a card's tab strip shows an access letter, its own in the window: Alt with it shows
+// the page from anywhere in the card, the value being typed into a cell taken on the way, the focus
+// on the page's first field; a value typed at once, ahead of the switch, lands there.
+TEST_F(Dove, TheAccessLetterOfAPageShowsItWithTheFocusOnItsFirstField)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (const char *voce : {"smAUT", "sms10", "smTRA"}) {
+        SCOPED_TRACE(voce);
+        auto *c = menu<CardForm>(voce);
+        ASSERT_TRUE(c);
+        attiva();
+        QTabBar *ts = nullptr;
+        for (QTabBar *t : c->findChildren<QTabBar *>())
+            if (t->isVisible() && t->count() > 1)
+                ts = t;
+        ASSERT_TRUE(ts);
+        // the letters of the pages, none the menu bar's or another control's of the window
+        QString altre = tastiera::lettereDelMenu();
+        for (QShortcut *s : c->findChildren<QShortcut *>())
+            if (s->key().toString().startsWith(QLatin1String("Alt+")))
+                altre += s->key().toString().right(1).toLower();
+        for (QAbstractButton *b : c->findChildren<QAbstractButton *>())
+            altre += QString(tastiera::letteraDi(b->text())).toLower();
+        for (slxButton *b : c->findChildren<slxButton *>())
+            altre += QString(tastiera::letteraDi(b->Caption())).toLower();
+        QString pagine;
+        for (int i = 0; i < ts->count(); ++i) {
+            const QChar l = tastiera::letteraDi(ts->tabText(i)).toLower();
+            ASSERT_FALSE(l.isNull()) << ts->tabText(i).toStdString() << " has no access letter";
+            EXPECT_FALSE(altre.contains(l) || pagine.contains(l))
+                << ts->tabText(i).toStdString() << " shares its letter";
+            pagine += l;
+        }
+        // from the first page's grid (TRA-RAEE opens on its category, which Return keeps), a value
+        // being typed into its cell, to the last page
+        if (!qobject_cast<slxGrid *>(tastiera::controlloDi(QApplication::focusWidget())))
+            premi(QStringLiteral("Return"));
+        flushEvents();
+        auto *g = qobject_cast<slxGrid *>(tastiera::controlloDi(QApplication::focusWidget()));
+        ASSERT_TRUE(g) << "the card opens on " << fuoco().toStdString();
+        const int riga = g->Row(), col = g->Col();
+        scrivi(QStringLiteral("250"));
+        const int ultima = ts->count() - 1;
+        premi(QStringLiteral("alt+") + pagine[ultima]);
+        scrivi(QStringLiteral("1500"));
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return ts->currentIndex() == ultima; }, 3000));
+        premi(QStringLiteral("Tab"));
+        flushEvents();
+        auto *primo = qobject_cast<slxText *>(tastiera::controlloDi(c->primoCampoDa(ts, false)));
+        ASSERT_TRUE(primo);
+        EXPECT_EQ(primo->Value().toDouble(), 1500.0) << fuoco().toStdString();
+        EXPECT_EQ(g->TextMatrix(riga, col).toDouble(), 250.0);
+        sulloSchermo(c, QStringLiteral("lettera-pagina-") + QString::fromLatin1(voce));
+        // back to the first page by its letter, the focus on its grid
+        premi(QStringLiteral("alt+") + pagine[0]);
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return ts->currentIndex() == 0; }, 3000));
+        EXPECT_TRUE(fuocoSu(g)) << fuoco().toStdString();
+        EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'\n').toStdString();
+        m_app.boxes.answer(answer::No);
+        c->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
+}
+
 } // namespace

@@ -351,7 +351,7 @@ void Verifica::selezioneAperta(int righe)
 bool Verifica::dichiarazioneFatta(const ConteggiVerifica &conteggi)
 {
     m_ultimi = conteggi;
-    if (m_cadenza.tocca())
+    if (m_cadenza.tocca(conteggi.elaborate, conteggi.totale))
         mostraConteggi(conteggi);
     QCoreApplication::processEvents();
     return m_annullaRichiesto;

@@ -14,3 +14,16 @@ bool CadenzaVista::tocca()
     m_ultima = ora;
     return true;
 }
+
+bool CadenzaVista::tocca(qint64 fatti, qint64 totale)
+{
+    const qint64 ora = SystemServices::milliseconds();
+    const qint64 trascorso = ora - m_ultima;
+    if (trascorso < m_intervallo)
+        return false;
+    if (fatti - m_disegnati < totale / 100 && fatti >= m_disegnati && trascorso < kRinfresco)
+        return false;
+    m_ultima = ora;
+    m_disegnati = fatti;
+    return true;
+}

@@ -21,8 +21,17 @@ public:
     explicit CadenzaVista(qint64 intervallo = kIntervallo, bool subito = false);
     // True when the last redraw is at least the interval ago; the interval then starts again.
     bool tocca();
+    // The same for a run that knows how far it is (`fatti` items of `totale`): true when the interval
+    // has passed and the run moved by at least a hundredth of its items since the last redraw (a bar
+    // shows no finer step to the eye), or when `kRinfresco` passed without that. A slow display, or
+    // a run slowed down by a profiler, then draws about a hundred times a run, not once an interval.
+    bool tocca(qint64 fatti, qint64 totale);
+
+    // The longest a run that moves slowly leaves its counters as they stand.
+    static constexpr qint64 kRinfresco = 1000;
 
 private:
     qint64 m_intervallo;
     qint64 m_ultima;
+    qint64 m_disegnati = 0; // the items done at the last redraw
 };

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <QTabBar>
 #include <QWidget>
 
 #include <utility>
@@ -173,6 +174,16 @@ private:
                     break;
                 }
             }
+        }
+        if (!controllo) {
+            // a page of a tab strip, its letter in its caption
+            const QList<QTabBar *> schede = finestra->findChildren<QTabBar *>();
+            for (QTabBar *ts : schede)
+                for (int i = 0; i < ts->count() && !controllo; ++i)
+                    if (QKeySequence::mnemonic(ts->tabText(i)) == tasto) {
+                        controllo = ts;
+                        nome = KeyQueue::captionText(ts->tabText(i));
+                    }
         }
         const QString lettera = QStringLiteral("Alt+") + QChar(ke->key()).toUpper();
         if (!controllo) {

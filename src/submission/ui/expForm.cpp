@@ -423,7 +423,7 @@ void expForm::eseguiEsportazione()
                 CadenzaVista cadenza;
                 for (const DichiarazioneVerificata &d : std::as_const(ordine)) {
                     ++conteggio;
-                    if (cadenza.tocca())
+                    if (cadenza.tocca(conteggio, ordine.size()))
                         m_pb->setValue(qMin(conteggio, m_pb->maximum()));
                     {
                         // what the checks passed, as they read it, is what the file gets: the digest

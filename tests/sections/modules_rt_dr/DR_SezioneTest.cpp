@@ -13,6 +13,7 @@
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "KeyQueue.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "RegistraModuliDR.h"
@@ -182,7 +183,7 @@ TEST_P(DR_SezioneCaso, ListsTheCardsCodesAndAllCodesOfItsKind)
     EXPECT_TRUE(paginaDestinazione(m));
     EXPECT_FALSE(m->slg(0)->isVisible());
     EXPECT_EQ(m->ts()->count(), 3);
-    EXPECT_EQ(m->ts()->tabText(2), QStringLiteral("Operazioni di smaltimento"));
+    EXPECT_EQ(KeyQueue::captionText(m->ts()->tabText(2)), QStringLiteral("Operazioni di smaltimento"));
 
     const QString scelto = m->selettore()->cmbRif()->currentText();
     tutti(m, true);
