@@ -8,15 +8,7 @@
 # the scan finds: moc's output includes the headers it needs, so a class for moc added to such a target
 # before CMake runs again is compiled all the same, only without the precompiled header.
 
-function(vek_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    vek_collect_targets(${sub} sub_targets)
-    list(APPEND targets ${sub_targets})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
 # Whether a source or the header of the same name beside it declares a class for moc.
 function(vek_source_needs_moc source result)

@@ -15,15 +15,7 @@
 # longer compiled by themselves (HEADER_FILE_ONLY). The batches of a target are written into
 # <build folder of its directory>/<target>_batches/, rewritten only when their text changes.
 
-function(vek_batch_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    vek_batch_collect_targets(${sub} sub_targets)
-    list(APPEND targets ${sub_targets})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
 # Whether CMake's unity build would put the source into a batch.
 function(vek_batch_takes target source result)
@@ -51,7 +43,7 @@ function(vek_batch_takes target source result)
 endfunction()
 
 function(vek_source_batches)
-  vek_batch_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  vek_collect_targets(${CMAKE_SOURCE_DIR} targets)
   # Sources in a batch of one target must not be compiled by themselves in another of the same
   # directory (HEADER_FILE_ONLY is the directory's, not the target's): these are checked at the end.
   set(batched_everywhere "")

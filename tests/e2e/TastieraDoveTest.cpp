@@ -928,6 +928,16 @@ TEST_F(Dove, EscInACellBeingEditedGivesItsValueBack)
 
 // --- the focus on page switches ---
 
+// The card's tab strip: the visible one with more than one page.
+QTabBar *strisciaDi(CardForm *c)
+{
+    QTabBar *ts = nullptr;
+    for (QTabBar *t : c->findChildren<QTabBar *>())
+        if (t->isVisible() && t->count() > 1)
+            ts = t;
+    return ts;
+}
+
 // Ctrl+PgDn on a section card puts the focus on the new page's first field, on every card alike.
 TEST_F(Dove, CtrlPgDnPutsTheFocusOnThePagesFirstField)
 {
@@ -938,10 +948,7 @@ TEST_F(Dove, CtrlPgDnPutsTheFocusOnThePagesFirstField)
         auto *c = menu<CardForm>(voce);
         ASSERT_TRUE(c);
         attiva();
-        QTabBar *ts = nullptr;
-        for (QTabBar *t : c->findChildren<QTabBar *>())
-            if (t->isVisible() && t->count() > 1)
-                ts = t;
+        QTabBar *ts = strisciaDi(c);
         ASSERT_TRUE(ts);
         QWidget *primo = c->primoCampo();
         ASSERT_TRUE(primo);
@@ -974,10 +981,7 @@ TEST_F(Dove, TheAccessLetterOfAPageShowsItWithTheFocusOnItsFirstField)
         auto *c = menu<CardForm>(voce);
         ASSERT_TRUE(c);
         attiva();
-        QTabBar *ts = nullptr;
-        for (QTabBar *t : c->findChildren<QTabBar *>())
-            if (t->isVisible() && t->count() > 1)
-                ts = t;
+        QTabBar *ts = strisciaDi(c);
         ASSERT_TRUE(ts);
         // the letters of the pages, none the menu bar's or another control's of the window
         QString altre = tastiera::lettereDelMenu();
