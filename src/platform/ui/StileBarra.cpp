@@ -67,15 +67,13 @@ private:
         if (!p || !p->device() || o.rect.isEmpty())
             return false;
         const QTransform &t = p->transform();
-        if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
-            p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+            t.dy() != std::floor(t.dy()) || p->opacity() != 1.0 ||
+            p->compositionMode() != QPainter::CompositionMode_SourceOver)
             return false;
-        const Chiave chiave{o.rect.size(),
-                            p->device()->devicePixelRatioF(),
-                            o.state,
-                            o.palette.cacheKey(),
-                            o.direction,
-                            o.invertedAppearance,
+        const Chiave chiave{o.rect.size(), p->device()->devicePixelRatioF(),
+                            o.state,       o.palette.cacheKey(),
+                            o.direction,   o.invertedAppearance,
                             o.bottomToTop};
         const Solco *solco = nullptr;
         for (const Solco &s : m_solchi) {
