@@ -4,6 +4,7 @@
 #include "Cp1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -282,6 +283,9 @@ struct SubmissionRecord::Modello
     QByteArray vuota;
     std::bitset<MaxCampi> dovuti;
     IndiceNomi nomi;
+    // Each field's place among the fields of its name, as the index of names counts them (-1 for a
+    // field the index leaves out: a unit cell, the key prefix).
+    std::array<int, MaxCampi> volta;
     bool chiave = false; // the key prefix comes with the record, not field by field
 
     Modello(const RecordLayout &l, bool conChiave)
@@ -303,6 +307,16 @@ struct SubmissionRecord::Modello
                 continue;
             }
             dovuti.set(size_t(i));
+        }
+        volta.fill(-1);
+        for (int i = inizio; i < l.fields.size(); ++i) {
+            if (l.fields[i].kind == FieldKind::Unit)
+                continue;
+            int prima = 0;
+            for (int k = inizio; k < i; ++k)
+                if (l.fields[k].kind != FieldKind::Unit && qstrcmp(l.fields[k].name, l.fields[i].name) == 0)
+                    ++prima;
+            volta[size_t(i)] = prima;
         }
     }
 
@@ -387,12 +401,21 @@ void SubmissionRecord::inizia(QByteArrayView type, const QByteArray &keySuffix)
         std::memcpy(m_line.data() + 2, keySuffix.constData(), size_t(keySuffix.size()));
         for (int i = 0; i < KeyPrefixFields; ++i)
             m_scritti.set(size_t(i));
+        m_prossimo = KeyPrefixFields;
     }
 }
 
 int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
 {
-    const int i = m_modello->indice(n);
+    // A record is written in the order of its fields, mostly: the field after the last one written
+    // (past a unit cell) is tried first, by the address of its name (the linker keeps one copy of a
+    // literal) and its place among the fields of that name; any other is found through the index.
+    const QVector<FieldSpec> &campi = m_layout->fields;
+    int i = m_prossimo;
+    if (i < campi.size() && campi[i].kind == FieldKind::Unit)
+        ++i;
+    if (i >= campi.size() || campi[i].name != n.testo() || m_modello->volta[size_t(i)] != n.ordine())
+        i = m_modello->indice(n);
     if (i < 0)
         throw FieldError{m_layout->type,
                          n.ordine() == 0 ? QByteArray(n.testo())
@@ -406,6 +429,7 @@ int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
     if (m_scritti.test(size_t(i)))
         throw guasto(i, Guasto::DueVolte);
     m_scritti.set(size_t(i));
+    m_prossimo = i + 1;
     return i;
 }
 

@@ -112,6 +112,7 @@ private:
     const Modello *m_modello = nullptr;
     std::unique_ptr<Modello> m_proprio; // the model of a caller's layout
     std::bitset<MaxCampi> m_scritti;
+    int m_prossimo = 0; // the field after the last one written
     QByteArray m_line;
     QVector<Fallito> m_falliti;
     QVector<FieldError> *m_errors = nullptr;
