@@ -62,7 +62,7 @@ DatiSezione leggiDati(CheckState &st)
             st.cnn(),
             QStringLiteral("SELECT RecRaee.srID, RecRaee.rifCod, RecRaee.Posizione, RecRaee.qta, RecRaee.umi "
                            "FROM RecRaee INNER JOIN SezRaee ON RecRaee.srID = SezRaee.srID "
-                           "WHERE (SezRaee.saID = ?) ORDER BY RecRaee.rsrID"),
+                           "WHERE (SezRaee.saID = ?) ORDER BY SezRaee.srID, RecRaee.rsrID"),
             sa);
         for (; !rs.eof(); rs.moveNext())
             d.righe[leggiLong(rs, "srID")].append(
@@ -73,7 +73,8 @@ DatiSezione leggiDati(CheckState &st)
         QStringLiteral("SELECT RecModRaee.msrID AS modulo, RecModRaee.Posizione, RecModRaee.Codice, "
                        "RecModRaee.qta, RecModRaee.umi FROM (RecModRaee INNER JOIN ModRaee ON "
                        "RecModRaee.msrID = ModRaee.msrID) INNER JOIN SezRaee ON "
-                       "ModRaee.srID = SezRaee.srID WHERE (SezRaee.saID = ?) ORDER BY RecModRaee.rmrID"),
+                       "ModRaee.srID = SezRaee.srID WHERE (SezRaee.saID = ?) "
+                       "ORDER BY SezRaee.srID, ModRaee.msrID, RecModRaee.rmrID"),
         st.saID());
     RowReader rs(st.cnn(),
                  QStringLiteral("SELECT ModRaee.srID, ModRaee.msrID, ModRaee.rifCod, ModRaee.tipoMod, "

@@ -29,7 +29,10 @@ struct SommeMG
 };
 
 // The operation rows of a query with the columns `modulo` (the module's id), `Posizione`, `Codice`,
-// `qta` and `umi`, by module; `chiave` is bound to the query's one mark.
+// `qta` and `umi`, by module, each module's in the query's order; `chiave` is bound to the query's
+// one mark. Only the order within a module counts: the queries order the rows by their card's and
+// module's ids first, the order in which SQLite walks the indexes, so that it reads them without
+// sorting them.
 QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave);
 
 // Sums the rows and sets the run flag of R1 and D10 operations.

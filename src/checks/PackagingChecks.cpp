@@ -115,7 +115,7 @@ void leggiModuli(CheckState &st, qint32 siID, QMap<QString, Slot> &tabella)
         QStringLiteral(
             "SELECT RecModImb.mbID AS modulo, RecModImb.Posizione, RecModImb.Codice, RecModImb.qta, "
             "RecModImb.umi FROM RecModImb INNER JOIN ModImb ON RecModImb.mbID = ModImb.mbID "
-            "WHERE (ModImb.siID = ? AND ModImb.tipoMod = %1) ORDER BY RecModImb.rmiID")
+            "WHERE (ModImb.siID = ? AND ModImb.tipoMod = %1) ORDER BY ModImb.mbID, RecModImb.rmiID")
             .arg(sqlTipoMod(TipoModulo::MG)),
         siID);
     RowReader rs(

@@ -65,7 +65,7 @@ DatiSezione leggiDati(CheckState &st)
             "SELECT RecModVfu.mvID AS modulo, RecModVfu.Posizione, RecModVfu.Codice, RecModVfu.qta, "
             "RecModVfu.umi FROM (RecModVfu INNER JOIN ModVfu ON RecModVfu.mvID = ModVfu.mvID) "
             "INNER JOIN SezVfu ON ModVfu.vfuID = SezVfu.vfuID WHERE (SezVfu.saID = ?) "
-            "ORDER BY RecModVfu.rmvID"),
+            "ORDER BY SezVfu.vfuID, ModVfu.mvID, RecModVfu.rmvID"),
         st.saID());
     RowReader rs(
         st.cnn(),

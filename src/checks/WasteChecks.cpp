@@ -44,7 +44,8 @@ struct Modulo
     bool provinciaZero() const { return !prvNull && prvIstat == 0; }
 };
 
-// The modules and the operation rows of the MG modules of every card of the declaration, by card.
+// The modules and the operation rows of the MG modules of every card of the declaration, by card,
+// each card's modules in the order of their ids (read card by card, along the indexes, unsorted).
 QHash<qint32, QVector<Modulo>> leggiModuli(CheckState &st)
 {
     const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
@@ -53,7 +54,7 @@ QHash<qint32, QVector<Modulo>> leggiModuli(CheckState &st)
             "SELECT RecRif.mrID AS modulo, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.Umi "
             "FROM (RecRif INNER JOIN ModRif ON RecRif.mrID = ModRif.mrID) "
             "INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
-            "WHERE (SezRif.saID = ? AND ModRif.tipoMod = %1) ORDER BY RecRif.rrID")
+            "WHERE (SezRif.saID = ? AND ModRif.tipoMod = %1) ORDER BY SezRif.rifID, ModRif.mrID, RecRif.rrID")
             .arg(sqlTipoMod(TipoModulo::MG)),
         st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
@@ -62,7 +63,7 @@ QHash<qint32, QVector<Modulo>> leggiModuli(CheckState &st)
                                 "ModRif.prvIstat, ModRif.qtaMod, ModRif.umiMod, ModRif.qtaSmalt, "
                                 "ModRif.umiSmalt, ModRif.qtaDep, ModRif.umiDep, ModRif.qta191, ModRif.umi191 "
                                 "FROM ModRif INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
-                                "WHERE (SezRif.saID = ?) ORDER BY ModRif.mrID"),
+                                "WHERE (SezRif.saID = ?) ORDER BY SezRif.rifID, ModRif.mrID"),
                  {Value(st.saID())});
     for (; !rs.eof(); rs.moveNext()) {
         Modulo m;

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -56,44 +55,85 @@ struct Somme
 constexpr size_t kSeme1 = size_t(0x9e3779b97f4a7c15ULL);
 constexpr size_t kSeme2 = size_t(0xc2b2ae3d27d4eb4fULL);
 
-// The two hashes of a row's cells. Every cell goes into the row's bytes as SQLite holds it: its
-// storage class, then its value (a number by its bits, a text or blob by its length and bytes), so
-// that no two different rows make the same bytes and nothing is converted to be compared.
+// The finalisers of SplitMix64 and of MurmurHash3: each spreads every bit of its input over its
+// whole output, so that the two hashes of a row end up independent of each other.
+inline quint64 mescola1(quint64 x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+inline quint64 mescola2(quint64 x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    return x ^ (x >> 33);
+}
+
+// One cell folded into a running hash: its value and tag mixed in, rotated and multiplied by an odd
+// constant. For a given hash so far and tag, each step is one-to-one in the value it folds in, and
+// every later step in the hash it receives: two rows that differ in one number of the same kind
+// always hash differently; any other difference does with the odds of a 64-bit hash.
+inline quint64 passo(quint64 h, quint64 tipo, quint64 valore, quint64 k)
+{
+    const quint64 x = h ^ valore;
+    return (((x << 27) | (x >> 37)) ^ tipo) * k;
+}
+
+constexpr quint64 kPasso1 = 0x9fb21c651e98df25ULL;
+constexpr quint64 kPasso2 = 0xd6e8feb86659fd93ULL;
+
+// The two hashes of a row's cells. Every cell goes into them as SQLite holds it, in its place in the
+// row: its storage class, then its value (a number by its bits, a text or blob by its length and the
+// hashes of its bytes), so that no two different rows give the same cells and nothing is converted to
+// be compared. The cells are folded in one by one, without copying the row, and each hash is
+// finished by a mixing step that spreads it before the table adds it up.
 void hashRiga(int n, sqlite3_value **celle, quint64 &h1, quint64 &h2)
 {
-    QVarLengthArray<char, 1024> riga;
+    quint64 a = kSeme1 ^ quint64(n), b = kSeme2 ^ quint64(n);
     for (int c = 0; c < n; ++c) {
         sqlite3_value *v = celle[c];
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            aggiungi(riga, 'I', qint64(sqlite3_value_int64(v)));
-            break;
-        case SQLITE_FLOAT:
-            aggiungi(riga, 'F', sqlite3_value_double(v));
-            break;
-        case SQLITE_TEXT: {
-            const auto *testo = reinterpret_cast<const char *>(sqlite3_value_text(v));
-            const qint32 lunghezza = sqlite3_value_bytes(v);
-            aggiungi(riga, 'T', lunghezza);
-            riga.append(testo, lunghezza);
+        const int classe = sqlite3_value_type(v);
+        switch (classe) {
+        case SQLITE_INTEGER: {
+            const quint64 valore = quint64(sqlite3_value_int64(v));
+            a = passo(a, 'I', valore, kPasso1);
+            b = passo(b, 'I', valore, kPasso2);
             break;
         }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(v);
+            quint64 valore = 0;
+            std::memcpy(&valore, &d, sizeof valore);
+            a = passo(a, 'F', valore, kPasso1);
+            b = passo(b, 'F', valore, kPasso2);
+            break;
+        }
+        case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const auto *blob = static_cast<const char *>(sqlite3_value_blob(v));
-            const qint32 lunghezza = sqlite3_value_bytes(v);
-            aggiungi(riga, 'B', lunghezza);
-            if (lunghezza > 0)
-                riga.append(blob, lunghezza);
+            const bool testo = classe == SQLITE_TEXT;
+            const char *dati = testo ? reinterpret_cast<const char *>(sqlite3_value_text(v))
+                                     : static_cast<const char *>(sqlite3_value_blob(v));
+            const qsizetype lunghezza = sqlite3_value_bytes(v);
+            const QByteArrayView vista(dati, dati ? lunghezza : 0);
+            const quint64 tipo = (testo ? quint64('T') : quint64('B')) | (quint64(lunghezza) << 8);
+            a = passo(a, tipo, quint64(qHash(vista, kSeme1)), kPasso1);
+            b = passo(b, tipo, quint64(qHash(vista, kSeme2)), kPasso2);
             break;
         }
         default:
-            riga.append('N');
+            a = passo(a, 'N', 0, kPasso1);
+            b = passo(b, 'N', 0, kPasso2);
             break;
         }
     }
-    const QByteArrayView vista(riga.constData(), riga.size());
-    h1 = quint64(qHash(vista, kSeme1));
-    h2 = quint64(qHash(vista, kSeme2));
+    h1 = mescola1(a);
+    h2 = mescola2(b);
 }
 
 // The SQL aggregate that adds up the rows of a table: each call is a row, its arguments the row's

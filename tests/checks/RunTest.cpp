@@ -394,6 +394,12 @@ TEST(CheckRun, AMarkingRunAnswersWhatItPassedAsItReadIt)
          "MIN(mrID) FROM ModRif WHERE rifID = ?1)",
          "an operation row moved to the other module"},
         {"UPDATE SezRif SET qtaProd = 101 WHERE rifID = ?", "a quantity of the card"},
+        {"UPDATE SezRif SET qtaCons = 90 WHERE rifID = ?", "another quantity of the card"},
+        {"UPDATE SezRif SET qtaProd = qtaCons, qtaCons = qtaProd WHERE rifID = ?",
+         "the two quantities of the card exchanged"},
+        {"UPDATE SezRif SET qtaTerzi = NULL WHERE rifID = ?", "a quantity of zero emptied"},
+        {"UPDATE SezRif SET rifCod = CAST(rifCod AS BLOB) WHERE rifID = ?",
+         "the same code held as bytes, not as text"},
         {"UPDATE SezAnag SET ExpID = 7 WHERE saID = (SELECT saID FROM SezRif WHERE rifID = ?)",
          "the declaration exported"},
     };

@@ -10,6 +10,7 @@
 #include "Lookups.h"
 #include "MessageBoxes.h"
 #include "ProgramFolder.h"
+#include "StileBarra.h"
 #include "SystemServices.h"
 #include "dbClass.h"
 #include "mainForm.h"
@@ -110,6 +111,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     m_nonConsiderate->setGeometry(8, 142, 548, 22);
     m_nonConsiderate->setVisible(false);
     m_pb = new QProgressBar(m_sll[Avanzamento]);
+    stileBarraAvanzamento(m_pb);
     m_pb->setGeometry(8, 164, 548, 20);
     m_pb->setTextVisible(false);
     m_pb->setRange(0, 1);

@@ -15,6 +15,7 @@
 #include "Lookups.h"
 #include "ReadTransaction.h"
 #include "Recordset.h"
+#include "StileBarra.h"
 #include "SystemServices.h"
 #include "dbClass.h"
 #include "expClass.h"
@@ -121,6 +122,7 @@ expForm::expForm(QWidget *parent) : VekDialog(parent)
     m_frame1[3] = new QGroupBox(QStringLiteral("Stato dell'esportazione"), panel[1]);
     m_frame1[3]->setGeometry(8, 142, kWidth - 16, 200);
     m_pb = new QProgressBar(m_frame1[3]);
+    stileBarraAvanzamento(m_pb);
     m_pb->setGeometry(14, 28, kWidth - 44, 20);
     m_pb->setTextVisible(false);
     m_labStatus = new QLabel(m_frame1[3]);
