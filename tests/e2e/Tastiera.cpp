@@ -73,13 +73,23 @@ bool radioDelloStessoGruppo(const QWidget *a, const QWidget *b)
     return ra && rb && ra->autoExclusive() && rb->autoExclusive() && ra->parentWidget() == rb->parentWidget();
 }
 
+// The keys xdotool has sent are with the X server when it answers; the server has queued them for
+// this process too, but they reach its event queue only when it reads its connection. A round trip
+// to the server reads everything queued before the answer, so the keys are handled here before the
+// caller looks at what they did, however loaded the machine (a plain processEvents can run before
+// the keys arrive).
+void alServer()
+{
+    QGuiApplication::sync();
+}
+
 } // namespace
 
 void premi(const QString &tasto)
 {
     if (Percorso::schermoReale()) {
         Percorso::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), tasto});
-        QApplication::processEvents();
+        alServer();
         return;
     }
     const auto [key, mod] = tastoQt(tasto);
@@ -111,7 +121,7 @@ void scrivi(const QString &testo)
 {
     if (Percorso::schermoReale()) {
         Percorso::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), testo});
-        QApplication::processEvents();
+        alServer();
         return;
     }
     for (const QChar c : testo) {

@@ -565,7 +565,8 @@ TEST_F(Dove, TheAccessLetterOfAFieldsCaptionPutsTheFocusThere)
     const QString altrove = letteraDelCampo(imb->slt(0));
     ASSERT_FALSE(altrove.isEmpty());
     premi(altrove);
-    flushEvents();
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return !m_app.boxes.notices().isEmpty(); }, 3000))
+        << altrove.toStdString() << " said nothing";
     ASSERT_EQ(m_app.boxes.notices().size(), 1);
     EXPECT_TRUE(m_app.boxes.notices().last().contains(QStringLiteral("in un'altra pagina")))
         << m_app.boxes.notices().last().toStdString();
