@@ -385,7 +385,6 @@ void Connection::finalizeAll()
     for (sqlite3_stmt *s : std::as_const(m_more))
         sqlite3_finalize(s);
     m_cache.clear();
-    m_testiFissi.clear();
     m_more.clear();
     m_busy.clear();
     m_derivedSql.clear();
@@ -439,17 +438,11 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     if (!m_db)
         throw AppError(AppError::DbObjectClosed,
                        QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), kSource);
-    const auto fisso = m_testiFissi.constFind(sql.constData());
-    if (fisso != m_testiFissi.constEnd() && fisso->sql == sql &&
-        (m_busy.isEmpty() || !m_busy.contains(fisso->stmt)))
-        return fisso->stmt;
     auto it = m_cache.constFind(sql);
     const bool cached = it != m_cache.constEnd() && it.value();
     if (cached) {
-        if (m_busy.isEmpty() || !m_busy.contains(it.value())) {
-            ricordaTestoFisso(sql, it.value());
+        if (m_busy.isEmpty() || !m_busy.contains(it.value()))
             return it.value();
-        }
         for (auto more = m_more.constFind(sql); more != m_more.constEnd() && more.key() == sql; ++more)
             if (!m_busy.contains(more.value()))
                 return more.value();
@@ -466,24 +459,11 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
                        kSource);
     if (!stmt)
         throw AppError(AppError::DbSyntax, QStringLiteral("Istruzione SQL vuota."), kSource);
-    if (cached) {
+    if (cached)
         m_more.insert(sql, stmt);
-    } else {
+    else
         m_cache.insert(sql, stmt);
-        ricordaTestoFisso(sql, stmt);
-    }
     return stmt;
-}
-
-void Connection::ricordaTestoFisso(const QString &sql, sqlite3_stmt *stmt)
-{
-    // only a text whose characters the string does not own (a literal): a text made at run time
-    // lies at another address each time, and would only fill the table
-    constexpr qsizetype kTestiFissi = 1024;
-    if (!sql.data_ptr().isMutable() && m_testiFissi.size() < kTestiFissi)
-        // a copy of its own: a copy of the string would point at the same characters, and the
-        // comparison would not see them change
-        m_testiFissi.insert(sql.constData(), {QString(sql.constData(), sql.size()), stmt});
 }
 
 void Connection::setBusy(sqlite3_stmt *stmt, bool busy)

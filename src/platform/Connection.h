@@ -172,17 +172,7 @@ private:
     QString m_path;
     sqlite3_stmt *compile(const QString &sql, int *rc, bool *several);
 
-    QHash<QString, sqlite3_stmt *> m_cache; // null for a text that does not compile
-    // The statements of the texts written in the program as literals, by the address of their
-    // characters, which stays the same from call to call: such a text is found again by comparing
-    // it with the one kept there, without working out its hash.
-    struct TestoFisso
-    {
-        QString sql;
-        sqlite3_stmt *stmt;
-    };
-    QHash<const QChar *, TestoFisso> m_testiFissi;
-    void ricordaTestoFisso(const QString &sql, sqlite3_stmt *stmt);
+    QHash<QString, sqlite3_stmt *> m_cache;     // null for a text that does not compile
     QMultiHash<QString, sqlite3_stmt *> m_more; // further statements of a text, made while it was busy
     QSet<sqlite3_stmt *> m_busy;
     QHash<QString, QString> m_derivedSql;

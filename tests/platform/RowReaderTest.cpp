@@ -15,7 +15,6 @@
 
 #include <cstring>
 #include <functional>
-#include <iterator>
 
 namespace {
 
@@ -280,21 +279,3 @@ TEST_F(RowReaderTest, AReadTransactionWhoseCommitFailsIsRolledBack)
 }
 
 } // namespace
-
-// A text the program does not own (a literal, or characters given from elsewhere) is found again by
-// its address: another text later written at the same address, of the same length, runs as itself,
-// not as the statement of the one before.
-TEST_F(RowReaderTest, ATextAtTheAddressOfAnEarlierOneRunsAsItself)
-{
-    char16_t caratteri[] = u"SELECT nome FROM Prova WHERE (pID = 1)";
-    const qsizetype n = qsizetype(std::size(caratteri) - 1);
-    auto leggi = [&]() {
-        const QString sql = QString::fromRawData(reinterpret_cast<const QChar *>(caratteri), n);
-        RowReader rs(m_cnn, sql);
-        return rs.field(0).toString();
-    };
-    EXPECT_EQ(leggi(), QStringLiteral("uno"));
-    EXPECT_EQ(leggi(), QStringLiteral("uno"));
-    caratteri[n - 2] = u'3'; // "... (pID = 3)": the same address, the same length
-    EXPECT_EQ(leggi(), QStringLiteral("tre"));
-}
