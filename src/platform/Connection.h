@@ -8,7 +8,9 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -174,7 +176,33 @@ private:
 
     QHash<QString, sqlite3_stmt *> m_cache;     // null for a text that does not compile
     QMultiHash<QString, sqlite3_stmt *> m_more; // further statements of a text, made while it was busy
-    QSet<sqlite3_stmt *> m_busy;
+    // The statements in use (a reader or recordset still reading them): one for each open at once,
+    // a handful at most, so a short list, searched from its latest.
+    class Occupati
+    {
+    public:
+        bool isEmpty() const { return m_stmts.empty(); }
+        bool contains(sqlite3_stmt *stmt) const
+        {
+            return std::find(m_stmts.rbegin(), m_stmts.rend(), stmt) != m_stmts.rend();
+        }
+        void insert(sqlite3_stmt *stmt)
+        {
+            if (!contains(stmt))
+                m_stmts.push_back(stmt);
+        }
+        void remove(sqlite3_stmt *stmt)
+        {
+            const auto it = std::find(m_stmts.rbegin(), m_stmts.rend(), stmt);
+            if (it != m_stmts.rend())
+                m_stmts.erase(std::next(it).base());
+        }
+        void clear() { m_stmts.clear(); }
+
+    private:
+        std::vector<sqlite3_stmt *> m_stmts;
+    };
+    Occupati m_busy;
     QHash<QString, QString> m_derivedSql;
     QHash<QPair<sqlite3_stmt *, int>, std::shared_ptr<void>> m_statementData;
     QHash<QString, FieldTypeInfo> m_columnTypes;
