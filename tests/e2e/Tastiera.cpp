@@ -83,12 +83,16 @@ void alServer()
     QGuiApplication::sync();
 }
 
-} // namespace
-
-void premi(const QString &tasto)
+// Presses `tasto`. On a real display xdotool holds a key 6 ms and waits 6 ms after its release, its
+// pace for a sequence of keys typed at once; `subito` leaves both pauses out, for a key after which
+// the caller waits for the screen's answer anyway.
+void premiTasto(const QString &tasto, bool subito)
 {
     if (Percorso::schermoReale()) {
-        Percorso::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), tasto});
+        QStringList argomenti = {QStringLiteral("key"), QStringLiteral("--clearmodifiers")};
+        if (subito)
+            argomenti << QStringLiteral("--delay") << QStringLiteral("0");
+        Percorso::xdotool(argomenti << tasto);
         alServer();
         return;
     }
@@ -109,10 +113,19 @@ void premi(const QString &tasto)
     QApplication::processEvents();
 }
 
+} // namespace
+
+void premi(const QString &tasto)
+{
+    premiTasto(tasto, false);
+}
+
 bool premiEMuovi(const QString &tasto)
 {
     QWidget *prima = QApplication::focusWidget();
-    premi(tasto);
+    // the next key waits until the focus has moved, as a person who looks at the screen does: the
+    // key needs no pause of its own
+    premiTasto(tasto, true);
     return QTest::qWaitFor([prima]() { return QApplication::focusWidget() != prima; },
                            Percorso::schermoReale() ? 3000 : 200);
 }
