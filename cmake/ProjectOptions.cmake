@@ -29,7 +29,25 @@ if(VEK_SANITIZE)
 endif()
 # lld, where it is installed (scripts/setup.sh test installs it), links the test programs, large with
 # the sanitizers and their debug information, in about half the time of the default linker.
+# A target with the property VEK_PACKED_RELOCATIONS (vek_packed_relocations below) keeps GNU ld.
 find_program(VEK_LLD ld.lld)
 if(VEK_LLD)
-  target_link_options(project_options INTERFACE -fuse-ld=lld)
+  target_link_options(project_options INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VEK_PACKED_RELOCATIONS>>>:-fuse-ld=lld>")
 endif()
+
+# vek_packed_relocations(<target>): the executable is linked by GNU ld with its relative relocations
+# packed (DT_RELR; ld adds it only against a C library that loads it, glibc 2.36 and later, and lld 14
+# cannot mark it for glibc). Built with the sanitizers the program holds about 1.5 million of them, 37 MB
+# that the loader applies at every start and that dpkg-shlibdeps (for the package's dependencies) and
+# lintian read line by line: packed they take 0.6 MB, and making and checking the package takes about
+# half the time.
+include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" VEK_HAVE_PACKED_RELOCATIONS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+function(vek_packed_relocations target)
+  if(VEK_HAVE_PACKED_RELOCATIONS)
+    set_target_properties(${target} PROPERTIES VEK_PACKED_RELOCATIONS ON)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd "LINKER:-z,pack-relative-relocs")
+  endif()
+endfunction()
