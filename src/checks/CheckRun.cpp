@@ -2,6 +2,7 @@
 
 #include "CheckReport.h"
 #include "CheckState.h"
+#include "ColumnNames.h"
 #include "Connection.h"
 #include "EquipmentChecks.h"
 #include "Impronta.h"
@@ -155,7 +156,6 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
         m_observer->selezioneAperta(m_conteggi.totale);
 
     Esito esito = Esito::Completata;
-    const int cSaID = m_lista.fieldIndex(QStringLiteral("saID"));
     // what each declaration passed holds, as this run read it (the marking transaction holds the
     // database as one state until the run ends)
     std::optional<ImprontaRighe> impronta;
@@ -179,7 +179,7 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
         // exported.
         if (sel.marcatura && gravita < 2) {
             if (esegui(QStringLiteral("UPDATE SezAnag SET saExp = True WHERE (saID = ?)"),
-                       {m_lista.field(cSaID)}))
+                       {m_lista.field(m_colonne.saID)}))
                 ++marche;
             else if (!m_cnn.inTransaction()) {
                 // the engine ended the transaction on the failure (a full disk): the marks so far are
@@ -190,9 +190,9 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
         }
         if (sel.marcatura && gravita < 2) {
             DichiarazioneVerificata d;
-            d.saID = leggiLong(m_lista.field(cSaID));
-            d.codFisc = leggiTesto(m_lista.field(QStringLiteral("CodFisc")));
-            d.ragSoc = leggiTesto(m_lista.field(QStringLiteral("RagSoc")));
+            d.saID = leggiLong(m_lista.field(m_colonne.saID));
+            d.codFisc = leggiTesto(m_lista.field(m_colonne.codFisc));
+            d.ragSoc = leggiTesto(m_lista.field(m_colonne.ragSoc));
             try {
                 d.impronta = impronta->calcola(d.saID);
             } catch (const AppError &e) {
@@ -252,6 +252,21 @@ bool CheckRun::apriSelezione(const QString &filtro, const QList<Value> &params)
     try {
         m_lista.close();
         m_lista.open(sql, m_cnn, Recordset::LockType::ReadOnly, params);
+        // a name not in the selection stops the run here, as its first row would
+        auto colonna = [this](const QString &nome) {
+            const int i = m_lista.fieldIndex(nome);
+            if (i < 0)
+                ColumnNames::notFound(nome, QStringLiteral("Recordset"));
+            return i;
+        };
+        m_colonne.saID = colonna(QStringLiteral("saID"));
+        m_colonne.codFisc = colonna(QStringLiteral("CodFisc"));
+        m_colonne.ragSoc = colonna(QStringLiteral("RagSoc"));
+        m_colonne.comDesc = colonna(QStringLiteral("comDesc"));
+        m_colonne.prvDesc = colonna(QStringLiteral("prvDesc"));
+        m_colonne.via = colonna(QStringLiteral("Via"));
+        m_colonne.civico = colonna(QStringLiteral("Civico"));
+        m_colonne.rea = colonna(QStringLiteral("REA"));
         return true;
     } catch (const AppError &e) {
         if (m_observer)
@@ -313,16 +328,16 @@ void CheckRun::provaEsportazione(qint32 saID)
 
 int CheckRun::controllaDichiarazione(bool marcatura, bool modoSviluppo)
 {
-    auto testo = [this](const char *name) { return leggiTesto(m_lista.field(QLatin1String(name))); };
+    auto testo = [this](int colonna) { return leggiTesto(m_lista.field(colonna)); };
     DatiDichiarazione dati;
-    dati.saID = leggiLong(m_lista.field(QStringLiteral("saID")));
-    dati.codFisc = testo("CodFisc");
-    dati.ragSoc = testo("RagSoc");
-    dati.comDesc = testo("comDesc");
-    dati.prvDesc = testo("prvDesc");
-    dati.via = testo("Via");
-    dati.civico = testo("Civico");
-    const Value rea = m_lista.field(QStringLiteral("REA"));
+    dati.saID = leggiLong(m_lista.field(m_colonne.saID));
+    dati.codFisc = testo(m_colonne.codFisc);
+    dati.ragSoc = testo(m_colonne.ragSoc);
+    dati.comDesc = testo(m_colonne.comDesc);
+    dati.prvDesc = testo(m_colonne.prvDesc);
+    dati.via = testo(m_colonne.via);
+    dati.civico = testo(m_colonne.civico);
+    const Value rea = m_lista.field(m_colonne.rea);
     dati.rea = rea.isNull() ? QString() : QString::number(leggiLong(rea));
     m_report.iniziaDichiarazione(dati);
 

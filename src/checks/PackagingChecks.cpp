@@ -110,14 +110,14 @@ void controllaModuloMG(CheckState &st, const RowReader &rs, const QVector<Operaz
 // The card's modules, in code order, each added to its code's slot by kind.
 void leggiModuli(CheckState &st, qint32 siID, QMap<QString, Slot> &tabella)
 {
-    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
-        st,
+    // the text is made once: filling in the kind scans the whole text, every card
+    static const QString kOperazioni =
         QStringLiteral(
             "SELECT RecModImb.mbID AS modulo, RecModImb.Posizione, RecModImb.Codice, RecModImb.qta, "
             "RecModImb.umi FROM RecModImb INNER JOIN ModImb ON RecModImb.mbID = ModImb.mbID "
             "WHERE (ModImb.siID = ? AND ModImb.tipoMod = %1) ORDER BY ModImb.mbID, RecModImb.rmiID")
-            .arg(sqlTipoMod(TipoModulo::MG)),
-        siID);
+            .arg(sqlTipoMod(TipoModulo::MG));
+    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(st, kOperazioni, siID);
     RowReader rs(
         st.cnn(),
         QStringLiteral("SELECT mbID, rifCod, tipoMod, mbFlag, qtaMod, umiMod, qtaSmalt, umiSmalt, "

@@ -48,15 +48,15 @@ struct Modulo
 // each card's modules in the order of their ids (read card by card, along the indexes, unsorted).
 QHash<qint32, QVector<Modulo>> leggiModuli(CheckState &st)
 {
-    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(
-        st,
+    // the text is made once: filling in the kind scans the whole text, every declaration
+    static const QString kOperazioni =
         QStringLiteral(
             "SELECT RecRif.mrID AS modulo, RecRif.Posizione, RecRif.Codice, RecRif.qta, RecRif.Umi "
             "FROM (RecRif INNER JOIN ModRif ON RecRif.mrID = ModRif.mrID) "
             "INNER JOIN SezRif ON ModRif.rifID = SezRif.rifID "
             "WHERE (SezRif.saID = ? AND ModRif.tipoMod = %1) ORDER BY SezRif.rifID, ModRif.mrID, RecRif.rrID")
-            .arg(sqlTipoMod(TipoModulo::MG)),
-        st.saID());
+            .arg(sqlTipoMod(TipoModulo::MG));
+    const QHash<qint32, QVector<OperazioneMG>> operazioni = leggiOperazioni(st, kOperazioni, st.saID());
     QHash<qint32, QVector<Modulo>> moduli;
     RowReader rs(st.cnn(),
                  QStringLiteral("SELECT ModRif.rifID, ModRif.mrID, ModRif.tipoMod, ModRif.Privati, "

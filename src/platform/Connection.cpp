@@ -387,6 +387,7 @@ void Connection::finalizeAll()
     m_cache.clear();
     m_more.clear();
     m_busy.clear();
+    ++m_statementGeneration;
     m_derivedSql.clear();
     m_statementData.clear();
     m_columnTypes.clear();

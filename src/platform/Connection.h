@@ -120,6 +120,10 @@ public:
     // pass) marks it busy meanwhile, so that a use of the same text inside that pass does not reset
     // it under the reader.
     void setBusy(sqlite3_stmt *stmt, bool busy);
+    bool isBusy(sqlite3_stmt *stmt) const { return m_busy.contains(stmt); }
+    // Moves whenever the connection finalizes its statements (it closes): a statement a caller keeps
+    // from `prepare` across calls is still the connection's, and still the text's, while this stays.
+    quint64 statementGeneration() const { return m_statementGeneration; }
     // As prepare, but null when the text does not compile (remembered too).
     sqlite3_stmt *tryPrepare(const QString &sql);
     // Texts worked out once from a query text and kept as long as the statements (the updatable
@@ -203,6 +207,7 @@ private:
         std::vector<sqlite3_stmt *> m_stmts;
     };
     Occupati m_busy;
+    quint64 m_statementGeneration = 0;
     QHash<QString, QString> m_derivedSql;
     QHash<QPair<sqlite3_stmt *, int>, std::shared_ptr<void>> m_statementData;
     QHash<QString, FieldTypeInfo> m_columnTypes;

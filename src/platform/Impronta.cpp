@@ -335,7 +335,11 @@ QByteArray ImprontaRighe::calcola(qint64 chiave)
     // the sums do not depend on the order SQLite hands the rows in, so the rows need no sorting, while
     // any value changed, any row added, deleted or moved to another parent changes a sum. The digest
     // is then the hash of each table's count of rows and sums.
-    sqlite3_stmt *st = m_cnn.prepare(m_sql);
+    if (!m_stmt || m_generazione != m_cnn.statementGeneration() || m_cnn.isBusy(m_stmt)) {
+        m_stmt = m_cnn.prepare(m_sql);
+        m_generazione = m_cnn.statementGeneration();
+    }
+    sqlite3_stmt *st = m_stmt;
     const Azzera azzera{st};
     sqlite3_bind_int64(st, 1, chiave);
     QByteArray somme;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Connection;
+struct sqlite3_stmt;
 
 // Where the database stands, as one connection sees it, taken inside a transaction of that connection:
 // two equal points mean that nothing was written in between, neither through the connection (its count
@@ -57,4 +58,9 @@ private:
     // table, with the table's count of rows and the sums of their hashes (see `calcola`).
     QString m_sql;
     int m_livelli = 0;
+    // the statement of `m_sql`, kept from one digest to the next instead of finding it by its long
+    // text each time, while the connection keeps it (its generation of statements) and nothing else
+    // is reading it
+    sqlite3_stmt *m_stmt = nullptr;
+    quint64 m_generazione = 0;
 };

@@ -54,6 +54,7 @@ RowReader::RowReader(Connection &cnn, const QString &sql, const QList<Value> &pa
     m_literal = &m_cols->literal;
     // the values of the last pass are kept, none of them read in this pass's rows
     m_count = int(m_cols->row.size());
+    m_types = std::as_const(m_cols->types).constData();
     m_row = m_cols->row.data();
     m_readIn = m_cols->readIn.data();
     std::fill(m_cols->readIn.begin(), m_cols->readIn.end(), 0);
@@ -101,7 +102,7 @@ const Value &RowReader::field(int index) const
     if (m_eof || index < 0 || index >= m_count)
         return null;
     if (m_readIn[index] != m_rowNo) {
-        Connection::readColumnInto(m_stmt, index, m_cols->types[index], m_row[index]);
+        Connection::readColumnInto(m_stmt, index, m_types[index], m_row[index]);
         m_readIn[index] = m_rowNo;
     }
     return m_row[index];

@@ -16,6 +16,7 @@
 
 class Connection;
 struct sqlite3_stmt;
+enum class FieldType : quint8;
 
 // A forward, read-only pass over the rows of a query on the connection's prepared statement, without
 // the bookkeeping of an updatable recordset. Columns are read by index or by name (without regard to
@@ -80,6 +81,7 @@ private:
     Connection &m_cnn;
     sqlite3_stmt *m_stmt;
     std::shared_ptr<Columns> m_cols;
+    const FieldType *m_types = nullptr;    // each column's type, kept with the statement's columns
     Value *m_row = nullptr;                // the row's values, kept with the statement's columns
     quint32 *m_readIn = nullptr;           // the row number each value of m_row was read in
     int m_count = 0;                       // columns

@@ -48,13 +48,13 @@ void expClass::addSchedeRif(qint32 saID)
 void expClass::addModuliRif(qint32 rifID, qint32 scheda, const Value &rifCod)
 {
     {
-        RowReader rs(
-            m_cnn,
+        // the text is made once: filling in the kind scans the whole text, every card
+        static const QString kModuli =
             QStringLiteral("SELECT ModRif.*, Nazioni.NazDesc FROM ModRif LEFT JOIN Nazioni ON ModRif.nazID = "
                            "Nazioni.nazID WHERE (ModRif.rifID = ? AND ModRif.tipoMod < %1) "
                            "ORDER BY ModRif.tipoMod, ModRif.Privati, ModRif.mrID")
-                .arg(sqlTipoMod(TipoModulo::MG)),
-            {Value(rifID)});
+                .arg(sqlTipoMod(TipoModulo::MG));
+        RowReader rs(m_cnn, kModuli, {Value(rifID)});
         for (; !rs.eof(); rs.moveNext()) {
             auto f = [&rs](const auto &name) -> const Value & { return rs.field(name); };
             // the kinds before MG: RT, DR, and any other as TE

@@ -470,6 +470,25 @@ TEST(CheckRun, ADigestIsTakenWhileAnotherStatementIsBeingRead)
     EXPECT_FALSE(lista.eof()); // the list read on, its statement untouched
 }
 
+// A digest keeps its statement from one declaration to the next: once the connection has closed (its
+// statements finalized) and opened the file again, the next digest prepares its text on the new
+// connection, which fails as an error of the database, never running the statement that is gone.
+TEST(CheckRun, ADigestAfterItsConnectionWasOpenedAgainDoesNotRunTheStatementOfTheOldOne)
+{
+    CheckDb db;
+    const qint32 giusta = db.dichiarazione({{"codFisc", "A"}});
+    ImprontaRighe impronta(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")});
+    const QByteArray prima = impronta.calcola(giusta);
+    ASSERT_FALSE(prima.isEmpty());
+    EXPECT_EQ(impronta.calcola(giusta), prima); // the kept statement, run again
+    db.cnn().close();
+    db.cnn().open(db.path(), Connection::Mode::ReadWrite);
+    // the digest's functions belong to the connection it was made on
+    EXPECT_THROW(impronta.calcola(giusta), AppError);
+    EXPECT_EQ(ImprontaRighe(db.cnn(), QStringLiteral("SezAnag"), {QStringLiteral("saExp")}).calcola(giusta),
+              prima);
+}
+
 // With what it passed, a marking run answers where the database stood when it read them: the export
 // takes a declaration as unchanged without reading it again only while the database stands there,
 // and reads it again once anything was written since, through the same connection (even a value
