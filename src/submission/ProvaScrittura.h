@@ -30,7 +30,7 @@ private:
         qint64 readData(char *, qint64) override { return -1; }
         qint64 writeData(const char *, qint64 n) override { return n; }
     };
-    Scarto m_buffer;
+    Scarto m_scarto;
     QVector<FieldError> m_errori;
     expClass m_writer;
     bool m_pronta = false;
