@@ -139,9 +139,11 @@ fi
 # Leak detection on: a leak of ours fails the suite. A third-party leak is suppressed only in a
 # suppressions file that says why (one today: glibc's, under the build folder's locale,
 # scripts/lsan-locpath.supp). The presets set the
-# sanitizers' options and Qt's offscreen platform. As many tests as cores at once: the walks on the
-# virtual display tell keys typed ahead from keys typed after a look at the screen, and more programs
-# than cores would delay the window's answers past that difference.
-ctest --preset test --parallel "$(nproc)"
+# sanitizers' options and Qt's offscreen platform. One test more than cores at once: the walks on the
+# virtual display spend more than half their time waiting for the X server and the window manager
+# (about 40 % of a core while they run), so a further program keeps the cores busy meanwhile. The
+# program tells a key typed ahead of an automatic move from one typed after a look at the screen by the
+# times the X server gave the keys when they were pressed, which a busy machine does not change.
+ctest --preset test --parallel "$(($(nproc) + 1))"
 # The fuzz targets, a few seconds each.
 "$root/scripts/fuzz.sh" 5
