@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace percorso;
 
@@ -254,9 +255,13 @@ double Percorso::scarto(const QImage &a, const QImage &b)
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
     qint64 diversi = 0;
+    const size_t riga = size_t(x.width()) * sizeof(QRgb);
     for (int r = 0; r < x.height(); ++r) {
         const auto *px = reinterpret_cast<const QRgb *>(x.constScanLine(r));
         const auto *py = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        // most lines of a window shown as it draws itself are the same to the byte
+        if (std::memcmp(px, py, riga) == 0)
+            continue;
         for (int c = 0; c < x.width(); ++c) {
             const int d = std::abs(qRed(px[c]) - qRed(py[c])) + std::abs(qGreen(px[c]) - qGreen(py[c])) +
                           std::abs(qBlue(px[c]) - qBlue(py[c]));

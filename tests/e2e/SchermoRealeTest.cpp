@@ -137,14 +137,21 @@ protected:
     }
 
     // Gives the focus to a button by code and presses it with the space bar, as the user does once
-    // the button has the focus; answers the window it opened, when it opened one.
-    static FormBase *premiPulsante(slxButton *b)
+    // the button has the focus.
+    static void premiConLoSpazio(slxButton *b)
     {
-        const qsizetype prima = FormBase::loadedForms().size();
         attiva();
         b->setFocus(Qt::TabFocusReason);
         EXPECT_TRUE(QTest::qWaitFor([b]() { return b->hasFocus(); }, 3000)) << b->Caption().toStdString();
         premi(QStringLiteral("space"));
+    }
+
+    // Presses a button that opens or closes a window, as above; answers the window it opened, when
+    // it opened one.
+    static FormBase *premiPulsante(slxButton *b)
+    {
+        const qsizetype prima = FormBase::loadedForms().size();
+        premiConLoSpazio(b);
         if (!QTest::qWaitFor([prima]() { return FormBase::loadedForms().size() != prima; }, 3000))
             return nullptr;
         flushEvents();
@@ -655,7 +662,7 @@ TEST_F(SchermoReale, FocusLandsOnAVisibleHarmlessControlAfterASaveAndAChildsClos
     re->chk(1)->click();
     EXPECT_TRUE(digita(re->slt(1), QStringLiteral("1000")));
     ASSERT_TRUE(re->slb(0)->Enabled());
-    premiPulsante(re->slb(0));
+    premiConLoSpazio(re->slb(0));
     ASSERT_TRUE(QTest::qWaitFor([re]() { return !re->slb(0)->Enabled(); }, 3000)) << "not saved";
     flushEvents();
     fuocoVisibile(QStringLiteral("RE saved"));

@@ -65,13 +65,14 @@ protected:
         Percorso::TearDown();
     }
 
-    // The user looks at the screen before the next key: longer than the rhythm of typing.
+    // The user looks at the screen before the next key: longer than the rhythm of typing, by a
+    // margin that the keys' own times keep however loaded the machine (a pause only grows).
     void guarda()
     {
         if (schermoReale())
-            QTest::qWait(int(KeyQueue::kAnticipo) + 500);
+            QTest::qWait(int(KeyQueue::kAnticipo) + 200);
         else
-            m_ora += KeyQueue::kAnticipo + 500;
+            m_ora += KeyQueue::kAnticipo + 200;
         flushEvents();
     }
 
