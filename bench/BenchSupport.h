@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -66,6 +67,43 @@ inline QTemporaryDir &tempDir()
     }();
     return dir;
 }
+
+// The benchmark thread's own processor time split into user and system time, with its page faults
+// and context switches, summed over the parts measured (start() ... stop()) and reported per
+// iteration: where the processor time goes that an instruction count does not show.
+class ThreadUsage
+{
+public:
+    void start() { getrusage(RUSAGE_THREAD, &m_at); }
+    void stop()
+    {
+        rusage now{};
+        getrusage(RUSAGE_THREAD, &now);
+        auto ms = [](const timeval &a, const timeval &b) {
+            return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_usec - a.tv_usec) / 1e3;
+        };
+        m_user += ms(m_at.ru_utime, now.ru_utime);
+        m_sys += ms(m_at.ru_stime, now.ru_stime);
+        m_minflt += double(now.ru_minflt - m_at.ru_minflt);
+        m_majflt += double(now.ru_majflt - m_at.ru_majflt);
+        m_vcsw += double(now.ru_nvcsw - m_at.ru_nvcsw);
+        m_ivcsw += double(now.ru_nivcsw - m_at.ru_nivcsw);
+    }
+    void report(benchmark::State &state) const
+    {
+        const auto avg = benchmark::Counter::kAvgIterations;
+        state.counters["user_ms"] = benchmark::Counter(m_user, avg);
+        state.counters["sys_ms"] = benchmark::Counter(m_sys, avg);
+        state.counters["minflt"] = benchmark::Counter(m_minflt, avg);
+        state.counters["majflt"] = benchmark::Counter(m_majflt, avg);
+        state.counters["vcsw"] = benchmark::Counter(m_vcsw, avg);
+        state.counters["ivcsw"] = benchmark::Counter(m_ivcsw, avg);
+    }
+
+private:
+    rusage m_at{};
+    double m_user = 0, m_sys = 0, m_minflt = 0, m_majflt = 0, m_vcsw = 0, m_ivcsw = 0;
+};
 
 // Bytes of the heap in use (malloc arenas plus blocks mapped on their own).
 inline size_t heapInUse()

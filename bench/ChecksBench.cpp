@@ -484,6 +484,7 @@ void BM_ExportAsUser_Program(benchmark::State &state)
     FileDialogs::setResponder(&nome);
     sqlite3 *h = bench::rawOpen(archivio().path());
     QString esito;
+    bench::ThreadUsage uso;
     for (auto _ : state) {
         state.PauseTiming();
         primaDellEsportazione(h, file);
@@ -500,7 +501,9 @@ void BM_ExportAsUser_Program(benchmark::State &state)
             emit f->slb(expForm::ChiudiEstrazione)->Click();
         });
         state.ResumeTiming();
+        uso.start();
         esportaDalMenu();
+        uso.stop();
         state.PauseTiming();
         if (!dialoghi.chiusaVerifica || !esito.startsWith(QStringLiteral("Esportazione terminata.")))
             state.SkipWithError(("the export did not end: " + esito).toStdString().c_str());
@@ -508,6 +511,7 @@ void BM_ExportAsUser_Program(benchmark::State &state)
         state.ResumeTiming();
     }
     FileDialogs::setResponder(nullptr);
+    uso.report(state);
     state.counters["file_bytes"] = double(QFileInfo(file).size());
     sqlite3_close(h);
 }
@@ -551,6 +555,7 @@ void BM_ExportAsUser_FairRead(benchmark::State &state)
     const QString file = archivio().peerExportFile();
     sqlite3 *h = bench::rawOpen(archivio().path());
     std::vector<qint64> marcate;
+    bench::ThreadUsage uso;
     {
         PeerVerifica peer(h);
         sqlite3_stmt *storico = nullptr, *timbro = nullptr;
@@ -563,12 +568,16 @@ void BM_ExportAsUser_FairRead(benchmark::State &state)
             state.PauseTiming();
             primaDellEsportazione(h, file);
             state.ResumeTiming();
-            if (!esportaComePari(peer, atteso, file, h, storico, timbro, marcate, dichiarazione))
+            uso.start();
+            const bool ok = esportaComePari(peer, atteso, file, h, storico, timbro, marcate, dichiarazione);
+            uso.stop();
+            if (!ok)
                 state.SkipWithError("the peer's export was not completed");
         }
         sqlite3_finalize(storico);
         sqlite3_finalize(timbro);
     }
+    uso.report(state);
     state.counters["file_bytes"] = double(QFileInfo(file).size());
     sqlite3_close_v2(h);
 }

@@ -138,7 +138,8 @@ def main():
         t = lambda a: agg[a]["real_time"] if a in agg else float("nan")
         cv = f"{agg['cv']['real_time']:6.1%}" if "cv" in agg else f"{'-':>6}"
         counters = {k: v for k, v in med.items()
-                    if k in ("heap_MB", "raw_MB", "heap_x_raw", "peak_MB", "probe_cpu_ms", "report_bytes", "esportabili")}
+                    if k in ("heap_MB", "raw_MB", "heap_x_raw", "peak_MB", "probe_cpu_ms", "report_bytes", "esportabili",
+                              "user_ms", "sys_ms")}
         extra = " ".join(f"{k}={v:.2f}" for k, v in counters.items())
         # a start-up probe runs in a process of its own: its processor time is the probe's, not the
         # waiting parent's

@@ -283,9 +283,20 @@ struct SubmissionRecord::Modello
     QByteArray vuota;
     std::bitset<MaxCampi> dovuti;
     IndiceNomi nomi;
-    // Each field's place among the fields of its name, as the index of names counts them (-1 for a
-    // field the index leaves out: a unit cell, the key prefix).
-    std::array<int, MaxCampi> volta;
+    // What writing a field reads of it, packed one field after the other: the layout's description
+    // of a field (with its column and its list of values) spans two cache lines, and a declaration
+    // writes thousands of fields across the layouts of many record types.
+    struct Campo
+    {
+        const char *nome;
+        qint32 inizio;    // the offset of its first character in the line
+        qint32 larghezza; // characters
+        // its place among the fields of its name, as the index of names counts them (-1 for a field
+        // the index leaves out: a unit cell, the key prefix)
+        qint32 volta;
+        FieldKind tipo;
+    };
+    std::vector<Campo> campi;
     bool chiave = false; // the key prefix comes with the record, not field by field
 
     Modello(const RecordLayout &l, bool conChiave)
@@ -308,15 +319,17 @@ struct SubmissionRecord::Modello
             }
             dovuti.set(size_t(i));
         }
-        volta.fill(-1);
-        for (int i = inizio; i < l.fields.size(); ++i) {
-            if (l.fields[i].kind == FieldKind::Unit)
-                continue;
-            int prima = 0;
-            for (int k = inizio; k < i; ++k)
-                if (l.fields[k].kind != FieldKind::Unit && qstrcmp(l.fields[k].name, l.fields[i].name) == 0)
-                    ++prima;
-            volta[size_t(i)] = prima;
+        campi.reserve(size_t(l.fields.size()));
+        for (int i = 0; i < l.fields.size(); ++i) {
+            const FieldSpec &f = l.fields[i];
+            int prima = -1;
+            if (i >= inizio && f.kind != FieldKind::Unit) {
+                prima = 0;
+                for (int k = inizio; k < i; ++k)
+                    if (l.fields[k].kind != FieldKind::Unit && qstrcmp(l.fields[k].name, f.name) == 0)
+                        ++prima;
+            }
+            campi.push_back({f.name, f.start - 1, f.width, prima, f.kind});
         }
     }
 
@@ -410,11 +423,12 @@ int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
     // A record is written in the order of its fields, mostly: the field after the last one written
     // (past a unit cell) is tried first, by the address of its name (the linker keeps one copy of a
     // literal) and its place among the fields of that name; any other is found through the index.
-    const QVector<FieldSpec> &campi = m_layout->fields;
+    const std::vector<Modello::Campo> &campi = m_modello->campi;
+    const int numero = int(campi.size());
     int i = m_prossimo;
-    if (i < campi.size() && campi[i].kind == FieldKind::Unit)
+    if (i < numero && campi[size_t(i)].tipo == FieldKind::Unit)
         ++i;
-    if (i >= campi.size() || campi[i].name != n.testo() || m_modello->volta[size_t(i)] != n.ordine())
+    if (i >= numero || campi[size_t(i)].nome != n.testo() || campi[size_t(i)].volta != n.ordine())
         i = m_modello->indice(n);
     if (i < 0)
         throw FieldError{m_layout->type,
@@ -424,7 +438,7 @@ int SubmissionRecord::campo(const NomeCampo &n, FieldKind kind)
                          {},
                          false,
                          Guasto::Inesistente};
-    if (m_layout->fields[i].kind != kind)
+    if (campi[size_t(i)].tipo != kind)
         throw guasto(i, Guasto::TipoDiverso);
     if (m_scritti.test(size_t(i)))
         throw guasto(i, Guasto::DueVolte);
@@ -443,9 +457,19 @@ FieldError SubmissionRecord::guasto(int i, Guasto g) const
                       g};
 }
 
+inline char *SubmissionRecord::posto(int i)
+{
+    return m_line.data() + m_modello->campi[size_t(i)].inizio;
+}
+
+inline int SubmissionRecord::larghezza(int i) const
+{
+    return m_modello->campi[size_t(i)].larghezza;
+}
+
 void SubmissionRecord::put(int i, const char *content)
 {
-    std::memcpy(posto(i), content, size_t(m_layout->fields[i].width));
+    std::memcpy(posto(i), content, size_t(larghezza(i)));
 }
 
 void SubmissionRecord::fail(int i, const QString &value, const char *placeholder, bool caratteri)
@@ -460,13 +484,13 @@ void SubmissionRecord::scriviTesto(int i, const Value &v)
 {
     // a character the file cannot carry is never written as a substitute: the value is refused, the
     // text with "?" in its place kept as the placeholder
-    if (!scriviTestoIn(posto(i), v, m_layout->fields[i].width))
+    if (!scriviTestoIn(posto(i), v, larghezza(i)))
         fail(i, testoDi(v), nullptr, true);
 }
 
 void SubmissionRecord::scriviNumero(int i, const Value &v)
 {
-    const int width = m_layout->fields[i].width;
+    const int width = larghezza(i);
     const std::optional<qint64> n = intero(v);
     if (n && *n == 0) {
         std::memset(posto(i), '0', size_t(width));
@@ -564,7 +588,8 @@ SubmissionRecord &SubmissionRecord::data(const NomeCampo &n, const Value &v)
 SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qta)
 {
     const int i = campo(n, FieldKind::Quantity);
-    if (i + 1 < m_layout->fields.size() && m_layout->fields[i + 1].kind == FieldKind::Unit)
+    const std::vector<Modello::Campo> &campi = m_modello->campi;
+    if (size_t(i) + 1 < campi.size() && campi[size_t(i) + 1].tipo == FieldKind::Unit)
         throw guasto(i, Guasto::SenzaUnita);
     scriviQuantita(i, qta);
     return *this;
@@ -573,7 +598,8 @@ SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qt
 SubmissionRecord &SubmissionRecord::quantita(const NomeCampo &n, const Value &qta, const Value &unita)
 {
     const int i = campo(n, FieldKind::Quantity);
-    if (i + 1 >= m_layout->fields.size() || m_layout->fields[i + 1].kind != FieldKind::Unit)
+    const std::vector<Modello::Campo> &campi = m_modello->campi;
+    if (size_t(i) + 1 >= campi.size() || campi[size_t(i) + 1].tipo != FieldKind::Unit)
         throw guasto(i, Guasto::UnitaInPiu);
     m_scritti.set(size_t(i + 1));
     scriviQuantita(i, qta);

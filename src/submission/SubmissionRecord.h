@@ -97,7 +97,8 @@ private:
     // The fault of field `i`, with the record written up to it.
     FieldError guasto(int i, Guasto g) const;
     int campo(const NomeCampo &n, FieldKind kind);
-    char *posto(int i) { return m_line.data() + m_layout->fields[i].start - 1; }
+    char *posto(int i);
+    int larghezza(int i) const;
     void put(int i, const char *content);
     void scriviTesto(int i, const Value &v);
     void scriviNumero(int i, const Value &v);

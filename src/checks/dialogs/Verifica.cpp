@@ -246,6 +246,7 @@ void Verifica::preparaVerifica()
     m_ultimi = ConteggiVerifica();
     mostraConteggi(m_ultimi);
     m_annullaRichiesto = false;
+    m_eventi = CadenzaVista(CadenzaVista::kEventi, true);
     m_inCorso = true;
     m_erroreFile.clear();
     m_pb->setRange(0, 1);
@@ -355,7 +356,11 @@ bool Verifica::dichiarazioneFatta(const ConteggiVerifica &conteggi)
     m_ultimi = conteggi;
     if (m_cadenza.tocca(conteggi.elaborate, conteggi.totale))
         mostraConteggi(conteggi);
-    QCoreApplication::processEvents();
+    // the window's events (its redraw, a click on "Annulla") run at the event loop's pace, the first
+    // time after the first declaration: running them after every declaration cost more than a
+    // declaration's own checks
+    if (m_eventi.tocca())
+        QCoreApplication::processEvents();
     return m_annullaRichiesto;
 }
 

@@ -71,6 +71,8 @@ private:
     slxLabel *m_nonConsiderate;
     QTimer *m_timer;
     CadenzaVista m_cadenza;
+    // when the run lets the window's events in
+    CadenzaVista m_eventi{CadenzaVista::kEventi, true};
     ConteggiVerifica m_ultimi; // the counters of the declaration last done
     bool m_annullaRichiesto = false;
     bool m_inCorso = false;

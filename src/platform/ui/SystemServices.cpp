@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <limits>
+
 namespace {
 std::function<QDateTime()> g_clock;
 std::function<qint64()> g_ms;
@@ -23,8 +25,18 @@ QDateTime SystemServices::now()
 {
     if (g_clock)
         return g_clock();
-    const QDateTime local = QDateTime::currentDateTime();
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    // The local time's offset from UTC is looked up once a second at most: each look-up has the C
+    // library check the zone's file on disk again, and an export stamps every declaration it writes.
+    // An offset changes only on a whole second, so the one of the second's first call holds for it.
+    thread_local qint64 secondo = std::numeric_limits<qint64>::min();
+    thread_local qint64 scartoMs = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (s != secondo) {
+        scartoMs = qint64(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()) * 1000;
+        secondo = s;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms + scartoMs, Qt::UTC);
 }
 
 qint64 SystemServices::milliseconds()

@@ -423,6 +423,9 @@ void expForm::eseguiEsportazione()
                 ImprontaRighe impronta(db->vekCnn, QStringLiteral("SezAnag"),
                                        QStringList{QStringLiteral("saExp")});
                 CadenzaVista cadenza;
+                // the window's events ("Annulla", a redraw) run at the event loop's pace, the first
+                // time after the first declaration, not after every one
+                CadenzaVista eventi(CadenzaVista::kEventi, true);
                 for (const DichiarazioneVerificata &d : std::as_const(ordine)) {
                     ++conteggio;
                     if (cadenza.tocca(conteggio, ordine.size()))
@@ -439,7 +442,8 @@ void expForm::eseguiEsportazione()
                             esportate << d.saID;
                         }
                     }
-                    QCoreApplication::processEvents();
+                    if (eventi.tocca())
+                        QCoreApplication::processEvents();
                     if (!ok || m_cancel)
                         break;
                 }
