@@ -174,7 +174,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([dove]() { return dove->window()->isActiveWindow(); }, 5000));
         flushEvents();
     }
-    static void premi(QWidget *pulsante) { clicca(pulsante, pulsante->rect().center()); }
+    // Clicks a button, once its window is the active one: a dialog just closed may still have its frame
+    // on the screen over the button until the window manager has taken it away (and then gives the
+    // focus back), and a click there would be lost. Clicks all the same after 10 s: the test's own
+    // waits then say what did not happen.
+    static void premi(QWidget *pulsante)
+    {
+        (void)QTest::qWaitFor([pulsante]() { return pulsante->window()->isActiveWindow(); }, 10000);
+        clicca(pulsante, pulsante->rect().center());
+    }
 
     // --- the export dialog, with the mouse and the keyboard ---
     // Step 1: all the declarations due to the chamber of the province `sigla`; answers the province's
@@ -233,8 +241,13 @@ protected:
             (void)QTest::qWaitFor([finestra]() { return !finestra || !finestra->isVisible(); }, 5000);
         });
         premi(f->slb(expForm::Procedi));
-        EXPECT_TRUE(
-            QTest::qWaitFor([f]() { return f->slFrame(1)->isVisible() && f->isActiveWindow(); }, 60000));
+        const bool tornata =
+            QTest::qWaitFor([f]() { return f->slFrame(1)->isVisible() && f->isActiveWindow(); }, 60000);
+        if (!tornata)
+            schermoIntero(QStringLiteral("procedi-senza-esito"));
+        const QWidget *attiva = QApplication::activeWindow();
+        EXPECT_TRUE(tornata) << "step 2 shown: " << f->slFrame(1)->isVisible()
+                             << ", active window: " << (attiva ? attiva->metaObject()->className() : "none");
         flushEvents();
         return f->labDic(0)->text();
     }
