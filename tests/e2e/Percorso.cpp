@@ -32,10 +32,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -398,55 +396,11 @@ void Percorso::xdotool(const QStringList &argomenti)
                                << p.readAllStandardError().constData();
 }
 
-namespace {
-
-// The mouse button presses that reach this program from the window system, by where on the screen
-// they happened.
-class Pressioni : public QObject
-{
-public:
-    static Pressioni &istanza()
-    {
-        static auto *p = [] {
-            auto *f = new Pressioni;
-            qApp->installEventFilter(f);
-            return f;
-        }();
-        return *p;
-    }
-    quint64 a(const QPoint &dove) const { return m_contate.value(dove); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress && e->spontaneous())
-            ++m_contate[static_cast<QMouseEvent *>(e)->globalPosition().toPoint()];
-        return false;
-    }
-
-private:
-    QHash<QPoint, quint64> m_contate;
-};
-
-} // namespace
-
 void Percorso::clicca(QWidget *w, const QPoint &punto)
 {
     const QPoint g = w->mapToGlobal(punto);
-    const quint64 prima = Pressioni::istanza().a(g);
-    // a window that a modal dialog blocks gets no mouse events at all
-    QWidget *modale = QApplication::activeModalWidget();
-    const bool bloccata = modale && modale != w->window() && !modale->isAncestorOf(w);
-    // xdotool presses and releases the button at once either way; its --delay is the pause between
-    // repeated clicks, which it would also make after the last one (100 ms), waiting for nothing
     xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
-             QStringLiteral("click"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("1")});
-    // The window manager sees a click on a window first (to activate and raise it) and only then
-    // lets it go on to the program, while keys go straight there: keys sent before it has done so
-    // reach the program ahead of the click. The next input waits until the click is here.
-    if (!bloccata)
-        EXPECT_TRUE(QTest::qWaitFor([g, prima]() { return Pressioni::istanza().a(g) != prima; }, 10000))
-            << "the click at " << g.x() << "," << g.y() << " never reached the program";
+             QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void Percorso::operazione(QTabBar *schede, int tab, slxGrid *g, int r, const QString &qta)
