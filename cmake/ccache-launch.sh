@@ -41,12 +41,13 @@ normalise() {
 {
   printf '%s\n' "$*" | normalise
   if [ -n "$deps" ] && [ -f "$deps" ]; then
-    # the dependency file: "target: dep dep \" lines; every name after the target's, made absolute
-    # (ccache names them relative to the build folder, the compiler alone as it was given them), with
-    # each file's hash (a file gone since is named without one, and so changes the checksum). The files
-    # of the checkout and of its build folder may name the checkout's place (CMake's own header that
-    # includes the project's names it by its full path): they are hashed with that place replaced too.
-    sed -e 's/\\$//' -e 's/^[^:]*: *//' "$deps" | tr -s ' \t' '\n\n' | sed '/^$/d' |
+    # the dependency file: "target: dep dep \" lines; every name after the target's (on the first
+    # line), made absolute (ccache names them relative to the build folder, the compiler alone as it
+    # was given them), with each file's hash (a file gone since is named without one, and so changes
+    # the checksum). The files of the checkout and of its build folder may name the checkout's place
+    # (CMake's own header that includes the project's names it by its full path): they are hashed with
+    # that place replaced too.
+    sed -e '1s/^[^:]*: *//' -e 's/\\$//' "$deps" | tr -s ' \t' '\n\n' | sed '/^$/d' |
       xargs -d '\n' realpath -m -- | LC_ALL=C sort -u >"$out.sum.deps"
     awk -v base="${CCACHE_BASEDIR:-/nonexistent}/" 'index($0, base) != 1' "$out.sum.deps" |
       xargs -d '\n' sha256sum -- 2>&1
