@@ -686,15 +686,65 @@ Connection::Comando Connection::comando(const QString &sql)
 
 void Connection::lega(const Comando &c, int i, const Value &v)
 {
+    // A value that its column stores as it is, most of a bulk writer's, is bound at once; any other
+    // goes through the column's rule first.
+    const FieldTypeInfo *colonna = i < c.regole.size() ? &c.regole.at(i).type : nullptr;
+    const FieldType tipo = colonna ? colonna->type : FieldType::Unknown;
+    switch (v.type()) {
+    case Value::Type::Empty:
+    case Value::Type::Null:
+        // the rule of any column makes Null of both
+        sqlite3_bind_null(c.stmt, i + 1);
+        return;
+    case Value::Type::Long:
+        if (tipo == FieldType::Long || tipo == FieldType::Unknown) {
+            sqlite3_bind_int64(c.stmt, i + 1, v.longValue());
+            return;
+        }
+        break;
+    case Value::Type::Currency:
+        if (tipo == FieldType::Currency || tipo == FieldType::Unknown) {
+            sqlite3_bind_double(c.stmt, i + 1, v.currencyValue().toDouble());
+            return;
+        }
+        break;
+    case Value::Type::Double:
+        if (tipo == FieldType::Double || tipo == FieldType::Unknown) {
+            sqlite3_bind_double(c.stmt, i + 1, v.doubleValue());
+            return;
+        }
+        break;
+    case Value::Type::Text: {
+        const QString &s = v.textValue();
+        if (tipo == FieldType::Unknown || (tipo == FieldType::Text && !s.isEmpty() &&
+                                           (colonna->width <= 0 || s.size() <= colonna->width))) {
+            legaTesto(c, i, s);
+            return;
+        }
+        break;
+    }
+    case Value::Type::Boolean:
+    case Value::Type::Date:
+        break;
+    }
     Value altro;
-    const Value &w = i < c.regole.size() ? regolato(c.regole.at(i), v, altro) : v;
-    if (w.type() != Value::Type::Text || !c.testi || size_t(i) >= c.testi->size()) {
+    const Value &w = colonna ? regolato(c.regole.at(i), v, altro) : v;
+    if (w.type() == Value::Type::Text)
+        legaTesto(c, i, w.textValue());
+    else
         bindValue(c.stmt, i + 1, w);
+}
+
+void Connection::legaTesto(const Comando &c, int i, const QString &s)
+{
+    if (!c.testi || size_t(i) >= c.testi->size()) {
+        withUtf8(s, [&](const char *bytes, int n) {
+            sqlite3_bind_text(c.stmt, i + 1, bytes, n, SQLITE_TRANSIENT);
+        });
         return;
     }
     // the text's bytes written over the mark's previous ones, in the buffer they had
     QByteArray &b = (*c.testi)[size_t(i)];
-    const QString &s = w.textValue();
     const qsizetype n = s.size();
     b.resize(n);
     char *out = b.data();

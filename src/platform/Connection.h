@@ -216,6 +216,8 @@ private:
     const QList<ParamRule> &paramRules(const QString &sql);
     // Steps the bound statement to its end, tells the observer, resets it; throws AppError.
     int run(sqlite3_stmt *stmt);
+    // Binds a text to mark `i` of the command, its UTF-8 kept in the mark's buffer.
+    static void legaTesto(const Comando &c, int i, const QString &s);
     QHash<QString, QList<ParamRule>> m_paramRules;     // action query -> rule of each "?" mark
     std::vector<std::function<void()>> m_dopoConferma; // run by the commit, in order
 };

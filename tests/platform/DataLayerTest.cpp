@@ -1064,6 +1064,58 @@ TEST_F(DataLayerTest, ExecuteAppliesTheColumnRules)
     EXPECT_EQ(rs.field(1).toString(), QStringLiteral("null"));
 }
 
+// A command that a bulk writer binds value by value stores what `execute` stores for the same text and
+// values, type for type, and refuses what it refuses: each kind of value into each kind of column.
+TEST_F(DataLayerTest, CommandBindsEachValueAsExecute)
+{
+    m_cnn.execute(QStringLiteral("CREATE TEMP TABLE Celle (id INTEGER PRIMARY KEY, t TEXT(5), n INTEGER, "
+                                 "c CURRENCY REAL, b BOOLEAN, d DATETIME, r REAL, x)"));
+    const Value valori[] = {Value(),
+                            Value::null(),
+                            Value(42),
+                            Value(2.5),
+                            Value(Currency::fromRaw(123456)),
+                            Value(true),
+                            Value(QDate(2014, 12, 31)),
+                            Value(QString()),
+                            Value(QStringLiteral("12,5")),
+                            Value(QStringLiteral("CITTÀ")),
+                            Value(QStringLiteral("troppo")),
+                            Value(QStringLiteral("abc"))};
+    qint32 id = 0;
+    for (const char *colonna : {"t", "n", "c", "b", "d", "r", "x"}) {
+        const QString sql =
+            QStringLiteral("INSERT INTO Celle (id, %1) VALUES (?, ?)").arg(QLatin1String(colonna));
+        Connection::Comando comando = m_cnn.comando(sql);
+        for (const Value &v : valori) {
+            SCOPED_TRACE(std::string(colonna) + " " + valueTypeName(v.type()) + " " +
+                         (v.type() == Value::Type::Text ? v.textValue().toStdString() : std::string()));
+            QString errore[2], cella[2];
+            for (int modo = 0; modo < 2; ++modo) {
+                ++id;
+                try {
+                    if (modo == 0) {
+                        m_cnn.execute(sql, {Value(id), v});
+                    } else {
+                        Connection::lega(comando, 0, Value(id));
+                        Connection::lega(comando, 1, v);
+                        m_cnn.esegui(comando);
+                    }
+                } catch (const AppError &e) {
+                    errore[modo] = QString::number(e.number()) + u' ' + e.description();
+                }
+                Recordset rs;
+                rs.open(
+                    QStringLiteral("SELECT quote(%1) FROM Celle WHERE id = ?").arg(QLatin1String(colonna)),
+                    m_cnn, Lock::ReadOnly, {Value(id)});
+                cella[modo] = rs.eof() ? QStringLiteral("(no row)") : rs.field(0).toString();
+            }
+            EXPECT_EQ(cella[1], cella[0]);
+            EXPECT_EQ(errore[1], errore[0]);
+        }
+    }
+}
+
 TEST_F(DataLayerTest, SeveralStatementsAreRefused)
 {
     try {
