@@ -208,6 +208,27 @@ constexpr double kMaxCurrency = 922337203685477.0;
 // Nothing when the field is not a number or the number is beyond a currency value.
 std::optional<Currency> numeroCampo(QByteArrayView raw)
 {
+    {
+        // the form the file writes its quantities in, most of its fields: up to 11 digits, then a
+        // decimal comma and up to four decimals, without blanks or sign: read at once
+        const char *p = raw.data();
+        const qsizetype n = raw.size();
+        qsizetype i = 0;
+        qint64 interi = 0;
+        for (; i < n && i < 11 && p[i] >= '0' && p[i] <= '9'; ++i)
+            interi = interi * 10 + (p[i] - '0');
+        const qsizetype cifre = i;
+        qint64 frazione = 0;
+        qsizetype decimali = 0;
+        if (i < n && p[i] == ',')
+            for (++i; i < n && decimali < 4 && p[i] >= '0' && p[i] <= '9'; ++i, ++decimali)
+                frazione = frazione * 10 + (p[i] - '0');
+        if (i == n && cifre + decimali > 0) {
+            for (qsizetype k = decimali; k < 4; ++k)
+                frazione *= 10;
+            return Currency::fromRaw(interi * Currency::Scale + frazione);
+        }
+    }
     const QByteArrayView t = raw.trimmed();
     int i = 0;
     const bool meno = t.startsWith('-');
