@@ -12,6 +12,7 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
+#include <cstring>
 #include <stdexcept>
 
 namespace submission {
@@ -159,16 +160,51 @@ const FieldSpec &CampiRecord::campo(NomeCampo nome, int volta, std::initializer_
 
 // A text field as stored: control characters (a NUL, a tab, ...) are dropped as the line breaks
 // are, so no text is cut at a NUL or carries invisible characters into the database.
+namespace {
+
+constexpr quint64 kOgniByte = 0x0101010101010101ULL;
+constexpr quint64 kBitAlti = 0x8080808080808080ULL;
+
+quint64 otto(const char *p)
+{
+    quint64 x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// Whether every byte is printable ASCII (a space to a tilde), looked at eight at a time: a byte below
+// the space, or above the tilde, sets its high bit in the sum below.
+bool stampabile(QByteArrayView raw)
+{
+    const char *p = raw.data();
+    const qsizetype n = raw.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const quint64 x = otto(p + i);
+        if ((((x - kOgniByte * 0x20) & ~x) | (x + kOgniByte) | x) & kBitAlti)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] < 0x20 || p[i] >= 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString testoCampo(QByteArrayView raw)
 {
     // most fields are plain printable ASCII: no control character to drop, and the space the
-    // only blank to trim
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    // only blank to trim (the trailing ones, a text's padding, eight at a time)
+    if (stampabile(raw)) {
+        const char *p = raw.data();
         qsizetype inizio = 0, fine = raw.size();
-        while (inizio < fine && raw[inizio] == ' ')
-            ++inizio;
-        while (fine > inizio && raw[fine - 1] == ' ')
+        while (fine - inizio >= 8 && otto(p + fine - 8) == kOgniByte * ' ')
+            fine -= 8;
+        while (fine > inizio && p[fine - 1] == ' ')
             --fine;
+        while (inizio < fine && p[inizio] == ' ')
+            ++inizio;
         return QString::fromLatin1(raw.sliced(inizio, fine - inizio));
     }
     QString t = cp1252::decode(raw.toByteArray());

@@ -505,6 +505,15 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
          QStringLiteral("ABCD")},
         {"\x01 X \x1F", QStringLiteral("X")},
         {"X\x81Y\x7F", QStringLiteral("XY")},
+        // long fields, read eight bytes at a time: a character to drop or to decode in any place of a
+        // block, blanks past and across the blocks' bounds
+        {"FORNITORE 12 SPA" + QByteArray(44, ' '), QStringLiteral("FORNITORE 12 SPA")},
+        {QByteArray(17, ' ') + "VIA APPIA" + QByteArray(9, ' '), QStringLiteral("VIA APPIA")},
+        {QByteArray(60, ' '), QString()},
+        {"ABCDEFGHIJKLMN\x1FOPQRSTUVWXYZ", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")},
+        {"ABCDEFG\x7F" + QByteArray(8, ' '), QStringLiteral("ABCDEFG")},
+        {"ABCDEFGHIJKLMNO\xC8" + QByteArray(8, ' '), QString::fromUtf8("ABCDEFGHIJKLMNO\u00C8")},
+        {"ABCDEFGH\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0", QStringLiteral("ABCDEFGH")},
     };
     for (const auto &c : testi)
         EXPECT_EQ(testo(c.raw), c.testo) << c.raw.toHex().constData();
