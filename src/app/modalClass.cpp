@@ -1,5 +1,6 @@
 #include "modalClass.h"
 
+#include "AppError.h"
 #include "FormRegistry.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -11,6 +12,8 @@
 #include "dbClass.h"
 #include "mainForm.h"
 #include "vekClass.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -26,6 +29,19 @@ Value modalClass::*const kCampiDitta[9] = {&modalClass::CodiceFiscale,
                                            &modalClass::telefono};
 const char *const kColonneDitta[9] = {"codFisc", "ragSoc", "prvIstat", "comIstat", "via",
                                       "civico",  "cap",    "prefTel",  "telefono"};
+
+// The inserts of a new firm by the fields salvaDitta writes: tax code and name, then the address, then
+// the phone. A firm whose tax code the registry holds already (whatever its case: the key compares
+// without it) is left as it is: the only constraint the insert can meet is that key, the tax code being
+// there. The columns are named as the registry's schema names them, as a recordset on the table names
+// them in the message of a value too wide.
+const char *const kInserisciDitta[3] = {
+    "INSERT OR IGNORE INTO Ditte (CodFisc, RagSoc) VALUES (?, ?)",
+    "INSERT OR IGNORE INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP) VALUES (?, ?, ?, ?, "
+    "?, ?, ?)",
+    "INSERT OR IGNORE INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP, prefTel, telefono) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"};
+const int kCampiInseriti[3] = {2, 7, 9};
 
 } // namespace
 
@@ -211,5 +227,45 @@ Salvataggio modalClass::salvaDitta(qint32 Completa)
         rs.update();
     }
     rs.close();
+    return Salvataggio::Salvato;
+}
+
+Salvataggio modalClass::salvaDitta(qint32 Completa, DitteInBlocco &blocco)
+{
+    // without a tax code the insert fails on the key's Not Null, as salvaDitta's does
+    const QString codFisc = nvlStr(CodiceFiscale);
+    if (codFisc.isEmpty())
+        return salvaDitta(Completa);
+    m_dittaLetta.clear();
+    Connection &cnn = db->vekCnn;
+    if (blocco.cnn != &cnn || blocco.generazione != cnn.statementGeneration()) {
+        blocco = DitteInBlocco();
+        blocco.cnn = &cnn;
+        blocco.generazione = cnn.statementGeneration();
+    }
+    const int campi = Completa == 0 ? 0 : Completa > 1 ? 2 : 1;
+    Connection::Comando &inserisci = blocco.inserisci[campi];
+    if (!inserisci.stmt)
+        inserisci = cnn.comando(QString::fromLatin1(kInserisciDitta[campi]));
+    try {
+        // each value brought to its column's type as a recordset's field would bring it
+        for (int i = 0; i < kCampiInseriti[campi]; ++i)
+            Connection::lega(inserisci, i, this->*kCampiDitta[i]);
+    } catch (const AppError &) {
+        // a value its column does not take stops the save of a firm that is missing only: one the
+        // registry holds is left as it is
+        if (!blocco.cerca)
+            blocco.cerca = cnn.prepare(QStringLiteral("SELECT 1 FROM Ditte WHERE (CodFisc = ?)"));
+        Connection::bindValue(blocco.cerca, 1, Value(codFisc));
+        const int rc = sqlite3_step(blocco.cerca);
+        Connection::reportStatement(blocco.cerca);
+        sqlite3_reset(blocco.cerca);
+        if (rc == SQLITE_ROW)
+            return Salvataggio::Salvato;
+        if (rc != SQLITE_DONE)
+            cnn.throwError(rc);
+        throw;
+    }
+    cnn.esegui(inserisci);
     return Salvataggio::Salvato;
 }

@@ -2,6 +2,7 @@
 
 #include "DichiarazioneVerificata.h"
 
+#include "Connection.h"
 #include "Recordset.h"
 #include "Salvataggio.h"
 #include "Value.h"
@@ -56,6 +57,19 @@ public:
     void showExport();
     void showVerifica(qint32 Modo, qint32 pCodice, bool flagExp);
     Salvataggio salvaDitta(qint32 Completa);
+    // The statements through which a writer that enters many firms in one run (the import of a file)
+    // looks the registry up and writes it: prepared at its first firm on the program's connection, and
+    // kept for the run (prepared again should the connection have been opened again meanwhile).
+    struct DitteInBlocco
+    {
+        const Connection *cnn = nullptr;
+        quint64 generazione = 0;
+        sqlite3_stmt *cerca = nullptr;
+        Connection::Comando inserisci[3]; // by the fields written: name only, with address, with phone
+    };
+    // As salvaDitta(Completa), the firm stored the same way with the same values and the same errors,
+    // through the statements kept in `blocco` instead of an updatable recordset opened for each firm.
+    Salvataggio salvaDitta(qint32 Completa, DitteInBlocco &blocco);
 
 private:
     bool leggiDitta(const QString &codFisc);

@@ -164,6 +164,86 @@ TEST_F(LookupsTest, HubFirmCacheAndSave)
     EXPECT_EQ(rs.field(QStringLiteral("RagSoc")), Value("ROSSI MARIO"));
 }
 
+// The registry as stored: every column of every row, with its type.
+QString righeDitte()
+{
+    Recordset rs;
+    rs.open(QStringLiteral(
+                "SELECT quote(CodFisc) || ' ' || quote(RagSoc) || ' ' || quote(prvIstat) || ' ' || "
+                "quote(comIstat) || ' ' || quote(Via) || ' ' || quote(Civico) || ' ' || quote(CAP) || ' ' "
+                "|| quote(prefTel) || ' ' || quote(telefono) FROM Ditte ORDER BY rowid"),
+            db->vekCnn);
+    QString righe;
+    for (; !rs.eof(); rs.moveNext())
+        righe += rs.field(0).toString() + u'\n';
+    return righe;
+}
+
+// The save of many firms through statements kept for the run stores what salvaDitta stores, value for
+// value and type for type, leaves a firm present as it is whatever the case of its tax code, and
+// refuses what salvaDitta refuses with the same message.
+TEST_F(LookupsTest, BulkFirmSaveStoresAsSalvaDitta)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint32 completa;
+        const char *codFisc;
+        const char *via;
+        bool presente; // the registry holds the firm, its tax code in small letters
+        bool rifiutato;
+    };
+    const char *const lunga = "VIA DI UN NOME PIU LUNGO DI TRENTA CARATTERI";
+    const Caso casi[] = {
+        {"name only", 0, "RSSMRA80A01H501U", "VIA ROMA", false, false},
+        {"with address", 1, "RSSMRA80A01H501U", "VIA ROMA", false, false},
+        {"with phone", 2, "RSSMRA80A01H501U", "VIA ROMA", false, false},
+        {"blank street", 1, "RSSMRA80A01H501U", "", false, false},
+        {"present", 1, "RSSMRA80A01H501U", "VIA ROMA", true, false},
+        {"street too wide", 1, "RSSMRA80A01H501U", lunga, false, true},
+        {"street too wide, firm present", 1, "RSSMRA80A01H501U", lunga, true, false},
+        {"no tax code", 0, "", "VIA ROMA", false, true},
+    };
+    modalClass::DitteInBlocco blocco;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QString righe[2], errori[2];
+        for (int modo = 0; modo < 2; ++modo) {
+            db->vekCnn.execute(QStringLiteral("DELETE FROM Ditte"));
+            if (c.presente)
+                db->vekCnn.execute(QStringLiteral(
+                    "INSERT INTO Ditte (CodFisc, RagSoc) VALUES ('rssmra80a01h501u', 'GIA PRESENTE')"));
+            // values of other types than their columns': brought to the columns' types
+            modal->CodiceFiscale = Value(QString::fromLatin1(c.codFisc));
+            modal->ragioneSociale = Value(QStringLiteral("ROSSI MARIO"));
+            modal->istatProvincia = Value(15);
+            modal->istatComune = Value(146.5);
+            modal->via = Value(QString::fromLatin1(c.via));
+            modal->civico = Value(12);
+            modal->cap = Value(QStringLiteral("20100"));
+            modal->prefisso = Value(QStringLiteral("02"));
+            modal->telefono = Value(1234567);
+            try {
+                if (modo == 0)
+                    modal->salvaDitta(c.completa);
+                else
+                    EXPECT_EQ(modal->salvaDitta(c.completa, blocco), Salvataggio::Salvato);
+            } catch (const AppError &e) {
+                errori[modo] = e.description();
+            }
+            righe[modo] = righeDitte();
+        }
+        EXPECT_EQ(righe[1], righe[0]);
+        EXPECT_EQ(errori[1], errori[0]);
+        EXPECT_EQ(!errori[1].isEmpty(), c.rifiutato) << errori[1].toStdString();
+        if (c.presente) {
+            EXPECT_EQ(righe[1],
+                      QStringLiteral("'rssmra80a01h501u' 'GIA PRESENTE' 0 0 NULL NULL NULL NULL NULL\n"));
+            EXPECT_TRUE(errori[1].isEmpty());
+        }
+    }
+}
+
 TEST_F(LookupsTest, HubWasteCodeCache)
 {
     EXPECT_TRUE(modal->getRifiuto(Value(QStringLiteral("150110"))));

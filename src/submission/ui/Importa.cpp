@@ -440,7 +440,9 @@ void Importa::verificaFile()
 
 void Importa::collegaAnagrafica(submission::ImportaFile &lettore)
 {
-    lettore.setSalvaDitta([](const submission::Controparte &c, qint32 livello) {
+    // the registry is looked up and written through statements prepared once for the run
+    auto blocco = std::make_shared<modalClass::DitteInBlocco>();
+    lettore.setSalvaDitta([blocco](const submission::Controparte &c, qint32 livello) {
         modal->CodiceFiscale = c.codFisc;
         modal->ragioneSociale = c.ragSoc;
         modal->istatProvincia = c.prvIstat;
@@ -448,7 +450,7 @@ void Importa::collegaAnagrafica(submission::ImportaFile &lettore)
         modal->via = c.via;
         modal->civico = c.civico;
         modal->cap = c.cap;
-        modal->salvaDitta(livello);
+        modal->salvaDitta(livello, *blocco);
     });
     lettore.setComune([](qint32 prv, qint32 com) -> std::optional<QString> {
         const std::optional<QStringList> c = db->comuneDaIstat(Value(prv), Value(com));
