@@ -11,7 +11,9 @@
 //    declaration saved in the other window since, which is named; each declaration is recorded once;
 //    a file the other window is still writing is said as such and left to it;
 //  - one row of the management module's operation grid changed in both windows: the second save is
-//    refused in words that name the row, its typed value kept; changes to different rows are both kept.
+//    refused in words that name the row, its typed value kept; changes to different rows are both kept;
+//  - a click right after a dialog closed waits until the screen shows the button, not only until Qt
+//    calls its window active: the closed dialog's frame may still stand over it.
 #include "Percorso.h"
 #include "RispostaVera.h"
 
@@ -53,12 +55,18 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
+#include <utility>
+
+#include <signal.h>
 
 using namespace percorso;
 
@@ -91,6 +99,64 @@ QStringList dichiarazioniNelFile(const QString &path)
     out.sort();
     return out;
 }
+
+// The window manager of this display held still for a while, as a busy machine holds it: the windows
+// it should take away, place or activate stay as they are meanwhile. It goes on when told, or at the
+// end of the scope.
+class GestoreTenuto
+{
+public:
+    GestoreTenuto()
+    {
+        // the window manager of this display (scripts/e2e-shots.sh started it) says its process
+        QProcess p;
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_OPENBOX_PID")});
+        if (p.waitForFinished(10000))
+            m_pid = QString::fromLatin1(p.readAllStandardOutput()).section(u'=', 1).trimmed().toLongLong();
+    }
+    ~GestoreTenuto() { lascia(); }
+    GestoreTenuto(const GestoreTenuto &) = delete;
+    GestoreTenuto &operator=(const GestoreTenuto &) = delete;
+
+    bool trovato() const { return m_pid > 0; }
+    void tieni()
+    {
+        if (m_pid > 0 && ::kill(pid_t(m_pid), SIGSTOP) == 0)
+            m_tenuto = true;
+    }
+    void lascia()
+    {
+        if (m_tenuto)
+            ::kill(pid_t(m_pid), SIGCONT);
+        m_tenuto = false;
+    }
+
+private:
+    qint64 m_pid = 0;
+    bool m_tenuto = false;
+};
+
+// Runs `azione` once, as the mouse button is released on `w` (before the click's own work).
+class Rilascio : public QObject
+{
+public:
+    Rilascio(QWidget *w, std::function<void()> azione) : m_azione(std::move(azione))
+    {
+        if (m_azione)
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && m_azione)
+            std::exchange(m_azione, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> m_azione;
+};
 
 class DueFinestre : public Percorso
 {
@@ -167,6 +233,14 @@ protected:
     }
     static CardForm *carta() { return dynamic_cast<CardForm *>(ultimaFinestra()); }
 
+    // Whether the screen shows `w` as it draws itself, as a user sees it before clicking there: a dialog
+    // just closed may keep its frame over it until the window manager has taken the frame away, and
+    // Qt may already call the window under it active by then (a click on that frame is lost). A caret
+    // or a focus frame may blink in between: a few pixels are allowed to differ.
+    static bool sulloSchermoOra(QWidget *w)
+    {
+        return w->isVisible() && scarto(schermata(w), w->grab().toImage()) <= 0.02;
+    }
     // Brings the window that holds `dove` forward by a click on `dove` (a dialog's own title band).
     static void porta(QWidget *dove)
     {
@@ -174,13 +248,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([dove]() { return dove->window()->isActiveWindow(); }, 5000));
         flushEvents();
     }
-    // Clicks a button, once its window is the active one: a dialog just closed may still have its frame
-    // on the screen over the button until the window manager has taken it away (and then gives the
-    // focus back), and a click there would be lost. Clicks all the same after 10 s: the test's own
-    // waits then say what did not happen.
+    // Clicks a button once its window is the active one and the screen shows the button: the window
+    // called active is not enough, a dialog just closed may still have its frame over the button.
+    // When that does not come within 10 s, says so and clicks all the same, so that a dialog the click
+    // should close does not keep the test waiting for ever.
     static void premi(QWidget *pulsante)
     {
-        (void)QTest::qWaitFor([pulsante]() { return pulsante->window()->isActiveWindow(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [pulsante]() { return pulsante->window()->isActiveWindow() && sulloSchermoOra(pulsante); },
+            10000))
+            << "a button of \"" << pulsante->window()->windowTitle().toStdString() << "\": "
+            << (pulsante->window()->isActiveWindow() ? "not on the screen" : "its window not active");
         clicca(pulsante, pulsante->rect().center());
     }
 
@@ -197,13 +275,14 @@ protected:
         (void)QTest::qWaitFor([nome]() { return !nome->isEmpty(); }, 3000);
         return nome->Text();
     }
-    // Step 1: one declaration, picked by its name in the list of declarations.
-    void sceltaDichiarazione(expForm *f, const QString &ragSoc)
+    // Step 1: one declaration, picked by its name in the list of declarations; `allaScelta` runs as the
+    // click that picks it is released, before the list closes.
+    void sceltaDichiarazione(expForm *f, const QString &ragSoc, const std::function<void()> &allaScelta = {})
     {
         QRadioButton *singola = f->optExp(expForm::Singola);
         clicca(singola, QPoint(8, singola->height() / 2));
         EXPECT_TRUE(QTest::qWaitFor([singola]() { return singola->isChecked(); }, 3000));
-        m_driver.on(QStringLiteral("listDic"), [ragSoc](QWidget *w) {
+        m_driver.on(QStringLiteral("listDic"), [ragSoc, allaScelta](QWidget *w) {
             auto *l = static_cast<listDic *>(w);
             QTreeWidgetItem *voce = nullptr;
             for (int i = 0; i < l->lv()->topLevelItemCount() && !voce; ++i)
@@ -215,6 +294,7 @@ protected:
             clicca(l->lv()->viewport(), l->lv()->visualItemRect(voce).center());
             EXPECT_TRUE(QTest::qWaitFor([l, voce]() { return l->lv()->currentItem() == voce; }, 3000));
             const QPointer<listDic> lista(l);
+            Rilascio rilascio(l->tbb(0), allaScelta);
             premi(l->tbb(0));
             (void)QTest::qWaitFor([lista]() { return !lista || !lista->isVisible(); }, 3000);
         });
@@ -905,4 +985,39 @@ TEST_F(DueFinestre, AClashOnAGridRowIsNamedAndChangesToOtherRowsAreKept)
     a->pulsanteSalva()->setEnabled(false);
     apriFinestra(100);
     EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+}
+
+// A click right after a dialog closed, on a busy desktop: the list of declarations closes while the
+// window manager is held still, so that its frame stays on the screen over "Procedi" for a while (Qt
+// may call the export dialog active already). "Procedi" is clicked once the screen shows it, and its
+// checks run: the click is not lost on the frame.
+TEST_F(DueFinestre, AClickAfterADialogClosedWaitsForItsFrameToGo)
+{
+    if (!SecondaCopia::archivio().isEmpty())
+        return; // one window is enough here
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    colloca(0);
+    GestoreTenuto gestore;
+    ASSERT_TRUE(gestore.trovato()) << "no window manager on this display";
+    QObject tempo; // its timer goes with it, before the window manager's hold
+    QString esito;
+    m_driver.on(QStringLiteral("expForm"), [&](QWidget *w) {
+        auto *f = static_cast<expForm *>(w);
+        sceltaDichiarazione(f, kRagSoc, [&gestore, &tempo]() {
+            gestore.tieni();
+            QTimer::singleShot(1500, &tempo, [&gestore]() { gestore.lascia(); });
+        });
+        esito = procedi(f, QStringLiteral("a-verifica-gestore-tenuto"));
+        schermoIntero(QStringLiteral("gestore-tenuto-passo-2"));
+        const QPointer<expForm> finestra(f);
+        premi(f->slb(expForm::ChiudiEstrazione));
+        EXPECT_TRUE(QTest::qWaitFor([finestra]() { return !finestra || !finestra->isVisible(); }, 5000));
+    });
+    frmMain->item(QStringLiteral("sme2"))->trigger();
+    flushEvents();
+    gestore.lascia();
+    EXPECT_TRUE(esito.endsWith(QStringLiteral("esportabile")) ||
+                esito.endsWith(QStringLiteral("esportabili")))
+        << esito.toStdString();
 }
