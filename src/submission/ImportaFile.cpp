@@ -154,6 +154,7 @@ bool ImportaFile::importa(QIODevice &device)
     // the statements are taken from the connection afresh for each run: it may have been opened
     // again since the last
     m_insert.clear();
+    m_operazioni.clear();
     m_aggiornamenti.clear();
     m_duplicata.fill(nullptr);
     RigheFile file(device);
@@ -283,21 +284,26 @@ qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const cha
             Connection::lega(*comando, int(k), colonne[k].second);
         m_cnn.esegui(*comando);
     } catch (const AppError &) {
-        // which value the table refused, by the rules its columns store values by
-        for (const auto &c : colonne) {
-            const QString colonna = QLatin1String(c.first);
-            try {
-                Connection::applyColumnRules(m_cnn.columnType(QLatin1String(tabella), colonna), colonna,
-                                             c.second);
-            } catch (const AppError &) {
-                m_tabellaErrore = tabella;
-                m_colonnaErrore = colonna;
-                break;
-            }
-        }
+        colonnaRifiutata(tabella, colonne);
         throw;
     }
     return sqlite3_last_insert_rowid(m_cnn.handle());
+}
+
+void ImportaFile::colonnaRifiutata(const char *tabella, const QVector<QPair<const char *, Value>> &colonne)
+{
+    // which value the table refused, by the rules its columns store values by
+    for (const auto &c : colonne) {
+        const QString colonna = QLatin1String(c.first);
+        try {
+            Connection::applyColumnRules(m_cnn.columnType(QLatin1String(tabella), colonna), colonna,
+                                         c.second);
+        } catch (const AppError &) {
+            m_tabellaErrore = tabella;
+            m_colonnaErrore = colonna;
+            return;
+        }
+    }
 }
 
 QString ImportaFile::campoInErrore(qint64 &riga) const
@@ -553,14 +559,37 @@ void ImportaFile::scriviModuloMG(ModuloMG &m)
 void ImportaFile::aggiungiOperazione(const char *tabella, const char *chiave, qint64 id, qint32 posizione,
                                      const QString &codice, Currency qta, qint32 umi)
 {
-    // a list of its own: an MG module's operations are written while a handler fills the other
-    m_colonneOperazione.clear();
-    m_colonneOperazione.append({chiave, Value(id)});
-    m_colonneOperazione.append({"Posizione", Value(posizione)});
-    m_colonneOperazione.append({"Codice", Value(codice)});
-    m_colonneOperazione.append({"qta", Value(qta)});
-    m_colonneOperazione.append({"Umi", Value(umi)});
-    inserisci(tabella, m_colonneOperazione);
+    // the operation rows of a table, many a declaration, go through their insert prepared at the
+    // first, their five values bound without a list of columns built for each
+    Connection::Comando *comando = nullptr;
+    for (Operazioni &o : m_operazioni)
+        if (o.tabella == tabella && o.chiave == chiave)
+            comando = &o.comando;
+    if (!comando) {
+        m_operazioni.append({tabella, chiave,
+                             m_cnn.comando(QStringLiteral("INSERT INTO %1 (%2, Posizione, Codice, qta, Umi) "
+                                                          "VALUES (?, ?, ?, ?, ?)")
+                                               .arg(QLatin1String(tabella), QLatin1String(chiave)))});
+        comando = &m_operazioni.last().comando;
+    }
+    try {
+        Connection::lega(*comando, 0, Value(id));
+        Connection::lega(*comando, 1, Value(posizione));
+        Connection::lega(*comando, 2, Value(codice));
+        Connection::lega(*comando, 3, Value(qta));
+        Connection::lega(*comando, 4, Value(umi));
+        m_cnn.esegui(*comando);
+    } catch (const AppError &) {
+        // which value the table refused, as for any other insert
+        m_colonneOperazione.clear();
+        m_colonneOperazione.append({chiave, Value(id)});
+        m_colonneOperazione.append({"Posizione", Value(posizione)});
+        m_colonneOperazione.append({"Codice", Value(codice)});
+        m_colonneOperazione.append({"qta", Value(qta)});
+        m_colonneOperazione.append({"Umi", Value(umi)});
+        colonnaRifiutata(tabella, m_colonneOperazione);
+        throw;
+    }
 }
 
 void ImportaFile::operazioniD(const CampiRecord &c, ModuloMG &m, qint32 posizione)

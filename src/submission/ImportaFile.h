@@ -228,6 +228,8 @@ private:
     // The record and field whose value the database refused, for the message of the error: the
     // column of the insert that failed is looked up among the fields of the records in hand.
     QString campoInErrore(qint64 &riga) const;
+    // Notes the column of `tabella` whose value its rules refuse, for the message of a failed insert.
+    void colonnaRifiutata(const char *tabella, const QVector<QPair<const char *, Value>> &colonne);
 
     Connection &m_cnn;
     qint32 m_anno;
@@ -280,6 +282,14 @@ private:
         Connection::Comando comando;
     };
     QMultiHash<quint64, Insert> m_insert;
+    // the inserts of the operation rows, by their table and the column of their module
+    struct Operazioni
+    {
+        const char *tabella;
+        const char *chiave;
+        Connection::Comando comando;
+    };
+    QVector<Operazioni> m_operazioni;
     // the materials updates, by their table and slot map
     struct Aggiornamento
     {
