@@ -12,7 +12,6 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
-#include <cstring>
 #include <stdexcept>
 
 namespace submission {
