@@ -613,43 +613,40 @@ const QList<Connection::ParamRule> &Connection::paramRules(const QString &sql)
     return *rules;
 }
 
+namespace {
+
+// Whether a column of type `t` stores `v` as it is, with no rule to apply: a column of no known type
+// any value, a text column a text that is not empty and fits, any other column a value of its own type.
+inline bool comeSta(const FieldTypeInfo &t, const Value &v)
+{
+    switch (t.type) {
+    case FieldType::Unknown:
+        return true;
+    case FieldType::Text:
+        return v.type() == Value::Type::Text && !v.textValue().isEmpty() &&
+               (t.width <= 0 || v.textValue().size() <= t.width); // an empty entry is stored as Null
+    case FieldType::Long:
+        return v.type() == Value::Type::Long;
+    case FieldType::Currency:
+        return v.type() == Value::Type::Currency;
+    case FieldType::Boolean:
+        return v.type() == Value::Type::Boolean;
+    case FieldType::Double:
+        return v.type() == Value::Type::Double;
+    case FieldType::Date:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 const Value &Connection::regolato(const ParamRule &rule, const Value &v, Value &altro)
 {
     // A value that its column stores as it is goes straight to the statement; any other is brought
     // to the column's type first.
-    const Value::Type t = v.type();
-    if (t == Value::Type::Null || rule.type.type == FieldType::Unknown)
+    if (v.type() == Value::Type::Null || comeSta(rule.type, v))
         return v;
-    switch (rule.type.type) {
-    case FieldType::Text:
-        if (t == Value::Type::Text) {
-            const QString &s = v.textValue();
-            if (s.isEmpty())
-                break; // an empty entry is stored as Null
-            if (rule.type.width <= 0 || s.size() <= rule.type.width)
-                return v;
-        }
-        break;
-    case FieldType::Long:
-        if (t == Value::Type::Long)
-            return v;
-        break;
-    case FieldType::Currency:
-        if (t == Value::Type::Currency)
-            return v;
-        break;
-    case FieldType::Boolean:
-        if (t == Value::Type::Boolean)
-            return v;
-        break;
-    case FieldType::Double:
-        if (t == Value::Type::Double)
-            return v;
-        break;
-    case FieldType::Date:
-    case FieldType::Unknown:
-        break;
-    }
     altro = applyColumnRules(rule.type, rule.column, v);
     return altro;
 }
@@ -686,49 +683,17 @@ Connection::Comando Connection::comando(const QString &sql)
 
 void Connection::lega(const Comando &c, int i, const Value &v)
 {
-    // A value that its column stores as it is, most of a bulk writer's, is bound at once; any other
-    // goes through the column's rule first.
-    const FieldTypeInfo *colonna = i < c.regole.size() ? &c.regole.at(i).type : nullptr;
-    const FieldType tipo = colonna ? colonna->type : FieldType::Unknown;
-    switch (v.type()) {
-    case Value::Type::Empty:
-    case Value::Type::Null:
-        // the rule of any column makes Null of both
+    // Null and Empty are bound as Null, which the rule of any column makes of both; a value that its
+    // column stores as it is, most of a bulk writer's, is bound at once; any other goes through the
+    // column's rule first.
+    if (v.type() == Value::Type::Empty || v.type() == Value::Type::Null) {
         sqlite3_bind_null(c.stmt, i + 1);
         return;
-    case Value::Type::Long:
-        if (tipo == FieldType::Long || tipo == FieldType::Unknown) {
-            sqlite3_bind_int64(c.stmt, i + 1, v.longValue());
-            return;
-        }
-        break;
-    case Value::Type::Currency:
-        if (tipo == FieldType::Currency || tipo == FieldType::Unknown) {
-            sqlite3_bind_double(c.stmt, i + 1, v.currencyValue().toDouble());
-            return;
-        }
-        break;
-    case Value::Type::Double:
-        if (tipo == FieldType::Double || tipo == FieldType::Unknown) {
-            sqlite3_bind_double(c.stmt, i + 1, v.doubleValue());
-            return;
-        }
-        break;
-    case Value::Type::Text: {
-        const QString &s = v.textValue();
-        if (tipo == FieldType::Unknown || (tipo == FieldType::Text && !s.isEmpty() &&
-                                           (colonna->width <= 0 || s.size() <= colonna->width))) {
-            legaTesto(c, i, s);
-            return;
-        }
-        break;
     }
-    case Value::Type::Boolean:
-    case Value::Type::Date:
-        break;
-    }
+    const ParamRule *regola = i < c.regole.size() ? &c.regole.at(i) : nullptr;
     Value altro;
-    const Value &w = colonna ? regolato(c.regole.at(i), v, altro) : v;
+    const Value &w =
+        !regola || comeSta(regola->type, v) ? v : (altro = applyColumnRules(regola->type, regola->column, v));
     if (w.type() == Value::Type::Text)
         legaTesto(c, i, w.textValue());
     else
