@@ -939,14 +939,14 @@ void CardForm::mostraErroreSalvataggio(const AppError &e, const NomiConflitto &n
     msgErrore(QString(), e);
 }
 
-bool CardForm::scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write)
+bool CardForm::scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write,
+                          NomiConflitto nomi)
 {
     bool aggiunta = false;
     std::exception_ptr originale;
     const std::optional<AppError> errore = transazione(cnn, rs, write, &aggiunta, &originale);
     if (!errore)
         return true;
-    NomiConflitto nomi;
     nomi.tabella = rs.isOpen() ? rs.tabellaBase() : QString();
     try {
         std::rethrow_exception(originale);
@@ -956,12 +956,15 @@ bool CardForm::scriviRiga(Connection &cnn, Recordset &rs, const std::function<vo
     return false;
 }
 
-bool CardForm::aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna)
+bool CardForm::aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna, const NomiConflitto &nomi)
 {
-    return scriviRiga(db->vekCnn, rs, [&]() {
-        assegna();
-        rs.update();
-    });
+    return scriviRiga(
+        db->vekCnn, rs,
+        [&]() {
+            assegna();
+            rs.update();
+        },
+        nomi);
 }
 
 bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write)
