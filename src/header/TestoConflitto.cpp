@@ -44,6 +44,16 @@ QString testoConflitto(const ConflittoSalvataggio &conflitto, const NomiConflitt
                    u'\r' + nonSalvata + digitati + u'\r' +
                    QStringLiteral("La dichiarazione non esiste più: chiudere la finestra senza salvare e "
                                   "scegliere un'altra dichiarazione.");
+        // card SA1's own row is the declaration: reopening the card would not bring it back
+        if (propria && s.tabella.compare(QLatin1String("SezAnag"), Qt::CaseInsensitive) == 0)
+            return chi +
+                   QStringLiteral(
+                       "ha eliminato questa dichiarazione, con le sue schede e i suoi moduli, dopo "
+                       "che è stata aperta.") +
+                   u'\r' + nonSalvata + digitati + u'\r' +
+                   QStringLiteral(
+                       "La dichiarazione non esiste più: per inserirla di nuovo usare \"Nuova U.L.\" "
+                       "e digitare di nuovo i valori, oppure chiudere la scheda senza salvare.");
         if (!propria)
             return chi + QStringLiteral("ha eliminato la scheda di ") + questa + u' ' + aperta + u'.' +
                    u'\r' + nonSalvata + digitati + u'\r' +

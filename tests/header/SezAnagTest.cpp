@@ -639,8 +639,10 @@ TEST_F(SezAnagTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
 
 // Two copies of the program; while this copy's list of declarations is open, the other deletes one of
 // them with its card SA1. Chosen from the list, the declaration is said gone, and the card stays on the
-// declaration it showed instead of opening another of the tax code in its place.
-TEST_F(SezAnagTest, ADeclarationTheOtherCopyDeletedIsSaidGoneWhenChosen)
+// declaration it showed instead of opening another of the tax code in its place. Then the other copy
+// deletes the declaration this card shows while its user types: the save says the declaration is gone
+// (reopening the card would not bring it back) and keeps the typed values.
+TEST_F(SezAnagTest, ADeclarationTheOtherCopyDeletedIsSaidGoneWhenChosenAndWhenSaved)
 {
     if (!SecondaCopia::archivio().isEmpty()) {
         startSu(SecondaCopia::archivio(), "Sa1ID=10\r\n");
@@ -650,9 +652,10 @@ TEST_F(SezAnagTest, ADeclarationTheOtherCopyDeletedIsSaidGoneWhenChosen)
         SecondaCopia::servi([this, b](const QString &comando) {
             if (comando != QLatin1String("elimina"))
                 return QStringLiteral("comando sconosciuto");
+            const qint32 id = b->idCorrente();
             m_app.boxes.answer(answer::Yes);
             b->tbb(3)->Click(); // "Elimina"
-            return b->idCorrente() != 10 ? QStringLiteral("eliminata") : QStringLiteral("rimasta");
+            return b->idCorrente() != id ? QStringLiteral("eliminata %1").arg(id) : QStringLiteral("rimasta");
         });
         scarta(b);
         b->unload(1);
@@ -671,14 +674,13 @@ TEST_F(SezAnagTest, ADeclarationTheOtherCopyDeletedIsSaidGoneWhenChosen)
             if (lv->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 10)
                 riga = lv->topLevelItem(i);
         ASSERT_TRUE(riga);
-        EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("eliminata"));
+        EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("eliminata 10"));
         const QRect r = lv->visualItemRect(riga);
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, r.center());
     });
     m_app.boxes.answer(answer::Ok);
     a->listaDichiarazioni();
-    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
     EXPECT_FALSE(driver.pending());
     ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = 10")), 0);
     ASSERT_EQ(m_app.boxes.count(), 1);
@@ -691,6 +693,28 @@ TEST_F(SezAnagTest, ADeclarationTheOtherCopyDeletedIsSaidGoneWhenChosen)
         << m_app.boxes.last().text.toStdString();
     EXPECT_EQ(a->idCorrente(), 11);
     EXPECT_EQ(vek->Sa1ID, 11);
+
+    // the other copy, now on the declaration this copy shows, deletes it too while this copy types:
+    // the save says the declaration is gone, with its cards, and keeps what was typed
+    QApplication::setActiveWindow(frmMain); // the main window active again, as the list left it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    ASSERT_TRUE(digita(a->slt(4), QStringLiteral("VIA DELLA COPIA A")));
+    EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("eliminata 11"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().title, QStringLiteral("Errore codice: 80040E38"));
+    EXPECT_EQ(
+        m_app.boxes.last().text,
+        QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha eliminato questa "
+                       "dichiarazione, con le sue schede e i suoi moduli, dopo che è stata aperta.\rLa "
+                       "scheda non è stata salvata e i valori digitati sono ancora sullo schermo.\rLa "
+                       "dichiarazione non esiste più: per inserirla di nuovo usare \"Nuova U.L.\" e "
+                       "digitare di nuovo i valori, oppure chiudere la scheda senza salvare."));
+    EXPECT_EQ(a->slt(4)->Value(), Value("VIA DELLA COPIA A"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = 11")), 0);
     scarta(a);
     a->unload(1);
 }
