@@ -267,6 +267,8 @@ protected:
     {
         exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
         exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
+        // no EMAS number: the card stores 0, as a new declaration has it
+        exec(QStringLiteral("UPDATE SezAnag SET emasNumb = 0 WHERE saID IN (6, 7)"));
         exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
         exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = %1 AND Privati = 11")
                  .arg(sqlTipoMod(TipoModulo::MG)));
