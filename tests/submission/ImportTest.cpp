@@ -1240,7 +1240,45 @@ TEST_F(ImportTest, ADeclarationAtTheEdgesComesBackWithEveryStoredValueTheSame)
             exec(QStringLiteral("UPDATE %1 SET %2 = 9999999.999 WHERE %2 <> 0")
                      .arg(QLatin1String(t), rs.field(0).toString()));
     }
+    // more modules of the sections: a transporter of the packaging card with a personal tax code, a
+    // foreign destination of a vehicle card with its nation and EC code, vehicles received from
+    // private persons, the activities of RE modules and MG plant types of the waste card, with the
+    // smallest quantity there is
+    exec(conTipiModulo(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, codFisc, ragSoc) SELECT siID, '150101', {TE}, "
+             "'BNCLRA70A41F205X', ? FROM SezImb WHERE saID = 5")),
+         {Value(ditta)});
+    exec(conTipiModulo(QStringLiteral(
+             "INSERT INTO ModVfu (vfuID, rifCod, tipoMod, codFisc, ragSoc, via, civico, nazID, regCE, "
+             "qtaMod, umiMod) SELECT vfuID, '160103', {DR}, 'CHE123456789', ?, ?, '12-A', 756, 'GB040', "
+             "9999999.999, 1 FROM SezVfu WHERE saID = 5 AND vfuTipo = 1")),
+         {Value(estera), Value(viaEstera)});
+    exec(conTipiModulo(QStringLiteral(
+        "INSERT INTO ModVfu (vfuID, rifCod, tipoMod, Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod) "
+        "SELECT vfuID, '160104', {RT}, -1, 'PRIVATI', 40, 12, 0.001, 1 FROM SezVfu WHERE saID = 5 AND "
+        "vfuTipo = 1")));
+    for (const int attivita : {4, 5, 6})
+        exec(conTipiModulo(
+            QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, Privati, prvIstat, comIstat, qtaMod, umiMod) "
+                           "SELECT rifID, {RE}, %1, 40, 12, 0.001, 1 FROM SezRif WHERE saID = 5 AND rifCod = "
+                           "'150101'")
+                .arg(attivita)));
+    for (const int impianto : {0, 7, 10})
+        exec(conTipiModulo(
+            QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, Privati, qtaMod, umiMod, qtaSmalt, umiSmalt) "
+                           "SELECT rifID, {MG}, %1, 0.001, 1, 1, 2 FROM SezRif WHERE saID = 5 AND rifCod = "
+                           "'020101'")
+                .arg(impianto)));
     const QByteArray file = esporta({5, 6, 7});
+    // the program's own verification accepts what the program wrote
+    QByteArray copia = file;
+    QBuffer b(&copia);
+    b.open(QIODevice::ReadOnly);
+    submission::VerificaFile verifica(2014);
+    verifica.setArchivio(m_b);
+    const submission::VerificaFile::Esito esito = verifica.verifica(b);
+    EXPECT_TRUE(esito.accettato) << esito.codice << " at line " << esito.riga << " "
+                                 << esito.dettaglio.toStdString();
     ASSERT_TRUE(importa(file));
     EXPECT_EQ(m_importate, 3);
     EXPECT_EQ(differenze(righeGrezze(m_path), righeGrezze(m_pathB)), "");
