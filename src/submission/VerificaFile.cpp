@@ -509,12 +509,15 @@ QString lunghezzaDiversa(QByteArrayView riga, qsizetype attesa, QByteArrayView t
         return QStringLiteral("le righe del file terminano con il solo ritorno a capo (CR) invece che con "
                               "ritorno a capo e avanzamento di riga (CR LF): un altro programma ha cambiato "
                               "i fine riga del file.");
+    // a line cut by the reader is longer than any record, by how much is not known
+    const QString lunghezza = riga.size() > RigheFile::LungaMassima
+                                  ? QStringLiteral("oltre %1").arg(RigheFile::LungaMassima)
+                                  : QString::number(riga.size());
     QString d = tipo == "XX" ? QStringLiteral("la riga di intestazione è lunga %1 caratteri invece di %2")
-                                   .arg(riga.size())
+                                   .arg(lunghezza)
                                    .arg(attesa)
                              : QStringLiteral("record %1 lungo %2 caratteri invece di %3")
-                                   .arg(QString::fromLatin1(tipo.toByteArray()))
-                                   .arg(riga.size())
+                                   .arg(QString::fromLatin1(tipo.toByteArray()), lunghezza)
                                    .arg(attesa);
     const QString altraCodifica = QStringLiteral(
         ", segno che un altro programma ha salvato il file in un'altra codifica; va importato il file "
@@ -527,8 +530,10 @@ QString lunghezzaDiversa(QByteArrayView riga, qsizetype attesa, QByteArrayView t
     else if (cr == riga.size() - 1)
         d += QStringLiteral(": la riga termina con un ritorno a capo (CR) in più");
     else if (riga.size() > attesa && spazi >= riga.size() - attesa)
-        d += QStringLiteral(": la riga termina con %1 spazi in più, aggiunti da un altro programma")
-                 .arg(riga.size() - attesa);
+        d += riga.size() > RigheFile::LungaMassima
+                 ? QStringLiteral(": la riga termina con spazi in più, aggiunti da un altro programma")
+                 : QStringLiteral(": la riga termina con %1 spazi in più, aggiunti da un altro programma")
+                       .arg(riga.size() - attesa);
     else if (riga.size() > attesa && lettereUtf8(riga) > 0)
         d += QStringLiteral(": contiene lettere in codifica UTF-8") + altraCodifica;
     return d + u'.';

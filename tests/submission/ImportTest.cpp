@@ -1323,6 +1323,8 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
         qint64 riga;
         const char *motivo;
     };
+    QByteArray moltiSpazi = file;
+    moltiSpazi.insert(moltiSpazi.indexOf("\r\n", moltiSpazi.indexOf("\r\nAA") + 2), QByteArray(5000, ' '));
     QByteArray spazi = file, bom = "\xEF\xBB\xBF" + file, utf8 = file, crDoppio = file, spezzata = file;
     spazi.insert(spazi.indexOf("\r\n", spazi.indexOf("\r\nAA") + 2), "   ");
     utf8.replace(QStringLiteral("CAFFÈ").toLatin1(), QStringLiteral("CAFFÈ").toUtf8());
@@ -1335,6 +1337,8 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
         {"no end on the last line", file.chopped(2), -1, 0, ""},
         {"blank lines after the last record", file + "\r\n\r\n", -1, 0, ""},
         {"blanks at the end of a record", spazi, 5, aa + 1, "termina con 3 spazi in più"},
+        {"thousands of blanks at the end of a record", moltiSpazi, 5, aa + 1,
+         "record AA lungo oltre 4096 caratteri invece di 338: la riga termina con spazi in più"},
         {"a record split in two lines", spezzata, 5, aa + 1, "record AA lungo 318 caratteri invece di 338"},
         {"a byte-order mark", bom, 1, 1, "segno di codifica UTF-8"},
         {"letters in UTF-8", utf8, 5, aa + 1, "codifica UTF-8"},
