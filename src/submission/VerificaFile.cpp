@@ -527,6 +527,8 @@ QString lunghezzaDiversa(QByteArrayView riga, qsizetype attesa, QByteArrayView t
         ++spazi;
     if (riga.startsWith("\xEF\xBB\xBF"))
         d += QStringLiteral(": il file inizia con il segno di codifica UTF-8 (BOM)") + altraCodifica;
+    else if (riga.startsWith("\xFF\xFE") || riga.startsWith("\xFE\xFF"))
+        d += QStringLiteral(": il file inizia con il segno di codifica UTF-16 (Unicode)") + altraCodifica;
     else if (cr == riga.size() - 1)
         d += QStringLiteral(": la riga termina con un ritorno a capo (CR) in più");
     else if (riga.size() > attesa && spazi >= riga.size() - attesa)

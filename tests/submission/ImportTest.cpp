@@ -1,6 +1,7 @@
 #include "SubmissionFixture.h"
 
 #include "AppError.h"
+#include "Cp1252.h"
 #include "ImportaFile.h"
 #include "TestPaths.h"
 #include "VerificaFile.h"
@@ -1294,7 +1295,8 @@ TEST_F(ImportTest, ADeclarationAtTheEdgesComesBackWithEveryStoredValueTheSame)
 // end and blank lines after the last record read the same; the accented letters of the file are
 // the Latin-1 letters, so a Latin-1 copy is the same file. Blanks added at the end of a record, a
 // record split into two lines, a byte-order mark, letters saved in UTF-8, line ends of CR alone, a
-// doubled CR and a line of blanks after the last record are refused, the message saying which.
+// doubled CR, a file saved in UTF-16 and a line of blanks after the last record are refused, the
+// message saying which.
 TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayingWhy)
 {
     riempiDichiarazione();
@@ -1328,6 +1330,9 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
     QByteArray spazi = file, bom = "\xEF\xBB\xBF" + file, utf8 = file, crDoppio = file, spezzata = file;
     spazi.insert(spazi.indexOf("\r\n", spazi.indexOf("\r\nAA") + 2), "   ");
     utf8.replace(QStringLiteral("CAFFÈ").toLatin1(), QStringLiteral("CAFFÈ").toUtf8());
+    const QString testo = cp1252::decode(file);
+    const QByteArray utf16 =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(testo.utf16()), testo.size() * 2);
     crDoppio.replace(crDoppio.indexOf("\r\nAB"), 2, "\r\r\n");
     spezzata.insert(spezzata.indexOf("\r\nAB") - 20, "\r\n");
     const Caso casi[] = {
@@ -1342,6 +1347,7 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
         {"a record split in two lines", spezzata, 5, aa + 1, "record AA lungo 318 caratteri invece di 338"},
         {"a byte-order mark", bom, 1, 1, "segno di codifica UTF-8"},
         {"letters in UTF-8", utf8, 5, aa + 1, "codifica UTF-8"},
+        {"saved as UTF-16", utf16, 1, 1, "segno di codifica UTF-16 (Unicode)"},
         {"line ends CR", conFine("\r"), 1, 1, "il solo ritorno a capo (CR)"},
         {"a doubled CR", crDoppio, 5, aa + 1, "ritorno a capo (CR) in più"},
         {"a line of blanks after the last record", file + "        \r\n", 0, righeFile.size() + 1,
