@@ -1295,7 +1295,8 @@ TEST_F(ImportTest, ADeclarationAtTheEdgesComesBackWithEveryStoredValueTheSame)
 // end and blank lines after the last record read the same; the accented letters of the file are
 // the Latin-1 letters, so a Latin-1 copy is the same file. Blanks added at the end of a record, a
 // record split into two lines, a byte-order mark, letters saved in UTF-8, line ends of CR alone, a
-// doubled CR, a file saved in UTF-16 and a line of blanks after the last record are refused, the
+// doubled CR, a file saved in UTF-16, a file cut short, a blank line among the records, a line of
+// blanks or of zero bytes after the last record and a line of no record type are refused, the
 // message saying which.
 TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayingWhy)
 {
@@ -1325,6 +1326,9 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
         qint64 riga;
         const char *motivo;
     };
+    QByteArray vuotaInMezzo = file, senzaTipo = file;
+    vuotaInMezzo.replace(vuotaInMezzo.indexOf("\r\nAB"), 2, "\r\n\r\n");
+    senzaTipo.replace(senzaTipo.indexOf("\r\nAB") + 2, 2, QByteArray("\0\x01", 2));
     QByteArray moltiSpazi = file;
     moltiSpazi.insert(moltiSpazi.indexOf("\r\n", moltiSpazi.indexOf("\r\nAA") + 2), QByteArray(5000, ' '));
     QByteArray spazi = file, bom = "\xEF\xBB\xBF" + file, utf8 = file, crDoppio = file, spezzata = file;
@@ -1350,6 +1354,14 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
         {"saved as UTF-16", utf16, 1, 1, "segno di codifica UTF-16 (Unicode)"},
         {"line ends CR", conFine("\r"), 1, 1, "il solo ritorno a capo (CR)"},
         {"a doubled CR", crDoppio, 5, aa + 1, "ritorno a capo (CR) in più"},
+        {"the last record lost", righeFile.mid(0, righeFile.size() - 1).join("\r\n") + "\r\n", 0,
+         righeFile.size() - 1,
+         "il file finisce dopo 21 dei 22 record contati nell'intestazione: è incompleto"},
+        {"a blank line among the records", vuotaInMezzo, 0, aa + 1,
+         "la riga n. 3 è vuota: i record finiscono dopo 1 dei 22"},
+        {"a line of zero bytes after the last record", file + QByteArray(8, '\0') + "\r\n", 0,
+         righeFile.size() + 1, "la riga viene dopo i 22 record"},
+        {"a record of no type", senzaTipo, 4, aa + 2, "\"??\" non è il tipo di un record."},
         {"a line of blanks after the last record", file + "        \r\n", 0, righeFile.size() + 1,
          "contiene solo spazi"},
     };
