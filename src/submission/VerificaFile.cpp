@@ -527,6 +527,8 @@ QString lunghezzaDiversa(QByteArrayView riga, qsizetype attesa, QByteArrayView t
         ++spazi;
     if (riga.startsWith("\xEF\xBB\xBF"))
         d += QStringLiteral(": il file inizia con il segno di codifica UTF-8 (BOM)") + altraCodifica;
+    else if (riga.startsWith("\xFF\xFE") || riga.startsWith("\xFE\xFF"))
+        d += QStringLiteral(": il file inizia con il segno di codifica UTF-16 (Unicode)") + altraCodifica;
     else if (cr == riga.size() - 1)
         d += QStringLiteral(": la riga termina con un ritorno a capo (CR) in più");
     else if (riga.size() > attesa && spazi >= riga.size() - attesa)
@@ -723,10 +725,13 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
     ModuloMGLetto mgRif, mgSezioni; // the MG module of a waste card, and of the other sections
     qint64 letti = 0;
     bool erroreRecord = false;
-    QByteArrayView vista; // the line read, in the reader's buffer
+    QByteArrayView vista;   // the line read, in the reader's buffer
+    bool rigaCorta = false; // the records ended at a line too short to be one
     while (file.leggi(vista)) {
-        if (vista.size() < 4)
+        if (vista.size() < 4) {
+            rigaCorta = true;
             break; // no record type: the end of the records
+        }
         const QByteArrayView riga = vista;
         const QByteArrayView tipo = riga.first(2);
         if (++letti > e.totale) {
@@ -744,6 +749,11 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
         const RecordLayout *layout = recordLayout(tipo);
         if (!layout || layout->counter < 0) {
             e.codice = 4;
+            QString nome = cp1252::decode(tipo.toByteArray());
+            for (QChar &ch : nome)
+                if (ch.category() == QChar::Other_Control)
+                    ch = u'?';
+            e.dettaglio = QStringLiteral("\"%1\" non è il tipo di un record.").arg(nome);
             erroreRecord = true;
             break;
         }
@@ -820,6 +830,18 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
     e.riga = letti + 1;
     if (letti != e.totale) {
         e.codice = 0;
+        if (letti < e.totale && rigaCorta)
+            e.dettaglio = QStringLiteral("la riga n. %1 è vuota: i record finiscono dopo %2 dei %3 contati "
+                                         "nell'intestazione.")
+                              .arg(letti + 2)
+                              .arg(letti)
+                              .arg(e.totale);
+        else if (letti < e.totale)
+            e.dettaglio =
+                QStringLiteral(
+                    "il file finisce dopo %1 dei %2 record contati nell'intestazione: è incompleto.")
+                    .arg(letti)
+                    .arg(e.totale);
         return e;
     }
     for (const qint64 r : restanti)

@@ -1,6 +1,7 @@
 #include "SubmissionFixture.h"
 
 #include "AppError.h"
+#include "Cp1252.h"
 #include "ImportaFile.h"
 #include "TestPaths.h"
 #include "VerificaFile.h"
@@ -1294,7 +1295,9 @@ TEST_F(ImportTest, ADeclarationAtTheEdgesComesBackWithEveryStoredValueTheSame)
 // end and blank lines after the last record read the same; the accented letters of the file are
 // the Latin-1 letters, so a Latin-1 copy is the same file. Blanks added at the end of a record, a
 // record split into two lines, a byte-order mark, letters saved in UTF-8, line ends of CR alone, a
-// doubled CR and a line of blanks after the last record are refused, the message saying which.
+// doubled CR, a file saved in UTF-16, a file cut short, a blank line among the records, a line of
+// blanks or of zero bytes after the last record and a line of no record type are refused, the
+// message saying which.
 TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayingWhy)
 {
     riempiDichiarazione();
@@ -1323,11 +1326,17 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
         qint64 riga;
         const char *motivo;
     };
+    QByteArray vuotaInMezzo = file, senzaTipo = file;
+    vuotaInMezzo.replace(vuotaInMezzo.indexOf("\r\nAB"), 2, "\r\n\r\n");
+    senzaTipo.replace(senzaTipo.indexOf("\r\nAB") + 2, 2, QByteArray("\0\x01", 2));
     QByteArray moltiSpazi = file;
     moltiSpazi.insert(moltiSpazi.indexOf("\r\n", moltiSpazi.indexOf("\r\nAA") + 2), QByteArray(5000, ' '));
     QByteArray spazi = file, bom = "\xEF\xBB\xBF" + file, utf8 = file, crDoppio = file, spezzata = file;
     spazi.insert(spazi.indexOf("\r\n", spazi.indexOf("\r\nAA") + 2), "   ");
     utf8.replace(QStringLiteral("CAFFÈ").toLatin1(), QStringLiteral("CAFFÈ").toUtf8());
+    const QString testo = cp1252::decode(file);
+    const QByteArray utf16 =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(testo.utf16()), testo.size() * 2);
     crDoppio.replace(crDoppio.indexOf("\r\nAB"), 2, "\r\r\n");
     spezzata.insert(spezzata.indexOf("\r\nAB") - 20, "\r\n");
     const Caso casi[] = {
@@ -1342,8 +1351,17 @@ TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayin
         {"a record split in two lines", spezzata, 5, aa + 1, "record AA lungo 318 caratteri invece di 338"},
         {"a byte-order mark", bom, 1, 1, "segno di codifica UTF-8"},
         {"letters in UTF-8", utf8, 5, aa + 1, "codifica UTF-8"},
+        {"saved as UTF-16", utf16, 1, 1, "segno di codifica UTF-16 (Unicode)"},
         {"line ends CR", conFine("\r"), 1, 1, "il solo ritorno a capo (CR)"},
         {"a doubled CR", crDoppio, 5, aa + 1, "ritorno a capo (CR) in più"},
+        {"the last record lost", righeFile.mid(0, righeFile.size() - 1).join("\r\n") + "\r\n", 0,
+         righeFile.size() - 1,
+         "il file finisce dopo 21 dei 22 record contati nell'intestazione: è incompleto"},
+        {"a blank line among the records", vuotaInMezzo, 0, aa + 1,
+         "la riga n. 3 è vuota: i record finiscono dopo 1 dei 22"},
+        {"a line of zero bytes after the last record", file + QByteArray(8, '\0') + "\r\n", 0,
+         righeFile.size() + 1, "la riga viene dopo i 22 record"},
+        {"a record of no type", senzaTipo, 4, aa + 2, "\"??\" non è il tipo di un record."},
         {"a line of blanks after the last record", file + "        \r\n", 0, righeFile.size() + 1,
          "contiene solo spazi"},
     };
