@@ -542,7 +542,8 @@ TEST_F(NumeriInteri, NumbersTypedAtAPersonsPaceAndAheadAreReadAlike)
 }
 
 // Return ends a field and moves on; the keys typed right after it, before the program made the move,
-// go where the move goes, as they do at a person's pace. They once reached the field being left: three
+// go where the move goes, and a click right after it puts the focus where it clicks, as at a person's
+// pace. They once reached the field being left: three
 // quantities typed ahead, each ended by Return, made one number of the first box ("15", "2", "3"
 // gave 1.523), and a quantity typed after a module's tax code went into the tax code.
 TEST_F(NumeriInteri, KeysTypedAheadOfAReturnGoWhereTheReturnMoves)
@@ -573,6 +574,34 @@ TEST_F(NumeriInteri, KeysTypedAheadOfAReturnGoWhereTheReturnMoves)
         EXPECT_EQ(mat->slt(0)->Text(), QStringLiteral("15,000"));
         EXPECT_EQ(mat->slt(1)->Text(), QStringLiteral("2,000"));
         EXPECT_EQ(mat->slt(2)->Text(), QStringLiteral("3,000"));
+    }
+    // a box clicked right after the Return: the click, made after the move, puts the focus there
+    for (const bool avanti : {false, true}) {
+        SCOPED_TRACE(avanti ? "typed ahead" : "at a person's pace");
+        for (int i = 0; i < 4; ++i)
+            mat->slt(i)->setValue(Value(0));
+        slxText *box = mat->slt(0);
+        attiva();
+        clicca(box, box->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([box]() { return haFuoco(box); }, 3000));
+        xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home")});
+        tasti(QStringLiteral("15"), avanti ? 0 : 120);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        if (!avanti)
+            ASSERT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(1)); }, 3000));
+        clicca(mat->slt(2), mat->slt(2)->rect().center());
+        if (!avanti)
+            ASSERT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(2)); }, 3000));
+        xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home")});
+        tasti(QStringLiteral("7"), avanti ? 0 : 120);
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+        EXPECT_TRUE(
+            QTest::qWaitFor([&]() { return mat->kgt(2)->hasFocus() || !haFuoco(mat->slt(2)); }, 3000));
+        flushEvents();
+        EXPECT_EQ(mat->slt(0)->Text(), QStringLiteral("15,000"));
+        EXPECT_EQ(mat->slt(1)->Text(), QStringLiteral("0,000"));
+        EXPECT_EQ(mat->slt(2)->Text(), QStringLiteral("7,000"));
+        EXPECT_EQ(mat->slt(3)->Text(), QStringLiteral("0,000"));
     }
     sulloSchermo(mat, QStringLiteral("numeri-dopo-invio-mat"));
     m_app.boxes.answer(answer::No);

@@ -391,6 +391,11 @@ void KeyQueue::returnMovesOn(QWidget *w)
     w->installEventFilter(&ReturnAvanti::instance());
 }
 
+void KeyQueue::deliverPending()
+{
+    MossePendenti::consegnaTutte();
+}
+
 void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     MossePendenti::accoda(key, modifiers, false);
