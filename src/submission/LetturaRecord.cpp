@@ -208,7 +208,14 @@ QString testoCampo(QByteArrayView raw)
     }
     QString t = cp1252::decode(raw.toByteArray());
     t.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    return std::move(t).trimmed();
+    // the blanks of the padding only: a non-breaking space at an end is part of the text, as the
+    // boxes that took it keep it
+    qsizetype inizio = 0, fine = t.size();
+    while (fine > inizio && t[fine - 1] == u' ')
+        --fine;
+    while (inizio < fine && t[inizio] == u' ')
+        ++inizio;
+    return inizio == 0 && fine == t.size() ? t : t.mid(inizio, fine - inizio);
 }
 
 QString nazioneNelFile(const QString &nome)

@@ -50,7 +50,8 @@ private:
     bool m_errore = false;
 };
 
-// A text field as the reader stores it: its control characters dropped, trimmed at both ends.
+// A text field as the reader stores it: its control characters dropped, the blanks at both ends (the
+// padding) taken off; any other character, a non-breaking space included, kept.
 QString testoCampo(QByteArrayView raw);
 
 // A nation's name as a nation field carries it and the import compares it: in capitals, cut to the

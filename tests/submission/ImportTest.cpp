@@ -1191,6 +1191,9 @@ TEST_F(ImportTest, ADeclarationAtTheEdgesComesBackWithEveryStoredValueTheSame)
              "crClass2 = 6, crQta2 = 999999999, crClass3 = 8, crQta3 = 1, crClass5 = 6, crQta5 = 7 "
              "WHERE saID = 5"),
          {Value(nome), Value(via), Value(via), Value(cognome), Value(nomeLegale)});
+    // a name pasted from a web page, with a non-breaking space at each end (the boxes trim blanks only)
+    exec(QStringLiteral("UPDATE SezAnag SET ragSoc = ? WHERE saID = 7"),
+         {Value(QStringLiteral("\u00A0VERDI\u00A0SPA\u00A0"))});
     // every physical state on a waste card and on an intermediation card
     for (const char *t : {"SezRif", "SezInt"})
         exec(QStringLiteral("UPDATE %1 SET sfSolidoP = -1, sfSolidoNP = -1, sfFangoso = -1, sfLiquido = -1, "

@@ -482,8 +482,9 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
     EXPECT_FALSE(giornoCampoData("00000000").has_value());
     EXPECT_EQ(giornoCampoData("20160229"), QDate(2016, 2, 29));
 
-    // text: Windows-1252, control characters dropped wherever they stand, then blanks trimmed (the
-    // no-break space among them)
+    // text: Windows-1252, control characters dropped wherever they stand, then the blanks of the
+    // padding trimmed; a no-break space is a character of the text, which the writer wrote from the
+    // stored value, and is kept where it stands
     const auto testo = [](const QByteArray &raw) {
         return leggiCampo(FieldKind::Text, raw, [](const CampiRecord &c) { return c.testo("campo"); });
     };
@@ -497,7 +498,7 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         {"      ", QString()},
         {"\xA0"
          "CAFF\xC8\xA0",
-         QString::fromUtf8("CAFF\u00C8")},
+         QString::fromUtf8("\u00A0CAFF\u00C8\u00A0")},
         {"\x80 5", QString::fromUtf8("\u20AC 5")},
         {QByteArray("A\x01"
                     "B\tC\0D",
@@ -513,7 +514,8 @@ TEST(LetturaRecord, FieldKindsAreReadByTheirRules)
         {"ABCDEFGHIJKLMN\x1FOPQRSTUVWXYZ", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")},
         {"ABCDEFG\x7F" + QByteArray(8, ' '), QStringLiteral("ABCDEFG")},
         {"ABCDEFGHIJKLMNO\xC8" + QByteArray(8, ' '), QString::fromUtf8("ABCDEFGHIJKLMNO\u00C8")},
-        {"ABCDEFGH\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0", QStringLiteral("ABCDEFGH")},
+        {"ABCDEFGH\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0", QString::fromUtf8("ABCDEFGH") + QString(8, QChar(0xA0))},
+        {"ABCDEFGH\xA0" + QByteArray(7, ' '), QString::fromUtf8("ABCDEFGH\u00A0")},
     };
     for (const auto &c : testi)
         EXPECT_EQ(testo(c.raw), c.testo) << c.raw.toHex().constData();
