@@ -79,7 +79,7 @@ QString ubicazione(const Value &via, const Value &civico)
 
 // The caption of the box that shows a Ditte column, as a clash names it ("Ragione sociale"); the
 // municipality's codes are its picker's.
-QString etichettaDi(const QString &colonna)
+QString etichettaDellaColonna(const QString &colonna)
 {
     if (colonna.compare(QLatin1String("prvIstat"), Qt::CaseInsensitive) == 0 ||
         colonna.compare(QLatin1String("comIstat"), Qt::CaseInsensitive) == 0)
@@ -402,7 +402,7 @@ Salvataggio Anagrafiche::salvaAnagrafica()
     // words that name the firm's fields, and the edits stay
     NomiConflitto nomi;
     nomi.ditta = true;
-    nomi.campo = [](const QString &colonna) { return etichettaDi(colonna); };
+    nomi.campo = [](const QString &colonna) { return etichettaDellaColonna(colonna); };
     const bool scritto = CardForm::aggiornaRigaDi(
         *m_rs,
         [this]() {
