@@ -416,6 +416,7 @@ TEST_F(DR_SPTest, TheSameRecipientEnteredInBothCopiesAsksItsQuestionAtTheSecondS
     EXPECT_EQ(a->slt(1)->Text(), QStringLiteral("DISCARICA B"));
     EXPECT_EQ(caption(a), QStringLiteral("Modulo 6 di 6"));
     EXPECT_FALSE(a->pulsanteSalva()->Enabled());
+    shot(QStringLiteral("modulo-dr-altra-copia"));
     apriFinestra(100);
 }
 
