@@ -289,7 +289,7 @@ Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QStr
     const Salvataggio esito = scriviModulo(
         chiave,
         [&](Recordset &rs) {
-            moduloDelCodiceNuovo(chiave);
+            moduloDelCodiceNuovo(chiave, codFiscModulo);
             nuovaRiga(rs);
         },
         [&](Recordset &rs) {
@@ -314,9 +314,9 @@ Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QStr
     return Salvataggio::Salvato;
 }
 
-void ModuloForm::moduloDelCodiceNuovo(const QString &chiave)
+void ModuloForm::moduloDelCodiceNuovo(const QString &chiave, const QString &codiceModulo)
 {
-    const QString codice = codFiscModulo.trimmed();
+    const QString codice = codiceModulo.trimmed();
     Recordset &rs = *m_rsModuli;
     const int colCodice = rs.fieldIndex(QStringLiteral("codFisc"));
     const int colChiave = rs.fieldIndex(chiave);

@@ -164,11 +164,12 @@ protected:
     // focus on its first field). With no choice the focus is back on the list's button.
     bool listaModuli(const QString &intestazione, bool privati);
 
+    // Inside the save of a new module for the counterpart `codice`: refuses it (RigaGiaPresente) when
+    // the card holds a module of that tax code that this form has not read, one another copy of the
+    // program stored since the code was typed. Modules the user was asked about are known.
+    void moduloDelCodiceNuovo(const QString &chiave, const QString &codice);
+
 private:
-    // Inside the save of a new module with a counterpart: refuses it (RigaGiaPresente) when the card
-    // holds a module of the same tax code that this form has not read, one another copy of the program
-    // stored since the code was typed. Modules the user was asked about are known.
-    void moduloDelCodiceNuovo(const QString &chiave);
     // The question of a module already present, asked after such a refusal: Yes saves again (the
     // module `id` then known), No shows module `id` (key column `chiave`) as stored.
     Salvataggio rispostaModuloPresente(const QString &chiave, qint64 id,
