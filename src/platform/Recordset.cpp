@@ -400,6 +400,18 @@ Value Recordset::field(int index) const
     return m_rows.value(m_pos, index);
 }
 
+QVector<Value> Recordset::valoriCampo(int index) const
+{
+    requireOpen();
+    if (index < 0 || index >= m_visible)
+        fieldName(index); // throws
+    QVector<Value> out;
+    for (int r = 0; r < rowCount(); ++r)
+        if (!isDeleted(r))
+            out << m_rows.value(r, index);
+    return out;
+}
+
 Value Recordset::field(const QString &name) const
 {
     return field(checkedIndex(name));

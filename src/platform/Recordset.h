@@ -101,6 +101,13 @@ public:
     bool requeryTenendoCorrente();
     // The table the set adds to and deletes from (its first column's); empty for an expression.
     QString tabellaBase() const;
+    // The text and the values the set was opened with: another set opened on them reads the rows as
+    // they are stored now.
+    const QString &testo() const { return m_sql; }
+    const QList<Value> &parametri() const { return m_params; }
+    // The values of field `index` in every row of the set, as read (a row being added counts with the
+    // values stored so far, none), without moving the current row.
+    QVector<Value> valoriCampo(int index) const;
     // Reads the columns `cols` (indexes of fields of the set's own table) of the current row again,
     // what another connection may have written since, and takes them as read; the others stay as
     // read. False when the row is gone.

@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
+#include "NullValues.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "dbClass.h"
@@ -286,7 +287,11 @@ Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QStr
         return Salvataggio::Rifiutato;
     const bool registra = controparte->registrazioneDovuta();
     const Salvataggio esito = scriviModulo(
-        chiave, nuovaRiga,
+        chiave,
+        [&](Recordset &rs) {
+            moduloDelCodiceNuovo(chiave, codFiscModulo);
+            nuovaRiga(rs);
+        },
         [&](Recordset &rs) {
             scriviCampi(rs);
             controparte->scrivi(rs);
@@ -297,12 +302,71 @@ Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QStr
         dopoRiga);
     if (registra)
         controparte->esitoRegistrazione(esito);
+    if (esito == Salvataggio::Rifiutato && giaPresente() != 0)
+        return rispostaModuloPresente(chiave, giaPresente(), [&]() {
+            return salvaConControparte(controparte, chiave, nuovaRiga, assegna, dopoRiga);
+        });
     if (esito == Salvataggio::Rifiutato)
         return esito;
     controparte->mostraSalvato();
     statoCaricato();
     mettiFuoco(controparte->campi().codFisc);
     return Salvataggio::Salvato;
+}
+
+void ModuloForm::moduloDelCodiceNuovo(const QString &chiave, const QString &codiceModulo)
+{
+    const QString codice = codiceModulo.trimmed();
+    Recordset &rs = *m_rsModuli;
+    const int colCodice = rs.fieldIndex(QStringLiteral("codFisc"));
+    const int colChiave = rs.fieldIndex(chiave);
+    if (codice.isEmpty() || colCodice < 0 || colChiave < 0)
+        return;
+    // the modules this form read (the one being added has no key yet)
+    QSet<qint64> noti = m_moduliNoti;
+    for (const Value &v : rs.valoriCampo(colChiave))
+        if (!v.isNull())
+            noti.insert(qint64(v.toDouble()));
+    // the card's modules as stored now, read by the form's own query inside the save's transaction
+    Recordset ora;
+    ora.open(rs.testo(), db->vekCnn, Recordset::LockType::ReadOnly, rs.parametri());
+    for (; !ora.eof(); ora.moveNext()) {
+        const qint64 id = qint64(ora.field(colChiave).toDouble());
+        if (nvlStr(ora.field(colCodice)) == codice && !noti.contains(id))
+            throw RigaGiaPresente(rs.tabellaBase(), id);
+    }
+}
+
+Salvataggio ModuloForm::rispostaModuloPresente(const QString &chiave, qint64 id,
+                                               const std::function<Salvataggio()> &salvaDiNuovo)
+{
+    MessageBoxes::beep();
+    const int risposta = showMsg(
+        QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha inserito un modulo "
+                       "con lo stesso codice fiscale dopo che questo è stato aperto: il modulo non è stato "
+                       "salvato.\rvuoi inserirne uno di nuovo?\r(No: mostra il modulo salvato dall'altra "
+                       "finestra; i valori digitati in questo andranno persi.)"),
+        mbstyle::YesNo + mbstyle::Question);
+    if (risposta == answer::Yes) {
+        m_moduliNoti.insert(id);
+        return salvaDiNuovo();
+    }
+    // the module the other window stored, among the card's modules read again
+    Recordset &rs = *m_rsModuli;
+    rs.requery();
+    int pos = 1;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++pos) {
+        if (qint64(rs.field(chiave).toDouble()) == id) {
+            if (m_nav) {
+                m_nav->setMax(rs.recordCount());
+                m_nav->setValue(pos);
+            }
+            pulsanteSalva()->setEnabled(false);
+            caricaModulo(true);
+            return Salvataggio::Rifiutato;
+        }
+    }
+    return Salvataggio::Rifiutato;
 }
 
 bool ModuloForm::listaModuli(const QString &intestazione, bool privati)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <QSet>
+
 #include <memory>
 
 class Recordset;
@@ -162,6 +164,18 @@ protected:
     // focus on its first field). With no choice the focus is back on the list's button.
     bool listaModuli(const QString &intestazione, bool privati);
 
+    // Inside the save of a new module for the counterpart `codice`: refuses it (RigaGiaPresente) when
+    // the card holds a module of that tax code that this form has not read, one another copy of the
+    // program stored since the code was typed. Modules the user was asked about are known.
+    void moduloDelCodiceNuovo(const QString &chiave, const QString &codice);
+
+private:
+    // The question of a module already present, asked after such a refusal: Yes saves again (the
+    // module `id` then known), No shows module `id` (key column `chiave`) as stored.
+    Salvataggio rispostaModuloPresente(const QString &chiave, qint64 id,
+                                       const std::function<Salvataggio()> &salvaDiNuovo);
+
+protected:
     // Opens `rsModuli` (optimistic lock) on this year's database; on an error shows it and answers
     // false (the form then closes).
     bool apriModuli(const QString &sql, const QList<Value> &params);
@@ -188,6 +202,7 @@ protected:
 
 private:
     std::unique_ptr<Recordset> m_rsModuli;
+    QSet<qint64> m_moduliNoti; // modules stored by another copy that the user chose to add to
     hNav *m_nav = nullptr;
     slxLabel *m_titolo = nullptr;
     slxLabel *m_piede = nullptr;

@@ -171,6 +171,8 @@ Salvataggio TE_SP::salvaModulo()
     const Salvataggio esito = scriviModulo(
         QStringLiteral("mrID"),
         [this](Recordset &rs) {
+            // the card holds one module per transporter: one another copy stored since is not doubled
+            moduloDelCodiceNuovo(QStringLiteral("mrID"), m_slt[CodFisc]->Text());
             rs.setField(QStringLiteral("RifID"), Value(vek->RifID));
             rs.setField(QStringLiteral("tipoMod"), Value(valoreTipoMod(TipoModulo::TE)));
             rs.setField(QStringLiteral("codFisc"), m_slt[CodFisc]->Value());
@@ -183,6 +185,15 @@ Salvataggio TE_SP::salvaModulo()
         });
     if (registra)
         m_elenco->esitoRegistrazione(esito);
+    if (esito == Salvataggio::Rifiutato && giaPresente() != 0) {
+        MessageBoxes::beep();
+        showMsg(QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha inserito lo "
+                               "stesso trasportatore dopo che questo modulo è stato aperto.\rIl modulo non è "
+                               "stato salvato e i valori digitati sono ancora sullo schermo.\rPer vedere il "
+                               "trasportatore salvato dall'altra finestra chiudere il modulo senza salvare e "
+                               "riaprirlo."),
+                mbstyle::Exclamation);
+    }
     if (esito == Salvataggio::Rifiutato)
         return esito;
     s_idModulo = idModulo;

@@ -334,6 +334,92 @@ TEST_F(DR_SPTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
     apriFinestra(100);
 }
 
+// Two copies of the program, each entering a new module DR on the same card for the same new recipient:
+// the registry gets the firm once, from the copy that saved first; the second save asks the question of
+// a module already present, as typing the code would have asked it had the other module been there (Yes
+// stores a second module, No shows the one the other copy stored).
+TEST_F(DR_SPTest, TheSameRecipientEnteredInBothCopiesAsksItsQuestionAtTheSecondSave)
+{
+    const auto codice = [](const char *base) {
+        const QString b = QString::fromLatin1(base);
+        return b + codFiscCheckChar(b);
+    };
+    const auto compila = [](DR_SP *m, const QString &cf, const QString &nome) {
+        m->pulsanteNuovo()->Click();
+        if (!digita(m->slt(0), cf) || !digita(m->slt(1), nome) ||
+            !scegli(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Foggia")) ||
+            !digita(m->slt(3), QStringLiteral("VIA LUCERA")) || !digita(m->slt(6), QStringLiteral("30")))
+            return false;
+        return true;
+    };
+    if (!SecondaCopia::archivio().isEmpty()) {
+        m_archivio = SecondaCopia::archivio();
+        DR_SP *b = apri({});
+        ASSERT_TRUE(b);
+        SecondaCopia::servi([&](const QString &comando) {
+            if (comando.startsWith(QLatin1String("nuovo ")))
+                return compila(b, comando.section(u' ', 1, 1), QStringLiteral("DISCARICA B"))
+                           ? QStringLiteral("ok")
+                           : QStringLiteral("non compilato");
+            if (comando == QLatin1String("salva"))
+                return b->salvaModulo() == Salvataggio::Salvato ? QStringLiteral("salvato")
+                                                                : QStringLiteral("rifiutato");
+            return QStringLiteral("comando sconosciuto");
+        });
+        b->pulsanteSalva()->setEnabled(false);
+        apriFinestra(100);
+        return;
+    }
+    DR_SP *a = apri();
+    ASSERT_TRUE(a);
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    const auto quanti = [](const QString &cf) {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE CodFisc = '%1'").arg(cf));
+    };
+    const QString domanda = QStringLiteral(
+        "Attenzione, un'altra finestra del programma o un altro utente ha inserito un modulo con lo stesso "
+        "codice fiscale dopo che questo è stato aperto: il modulo non è stato salvato.");
+
+    // Yes: a second module for the firm, which the registry holds once, as the first copy stored it
+    const QString primo = codice("0765432109");
+    ASSERT_TRUE(compila(a, primo, QStringLiteral("DISCARICA A")));
+    EXPECT_EQ(b.comando(QStringLiteral("nuovo ") + primo), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Yes);
+    EXPECT_EQ(a->salvaModulo(), Salvataggio::Salvato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(domanda)) << m_app.boxes.last().text.toStdString();
+    EXPECT_EQ(quanti(primo), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc = "
+                                   "'DISCARICA B'")
+                        .arg(primo)),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1'").arg(primo)), 1);
+    EXPECT_EQ(modulo(a->idModulo, "RagSoc"), Value("DISCARICA A"));
+
+    // No: the module the other copy stored is shown, nothing of this copy's is written
+    const QString secondo = codice("0865432109");
+    ASSERT_TRUE(compila(a, secondo, QStringLiteral("DISCARICA A")));
+    EXPECT_EQ(b.comando(QStringLiteral("nuovo ") + secondo), QStringLiteral("ok"));
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::No);
+    EXPECT_EQ(a->salvaModulo(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(domanda)) << m_app.boxes.last().text.toStdString();
+    EXPECT_EQ(quanti(secondo), 1);
+    EXPECT_GT(a->idModulo, 0);
+    EXPECT_EQ(modulo(a->idModulo, "CodFisc").toString(), secondo);
+    EXPECT_EQ(a->slt(1)->Text(), QStringLiteral("DISCARICA B"));
+    EXPECT_EQ(caption(a), QStringLiteral("Modulo 6 di 6"));
+    EXPECT_FALSE(a->pulsanteSalva()->Enabled());
+    shot(QStringLiteral("modulo-dr-altra-copia"));
+    apriFinestra(100);
+}
+
 TEST_F(DR_SPTest, DeletingTheLastModuleLeavesANewOne)
 {
     DR_SP *m = apri({kModuliDR[0]});

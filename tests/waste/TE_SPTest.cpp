@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "MessageBoxes.h"
+#include "SecondaCopia.h"
 #include "SezRif.h"
 #include "TE_SP.h"
 #include "WindowSwitching.h"
@@ -132,6 +133,55 @@ TEST_F(TE_SPTest, ANewCodeNotInTheRegistryIsAddedWithItsNameAtTheFirstSave)
                   .toString(),
               QStringLiteral("CAMION LENTI SRL"));
     EXPECT_EQ(m->lv()->topLevelItem(1)->text(1), QStringLiteral("CAMION LENTI SRL"));
+    apriFinestra(100);
+}
+
+// Two copies of the program add the same new transporter to one card: the card holds one module per
+// transporter, so the second save is refused in words that say the other window stored it, the typed
+// values kept and nothing written; the registry holds the firm once.
+TEST_F(TE_SPTest, ATransporterBothCopiesAddIsStoredOnce)
+{
+    const QString base = QStringLiteral("0111111111");
+    const QString cf = base + codFiscCheckChar(base);
+    if (!SecondaCopia::archivio().isEmpty()) {
+        m_archivio = SecondaCopia::archivio();
+        TE_SP *b = apri({});
+        ASSERT_TRUE(b);
+        SecondaCopia::servi([&](const QString &comando) {
+            if (comando != QLatin1String("salva"))
+                return QStringLiteral("comando sconosciuto");
+            if (!digita(b->slt(0), cf) || !digita(b->slt(1), QStringLiteral("CAMION B SRL")))
+                return QStringLiteral("non compilato");
+            return b->salvaModulo() == Salvataggio::Salvato ? QStringLiteral("salvato")
+                                                            : QStringLiteral("rifiutato");
+        });
+        b->pulsanteSalva()->setEnabled(false);
+        apriFinestra(100);
+        return;
+    }
+    TE_SP *a = apri({kModuliTE[0]});
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(digita(a->slt(0), cf));
+    EXPECT_TRUE(digita(a->slt(1), QStringLiteral("CAMION A SRL")));
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QStringLiteral("salva")), QStringLiteral("salvato"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(a->salvaModulo(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(
+        m_app.boxes.last().text,
+        QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha inserito lo "
+                       "stesso trasportatore dopo che questo modulo è stato aperto.\rIl modulo non è stato "
+                       "salvato e i valori digitati sono ancora sullo schermo.\rPer vedere il trasportatore "
+                       "salvato dall'altra finestra chiudere il modulo senza salvare e riaprirlo."));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE CodFisc = '%1'").arg(cf)), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1'").arg(cf)), 1);
+    EXPECT_EQ(a->slt(1)->Text(), QStringLiteral("CAMION A SRL"));
+    EXPECT_TRUE(a->pulsanteSalva()->Enabled());
+    a->pulsanteSalva()->setEnabled(false);
     apriFinestra(100);
 }
 
