@@ -11,6 +11,8 @@
 #include "ButtonBase.h"
 #include "Globals.h"
 #include "Importa.h"
+#include "SezAnag.h"
+#include "listDic.h"
 #include "KeyQueue.h"
 #include "ModuloRT.h"
 #include "ModuloRtDr.h"
@@ -371,6 +373,57 @@ TEST_F(Finestre, TheImportDialogAndTheListOfExportsAreUsedByTheirLetters)
         << "the letter of \"Chiudi\" did not close the list";
     if (lista && lista->isLoaded())
         lista->unload(0);
+    flushEvents();
+}
+
+} // namespace
+
+namespace {
+
+// --- last year's declaration copied into card SA1 ---
+
+// Card SA1 on a new declaration, last year's database linked: the letter of "SA1 anno prec." opens
+// last year's list of declarations on its find box, Return there chooses the declaration shown, and
+// the card holds its copy with the focus on the name, selected, and "Salva" lit; a name typed then
+// replaces it, and Tab goes on to the next field.
+TEST_F(Finestre, LastYearsDeclarationIsCopiedIntoSA1ByTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db"), m_app.copyDb(QStringLiteral("headerlastyear"),
+                                                                             QStringLiteral("Vek2014.db"))));
+    auto *s = menu<SezAnag>("sms0");
+    ASSERT_TRUE(s);
+    attiva();
+    flushEvents();
+    ASSERT_TRUE(fuocoSu(s->slt(SezAnag::CodFisc))) << "SA1 opens on " << fuoco().toStdString();
+    ASSERT_TRUE(s->tbb(2)->Enabled());
+    bool vista = false;
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        auto *l = static_cast<listDic *>(w);
+        vista = true;
+        EXPECT_TRUE(fuocoSu(l->fb()->slt())) << "the list opens on " << fuoco().toStdString();
+        EXPECT_GT(l->lv()->topLevelItemCount(), 0);
+        lettere(l, QStringLiteral("listDic"));
+        sulloSchermo(l, QStringLiteral("anno-precedente-lista"));
+        premi(QStringLiteral("Return"));
+    });
+    premi(QStringLiteral("alt+") + tastiera::letteraDi(s->tbb(2)->Caption()));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+    ASSERT_TRUE(vista);
+    if (!schermoReale())
+        attiva();
+    EXPECT_TRUE(fuocoSu(s->slt(SezAnag::RagSoc)))
+        << "after the copy the focus is on " << fuoco().toStdString();
+    EXPECT_EQ(s->slt(SezAnag::RagSoc)->Text().toStdString(), "SARDA AMBIENTE SRL");
+    EXPECT_TRUE(s->pulsanteSalva()->Enabled());
+    sulloSchermo(s, QStringLiteral("anno-precedente-copiata"));
+    guarda(false);
+    scrivi(QStringLiteral("sarda ambiente e servizi srl"));
+    premi(QStringLiteral("Tab"));
+    EXPECT_EQ(s->slt(SezAnag::RagSoc)->Text().toStdString(), "SARDA AMBIENTE E SERVIZI SRL");
+    EXPECT_TRUE(fuocoSu(s->slt(SezAnag::Rea))) << "Tab from the name goes to " << fuoco().toStdString();
+    m_app.boxes.answer(answer::No);
+    s->unload(0);
     flushEvents();
 }
 
