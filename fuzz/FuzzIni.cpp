@@ -1,5 +1,6 @@
 // The INI reader and writer on any file content: reads never fail, a write keeps the file readable
 // and the value written is the value read back.
+#include "Cp1252.h"
 #include "FuzzSupport.h"
 #include "IniFile.h"
 
@@ -17,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString value = QStringLiteral("/dati/Vek2015.db");
     if (ini.write(QStringLiteral("PATH"), QStringLiteral("Vek2014"), value) &&
         ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014")) != value)
+        std::abort();
+    // a value of the input's own (its last line, as the code page reads it: blanks, quotes, "=", ";"
+    // and brackets included) comes back as it was whenever it is written
+    const QByteArray bytes = fuzzBytes(data, size);
+    const QString own = cp1252::decode(bytes.mid(bytes.lastIndexOf('\n') + 1).left(300));
+    if (ini.write(QStringLiteral("Vek"), QStringLiteral("Box"), own) &&
+        ini.read(QStringLiteral("Vek"), QStringLiteral("Box"), QStringLiteral("\x01")) != own)
         std::abort();
     return 0;
 }

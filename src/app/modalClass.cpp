@@ -50,28 +50,20 @@ bool modalClass::getDitta(const Value &codFisc)
     const QString s = nvlStr(codFisc);
     if (s.isEmpty())
         return false;
-    // The firm read last answers without the database, with the values read: the lists, the module
-    // forms and the import write the firm fields too, and what they leave there is no registry firm.
-    if (m_dittaLetta == s) {
-        for (int i = 0; i < 9; ++i)
-            this->*kCampiDitta[i] = m_letta[i];
-        return true;
-    }
+    // Read from the registry every time, never answered from the firm read last: another copy of the
+    // program on the same database may have changed or deleted the firm since, and a form filled from
+    // a copy kept here would store the old name and address without a word.
     return leggiDitta(s);
 }
 
 bool modalClass::leggiDitta(const QString &codFisc)
 {
-    m_dittaLetta.clear();
     if (!db->listRsOpen(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), {Value(codFisc)}))
         return false;
     Recordset &rs = db->listRs;
-    for (int i = 0; i < 9; ++i) {
-        m_letta[i] = rs.field(QString::fromLatin1(kColonneDitta[i]));
-        this->*kCampiDitta[i] = m_letta[i];
-    }
+    for (int i = 0; i < 9; ++i)
+        this->*kCampiDitta[i] = rs.field(QString::fromLatin1(kColonneDitta[i]));
     db->listRs.close();
-    m_dittaLetta = nvlStr(CodiceFiscale);
     return true;
 }
 
@@ -138,7 +130,26 @@ bool modalClass::showDichiarazioni(qint32 Sa1ID, const QString &cFisc)
     Key = Value(Sa1ID);
     Codice = Value(cFisc);
     mostraDialogo(QStringLiteral("listDic"));
+    // The list showed this year's declarations as read: another window of the program may have
+    // deleted the chosen one since, and the caller would open another in its place without a word.
+    if (Status && Sa1ID != -1 && !dichiarazionePresente(Key)) {
+        Status = false;
+        showMsg(
+            QStringLiteral("Attenzione, la dichiarazione scelta (%1, codice fiscale %2) non è più presente "
+                           "in archivio: è stata eliminata da un'altra finestra del programma o da un altro "
+                           "utente.")
+                .arg(nvlStr(ragioneSociale), nvlStr(Codice)),
+            mbstyle::Exclamation);
+    }
     return Status;
+}
+
+bool modalClass::dichiarazionePresente(const Value &saID)
+{
+    const bool presente =
+        db->listRsOpen(QStringLiteral("SELECT saID FROM SezAnag WHERE (saID = ?)"), {Value(saID.toLong())});
+    db->listRs.close();
+    return presente;
 }
 
 bool modalClass::showModuli(const QString &Intestazione, Recordset &rs, const Value &moduliRT_SP)
@@ -204,8 +215,6 @@ void modalClass::showVerifica(qint32 Modo, qint32 pCodice, bool flagExp)
 
 Salvataggio modalClass::salvaDitta(qint32 Completa)
 {
-    // the firm fields are the caller's now, and may hold more than the registry keeps
-    m_dittaLetta.clear();
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
             Recordset::LockType::Optimistic, {Value(nvlStr(CodiceFiscale))});
@@ -236,7 +245,6 @@ Salvataggio modalClass::salvaDitta(qint32 Completa, DitteInBlocco &blocco)
     const QString codFisc = nvlStr(CodiceFiscale);
     if (codFisc.isEmpty())
         return salvaDitta(Completa);
-    m_dittaLetta.clear();
     Connection &cnn = db->vekCnn;
     if (blocco.cnn != &cnn || blocco.generazione != cnn.statementGeneration()) {
         blocco = DitteInBlocco();

@@ -10,10 +10,8 @@
 #include <QString>
 
 // The dialog hub: opens the shared dialogs and pick lists, and carries their inputs and results
-// in its public fields. It also caches one registry firm and one waste code; the registry drops the
-// cached firm whenever it changes a firm (dimenticaDitta). The firm is cached as it was read, apart
-// from the public firm fields, which other writers (the lists, the module forms before a save, the
-// import of a file) fill with firms of their own.
+// in its public fields. It also caches one waste code. A registry firm is read from the registry at
+// every look-up: another copy of the program may change it at any time.
 class modalClass
 {
 public:
@@ -44,8 +42,6 @@ public:
     DichiarazioniVerificate checkPassate;
 
     bool getDitta(const Value &codFisc);
-    // Forgets the firm read last, so that the next getDitta reads the registry again.
-    void dimenticaDitta() { m_dittaLetta.clear(); }
     bool getRifiuto(const Value &codRif);
     bool showDitte(const Value &codFisc);
     void showConnect();
@@ -73,7 +69,6 @@ public:
 
 private:
     bool leggiDitta(const QString &codFisc);
-
-    QString m_dittaLetta; // the tax code of the registry firm read last, or empty
-    Value m_letta[9];     // that firm's nine firm fields as read
+    // Whether this year's database still holds the declaration `saID`.
+    bool dichiarazionePresente(const Value &saID);
 };

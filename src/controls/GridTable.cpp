@@ -1304,8 +1304,16 @@ void GridTable::mouseReleaseEvent(QMouseEvent *event)
 void GridTable::mouseDoubleClickEvent(QMouseEvent *event)
 {
     m_doubleClickPress = true;
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        // The second press of a double click comes as this event, not as a press: when keys moved
+        // the current cell since the first one (Return after a quantity goes on to its unit), the
+        // cell clicked becomes current again, or what is typed next would go to the other cell.
+        int row, col;
+        cellAtPoint(event->position().toPoint(), row, col);
+        if (row >= 0 && !isFixed(row, col) && (row != m_row || col != m_col))
+            moveCurrent(row, col, false);
         emit DblClick();
+    }
 }
 
 void GridTable::wheelEvent(QWheelEvent *event)

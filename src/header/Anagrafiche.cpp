@@ -77,6 +77,27 @@ QString ubicazione(const Value &via, const Value &civico)
     return nvlStr(via) + QStringLiteral(", ") + nvlStr(civico);
 }
 
+// The caption of the box that shows a Ditte column, as a clash names it ("Ragione sociale"); the
+// municipality's codes are its picker's.
+QString etichettaDellaColonna(const QString &colonna)
+{
+    if (colonna.compare(QLatin1String("prvIstat"), Qt::CaseInsensitive) == 0 ||
+        colonna.compare(QLatin1String("comIstat"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Comune");
+    for (int i = Anagrafiche::NumeroCaselle - 1; i >= 0; --i) {
+        const Campo &c = kCampiAnagrafica[i];
+        if (!c.column || colonna.compare(QLatin1String(c.column), Qt::CaseInsensitive) != 0)
+            continue;
+        // the phone number's box has no caption of its own: it is the prefix's
+        const char *label = c.label ? c.label : kCampiAnagrafica[i - 1].label;
+        QString testo = QString::fromUtf8(label);
+        if (testo.endsWith(u':'))
+            testo.chop(1);
+        return testo;
+    }
+    return QString();
+}
+
 } // namespace
 
 Anagrafiche::Anagrafiche(QWidget *parent) : VekDialog(parent)
@@ -312,25 +333,31 @@ void Anagrafiche::apriModifica()
     QTreeWidgetItem *item = m_lv->currentItem();
     if (!item)
         return;
+    m_rs = db->vekRs(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"),
+                     Recordset::LockType::Optimistic, {Value(item->text(kColCodFisc))});
+    if (m_rs->eof()) {
+        // the list showed it as read: another copy of the program deleted it since, and an empty
+        // panel would save nowhere
+        m_rs.reset();
+        showMsg(QStringLiteral("Attenzione, la ditta %1 (codice fiscale %2) non è più presente "
+                               "nell'anagrafica: è stata eliminata da un'altra finestra del programma o da "
+                               "un altro utente.")
+                    .arg(item->text(kColRagSoc), item->text(kColCodFisc)),
+                mbstyle::Exclamation);
+        togliRiga(item);
+        return;
+    }
     m_slb[0]->setEnabled(false);
     abilitaToolbar(false);
     m_sllEdit->setVisible(true);
     m_lv->setVisible(false);
 
-    // the panel never shows the firm edited before when this one's row has gone meanwhile
-    for (slxText *t : m_slt)
-        t->setValue(Value::null());
-    m_cmbCom->letValue(Value(0), Value(0));
-    m_rs = db->vekRs(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"),
-                     Recordset::LockType::Optimistic, {Value(item->text(kColCodFisc))});
-    if (!m_rs->eof()) {
-        m_slt[CodFisc]->setValue(m_rs->field(QStringLiteral("CodFisc")));
-        for (int i = RagSoc; i < NumeroCaselle; ++i)
-            if (kCampiAnagrafica[i].column)
-                m_slt[i]->setValue(m_rs->field(QLatin1String(kCampiAnagrafica[i].column)));
-        m_cmbCom->letValue(m_rs->field(QStringLiteral("prvIstat")), m_rs->field(QStringLiteral("comIstat")));
-        m_slt[Prov]->setValue(Value(m_cmbCom->Sigla()));
-    }
+    m_slt[CodFisc]->setValue(m_rs->field(QStringLiteral("CodFisc")));
+    for (int i = RagSoc; i < NumeroCaselle; ++i)
+        if (kCampiAnagrafica[i].column)
+            m_slt[i]->setValue(m_rs->field(QLatin1String(kCampiAnagrafica[i].column)));
+    m_cmbCom->letValue(m_rs->field(QStringLiteral("prvIstat")), m_rs->field(QStringLiteral("comIstat")));
+    m_slt[Prov]->setValue(Value(m_cmbCom->Sigla()));
     m_slt[RagSoc]->setFocus();
 }
 
@@ -371,18 +398,24 @@ Salvataggio Anagrafiche::salvaAnagrafica()
         m_slt[RagSoc]->setFocus();
         return Salvataggio::Rifiutato;
     }
-    // a row gone meanwhile or refused by the database: the error is shown and the edits stay
-    const bool scritto = CardForm::aggiornaRigaDi(*m_rs, [this]() {
-        Recordset &rs = *m_rs;
-        for (int i = RagSoc; i < NumeroCaselle; ++i)
-            if (kCampiAnagrafica[i].column)
-                rs[QLatin1String(kCampiAnagrafica[i].column)] = m_slt[i]->Value();
-        rs[QStringLiteral("prvIstat")] = Value(m_cmbCom->istatProvincia());
-        rs[QStringLiteral("comIstat")] = Value(m_cmbCom->istatComune());
-    });
+    // a row gone meanwhile, changed by another copy or refused by the database: the error is shown, in
+    // words that name the firm's fields, and the edits stay
+    NomiConflitto nomi;
+    nomi.ditta = true;
+    nomi.campo = [](const QString &colonna) { return etichettaDellaColonna(colonna); };
+    const bool scritto = CardForm::aggiornaRigaDi(
+        *m_rs,
+        [this]() {
+            Recordset &rs = *m_rs;
+            for (int i = RagSoc; i < NumeroCaselle; ++i)
+                if (kCampiAnagrafica[i].column)
+                    rs[QLatin1String(kCampiAnagrafica[i].column)] = m_slt[i]->Value();
+            rs[QStringLiteral("prvIstat")] = Value(m_cmbCom->istatProvincia());
+            rs[QStringLiteral("comIstat")] = Value(m_cmbCom->istatComune());
+        },
+        nomi);
     if (!scritto)
         return Salvataggio::Rifiutato;
-    modal->dimenticaDitta(); // the hub's look-up must not answer with the firm as it was
 
     if (QTreeWidgetItem *item = m_lv->currentItem()) {
         const QString via = m_slt[Via]->Text();
@@ -426,7 +459,11 @@ void Anagrafiche::eliminaDitta()
     if (!db->Execute(QStringLiteral("DELETE FROM Ditte WHERE (CodFisc = ?)"),
                      {Value(item->text(kColCodFisc))}))
         return;
-    modal->dimenticaDitta();
+    togliRiga(item);
+}
+
+void Anagrafiche::togliRiga(QTreeWidgetItem *item)
+{
     const int index = m_lv->indexOfTopLevelItem(item);
     delete m_lv->takeTopLevelItem(index);
     if (m_lv->topLevelItemCount() == 0) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 class Recordset;
 class comboCom;
 class fndBar;
@@ -59,6 +60,8 @@ protected:
 
 private:
     void abilitaComandi();
+    // Takes a firm's row out of the list; its neighbour becomes the current one.
+    void togliRiga(QTreeWidgetItem *item);
     void abilitaToolbar(bool on);
     void validaTesto(int i, bool &cancel);
     void validaComune(bool &cancel);

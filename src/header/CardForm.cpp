@@ -894,27 +894,58 @@ std::optional<AppError> transazione(Connection &cnn, Recordset &rs, const std::f
     }
 }
 
+// Whether a refusal that found a row gone (the window's own row, or the card it hangs from) met the
+// deletion of the whole current declaration: the other copy deleted it with its cards and modules, and
+// the user is to be told that, not that a card can be opened again.
+bool dichiarazioneEliminata(const ConflittoSalvataggio &c, const NomiConflitto &nomi)
+{
+    const QLatin1String sezAnag("SezAnag");
+    if (nomi.ditta || nomi.tabella.compare(sezAnag, Qt::CaseInsensitive) == 0 || !vek || vek->Sa1ID <= 0 ||
+        !db)
+        return false;
+    const bool rigaEliminata = std::any_of(c.scontri().begin(), c.scontri().end(), [&](const Scontro &s) {
+        return s.tipo == Scontro::Tipo::Eliminata && s.identita.isEmpty() &&
+               s.tabella.compare(sezAnag, Qt::CaseInsensitive) != 0;
+    });
+    if (!rigaEliminata)
+        return false;
+    try {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT saID FROM SezAnag WHERE (saID = ?)"), db->vekCnn,
+                Recordset::LockType::ReadOnly, {Value(vek->Sa1ID)});
+        return rs.eof();
+    } catch (const AppError &) {
+        return false; // the refusal is told as it was found
+    }
+}
+
 } // namespace
 
 void CardForm::mostraErroreSalvataggio(const AppError &e, const NomiConflitto &nomi)
 {
     if (const auto *c = dynamic_cast<const ConflittoSalvataggio *>(&e)) {
+        Scontro dichiarazione;
+        dichiarazione.tipo = Scontro::Tipo::Eliminata;
+        dichiarazione.tabella = QStringLiteral("SezAnag");
+        const QString testo = dichiarazioneEliminata(*c, nomi)
+                                  ? testoConflitto(ConflittoSalvataggio({dichiarazione}, e.source()), nomi)
+                                  : testoConflitto(*c, nomi);
         MessageBoxes::beep();
-        MessageBoxes::show(testoConflitto(*c, nomi), mbstyle::Critical,
+        MessageBoxes::show(testo, mbstyle::Critical,
                            QStringLiteral("Errore codice: ") + hexString(e.number()));
         return;
     }
     msgErrore(QString(), e);
 }
 
-bool CardForm::scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write)
+bool CardForm::scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write,
+                          NomiConflitto nomi)
 {
     bool aggiunta = false;
     std::exception_ptr originale;
     const std::optional<AppError> errore = transazione(cnn, rs, write, &aggiunta, &originale);
     if (!errore)
         return true;
-    NomiConflitto nomi;
     nomi.tabella = rs.isOpen() ? rs.tabellaBase() : QString();
     try {
         std::rethrow_exception(originale);
@@ -924,12 +955,15 @@ bool CardForm::scriviRiga(Connection &cnn, Recordset &rs, const std::function<vo
     return false;
 }
 
-bool CardForm::aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna)
+bool CardForm::aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna, const NomiConflitto &nomi)
 {
-    return scriviRiga(db->vekCnn, rs, [&]() {
-        assegna();
-        rs.update();
-    });
+    return scriviRiga(
+        db->vekCnn, rs,
+        [&]() {
+            assegna();
+            rs.update();
+        },
+        nomi);
 }
 
 bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()> &write)

@@ -133,9 +133,12 @@ public:
     void dopoOgniScrittura(std::function<void()> azione);
     // The key of the row that the last refused `scrivi` found already stored, 0 when none.
     qint64 giaPresente() const { return m_giaPresente; }
-    // The same for the header's other windows (the registry, the pick lists), which name no fields.
-    static bool scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write);
-    static bool aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna);
+    // The same for the header's other windows (the registry of firms), with the names `nomi` gives (the
+    // table is the row set's).
+    static bool scriviRiga(Connection &cnn, Recordset &rs, const std::function<void()> &write,
+                           NomiConflitto nomi = {});
+    static bool aggiornaRigaDi(Recordset &rs, const std::function<void()> &assegna,
+                               const NomiConflitto &nomi = {});
     // Shows the error of a refused save; a clash in words, with the names `nomi` knows.
     static void mostraErroreSalvataggio(const AppError &e, const NomiConflitto &nomi);
     // The find bar searches column `colonna` of `lv`.

@@ -22,11 +22,14 @@ QString lineaDiCodice(const Scontro &s)
 
 QString testoConflitto(const ConflittoSalvataggio &conflitto, const NomiConflitto &nomi)
 {
-    const QString questa = nomi.modulo ? QStringLiteral("questo modulo") : QStringLiteral("questa scheda");
+    const QString questa = nomi.ditta    ? QStringLiteral("questa ditta")
+                           : nomi.modulo ? QStringLiteral("questo modulo")
+                                         : QStringLiteral("questa scheda");
     const QString aperta =
         nomi.modulo ? QStringLiteral("dopo che è stato aperto") : QStringLiteral("dopo che è stata aperta");
-    const QString nonSalvata = nomi.modulo ? QStringLiteral("Il modulo non è stato salvato")
-                                           : QStringLiteral("La scheda non è stata salvata");
+    const QString nonSalvata = nomi.ditta    ? QStringLiteral("La ditta non è stata salvata")
+                               : nomi.modulo ? QStringLiteral("Il modulo non è stato salvato")
+                                             : QStringLiteral("La scheda non è stata salvata");
     const QString chi = QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ");
     const QString digitati = QStringLiteral(" e i valori digitati sono ancora sullo schermo.");
 
@@ -41,6 +44,16 @@ QString testoConflitto(const ConflittoSalvataggio &conflitto, const NomiConflitt
                    u'\r' + nonSalvata + digitati + u'\r' +
                    QStringLiteral("La dichiarazione non esiste più: chiudere la finestra senza salvare e "
                                   "scegliere un'altra dichiarazione.");
+        // card SA1's own row is the declaration: reopening the card would not bring it back
+        if (propria && s.tabella.compare(QLatin1String("SezAnag"), Qt::CaseInsensitive) == 0)
+            return chi +
+                   QStringLiteral(
+                       "ha eliminato questa dichiarazione, con le sue schede e i suoi moduli, dopo "
+                       "che è stata aperta.") +
+                   u'\r' + nonSalvata + digitati + u'\r' +
+                   QStringLiteral(
+                       "La dichiarazione non esiste più: per inserirla di nuovo usare \"Nuova U.L.\" "
+                       "e digitare di nuovo i valori, oppure chiudere la scheda senza salvare.");
         if (!propria)
             return chi + QStringLiteral("ha eliminato la scheda di ") + questa + u' ' + aperta + u'.' +
                    u'\r' + nonSalvata + digitati + u'\r' +
@@ -48,10 +61,12 @@ QString testoConflitto(const ConflittoSalvataggio &conflitto, const NomiConflitt
                                   "scheda e digitare di nuovo i valori.");
         return chi + QStringLiteral("ha eliminato ") + questa + u' ' + aperta + u'.' + u'\r' + nonSalvata +
                digitati + u'\r' +
-               (nomi.modulo ? QStringLiteral("Per inserirlo di nuovo chiudere il modulo senza salvare, "
-                                             "riaprirlo e digitare di nuovo i valori.")
-                            : QStringLiteral("Per inserirla di nuovo chiudere la scheda senza salvare, "
-                                             "riaprirla e digitare di nuovo i valori."));
+               (nomi.ditta ? QStringLiteral("La ditta non è più nell'anagrafica: chiudere la modifica senza "
+                                            "salvare.")
+                : nomi.modulo ? QStringLiteral("Per inserirlo di nuovo chiudere il modulo senza salvare, "
+                                               "riaprirlo e digitare di nuovo i valori.")
+                              : QStringLiteral("Per inserirla di nuovo chiudere la scheda senza salvare, "
+                                               "riaprirla e digitare di nuovo i valori."));
     }
 
     // what clashed: the fields by their labels, the grid rows by their codes
@@ -103,7 +118,10 @@ QString testoConflitto(const ConflittoSalvataggio &conflitto, const NomiConflitt
         testo += u'\r' + QStringLiteral("Valori modificati anche in questa finestra: ") +
                  cosa.join(QStringLiteral("; ")) + u'.';
     return testo + u'\r' + nonSalvata + digitati + u'\r' +
-           (nomi.modulo
+           (nomi.ditta
+                ? QStringLiteral("Per vedere la modifica dell'altra finestra chiudere la modifica senza "
+                                 "salvare e riaprirla, poi digitare di nuovo i propri valori.")
+            : nomi.modulo
                 ? QStringLiteral("Per vedere la modifica dell'altra finestra chiudere il modulo senza "
                                  "salvare e riaprirlo, poi digitare di nuovo i propri valori.")
                 : QStringLiteral("Per vedere la modifica dell'altra finestra chiudere la scheda senza "

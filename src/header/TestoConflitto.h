@@ -13,6 +13,7 @@ struct NomiConflitto
 {
     QString tabella;     // the table of the window's own row
     bool modulo = false; // the window is a module ("questo modulo"), not a card ("questa scheda")
+    bool ditta = false;  // the window edits a firm of the registry ("questa ditta")
     // The refused write was the deletion of the card: the clashes are what the other copy stored.
     bool eliminazione = false;
     // The field that shows a column, as its label reads; empty when the window has none.

@@ -222,8 +222,37 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         lines.append(line);
         return true;
     });
+    // A value that a reading would give back otherwise is not written: one longer than a reading
+    // gives, a letter that the code page of the file does not have (it would come back as "?").
+    if (value.size() > MaxValueLength) {
+        if (error)
+            *error = QStringLiteral("il valore è lungo %1 caratteri, oltre i %2 che il file può contenere.")
+                         .arg(value.size())
+                         .arg(MaxValueLength);
+        return false;
+    }
+    if (!forma.utf8) {
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (cp1252::canEncode(value[i]))
+                continue;
+            if (error) {
+                const qsizetype n = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+                *error = QStringLiteral("il valore contiene il carattere \"%1\", che la codifica del file "
+                                        "(Windows-1252) non può contenere.")
+                             .arg(value.mid(i, n));
+            }
+            return false;
+        }
+    }
+    // Blanks at the ends of a value, and quotes around it, are taken off by a reading: such a value
+    // is written between quotes, which a reading takes off and nothing more.
+    const bool traVirgolette =
+        !value.isEmpty() && (isSpaceOrTab(value.front()) || isSpaceOrTab(value.back()) ||
+                             (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+                              value.back() == value.front()));
+    const QString scritto = traVirgolette ? u'"' + value + u'"' : value;
+    const QString newLine = key + u'=' + scritto;
     const QString eol = forma.crlf || !forma.lf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    const QString newLine = key + u'=' + value;
 
     int secStart = -1; // index of the header line
     int secEnd = -1;   // index after the last non-blank line of the section
@@ -244,7 +273,7 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
             secEnd = i + 1;
         QString k;
         if (splitKey(lines[i], &k, nullptr) && sameName(k, key)) {
-            lines[i] = k + u'=' + value;
+            lines[i] = k + u'=' + scritto;
             secStart = -2; // done
             break;
         }

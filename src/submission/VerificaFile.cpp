@@ -470,6 +470,77 @@ bool vincoliValidi(QByteArrayView riga, const RecordLayout &layout, VerificaFile
     return true;
 }
 
+// The number of letters that a line holds in UTF-8 beyond its bytes' count (each sequence of two to
+// four bytes is one letter), or -1 when a byte above 127 stands outside such a sequence, so that the
+// line is not UTF-8 at all; 0 for a line of ASCII alone.
+qsizetype lettereUtf8(QByteArrayView riga)
+{
+    qsizetype oltre = 0;
+    for (qsizetype i = 0; i < riga.size();) {
+        const uchar b = uchar(riga[i]);
+        int seguito = -1; // the bytes that follow the first of a letter
+        if (b < 0x80)
+            seguito = 0;
+        else if (b >= 0xC2 && b <= 0xDF)
+            seguito = 1;
+        else if (b >= 0xE0 && b <= 0xEF)
+            seguito = 2;
+        else if (b >= 0xF0 && b <= 0xF4)
+            seguito = 3;
+        if (seguito < 0 || i + seguito >= riga.size())
+            return -1;
+        for (int k = 1; k <= seguito; ++k)
+            if ((uchar(riga[i + k]) & 0xC0) != 0x80)
+                return -1;
+        oltre += seguito;
+        i += seguito + 1;
+    }
+    return oltre;
+}
+
+// Why a line is not as long as its record: its length against the record's and, when it shows, what
+// another program did to the file (a byte-order mark, letters saved in UTF-8, line ends of CR alone,
+// a CR or blanks added at the end).
+QString lunghezzaDiversa(QByteArrayView riga, qsizetype attesa, QByteArrayView tipo)
+{
+    // a CR where the line should end, followed by the next line
+    const qsizetype cr = riga.indexOf('\r');
+    if (cr == attesa && cr + 1 < riga.size())
+        return QStringLiteral("le righe del file terminano con il solo ritorno a capo (CR) invece che con "
+                              "ritorno a capo e avanzamento di riga (CR LF): un altro programma ha cambiato "
+                              "i fine riga del file.");
+    // a line cut by the reader is longer than any record, by how much is not known
+    const QString lunghezza = riga.size() > RigheFile::LungaMassima
+                                  ? QStringLiteral("oltre %1").arg(RigheFile::LungaMassima)
+                                  : QString::number(riga.size());
+    QString d = tipo == "XX" ? QStringLiteral("la riga di intestazione è lunga %1 caratteri invece di %2")
+                                   .arg(lunghezza)
+                                   .arg(attesa)
+                             : QStringLiteral("record %1 lungo %2 caratteri invece di %3")
+                                   .arg(QString::fromLatin1(tipo.toByteArray()), lunghezza)
+                                   .arg(attesa);
+    const QString altraCodifica = QStringLiteral(
+        ", segno che un altro programma ha salvato il file in un'altra codifica; va importato il file "
+        "come l'esportazione lo ha scritto (codifica Windows-1252)");
+    qsizetype spazi = 0;
+    while (spazi < riga.size() && riga[riga.size() - 1 - spazi] == ' ')
+        ++spazi;
+    if (riga.startsWith("\xEF\xBB\xBF"))
+        d += QStringLiteral(": il file inizia con il segno di codifica UTF-8 (BOM)") + altraCodifica;
+    else if (riga.startsWith("\xFF\xFE") || riga.startsWith("\xFE\xFF"))
+        d += QStringLiteral(": il file inizia con il segno di codifica UTF-16 (Unicode)") + altraCodifica;
+    else if (cr == riga.size() - 1)
+        d += QStringLiteral(": la riga termina con un ritorno a capo (CR) in più");
+    else if (riga.size() > attesa && spazi >= riga.size() - attesa)
+        d += riga.size() > RigheFile::LungaMassima
+                 ? QStringLiteral(": la riga termina con spazi in più, aggiunti da un altro programma")
+                 : QStringLiteral(": la riga termina con %1 spazi in più, aggiunti da un altro programma")
+                       .arg(riga.size() - attesa);
+    else if (riga.size() > attesa && lettereUtf8(riga) > 0)
+        d += QStringLiteral(": contiene lettere in codifica UTF-8") + altraCodifica;
+    return d + u'.';
+}
+
 // A record of a DR module that follows one of the same module (the same type, waste code and
 // number) continues its operations: the import takes the module of the line before and does not
 // read the counterpart again, so the line must repeat it as the writer does.
@@ -611,6 +682,8 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
     const RecordLayout &testata = *recordLayout("XX");
     if (testa.size() != HeaderLength) {
         e.codice = 1;
+        e.dettaglio = testa.isEmpty() ? QStringLiteral("il file è vuoto.")
+                                      : lunghezzaDiversa(testa, HeaderLength, "XX");
         return e;
     }
     if (!testa.startsWith("XX;6.00/14;")) {
@@ -652,25 +725,41 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
     ModuloMGLetto mgRif, mgSezioni; // the MG module of a waste card, and of the other sections
     qint64 letti = 0;
     bool erroreRecord = false;
-    QByteArrayView vista; // the line read, in the reader's buffer
+    QByteArrayView vista;   // the line read, in the reader's buffer
+    bool rigaCorta = false; // the records ended at a line too short to be one
     while (file.leggi(vista)) {
-        if (vista.size() < 4)
+        if (vista.size() < 4) {
+            rigaCorta = true;
             break; // no record type: the end of the records
+        }
         const QByteArrayView riga = vista;
         const QByteArrayView tipo = riga.first(2);
-        if (++letti > e.totale)
+        if (++letti > e.totale) {
+            const bool bianca = riga.trimmed().isEmpty();
+            e.dettaglio = QStringLiteral("la riga viene dopo i %1 record contati nell'intestazione%2.")
+                              .arg(e.totale)
+                              .arg(bianca ? QStringLiteral(" e contiene solo spazi, aggiunti da un altro "
+                                                           "programma")
+                                          : QString());
             break;
+        }
         if (m_avanzamento)
             m_avanzamento(letti, e.dichiarazioni);
         e.riga = letti + 1;
         const RecordLayout *layout = recordLayout(tipo);
         if (!layout || layout->counter < 0) {
             e.codice = 4;
+            QString nome = cp1252::decode(tipo.toByteArray());
+            for (QChar &ch : nome)
+                if (ch.category() == QChar::Other_Control)
+                    ch = u'?';
+            e.dettaglio = QStringLiteral("\"%1\" non è il tipo di un record.").arg(nome);
             erroreRecord = true;
             break;
         }
         if (riga.size() != layout->length) {
             e.codice = 5;
+            e.dettaglio = lunghezzaDiversa(riga, layout->length, tipo);
             erroreRecord = true;
             break;
         }
@@ -741,6 +830,18 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
     e.riga = letti + 1;
     if (letti != e.totale) {
         e.codice = 0;
+        if (letti < e.totale && rigaCorta)
+            e.dettaglio = QStringLiteral("la riga n. %1 è vuota: i record finiscono dopo %2 dei %3 contati "
+                                         "nell'intestazione.")
+                              .arg(letti + 2)
+                              .arg(letti)
+                              .arg(e.totale);
+        else if (letti < e.totale)
+            e.dettaglio =
+                QStringLiteral(
+                    "il file finisce dopo %1 dei %2 record contati nell'intestazione: è incompleto.")
+                    .arg(letti)
+                    .arg(e.totale);
         return e;
     }
     for (const qint64 r : restanti)

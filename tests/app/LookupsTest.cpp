@@ -134,16 +134,17 @@ TEST_F(LookupsTest, ConfermaDuplicato)
     EXPECT_TRUE(m_boxes.last().text.contains(QStringLiteral("\ra  ()\rin VIA NUOVA 3")));
 }
 
-TEST_F(LookupsTest, HubFirmCacheAndSave)
+TEST_F(LookupsTest, HubFirmLookUpAndSave)
 {
     EXPECT_FALSE(modal->getDitta(Value::null()));
     EXPECT_FALSE(modal->getDitta(Value(QStringLiteral("NONE"))));
     EXPECT_TRUE(modal->getDitta(Value(QStringLiteral("01234567897"))));
     EXPECT_EQ(modal->ragioneSociale, Value("L'ACQUA D'ORO SRL"));
-    // the firm read last answers without the database until the registry drops it
-    db->vekCnn.execute(QStringLiteral("DELETE FROM Ditte"));
+    // every look-up reads the registry: a firm changed or deleted by another writer is seen at once
+    db->vekCnn.execute(QStringLiteral("UPDATE Ditte SET RagSoc = 'NUOVO NOME'"));
     EXPECT_TRUE(modal->getDitta(Value(QStringLiteral("01234567897"))));
-    modal->dimenticaDitta();
+    EXPECT_EQ(modal->ragioneSociale, Value("NUOVO NOME"));
+    db->vekCnn.execute(QStringLiteral("DELETE FROM Ditte"));
     EXPECT_FALSE(modal->getDitta(Value(QStringLiteral("01234567897"))));
 
     modal->CodiceFiscale = Value(QStringLiteral("RSSMRA80A01H501U"));

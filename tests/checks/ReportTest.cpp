@@ -115,6 +115,34 @@ TEST(CheckReport, WritesBannerHeadingFindingsAndComparisons)
     EXPECT_TRUE(f.readAll().contains("Unit\xe0 locale")); // the ANSI code page, not UTF-8
 }
 
+// The names of a heading read back from the file as they were written: an apostrophe, a typographic
+// one, accented capitals, the euro sign and a ";" as they are; a letter the code page lacks (from
+// another program's database) by its code, never as "?"; a blank civic number as nothing.
+TEST(CheckReport, TheNamesOfAHeadingReadBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vek2015Err.txt"));
+    DatiDichiarazione d;
+    d.saID = 5;
+    d.codFisc = QStringLiteral("RSSMRA80A01H501U");
+    d.ragSoc = QString::fromUtf8("L'ANTICA BOTTEGA DEL CAFFÈ DI FORLÌ E DEL PERÙ € SNC");
+    d.comDesc = QString::fromUtf8("Forlì");
+    d.prvDesc = QString::fromUtf8("Forlì-Cesena");
+    d.via = QString::fromUtf8("VIA DELL’ÀNGELO; SPÓŁKA");
+    {
+        CheckReport r(path);
+        r.iniziaDichiarazione(d);
+        r.scriviErrore(QStringLiteral("Scheda SA1"));
+        EXPECT_TRUE(r.chiudi());
+    }
+    const QStringList righe = righeFile(path);
+    for (const QString &attesa :
+         {QString::fromUtf8("Nome o Ragione sociale: L'ANTICA BOTTEGA DEL CAFFÈ DI FORLÌ E DEL PERÙ € SNC"),
+          QString::fromUtf8("Comune: Forlì"), QString::fromUtf8("Provincia: Forlì-Cesena"),
+          QString::fromUtf8("Via: VIA DELL’ÀNGELO; SPÓ[U+0141]KA Civico: ")})
+        EXPECT_TRUE(righe.contains(attesa)) << attesa.toStdString();
+}
+
 TEST(CheckReport, WholeTonnesTakeTheTonneUnit)
 {
     QTemporaryDir dir;

@@ -9,7 +9,10 @@
 #include "CardForm.h"
 #include "CardTestSupport.h"
 #include "MessageBoxes.h"
+#include "RT_SP.h"
+#include "SA_AUT.h"
 #include "SA_MAT.h"
+#include "SezRif.h"
 #include "SezImb.h"
 #include "Globals.h"
 #include "GridTable.h"
@@ -212,6 +215,89 @@ protected:
     QList<Cella> m_celle;
     QStringList m_controllate; // every box and column looked at, named
     QSet<QString> m_moduli;
+
+    // A number typed, as xdotool types it: "^" first is a paste of the rest with Ctrl+V.
+    struct Digitato
+    {
+        const char *tasti;
+        const char *mostrato; // what the field shows once left
+        double valore;
+    };
+    // Keys through the X server: text typed `ritardo` ms apart, or "<key>" pressed.
+    static void tasti(const QString &testo, int ritardo)
+    {
+        if (testo.startsWith(u'^')) {
+            QApplication::clipboard()->setText(testo.mid(1));
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+        } else if (testo.startsWith(u'<')) {
+            xdotool({QStringLiteral("key"), testo.mid(1, testo.size() - 2)});
+        } else {
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(ritardo), testo});
+        }
+    }
+    // Each number of `casi` typed into `box`, its text selected first, and left with Tab: at a
+    // person's pace (the keys after the focus came, 120 ms apart), and typed ahead (the keys right
+    // after the click, as fast as the keyboard gives them).
+    void nellaCasella(slxText *box, const QString &dove, const std::vector<Digitato> &casi)
+    {
+        for (const bool avanti : {false, true}) {
+            for (const Digitato &c : casi) {
+                const std::string chi =
+                    (dove + (avanti ? QStringLiteral(", typed ahead: ") : QStringLiteral(": ")) +
+                     QString::fromLatin1(c.tasti))
+                        .toStdString();
+                box->setValue(Value(0));
+                const int domande = m_app.boxes.count();
+                attiva();
+                clicca(box, box->rect().center());
+                if (!avanti)
+                    ASSERT_TRUE(QTest::qWaitFor([box]() { return haFuoco(box); }, 3000)) << chi;
+                xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home")});
+                tasti(QString::fromLatin1(c.tasti), avanti ? 0 : 120);
+                xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+                EXPECT_TRUE(QTest::qWaitFor([box]() { return !haFuoco(box); }, 3000)) << chi;
+                flushEvents();
+                EXPECT_EQ(box->Text(), QString::fromLatin1(c.mostrato)) << chi;
+                EXPECT_NEAR(box->Value().toDouble(), c.valore, 1e-6) << chi;
+                EXPECT_FALSE(box->Testo()->shownCut()) << chi;
+                EXPECT_EQ(m_app.boxes.count(), domande)
+                    << chi << ": " << m_app.boxes.last().text.toStdString();
+            }
+        }
+    }
+    // The same in a grid cell, clicked and ended with Return.
+    void nellaCella(slxGrid *g, int r, int col, const QString &dove, const std::vector<Digitato> &casi)
+    {
+        GridTable *t = g->hfg();
+        for (const bool avanti : {false, true}) {
+            for (const Digitato &c : casi) {
+                const std::string chi =
+                    (dove + (avanti ? QStringLiteral(", typed ahead: ") : QStringLiteral(": ")) +
+                     QString::fromLatin1(c.tasti))
+                        .toStdString();
+                g->setTextMatrix(r, col, Value(0));
+                t->showCell(r, col);
+                flushEvents();
+                const int domande = m_app.boxes.count();
+                attiva();
+                clicca(t, t->cellRect(r, col).center());
+                if (!avanti)
+                    ASSERT_TRUE(QTest::qWaitFor([&]() { return t->Row() == r && t->Col() == col; }, 3000))
+                        << chi << ": the click left the current cell on row " << t->Row() << ", column "
+                        << t->Col();
+                tasti(QString::fromLatin1(c.tasti), avanti ? 0 : 120);
+                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                EXPECT_TRUE(QTest::qWaitFor([g]() { return !g->Editing(); }, 3000)) << chi;
+                QTest::qWait(100);
+                flushEvents();
+                EXPECT_EQ(t->TextMatrix(r, col), QString::fromLatin1(c.mostrato)) << chi;
+                EXPECT_EQ(t->shownText(r, col), QString::fromLatin1(c.mostrato)) << chi << ": drawn cut";
+                EXPECT_NEAR(g->TextMatrix(r, col).toDouble(), c.valore, 1e-6) << chi;
+                EXPECT_EQ(m_app.boxes.count(), domande)
+                    << chi << ": " << m_app.boxes.last().text.toStdString();
+            }
+        }
+    }
 };
 
 // Kilogram quantities reach millions every day: every number box and column of every card and module
@@ -377,6 +463,154 @@ TEST_F(NumeriInteri, QuantitiesTypedWithRealKeysAreReadAsTheBoxesShowThem)
         m_app.boxes.answer(answer::No);
     imb->unload(0);
     flushEvents();
+}
+
+// The numbers a user types every day, at a person's pace and typed ahead of the program, in a quantity
+// box (card MAT), a capacity box of whole tonnes (card SA-AUT) and a quantity cell (card IMB): each is
+// read as the field shows it, whole, the same at either pace.
+TEST_F(NumeriInteri, NumbersTypedAtAPersonsPaceAndAheadAreReadAlike)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    const std::vector<Digitato> quantita = {
+        {"1.000.000", "1.000.000,000", 1000000},
+        {"1000000", "1.000.000,000", 1000000},
+        {"9.999.999,999", "9.999.999,999", 9999999.999},
+        {"9999999,999", "9.999.999,999", 9999999.999},
+        {"1.000", "1.000,000", 1000},
+        {"1.000,5", "1.000,500", 1000.5},
+        {"0,001", "0,001", 0.001},
+        {"^1.234.567,891", "1.234.567,891", 1234567.891},
+        {"^9999999,999", "9.999.999,999", 9999999.999},
+    };
+    auto *mat = menu<SA_MAT>("smMat");
+    ASSERT_TRUE(mat);
+    ASSERT_NO_FATAL_FAILURE(nellaCasella(mat->slt(0), QStringLiteral("MAT"), quantita));
+    sulloSchermo(mat, QStringLiteral("numeri-digitati-mat"));
+    m_app.boxes.answer(answer::No);
+    mat->unload(0);
+    flushEvents();
+
+    auto *aut = menu<SA_AUT>("sms1");
+    ASSERT_TRUE(aut);
+    aut->chk(1)->click(); // a co-incineration plant: its capacities
+    flushEvents();
+    ASSERT_NO_FATAL_FAILURE(nellaCasella(aut->slt(10), QStringLiteral("SA-AUT"),
+                                         {{"1.000.000", "1.000.000", 1000000},
+                                          {"999999999", "999.999.999", 999999999},
+                                          {"999.999.999", "999.999.999", 999999999},
+                                          {"1.000", "1.000", 1000},
+                                          {"^123.456.789", "123.456.789", 123456789}}));
+    sulloSchermo(aut, QStringLiteral("numeri-digitati-sa-aut"));
+    m_app.boxes.answer(answer::No);
+    aut->unload(0);
+    flushEvents();
+
+    auto *imb = menu<SezImb>("sms10");
+    ASSERT_TRUE(imb);
+    slxGrid *g = imb->slg(0);
+    int riga = 0;
+    for (int r = 1; r <= g->Rows() && riga == 0; ++r)
+        if (g->hfg()->TextMatrix(r, SezImb::ColCodice) == QLatin1String("150101"))
+            riga = r;
+    ASSERT_GT(riga, 0);
+    ASSERT_NO_FATAL_FAILURE(nellaCella(g, riga, SezImb::ColQuantita, QStringLiteral("IMB"), quantita));
+    // a quantity ended with Return, and its cell clicked again at once: the platform makes the second
+    // click a double click, and the clicked cell is current again (the current cell stayed on the
+    // unit, where Return took it, and a pasted quantity went there)
+    GridTable *t = g->hfg();
+    const QPoint cella = t->cellRect(riga, SezImb::ColQuantita).center();
+    attiva();
+    clicca(t, cella);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return t->Row() == riga && t->Col() == SezImb::ColQuantita; }, 3000));
+    xdotool({QStringLiteral("type"), QStringLiteral("5")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !g->Editing() && t->Col() != SezImb::ColQuantita; }, 3000));
+    clicca(t, cella);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return t->Row() == riga && t->Col() == SezImb::ColQuantita; }, 3000))
+        << "the click left the current cell on row " << t->Row() << ", column " << t->Col();
+    QApplication::clipboard()->setText(QStringLiteral("1.234,5"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]() { return !g->Editing() && g->TextMatrix(riga, SezImb::ColQuantita) == Value(1234.5); }, 3000))
+        << t->TextMatrix(riga, SezImb::ColQuantita).toStdString();
+    sulloSchermo(imb, QStringLiteral("numeri-digitati-imb"));
+    m_app.boxes.answer(answer::No);
+    imb->unload(0);
+    flushEvents();
+}
+
+// Return ends a field and moves on; the keys typed right after it, before the program made the move,
+// go where the move goes, as they do at a person's pace. They once reached the field being left: three
+// quantities typed ahead, each ended by Return, made one number of the first box ("15", "2", "3"
+// gave 1.523), and a quantity typed after a module's tax code went into the tax code.
+TEST_F(NumeriInteri, KeysTypedAheadOfAReturnGoWhereTheReturnMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *mat = menu<SA_MAT>("smMat");
+    ASSERT_TRUE(mat);
+    for (const bool avanti : {false, true}) {
+        SCOPED_TRACE(avanti ? "typed ahead" : "at a person's pace");
+        for (int i = 0; i < 3; ++i)
+            mat->slt(i)->setValue(Value(0));
+        slxText *box = mat->slt(0);
+        attiva();
+        clicca(box, box->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([box]() { return haFuoco(box); }, 3000));
+        xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home")});
+        for (int i = 0; i < 3; ++i) {
+            tasti(QString::fromLatin1(i == 0 ? "15" : i == 1 ? "2" : "3"), avanti ? 0 : 120);
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            if (!avanti)
+                ASSERT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(i + 1)); }, 3000))
+                    << "Return went to " << tastiera::fuoco().toStdString();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(3)); }, 3000))
+            << "the keys ended on " << tastiera::fuoco().toStdString();
+        flushEvents();
+        EXPECT_EQ(mat->slt(0)->Text(), QStringLiteral("15,000"));
+        EXPECT_EQ(mat->slt(1)->Text(), QStringLiteral("2,000"));
+        EXPECT_EQ(mat->slt(2)->Text(), QStringLiteral("3,000"));
+    }
+    sulloSchermo(mat, QStringLiteral("numeri-dopo-invio-mat"));
+    m_app.boxes.answer(answer::No);
+    mat->unload(0);
+    flushEvents();
+
+    // a module's tax code from the registry, Return, and the quantity
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    ASSERT_NO_FATAL_FAILURE(moduloDR()); // the receiving firm joins the registry
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+    for (const bool avanti : {false, true}) {
+        SCOPED_TRACE(avanti ? "typed ahead" : "at a person's pace");
+        auto *m = apriFiglio<RT_SP>(c->slb(3));
+        ASSERT_TRUE(m);
+        slxText *cf = m->slt(0);
+        attiva();
+        clicca(cf, cf->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([cf]() { return haFuoco(cf); }, 3000));
+        tasti(percorso::kAcciaieria, avanti ? 0 : 120);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        slxText *qta = m->slt(RT_SP::Quantita);
+        if (!avanti)
+            ASSERT_TRUE(QTest::qWaitFor([qta]() { return haFuoco(qta); }, 3000))
+                << "Return went to " << tastiera::fuoco().toStdString();
+        tasti(QStringLiteral("1.000.000,5"), avanti ? 0 : 120);
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+        EXPECT_TRUE(QTest::qWaitFor([qta]() { return !haFuoco(qta) && qta->Value() != Value(0.0); }, 3000));
+        flushEvents();
+        EXPECT_EQ(cf->Text(), percorso::kAcciaieria);
+        EXPECT_EQ(m->slt(1)->Text(), QStringLiteral("ACCIAIERIE DEL SANGRO SPA"));
+        EXPECT_EQ(qta->Text(), QStringLiteral("1.000.000,500"));
+        sulloSchermo(m, QString::fromLatin1(avanti ? "numeri-dopo-invio-rt-avanti" : "numeri-dopo-invio-rt"));
+        m_app.boxes.answer(answer::No);
+        m->pulsanteChiudi()->Click();
+        flushEvents();
+        ASSERT_TRUE(QTest::qWaitFor([c]() { return c->isEnabled(); }, 3000));
+    }
 }
 
 } // namespace

@@ -229,6 +229,105 @@ TEST_F(AnagraficheTest, AFirmTheOtherCopyDeletedIsSaidGoneWhenChosen)
     EXPECT_FALSE(modal->getDitta(Value(kZeta)));
 }
 
+// Two copies of the program on one registry; the other copy changes and deletes firms with SQL as its
+// own registry or import would. This copy's look-up of a firm (a module or card SA1 typing its tax code)
+// reads the registry as it is now, not as this copy read it last; its edit panel saves only over the
+// values it read, naming the firm and the field in the refusal; and a firm that is gone is said gone,
+// both when its edit panel would open and when it saves.
+TEST_F(AnagraficheTest, TheOtherCopysChangesToAFirmAreSeenAndNamed)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        SecondaCopia::servi([this](const QString &comando) {
+            if (!comando.startsWith(QLatin1String("sql ")))
+                return QStringLiteral("comando sconosciuto");
+            db->vekCnn.execute(comando.mid(4));
+            return QStringLiteral("ok");
+        });
+        return;
+    }
+    ASSERT_TRUE(modal->getDitta(Value(kZeta)));
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    const auto altra = [&b](const QString &istruzione) {
+        EXPECT_EQ(b.comando(QStringLiteral("sql ") + istruzione), QStringLiteral("ok"))
+            << istruzione.toStdString();
+    };
+
+    // the look-up reads the other copy's new name and address
+    altra(QStringLiteral("UPDATE Ditte SET RagSoc = 'ZETA NUOVA', Via = 'VIA NUOVA' WHERE CodFisc = '%1'")
+              .arg(kZeta));
+    ASSERT_TRUE(modal->getDitta(Value(kZeta)));
+    EXPECT_EQ(modal->ragioneSociale, Value("ZETA NUOVA"));
+    EXPECT_EQ(modal->via, Value("VIA NUOVA"));
+
+    // a change to another field is kept beside this copy's; the same field is refused in words
+    Anagrafiche *dlg = open();
+    modifica(dlg, 3);
+    ASSERT_EQ(dlg->slt(1)->Text(), QStringLiteral("ZETA NUOVA"));
+    QTest::keyClick(dlg->slt(1)->Testo(), Qt::Key_Home);
+    type(dlg->slt(1)->Testo(), QStringLiteral("A"));
+    altra(QStringLiteral("UPDATE Ditte SET Civico = '9' WHERE CodFisc = '%1'").arg(kZeta));
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Salvato);
+    EXPECT_EQ(ditta(kZeta, "RagSoc"), QStringLiteral("AZETA NUOVA"));
+    EXPECT_EQ(ditta(kZeta, "Civico"), QStringLiteral("9"));
+    dlg->slt(6)->setFocus();
+    type(dlg->slt(6)->Testo(), QStringLiteral("555"));
+    altra(QStringLiteral("UPDATE Ditte SET telefono = '777' WHERE CodFisc = '%1'").arg(kZeta));
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().title, QStringLiteral("Errore codice: 80040E38"));
+    EXPECT_EQ(
+        m_app.boxes.last().text,
+        QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha modificato "
+                       "questa ditta dopo che è stata aperta.\rValori modificati anche in questa "
+                       "finestra: campo \"Prefisso e n° telefonico\".\rLa ditta non è stata salvata e i "
+                       "valori digitati sono ancora sullo schermo.\rPer vedere la modifica dell'altra "
+                       "finestra chiudere la modifica senza salvare e riaprirla, poi digitare di nuovo "
+                       "i propri valori."));
+    EXPECT_EQ(dlg->slt(6)->Text(), QStringLiteral("555"));
+    EXPECT_EQ(ditta(kZeta, "telefono"), QStringLiteral("777"));
+
+    // deleted while its panel is open: said gone, the typed values kept
+    altra(QStringLiteral("DELETE FROM Ditte WHERE CodFisc = '%1'").arg(kZeta));
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha eliminato "
+                             "questa ditta dopo che è stata aperta.\rLa ditta non è stata salvata e i valori "
+                             "digitati sono ancora sullo schermo.\rLa ditta non è più nell'anagrafica: "
+                             "chiudere la modifica senza salvare."));
+    EXPECT_EQ(dlg->slt(6)->Text(), QStringLiteral("555"));
+    EXPECT_FALSE(modal->getDitta(Value(kZeta)));
+    m_app.boxes.answer(answer::No);
+    emit dlg->slb(1)->Click();
+    ASSERT_FALSE(dlg->sllEdit()->isVisible());
+
+    // deleted while the list shows it: "Modifica" says so, opens no empty panel and drops the row
+    altra(QStringLiteral("DELETE FROM Ditte WHERE CodFisc = '%1'").arg(kBianchi));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    lists::rendiCorrente(dlg->lv(), dlg->lv()->topLevelItem(0));
+    ASSERT_EQ(dlg->lv()->currentItem()->text(0), kBianchi);
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    emit dlg->tbb(1)->Click();
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text,
+              QStringLiteral("Attenzione, la ditta BIANCHI SPA (codice fiscale 12345678903) non è più "
+                             "presente nell'anagrafica: è stata eliminata da un'altra finestra del programma "
+                             "o da un altro utente."));
+    EXPECT_FALSE(dlg->sllEdit()->isVisible());
+    EXPECT_TRUE(toolbarEnabled(dlg));
+    EXPECT_EQ(dlg->lv()->topLevelItemCount(), 3);
+    EXPECT_NE(dlg->lv()->currentItem()->text(0), kBianchi);
+    if (!qEnvironmentVariableIsEmpty("VEK_SHOTS"))
+        EXPECT_TRUE(screenshot(dlg, QStringLiteral("Anagrafiche-ditta-eliminata")));
+    dlg->unload(1);
+}
+
 TEST_F(AnagraficheTest, EmptyRegistryOffersOnlyChiudi)
 {
     sql(QStringLiteral("DELETE FROM Ditte"));
@@ -457,20 +556,21 @@ TEST_F(AnagraficheTest, EmptyNameIsRefusedWithItsMessage)
     dlg->unload(1);
 }
 
-TEST_F(AnagraficheTest, AFirmGoneMeanwhileIsNotWrittenAndKeepsThePanel)
+TEST_F(AnagraficheTest, AFirmGoneMeanwhileOpensNoPanelAndLeavesTheList)
 {
     Anagrafiche *dlg = open();
     modifica(dlg, 1); // fills the panel with L'ACQUA D'ORO
     dlg->chiudiModifica();
     sql(QStringLiteral("DELETE FROM Ditte WHERE CodFisc = ?"), {kZeta}); // by another program
-    modifica(dlg, 3);
-    EXPECT_TRUE(dlg->slt(1)->Text().isEmpty()); // not the firm edited before
-    EXPECT_EQ(dlg->cmbCom()->Value().toLong(), 0);
-    dlg->slt(1)->setValue(Value("ZETA"));
+    lists::rendiCorrente(dlg->lv(), dlg->lv()->topLevelItem(3));
     m_app.boxes.answer(answer::Ok);
-    EXPECT_EQ(dlg->salvaAnagrafica(), Salvataggio::Rifiutato);
-    EXPECT_EQ(m_app.boxes.last().style, mbstyle::Critical);
-    EXPECT_TRUE(dlg->sllEdit()->isVisible());
+    emit dlg->tbb(1)->Click();
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::Exclamation);
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(
+        QStringLiteral("Attenzione, la ditta ZETA SNC (codice fiscale 98765432109) non è più presente")));
+    EXPECT_FALSE(dlg->sllEdit()->isVisible());
+    EXPECT_EQ(dlg->lv()->topLevelItemCount(), 3);
+    EXPECT_EQ(dlg->lv()->currentItem()->text(0), kRossiAnagrafica); // the row before it, now the last
     EXPECT_EQ(ditta(kZeta, "RagSoc"), QStringLiteral("<gone>"));
     dlg->unload(1);
 }

@@ -10,6 +10,9 @@
 #include "dbClass.h"
 #include "tbButton.h"
 #include "hNav.h"
+#include "RegistraListe.h"
+#include "listDic.h"
+#include "ModalDriver.h"
 #include "mainForm.h"
 #include "modalClass.h"
 #include "slxButton.h"
@@ -630,6 +633,88 @@ TEST_F(SezAnagTest, TwoCopiesSavingInTurnsKeepEachOthersChanges)
     EXPECT_EQ(a->slt(4)->Value(), Value("VIA DELLA COPIA A"));
     EXPECT_EQ(campo(11, QStringLiteral("Via")), Value("VIA DELLA COPIA B2"));
     salvaSchermata(QStringLiteral("sa1-due-copie"));
+    scarta(a);
+    a->unload(1);
+}
+
+// Two copies of the program; while this copy's list of declarations is open, the other deletes one of
+// them with its card SA1. Chosen from the list, the declaration is said gone, and the card stays on the
+// declaration it showed instead of opening another of the tax code in its place. Then the other copy
+// deletes the declaration this card shows while its user types: the save says the declaration is gone
+// (reopening the card would not bring it back) and keeps the typed values.
+TEST_F(SezAnagTest, ADeclarationTheOtherCopyDeletedIsSaidGoneWhenChosenAndWhenSaved)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        startSu(SecondaCopia::archivio(), "Sa1ID=10\r\n");
+        auto *b = apri<SezAnag>(1, "SezAnag");
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->idCorrente(), 10);
+        SecondaCopia::servi([this, b](const QString &comando) {
+            if (comando != QLatin1String("elimina"))
+                return QStringLiteral("comando sconosciuto");
+            const qint32 id = b->idCorrente();
+            m_app.boxes.answer(answer::Yes);
+            b->tbb(3)->Click(); // "Elimina"
+            return b->idCorrente() != id ? QStringLiteral("eliminata %1").arg(id) : QStringLiteral("rimasta");
+        });
+        scarta(b);
+        b->unload(1);
+        return;
+    }
+    SezAnag *a = apriSA1();
+    ASSERT_EQ(a->idCorrente(), 11);
+    registraListe();
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    ModalDriver driver;
+    driver.on(QStringLiteral("listDic"), [&b](QWidget *w) {
+        QTreeWidget *lv = static_cast<listDic *>(w)->lv();
+        QTreeWidgetItem *riga = nullptr;
+        for (int i = 0; i < lv->topLevelItemCount() && !riga; ++i)
+            if (lv->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 10)
+                riga = lv->topLevelItem(i);
+        ASSERT_TRUE(riga);
+        EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("eliminata 10"));
+        const QRect r = lv->visualItemRect(riga);
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, r.center());
+    });
+    m_app.boxes.answer(answer::Ok);
+    a->listaDichiarazioni();
+    EXPECT_FALSE(driver.pending());
+    ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = 10")), 0);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().style, mbstyle::Exclamation);
+    EXPECT_TRUE(m_app.boxes.last().text.startsWith(QStringLiteral("Attenzione, la dichiarazione scelta (")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_TRUE(m_app.boxes.last().text.endsWith(QStringLiteral(
+        "codice fiscale RSSMRA80A01H501U) non è più presente in archivio: è stata eliminata da "
+        "un'altra finestra del programma o da un altro utente.")))
+        << m_app.boxes.last().text.toStdString();
+    EXPECT_EQ(a->idCorrente(), 11);
+    EXPECT_EQ(vek->Sa1ID, 11);
+
+    // the other copy, now on the declaration this copy shows, deletes it too while this copy types:
+    // the save says the declaration is gone, with its cards, and keeps what was typed
+    QApplication::setActiveWindow(frmMain); // the main window active again, as the list left it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    ASSERT_TRUE(digita(a->slt(4), QStringLiteral("VIA DELLA COPIA A")));
+    EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("eliminata 11"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().title, QStringLiteral("Errore codice: 80040E38"));
+    EXPECT_EQ(
+        m_app.boxes.last().text,
+        QStringLiteral("Attenzione, un'altra finestra del programma o un altro utente ha eliminato questa "
+                       "dichiarazione, con le sue schede e i suoi moduli, dopo che è stata aperta.\rLa "
+                       "scheda non è stata salvata e i valori digitati sono ancora sullo schermo.\rLa "
+                       "dichiarazione non esiste più: per inserirla di nuovo usare \"Nuova U.L.\" e "
+                       "digitare di nuovo i valori, oppure chiudere la scheda senza salvare."));
+    EXPECT_EQ(a->slt(4)->Value(), Value("VIA DELLA COPIA A"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = 11")), 0);
     scarta(a);
     a->unload(1);
 }

@@ -176,6 +176,80 @@ TEST_F(IniFileTest, ByteOrderMarkDoesNotHideTheFirstSection)
                                     "Vek2013=/\xC3\xA8\r\n"));
 }
 
+// Every value the file can hold comes back as it was written: an equals sign, a semicolon and a
+// bracket inside it, blanks at both ends, quotes around it, letters of the code page, nothing at all,
+// a path as long as a value may be. Blanks at the ends and quotes around are kept by writing the value
+// between quotes, which the reading takes off as it always did.
+TEST_F(IniFileTest, EveryValueTheFileCanHoldIsReadBackAsWritten)
+{
+    writeRaw("[Vek]\r\nSa1ID=1\r\n");
+    IniFile ini(path());
+    QString lungo = QStringLiteral("/dati/");
+    while (lungo.size() < IniFile::MaxValueLength)
+        lungo += QStringLiteral("cartella/");
+    lungo = lungo.left(IniFile::MaxValueLength - 10) + QStringLiteral("Vek2015.db");
+    ASSERT_EQ(lungo.size(), IniFile::MaxValueLength);
+    const QString valori[] = {
+        QStringLiteral("a=b=c"),
+        QStringLiteral("; non un commento"),
+        QStringLiteral("[PATH]"),
+        QStringLiteral("x;y[z]=w"),
+        QStringLiteral("  due spazi  "),
+        QStringLiteral(" /dati/Vek 2015.db "),
+        QStringLiteral("\tcon tabulazione"),
+        QStringLiteral("\"tra virgolette\""),
+        QStringLiteral("'tra apici'"),
+        QStringLiteral("\"aperte"),
+        QStringLiteral("\""),
+        QString::fromUtf8("/dati/Società/PERÙ € Œ/Vek2015.db"),
+        QString(),
+        QStringLiteral(" "),
+        lungo,
+        QStringLiteral("  ") + lungo.left(IniFile::MaxValueLength - 4) + QStringLiteral("  "),
+    };
+    int n = 0;
+    for (const QString &v : valori) {
+        const QString chiave = QStringLiteral("Chiave%1").arg(++n);
+        QString errore;
+        EXPECT_TRUE(ini.write(QStringLiteral("Vek"), chiave, v, &errore)) << v.toStdString();
+        EXPECT_EQ(ini.read(QStringLiteral("Vek"), chiave, QStringLiteral("assente")).toStdString(),
+                  v.toStdString());
+    }
+    // each value read again after all were written: no line took another's place
+    n = 0;
+    for (const QString &v : valori)
+        EXPECT_EQ(ini.read(QStringLiteral("Vek"), QStringLiteral("Chiave%1").arg(++n)).toStdString(),
+                  v.toStdString());
+    EXPECT_EQ(ini.readInt(QStringLiteral("Vek"), QStringLiteral("Sa1ID")), 1);
+}
+
+// A value the file would give back otherwise is not written: a letter the code page does not have
+// (it would come back as "?"), a value longer than a reading gives back. The file stays as it was and
+// the refusal says why. A file the user saved in UTF-8 (with its mark) takes every letter.
+TEST_F(IniFileTest, AValueThatWouldComeBackOtherwiseIsRefusedSayingWhy)
+{
+    writeRaw("[Vek]\r\nSa1ID=1\r\n");
+    IniFile ini(path());
+    const struct
+    {
+        QString valore;
+        const char *causa;
+    } casi[] = {
+        {QString::fromUtf8("/home/łukasz/Vek2015.db"), "ł"},
+        {QString::fromUtf8("/dati/数据/Vek2015.db"), "数"},
+        {QString(IniFile::MaxValueLength + 1, u'x'), "254"},
+    };
+    for (const auto &c : casi) {
+        QString errore;
+        EXPECT_FALSE(ini.write(QStringLiteral("PATH"), QStringLiteral("Vek2014"), c.valore, &errore));
+        EXPECT_TRUE(errore.contains(QString::fromUtf8(c.causa))) << errore.toStdString();
+        EXPECT_EQ(readRaw(), QByteArray("[Vek]\r\nSa1ID=1\r\n"));
+    }
+    writeRaw("\xEF\xBB\xBF[Vek]\r\nSa1ID=1\r\n");
+    EXPECT_TRUE(ini.write(QStringLiteral("PATH"), QStringLiteral("Vek2014"), casi[0].valore));
+    EXPECT_EQ(ini.read(QStringLiteral("PATH"), QStringLiteral("Vek2014")), casi[0].valore);
+}
+
 // A name or value that would break out of its line is refused and the file is left as it was.
 TEST_F(IniFileTest, LineBreaksCannotInjectSectionsOrKeys)
 {

@@ -1,5 +1,6 @@
 #include "ListsHarness.h"
 #include "CadenzaVista.h"
+#include "Cp1252.h"
 #include "FileDiProva.h"
 #include "Globals.h"
 #include "Importa.h"
@@ -350,6 +351,49 @@ TEST_F(ImportDialogTest, AValueOutsideItsListIsRefusedNamingWhatIsAllowed)
                 shot(f, QStringLiteral("Importa-valore-non-letto"));
         }
         click(f->slb(1));
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima);
+}
+
+// A file that another program saved again is refused with what was done to it, on a result line
+// tall enough for the whole sentence, and nothing is stored.
+TEST_F(ImportDialogTest, AFileAnotherProgramSavedAgainIsRefusedSayingWhatWasDone)
+{
+    // the whole file converted, as an editor saves it
+    const QByteArray utf8 = cp1252::decode(m_file).toUtf8();
+    ASSERT_NE(utf8, m_file);
+    const struct
+    {
+        const char *nome;
+        QByteArray file;
+        QString testo;
+    } casi[] = {
+        {"bom", "\xEF\xBB\xBF" + m_file,
+         QString::fromUtf8("Il file selezionato NON è un'esportazione VEK (riga n. 1 codice 1): la riga di "
+                           "intestazione è lunga 485 caratteri invece di 482: il file inizia con il segno di "
+                           "codifica UTF-8 (BOM), segno che un altro programma ha salvato il file in "
+                           "un'altra codifica; va importato il file come l'esportazione lo ha scritto "
+                           "(codifica Windows-1252).")},
+        {"utf8", utf8,
+         QString::fromUtf8("Il file selezionato NON è un'esportazione VEK (riga n. 2 codice 5): record AA "
+                           "lungo 339 caratteri invece di 338: contiene lettere in codifica UTF-8, segno che "
+                           "un altro programma ha salvato il file in un'altra codifica; va importato il file "
+                           "come l'esportazione lo ha scritto (codifica Windows-1252).")},
+    };
+    for (const auto &c : casi)
+        m_files.answer(scrivi(c.file, QString::fromLatin1(c.nome) + QStringLiteral(".000")));
+    const qint64 prima = conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag"));
+    dialogo([&](Importa *f) {
+        for (const auto &c : casi) {
+            click(f->slb(0));
+            EXPECT_EQ(f->labVer()->text().toStdString(), c.testo.toStdString()) << c.nome;
+            EXPECT_FALSE(f->slb(1)->Enabled()) << c.nome;
+            QLabel *ver = f->labVer();
+            const QRect serve = ver->fontMetrics().boundingRect(QRect(0, 0, ver->width(), 2000),
+                                                                Qt::TextWordWrap, ver->text());
+            EXPECT_LE(serve.height(), ver->height()) << c.nome;
+            shot(f, QStringLiteral("Importa-altra-codifica-") + QLatin1String(c.nome));
+        }
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima);
 }

@@ -1,6 +1,7 @@
 #include "SubmissionFixture.h"
 
 #include "AppError.h"
+#include "Cp1252.h"
 #include "ImportaFile.h"
 #include "TestPaths.h"
 #include "VerificaFile.h"
@@ -15,10 +16,13 @@
 #include <csignal>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +38,120 @@ struct Registrata
     QString codFisc;
     qint32 livello;
 };
+
+// The rows of the declarations' tables as `sqlite3 .dump` shows them: each value as SQLite quotes it
+// (so 5, 5.0, '5', '' and NULL all differ), the row's own key left out and the key of its parent
+// replaced by the parent's row, so that two databases whose rows got other ids compare equal. Per
+// table, the rows sorted, each as its own values followed by its parent's. The columns the import
+// does not take by design (the exportable mark and the export that wrote the declaration) are left
+// out as ids are.
+std::map<std::string, std::vector<std::string>> righeGrezze(const QString &path)
+{
+    static const char *const tabelle[] = {"SezAnag", "SezRif",  "ModRif",    "RecRif",    "SezInt",
+                                          "ModInt",  "SezVfu",  "RecVfu",    "ModVfu",    "RecModVfu",
+                                          "SezImb",  "RecImb",  "ModImb",    "RecModImb", "SezRaee",
+                                          "RecRaee", "ModRaee", "RecModRaee"};
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto righeDi = [db](const std::string &sql) {
+        std::vector<std::vector<std::string>> out;
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> r;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char *t = sqlite3_column_text(st, i);
+                r.emplace_back(t ? reinterpret_cast<const char *>(t) : "");
+            }
+            out.push_back(std::move(r));
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+    std::map<std::string, std::map<std::string, std::string>> perChiave; // table -> id -> row
+    std::map<std::string, std::vector<std::string>> out;
+    for (const char *tabella : tabelle) {
+        std::string chiave, padre, colonnaPadre;
+        std::vector<std::string> colonne;
+        for (const auto &c : righeDi(std::string("PRAGMA table_info(") + tabella + ")")) {
+            if (c[5] != "0")
+                chiave = c[1];
+            else if (c[1] != "saExp" && c[1] != "ExpID")
+                colonne.push_back(c[1]);
+        }
+        for (const auto &f : righeDi(std::string("PRAGMA foreign_key_list(") + tabella + ")")) {
+            padre = f[2];
+            colonnaPadre = f[3];
+        }
+        std::string sql = "SELECT " + chiave;
+        for (const std::string &c : colonne)
+            sql += ", quote(" + c + ")";
+        sql += std::string(" FROM ") + tabella;
+        // the unit of each quantity: a unit beside a zero quantity is not carried (the file writes "0")
+        std::vector<int> quantitaDi(colonne.size(), -1);
+        for (size_t i = 0; i < colonne.size(); ++i) {
+            QString nome = QString::fromStdString(colonne[i]).toLower();
+            if (!nome.contains(QLatin1String("umi")))
+                continue;
+            nome.replace(nome.indexOf(QLatin1String("umi")), 3, QLatin1String("qta"));
+            for (size_t k = 0; k < colonne.size(); ++k)
+                if (QString::fromStdString(colonne[k]).toLower() == nome)
+                    quantitaDi[i] = int(k);
+        }
+        for (const auto &r : righeDi(sql)) {
+            std::string riga;
+            for (size_t i = 0; i < colonne.size(); ++i) {
+                if (colonne[i] == colonnaPadre)
+                    continue;
+                std::string v = r[i + 1];
+                if (quantitaDi[i] >= 0) {
+                    const std::string &q = r[size_t(quantitaDi[i]) + 1];
+                    if (q == "0" || q == "0.0" || q == "NULL")
+                        v = "-";
+                }
+                riga += (riga.empty() ? "" : " ") + colonne[i] + "=" + v;
+            }
+            for (size_t i = 0; i < colonne.size(); ++i)
+                if (colonne[i] == colonnaPadre)
+                    riga += "  <- " + perChiave[padre][r[i + 1]];
+            perChiave[tabella][r[0]] = riga;
+            out[tabella].push_back(riga);
+        }
+        std::sort(out[tabella].begin(), out[tabella].end());
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+using RigheGrezze = std::map<std::string, std::vector<std::string>>;
+
+// The rows of `prima` that `dopo` does not have and those it has in their place, table by table,
+// each row without its parents; empty when the two hold the same rows.
+std::string differenze(const RigheGrezze &prima, const RigheGrezze &dopo)
+{
+    std::string out;
+    const auto propria = [](const std::string &r) { return r.substr(0, r.find("  <- ")); };
+    for (const auto &[tabella, righe] : prima) {
+        const auto l = dopo.find(tabella);
+        const std::vector<std::string> lette = l == dopo.end() ? std::vector<std::string>() : l->second;
+        std::vector<std::string> perse, nuove;
+        std::set_difference(righe.begin(), righe.end(), lette.begin(), lette.end(),
+                            std::back_inserter(perse));
+        std::set_difference(lette.begin(), lette.end(), righe.begin(), righe.end(),
+                            std::back_inserter(nuove));
+        if (perse.empty() && nuove.empty())
+            continue;
+        out += tabella + ": " + std::to_string(righe.size()) + " rows written, " +
+               std::to_string(lette.size()) + " read";
+        for (const std::string &r : perse)
+            out += "\n  written: " + propria(r);
+        for (const std::string &r : nuove)
+            out += "\n  read:    " + propria(r);
+        out += "\n";
+    }
+    return out;
+}
 
 } // namespace
 
@@ -150,6 +268,8 @@ protected:
     {
         exec(QStringLiteral("UPDATE ModRif SET ragSoc = 'Milano (MI)' WHERE Privati = -1"));
         exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
+        // no EMAS number: the card stores 0, as a new declaration has it
+        exec(QStringLiteral("UPDATE SezAnag SET emasNumb = 0 WHERE saID IN (6, 7)"));
         exec(QStringLiteral("UPDATE SezRif SET qtaTerzi = 12.346, umiCons = 1 WHERE rifCod = '150101'"));
         exec(QStringLiteral("UPDATE ModRif SET umiDep = 2, disc191 = 0 WHERE tipoMod = %1 AND Privati = 11")
                  .arg(sqlTipoMod(TipoModulo::MG)));
@@ -233,6 +353,14 @@ protected:
     // section, each kind of module in it, brought to what the file carries.
     QByteArray fileCompleto()
     {
+        riempiCompleto();
+        return esporta({5, 6, 7});
+    }
+
+    // Declaration 5 with every section and each kind of module in it, brought to what the file
+    // carries.
+    void riempiCompleto()
+    {
         riempiDichiarazione();
         riempiRaeeVeicoli();
         codiciSezioni(m_b);
@@ -274,7 +402,6 @@ protected:
         exec(QStringLiteral(
                  "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 2, 2)")
                  .arg(mgI));
-        return esporta({5, 6, 7});
     }
 
     qint64 conta(const char *tabella)
@@ -1024,6 +1151,246 @@ TEST_F(ImportTest, WholeDeclarationWithEverySectionIsVerifiedImportedAndWrittenA
     ASSERT_EQ(ancora.size(), prima.size());
     for (int i = 0; i < prima.size(); ++i)
         EXPECT_EQ(ancora[i], prima[i]) << "line " << i + 1;
+}
+
+// A declaration at the edges of what the program stores and the file carries goes out and comes
+// back with every stored value the same, compared as SQLite itself shows the rows (ids aside): the
+// largest quantities, in kilograms and in tonnes; names and streets at their full width with
+// apostrophes and accented letters; a personal tax code of 16 characters; foreign counterparts with
+// their nation and EC code; every physical state; every kind of module; a declaration that replaces
+// an earlier one, with its date; and beside it declarations whose optional fields are empty.
+TEST_F(ImportTest, ADeclarationAtTheEdgesComesBackWithEveryStoredValueTheSame)
+{
+    riempiCompleto();
+    const QString nome = QStringLiteral("L'ANTICA BOTTEGA DEL CAFFÈ DI FORLÌ E DEL PERÙ D'ITALIA SNC.");
+    // a typographic apostrophe and a ";", which the reader of the file never takes for a separator
+    const QString via = QStringLiteral("VIA DELL’ÀNGELO CUSTODE; FORLÌ");
+    const QString cognome = QStringLiteral("D'ANNUNZIO DELL'ÒRTO PERÙ");
+    const QString nomeLegale = QStringLiteral("MARIA JOSÉ ÉLODIE NICOLÒS");
+    const QString estera = QStringLiteral("SOCIÉTÉ D'ÉLIMINATION DES DÉCHETS DE L'ÎLE-DE-FRANCE S.A.R.L");
+    const QString viaEstera = QStringLiteral("RUE DE L'ÉGLISE SAINT-ÉTIENNES");
+    const QString ditta = QStringLiteral("TRASPORTI DELL'ÉCOLOGIA E DELL'AMBIENTE DI FORLÌ-CESENA SRLS");
+    const QString viaDitta = QStringLiteral("VIALE DELL'UNITÀ D'ITALIA N.12");
+    ASSERT_EQ(nome.size(), 60);
+    ASSERT_EQ(via.size(), 30);
+    ASSERT_EQ(cognome.size(), 25);
+    ASSERT_EQ(nomeLegale.size(), 25);
+    ASSERT_EQ(estera.size(), 60);
+    ASSERT_EQ(viaEstera.size(), 30);
+    ASSERT_EQ(ditta.size(), 60);
+    ASSERT_EQ(viaDitta.size(), 30);
+    exec(QStringLiteral(
+             "UPDATE SezAnag SET codFisc = 'RSSMRA80A01H501U', ragSoc = ?, via = ?, civico = '1234/B', "
+             "cap = '47121', prefTel = '05430', telefono = '0543123456', REA = 999999999, Addetti = 99999, "
+             "slPrvIstat = 40, slComIstat = 12, slVia = ?, slCivico = 'SNC/12', slCap = '47121', "
+             "slPrefTel = '00390', slTelefono = '3331234567', saCognome = ?, saNome = ?, "
+             "saAnnulla = -1, saDataPrec = '2014-04-30 00:00:00', vfuAut208 = '2010-01-31 00:00:00', "
+             "vfuAut216 = '2011-12-01 00:00:00', raeeAut208 = '2012-02-29 00:00:00', raeeAut216 = "
+             "'2013-06-15 00:00:00', emasNumb = 999999999, iso14000 = '2009-09-09 00:00:00', "
+             "Coincenerimento = -1, conQta = 999999999, conRifP = 1, conRifNP = 999999998, "
+             "crClass2 = 6, crQta2 = 999999999, crClass3 = 8, crQta3 = 1, crClass5 = 6, crQta5 = 7 "
+             "WHERE saID = 5"),
+         {Value(nome), Value(via), Value(via), Value(cognome), Value(nomeLegale)});
+    // every physical state on a waste card and on an intermediation card
+    for (const char *t : {"SezRif", "SezInt"})
+        exec(QStringLiteral("UPDATE %1 SET sfSolidoP = -1, sfSolidoNP = -1, sfFangoso = -1, sfLiquido = -1, "
+                            "sfAeriforme = -1, sfVischioso = -1, sfAltro = -1 WHERE rifCod IN ('150101', "
+                            "'170405')")
+                 .arg(QLatin1String(t)));
+    // the counterparts: Italian firms at their full width, a person by a 16-character tax code, a
+    // foreign firm with its nation and EC code; a transporter has a tax code and a name only
+    for (const char *t : {"ModRif", "ModInt", "ModVfu", "ModImb", "ModRaee"}) {
+        const QString tabella = QLatin1String(t);
+        exec(QStringLiteral("UPDATE %1 SET ragSoc = ? WHERE codFisc IS NOT NULL AND nazID = 0").arg(tabella),
+             {Value(ditta)});
+        exec(QStringLiteral("UPDATE %1 SET via = ? WHERE codFisc IS NOT NULL AND nazID = 0 AND tipoMod <> %2")
+                 .arg(tabella,
+                      t == QByteArrayView("ModInt") ? QStringLiteral("0") : sqlTipoMod(TipoModulo::TE)),
+             {Value(viaDitta)});
+        exec(QStringLiteral("UPDATE %1 SET civico = '999/ZZ', cap = '47121' WHERE codFisc IS NOT NULL AND "
+                            "nazID = 0 AND prvIstat > 0")
+                 .arg(tabella));
+    }
+    // what the forms never store: a transporter of a vehicle card from private persons, materials on
+    // a collection-centre card
+    exec(QStringLiteral("UPDATE ModVfu SET Privati = 0 WHERE tipoMod = %1").arg(sqlTipoMod(TipoModulo::TE)));
+    exec(QStringLiteral("UPDATE SezRaee SET msQta01 = 0, msUmi01 = 0 WHERE srTipo = 2"));
+    // the record of an intermediation module has no postal code: the form's one does not come back
+    exec(QStringLiteral("UPDATE ModInt SET cap = NULL"));
+    exec(QStringLiteral("UPDATE ModRif SET codFisc = 'VRDGPP75L15D704Z' WHERE ragSoc = ? AND prvIstat = 0"),
+         {Value(ditta)});
+    exec(QStringLiteral("UPDATE ModRif SET ragSoc = ?, via = ?, civico = 'BP 12', regCE = 'GC010' WHERE "
+                        "nazID = 250"),
+         {Value(estera), Value(viaEstera)});
+    const QString avorio =
+        QStringLiteral("INSERT INTO Nazioni (nazID, nazDesc) VALUES (404, 'COSTA D''AVORIO')");
+    exec(avorio);
+    m_b.execute(avorio);
+    exec(
+        QStringLiteral("UPDATE ModInt SET ragSoc = ?, via = ?, nazID = 404 WHERE nazID = 276"),
+        {Value(QStringLiteral("SOCIÉTÉ IVOIRIENNE D'ÉLIMINATION DES DÉCHETS € ŒUVRES Ÿ")), Value(viaEstera)});
+    // every quantity stored is the largest the file carries: seven integer digits and three decimals
+    for (const char *t : {"SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt", "SezVfu", "RecVfu",
+                          "ModVfu", "RecModVfu", "SezImb", "RecImb", "ModImb", "RecModImb", "SezRaee",
+                          "RecRaee", "ModRaee", "RecModRaee"}) {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE type LIKE 'CURRENCY%'")
+                    .arg(QLatin1String(t)),
+                m_cnn);
+        for (; !rs.eof(); rs.moveNext())
+            exec(QStringLiteral("UPDATE %1 SET %2 = 9999999.999 WHERE %2 <> 0")
+                     .arg(QLatin1String(t), rs.field(0).toString()));
+    }
+    // more modules of the sections: a transporter of the packaging card with a personal tax code, a
+    // foreign destination of a vehicle card with its nation and EC code, vehicles received from
+    // private persons, the activities of RE modules and MG plant types of the waste card, with the
+    // smallest quantity there is
+    exec(conTipiModulo(QStringLiteral(
+             "INSERT INTO ModImb (siID, rifCod, tipoMod, codFisc, ragSoc) SELECT siID, '150101', {TE}, "
+             "'BNCLRA70A41F205X', ? FROM SezImb WHERE saID = 5")),
+         {Value(ditta)});
+    exec(conTipiModulo(QStringLiteral(
+             "INSERT INTO ModVfu (vfuID, rifCod, tipoMod, codFisc, ragSoc, via, civico, nazID, regCE, "
+             "qtaMod, umiMod) SELECT vfuID, '160103', {DR}, 'CHE123456789', ?, ?, '12-A', 756, 'GB040', "
+             "9999999.999, 1 FROM SezVfu WHERE saID = 5 AND vfuTipo = 1")),
+         {Value(estera), Value(viaEstera)});
+    exec(conTipiModulo(QStringLiteral(
+        "INSERT INTO ModVfu (vfuID, rifCod, tipoMod, Privati, ragSoc, prvIstat, comIstat, qtaMod, umiMod) "
+        "SELECT vfuID, '160104', {RT}, -1, 'PRIVATI', 40, 12, 0.001, 1 FROM SezVfu WHERE saID = 5 AND "
+        "vfuTipo = 1")));
+    for (const int attivita : {4, 5, 6})
+        exec(conTipiModulo(
+            QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, Privati, prvIstat, comIstat, qtaMod, umiMod) "
+                           "SELECT rifID, {RE}, %1, 40, 12, 0.001, 1 FROM SezRif WHERE saID = 5 AND rifCod = "
+                           "'150101'")
+                .arg(attivita)));
+    for (const int impianto : {0, 7, 10})
+        exec(conTipiModulo(
+            QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, Privati, qtaMod, umiMod, qtaSmalt, umiSmalt) "
+                           "SELECT rifID, {MG}, %1, 0.001, 1, 1, 2 FROM SezRif WHERE saID = 5 AND rifCod = "
+                           "'020101'")
+                .arg(impianto)));
+    const QByteArray file = esporta({5, 6, 7});
+    // the program's own verification accepts what the program wrote
+    QByteArray copia = file;
+    QBuffer b(&copia);
+    b.open(QIODevice::ReadOnly);
+    submission::VerificaFile verifica(2014);
+    verifica.setArchivio(m_b);
+    const submission::VerificaFile::Esito esito = verifica.verifica(b);
+    EXPECT_TRUE(esito.accettato) << esito.codice << " at line " << esito.riga << " "
+                                 << esito.dettaglio.toStdString();
+    ASSERT_TRUE(importa(file));
+    EXPECT_EQ(m_importate, 3);
+    EXPECT_EQ(differenze(righeGrezze(m_path), righeGrezze(m_pathB)), "");
+    const QList<QByteArray> ancora = righe(esporta(m_b, {5, 6, 7})), scritte = righe(file);
+    ASSERT_EQ(ancora.size(), scritte.size());
+    for (int i = 0; i < scritte.size(); ++i)
+        EXPECT_EQ(ancora[i], scritte[i]) << "line " << i + 1;
+}
+
+// A file written by the program and then passed through another program (an editor, a mail, a
+// copy between systems) is read as it was written, or refused saying what was done to it: never
+// imported otherwise than written. Line ends of LF alone, of both kinds, a last line without its
+// end and blank lines after the last record read the same; the accented letters of the file are
+// the Latin-1 letters, so a Latin-1 copy is the same file. Blanks added at the end of a record, a
+// record split into two lines, a byte-order mark, letters saved in UTF-8, line ends of CR alone, a
+// doubled CR, a file saved in UTF-16, a file cut short, a blank line among the records, a line of
+// blanks or of zero bytes after the last record and a line of no record type are refused, the
+// message saying which.
+TEST_F(ImportTest, AFilePassedThroughAnotherProgramIsReadAsWrittenOrRefusedSayingWhy)
+{
+    riempiDichiarazione();
+    riduciAlFile();
+    exec(QStringLiteral("UPDATE SezAnag SET via = 'VIA DI FORLÌ E PERÙ' WHERE saID = 7"));
+    const QByteArray file = esporta({5, 6, 7});
+    // the accented letters are written as Latin-1 writes them
+    ASSERT_TRUE(file.contains(QStringLiteral("CAFFÈ ROSSI").toLatin1()));
+    ASSERT_TRUE(file.contains(QStringLiteral("VIA DI FORLÌ E PERÙ").toLatin1()));
+    ASSERT_TRUE(importa(file));
+    const auto comeScritto = righeGrezze(m_pathB);
+
+    const QList<QByteArray> righeFile = righe(file);
+    const auto conFine = [&](const char *fine) { return righeFile.join(fine) + fine; };
+    // the line of the first AA, the first record with an accented letter
+    int aa = 0;
+    while (!righeFile[aa].startsWith("AA;"))
+        ++aa;
+    QByteArray misto = conFine("\r\n");
+    misto.replace(misto.indexOf("\r\nBB"), 2, "\n");
+    struct Caso
+    {
+        const char *come;
+        QByteArray file;
+        int codice; // -1: accepted
+        qint64 riga;
+        const char *motivo;
+    };
+    QByteArray vuotaInMezzo = file, senzaTipo = file;
+    vuotaInMezzo.replace(vuotaInMezzo.indexOf("\r\nAB"), 2, "\r\n\r\n");
+    senzaTipo.replace(senzaTipo.indexOf("\r\nAB") + 2, 2, QByteArray("\0\x01", 2));
+    QByteArray moltiSpazi = file;
+    moltiSpazi.insert(moltiSpazi.indexOf("\r\n", moltiSpazi.indexOf("\r\nAA") + 2), QByteArray(5000, ' '));
+    QByteArray spazi = file, bom = "\xEF\xBB\xBF" + file, utf8 = file, crDoppio = file, spezzata = file;
+    spazi.insert(spazi.indexOf("\r\n", spazi.indexOf("\r\nAA") + 2), "   ");
+    utf8.replace(QStringLiteral("CAFFÈ").toLatin1(), QStringLiteral("CAFFÈ").toUtf8());
+    const QString testo = cp1252::decode(file);
+    const QByteArray utf16 =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(testo.utf16()), testo.size() * 2);
+    crDoppio.replace(crDoppio.indexOf("\r\nAB"), 2, "\r\r\n");
+    spezzata.insert(spezzata.indexOf("\r\nAB") - 20, "\r\n");
+    const Caso casi[] = {
+        {"as written", file, -1, 0, ""},
+        {"line ends LF", conFine("\n"), -1, 0, ""},
+        {"both line ends", misto, -1, 0, ""},
+        {"no end on the last line", file.chopped(2), -1, 0, ""},
+        {"blank lines after the last record", file + "\r\n\r\n", -1, 0, ""},
+        {"blanks at the end of a record", spazi, 5, aa + 1, "termina con 3 spazi in più"},
+        {"thousands of blanks at the end of a record", moltiSpazi, 5, aa + 1,
+         "record AA lungo oltre 4096 caratteri invece di 338: la riga termina con spazi in più"},
+        {"a record split in two lines", spezzata, 5, aa + 1, "record AA lungo 318 caratteri invece di 338"},
+        {"a byte-order mark", bom, 1, 1, "segno di codifica UTF-8"},
+        {"letters in UTF-8", utf8, 5, aa + 1, "codifica UTF-8"},
+        {"saved as UTF-16", utf16, 1, 1, "segno di codifica UTF-16 (Unicode)"},
+        {"line ends CR", conFine("\r"), 1, 1, "il solo ritorno a capo (CR)"},
+        {"a doubled CR", crDoppio, 5, aa + 1, "ritorno a capo (CR) in più"},
+        {"the last record lost", righeFile.mid(0, righeFile.size() - 1).join("\r\n") + "\r\n", 0,
+         righeFile.size() - 1,
+         "il file finisce dopo 21 dei 22 record contati nell'intestazione: è incompleto"},
+        {"a blank line among the records", vuotaInMezzo, 0, aa + 1,
+         "la riga n. 3 è vuota: i record finiscono dopo 1 dei 22"},
+        {"a line of zero bytes after the last record", file + QByteArray(8, '\0') + "\r\n", 0,
+         righeFile.size() + 1, "la riga viene dopo i 22 record"},
+        {"a record of no type", senzaTipo, 4, aa + 2, "\"??\" non è il tipo di un record."},
+        {"a line of blanks after the last record", file + "        \r\n", 0, righeFile.size() + 1,
+         "contiene solo spazi"},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.come);
+        QByteArray copia = c.file;
+        QBuffer b(&copia);
+        b.open(QIODevice::ReadOnly);
+        submission::VerificaFile verifica(2014);
+        verifica.setArchivio(m_b);
+        const submission::VerificaFile::Esito e = verifica.verifica(b);
+        if (c.codice >= 0) {
+            EXPECT_FALSE(e.accettato);
+            EXPECT_EQ(e.codice, c.codice);
+            EXPECT_EQ(e.riga, c.riga);
+            EXPECT_TRUE(e.dettaglio.contains(QString::fromUtf8(c.motivo))) << e.dettaglio.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(e.accettato) << e.codice << " at line " << e.riga << " " << e.dettaglio.toStdString();
+        Connection altra;
+        const QString path = vuoto(altra, QStringLiteral("variante%1.db").arg(++n));
+        ImportaFile imp(altra, 2014);
+        preparaImporta(imp);
+        ASSERT_TRUE(importa(c.file, imp)) << imp.errore().toStdString();
+        EXPECT_EQ(imp.importate(), 3);
+        altra.close();
+        EXPECT_EQ(differenze(comeScritto, righeGrezze(path)), "");
+    }
 }
 
 namespace {

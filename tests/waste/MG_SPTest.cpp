@@ -10,7 +10,9 @@
 #include "NullValues.h"
 #include "MG_SP.h"
 #include "MessageBoxes.h"
+#include "RegistraSchede.h"
 #include "SecondaCopia.h"
+#include "SezAnag.h"
 #include "SezRif.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
@@ -716,6 +718,86 @@ TEST_F(MG_SPTest, TheCountersFollowTheRowsTheOtherCopyAdds)
     EXPECT_EQ(c->nav()->slNav()->Caption(), QStringLiteral("Scheda RIF 3 di 4"));
     shot(QStringLiteral("contatori-due-copie"));
     apriFinestra(100);
+}
+
+} // namespace
+
+namespace {
+
+// Two copies of the program on one declaration; the other copy deletes the whole declaration with its
+// card SA1 while this copy has a card RIF and a new module MG of it open, both changed. Each save is
+// refused in words that say the declaration is gone (not that the card or the module could be opened
+// again), the typed values kept and nothing stored.
+TEST_F(MG_SPTest, TheDeclarationTheOtherCopyDeletedIsNamedByTheCardAndTheModule)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        m_archivio = SecondaCopia::archivio();
+        start("Sa1ID=10\r\n");
+        registraSchedeTestata();
+        ASSERT_TRUE(apriFinestra(1));
+        auto *b = dynamic_cast<SezAnag *>(mostraFinestra(QStringLiteral("SezAnag")));
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->idCorrente(), 10);
+        SecondaCopia::servi([this, b](const QString &comando) {
+            if (comando != QLatin1String("elimina"))
+                return QStringLiteral("comando sconosciuto");
+            m_app.boxes.answer(answer::Yes);
+            b->tbb(3)->Click(); // "Elimina"
+            return b->idCorrente() != 10 ? QStringLiteral("eliminata") : QStringLiteral("rimasta");
+        });
+        apriFinestra(100);
+        return;
+    }
+    MG_SP *m = apriMG(3); // card 160214, which has no module MG yet
+    ASSERT_TRUE(m);
+    m_app.boxes.clear();
+    auto *c = dynamic_cast<SezRif *>(FormBase::find(QStringLiteral("SezRif")));
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->idCorrente(), 3);
+    metti(m, 0, "R1", 3.0);
+    SecondaCopia b(db->vekCnn.path());
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QStringLiteral("elimina")), QStringLiteral("eliminata"));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+    ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID = 10")), 0);
+
+    const auto detto = [this](const char *finestra) {
+        ASSERT_EQ(m_app.boxes.count(), 1);
+        const MessageBoxRecord box = m_app.boxes.last();
+        EXPECT_EQ(box.title, QStringLiteral("Errore codice: 80040E38"));
+        EXPECT_TRUE(
+            box.text.startsWith(QStringLiteral("Attenzione, un'altra finestra del programma o un altro "
+                                               "utente ha eliminato la dichiarazione corrente dopo che ") +
+                                QString::fromUtf8(finestra)))
+            << box.text.toStdString();
+        EXPECT_TRUE(
+            box.text.endsWith(QStringLiteral("La dichiarazione non esiste più: chiudere la finestra senza "
+                                             "salvare e scegliere un'altra dichiarazione.")))
+            << box.text.toStdString();
+        m_app.boxes.clear();
+    };
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(m->salvaModulo(), Salvataggio::Rifiutato);
+    detto("questo modulo è stato aperto.");
+    EXPECT_EQ(m->slg(0)->TextMatrix(m->rigaOperazione(1, QStringLiteral("R1")), 2).toDouble(), 3.0);
+    // the module closed without saving, the card still open on the declaration and changed
+    m_app.boxes.answer(answer::No);
+    m->unload(1);
+    flushEvents();
+    m_app.boxes.clear();
+    c->chk(5)->click();
+    ASSERT_TRUE(c->chk(5)->isChecked());
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
+    detto("questa scheda è stata aperta.");
+    EXPECT_TRUE(c->chk(5)->isChecked());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = 3")), 0);
+
+    m_app.boxes.answer(answer::No);
+    m_app.boxes.answer(answer::No);
+    apriFinestra(100);
+    m_app.boxes.clear();
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <algorithm>
+#include <deque>
 #include <utility>
 
 namespace {
@@ -24,6 +26,61 @@ namespace {
 bool g_fineCampo = false;
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool fineCampo = false);
+
+// The keys the program sent itself (a Return that moves on, a Tab, an arrow) and has not delivered
+// yet, in order. Each is delivered after the event that asked for it; but the platform hands over
+// every key already typed before it runs the program's queued work, so a key typed ahead of the move
+// would reach the control being left ("1" Return "2" gave 12 in the first box). The next key the
+// user types therefore delivers every move still waiting first, and lands where the moves took the
+// focus, as it does when typed at a person's pace.
+class MossePendenti
+{
+public:
+    static void accoda(Qt::Key key, Qt::KeyboardModifiers modifiers, bool fineCampo)
+    {
+        const quint64 n = ++s_ultima;
+        s_coda.push_back({n, key, modifiers, fineCampo});
+        QMetaObject::invokeMethod(
+            qApp, [n]() { consegnaFino(n); }, Qt::QueuedConnection);
+    }
+    // Delivers the moves waiting, and those they ask for in turn, before the key being handled.
+    static void consegnaTutte()
+    {
+        for (int giri = 0; giri < 8 && !s_coda.empty() && !s_inCorso; ++giri)
+            consegnaFino(s_ultima);
+    }
+
+private:
+    struct Mossa
+    {
+        quint64 n;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool fineCampo;
+    };
+    // Delivers, in order, the moves asked for up to the `n`-th; those delivered already are gone.
+    static void consegnaFino(quint64 n)
+    {
+        if (s_inCorso) {
+            // a move being made (a question of its field open): the next ones follow it, in order
+            s_rimandate = std::max(s_rimandate, n);
+            return;
+        }
+        const QScopedValueRollback<bool> inCorso(s_inCorso, true);
+        for (;;) {
+            n = std::max(n, std::exchange(s_rimandate, quint64(0)));
+            if (s_coda.empty() || s_coda.front().n > n)
+                break;
+            const Mossa m = s_coda.front();
+            s_coda.pop_front();
+            deliver(m.key, m.modifiers, false, m.fineCampo);
+        }
+    }
+    static inline std::deque<Mossa> s_coda;
+    static inline quint64 s_ultima = 0;
+    static inline quint64 s_rimandate = 0; // the last move whose turn came while another was made
+    static inline bool s_inCorso = false;
+};
 
 // Watches the key that follows an automatic move: a Return or a Tab typed ahead of the move, on the
 // control the move reached, is taken as that move; any other key, a click, or a Return or a Tab
@@ -62,6 +119,8 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(event);
+            if (event->spontaneous() && !isModifier(ke->key()))
+                MossePendenti::consegnaTutte();
             if (letteraDiAccesso(ke) && watched == QApplication::focusWidget() &&
                 !QApplication::activePopupWidget()) {
                 // no shortcut took it: it is never text, and a control that has it and cannot take
@@ -100,6 +159,10 @@ protected:
         case QEvent::ShortcutOverride: {
             // a key that a shortcut takes never arrives as a key press: it ends the watch here
             auto *ke = static_cast<QKeyEvent *>(event);
+            // the platform asks the focus about a typed key before it hands the key press to the
+            // focus of that moment: the moves still waiting are made first, so the key follows them
+            if (event->spontaneous() && !isModifier(ke->key()))
+                MossePendenti::consegnaTutte();
             if (event->spontaneous() && !isModifier(ke->key()) && !stessoTasto(ke))
                 fine();
             return false;
@@ -319,8 +382,7 @@ bool KeyQueue::returnMovesOn(int &keyAscii)
     if (keyAscii != 13)
         return false;
     keyAscii = 0;
-    QMetaObject::invokeMethod(
-        qApp, []() { deliver(Qt::Key_Tab, Qt::NoModifier, false, true); }, Qt::QueuedConnection);
+    MossePendenti::accoda(Qt::Key_Tab, Qt::NoModifier, true);
     return true;
 }
 
@@ -331,8 +393,7 @@ void KeyQueue::returnMovesOn(QWidget *w)
 
 void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QMetaObject::invokeMethod(
-        qApp, [key, modifiers]() { deliver(key, modifiers, false); }, Qt::QueuedConnection);
+    MossePendenti::accoda(key, modifiers, false);
 }
 
 void KeyQueue::sendAutoTab()
