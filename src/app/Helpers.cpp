@@ -25,7 +25,9 @@
 bool setClessidra(bool on)
 {
     const bool was = SystemServices::setHourglass(on);
-    QCoreApplication::processEvents();
+    // the pointer is redrawn; keys typed meanwhile wait for the work to end and go where it leaves the
+    // focus (the find box of a list or of the tree opening), not to the control that started it
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return was;
 }
 

@@ -3,6 +3,7 @@
 #include "Drawing.h"
 #include "ErrorBoundary.h"
 #include "FocusValidator.h"
+#include "LettereComandi.h"
 #include "slxModule.h"
 
 #include <QEvent>
@@ -29,6 +30,8 @@ ButtonBase::ButtonBase(QWidget *parent)
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
     measureCaption();
     measurePicture();
+    // the windows without letters of their own take them for their commands when they show
+    lettere::installa();
 }
 
 ButtonBase::~ButtonBase() = default;

@@ -1,12 +1,14 @@
 #include "tbButton.h"
 
 #include "Drawing.h"
+#include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 
 tbButton::tbButton(QWidget *parent)
     : ButtonBase(parent), m_underlineColor(syscolor::ButtonShadowColor), m_edge(drawing::edge::RaisedInner),
@@ -68,10 +70,27 @@ void tbButton::readProperties(const PropertyBag &bag)
     QWidget::setEnabled(enabled);
     m_textColor = m_foreColor;
     m_edge = restingEdge();
+    setAccessKey();
     measureCaption();
     measurePicture();
     layoutContent();
     update();
+}
+
+void tbButton::setAccessKey()
+{
+    delete m_accessKey;
+    const QString key = accessKeyOf(m_caption);
+    if (key.isEmpty())
+        return;
+    KeyQueue::install();
+    m_accessKey = new QShortcut(QKeySequence(QStringLiteral("Alt+") + key.toUpper()), this);
+    m_accessKey->setContext(Qt::WindowShortcut);
+    // the button takes no focus: the letter clicks it where the focus stands, as the mouse does
+    connect(m_accessKey, &QShortcut::activated, this, [this]() {
+        if (isEnabled() && isVisible())
+            emit Click();
+    });
 }
 
 void tbButton::writeProperties(PropertyBag &bag) const

@@ -2,11 +2,15 @@
 
 #include "ButtonBase.h"
 
+#include <QPointer>
+
 class PropertyBag;
+class QShortcut;
 
 // The toolbar button: a caption and an optional picture with no edge (flat) or a thin raised edge at
 // rest, a raised line while hovered and a sunken line while pressed, the hover and pressed looks also
-// switching the caption colour. It takes no focus, handles no keys and raises only Click.
+// switching the caption colour. It takes no focus and raises only Click; Alt with the access letter
+// of its caption clicks it while it is enabled and shown (said by the keyboard's rule otherwise).
 class tbButton : public ButtonBase
 {
     Q_OBJECT
@@ -36,9 +40,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void foreColorAssigned() override { m_textColor = m_foreColor; }
+    void captionAssigned() override { setAccessKey(); }
 
 private:
     int restingEdge() const;
+    void setAccessKey();
     void overTimerTick();
 
     bool m_flat = false;
@@ -48,4 +54,5 @@ private:
     int m_edge;
     int m_offset = 0;
     OleColor m_textColor;
+    QPointer<QShortcut> m_accessKey;
 };

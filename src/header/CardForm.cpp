@@ -16,6 +16,7 @@
 #include "WindowSwitching.h"
 #include "Conversions.h"
 #include "FocusValidator.h"
+#include "LettereComandi.h"
 #include "comboCom.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -470,41 +471,8 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
-// A caption without its access-key mark ("&&", an ampersand shown, stays).
-QString senzaLettera(const QString &caption)
-{
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != u'&') {
-            out += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
-            out += QStringLiteral("&&");
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The place in `testo` of the access letter it takes, not one of `prese`: the first free initial of
-// its words, else of its capitals, else of its letters and digits; -1 when all are taken.
-qsizetype sceltaLettera(const QString &testo, const QString &prese)
-{
-    const auto libera = [&](qsizetype i) {
-        const QChar c = testo[i];
-        return c.isLetterOrNumber() && c.unicode() < 128 && !prese.contains(c.toLower()) &&
-               (i == 0 || testo[i - 1] != u'&');
-    };
-    for (qsizetype i = 0; i < testo.size(); ++i)
-        if ((i == 0 || !testo[i - 1].isLetterOrNumber()) && testo[i].isLetter() && libera(i))
-            return i;
-    for (qsizetype i = 0; i < testo.size(); ++i)
-        if (testo[i].isUpper() && libera(i))
-            return i;
-    for (qsizetype i = 0; i < testo.size(); ++i)
-        if (libera(i))
-            return i;
-    return -1;
-}
+using lettere::sceltaLettera;
+using lettere::senzaLettera;
 
 // The access letters of the menu bar's menus shown, lower case: a button of a window in the
 // workspace that took one would share its Alt key with the menu. A menu hidden (the developer's,

@@ -251,9 +251,10 @@ void rifTree::Visualizza(const QString &codRifiuto)
         setClessidra(false);
         throw;
     }
-    // the tree paints before the given code is looked for
+    // the tree paints before the given code is looked for; keys typed meanwhile wait for the tree to
+    // be ready, and go to its find box
     QPointer<rifTree> self(this);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!self || !isLoaded()) {
         setClessidra(false);
         return;

@@ -6,6 +6,7 @@
 #include "dbClass.h"
 #include "importAnag.h"
 #include "mainForm.h"
+#include "slxModule.h"
 #include "slxButton.h"
 #include "slxText.h"
 
@@ -66,12 +67,12 @@ TEST_F(ImportAnagTest, ImportsTheMissingFirmsOnce)
     startWith(m_app.copyDb(QStringLiteral("lastyearfirms")));
     importAnag *dlg = open();
     EXPECT_EQ(finestraCorrente, 106);
-    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Annulla"));
+    EXPECT_EQ(captionText(dlg->slb(1)->Caption()), QStringLiteral("Annulla"));
     dlg->importa();
     EXPECT_EQ(counters(dlg), (QList<qint32>{3, 2, 1}));
     EXPECT_EQ(dlg->pb()->value(), 3);
     EXPECT_EQ(dlg->pb()->maximum(), 3);
-    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(captionText(dlg->slb(1)->Caption()), QStringLiteral("Chiudi"));
     EXPECT_FALSE(dlg->slb(0)->Enabled());
     EXPECT_EQ(firms(), (QStringList{QStringLiteral("01234567897"), QStringLiteral("D'ANGELO"),
                                     QStringLiteral("RSSMRA80A01H501U")}));
@@ -110,7 +111,7 @@ TEST_F(ImportAnagTest, InterruptConfirmedKeepsWhatWasImported)
     m_app.boxes.answer(6);
     dlg->importa();
     EXPECT_EQ(counters(dlg), (QList<qint32>{1, 0, 1})); // the first firm is already there
-    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(captionText(dlg->slb(1)->Caption()), QStringLiteral("Chiudi"));
     EXPECT_EQ(firms().size(), 1);
     dlg->unload(1);
 }
@@ -161,7 +162,7 @@ TEST_F(ImportAnagTest, EmptyRegistryIsReported)
               QStringLiteral("Errore apertura database anagrafiche anno precedente"));
     EXPECT_EQ(m_app.boxes.last().style, 16);
     EXPECT_EQ(counters(dlg), (QList<qint32>{0, 0, 0}));
-    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(captionText(dlg->slb(1)->Caption()), QStringLiteral("Chiudi"));
     dlg->unload(1);
 }
 
@@ -237,7 +238,7 @@ TEST_F(ImportAnagTest, AFirmThatCannotBeWrittenIsRefusedAloneAndListed)
     EXPECT_EQ(counters(dlg), (QList<qint32>{700, 699, 0}));
     EXPECT_FALSE(db->vekCnn.inTransaction());
     EXPECT_EQ(committedFirms(), 699);
-    EXPECT_EQ(dlg->slb(1)->Caption(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(captionText(dlg->slb(1)->Caption()), QStringLiteral("Chiudi"));
     EXPECT_FALSE(dlg->nonImportate()->isHidden());
     EXPECT_EQ(dlg->nonImportate()->text(),
               QStringLiteral("Ditte non importate per un errore: 1 (vedi elenco)"));

@@ -71,13 +71,13 @@ void Percorso::TearDown()
     EXPECT_FALSE(m_app.boxes.pending());
 }
 
-void Percorso::avvia(const QString &nome)
+void Percorso::avvia(const QString &nome, const QString &annoPrima)
 {
     m_db = m_app.folder() + nome;
     QFile::remove(m_db);
     ASSERT_TRUE(QFile::copy(testPaths::builtDb(), m_db));
     QFile(m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    m_app.linkDatabases(m_db);
+    m_app.linkDatabases(m_db, annoPrima);
 
     // the first start asks for the user's own firm
     m_driver.on(QStringLiteral("Registra"), [](QWidget *w) {

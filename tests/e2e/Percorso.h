@@ -38,8 +38,9 @@ protected:
 
     // --- start-up and the declaration's header ---
     // Starts the program on a fresh copy of the delivered database named `nome`; the registration
-    // dialog that the first start opens is filled in with the user's firm.
-    void avvia(const QString &nome);
+    // dialog that the first start opens is filled in with the user's firm. `annoPrima`, when given, is
+    // last year's database.
+    void avvia(const QString &nome, const QString &annoPrima = QString());
     void schedaSA1();
     void schedaSA_AUT();
     void schedaMAT();

@@ -36,11 +36,14 @@ struct Nome
 };
 
 const Nome kTasti[] = {
-    {"Tab", Qt::Key_Tab},       {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
-    {"space", Qt::Key_Space},   {"Prior", Qt::Key_PageUp},  {"Next", Qt::Key_PageDown},
-    {"Home", Qt::Key_Home},     {"End", Qt::Key_End},       {"Left", Qt::Key_Left},
-    {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
-    {"Delete", Qt::Key_Delete}, {"F4", Qt::Key_F4},         {"BackSpace", Qt::Key_Backspace},
+    {"Tab", Qt::Key_Tab},       {"Return", Qt::Key_Return},
+    {"Escape", Qt::Key_Escape}, {"space", Qt::Key_Space},
+    {"Prior", Qt::Key_PageUp},  {"Next", Qt::Key_PageDown},
+    {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+    {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+    {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+    {"Delete", Qt::Key_Delete}, {"F4", Qt::Key_F4},
+    {"Insert", Qt::Key_Insert}, {"BackSpace", Qt::Key_Backspace},
 };
 
 // The key and the modifiers of an xdotool name.

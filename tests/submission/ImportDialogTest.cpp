@@ -12,6 +12,7 @@
 #include "mainForm.h"
 #include "modalClass.h"
 #include "slxButton.h"
+#include "slxModule.h"
 #include "slxText.h"
 
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -415,7 +417,7 @@ TEST_F(ImportDialogTest, VerifiesAndImportsTheNewDeclaration)
         EXPECT_TRUE(f->labFine()->isVisible());
         EXPECT_EQ(f->labFine()->text(), QStringLiteral("Operazione terminata"));
         EXPECT_FALSE(f->slb(1)->Enabled()); // a second import needs a new verification
-        EXPECT_EQ(f->slb(2)->Caption(), QStringLiteral("Chiudi"));
+        EXPECT_EQ(captionText(f->slb(2)->Caption()), QStringLiteral("Chiudi"));
         shot(f, QStringLiteral("Importa-importazione"));
     });
     const FileDialogRequest &req = m_files.requests().first();
@@ -780,17 +782,25 @@ TEST_F(ImportDialogTest, TheHubsFirmLookUpAnswersWithTheRegistrysFirmAfterAnImpo
     EXPECT_EQ(modal->via, Value(QStringLiteral("VIA REGISTRO")));
 }
 
-TEST_F(ImportDialogTest, ClosingDuringTheRunActsAsAnnulla)
+// Closing the window (its close box) or Esc during the run stop it as "Annulla" does; the window stays.
+class ChiusuraDuranteLImportazione : public ImportDialogTest, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(ChiusuraDuranteLImportazione, ActsAsAnnulla)
 {
+    const bool conEsc = GetParam();
     m_files.answer(scrivi(m_file));
     const qint64 prima = conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag"));
     dialogo([&](Importa *f) {
         click(f->slb(0));
         bool bloccato = false;
-        QTimer::singleShot(0, f, [f, &bloccato]() {
-            bloccato =
-                f->inCorso() && !f->slb(0)->Enabled() && f->slb(2)->Caption() == QStringLiteral("Annulla");
-            f->close();
+        QTimer::singleShot(0, f, [f, &bloccato, conEsc]() {
+            bloccato = f->inCorso() && !f->slb(0)->Enabled() &&
+                       captionText(f->slb(2)->Caption()) == QStringLiteral("Annulla");
+            if (conEsc)
+                QTest::keyClick(f, Qt::Key_Escape);
+            else
+                f->close();
         });
         click(f->slb(1));
         EXPECT_TRUE(bloccato);
@@ -805,6 +815,9 @@ TEST_F(ImportDialogTest, ClosingDuringTheRunActsAsAnnulla)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezAnag")), prima);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, ChiusuraDuranteLImportazione, ::testing::Values(false, true),
+                         [](const auto &i) { return i.param ? "Esc" : "CloseBox"; });
 
 // Stopped after the first declaration was written: the end says that the import was interrupted
 // and how many declarations it kept.

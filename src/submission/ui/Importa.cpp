@@ -294,7 +294,8 @@ Importa::Importa(QWidget *parent) : VekDialog(parent)
     connect(m_slb[Sfoglia], &slxButton::Click, this, &Importa::sfoglia);
     connect(m_slb[AvviaImportazione], &slxButton::Click, this, &Importa::importaFile);
     connect(m_slb[Chiudi], &slxButton::Click, this, &Importa::secondoPulsante);
-    setCancelButton(nullptr);
+    // Esc is the second button: it closes the window, and stops a run going on as "Annulla" does
+    setCancelButton(m_slb[Chiudi], [this]() { m_slb[Chiudi]->click(); });
 }
 
 Importa::~Importa() = default;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The access letters of the command buttons of a window that does not choose its own: a dialog, a
+// list, the waste-code tree. Each kit button with a caption (a push button or a toolbar button) takes
+// a letter of its caption, so that a keyboard user reaches every command with Alt and the letter; a
+// letter the window already gives (a caption with its own "&", a check box or an option) stays, and
+// a window of the workspace leaves the menu bar's letters free. The cards and modules choose theirs,
+// fields and pages too, by the same choice of letter.
+namespace lettere {
+
+// A caption without its access-key mark ("&&", an ampersand shown, stays).
+QString senzaLettera(const QString &caption);
+// The place in `testo` of the access letter it takes, not one of `prese`: the first free initial of
+// its words, else of its capitals, else of its letters and digits; -1 when all are taken.
+qsizetype sceltaLettera(const QString &testo, const QString &prese);
+// The access letters of the menu bar of the main window `finestra` stands in, lower case; none for a
+// window of its own (a modal dialog), where the menu bar takes no keys.
+QString delMenu(const QWidget *finestra);
+// Gives each command button of `finestra` without an access letter one of its caption's, the window's
+// own commands first (save, new, delete, close), so that each has the same letter in every window.
+void aiComandi(QWidget *finestra);
+// From now on every window of the program that is not a card or a module gets the letters of its
+// command buttons when it shows, and again when one of their captions changes. Idempotent.
+void installa();
+
+} // namespace lettere
