@@ -3,10 +3,12 @@
 #include "Drawing.h"
 #include "ErrorBoundary.h"
 #include "FocusValidator.h"
+#include "KeyQueue.h"
 #include "LettereComandi.h"
 #include "slxModule.h"
 
 #include <QEvent>
+#include <QShortcut>
 
 namespace {
 QSize naturalSize(const QPixmap &p)
@@ -172,6 +174,18 @@ void ButtonBase::layoutContent()
 bool ButtonBase::inside(const QPoint &pos) const
 {
     return pos.x() >= 0 && pos.x() <= width() && pos.y() >= 0 && pos.y() <= height();
+}
+
+void ButtonBase::rifaiLetteraDiAccesso(const std::function<void()> &premuta)
+{
+    delete m_accessKey;
+    const QString key = accessKeyOf(m_caption);
+    if (key.isEmpty())
+        return;
+    KeyQueue::install();
+    m_accessKey = new QShortcut(QKeySequence(QStringLiteral("Alt+") + key.toUpper()), this);
+    m_accessKey->setContext(Qt::WindowShortcut);
+    connect(m_accessKey, &QShortcut::activated, this, premuta);
 }
 
 void ButtonBase::resizeEvent(QResizeEvent *event)

@@ -3,9 +3,14 @@
 #include "SystemColors.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+
+class QShortcut;
 
 // What the kit's two buttons (slxButton, tbButton) share: the caption and picture with their layout,
 // the colours, the mouse pointer, the hover timer, the property notifications and the error boundary
@@ -73,6 +78,9 @@ protected:
     void measurePicture();
     void layoutContent();
     bool inside(const QPoint &pos) const;
+    // Makes anew the shortcut of Alt with the caption's access letter, which runs `premuta` in this
+    // window; none when the caption has no letter.
+    void rifaiLetteraDiAccesso(const std::function<void()> &premuta);
 
     OleColor m_backColor;
     QString m_caption;
@@ -89,4 +97,5 @@ protected:
     QRect m_pictureBox;
     int m_contentBorder = 0; // the edge width the content is laid out inside
     QTimer m_overTimer;      // OverTimer: the hover tracking
+    QPointer<QShortcut> m_accessKey;
 };

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 slxButton::slxButton(QWidget *parent) : ButtonBase(parent), m_foreDown(syscolor::ButtonTextColor)
 {
@@ -131,14 +130,7 @@ void slxButton::writeProperties(PropertyBag &bag) const
 
 void slxButton::setAccessKey()
 {
-    delete m_accessKey;
-    const QString key = accessKeyOf(m_caption);
-    if (key.isEmpty())
-        return;
-    KeyQueue::install();
-    m_accessKey = new QShortcut(QKeySequence(QStringLiteral("Alt+") + key.toUpper()), this);
-    m_accessKey->setContext(Qt::WindowShortcut);
-    connect(m_accessKey, &QShortcut::activated, this, [this]() {
+    rifaiLetteraDiAccesso([this]() {
         if (!isEnabled() || !isVisible())
             return;
         // the access key takes the focus there first; a field that refuses to be left keeps it

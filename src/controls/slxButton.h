@@ -5,7 +5,6 @@
 #include <QPointer>
 
 class PropertyBag;
-class QShortcut;
 
 // The program's push button: draws its caption and picture with a thin or standard three-dimensional
 // edge, with its own colours and pictures for the hover and pressed looks, an optional toggle, and
@@ -82,5 +81,4 @@ private:
     bool m_focus = false;
     bool m_hover = false;
     bool m_pressed = false;
-    QPointer<QShortcut> m_accessKey;
 };

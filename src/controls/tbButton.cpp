@@ -1,14 +1,12 @@
 #include "tbButton.h"
 
 #include "Drawing.h"
-#include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcut>
 
 tbButton::tbButton(QWidget *parent)
     : ButtonBase(parent), m_underlineColor(syscolor::ButtonShadowColor), m_edge(drawing::edge::RaisedInner),
@@ -79,15 +77,8 @@ void tbButton::readProperties(const PropertyBag &bag)
 
 void tbButton::setAccessKey()
 {
-    delete m_accessKey;
-    const QString key = accessKeyOf(m_caption);
-    if (key.isEmpty())
-        return;
-    KeyQueue::install();
-    m_accessKey = new QShortcut(QKeySequence(QStringLiteral("Alt+") + key.toUpper()), this);
-    m_accessKey->setContext(Qt::WindowShortcut);
     // the button takes no focus: the letter clicks it where the focus stands, as the mouse does
-    connect(m_accessKey, &QShortcut::activated, this, [this]() {
+    rifaiLetteraDiAccesso([this]() {
         if (isEnabled() && isVisible())
             emit Click();
     });

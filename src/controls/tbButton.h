@@ -5,7 +5,6 @@
 #include <QPointer>
 
 class PropertyBag;
-class QShortcut;
 
 // The toolbar button: a caption and an optional picture with no edge (flat) or a thin raised edge at
 // rest, a raised line while hovered and a sunken line while pressed, the hover and pressed looks also
@@ -54,5 +53,4 @@ private:
     int m_edge;
     int m_offset = 0;
     OleColor m_textColor;
-    QPointer<QShortcut> m_accessKey;
 };
