@@ -27,10 +27,13 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-xcb.supp"
 xvfb-run -a -s "-screen 0 ${VEK_SCHERMO:-1280x1024x24}" bash -c '
   openbox >/dev/null 2>&1 &
   wm=$!
+  wm_up=0
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { wm_up=1; break; }
     sleep 0.1
   done
+  # without a window manager no window becomes active and every test fails at its start: say why
+  [ "$wm_up" = 1 ] || echo "e2e-shots: openbox did not answer on $DISPLAY within 10 s (still running: $(kill -0 "$wm" 2>/dev/null && echo yes || echo no))" >&2
   rc=0
   "$@" || rc=$?
   kill "$wm" 2>/dev/null || true
