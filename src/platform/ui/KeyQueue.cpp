@@ -27,6 +27,13 @@ bool g_fineCampo = false;
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool fineCampo = false);
 
+// A key that only changes the others (Shift, Ctrl, Alt, the locks): typed alone it goes nowhere.
+bool isModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
+
 // The keys the program sent itself (a Return that moves on, a Tab, an arrow) and has not delivered
 // yet, in order. Each is delivered after the event that asked for it; but the platform hands over
 // every key already typed before it runs the program's queued work, so a key typed ahead of the move
@@ -119,8 +126,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(event);
-            if (event->spontaneous() && !isModifier(ke->key()))
-                MossePendenti::consegnaTutte();
+            KeyQueue::deliverPendingBefore(event);
             if (letteraDiAccesso(ke) && watched == QApplication::focusWidget() &&
                 !QApplication::activePopupWidget()) {
                 // no shortcut took it: it is never text, and a control that has it and cannot take
@@ -161,8 +167,7 @@ protected:
             auto *ke = static_cast<QKeyEvent *>(event);
             // the platform asks the focus about a typed key before it hands the key press to the
             // focus of that moment: the moves still waiting are made first, so the key follows them
-            if (event->spontaneous() && !isModifier(ke->key()))
-                MossePendenti::consegnaTutte();
+            KeyQueue::deliverPendingBefore(event);
             if (event->spontaneous() && !isModifier(ke->key()) && !stessoTasto(ke))
                 fine();
             return false;
@@ -291,12 +296,6 @@ private:
         return !ke->isAutoRepeat() && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
                (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Tab);
     }
-    static bool isModifier(int key)
-    {
-        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-               key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
-    }
-
     QPointer<QWidget> m_dove; // where the automatic move took the focus, or is to take it from
     int m_preso = 0;          // the key taken as that move, until its release
     bool m_finita = false;    // the watch ended (before the move was made, when it is pending)
@@ -391,8 +390,22 @@ void KeyQueue::returnMovesOn(QWidget *w)
     w->installEventFilter(&ReturnAvanti::instance());
 }
 
-void KeyQueue::deliverPending()
+void KeyQueue::deliverPendingBefore(const QEvent *event)
 {
+    if (!event->spontaneous())
+        return;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (isModifier(static_cast<const QKeyEvent *>(event)->key()))
+            return;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        return;
+    }
     MossePendenti::consegnaTutte();
 }
 

@@ -19,10 +19,11 @@ public:
     // Starts the watch (the application does at its start, the first access letter made too).
     static void install();
     static void send(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Delivers now the keys sent and not yet delivered: the next key or click of the user's is
-    // handled after them, as it is when the user waits for each move to show. The application
-    // calls it before it hands on such an input event; the watch of `install` does it for a key too.
-    static void deliverPending();
+    // When `event` is a key or a click of the user's (a modifier alone is neither), delivers now the
+    // keys sent and not yet delivered: that input is handled after them, as it is when the user waits
+    // for each move to show. The application calls it before it hands on any event; the watch of
+    // `install` does it for a key too, where the application is a plain QApplication.
+    static void deliverPendingBefore(const QEvent *event);
 
     // The one rule of Return in a field: it moves on to the next control, as Tab does. A control's
     // key-press handler passes the character typed: a Return becomes 0 and the move is queued;

@@ -10,7 +10,6 @@
 #include "MessageBoxes.h"
 #include "SystemServices.h"
 
-#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -33,25 +32,6 @@ void attesaDatabase(bool waiting)
     }
     prima = SystemServices::setHourglass(true);
     QTimer::singleShot(0, qApp, []() { attesaDatabase(false); });
-}
-
-// A key (the platform first asks the focus whether it overrides a shortcut, then hands the key over)
-// or a click: input of the user's that goes where the focus or the pointer is at that moment.
-bool inputUtente(const QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-        const int k = static_cast<const QKeyEvent *>(event)->key();
-        return k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt && k != Qt::Key_Meta &&
-               k != Qt::Key_AltGr && k != Qt::Key_CapsLock && k != Qt::Key_NumLock;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -111,8 +91,7 @@ void errorboundary::reportCurrent()
 bool VekApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        if (event->spontaneous() && inputUtente(event))
-            KeyQueue::deliverPending(); // the moves the program asked for come before the user's next input
+        KeyQueue::deliverPendingBefore(event); // the moves the program asked for come before the user's input
         if (FocusValidator::instance().preNotify(receiver, event))
             return true;
         return QApplication::notify(receiver, event);
