@@ -27,6 +27,8 @@ const QVector<RegolaCampi> &regoleCampi()
         {"RC", "tipoModulo=TE", "Privati", nullptr},
         {"VE", "tipoModulo=TE", "Privati", nullptr},
         {"IC", "tipoModulo=TE", "mbFlag", nullptr},
+        // an RT module of packaging comes from the CONAI circuit (1) or from outside it (2)
+        {"IC", "tipoModulo=RT", "mbFlag", "1|2"},
         // each kind of vehicle card has quantities of its own
         {"VC", "tipoScheda=AUT", "qtaProprioFRA|qtaPost80FRA", nullptr},
         {"VC", "tipoScheda=ROT", "qtaProprioFRA|qtaPost80FRA|qtaPre80|qtaPost80|qta104", nullptr},
@@ -147,6 +149,12 @@ public:
     }
     // A waste code, of the year's list.
     Builder &rifiuto() { return text("rifCod", 6).dominio(Dominio::CodiceRifiuto); }
+    // A province and a municipality of the lists, or none (both 0) unless `noto`.
+    Builder &luogo(const char *provincia, const char *comune, bool noto = false)
+    {
+        number(provincia, 3).dominio(noto ? Dominio::ProvinciaNota : Dominio::Provincia);
+        return number(comune, 3).dominio(noto ? Dominio::ComuneNoto : Dominio::Comune);
+    }
     Builder &pairs(const char *name, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -161,14 +169,13 @@ public:
         if (withFlag)
             flag("mbFlag").valori("0=0|1=1");
         text("ragSoc", 60);
-        number("prvIstat", 3);
-        number("comIstat", 3);
+        luogo("prvIstat", "comIstat");
         text("via", 30);
         text("civico", 6);
         text("cap", 5).dominio(Dominio::Cap);
         pair("qtaMod");
         text("nazDesc", 20).dominio(Dominio::Nazione);
-        return text("regCE", 6);
+        return text("regCE", 6).dominio(Dominio::RegolamentoCE);
     }
     // The operation cells of a DR module: 13 cells with a type cell, then D14 and D15.
     Builder &operazioni()
@@ -288,12 +295,15 @@ QVector<RecordLayout> build()
             .number("REA", 9)
             .number("Addetti", 5)
             .text("ragSoc", 60);
-        b.number("prvIstat", 3).number("comIstat", 3).text("via", 30).text("civico", 6);
+        // the local unit's municipality must be known: a declaration without one has no chamber
+        b.luogo("prvIstat", "comIstat", true).text("via", 30).text("civico", 6);
         b.text("cap", 5).dominio(Dominio::Cap);
-        b.text("prefTel", 5).text("telefono", 10).number("slPrvIstat", 3).number("slComIstat", 3);
+        b.text("prefTel", 5).text("telefono", 10).luogo("slPrvIstat", "slComIstat");
         b.text("slVia", 30).text("slCivico", 6).text("slCap", 5).dominio(Dominio::Cap);
         b.text("slPrefTel", 5).text("slTelefono", 10);
-        b.text("saCognome", 25).text("saNome", 25).date("saDataComp").number("Mesi", 2).flag("saAnnulla");
+        // the months of activity: 1 to 12, or 0 when none were given (the column's default)
+        b.text("saCognome", 25).text("saNome", 25).date("saDataComp");
+        b.number("Mesi", 2).valori("0|1|2|3|4|5|6|7|8|9|10|11|12").flag("saAnnulla");
         b.date("saDataPrec");
     }
     {
@@ -327,9 +337,9 @@ QVector<RecordLayout> build()
     }
     {
         Builder b(of("BC"));
-        b.keyPrefix().number("scheda", 4).rifiuto().number("modulo", 5).number("prvIstat", 3);
+        b.keyPrefix().number("scheda", 4).rifiuto().number("modulo", 5).luogo("prvIstat", "comIstat");
         // the activities of an RE module: 2, 4, 5 or 6, 0 none
-        b.number("comIstat", 3).number("Privati", 1).valori("0|2|4|5|6|*=0").pair("qtaMod");
+        b.number("Privati", 1).valori("0|2|4|5|6|*=0").pair("qtaMod");
     }
     {
         Builder b(of("BD"));
@@ -353,7 +363,7 @@ QVector<RecordLayout> build()
         b.keyPrefix().number("scheda", 4).rifiuto();
         b.text("tipoModulo", 2).moduli({TipoModuloInt::UO, TipoModuloInt::UD}, TipoModuloInt::UD);
         b.number("modulo", 5);
-        b.text("codFisc", 16).text("ragSoc", 60).number("prvIstat", 3).number("comIstat", 3);
+        b.text("codFisc", 16).text("ragSoc", 60).luogo("prvIstat", "comIstat");
         b.text("via", 30).text("civico", 6).text("nazDesc", 20).dominio(Dominio::Nazione).pair("qtaMod");
     }
     {

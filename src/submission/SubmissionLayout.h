@@ -34,7 +34,14 @@ enum class Dominio : quint8 {
     CodiceRifiuto, // a code of the year's list of waste (table Rifiuti)
     Nazione,       // blank or "ITALIA" for Italy, or the name of a nation of table Nazioni
     Attivita,      // blank, or a code of the list of economic activities (table Attivita)
-    Cap            // blank, or a postcode of five digits
+    Cap,           // blank, or a postcode of five digits
+    Provincia,     // 0 (none), or the ISTAT code of a province of table Province
+    // with the province field before it: 0 with a province 0, or the ISTAT code of a municipality of
+    // that province (table Comuni)
+    Comune,
+    ProvinciaNota, // the same, 0 refused: a place that must be known (a declaration's local unit)
+    ComuneNoto,    // the same, 0 refused
+    RegolamentoCE  // blank, or a code of the list of EC regulation 1013/2006 (table CodRegCE)
 };
 
 // One of the values a coded field may hold: as the file writes it (a text trimmed, a number without

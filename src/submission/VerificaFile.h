@@ -15,8 +15,10 @@ namespace submission {
 // before. Every field must hold what its kind writes (digits in a number field, "0" or "1" in a
 // flag, a day that exists in a date, ...) and, given the database the file goes into, what the
 // column it is stored in takes (a text stored in a whole-number column is a whole number, a text no
-// wider than its column): what the import would refuse halfway is refused here, before anything is
-// stored. Nothing is written anywhere.
+// wider than its column) and a value of the list it draws from (provinces and municipalities, waste
+// codes, activities, nations, EC regulation codes): what the import would refuse halfway, or store
+// as a value the program does not know, is refused here, before anything is stored (the records one
+// by one: `VerificaRecord`). Nothing is written anywhere.
 class VerificaFile
 {
 public:
@@ -33,7 +35,7 @@ public:
         bool controlloDiverso = false; // the header's control code does not match
         // Why the file could not be read to its end (a read error, no memory left); empty otherwise.
         QString errore;
-        // For codes 10 and 11: the record and its field, and what is wrong with it, as the user reads
+        // For codes 8, 10 and 11: the record and its field, and what is wrong with it, as the user reads
         // it ("record AB, campo emasNumb (caratteri 115-123): "12A" non è un numero intero.").
         QByteArray record;
         QByteArray campo;

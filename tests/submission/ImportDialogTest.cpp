@@ -256,6 +256,27 @@ TEST_F(ImportDialogTest, AValueOutsideItsListIsRefusedNamingWhatIsAllowed)
         {"postcode -5", campo(1, "cap", "-5"),
          QString::fromUtf8("record AA, campo \"C.A.P.\" (Sezione unità locale), cap (caratteri 172-176): "
                            "\"-5\" non è un C.A.P. (cinque cifre).")},
+        // codes of the lists of the database, which the forms take from their lists
+        {"unknown municipality of the local unit", campo(1, "comIstat", "999"),
+         QString::fromUtf8(
+             "record AA, campo \"Comune\" (Sezione unità locale), comIstat (caratteri 130-132): "
+             "\"999\" non è il codice ISTAT di un comune della provincia 15 nell'elenco.")},
+        {"unknown province of a counterpart", campo(6, "prvIstat", "999"),
+         QString::fromUtf8("record BB, campo \"Provincia\", prvIstat (caratteri 141-143): \"999\" non è il "
+                           "codice ISTAT di una provincia dell'elenco.")},
+        {"EC regulation code outside the list", campo(7, "regCE", "ZZZZZZ"),
+         QString::fromUtf8(
+             "record BB, campo \"Codice regolamento (CE) 1013/2006\", regCE (caratteri "
+             "228-233): \"ZZZZZZ\" non è un codice dell'elenco del regolamento (CE) 1013/2006.")},
+        {"months of activity 99", campo(1, "Mesi", "99"),
+         QString::fromUtf8(
+             "record AA, campo \"Mesi di attività nell'anno\", Mesi (caratteri 325-326): \"99\" "
+             "non è tra i valori ammessi: 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 o 12.")},
+        {"circuit 0 of a received packaging module",
+         imballaggi("IC", {{"tipoModulo", "RT", 0, false}, {"mbFlag", "0", 0, false}}),
+         QString::fromUtf8("record IC, campo \"Circuito di provenienza (CONAI o extra CONAI)\", mbFlag "
+                           "(caratteri 230-230): \"0\" non è ammesso con tipoModulo \"RT\": valori ammessi 1 "
+                           "o 2.")},
         {"counterpart postcode of four digits", campo(6, "cap", "0010"),
          QString::fromUtf8("record BB, campo \"C.A.P.\", cap (caratteri 187-191): \"0010\" non è un C.A.P. "
                            "(cinque cifre).")},
@@ -267,11 +288,26 @@ TEST_F(ImportDialogTest, AValueOutsideItsListIsRefusedNamingWhatIsAllowed)
              metti(id, "tipoOperazione", "R", 2);
              QByteArray seguito = id;
              metti(seguito, "ragSoc", "ALTRA DITTA");
-             return dopoIntermediazione(l, {record("IA", chiave(l)), id, seguito});
+             // refused at the module's first line, whose counterpart the import stores
+             return dopoIntermediazione(l, {record("IA", chiave(l)), id, seguito}) - 1;
          },
-         QString::fromUtf8("record ID, campo \"Nome o ragione sociale\", ragSoc (caratteri 74-133): \"ALTRA "
-                           "DITTA\" è diverso dalla riga precedente (\"\"), di cui la riga continua il "
-                           "modulo DR n. 1: l'importazione non lo rilegge.")},
+         QString::fromUtf8(
+             "record ID, campo \"Nome o ragione sociale\", ragSoc (caratteri 74-133): \"\" è "
+             "diverso dalla riga n. 22 (\"ALTRA DITTA\"), che continua lo stesso modulo DR n. 1 "
+             "e ne ripete la controparte: l'importazione la legge solo da questa riga.")},
+        {"a DR module's first line with another counterpart",
+         [](QList<QByteArray> &l) {
+             QByteArray id = record("ID", chiave(l), "150101;00001;");
+             metti(id, "operazione", "0000001,000", 2);
+             metti(id, "operazione", "2", 2, true);
+             metti(id, "tipoOperazione", "R", 2);
+             QByteArray seguito = id;
+             metti(id, "via", "VIA CAMBIATA");
+             return dopoIntermediazione(l, {record("IA", chiave(l)), id, seguito}) - 1;
+         },
+         QString::fromUtf8("record ID, campo \"Via\", via (caratteri 143-172): \"VIA CAMBIATA\" è diverso "
+                           "dalla riga n. 22 (\"\"), che continua lo stesso modulo DR n. 1 e ne ripete la "
+                           "controparte: l'importazione la legge solo da questa riga.")},
         // an MG module has one disposal record for each value of art191, one recovery record and one
         // plant type: a record that repeats one would be stored over it
         {"a second disposal of an MG module with the same art191", campo(13, "art191", "0"),
@@ -459,8 +495,11 @@ TEST_F(ImportDialogTest, ARefusedFileKeepsTheImportDisabled)
     m_files.answer(scrivi(diverso, QStringLiteral("altro.000")));
     dialogo([&](Importa *f) {
         click(f->slb(0));
-        const QString rifiuto =
-            QString::fromUtf8("Il file selezionato NON è un'esportazione VEK (riga n. 3 codice 8)");
+        const QString rifiuto = QString::fromUtf8(
+            "Il file selezionato NON è un'esportazione VEK (riga n. 3 codice 8): record AB, campo codFisc "
+            "(caratteri 9-24): \"RSSMRA80A01H501U\" è diverso dal record AA della riga n. 2 "
+            "(\"XSSMRA80A01H501U\"): i record di una dichiarazione ne ripetono anno, codice fiscale e "
+            "timbro.");
         EXPECT_EQ(f->labVer()->text(), rifiuto);
         EXPECT_FALSE(f->slb(1)->Enabled());
         EXPECT_EQ(valore(f->slt(1)), 1);
@@ -606,12 +645,10 @@ TEST_F(ImportDialogTest, AProduced150104RowBeyondTenMillionKilogramsIsKeptInTonn
 
 // What the import reads otherwise than the file on purpose is said after the run, declaration by
 // declaration: a produced 150104 line that the card's aluminium and steel contradict (the card's sum
-// is imported), a sum in tonnes rounded to the kilogram, private persons of a municipality that the
-// archive lacks.
+// is imported), a sum in tonnes rounded to the kilogram.
 TEST_F(ImportDialogTest, WhatTheImportReadsOtherwiseIsListedByDeclaration)
 {
     QList<QByteArray> l = fileDiProva::righe();
-    metti(l[5], "comIstat", "999"); // the private persons' module
     // the second declaration made a new one, with the packaging card first: its sum in tonnes
     metti(l[19], "ragSoc", "VERDI NUOVA SPA");
     cartaImballaggi(l, 20, "0006000,000;2;", "4500000,400;1;");
@@ -649,10 +686,7 @@ TEST_F(ImportDialogTest, WhatTheImportReadsOtherwiseIsListedByDeclaration)
     const QString rossi = QString::fromUtf8("RSSMRA80A01H501U CAFFÈ ROSSI & FIGLI SRL");
     EXPECT_EQ(
         note.join(u'\n').toStdString(),
-        QStringList({QStringLiteral("6|") + rossi +
-                         QStringLiteral("|il modulo RT di privati del rifiuto 150101 ha il comune 15/999, "
-                                        "che l'archivio non ha: è stato chiamato \"PRIVATI\"."),
-                     QStringLiteral("21|") + rossi +
+        QStringList({QStringLiteral("21|") + rossi +
                          QStringLiteral("|la riga del 150104 prodotto riporta 3.000,000 Kg, ma il record IA "
                                         "ne dà la somma di alluminio e acciaio, 2.500,000 Kg: è stata "
                                         "importata la somma."),

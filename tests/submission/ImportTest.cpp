@@ -277,6 +277,8 @@ protected:
                  .arg(sqlTipoMod(TipoModulo::MG)));
         exec(QStringLiteral("DELETE FROM RecRif WHERE Codice = 'D1'"));
         exec(QStringLiteral("UPDATE SezAnag SET emasNumb = NULL WHERE saID IN (6, 7)"));
+        // a local unit in a municipality of the list: the verification refuses one it does not know
+        exec(QStringLiteral("UPDATE SezAnag SET comIstat = 2 WHERE saID = 6"));
     }
 
     // The rows the queries read, each as its values joined by spaces (Null as "Null"), sorted; with
@@ -368,40 +370,8 @@ protected:
         // an MG module without quantities is not written
         exec(QStringLiteral("DELETE FROM ModRaee WHERE tipoMod = %1 AND qta191 = 0")
                  .arg(sqlTipoMod(TipoModulo::MG)));
-        // an MG module of the treatment card with a recovery operation
-        const qint64 mgR =
-            inserisci(conTipiModulo(QStringLiteral("INSERT INTO ModRaee (srID, rifCod, tipoMod, qtaMod, "
-                                                   "umiMod) SELECT srID, '160213', {MG}, 2, 2 FROM "
-                                                   "SezRaee WHERE srTipo = 1")));
-        exec(QStringLiteral(
-                 "INSERT INTO RecModRaee (msrID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R4', 2, 2)")
-                 .arg(mgR));
-        exec(QStringLiteral(
-            "INSERT INTO SezImb (saID, qtaAcc, umiAcc, msQta04, msUmi04) VALUES (5, 3, 2, 1, 2)"));
-        const qint64 si = lastId();
-        exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150101', 1, "
-                            "4, 2), (%1, '150104', 3, 3, 2)")
-                 .arg(si));
-        exec(conTipiModulo(
-            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
-                           "(%1, '150101', {RT}, 1, 'IT01', 'CONAI UNO'), (%1, '150102', {DR}, 0, 'IT02', "
-                           "'RICICLO SRL')")
-                .arg(si)));
-        // MG modules of the packaging card: one of disposal, one of recovery
-        const qint64 mgD = inserisci(conTipiModulo(
-            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaDep, umiDep, discDep) "
-                           "VALUES (%1, '150101', {MG}, 1, 2, 7)")
-                .arg(si)));
-        exec(QStringLiteral(
-                 "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 2, 'D15', 1, 2)")
-                 .arg(mgD));
-        const qint64 mgI = inserisci(
-            conTipiModulo(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod) VALUES "
-                                         "(%1, '150102', {MG}, 2, 2)")
-                              .arg(si)));
-        exec(QStringLiteral(
-                 "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 2, 2)")
-                 .arg(mgI));
+        recuperoRaee();
+        riempiImballaggi();
     }
 
     qint64 conta(const char *tabella)
@@ -1229,6 +1199,15 @@ TEST_F(ImportTest, ADeclarationAtTheEdgesComesBackWithEveryStoredValueTheSame)
         QStringLiteral("INSERT INTO Nazioni (nazID, nazDesc) VALUES (404, 'COSTA D''AVORIO')");
     exec(avorio);
     m_b.execute(avorio);
+    // the registered office and the private persons in Forlì, which both databases know
+    for (const char *luogo :
+         {"INSERT INTO Province (prvIstat, prvDesc, prvSigla, prvCCIAA) VALUES (40, "
+          "'Forli''-Cesena', 'FC', 40)",
+          "INSERT INTO Comuni (prvIstat, comIstat, comDesc, comCap, comCCIAA) VALUES (40, "
+          "12, 'Forli''', '47121', 40)"}) {
+        exec(QLatin1String(luogo));
+        m_b.execute(QLatin1String(luogo));
+    }
     exec(
         QStringLiteral("UPDATE ModInt SET ragSoc = ?, via = ?, nazID = 404 WHERE nazID = 276"),
         {Value(QStringLiteral("SOCIÉTÉ IVOIRIENNE D'ÉLIMINATION DES DÉCHETS € ŒUVRES Ÿ")), Value(viaEstera)});

@@ -269,6 +269,50 @@ protected:
                  .arg(fra));
     }
 
+    // An MG module of the treatment card with a recovery operation (after `riempiRaeeVeicoli`).
+    void recuperoRaee()
+    {
+        const qint64 mgR =
+            inserisci(conTipiModulo(QStringLiteral("INSERT INTO ModRaee (srID, rifCod, tipoMod, qtaMod, "
+                                                   "umiMod) SELECT srID, '160213', {MG}, 2, 2 FROM "
+                                                   "SezRaee WHERE srTipo = 1")));
+        exec(QStringLiteral(
+                 "INSERT INTO RecModRaee (msrID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R4', 2, 2)")
+                 .arg(mgR));
+    }
+
+    // Declaration 5's packaging card with a row of each kind of origin, an RT module of the CONAI
+    // circuit, a DR module, and MG modules of disposal and of recovery.
+    void riempiImballaggi()
+    {
+        exec(QStringLiteral(
+            "INSERT INTO SezImb (saID, qtaAcc, umiAcc, msQta04, msUmi04) VALUES (5, 3, 2, 1, 2)"));
+        const qint64 si = lastId();
+        exec(QStringLiteral("INSERT INTO RecImb (siID, rifCod, Posizione, qta, Umi) VALUES (%1, '150101', 1, "
+                            "4, 2), (%1, '150104', 3, 3, 2)")
+                 .arg(si));
+        exec(conTipiModulo(
+            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, mbFlag, codFisc, ragSoc) VALUES "
+                           "(%1, '150101', {RT}, 1, 'IT01', 'CONAI UNO'), (%1, '150102', {DR}, 0, 'IT02', "
+                           "'RICICLO SRL')")
+                .arg(si)));
+        // MG modules of the packaging card: one of disposal, one of recovery
+        const qint64 mgD = inserisci(conTipiModulo(
+            QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaDep, umiDep, discDep) "
+                           "VALUES (%1, '150101', {MG}, 1, 2, 7)")
+                .arg(si)));
+        exec(QStringLiteral(
+                 "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 2, 'D15', 1, 2)")
+                 .arg(mgD));
+        const qint64 mgI = inserisci(
+            conTipiModulo(QStringLiteral("INSERT INTO ModImb (siID, rifCod, tipoMod, qtaMod, umiMod) VALUES "
+                                         "(%1, '150102', {MG}, 2, 2)")
+                              .arg(si)));
+        exec(QStringLiteral(
+                 "INSERT INTO RecModImb (mbID, Posizione, Codice, qta, Umi) VALUES (%1, 1, 'R3', 2, 2)")
+                 .arg(mgI));
+    }
+
     QTemporaryDir m_dir;
     QString m_path;
     Connection m_cnn;
