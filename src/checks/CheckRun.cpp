@@ -40,11 +40,22 @@ namespace {
 // numeric column, a number wider than its field.
 void valoreNonEsportabile(CheckReport &r, const ValoreNonEsportabile &v)
 {
-    if (v.caratteri || !v.guasto.isEmpty())
+    if (v.caratteri || !v.guasto.isEmpty() || !v.motivo.isEmpty())
         return;
     r.scriviErrore(v.scheda, {QStringLiteral("Il valore \"%1\" del campo %2 non può essere scritto nel "
                                              "file di esportazione.")
                                   .arg(v.valore, v.campo)});
+}
+
+// A value that the submission file carries but whose import its verification refuses (a code outside
+// its list, a field that its kind of record does not read): the declaration could not be imported.
+void valoreNonImportabile(CheckReport &r, const ValoreNonEsportabile &v)
+{
+    if (v.motivo.isEmpty())
+        return;
+    r.scriviErrore(v.scheda,
+                   {QStringLiteral("Il valore \"%1\" del campo %2 %3:").arg(v.valore, v.campo, v.motivo),
+                    QStringLiteral("il file di esportazione non potrebbe essere importato.")});
 }
 
 // A text of the declaration with characters outside the submission file's code page; the report
@@ -321,6 +332,7 @@ void CheckRun::provaEsportazione(qint32 saID)
         return;
     for (const ValoreNonEsportabile &v : m_prova(saID)) {
         valoreNonEsportabile(m_report, v);
+        valoreNonImportabile(m_report, v);
         caratteriNonEsportabili(m_report, v);
         guastoDelloScrittore(m_report, v);
     }

@@ -49,6 +49,9 @@ struct ValoreNonEsportabile
     // Not a value but a fault of the writer, which left the declaration unwritten: what went wrong,
     // naming the record and the field ("nel record BB il campo regCE non è stato compilato").
     QString guasto = {};
+    // A value the file carries but the import's verification refuses (a code outside its list): why,
+    // as the end of a sentence ("non è un codice dell'elenco dei rifiuti"); empty otherwise.
+    QString motivo = {};
 };
 
 // Tries the declaration of a given saID against the submission file's writer and answers every

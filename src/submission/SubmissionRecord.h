@@ -36,6 +36,10 @@ struct FieldError
     QByteArray line;        // the record written up to the field, which tells whose value it is
     bool caratteri = false; // a text holding characters that the code page cannot hold
     Guasto guasto = Guasto::Nessuno;
+    // A value written that the import's verification refuses (a code outside its list, a field
+    // that the kind of record leaves unread): why, as the end of a sentence; empty for a value
+    // that its field cannot hold.
+    QString motivo = {};
 };
 
 // What went wrong in a record written against its layout, naming the record and the field, as a

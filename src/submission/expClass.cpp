@@ -277,6 +277,7 @@ bool expClass::addDichiarazione(qint32 idDichiarazione)
     m_inizioRighe = m_dev->pos();
     m_righe.resize(0);
     m_inDichiarazione = true;
+    m_interrotta = false;
     bool ok = false;
     try {
         ok = scriviDichiarazione(idDichiarazione);
@@ -338,6 +339,7 @@ bool expClass::scriviDichiarazione(qint32 idDichiarazione)
     } catch (const FieldError &e) {
         if (m_errori) {
             m_errori->append(e); // a value that stops the writing of the declaration
+            m_interrotta = true;
             return true;
         }
         m_lastError = messaggioInterruzione(e, chi);

@@ -55,6 +55,9 @@ public:
     // that its field cannot hold (and goes on with the declaration) in place of failing, and lets
     // the database's errors through as AppError.
     bool startProva(QIODevice *device, QVector<submission::FieldError> *errori);
+    // In a trial, whether a value stopped the last declaration before its end (its records are not
+    // all written).
+    bool provaInterrotta() const { return m_interrotta; }
     // Appends every record of the declaration; False with `lastError` (naming the declaration) when a
     // value does not fit its field or the database or the device fails.
     bool addDichiarazione(qint32 idDichiarazione);
@@ -207,6 +210,7 @@ private:
     QString m_path;
     QDateTime m_momento;
     bool m_failed = false;
+    bool m_interrotta = false;
     QString m_lastError;
     QVector<submission::FieldError> *m_errori = nullptr; // a trial's values that do not fit
     QByteArray m_suffisso;

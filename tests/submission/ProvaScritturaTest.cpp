@@ -153,11 +153,11 @@ protected:
                      "INSERT INTO SezRif (saID, rifCod, qtaProd, qtaCons) VALUES (?, '170101', 100, 100)"),
                  {Value(saID)});
             const QString nome = saID == 5 ? controparte5 : controparte7;
-            exec(
-                QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, ragSoc, qtaMod, prvIstat) VALUES (?, %1, "
-                               "?, 100, 15)")
-                    .arg(sqlTipoMod(TipoModulo::DR)),
-                {Value(lastId()), nome.isEmpty() ? Value::null() : Value(nome)});
+            exec(QStringLiteral(
+                     "INSERT INTO ModRif (rifID, tipoMod, ragSoc, qtaMod, prvIstat, comIstat) VALUES "
+                     "(?, %1, ?, 100, 15, 146)")
+                     .arg(sqlTipoMod(TipoModulo::DR)),
+                 {Value(lastId()), nome.isEmpty() ? Value::null() : Value(nome)});
         }
     }
 

@@ -23,8 +23,12 @@ void registraEsportazioni()
 
 ValoreNonEsportabile valoreNonEsportabile(const submission::FieldError &e)
 {
-    return {submission::schedaDi(e), submission::etichettaCampo(e), e.value, e.caratteri,
-            submission::descrizioneGuasto(e)};
+    return {submission::schedaDi(e),
+            submission::etichettaCampo(e),
+            e.value,
+            e.caratteri,
+            submission::descrizioneGuasto(e),
+            e.motivo};
 }
 
 void registraProvaEsportazione()
