@@ -108,8 +108,8 @@ struct Elenchi
     QSet<QByteArray> attivita;
     QSet<QString> nazioni; // as the import finds them (`nazioneNelFile`)
     QSet<qint64> province;
-    QSet<qint64> comuni;       // by `luogo`
-    QSet<QByteArray> regCE;    // in capitals: the database compares them regardless of case
+    QSet<qint64> comuni;    // by `luogo`
+    QSet<QByteArray> regCE; // in capitals: the database compares them regardless of case
 
     void carica(Connection &cnn)
     {
@@ -126,10 +126,10 @@ struct Elenchi
               [this](Recordset &rs) { attivita.insert(rs.field(0).toString().toLatin1()); });
         leggi("SELECT nazDesc FROM Nazioni",
               [this](Recordset &rs) { nazioni.insert(nazioneNelFile(rs.field(0).toString())); });
-        leggi("SELECT prvIstat FROM Province", [this](Recordset &rs) { province.insert(rs.field(0).toLong()); });
-        leggi("SELECT prvIstat, comIstat FROM Comuni", [this](Recordset &rs) {
-            comuni.insert(luogo(rs.field(0).toLong(), rs.field(1).toLong()));
-        });
+        leggi("SELECT prvIstat FROM Province",
+              [this](Recordset &rs) { province.insert(rs.field(0).toLong()); });
+        leggi("SELECT prvIstat, comIstat FROM Comuni",
+              [this](Recordset &rs) { comuni.insert(luogo(rs.field(0).toLong(), rs.field(1).toLong())); });
         leggi("SELECT crcCod FROM CodRegCE",
               [this](Recordset &rs) { regCE.insert(rs.field(0).toString().toUpper().toLatin1()); });
     }
@@ -182,7 +182,7 @@ Controlli controlliDi(Connection *cnn)
             if (f.dominio == Dominio::Cap || (cnn && f.dominio != Dominio::Libero))
                 c.append({&f, Regola::Elenco, 0,
                           f.dominio == Dominio::Comune || f.dominio == Dominio::ComuneNoto ? &r.fields[i - 1]
-                                                                                            : nullptr});
+                                                                                           : nullptr});
         }
     }
     return out;
@@ -247,7 +247,8 @@ QString fuoriElenco(const Controllo &c, QByteArrayView riga, const Elenchi &elen
         const qint64 n = valoreCifre(v);
         if (n < 0 || (n == 0 && f.dominio == Dominio::Provincia) || elenchi.province.contains(n))
             return QString();
-        return n == 0 ? QStringLiteral("non è il codice ISTAT di una provincia: l'unità locale deve avere la sua")
+        return n == 0 ? QStringLiteral(
+                            "non è il codice ISTAT di una provincia: l'unità locale deve avere la sua")
                       : QStringLiteral("non è il codice ISTAT di una provincia dell'elenco");
     }
     case Dominio::Comune:
@@ -263,7 +264,8 @@ QString fuoriElenco(const Controllo &c, QByteArrayView riga, const Elenchi &elen
         }
         if (!elenchi.province.contains(provincia) || elenchi.comuni.contains(luogo(provincia, n)))
             return QString();
-        return QStringLiteral("non è il codice ISTAT di un comune della provincia %1 nell'elenco").arg(provincia);
+        return QStringLiteral("non è il codice ISTAT di un comune della provincia %1 nell'elenco")
+            .arg(provincia);
     }
     case Dominio::RegolamentoCE:
         return t.isEmpty() || elenchi.regCE.contains(t.toUpper())
@@ -365,7 +367,9 @@ RecordRifiutato rifiuto(QByteArrayView riga, qint64 n, const RecordLayout &layou
     r.riga = n;
     r.layout = &layout;
     r.campo = &f;
-    r.nome = campoNelFile(layout.type, f, riga);
+    // the key that starts every record is the declaration's, not a field of the record's card
+    const bool chiave = &f - layout.fields.constData() < KeyPrefixFields && layout.counter > 0;
+    r.nome = chiave ? QStringLiteral("campo ") + QLatin1String(f.name) : campoNelFile(layout.type, f, riga);
     r.valore = mostra(contenuto(riga, f), comeLetto);
     r.motivo = motivo;
     return r;
@@ -546,9 +550,9 @@ struct VerificaRecord::Stato
     Elenchi elenchi;
     // the characters of the previous line that a record is compared with, its type and its line
     QByteArray precedente = QByteArray(50, ' ');
-    qint64 rigaPrecedente = 0; // 0: no record before
-    bool marcaIA = false;      // the declaration has its packaging card
-    QByteArray moduloDR;       // the previous line when it is a record of a DR module
+    qint64 rigaPrecedente = 0;      // 0: no record before
+    bool marcaIA = false;           // the declaration has its packaging card
+    QByteArray moduloDR;            // the previous line when it is a record of a DR module
     ModuloMGLetto mgRif, mgSezioni; // the MG module of a waste card, and of the other sections
 
     // Each check of the fields; `tutti` goes on past a refused field, one refusal a field.
@@ -570,8 +574,8 @@ struct VerificaRecord::Stato
         }
     }
 
-    bool continuazione(QByteArrayView riga, qint64 n, const RecordLayout &layout, QVector<RecordRifiutato> &out,
-                       bool tutti) const;
+    bool continuazione(QByteArrayView riga, qint64 n, const RecordLayout &layout,
+                       QVector<RecordRifiutato> &out, bool tutti) const;
     bool moduloMG(QByteArrayView riga, qint64 n, const RecordLayout &layout, QVector<RecordRifiutato> &out);
     bool chiave(QByteArrayView riga, qint64 n, const RecordLayout &layout, QVector<RecordRifiutato> &out);
 };
@@ -581,7 +585,7 @@ struct VerificaRecord::Stato
 // read the counterpart again, so the line must repeat it as the writer does. A field that differs is
 // refused at the module's first line, whose counterpart the import stores, naming both lines.
 bool VerificaRecord::Stato::continuazione(QByteArrayView riga, qint64 n, const RecordLayout &layout,
-                                           QVector<RecordRifiutato> &out, bool tutti) const
+                                          QVector<RecordRifiutato> &out, bool tutti) const
 {
     if (moduloDR.isEmpty() || moduloDR.first(2) != riga.first(2))
         return true;
@@ -644,11 +648,12 @@ bool VerificaRecord::Stato::moduloMG(QByteArrayView riga, qint64 n, const Record
     const int parte = !smaltimento ? 2 : contenuto(riga, *art191) == "1" ? 1 : 0;
     if (m.righe[size_t(parte)] != 0) {
         out << rifiuto(riga, n, layout, smaltimento ? *art191 : numero,
-                       (smaltimento ? QStringLiteral("ripete lo smaltimento del modulo MG n. %1 con lo stesso "
-                                                     "art191 della riga n. %2: l'importazione ne terrebbe uno "
-                                                     "solo")
-                                    : QStringLiteral("ripete il recupero del modulo MG n. %1 della riga n. %2: "
-                                                     "l'importazione ne terrebbe uno solo"))
+                       (smaltimento
+                            ? QStringLiteral("ripete lo smaltimento del modulo MG n. %1 con lo stesso "
+                                             "art191 della riga n. %2: l'importazione ne terrebbe uno "
+                                             "solo")
+                            : QStringLiteral("ripete il recupero del modulo MG n. %1 della riga n. %2: "
+                                             "l'importazione ne terrebbe uno solo"))
                            .arg(modulo)
                            .arg(m.righe[size_t(parte)]));
         return false;
@@ -716,9 +721,8 @@ bool VerificaRecord::Stato::chiave(QByteArrayView riga, qint64 n, const RecordLa
         return true;
 
     const FieldSpec &campoTipo = layout.fields.first();
-    const QString prima = QStringLiteral("record %1 della riga n. %2")
-                              .arg(QString::fromLatin1(tipoPrima))
-                              .arg(rigaPrecedente);
+    const QString prima =
+        QStringLiteral("record %1 della riga n. %2").arg(QString::fromLatin1(tipoPrima)).arg(rigaPrecedente);
     const bool imballaggi = tipo[0] == 'I' || (tipo == "MA" && parte(riga, 41, 3) == "IMB");
     QString motivo;
     const FieldSpec *campo = &campoTipo;

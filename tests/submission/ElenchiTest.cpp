@@ -23,11 +23,10 @@ namespace {
 const std::map<QByteArray, Dominio> &colonneDiElenchi()
 {
     static const std::map<QByteArray, Dominio> colonne = {
-        {"prvIstat", Dominio::Provincia},    {"slPrvIstat", Dominio::Provincia},
-        {"comIstat", Dominio::Comune},       {"slComIstat", Dominio::Comune},
-        {"rifCod", Dominio::CodiceRifiuto},  {"attIstat", Dominio::Attivita},
-        {"nazDesc", Dominio::Nazione},       {"regCE", Dominio::RegolamentoCE},
-        {"cap", Dominio::Cap},               {"slCap", Dominio::Cap},
+        {"prvIstat", Dominio::Provincia}, {"slPrvIstat", Dominio::Provincia}, {"comIstat", Dominio::Comune},
+        {"slComIstat", Dominio::Comune},  {"rifCod", Dominio::CodiceRifiuto}, {"attIstat", Dominio::Attivita},
+        {"nazDesc", Dominio::Nazione},    {"regCE", Dominio::RegolamentoCE},  {"cap", Dominio::Cap},
+        {"slCap", Dominio::Cap},
     };
     return colonne;
 }
@@ -220,11 +219,11 @@ TEST_F(ElenchiTest, AValueOutsideItsListInAnyFieldIsRefusedNamingLineRecordField
         }
     }
     // the lists named in the review, each in every record that carries it
-    for (const char *c : {"AA.prvIstat", "AA.comIstat", "AA.slPrvIstat", "AA.slComIstat", "AA.Mesi",
-                          "BB.prvIstat", "BB.comIstat", "BB.regCE", "BC.prvIstat", "BC.comIstat",
-                          "DB.prvIstat", "DB.comIstat", "RC.comIstat", "RC.regCE", "RD.comIstat", "RD.regCE",
-                          "IC.comIstat", "IC.regCE", "IC.mbFlag", "ID.comIstat", "ID.regCE", "VE.comIstat",
-                          "VE.regCE", "VF.comIstat", "VF.regCE", "BC.Privati", "BD.Privati", "RB.rifCod",
-                          "VD.rifCod"})
+    for (const char *c :
+         {"AA.prvIstat", "AA.comIstat", "AA.slPrvIstat", "AA.slComIstat", "AA.Mesi",     "BB.prvIstat",
+          "BB.comIstat", "BB.regCE",    "BC.prvIstat",   "BC.comIstat",   "DB.prvIstat", "DB.comIstat",
+          "RC.comIstat", "RC.regCE",    "RD.comIstat",   "RD.regCE",      "IC.comIstat", "IC.regCE",
+          "IC.mbFlag",   "ID.comIstat", "ID.regCE",      "VE.comIstat",   "VE.regCE",    "VF.comIstat",
+          "VF.regCE",    "BC.Privati",  "BD.Privati",    "RB.rifCod",     "VD.rifCod"})
         EXPECT_TRUE(provati.contains(c)) << c;
 }

@@ -338,3 +338,91 @@ TEST(VerifyTest, AHugeFileIsRefusedWithinBoundedMemory)
         GTEST_SKIP() << "the memory of a child process cannot be limited or measured here";
     EXPECT_EQ(esito, 0) << "2: not opened, 3: wrong outcome, 4 or more: memory above the limit";
 }
+
+// A record that does not follow the record before it (its declaration's key, its card, the section
+// of its card) is refused naming the first field that differs, with both values, or, where no record
+// of its type may stand, its type and why.
+TEST(VerifyTest, ARecordThatDoesNotFollowTheOneBeforeItNamesTheFieldThatDiffers)
+{
+    QList<QByteArray> golden = righeGolden();
+    // after the first declaration's intermediation records: an electrical-equipment card with two
+    // rows and a vehicle card with one
+    const QByteArray &k = golden[1];
+    golden.insert(19, record("RA", k, "TRA;01;"));
+    golden.insert(20, record("RB", k, "TRA;01;200123;DR;0000004,000;2;"));
+    golden.insert(21, record("RB", k, "TRA;01;200135;DR;0000001,000;2;"));
+    golden.insert(22, record("VC", k, "AUT;"));
+    golden.insert(23, record("VD", k, "AUT;RT;160104;0000002,000;2;"));
+    struct Case
+    {
+        const char *what;
+        std::function<void(QList<QByteArray> &)> cambia;
+        qint64 riga;
+        const char *campo;
+        const char *dettaglio;
+    };
+    const Case cases[] = {
+        {"category of an electrical-equipment row", [](QList<QByteArray> &l) { l[21].replace(45, 2, "02"); },
+         22, "srRAEE",
+         "record RB, campo srRAEE (caratteri 46-47): \"02\" è diverso dal record RB della riga n. 21 "
+         "(\"01\"): "
+         "un record segue la scheda di cui fa parte e ne ripete questo campo."},
+        {"section of an electrical-equipment row",
+         [](QList<QByteArray> &l) {
+             l[21].replace(41, 3, "CRR");
+             l[21].replace(55, 2, "  ");
+         },
+         22, "sezione",
+         "record RB, campo sezione (caratteri 42-44): \"CRR\" è diverso dal record RB della riga n. 21 "
+         "(\"TRA\"): un record segue la scheda di cui fa parte e ne ripete questo campo."},
+        {"card kind of a vehicle row", [](QList<QByteArray> &l) { l[23].replace(41, 3, "ROT"); }, 24,
+         "tipoScheda",
+         "record VD, campo tipoScheda (caratteri 42-44): \"ROT\" è diverso dal record VC "
+         "della riga n. 23 (\"AUT\"): un record segue la scheda di cui fa parte e ne ripete questo campo."},
+        {"waste code of a waste module", [](QList<QByteArray> &l) { l[6].replace(46, 6, "020101"); }, 7,
+         "rifCod",
+         "record BB, campo rifCod (caratteri 47-52): \"020101\" è diverso dal record BB della "
+         "riga n. 6 (\"150101\"): un record segue la scheda di cui fa parte e ne ripete questo campo."},
+        {"tax code of a module", [](QList<QByteArray> &l) { l[5].replace(8, 1, "X"); }, 6, "codFisc",
+         "record BB, campo codFisc (caratteri 9-24): \"XSSMRA80A01H501U\" è diverso dal record BA della riga "
+         "n. 5 (\"RSSMRA80A01H501U\"): i record di una dichiarazione ne ripetono anno, codice fiscale e "
+         "timbro."},
+        {"first record is not AA", [](QList<QByteArray> &l) { l.removeAt(1); }, 2, "tipoRecord",
+         "record AB, campo tipoRecord (caratteri 1-2): \"AB\" è il primo record del file: ogni dichiarazione "
+         "inizia con il suo record AA."},
+        {"waste module after an intermediation card",
+         [](QList<QByteArray> &l) {
+             QByteArray bb = l[5];
+             bb.replace(41, 11, l[15].mid(41, 11));
+             l.insert(16, bb);
+         },
+         17, "tipoRecord",
+         "record BB, campo tipoRecord (caratteri 1-2): \"BB\" segue il record DA della riga n. 16, di "
+         "un'altra "
+         "sezione: un modulo segue la scheda di cui fa parte."},
+        {"second packaging card",
+         [](QList<QByteArray> &l) {
+             l.insert(3, record("IA", l[1]));
+             l.insert(4, record("IA", l[1], "0000001,000;1;"));
+         },
+         5, "tipoRecord",
+         "record IA, campo tipoRecord (caratteri 1-2): \"IA\" è la seconda scheda imballaggi della "
+         "dichiarazione, che ne ha una sola."},
+        {"packaging row without its card",
+         [](QList<QByteArray> &l) { l.insert(3, record("IB", l[1], "150101;PP;")); }, 4, "tipoRecord",
+         "record IB, campo tipoRecord (caratteri 1-2): \"IB\" non segue la scheda imballaggi (record IA) "
+         "della "
+         "sua dichiarazione."},
+    };
+    for (const Case &c : cases) {
+        QList<QByteArray> lines = golden;
+        c.cambia(lines);
+        rifaiTestata(lines);
+        const VerificaFile::Esito e = verifica(unisci(lines));
+        EXPECT_FALSE(e.accettato) << c.what;
+        EXPECT_EQ(e.codice, 8) << c.what;
+        EXPECT_EQ(e.riga, c.riga) << c.what;
+        EXPECT_EQ(e.campo, QByteArray(c.campo)) << c.what;
+        EXPECT_EQ(e.dettaglio.toStdString(), c.dettaglio) << c.what;
+    }
+}
