@@ -2,8 +2,10 @@
 
 #include "FileWrite.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSet>
 
@@ -31,7 +33,36 @@ QMutex &mutexTenuti()
 
 } // namespace
 
+namespace {
+
+const QString kPrefissoBlocco = QStringLiteral(".vek-blocco-");
+
+// Removes the lock file `nome` when nobody holds it: taken by this copy for a moment, and the name
+// still leads to it.
+void rimuoviFileLibero(const QByteArray &nome)
+{
+    const int fd = ::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat a = {};
+    struct stat b = {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &a) == 0 && ::stat(nome.constData(), &b) == 0 &&
+        a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        ::unlink(nome.constData());
+    ::close(fd);
+}
+
+} // namespace
+
 BloccoFile::BloccoFile(QString path) : m_path(QDir::cleanPath(path)) {}
+
+QString BloccoFile::fileDi(const QString &path)
+{
+    const QFileInfo info(QDir::cleanPath(path));
+    const QByteArray impronta =
+        QCryptographicHash::hash(QFile::encodeName(info.fileName()), QCryptographicHash::Sha256).toHex();
+    return QDir(info.absolutePath()).filePath(kPrefissoBlocco + QString::fromLatin1(impronta.left(16)));
+}
 
 BloccoFile::~BloccoFile()
 {
@@ -107,15 +138,22 @@ void BloccoFile::rimuoviSeLibero(const QString &path)
         if (tenuti().contains(QDir::cleanPath(path)))
             return;
     }
-    const QByteArray nome = QFile::encodeName(fileDi(path));
-    const int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat a = {};
-    struct stat b = {};
-    // taken by this copy for a moment: nobody else holds it, and the name still leads to it
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &a) == 0 && ::stat(nome.constData(), &b) == 0 &&
-        a.st_dev == b.st_dev && a.st_ino == b.st_ino)
-        ::unlink(nome.constData());
-    ::close(fd);
+    rimuoviFileLibero(QFile::encodeName(fileDi(path)));
+}
+
+void BloccoFile::rimuoviLiberi(const QString &cartella)
+{
+    QSet<QString> propri; // the lock files this copy holds
+    {
+        const QMutexLocker guard(&mutexTenuti());
+        for (const QString &p : std::as_const(tenuti()))
+            propri.insert(fileDi(p));
+    }
+    const QDir dir(cartella);
+    for (const QString &nome :
+         dir.entryList({kPrefissoBlocco + u'*'}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString file = QDir::cleanPath(dir.absoluteFilePath(nome));
+        if (!propri.contains(file))
+            rimuoviFileLibero(QFile::encodeName(file));
+    }
 }

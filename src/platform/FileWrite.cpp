@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -129,24 +130,52 @@ bool commit(QSaveFile &file, QString *error)
     return false;
 }
 
-NewFile::NewFile(QString path) : m_path(std::move(path)), m_aside(asideOf(m_path)), m_file(m_aside) {}
+NewFile::NewFile(QString path, QString radice) : m_path(std::move(path)), m_radice(std::move(radice)) {}
 
 NewFile::~NewFile()
 {
     cancel();
 }
 
+QString NewFile::radiceIn(const QString &cartella, const QString &segno)
+{
+    return QDir(cartella).filePath(QStringLiteral(".vek-") + segno);
+}
+
 bool NewFile::open(QString *cause)
 {
-    const QByteArray aside = QFile::encodeName(m_aside);
-    if (::unlink(aside.constData()) != 0 && errno != ENOENT) {
-        if (cause)
-            *cause = systemCause(errno);
-        return false;
+    const QString cartella = QFileInfo(m_path).absolutePath();
+    const bool propria = m_radice.isEmpty();
+    int fd = -1;
+    // made exclusively, as the umask gives a new file; a root of its own is drawn again while its name
+    // is taken
+    for (int volta = 0; volta < 100 && fd < 0; ++volta) {
+        if (propria) {
+            static const char cifre[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            QString segno;
+            for (int i = 0; i < 6; ++i)
+                segno += QLatin1Char(cifre[QRandomGenerator::system()->bounded(int(sizeof cifre) - 1)]);
+            m_radice = radiceIn(cartella, segno);
+        }
+        m_aside = m_radice + estensioneNuovo();
+        fd = ::open(QFile::encodeName(m_aside).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || !propria))
+            break;
     }
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    const int errore = errno;
+    m_file.setFileName(m_aside);
+    if (fd < 0 || !m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         if (cause)
-            *cause = filewrite::cause(m_file);
+            *cause =
+                fd < 0 && errore == EEXIST
+                    ? QStringLiteral("il file di lavoro %1 esiste già").arg(QDir::toNativeSeparators(m_aside))
+                    : systemCause(fd < 0 ? errore : EIO);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(QFile::encodeName(m_aside).constData());
+        }
+        if (propria)
+            m_radice.clear();
         return false;
     }
     // the earlier file's permissions, as a replacement keeps them; a new file has the umask's

@@ -36,24 +36,33 @@ bool commit(QSaveFile &file, QString *error = nullptr);
 // or EACCES when another open of the file holds it, another code when the disk keeps no locks.
 int lockWhole(int fd);
 
-// A new file that takes the place of the file at a path only once it is whole: written aside, under the
-// path followed by ".nuovo", flushed to the disk once, and put in place by one rename. Until then the
-// earlier file stays as it was; a failure, or the object going before `commit`, drops the new one.
+// A new file that takes the place of the file at a path only once it is whole: written aside, under a
+// hidden name of its own in the same folder (a working root followed by ".nuovo"), flushed to the disk
+// once, and put in place by one rename. Until then the earlier file stays as it was; a failure, or the
+// object going before `commit`, drops the new one. The name aside is made exclusively and never is a
+// name the user may hold: no file of the folder is ever replaced or removed but the one at the path.
 // The new file takes the earlier one's permissions, or those the user's umask gives a new file.
 class NewFile
 {
 public:
-    explicit NewFile(QString path);
+    // `radice`: the working root in the path's folder (".vek-" and six characters), given by whoever
+    // keeps a record of it for putting a stopped write right; empty: one of its own is made.
+    explicit NewFile(QString path, QString radice = QString());
     ~NewFile();
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
-    // The name a new file has aside until it is in place.
-    static QString asideOf(const QString &path) { return path + QStringLiteral(".nuovo"); }
+    // The working root of a new file in `cartella`: ".vek-" followed by `segno` (six characters).
+    static QString radiceIn(const QString &cartella, const QString &segno);
+    // What follows the working root in the name of the new file aside.
+    static QString estensioneNuovo() { return QStringLiteral(".nuovo"); }
 
-    // Creates the file aside (in place of one an earlier run left there, which never holds anything
-    // else); false with the cause, in Italian, when it cannot be made.
+    // Creates the file aside, exclusively; false with the cause, in Italian, when it cannot be made (a
+    // file of that name already there included).
     bool open(QString *cause);
+    // The working root (after `open`) and the name the new file has aside until it is in place.
+    const QString &radice() const { return m_radice; }
+    const QString &aside() const { return m_aside; }
     // The file to write, with random access.
     QFile &device() { return m_file; }
     // Writes out what the device still buffers and flushes the file to the disk, once however often it
@@ -72,6 +81,7 @@ private:
     void fail(const QString &cause, QString *error);
 
     QString m_path;
+    QString m_radice;
     QString m_aside;
     QFile m_file;
     bool m_made = false;

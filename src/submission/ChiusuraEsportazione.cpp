@@ -40,6 +40,15 @@ void raggiunta(FaseChiusura fase)
 const QString kPrecedente = QStringLiteral(".precedente");
 const QString kInCorso = QStringLiteral(".esportazione-");
 
+// The working root of the files an export makes beside its path (the new file aside, the earlier one
+// kept): in the path's folder, named after the notice of the export (`segno`, the characters after
+// ".esportazione-"), so that a stopped export's notice leads to them and they never take a name of
+// the user's.
+QString radiceDi(const QString &percorso, const QString &segno)
+{
+    return filewrite::NewFile::radiceIn(QFileInfo(percorso).absolutePath(), segno);
+}
+
 bool esiste(const QString &path)
 {
     struct stat st = {};
@@ -85,12 +94,13 @@ bool registrata(Connection &cnn, const QString &path)
     return false;
 }
 
-// The earlier file of the export's path, kept aside under the path followed by ".precedente" while the
-// new file takes its place, until the history says so.
+// The earlier file of the export's path, kept aside under the export's working root followed by
+// ".precedente" while the new file takes its place, until the history says so.
 class Precedente
 {
 public:
-    explicit Precedente(QString path) : m_path(std::move(path)), m_copia(m_path + kPrecedente) {}
+    Precedente(QString path, const QString &radice) : m_path(std::move(path)), m_copia(radice + kPrecedente)
+    {}
     // Keeps the earlier file aside (a second name of the same file, or a copy where the disk has no
     // second names); True when there is none to keep. One kept by an export that stopped is never
     // replaced: it may be the file the history records.
@@ -163,7 +173,7 @@ void setOsservatoreChiusura(std::function<void(FaseChiusura)> o)
 // history.
 bool chiudiEsportazione(Connection &cnn, expClass &writer, const RigaStorico &riga, QString *errore)
 {
-    Precedente precedente(writer.percorso());
+    Precedente precedente(writer.percorso(), writer.radiceDiLavoro());
     try {
         Transaction transazione(cnn);
         Recordset rs;
@@ -225,9 +235,19 @@ EsportazioneInCorso::~EsportazioneInCorso()
 {
     if (m_fd < 0)
         return;
-    // removed while still locked: a copy that opened it in between finds it gone and leaves it
-    ::unlink(QFile::encodeName(m_file).constData());
+    // removed while still locked: a copy that opened it in between finds it gone and leaves it; an
+    // export that left a file aside (the earlier one it could not put back) stays named, and the next
+    // start puts it right
+    const QString radice = radiceDiLavoro();
+    if (!esiste(radice + kPrecedente) && !esiste(radice + filewrite::NewFile::estensioneNuovo()))
+        ::unlink(QFile::encodeName(m_file).constData());
     ::close(m_fd);
+}
+
+QString EsportazioneInCorso::radiceDiLavoro() const
+{
+    const QString nome = QFileInfo(m_file).fileName();
+    return m_file.isEmpty() ? QString() : radiceDi(m_percorso, nome.mid(kInCorso.size()));
 }
 
 bool EsportazioneInCorso::apri(QString *errore)
@@ -258,17 +278,17 @@ bool EsportazioneInCorso::apri(QString *errore)
     return true;
 }
 
-QString riparaEsportazione(Connection &cnn, const QString &percorso)
+QString riparaEsportazione(Connection &cnn, const QString &percorso, const QString &radice)
 {
-    const QString copia = percorso + kPrecedente;
-    const QString nuovo = filewrite::NewFile::asideOf(percorso);
+    const QString copia = radice + kPrecedente;
+    const QString nuovo = radice + filewrite::NewFile::estensioneNuovo();
     // what another window is writing now is not a leftover: it is left as it is; the lock file of a
     // window that stopped while it wrote goes with the rest of what it left
     const bool occupato = BloccoFile::occupato(percorso);
     if (!occupato)
         BloccoFile::rimuoviSeLibero(percorso);
-    const bool haCopia = esiste(copia);
-    const bool haNuovo = esiste(nuovo);
+    const bool haCopia = !radice.isEmpty() && esiste(copia);
+    const bool haNuovo = !radice.isEmpty() && esiste(nuovo);
     if (!haCopia && !haNuovo)
         return QString();
     const QString dove = QDir::toNativeSeparators(percorso);
@@ -346,7 +366,8 @@ QString riparaEsportazione(Connection &cnn, const QString &percorso)
 
 QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const QStringList &percorsi)
 {
-    QStringList daRiparare;
+    // each export to put right, with the working root of the files it made beside its path
+    QVector<QPair<QString, QString>> daRiparare;
     QStringList inCorso; // the paths of exports that other copies are running
     // The exports named in the folder: one whose file nobody holds was stopped, and its path is put
     // right; its file is kept locked meanwhile, so that no other copy starting now does the same.
@@ -355,6 +376,7 @@ QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const Q
         QByteArray file;
         int fd;
         QString percorso;
+        QString radice;
     };
     std::vector<Segnalata> segnalate;
     const QDir dir(cartella);
@@ -375,36 +397,31 @@ QStringList riparaEsportazioni(Connection &cnn, const QString &cartella, const Q
                 inCorso << percorso;
             continue;
         }
-        segnalate.push_back({file, fd, percorso});
+        const QString radice = percorso.isEmpty() ? QString() : radiceDi(percorso, nome.mid(kInCorso.size()));
+        segnalate.push_back({file, fd, percorso, radice});
         if (!percorso.isEmpty())
-            daRiparare << percorso;
+            daRiparare.append({percorso, radice});
     }
-    const QStringList rimasti = dir.entryList({QStringLiteral("*") + kPrecedente, QStringLiteral("*.nuovo")},
-                                              QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &nome : rimasti)
-        daRiparare << QDir::cleanPath(dir.filePath(nome.left(nome.lastIndexOf(u'.'))));
+    // a path of the caller's without a notice: what a window that stopped may have left is its lock
     for (const QString &p : percorsi)
-        daRiparare << QDir::cleanPath(p);
-    daRiparare.removeDuplicates();
-    // the lock file of a window that stopped while it wrote goes with the rest of what it left
-    const QStringList blocchi =
-        dir.entryList({QStringLiteral("*.blocco")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &nome : blocchi)
-        BloccoFile::rimuoviSeLibero(dir.filePath(nome.chopped(7)));
+        daRiparare.append({QDir::cleanPath(p), QString()});
+    // the lock files of the folder of exports that windows which stopped left behind
+    BloccoFile::rimuoviLiberi(cartella);
     QStringList testi;
-    for (const QString &p : std::as_const(daRiparare)) {
+    for (const auto &[percorso, radice] : std::as_const(daRiparare)) {
         // what another copy is writing is never touched under it
-        if (inCorso.contains(p))
+        if (inCorso.contains(percorso))
             continue;
-        const QString testo = riparaEsportazione(cnn, p);
-        if (!testo.isEmpty())
+        const QString testo = riparaEsportazione(cnn, percorso, radice);
+        if (!testo.isEmpty() && !testi.contains(testo))
             testi << testo;
     }
     // A stopped export is no longer named once nothing of it is left beside its path; one that could
     // not be put right stays named, and is tried again at the next start.
     for (const Segnalata &s : segnalate) {
-        const bool rimasto = !s.percorso.isEmpty() && (esiste(s.percorso + kPrecedente) ||
-                                                       esiste(filewrite::NewFile::asideOf(s.percorso)));
+        const bool rimasto =
+            !s.percorso.isEmpty() &&
+            (esiste(s.radice + kPrecedente) || esiste(s.radice + filewrite::NewFile::estensioneNuovo()));
         if (!rimasto)
             ::unlink(s.file.constData());
         ::close(s.fd);

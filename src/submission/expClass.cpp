@@ -10,6 +10,10 @@
 #include "SubmissionRecord.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 using submission::FieldError;
 using submission::SubmissionRecord;
@@ -115,13 +119,37 @@ bool expClass::mittentePronto()
     }
 }
 
+namespace {
+
+// Why the disk cannot hold a file of this name (a name longer than its folder's file system allows),
+// or empty.
+QString nomeNonAmmesso(const QString &path)
+{
+    const QFileInfo info(path);
+    const qsizetype byte = QFile::encodeName(info.fileName()).size();
+    const long massimo = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    if (massimo > 0 && byte > massimo)
+        return QStringLiteral("Il nome del file è troppo lungo: ha %1 byte e il disco ne consente al massimo "
+                              "%2 (le lettere accentate ne occupano due).")
+            .arg(byte)
+            .arg(massimo);
+    return QString();
+}
+
+} // namespace
+
 bool expClass::startExport(const QString &pFileName)
 {
     m_path = pFileName;
     if (!mittentePronto())
         return false;
-    m_file = std::make_unique<filewrite::NewFile>(pFileName);
-    QString causa;
+    QString causa = nomeNonAmmesso(pFileName);
+    if (!causa.isEmpty()) {
+        m_lastError = QStringLiteral("Errore apertura file di esportazione: ") +
+                      QDir::toNativeSeparators(pFileName) + QStringLiteral("\r\n") + causa;
+        return false;
+    }
+    m_file = std::make_unique<filewrite::NewFile>(pFileName, m_radice);
     if (!m_file->open(&causa)) {
         m_lastError = QStringLiteral("Errore apertura file di esportazione: ") +
                       QDir::toNativeSeparators(pFileName) + QStringLiteral("\r\n") + maiuscola(causa);
@@ -519,6 +547,11 @@ bool expClass::chiudiFile(bool nuovoAParte)
     }
     m_failed = !ok;
     return ok;
+}
+
+QString expClass::radiceDiLavoro() const
+{
+    return m_file ? m_file->radice() : m_radice;
 }
 
 void expClass::scartaNuovo()

@@ -47,8 +47,15 @@ public:
     expClass &operator=(const expClass &) = delete;
 
     // Reads the sender and opens the file (written aside until `chiudiFile`); False with `lastError`
-    // when the sender is missing or the file cannot be opened.
+    // when the sender is missing or the file cannot be opened, its name saying why when it is one the
+    // disk cannot hold.
     bool startExport(const QString &pFileName);
+    // The working root of the files an export by path makes beside its file (the new file aside, the
+    // earlier one kept), given before `startExport` by whoever records it for putting a stopped export
+    // right (`submission::EsportazioneInCorso`); without one the new file makes its own.
+    void setRadiceDiLavoro(const QString &radice) { m_radice = radice; }
+    // The working root of the file opened by `startExport`.
+    QString radiceDiLavoro() const;
     // The same on a device open for writing with random access; the caller owns it.
     bool startExport(QIODevice *device);
     // A trial on such a device, without the sender: `addDichiarazione` adds to `errori` every value
@@ -70,7 +77,7 @@ public:
     // Puts the finished file in place (after `endExport(false)`, and `completaFile` when the caller
     // has more to do before); False with `lastError` on failure, the earlier file kept. With
     // `nuovoAParte`, a path that had no file keeps the new file's name aside as a second name of it
-    // (the path followed by ".nuovo") until `scartaNuovo`.
+    // (the working root followed by ".nuovo") until `scartaNuovo`.
     bool chiudiFile(bool nuovoAParte = false);
     void scartaNuovo();
     const QString &lastError() const { return m_lastError; }
@@ -208,6 +215,7 @@ private:
     std::unique_ptr<filewrite::NewFile> m_file;
     QIODevice *m_dev = nullptr;
     QString m_path;
+    QString m_radice;
     QDateTime m_momento;
     bool m_failed = false;
     bool m_interrotta = false;

@@ -1,5 +1,7 @@
 #include "ListsHarness.h"
 #include "BloccoFile.h"
+#include "ChiusuraEsportazione.h"
+#include "FileWrite.h"
 #include "FormRegistry.h"
 #include "Impronta.h"
 #include "Globals.h"
@@ -464,19 +466,27 @@ TEST_F(ExportDialogTest, ProvinceSignIsRequiredAndCheckedWhenLeft)
     }
 }
 
-// An export that stopped with its new file in place before the history recorded it (the recorded file
-// kept aside): the next start puts the recorded file back and says so, in the folder of exports; the
-// next export does the same first for the path it writes, wherever it is, and then writes its own.
+// Exports that stopped with their new file in place before the history recorded it (the recorded file
+// kept aside under the export's working root, its notice left in the folder of exports), one in the
+// folder of exports and one in a folder of the user's choice: the next start puts the recorded files
+// back and says so, wherever they are; the next export to either path then writes its own, and nothing
+// is left beside it.
 TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
 {
     const QByteArray registrato("earlier export\r\n");
     const QByteArray nonRegistrato("XX;6.00/14;01;20150207;140309;0000000003;\r\n");
-    const auto lasciaInterrotta = [&](const QString &path) {
+    const QString cartella = m_app.folder() + QStringLiteral("Esportazioni");
+    const auto lasciaInterrotta = [&](const QString &path, const QString &segno) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(QDir().mkpath(cartella));
         QFile nuovo(path);
         ASSERT_TRUE(nuovo.open(QIODevice::WriteOnly));
         nuovo.write(nonRegistrato);
-        QFile copia(path + QStringLiteral(".precedente"));
+        QFile avviso(cartella + QStringLiteral("/.esportazione-") + segno);
+        ASSERT_TRUE(avviso.open(QIODevice::WriteOnly));
+        avviso.write(QFile::encodeName(path) + '\n');
+        QFile copia(filewrite::NewFile::radiceIn(QFileInfo(path).path(), segno) +
+                    QStringLiteral(".precedente"));
         ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
         copia.write(registrato);
     };
@@ -485,29 +495,29 @@ TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const auto messaggio = [](const QString &path) {
-        return QStringLiteral("Attenzione,\rL'esportazione nel file\r") + path +
+        return QStringLiteral("L'esportazione nel file\r") + path +
                QStringLiteral("\rsi è interrotta prima di essere registrata: il file al suo posto è quello "
                               "dell'esportazione precedente e le dichiarazioni non risultano esportate.");
     };
-    const QString cartella = m_app.folder() + QStringLiteral("Esportazioni");
     const QString path = cartella + QStringLiteral("/Vek2014.000");
-    lasciaInterrotta(path);
+    lasciaInterrotta(path, QStringLiteral("AAAAAA"));
     const QString altrove = m_app.folder() + QStringLiteral("altrove/Vek2014.000");
-    lasciaInterrotta(altrove);
+    lasciaInterrotta(altrove, QStringLiteral("BBBBBB"));
 
     m_app.shutdown();
     m_app.boxes.clear();
     m_app.boxes.answer(answer::Ok);
     ASSERT_TRUE(m_app.start());
     ASSERT_EQ(m_app.boxes.count(), 1);
-    EXPECT_EQ(m_app.boxes.last().text, messaggio(path));
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione,\r") + messaggio(path) +
+                                           QStringLiteral("\r\r") + messaggio(altrove));
     EXPECT_EQ(m_app.boxes.last().style, mbstyle::Exclamation);
-    EXPECT_EQ(contenuto(path), registrato);
-    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("Vek2014.000")});
-    // a folder of the user's choice that no stopped export named (the leftovers were made here by hand) is
-    // not searched at start
-    EXPECT_EQ(contenuto(altrove), nonRegistrato);
+    for (const QString &p : {path, altrove}) {
+        EXPECT_EQ(contenuto(p), registrato) << p.toStdString();
+        EXPECT_EQ(QDir(QFileInfo(p).path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Vek2014.000")})
+            << p.toStdString();
+    }
 
     scegli(5);
     verifica({5});
@@ -520,11 +530,11 @@ TEST_F(ExportDialogTest, AStoppedExportIsPutRightAtStartAndBeforeTheNextExport)
         EXPECT_TRUE(f->labStatus()->text().startsWith(QStringLiteral("Esportazione terminata.")))
             << f->labStatus()->text().toStdString();
     });
-    ASSERT_EQ(m_app.boxes.count(), 2);
-    EXPECT_EQ(m_app.boxes.last().text, messaggio(altrove));
+    EXPECT_EQ(m_app.boxes.count(), 1); // nothing more to put right
     EXPECT_TRUE(contenuto(altrove).startsWith("XX;6.00/14;01;"));
     EXPECT_EQ(QDir(QFileInfo(altrove).path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Vek2014.000")});
+    EXPECT_TRUE(QDir(cartella).entryList(QDir::Files | QDir::Hidden).contains(QStringLiteral("Vek2014.000")));
     EXPECT_EQ(righeExpTab(), 1);
 }
 
@@ -686,24 +696,27 @@ TEST_F(ExportDialogTest, NothingIsWrittenWhenEveryDeclarationChangedSinceTheChec
     EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0}));
 }
 
-// Another window writes the file at the chosen path (another process holds its lock, and its new file
-// lies aside): this export says so and leaves it alone, and so does the next start.
+// Another window writes the file at the chosen path (another process holds its lock and its notice in
+// the folder of exports, and its new file lies aside): this export says so and leaves it alone, and so
+// does the next start.
 TEST_F(ExportDialogTest, AFileAnotherWindowIsWritingIsSaidAndLeftAlone)
 {
     const QString cartella = m_app.folder() + QStringLiteral("Esportazioni");
     ASSERT_TRUE(QDir().mkpath(cartella));
     const QString path = cartella + QStringLiteral("/Vek2014.000");
-    QFile nuovo(path + QStringLiteral(".nuovo"));
-    ASSERT_TRUE(nuovo.open(QIODevice::WriteOnly));
-    nuovo.write("XX;6.00/14;01;20150207;140309;");
-    nuovo.close();
     int tubo[2];
     ASSERT_EQ(::pipe(tubo), 0);
     const pid_t altra = ::fork();
     ASSERT_GE(altra, 0);
     if (altra == 0) {
         BloccoFile blocco(path);
-        const char esito = blocco.prendi() == BloccoFile::Esito::Preso ? 'y' : 'n';
+        submission::EsportazioneInCorso inCorso(cartella, path);
+        QString errore;
+        QFile nuovo(inCorso.apri(&errore) ? inCorso.radiceDiLavoro() + QStringLiteral(".nuovo") : QString());
+        const char esito = blocco.prendi() == BloccoFile::Esito::Preso && nuovo.open(QIODevice::WriteOnly) &&
+                                   nuovo.write("XX;6.00/14;01;20150207;140309;") > 0 && nuovo.flush()
+                               ? 'y'
+                               : 'n';
         if (::write(tubo[1], &esito, 1) != 1)
             ::_exit(1);
         ::pause();
@@ -713,6 +726,10 @@ TEST_F(ExportDialogTest, AFileAnotherWindowIsWritingIsSaidAndLeftAlone)
     ASSERT_EQ(::read(tubo[0], &preso, 1), 1);
     ASSERT_EQ(preso, 'y');
     EXPECT_TRUE(BloccoFile::occupato(path));
+    const auto nuovi = [&]() {
+        return QDir(cartella).entryList({QStringLiteral(".vek-*.nuovo")}, QDir::Files | QDir::Hidden).size();
+    };
+    ASSERT_EQ(nuovi(), 1);
 
     scegli(5);
     verifica({5});
@@ -730,21 +747,17 @@ TEST_F(ExportDialogTest, AFileAnotherWindowIsWritingIsSaidAndLeftAlone)
     });
     EXPECT_EQ(righeExpTab(), 0);
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".nuovo")));
+    EXPECT_EQ(nuovi(), 1);
 
-    // a start meanwhile says the same, and touches nothing
+    // a start meanwhile leaves it alone
     m_app.shutdown();
     m_app.boxes.clear();
-    m_app.boxes.answer(answer::Ok);
     ASSERT_TRUE(m_app.start());
-    ASSERT_EQ(m_app.boxes.count(), 1);
-    EXPECT_TRUE(m_app.boxes.last().text.contains(QStringLiteral(
-        "è in corso in un'altra finestra del programma (o di un altro utente): il file non è stato "
-        "toccato.")))
-        << m_app.boxes.last().text.toStdString();
-    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".nuovo")));
+    EXPECT_EQ(m_app.boxes.count(), 0);
+    EXPECT_EQ(nuovi(), 1);
 
-    // the other window stopped: its lock is free, and what it left is put right as any stopped export
+    // the other window stopped: its lock and its notice are free, and what it left is put right as any
+    // stopped export
     ::kill(altra, SIGKILL);
     ::waitpid(altra, nullptr, 0);
     EXPECT_FALSE(BloccoFile::occupato(path));
@@ -752,6 +765,7 @@ TEST_F(ExportDialogTest, AFileAnotherWindowIsWritingIsSaidAndLeftAlone)
     m_app.boxes.clear();
     m_app.boxes.answer(answer::Ok);
     ASSERT_TRUE(m_app.start());
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".nuovo")));
+    EXPECT_EQ(nuovi(), 0);
     EXPECT_FALSE(QFile::exists(BloccoFile::fileDi(path)));
+    EXPECT_TRUE(QDir(cartella).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -417,7 +417,10 @@ void expForm::eseguiEsportazione()
         expClass writer(db->vekCnn, vek->AnnoDichiarazione(), &SystemServices::now);
         qint32 conteggio = 0;
         QVector<qint32> esportate;
-        bool ok = inCorso.apri(&esito) && writer.startExport(m_path);
+        bool ok = inCorso.apri(&esito);
+        // the files made beside the chosen one take hidden names that the notice leads to
+        writer.setRadiceDiLavoro(inCorso.radiceDiLavoro());
+        ok = ok && writer.startExport(m_path);
         if (ok) {
             try {
                 ImprontaRighe impronta(db->vekCnn, QStringLiteral("SezAnag"),
