@@ -293,3 +293,45 @@ TEST_F(ProvaScritturaVerifica, TextTheFileCannotCarryIsRefusedByTheChecksAndNeve
         << exp.lastError().toStdString();
     EXPECT_FALSE(buffer.data().contains('?'));
 }
+
+// A code outside its list, which the file carries but the import's verification refuses (an EC
+// regulation code, a municipality, the months of activity, an RE module's activity): the checks name
+// it with its card, field, value and what is wrong with it, and the marking leaves the declaration out,
+// so that no exported file is refused at its import.
+TEST_F(ProvaScritturaVerifica, ACodeOutsideItsListIsNamedByTheChecksAndNeverExported)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *trovato;
+    };
+    const std::string coda = ": il file di esportazione non potrebbe essere importato.";
+    const Case cases[] = {
+        {"UPDATE ModRif SET RegCE = 'ZZZZZZ' WHERE rifID IN (SELECT rifID FROM SezRif WHERE saID = 5)",
+         "Scheda RIF codice: 170101 - modulo DR n. 1 | Il valore \"ZZZZZZ\" del campo \"Codice regolamento "
+         "(CE) "
+         "1013/2006\" non è un codice dell'elenco del regolamento (CE) 1013/2006"},
+        {"UPDATE ModRif SET comIstat = 999 WHERE rifID IN (SELECT rifID FROM SezRif WHERE saID = 5)",
+         "Scheda RIF codice: 170101 - modulo DR n. 1 | Il valore \"999\" del campo \"Comune\" non è il "
+         "codice "
+         "ISTAT di un comune della provincia 15 nell'elenco"},
+        {"UPDATE SezAnag SET Mesi = 99 WHERE saID = 5", "Scheda SA1 | Il valore \"99\" del campo \"Mesi di "
+                                                        "attività nell'anno\" non è tra i valori ammessi: 0, "
+                                                        "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 o 12"},
+        {"INSERT INTO ModRif (rifID, tipoMod, Privati, prvIstat, comIstat) SELECT rifID, {RE}, 3, 15, 146 "
+         "FROM "
+         "SezRif WHERE saID = 5",
+         "Scheda RIF codice: 170101 - modulo RE n. 1 | Il valore \"3\" del campo \"Attività che ha originato "
+         "il "
+         "rifiuto\" non è tra i valori ammessi: 0, 2, 4, 5 o 6"},
+    };
+    for (const Case &c : cases) {
+        m_cnn.close();
+        SetUp();
+        dichiarazioni();
+        exec(conTipiModulo(QString::fromUtf8(c.sql)));
+        EXPECT_EQ(marca(), std::vector<std::string>{c.trovato + coda}) << c.sql;
+        const QList<qint32> ids = marcate();
+        EXPECT_EQ(ids, QList<qint32>{7}) << c.sql;
+    }
+}
