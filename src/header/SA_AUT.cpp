@@ -309,3 +309,12 @@ void SA_AUT::eliminaScheda()
     if (scritto)
         unload(unloadmode::FormCode);
 }
+
+QString SA_AUT::nomeCampo(const QString &colonna) const
+{
+    for (int r = 1; r <= 5; ++r)
+        if (colonna.compare(QStringLiteral("crClass%1").arg(r), Qt::CaseInsensitive) == 0 ||
+            colonna.compare(QStringLiteral("crQta%1").arg(r), Qt::CaseInsensitive) == 0)
+            return m_ts->tabText(1).remove(u'&') + QStringLiteral(", riga %1").arg(r);
+    return CardForm::nomeCampo(colonna);
+}
