@@ -455,6 +455,9 @@ protected:
     // The other copy: its own program folder linked to the database of the first, the declaration the
     // first entered as its current one; serves the commands of the test.
     void altraCopia();
+    // The other copy started on the database of the first, the last declaration its current one, its
+    // window on the right half of the screen.
+    void avviaAltraCopia();
     // The same for the tests of the cards that are a part of the declaration's row and of SA1's navigator.
     void altraCopiaSchede();
 };

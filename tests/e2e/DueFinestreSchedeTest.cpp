@@ -94,18 +94,7 @@ QString unitaMostrata(SezAnag *sa1)
 // The other copy: the cards of the menu, typed into, saved, closed without saving; card SA1's navigator.
 void DueFinestre::altraCopiaSchede()
 {
-    qint32 saID = 0;
-    {
-        Connection cnn;
-        cnn.open(SecondaCopia::archivio(), Connection::Mode::ReadOnly);
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT MAX(saID) FROM SezAnag"), cnn);
-        saID = rs.field(0).toLong();
-    }
-    m_app.linkDatabases(SecondaCopia::archivio(), QString(), "Sa1ID=" + QByteArray::number(saID) + "\r\n");
-    ASSERT_TRUE(m_app.start());
-    colloca(kLarghezzaFinestra + 20);
-    davanti();
+    ASSERT_NO_FATAL_FAILURE(avviaAltraCopia());
     SecondaCopia::servi([this](const QString &comando) -> QString {
         const QStringList p = comando.split(u' ');
         davanti();

@@ -18,7 +18,7 @@
 
 #include "RispostaVera.h"
 
-void DueFinestre::altraCopia()
+void DueFinestre::avviaAltraCopia()
 {
     qint32 saID = 0;
     {
@@ -33,6 +33,11 @@ void DueFinestre::altraCopia()
     ASSERT_EQ(vek->Sa1ID, saID);
     colloca(kLarghezzaFinestra + 20);
     davanti();
+}
+
+void DueFinestre::altraCopia()
+{
+    ASSERT_NO_FATAL_FAILURE(avviaAltraCopia());
     SecondaCopia::servi([this](const QString &comando) -> QString {
         const QStringList p = comando.split(u' ');
         davanti();
