@@ -89,7 +89,7 @@ protected:
     Connection m_cnn;
 };
 
-std::string descrivi(const submission::VerificaFile::Esito &e)
+std::string descriviEsito(const submission::VerificaFile::Esito &e)
 {
     return "code " + std::to_string(e.codice) + " at line " + std::to_string(e.riga) + ": " +
            e.dettaglio.toStdString();
@@ -108,12 +108,12 @@ TEST_P(ArchiviDiProva, ADeclarationsFileIsRefusedOnlyForAFieldTheChecksName)
         const std::string caso = GetParam().toStdString() + " declaration " + std::to_string(id);
         if (nominati.isEmpty()) {
             EXPECT_TRUE(s.esportato) << caso << ": " << s.errore.toStdString();
-            EXPECT_TRUE(s.esito.accettato) << caso << ": " << descrivi(s.esito);
+            EXPECT_TRUE(s.esito.accettato) << caso << ": " << descriviEsito(s.esito);
         } else if (s.esportato && !s.esito.accettato) {
             bool nominato = false;
             for (const submission::FieldError &e : nominati)
                 nominato = nominato || (e.type == s.esito.record && e.field == s.esito.campo);
-            EXPECT_TRUE(nominato) << caso << ": " << descrivi(s.esito);
+            EXPECT_TRUE(nominato) << caso << ": " << descriviEsito(s.esito);
         }
     }
 }
@@ -135,7 +135,7 @@ TEST_P(ArchiviDiProva, WhatAMarkingRunPassesIsWrittenToAFileTheVerificationAccep
         return; // nothing to export (a database without declarations, or without the lists to send from)
     const Scritto s = scriviEVerifica(m_cnn, passate);
     ASSERT_TRUE(s.esportato) << s.errore.toStdString();
-    EXPECT_TRUE(s.esito.accettato) << descrivi(s.esito);
+    EXPECT_TRUE(s.esito.accettato) << descriviEsito(s.esito);
     EXPECT_EQ(s.esito.dichiarazioni, passate.size());
 }
 
