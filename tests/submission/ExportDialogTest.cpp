@@ -356,12 +356,17 @@ TEST_F(ExportDialogTest, AFailedExportLeavesNoFileNoHistoryAndNoStamp)
         {"folder that does not exist", "", "manca/Vek2014.000", "Errore apertura file di esportazione: "},
         {"value that does not fit", "UPDATE SezAnag SET Addetti = 123456 WHERE saID = 7",
          "Esportazioni/Vek2014.000", "VERDI SPA"},
+        // a byte more than the disk takes in a name
+        {"name longer than the disk allows", "", "Esportazioni/",
+         "Il nome del file è troppo lungo: ha 256 byte e il disco ne consente al massimo 255"},
         {"sender missing", "DELETE FROM Setup", "Esportazioni/Vek2014.000", "dati dell'utente"}};
     for (const Case &c : cases) {
         if (*c.sql)
             db->vekCnn.execute(QString::fromLatin1(c.sql));
         verifica({5, 6, 7});
-        const QString path = m_app.folder() + QString::fromLatin1(c.file);
+        QString path = m_app.folder() + QString::fromLatin1(c.file);
+        if (path.endsWith(u'/'))
+            path += QString(252, u'v') + QStringLiteral(".000");
         m_files.answer(path);
         dialogo([&](expForm *f) {
             multiplaMilano(f);
