@@ -43,9 +43,9 @@ void ProvaScrittura::verifica()
         for (const RecordRifiutato &r : std::as_const(rifiuti)) {
             // a number as the database holds it, without the zeros the file puts before it
             bool numero = false;
-            const qint64 n = r.valore.toLongLong(&numero);
+            const qint64 numerico = r.valore.toLongLong(&numero);
             FieldError e{layout->type, QByteArray(r.campo->name),
-                         r.campo->kind == FieldKind::Number && numero ? QString::number(n) : r.valore,
+                         r.campo->kind == FieldKind::Number && numero ? QString::number(numerico) : r.valore,
                          record.left(r.campo->start - 1)};
             e.motivo = r.motivo;
             m_errori.append(e);

@@ -556,11 +556,11 @@ struct VerificaRecord::Stato
     ModuloMGLetto mgRif, mgSezioni; // the MG module of a waste card, and of the other sections
 
     // Each check of the fields; `tutti` goes on past a refused field, one refusal a field.
-    void campi(QByteArrayView riga, qint64 n, const RecordLayout &layout, const QVector<Controllo> &controlli,
+    void campi(QByteArrayView riga, qint64 n, const RecordLayout &layout, const QVector<Controllo> &delTipo,
                QVector<RecordRifiutato> &out, bool tutti) const
     {
         const FieldSpec *rifiutato = nullptr;
-        for (const Controllo &c : controlli) {
+        for (const Controllo &c : delTipo) {
             if (c.campo == rifiutato)
                 continue;
             int codice = 11;
