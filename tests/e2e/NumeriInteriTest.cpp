@@ -517,7 +517,7 @@ TEST_F(NumeriInteri, NumbersTypedAtAPersonsPaceAndAheadAreReadAlike)
     ASSERT_NO_FATAL_FAILURE(nellaCella(g, riga, SezImb::ColQuantita, QStringLiteral("IMB"), quantita));
     // a quantity ended with Return, and its cell clicked again at once: the platform makes the second
     // click a double click, and the clicked cell is current again (the current cell stayed on the
-    // unit, where Return took it, and a pasted quantity went there)
+    // next row's quantity, where Return took it, and a pasted quantity went there)
     GridTable *t = g->hfg();
     const QPoint cella = t->cellRect(riga, SezImb::ColQuantita).center();
     attiva();
@@ -525,7 +525,8 @@ TEST_F(NumeriInteri, NumbersTypedAtAPersonsPaceAndAheadAreReadAlike)
     ASSERT_TRUE(QTest::qWaitFor([&]() { return t->Row() == riga && t->Col() == SezImb::ColQuantita; }, 3000));
     xdotool({QStringLiteral("type"), QStringLiteral("5")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return !g->Editing() && t->Col() != SezImb::ColQuantita; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() { return !g->Editing() && (t->Row() != riga || t->Col() != SezImb::ColQuantita); }, 3000));
     clicca(t, cella);
     EXPECT_TRUE(QTest::qWaitFor([&]() { return t->Row() == riga && t->Col() == SezImb::ColQuantita; }, 3000))
         << "the click left the current cell on row " << t->Row() << ", column " << t->Col();
