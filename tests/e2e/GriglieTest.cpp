@@ -8,22 +8,16 @@
 #include "Percorso.h"
 
 #include "CardForm.h"
-#include "CardTestSupport.h"
 #include "GridTable.h"
-#include "ModuloForm.h"
 #include "Globals.h"
-#include "hNav.h"
 #include "mainForm.h"
-#include "slxButton.h"
 #include "slxGrid.h"
 #include "slxModule.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QPointer>
 #include <QSet>
-#include <QTabBar>
 #include <QTest>
 
 #include <iostream>
@@ -317,21 +311,6 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(griglia(g, dove));
     }
 
-    void chiudi(FormBase *f, slxButton *chiudiCon)
-    {
-        auto *c = dynamic_cast<CardForm *>(f);
-        if (c && c->modificato())
-            m_app.boxes.answer(answer::No);
-        QPointer<QWidget> aperta(dynamic_cast<QWidget *>(f));
-        if (chiudiCon)
-            chiudiCon->Click();
-        else
-            f->unload(0);
-        flushEvents();
-        EXPECT_TRUE(QTest::qWaitFor([aperta, f]() { return !aperta || !f->isLoaded(); }, 3000));
-        m_app.boxes.clear();
-    }
-
     QList<Conto> m_conti;
 };
 
@@ -339,42 +318,13 @@ TEST_F(Griglie, EveryGridTakesEachValueWhereTypedOrSaysWhy)
 {
     ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
     QSet<QString> finestre;
-    for (QAction *voce : vociSchede()) {
-        auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce->objectName().toLatin1().constData()));
-        if (!scheda)
-            continue;
-        const QString titolo = scheda->windowTitle();
-        SCOPED_TRACE(titolo.toStdString());
-        flushEvents();
-        if (hNav *nav = scheda->findChild<hNav *>(); nav && nav->tbn(0)->Enabled()) {
-            nav->tbn(0)->Click(); // the first card, where the walk entered its modules
-            flushEvents();
-        }
-        QList<PulsanteModulo> moduli;
-        ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
+    for (QAction *voce : vociSchede())
+        schedaEModuli(voce->objectName().toLatin1().constData(), [&](CardForm *finestra, const QString &t) {
             const qsizetype prima = m_conti.size();
-            griglieDi(scheda, t);
+            griglieDi(finestra, t);
             if (m_conti.size() > prima)
-                finestre << titolo;
-            pulsantiModulo(scheda, ts, pagina, moduli);
+                finestre << finestra->windowTitle();
         });
-        for (const PulsanteModulo &m : std::as_const(moduli)) {
-            ModuloForm *modulo = nullptr;
-            if (!apriModuloSalvato(m, modulo))
-                continue;
-            ASSERT_TRUE(modulo);
-            if (modulo->idModulo > 0)
-                ogniPagina(modulo, modulo->windowTitle(), [&](QTabBar *, int, const QString &t) {
-                    const qsizetype prima = m_conti.size();
-                    griglieDi(modulo, t);
-                    if (m_conti.size() > prima)
-                        finestre << modulo->windowTitle();
-                });
-            chiudi(modulo, modulo->pulsanteChiudi());
-            ASSERT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
-        }
-        chiudi(scheda, nullptr);
-    }
     // every window that shows a grid of codes was walked
     for (const char *f : {"Modulo MG", "Modulo MG-VEIC", "Modulo DR-VEIC", "Modulo MG-IMB", "Modulo DR-IMB",
                           "Modulo MG-RAEE", "Modulo DR-RAEE"})

@@ -21,7 +21,6 @@
 #include "QStringPrint.h"
 #include "SelettoreRifiuto.h"
 #include "Tastiera.h"
-#include "hNav.h"
 #include "mainForm.h"
 #include "slxButton.h"
 #include "slxGrid.h"
@@ -169,39 +168,12 @@ protected:
     void schedaEModuli(const char *voce, const QString &titolo)
     {
         SCOPED_TRACE(titolo.toStdString());
-        auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce));
-        ASSERT_TRUE(scheda);
-        flushEvents();
-        if (hNav *nav = scheda->findChild<hNav *>(); nav && nav->tbn(0)->Enabled()) {
-            nav->tbn(0)->Click(); // the first card, where the walk entered its modules
-            flushEvents();
-        }
-        QList<PulsanteModulo> moduli;
-        ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
-            numeriInteri(scheda, t);
-            pulsantiModulo(scheda, ts, pagina, moduli);
+        const QString aperta = Percorso::schedaEModuli(voce, [&](CardForm *finestra, const QString &t) {
+            if (dynamic_cast<ModuloForm *>(finestra))
+                m_moduli << finestra->windowTitle();
+            numeriInteri(finestra, t);
         });
-        for (const PulsanteModulo &m : std::as_const(moduli)) {
-            ModuloForm *modulo = nullptr;
-            if (!apriModuloSalvato(m, modulo)) // on the first code of its list that has a stored module
-                continue;
-            ASSERT_TRUE(modulo);
-            if (modulo->idModulo > 0) {
-                m_moduli << modulo->windowTitle();
-                ogniPagina(modulo, modulo->windowTitle(),
-                           [&](QTabBar *, int, const QString &t) { numeriInteri(modulo, t); });
-            }
-            QPointer<ModuloForm> aperto(modulo);
-            modulo->pulsanteChiudi()->Click();
-            flushEvents();
-            ASSERT_TRUE(QTest::qWaitFor([aperto]() { return !aperto || !aperto->isLoaded(); }, 3000));
-            ASSERT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
-        }
-        QPointer<CardForm> aperta(scheda);
-        if (scheda->modificato())
-            m_app.boxes.answer(answer::No);
-        scheda->unload(0);
-        flushEvents();
+        ASSERT_FALSE(aperta.isEmpty()) << voce << " opens no card";
     }
 
     struct Cella
