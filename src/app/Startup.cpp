@@ -33,6 +33,39 @@ std::function<void()> &passoDatabaseAperto()
     return passo;
 }
 
+// How long a later copy waits for the running one to confirm that it came to the front: a copy busy
+// starting (its database, its fonts) answers once its events run again.
+constexpr int kAttesaRispostaMs = 5000;
+
+// The message of a later copy that ends because a copy runs on this folder that it could not bring to
+// the front of this screen: that copy did not answer (stopped, hung), or shows its windows on another
+// screen (another display, or none a user sees).
+void avvisaAltraCopia(SingleInstance::Activation risposta, qint64 pid, const QString &schermo)
+{
+    const QString processo = pid > 0 ? QStringLiteral(" (processo %1)").arg(pid) : QString();
+    const QString cartella = QDir::toNativeSeparators(vekClass::cartellaProgramma());
+    if (risposta == SingleInstance::Activation::OtherScreen) {
+        const QString dove =
+            schermo.startsWith(QLatin1String("xcb ")) || schermo.startsWith(QLatin1String("wayland"))
+                ? QStringLiteral("sullo schermo \"%1\"").arg(schermo.section(u' ', 1))
+                : QStringLiteral("senza finestre su uno schermo");
+        showMsg(QStringLiteral("Attenzione, il programma è già aperto su questa cartella") + processo +
+                    QStringLiteral(", ma ") + dove + QStringLiteral(", non su questo:") + u'\r' + cartella +
+                    u'\r' + u'\r' +
+                    QStringLiteral("Lavorare con quella copia, oppure chiuderla e avviare di nuovo il "
+                                   "programma qui. Questa copia viene chiusa."),
+                mbstyle::Exclamation);
+        return;
+    }
+    showMsg(QStringLiteral("Attenzione, il programma è già aperto su questa cartella") + processo +
+                QStringLiteral(", ma non risponde alla richiesta di venire in primo piano:") + u'\r' +
+                cartella + u'\r' + u'\r' +
+                QStringLiteral("Cercare la sua finestra tra quelle aperte; se non si trova, chiudere "
+                               "quel processo e avviare di nuovo il programma. Questa copia viene "
+                               "chiusa."),
+            mbstyle::Exclamation);
+}
+
 } // namespace
 
 void setPassoDatabaseAperto(std::function<void()> passo)
@@ -54,23 +87,19 @@ bool checkPrevInstance()
     auto *instance = new SingleInstance(vekClass::cartellaProgramma(), qApp);
     switch (instance->claim()) {
     case SingleInstance::Claim::Another: {
-        // Another copy holds the lock: it is told to come to the front. It listens a moment after it
-        // took the lock, so it is asked again for a while; one that never answers is named.
+        // Another copy holds the lock: it is told to come to the front, and this copy ends once it
+        // confirms that it did. It listens a moment after it took the lock, so it is asked again for
+        // a while; one that never answers, or that shows its windows elsewhere, is named.
         const QDeadlineTimer deadline(2000);
-        bool risponde;
-        while (!(risponde = instance->activateRunning()) && !deadline.hasExpired())
+        SingleInstance::Activation risposta;
+        while ((risposta = instance->activate(kAttesaRispostaMs)) == SingleInstance::Activation::NoCopy &&
+               !deadline.hasExpired())
             QThread::msleep(20);
         const SingleInstance::Owner owner = instance->owner();
+        const QString schermo = instance->answeredScreen();
         delete instance;
-        if (!risponde)
-            showMsg(QStringLiteral("Attenzione, il programma è già aperto su questa cartella") +
-                        (owner.pid > 0 ? QStringLiteral(" (processo %1)").arg(owner.pid) : QString()) +
-                        QStringLiteral(", ma non risponde alla richiesta di venire in primo piano:") + u'\r' +
-                        QDir::toNativeSeparators(vekClass::cartellaProgramma()) + u'\r' + u'\r' +
-                        QStringLiteral("Cercare la sua finestra tra quelle aperte; se non si trova, chiudere "
-                                       "quel processo e avviare di nuovo il programma. Questa copia viene "
-                                       "chiusa."),
-                    mbstyle::Exclamation);
+        if (risposta != SingleInstance::Activation::Front)
+            avvisaAltraCopia(risposta, owner.pid, schermo);
         return true;
     }
     case SingleInstance::Claim::Elsewhere: {
@@ -95,11 +124,16 @@ bool checkPrevInstance()
         // A copy that answers on the socket (it took the lock before the folder became read-only) is
         // the one that runs. Otherwise this copy goes on, told that it cannot keep others out, and
         // does not listen: a later copy does not take it for the one copy.
-        const bool altra = instance->activateRunning();
+        const SingleInstance::Activation risposta = instance->activate(kAttesaRispostaMs);
+        const QString schermo = instance->answeredScreen();
         const QString errore = instance->lockError();
         delete instance;
-        if (altra)
+        if (risposta == SingleInstance::Activation::Front)
             return true;
+        if (risposta != SingleInstance::Activation::NoCopy) {
+            avvisaAltraCopia(risposta, 0, schermo);
+            return true;
+        }
         showMsg(QStringLiteral("Attenzione, impossibile creare il file che impedisce di avviare due copie "
                                "del programma sulla stessa cartella:") +
                     u'\r' + errore + u'.' + u'\r' + u'\r' +

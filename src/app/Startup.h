@@ -13,8 +13,9 @@ bool Main(const QStringList &arguments);
 // ends); then `checkPrevInstance`.
 bool controlliAvvio();
 // Another copy runs from the same program folder for this user (it holds the folder's lock): it is asked
-// to come to the front, and the answer is true; the user is told when it does not answer, or when the
-// copy runs on another computer (a shared folder), naming that computer and the folder. Otherwise this
+// to come to the front, and the answer is true; the user is told when it does not confirm that it came
+// to the front (stopped, hung), when it shows its windows on another screen, or when the copy runs on
+// another computer (a shared folder), naming that computer and the folder. Otherwise this
 // copy takes the lock (a lock no live copy holds is a leftover, taken over), listens for later copies,
 // and the answer is false; where no lock can be made, the user is told so, and this copy goes on
 // without counting as the one copy (it does not listen).

@@ -973,18 +973,20 @@ bool CardForm::scrivi(Connection &cnn, Recordset &rs, const std::function<void()
     std::exception_ptr originale;
     const std::optional<AppError> errore = transazione(cnn, rs, write, &aggiunta, &originale);
     bool giaPresente = false;
+    bool eliminata = false;
     if (errore) {
         try {
             std::rethrow_exception(originale);
         } catch (const RigaGiaPresente &e) {
             m_giaPresente = e.chiave();
             giaPresente = true;
-        } catch (const AppError &) {
+        } catch (const AppError &e) {
+            eliminata = schedaEliminata(e);
         }
     }
     // the fields left alone show what another copy stored meanwhile, unless the row is a new one
-    // that was refused
-    if (!aggiunta && !giaPresente)
+    // that was refused, or the card was deleted meanwhile (the screen keeps what it showed)
+    if (!aggiunta && !giaPresente && !eliminata)
         rinfrescaCampi(rs, !errore);
     {
         Caricamento guard(this);
@@ -1012,36 +1014,6 @@ bool CardForm::aggiornaRiga(Recordset &rs, const std::function<void()> &assegna)
         assegna();
         rs.update();
     });
-}
-
-bool CardForm::azzeraColonne(Recordset &rs, const QStringList &colonne, const std::function<void()> &azzera)
-{
-    m_eliminazione = true;
-    const bool scritto = aggiornaRiga(rs, [&]() {
-        // the columns as stored now, beside what this window read (a row that is gone is the
-        // update's to report)
-        QStringList elenco;
-        for (const QString &c : colonne)
-            elenco << u'"' + QString(c).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        const QString tabella = rs.tabellaBase();
-        Recordset ora;
-        ora.open(QStringLiteral("SELECT %1 FROM \"%2\" WHERE (rowid = ?)")
-                     .arg(elenco.join(QStringLiteral(", ")),
-                          QString(tabella).replace(u'"', QStringLiteral("\"\""))),
-                 db->vekCnn, Recordset::LockType::ReadOnly, {Value(rs.rowidCorrente())});
-        if (!ora.eof()) {
-            Scontro scontro;
-            scontro.tabella = tabella;
-            for (int i = 0; i < colonne.size(); ++i)
-                if (!valoriuniti::uguali(colonne[i], ora.field(i), rs.field(colonne[i])))
-                    scontro.colonne << colonne[i];
-            if (!scontro.colonne.isEmpty())
-                throw ConflittoSalvataggio({scontro}, QStringLiteral("Recordset"));
-        }
-        azzera();
-    });
-    m_eliminazione = false;
-    return scritto;
 }
 
 // --- the words of a clash ---
@@ -1209,107 +1181,7 @@ void CardForm::rinfrescaCampi(Recordset &rs, bool salvato)
     }
 }
 
-// --- navigator and find bar ---
-
-void CardForm::collegaNavigatore(hNav *nav, const std::function<Recordset *()> &rs, const QString &prompt,
-                                 const std::function<void()> &dopo)
-{
-    m_navigatori.emplace_back(nav, rs);
-    // Return at the end of a field goes past the navigator to the next field
-    FocusValidator::setNoValue(nav);
-    if (!m_controlloAltri) {
-        // another copy's change is looked for once a second, at the cost of one reading of a number
-        m_controlloAltri = new QTimer(this);
-        m_controlloAltri->setInterval(1000);
-        connect(m_controlloAltri, &QTimer::timeout, this, &CardForm::aggiornaNavigatori);
-        m_controlloAltri->start();
-    }
-    connect(nav, &hNav::Navigate, this, [this, rs, prompt, dopo](bool &cancel, qint32 &bottone) {
-        if (!askSave(prompt)) {
-            cancel = true;
-            return;
-        }
-        Recordset *r = rs();
-        switch (bottone) {
-        case 0:
-            r->moveFirst();
-            break;
-        case 1:
-            r->movePrevious();
-            if (r->bof()) {
-                // the save asked for above may have filed a new record at an end of the set while
-                // the buttons still stand for the position shown before it: a move past that end
-                // stays on the record shown
-                r->moveNext();
-                cancel = true;
-                return;
-            }
-            break;
-        case 2:
-            r->moveNext();
-            if (r->eof()) {
-                r->movePrevious();
-                cancel = true;
-                return;
-            }
-            break;
-        default:
-            r->moveLast();
-            break;
-        }
-        caricaScheda();
-        if (dopo)
-            dopo();
-    });
-}
-
-void CardForm::aggiornaNavigatori()
-{
-    // not while the user works on the record (or a list reads the row set), nor on a new record
-    if (!isLoaded() || !isVisible() || !isEnabled() || inCaricamento() || modificato() || recordNuovo() ||
-        QApplication::activeModalWidget() || !db || !db->vekCnn.isOpen())
-        return;
-    qint64 versione = 0;
-    try {
-        versione = db->vekCnn.versioneDati();
-    } catch (const AppError &) {
-        return;
-    }
-    if (versione == m_versioneDati)
-        return;
-    m_versioneDati = versione;
-    for (const auto &[nav, getter] : m_navigatori) {
-        Recordset *rs = getter();
-        if (!rs || !rs->isOpen() || rs->editMode() != Recordset::EditMode::None)
-            continue;
-        const qint64 rowid = rs->rowidCorrente();
-        try {
-            // a record shown that another copy deleted stays as it is: its save says so
-            if (rowid < 0 || !rs->rigaPresente())
-                continue;
-            rs->requeryTenendoCorrente();
-            nav->setMax(rs->recordCount());
-            nav->setValue(rs->absolutePosition() > 0 ? rs->absolutePosition() : rs->recordCount());
-        } catch (const AppError &) {
-            // the count stays as it was
-        }
-    }
-}
-
-bool CardForm::dopoEliminazione(hNav *nav, Recordset &rs)
-{
-    nav->setMax(nav->Max() - 1);
-    if (nav->Max() <= 0)
-        return false;
-    if (nav->Max() < nav->Value()) {
-        rs.movePrevious();
-        nav->setValue(nav->Max());
-    } else {
-        rs.moveNext();
-        nav->refreshBarra();
-    }
-    return true;
-}
+// --- find bar ---
 
 void CardForm::collegaRicerca(fndBar *bar, QTreeWidget *lv, qint32 colonna)
 {

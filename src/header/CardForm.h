@@ -127,6 +127,14 @@ public:
     // `aggiornaRiga` of `azzera`, refused as a clash, nothing written, when another copy stored a value
     // in any of `colonne` since this window read them, which the clearing would leave in place.
     bool azzeraColonne(Recordset &rs, const QStringList &colonne, const std::function<void()> &azzera);
+    // The save of a card that is a part of another table's row, held in `colonne` (SA-AUT, MAT):
+    // `aggiornaRiga` of `assegna`, refused as the card deleted by another copy, nothing written, when
+    // the card held a value as this window read it and holds none now (another copy's deletion
+    // cleared its columns). The refusal stands until the card is opened again.
+    bool aggiornaParteDellaRiga(Recordset &rs, const QStringList &colonne,
+                                const std::function<void()> &assegna);
+    // Whether a refused write met the card deleted by another copy (its own row or its part of one).
+    static bool schedaEliminata(const AppError &errore);
     // Runs `azione` after every `scrivi` of the window, once its transaction has ended (written or
     // refused), as the window's own step: a part of the window with rows of its own (operation grids)
     // shows there what another copy changed meanwhile.
@@ -295,6 +303,12 @@ protected:
     // moves to the row that takes its place, the next one or, when the last was deleted, the one
     // before. Answers false when no row is left (the caller then shows a new, empty record).
     static bool dopoEliminazione(hNav *nav, Recordset &rs);
+    // Before a move of `nav` (its button `bottone`): when the record shown was deleted by another copy,
+    // the rows are read again without it and the set stands where the move leads from the place it
+    // stood (the one that took its place, the one before it, the first, the last), the count and the
+    // position shown with it; true then (the caller shows the record). False when the record is
+    // stored, or no record is left.
+    static bool muoviDopoEliminazioneAltrove(hNav *nav, Recordset &rs, qint32 bottone);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -60,6 +60,23 @@ const char *const kCapacita[3] = {"Capacità autorizzata complessiva in ton/anno
                                   "Di cui relativa ai rifiuti pericolosi",
                                   "Di cui relativa ai rifiuti non pericolosi"};
 
+const char *const kDate[] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"};
+const char *const kNumeri[] = {"emasNumb", "incQta", "incRifP", "incRifNP", "conQta", "conRifP", "conRifNP"};
+
+// The columns of the declaration's row that hold the card.
+QStringList colonneScheda()
+{
+    QStringList colonne;
+    for (const char *c : kDate)
+        colonne << QLatin1String(c);
+    for (const char *c : kNumeri)
+        colonne << QLatin1String(c);
+    colonne << QStringLiteral("Incenerimento") << QStringLiteral("Coincenerimento");
+    for (int r = 1; r <= 5; ++r)
+        colonne << QStringLiteral("crClass%1").arg(r) << QStringLiteral("crQta%1").arg(r);
+    return colonne;
+}
+
 } // namespace
 
 SA_AUT::SA_AUT(QWidget *parent) : CardForm(2, QStringLiteral("Scheda SA-AUT"), 12000, 8760, parent)
@@ -254,7 +271,7 @@ Salvataggio SA_AUT::salvaScheda()
             for (int r = 0; r < 3; ++r)
                 m_slt[IncQta + i * 3 + r]->setValue(Value(0));
     Recordset &rs = *m_rs;
-    const bool scritto = aggiornaRiga(rs, [&]() {
+    const bool scritto = aggiornaParteDellaRiga(rs, colonneScheda(), [&]() {
         scriviCampi(rs);
         for (int r = 1; r <= 5; ++r) {
             qint32 classe = 0;
@@ -276,21 +293,11 @@ void SA_AUT::eliminaScheda()
     if (!confermaElimina(QStringLiteral("scheda autorizzazioni")))
         return;
     Recordset &rs = *m_rs;
-    const char *const date[] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"};
-    const char *const numeri[] = {"emasNumb", "incQta",  "incRifP", "incRifNP",
-                                  "conQta",   "conRifP", "conRifNP"};
-    QStringList colonne;
-    for (const char *c : date)
-        colonne << QLatin1String(c);
-    for (const char *c : numeri)
-        colonne << QLatin1String(c);
-    colonne << QStringLiteral("Incenerimento") << QStringLiteral("Coincenerimento");
-    for (int r = 1; r <= 5; ++r)
-        colonne << QStringLiteral("crClass%1").arg(r) << QStringLiteral("crQta%1").arg(r);
+    const QStringList colonne = colonneScheda();
     const bool scritto = azzeraColonne(rs, colonne, [&]() {
-        for (const char *c : date)
+        for (const char *c : kDate)
             rs.setField(QLatin1String(c), Value::null());
-        for (const char *c : numeri)
+        for (const char *c : kNumeri)
             rs.setField(QLatin1String(c), Value(0));
         rs.setField(QStringLiteral("Incenerimento"), Value(false));
         rs.setField(QStringLiteral("Coincenerimento"), Value(false));
@@ -301,4 +308,13 @@ void SA_AUT::eliminaScheda()
     });
     if (scritto)
         unload(unloadmode::FormCode);
+}
+
+QString SA_AUT::nomeCampo(const QString &colonna) const
+{
+    for (int r = 1; r <= 5; ++r)
+        if (colonna.compare(QStringLiteral("crClass%1").arg(r), Qt::CaseInsensitive) == 0 ||
+            colonna.compare(QStringLiteral("crQta%1").arg(r), Qt::CaseInsensitive) == 0)
+            return m_ts->tabText(1).remove(u'&') + QStringLiteral(", riga %1").arg(r);
+    return CardForm::nomeCampo(colonna);
 }

@@ -65,6 +65,9 @@ public:
 protected:
     bool apri() override;
     void chiudi() override;
+    // A landfill's class and residual capacity, by the page and the row that show them (the rows have
+    // no label of their own).
+    QString nomeCampo(const QString &colonna) const override;
 
 private:
     void costruisci();

@@ -88,7 +88,11 @@ void SA_MAT::chiudi()
 Salvataggio SA_MAT::salvaScheda()
 {
     Recordset &rs = *m_rs;
-    if (!aggiornaRiga(rs, [&]() { scriviCampi(rs); }))
+    // the card holds its quantities (a unit alone is no value of it)
+    QStringList quantita;
+    for (int i = 0; i < 20; ++i)
+        quantita << m_slt[i]->Field();
+    if (!aggiornaParteDellaRiga(rs, quantita, [&]() { scriviCampi(rs); }))
         return Salvataggio::Rifiutato;
     m_slb[0]->setEnabled(false);
     m_slb[1]->setEnabled(true);

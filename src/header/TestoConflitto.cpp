@@ -44,8 +44,10 @@ QString testoConflitto(const ConflittoSalvataggio &conflitto, const NomiConflitt
                    u'\r' + nonSalvata + digitati + u'\r' +
                    QStringLiteral("La dichiarazione non esiste più: chiudere la finestra senza salvare e "
                                   "scegliere un'altra dichiarazione.");
-        // card SA1's own row is the declaration: reopening the card would not bring it back
-        if (propria && s.tabella.compare(QLatin1String("SezAnag"), Qt::CaseInsensitive) == 0)
+        // card SA1's own row is the declaration: reopening the card would not bring it back (a card
+        // that is a part of that row, named by its columns, was deleted alone)
+        if (propria && s.colonne.isEmpty() &&
+            s.tabella.compare(QLatin1String("SezAnag"), Qt::CaseInsensitive) == 0)
             return chi +
                    QStringLiteral(
                        "ha eliminato questa dichiarazione, con le sue schede e i suoi moduli, dopo "

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QSysInfo>
 
@@ -140,6 +141,26 @@ bool removeLeftover(const QByteArray &path, QString *cause)
     return false;
 }
 
+// Whether `path` names a file (not a folder, a link, a pipe).
+bool isRegularFile(const QByteArray &path)
+{
+    struct stat st = {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether a process holds a lock on the file open at `fd` (read or written: only asked, nothing taken).
+bool lockHeld(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    int r;
+    do
+        r = ::fcntl(fd, F_OFD_GETLK, &fl);
+    while (r < 0 && errno == EINTR);
+    return r == 0 && fl.l_type != F_UNLCK;
+}
+
 bool sameFile(const QByteArray &path, dev_t dev, ino_t ino)
 {
     struct stat st = {};
@@ -272,11 +293,33 @@ SingleInstance::Claim SingleInstance::claim()
     };
     // A few rounds: a copy ending removes its file, and what stood in the file's place goes first.
     for (int round = 0; round < 8; ++round) {
-        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        // A file made now is this copy's own; one found there is opened without being changed (no
+        // truncation), and written only once it is known to be a lock file of this user's alone.
+        bool nuovo = true;
+        int fd =
+            ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            nuovo = false;
+            fd = ::open(file.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            // one this user may not write is still read, to learn whether a copy holds it
+            if (fd < 0 && errno == EACCES)
+                fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        }
         if (fd < 0) {
-            if (errno != EISDIR && errno != ELOOP && errno != ENXIO)
-                return refuse(lockCause(m_folder, path));
+            const int err = errno;
+            if (err == ENOENT && !nuovo)
+                continue; // gone in between: made anew in the next round
             QString cause;
+            if (err == EACCES && isRegularFile(file)) {
+                // a file the user may neither write nor read: nothing of it is used, it is replaced
+                if (!removeLeftover(file, &cause))
+                    return refuse(QStringLiteral("al suo posto c'è un file che non appartiene al programma "
+                                                 "e che non è possibile eliminare (") +
+                                  cause + u')');
+                continue;
+            }
+            if (err != EISDIR && err != ELOOP && err != ENXIO)
+                return refuse(lockCause(m_folder, path));
             if (!removeLeftover(file, &cause))
                 return refuse(cause);
             continue;
@@ -287,6 +330,27 @@ SingleInstance::Claim SingleInstance::claim()
             QString cause;
             if (!removeLeftover(file, &cause))
                 return refuse(cause);
+            continue;
+        }
+        // A file with another name besides this one (a hard link to the database, to the settings),
+        // not the user's own, or one the user may not write, is no lock of this program's: it is never
+        // locked nor written, only its name is taken away (what it links to stays as it is) and a new
+        // file made. One not the user's own that a live process holds is that process's lock.
+        if (!nuovo && (st.st_nlink != 1 || st.st_uid != ::geteuid() || (st.st_mode & S_IWUSR) == 0 ||
+                       (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR)) {
+            if (st.st_nlink == 1 && lockHeld(fd)) {
+                m_owner = ownerIn(fd);
+                ::close(fd);
+                m_lockError.clear();
+                return !m_owner.host.isEmpty() && m_owner.host != hostName() ? Claim::Elsewhere
+                                                                             : Claim::Another;
+            }
+            ::close(fd);
+            QString cause;
+            if (!removeLeftover(file, &cause))
+                return refuse(QStringLiteral("al suo posto c'è un file che non appartiene al programma e che "
+                                             "non è possibile eliminare (") +
+                              cause + u')');
             continue;
         }
         const int err = filewrite::lockWhole(fd);
@@ -326,20 +390,26 @@ SingleInstance::Claim SingleInstance::claim()
 
 bool SingleInstance::activateRunning()
 {
+    return activate(0) != Activation::NoCopy;
+}
+
+SingleInstance::Activation SingleInstance::activate(int waitMs)
+{
+    m_answeredScreen.clear();
     const SocketAddress addr(QFile::encodeName(m_folder), QFile::encodeName(m_name));
     if (!addr.ok())
-        return false;
+        return Activation::NoCopy;
     const QDeadlineTimer deadline(kActivateWaitMs);
     int fd;
     while ((fd = connectTo(addr, deadline)) < 0) {
         // a full queue means a copy is there but busy: ask again shortly
         if (errno != EAGAIN || deadline.hasExpired())
-            return false;
+            return Activation::NoCopy;
         ::poll(nullptr, 0, 10);
     }
     if (!peerIsSameUser(fd)) {
         ::close(fd);
-        return false;
+        return Activation::NoCopy;
     }
     static const char request[] = "activate\n";
     size_t sent = 0;
@@ -354,8 +424,42 @@ bool SingleInstance::activateRunning()
         else
             break;
     }
+    // A copy that is stopped, or hangs, still has its connections queued by the system: only its
+    // answer, sent once its window came to the front, tells that it runs.
+    QByteArray answer;
+    const QDeadlineTimer answerDeadline(waitMs);
+    while (waitMs > 0 && !answer.contains('\n') && answer.size() < kMaxLine &&
+           waitFor(fd, POLLIN, answerDeadline)) {
+        char buffer[kMaxLine];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            break;
+        answer.append(buffer, static_cast<int>(n));
+    }
     ::close(fd);
-    return true;
+    const int end = answer.indexOf('\n');
+    if (end < 0 || !answer.startsWith("front"))
+        return Activation::NoAnswer;
+    m_answeredScreen = QString::fromUtf8(answer.mid(5, end - 5).trimmed());
+    return m_answeredScreen == screenName() ? Activation::Front : Activation::OtherScreen;
+}
+
+QString SingleInstance::screenName()
+{
+    const QString platform = QGuiApplication::platformName();
+    QString display;
+    if (platform == QLatin1String("xcb")) {
+        display = qEnvironmentVariable("DISPLAY");
+        // ":0" and ":0.0" are one display
+        const int punto = display.lastIndexOf(u'.');
+        if (punto > display.lastIndexOf(u':') && display.lastIndexOf(u':') >= 0)
+            display.truncate(punto);
+    } else if (platform.startsWith(QLatin1String("wayland"))) {
+        display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    }
+    return display.isEmpty() ? platform : platform + u' ' + display;
 }
 
 bool SingleInstance::listen()
@@ -450,9 +554,19 @@ void SingleInstance::readFrom(int fd)
         const int end = received.indexOf('\n');
         if (end >= 0) {
             const bool activate = received.left(end).trimmed() == "activate";
-            closeConnection(fd);
-            if (activate)
+            // the connection leaves the list, its descriptor kept open for the answer
+            it->second.notifier->setEnabled(false);
+            it->second.notifier->deleteLater();
+            m_connections.erase(it);
+            if (activate) {
                 Q_EMIT activateRequested();
+                // the window came to the front: the later copy is told so, and on which screen
+                const QByteArray answer = "front " + screenName().toUtf8() + '\n';
+                if (::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+                    // the later copy went without waiting for the answer
+                }
+            }
+            ::close(fd);
             return;
         }
         if (received.size() >= kMaxLine) {

@@ -17,9 +17,13 @@ class QSocketNotifier;
 // user's: every copy that works on that folder's settings and database looks for them there, whatever
 // its environment. Only the system's lock says whether a copy holds the folder: what the file holds
 // (empty, cut, another process's number, another host's name), or a folder or a link in its place, is a
-// leftover and is taken over. The file names the copy that holds it (process, host), so that a copy
-// that finds it held can say who holds it. The socket accepts nothing but that word, and only from a
-// process of the same user.
+// leftover and is taken over. A file in its place that is not the user's own, that the user may not
+// write, or that has another name besides (a hard link to the database or the settings) is never locked
+// nor written: its name is taken away, what it links to left as it is, and a new file made. The file
+// names the copy that holds it (process, host), so that a copy that finds it held can say who holds
+// it. The socket accepts nothing but that word, and only from a process of the same user; the running
+// copy answers "front" and its screen once its window came to the front, so that a later copy knows a
+// copy that is stopped or hangs (whose connections the system still queues) from one that answered.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -53,8 +57,21 @@ public:
     const Owner &owner() const { return m_owner; }
     // The name of this host, as a lock file names it.
     static QString hostName();
-    // True when another copy answered: it has been told to come to the front.
+    // True when another copy took the request to come to the front (without waiting for its answer).
     bool activateRunning();
+    enum class Activation {
+        NoCopy,      // no copy listens in the folder
+        NoAnswer,    // a copy took the request but did not answer within the time (stopped, hung)
+        Front,       // the copy came to the front, on this copy's screen
+        OtherScreen, // the copy came to the front, on a screen other than this copy's (`answeredScreen`)
+    };
+    // Asks the copy that listens in the folder to come to the front, and waits up to `waitMs` for it
+    // to confirm that it did.
+    Activation activate(int waitMs);
+    // The screen of the copy that answered `activate`: its platform and display ("xcb :1", "offscreen").
+    const QString &answeredScreen() const { return m_answeredScreen; }
+    // This copy's screen, as an answer names it.
+    static QString screenName();
     // Starts listening; answers false when the socket could not be made.
     bool listen();
 
@@ -82,6 +99,7 @@ private:
     dev_t m_lockDev = 0;
     ino_t m_lockIno = 0;
     QString m_lockError;
+    QString m_answeredScreen;
     Owner m_owner;
     int m_listenFd = -1;
     QSocketNotifier *m_listenNotifier = nullptr;
