@@ -164,6 +164,7 @@ void controllaModuloMG(CheckState &st, const SchedaRaee &c, const Modulo &m,
     s.marcaGiacenza = (discarica > kZero || m.qtaMod > kZero || m.qtaSmalt > kZero) ? 1 : 0;
     const SommeMG somme = sommaOperazioniMG(st, operazioni, discarica);
     s.marcaOperazioni = somme.presenti ? 1 : 0;
+    discaricaFraLeOperazioniMG(st.report(), c.titoloCodice(m.rifCod), operazioni);
     if (c.tra)
         avvisiMG(st.report(), c.titoloCodice(m.rifCod), m.qtaMod, m.qtaSmalt, somme);
 }

@@ -3,6 +3,7 @@
 #include "CheckReport.h"
 #include "CheckState.h"
 #include "CodiciSezioni.h"
+#include "OperazioniDiscarica.h"
 #include "Quantita.h"
 
 QHash<qint32, QVector<OperazioneMG>> leggiOperazioni(CheckState &st, const QString &sql, qint32 chiave)
@@ -47,6 +48,23 @@ void avvisiMG(CheckReport &r, const QString &titolo, Currency giacRecupero, Curr
         r.avvisoR13(titolo);
     if (s.d15 > zero && s.d15 == s.altriD)
         r.avvisoD15(titolo);
+}
+
+void discaricaFraLeOperazioniMG(CheckReport &r, const QString &titolo, const QVector<OperazioneMG> &righe)
+{
+    for (const OperazioneMG &o : righe) {
+        if (o.posizione == kPosizioneRecupero || !operazioneDiscarica(o.codice) || o.grezza.isZero())
+            continue;
+        const QString griglia =
+            o.posizione == 3 ? QStringLiteral("Smaltimento art. 191") : QStringLiteral("Smaltimento");
+        r.scriviErrore(titolo,
+                       {QStringLiteral("Nel modulo MG è stata indicata una quantità nell'operazione %1 (%2):")
+                            .arg(o.codice, griglia),
+                        QStringLiteral("le operazioni D1, D5 e D12 non si indicano fra le operazioni di "
+                                       "smaltimento, ma nel riquadro"),
+                        QStringLiteral("\"Deposito definitivo effettuato nell'unità locale\" con la "
+                                       "classificazione della discarica.")});
+    }
 }
 
 void avvisoRipartizioneDR(CheckReport &r, const QString &titolo, Currency conferita, Currency somma)

@@ -43,6 +43,11 @@ SommeMG sommaOperazioniMG(CheckState &st, const QVector<OperazioneMG> &righe, Cu
 void avvisiMG(CheckReport &r, const QString &titolo, Currency giacRecupero, Currency giacSmaltimento,
               const SommeMG &s);
 
+// A quantity an MG module holds on a landfill operation (D1, D5, D12) of its disposal grids, which an
+// older database may hold: the file has no cell for it there (landfill is entered in the module's
+// landfill frame, by class), so each such row is an error.
+void discaricaFraLeOperazioniMG(CheckReport &r, const QString &titolo, const QVector<OperazioneMG> &righe);
+
 // A delivery module whose quantity differs from the sum of its operation rows (vehicle and
 // electrical-equipment sections).
 void avvisoRipartizioneDR(CheckReport &r, const QString &titolo, Currency conferita, Currency somma);

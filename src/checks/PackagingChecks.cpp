@@ -104,6 +104,7 @@ void controllaModuloMG(CheckState &st, const RowReader &rs, const QVector<Operaz
     const SommeMG somme = sommaOperazioniMG(st, operazioni, discarica);
     s.mgOperazioni += somme.operazioni;
     s.mgAltro += discarica + giacRec + giacSmalt;
+    discaricaFraLeOperazioniMG(st.report(), titoloCodice(codice), operazioni);
     avvisiMG(st.report(), titoloCodice(codice), giacRec, giacSmalt, somme);
 }
 

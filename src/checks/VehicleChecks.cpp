@@ -413,8 +413,9 @@ Currency controllaMgVeic(CheckState &st, const SchedaVfu &c)
             st.attivitaDiscarica = true;
         const SommeMG somme = sommaOperazioniMG(st, m->operazioni, discarica);
         totale += somme.operazioni;
-        avvisiMG(st.report(), c.titolo + QStringLiteral(" codice: ") + m->rifCod, m->qtaMod, m->qtaSmalt,
-                 somme);
+        const QString titolo = c.titolo + QStringLiteral(" codice: ") + m->rifCod;
+        discaricaFraLeOperazioniMG(st.report(), titolo, m->operazioni);
+        avvisiMG(st.report(), titolo, m->qtaMod, m->qtaSmalt, somme);
     }
     return totale;
 }

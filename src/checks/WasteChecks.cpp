@@ -319,6 +319,7 @@ void controllaModuloMG(CheckState &st, const Modulo &m, const QString &titolo, F
         st.attivitaDiscarica = true;
 
     CheckReport &r = st.report();
+    discaricaFraLeOperazioniMG(r, titolo, m.operazioni);
     bool avvisato = discaricaFuoriTipologia(r, g);
     avvisato |= r1d10FuoriTipologia(r, g);
     avvisato |= d8d9d14FuoriTipologia(r, g);

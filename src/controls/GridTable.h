@@ -98,6 +98,8 @@ public:
     QRect cellRect(int row, int col) const;
     // The area inside the border and the scroll bars.
     QRect clientRect() const;
+    // The cell shown at `pos` (the table's own coordinates); -1, -1 outside the cells.
+    void cellAtPoint(const QPoint &pos, int &row, int &col) const;
     // Scrolls so that the cell shows.
     void showCell(int row, int col);
 
@@ -242,7 +244,6 @@ private:
     void updateDefaultRowHeight();
     void clampScroll();
     bool inSelection(int row, int col) const;
-    void cellAtPoint(const QPoint &pos, int &row, int &col) const;
     void moveCurrent(int row, int col, bool extend);
     bool navigate(int keyCode, int shift);
     int nextVisibleCol(int from, int step) const;

@@ -6,6 +6,7 @@
 #include "FocusValidator.h"
 #include "Format.h"
 #include "GridTable.h"
+#include "MessageBoxes.h"
 #include "PropertyBag.h"
 #include "comboKgt.h"
 #include "slxModule.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 
 namespace {
 
@@ -56,6 +58,7 @@ slxGrid::slxGrid(QWidget *parent)
     connect(m_hfg, &GridTable::MouseDown, this, [this](int &Button, int &Shift, float &X, float &Y) {
         if (Button != 1)
             m_secondClick = false;
+        rowClicked(Button, Shift, X, Y);
         emit MouseDown(Button, Shift, X, Y);
     });
     connect(m_hfg, &GridTable::MouseUp, this, [this](int &Button, int &Shift, float &X, float &Y) {
@@ -730,12 +733,24 @@ void slxGrid::delRow(qint32 Indice)
 
 void slxGrid::deleteKey()
 {
-    if (!m_allowDelete || m_rows <= 0)
+    if (m_rows <= 0)
         return;
+    if (!m_allowDelete) {
+        refuseKey(QStringLiteral("Attenzione, le righe di questa griglia non si eliminano."));
+        return;
+    }
     bool cancel = false;
+    const int boxes = MessageBoxes::shownCount();
+    QPointer<slxGrid> self(this);
     emit RequestDelete(cancel);
-    if (cancel)
+    if (!self)
         return;
+    if (cancel) {
+        // a row the container keeps without a word of its own
+        if (MessageBoxes::shownCount() == boxes)
+            refuseKey(QStringLiteral("Attenzione, questa riga non si può eliminare."));
+        return;
+    }
     if (m_rows == 1) {
         m_hfg->clearRow(1);
         m_hfg->setRowData(1, 0);

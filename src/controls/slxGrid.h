@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,15 +117,21 @@ public:
     void setEntryCol(qint32 value) { m_entryCol = value; }
     // The column whose codes name the rows, in a grid whose rows are a fixed list of codes (the
     // operations R1, R2 ..., a card's waste codes); -1, none. Typing a code finds its row: on a cell
-    // of that column any character, elsewhere a character that the cell cannot take and that a code
-    // begins with (the letter of an operation on its quantity), starts the search; the characters
-    // that follow go on with it. The current row follows the first code that begins with what was
-    // typed; once the typed code is a whole code that no other code goes on from, the current cell
-    // is that row's entry cell (as `EntryCol` says) and the next character is a value again. Return
-    // ends the search on the row shown; an arrow, Esc, a click or leaving the grid ends it too. A
-    // character that no code goes on with is refused and said.
+    // of that column reached by keys any character, elsewhere a character that the cell cannot take
+    // and that a code begins with (the letter of an operation on its quantity), starts the search; the
+    // characters that follow go on with it, and the current row follows the first code that begins
+    // with what was typed. The search ends only by a key the user presses for it: Return ends it on
+    // the row shown, whose entry cell (as `EntryCol` says) becomes current; an arrow, Esc, a click or
+    // leaving the grid end it too. A character that no code goes on with is refused and said: a
+    // digit typed after a whole code never starts its quantity.
+    // A click on a row's code or description makes that row the one typed into: on a frozen column
+    // the row's entry cell becomes current; on a cell that takes no value, the number typed next
+    // goes to the row's quantity.
     qint32 CodeCol() const { return m_codeCol; }
     void setCodeCol(qint32 value) { m_codeCol = value; }
+    // The rows whose code cell takes a code typed (an insertion row), as the container answers; on the
+    // other rows the code column names its row. None, when not set.
+    void setCodeEntryRows(std::function<bool(qint32 Riga)> value) { m_codeEntryRows = std::move(value); }
     // The code typed so far while the search is on; empty otherwise.
     QString codiceCercato() const { return m_cercato; }
     OleColor BackColorSel() const { return m_backColorSel; }
@@ -163,6 +170,9 @@ public:
     bool Editing() const { return m_editing; }
     void setEditing(bool value);
     void setHelpContext(const ::Value &id);
+    // Said by a container's RequestEdit that cancels an edit, in place of the grid's own words: why the
+    // key typed on the current cell is refused.
+    void refuseEdit(const QString &text);
     // Whole data rows that fit below row 0 (set on every resize).
     qint32 visibleRows() const { return m_visibleRows; }
 
@@ -258,10 +268,26 @@ private:
     void endCodeSearch() { m_cercato.clear(); }
     // The rows whose code begins with `testo` (compared without regard to case).
     QList<qint32> rowsWithCode(const QString &testo) const;
+    bool codeEntryRow(qint32 row) const { return m_codeEntryRows && m_codeEntryRows(row); }
     // The cell of `row` that a value is typed into: the entry column, or the first editable one.
     qint32 valueColumn() const;
+    // A click on a row of a grid of codes (see `setCodeCol`); whether the current cell is a code or
+    // description that a click made current, where a number typed goes to the row's quantity.
+    void rowClicked(int Button, int Shift, float X, float Y);
+    bool clickedNoValueCell() const;
+    // A digit or a separator.
+    static bool numberKey(int KeyAscii);
+    // A number typed where it cannot be written, sent to the quantity of the current row; over a
+    // quantity that holds a value, from a unit cell (`fromUnit`), it is refused and said.
+    void numberToQuantity(int KeyAscii, bool fromUnit);
+    // Whether a key that moves the current cell (an arrow, a page, Home, End) has anywhere to go; what
+    // is said when it has not.
+    bool keyMoves(int KeyCode, int Shift) const;
+    static QString noMoveText(int KeyCode);
     void enteredByKeys();
-    void openEditor(int KeyAscii);
+    // Opens the editor on the current cell, `KeyAscii` typed into it; an edit the container refuses
+    // is said when a key was typed, or when `sayRefusal` (Return, F2) asks it.
+    void openEditor(int KeyAscii, bool sayRefusal = false);
     bool leaveEditor();
     void advanceCell();
     void moveTo(int row, int col);
@@ -299,6 +325,7 @@ private:
     qint32 m_rows = 1;
     qint32 m_visibleRows = 0;
     bool m_causesValidation = true;
+    std::function<bool(qint32)> m_codeEntryRows;
 
     // Editing state: the flag, the edited cell, the type of the current column, the last key typed
     // in an editor, the second-click flag; which editor shows, and whether its value was already
@@ -310,6 +337,11 @@ private:
     int m_lastKey = 0;
     bool m_secondClick = false;
     bool m_separatorRefused = false; // a number's first key, a separator, was refused: so are its digits
+    bool m_refusalSaid = false;      // the container said why it refused the edit (refuseEdit)
+    // the code or description cell that a click made current; a click on a frozen column
+    qint32 m_clickRow = -1;
+    qint32 m_clickCol = -1;
+    bool m_clickOnFrozen = false;
     QPointer<QWidget> m_editor;
     bool m_editValidated = false;
 };

@@ -193,6 +193,9 @@ void slxGrid::tableKeyDown(int &KeyCode, int &Shift)
     case keycode::Home:
     case keycode::End:
         endCodeSearch();
+        // a move with nowhere to go is said (with Shift the key stretches the selection)
+        if (m_rows > 0 && !(Shift & keycode::ShiftMask) && !keyMoves(KeyCode, Shift))
+            refuseKey(noMoveText(KeyCode));
         break;
     case keycode::Delete:
         endCodeSearch();
@@ -205,9 +208,13 @@ void slxGrid::tableKeyDown(int &KeyCode, int &Shift)
         }
         break;
     case keycode::F1 + 1: // F2
-        if (m_hfg->selectionIsCurrentCell() && cellEditable()) {
-            openEditor(0);
+        if (!m_hfg->selectionIsCurrentCell())
+            break;
+        if (cellEditable()) {
+            openEditor(0, true);
             KeyCode = 0;
+        } else {
+            refuseKey(notEditableText());
         }
         break;
     default:
@@ -228,21 +235,30 @@ void slxGrid::tableKeyPress(int &KeyAscii)
         searchCode(key);
         return;
     }
-    // a character typed where no edit starts is said, never dropped in silence; so is a paste
+    // a character typed where no edit starts is said, never dropped in silence; so is a paste, and so
+    // are Return and Backspace where they change nothing
     const bool character = KeyAscii >= 32 || KeyAscii == kIncolla;
+    const bool said = character || KeyAscii == keycode::Return || KeyAscii == keycode::Back;
     if (!m_hfg->selectionIsCurrentCell()) {
-        if (character)
+        if (said)
             refuseKey(QStringLiteral("Attenzione, per scrivere in una cella selezionarne una sola."));
         return;
     }
+    // the keypad's decimal key writes the decimal comma of a number, as in a box
+    const int numero = m_hfg->keypadDecimal() && (KeyAscii == '.' || KeyAscii == ',') ? ',' : KeyAscii;
+    // a number typed on a row's code or description that a click chose goes to the row's quantity
+    if (numberKey(numero) && clickedNoValueCell()) {
+        KeyAscii = 0;
+        numberToQuantity(numero, false);
+        return;
+    }
     if (!cellEditable()) {
-        if (character)
+        if (said)
             refuseKey(notEditableText());
         return;
     }
-    // the keypad's decimal key writes the decimal comma of a number, as in a box
-    if (tipoNumerico(m_colType) && m_hfg->keypadDecimal())
-        KeyAscii = ',';
+    if (tipoNumerico(m_colType))
+        KeyAscii = numero;
     // as in a box, the digits that follow a refused separator are refused with it
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
     if (m_separatorRefused && digit && tipoNumerico(m_colType)) {
@@ -251,20 +267,12 @@ void slxGrid::tableKeyPress(int &KeyAscii)
         return;
     }
     m_separatorRefused = false;
-    if (m_colType == TipoCampo::Unita &&
-        ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == ',' || KeyAscii == '.')) {
-        // a number typed on a unit: it goes where the row's quantity is written, or is said
-        const qint32 quantita = numberColumnOf(m_hfg->Row());
-        if (quantita <= 0) {
-            refuseKey(keyRefusal(KeyAscii));
-            return;
-        }
-        moveTo(m_hfg->Row(), quantita);
-        if (!cellEditable())
-            return;
+    if (m_colType == TipoCampo::Unita && numberKey(KeyAscii)) {
+        // a number typed on a unit: it goes where the row's quantity is written while that holds no
+        // value, or is said
         const int key = KeyAscii;
         KeyAscii = 0;
-        openEditor(key);
+        numberToQuantity(key, true);
         return;
     }
     if (KeyAscii == kIncolla) {
@@ -285,7 +293,7 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     }
     if (KeyAscii == keycode::Return) {
         KeyAscii = 0;
-        openEditor(0);
+        openEditor(0, true);
     } else if (KeyAscii > 32 && (m_colType == TipoCampo::Unita || keyStartsEdit(KeyAscii))) {
         const int key = KeyAscii;
         KeyAscii = 0;
@@ -293,12 +301,21 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     } else if (character) {
         refuseKey(keyRefusal(KeyAscii));
         m_separatorRefused = tipoNumerico(m_colType) && (KeyAscii == ',' || KeyAscii == '.');
+    } else if (KeyAscii == keycode::Back) {
+        refuseKey(QStringLiteral("Attenzione, per cambiare il valore della cella scriverne un altro, "
+                                 "o premere F2 per correggerlo."));
     }
 }
 
 void slxGrid::tableClick()
 {
     endCodeSearch();
+    if (m_clickOnFrozen) {
+        // a row chosen by its frozen code: no first click of two that would open its entry cell
+        m_clickOnFrozen = false;
+        m_secondClick = false;
+        return;
+    }
     if (!m_hfg->selectionIsCurrentCell()) {
         m_hfg->setRowSel(m_hfg->Row());
         m_hfg->setColSel(m_hfg->Col());
@@ -317,6 +334,7 @@ void slxGrid::tableClick()
 void slxGrid::tableRowColChange()
 {
     m_secondClick = false;
+    m_clickRow = m_clickCol = -1;
     m_separatorRefused = false;
     if (m_rows > 0)
         emit RowColChange();
@@ -328,116 +346,15 @@ void slxGrid::tableFocus(bool in)
     m_hfg->setForeColorSel(in ? m_foreColorSel : m_foreColorUnsel);
     if (!in) {
         m_secondClick = false;
+        m_clickRow = m_clickCol = -1;
         endCodeSearch();
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Finding a row by its code
-
-QList<qint32> slxGrid::rowsWithCode(const QString &testo) const
-{
-    QList<qint32> righe;
-    if (m_codeCol < 0 || testo.isEmpty())
-        return righe;
-    for (qint32 r = m_hfg->FixedRows(); r < m_hfg->FixedRows() + m_rows && r < m_hfg->Rows(); ++r)
-        if (m_hfg->RowHeight(r) != 0 &&
-            m_hfg->TextMatrix(r, m_codeCol).trimmed().startsWith(testo, Qt::CaseInsensitive))
-            righe << r;
-    return righe;
-}
-
-qint32 slxGrid::valueColumn() const
-{
-    const auto editabile = [this](qint32 col) {
-        const std::shared_ptr<gridColumn> c = ColumnHeader(col);
-        return c && c->Editable && c->Visible;
-    };
-    if (m_entryCol > 0 && editabile(m_entryCol))
-        return m_entryCol;
-    for (qint32 col = std::max(1, m_hfg->FixedCols()); col <= Cols(); ++col)
-        if (editabile(col))
-            return col;
-    return 0;
-}
-
-bool slxGrid::startsCodeSearch(int KeyAscii) const
-{
-    if (m_codeCol < 0 || m_rows <= 0 || KeyAscii <= 32 || KeyAscii == kIncolla || m_editing)
-        return false;
-    const QChar c = keycode::charOfAscii(KeyAscii);
-    if (c.isNull() || rowsWithCode(QString(c)).isEmpty())
-        return false;
-    if (m_hfg->Col() == m_codeCol)
-        return true;
-    // elsewhere a digit or a separator is a value (or goes where the row's value goes), never a code
-    if (c.isDigit() || c == u',' || c == u'.' || c == u'-')
-        return false;
-    const std::shared_ptr<gridColumn> col = ColumnHeader(m_hfg->Col());
-    if (!col || !col->Editable)
-        return true;
-    // a character the cell itself takes stays the cell's
-    switch (col->FieldType) {
-    case TipoCampo::Testo:
-        return false;
-    case TipoCampo::Unita:
-        return c.toLower() != u'k' && c.toLower() != u't';
-    default:
-        return true;
-    }
-}
-
-void slxGrid::searchCode(int KeyAscii)
-{
-    switch (KeyAscii) {
-    case keycode::Return:
-        // the row shown is the one meant
-        endCodeSearch();
-        return;
-    case keycode::Escape:
-        endCodeSearch();
-        return;
-    case keycode::Back:
-        m_cercato.chop(1);
-        break;
-    default: {
-        const QChar c = keycode::charOfAscii(KeyAscii);
-        if (KeyAscii < 32 || c.isNull())
-            return;
-        const QString testo = m_cercato + c;
-        if (rowsWithCode(testo).isEmpty()) {
-            refuseKey(QStringLiteral("Attenzione, nessuna riga ha un codice che comincia con \"%1\".")
-                          .arg(testo.toUpper()));
-            return;
-        }
-        m_cercato = testo;
-        break;
-    }
-    }
-    const QList<qint32> righe = rowsWithCode(m_cercato);
-    if (righe.isEmpty())
-        return;
-    // the row whose whole code was typed, else the first that goes on from it
-    qint32 riga = righe.first();
-    bool intero = false;
-    for (qint32 r : righe)
-        if (m_hfg->TextMatrix(r, m_codeCol).trimmed().compare(m_cercato, Qt::CaseInsensitive) == 0) {
-            riga = r;
-            intero = true;
-            break;
-        }
-    const qint32 col = valueColumn();
-    moveTo(riga, col > 0 ? col : m_hfg->Col());
-    m_hfg->showCell(riga, m_hfg->Col());
-    // a whole code that no other goes on from: found, the next key is the row's value
-    if (intero && righe.size() == 1)
-        endCodeSearch();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Opening the editor
 
-void slxGrid::openEditor(int KeyAscii)
+void slxGrid::openEditor(int KeyAscii, bool sayRefusal)
 {
     m_editRow = m_hfg->Row();
     m_editCol = m_hfg->Col();
@@ -446,13 +363,16 @@ void slxGrid::openEditor(int KeyAscii)
     int key = KeyAscii;
     const int boxes = MessageBoxes::shownCount();
     QPointer<slxGrid> self(this);
+    m_refusalSaid = false;
     emit RequestEdit(cancel, key, valore);
     if (!self)
         return;
     if (cancel) {
-        // a typed character the container refused without a word of its own
-        if (KeyAscii > 0 && KeyAscii != keycode::Return && MessageBoxes::shownCount() == boxes)
+        // a key the container refused without a word of its own
+        if ((sayRefusal || (KeyAscii > 0 && KeyAscii != keycode::Return)) && !m_refusalSaid &&
+            MessageBoxes::shownCount() == boxes)
             refuseKey(refusedCellText());
+        m_refusalSaid = false;
         return;
     }
     m_editing = true;
@@ -532,9 +452,11 @@ void slxGrid::editorKeyDown(int &KeyCode, int &Shift)
         return;
     const bool down = KeyCode == keycode::Down;
     KeyCode = 0;
-    // Up at the first data row and Down at the last row go nowhere
-    if (down ? m_editRow >= m_hfg->Rows() - 1 : m_editRow <= m_hfg->FixedRows())
+    // Up at the first data row and Down at the last row go nowhere: the edit stays, and that is said
+    if (down ? m_editRow >= m_hfg->Rows() - 1 : m_editRow <= m_hfg->FixedRows()) {
+        refuseKey(noMoveText(down ? keycode::Down : keycode::Up));
         return;
+    }
     if (!leaveEditor())
         return;
     m_hfg->setFocus(Qt::OtherFocusReason);
@@ -601,9 +523,13 @@ bool slxGrid::leaveEditor()
         }
         return false;
     }
+    // a container that moved the current cell itself (a code accepted goes on to its quantity) has
+    // chosen where the next key goes
+    const bool mossa = m_hfg->Row() != m_editRow || m_hfg->Col() != m_editCol;
     writeCell(m_editRow, m_editCol, valore);
     m_editValidated = true;
-    advanceCell();
+    if (!mossa)
+        advanceCell();
     return true;
 }
 

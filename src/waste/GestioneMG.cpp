@@ -8,6 +8,7 @@
 #include "Helpers.h"
 #include "MessageBoxes.h"
 #include "NullValues.h"
+#include "OperazioniDiscarica.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "ValoriUniti.h"
@@ -30,6 +31,16 @@ constexpr qint32 kClassi[3] = {6, 7, 8};
 const QString kPrefisso = QStringLiteral("Attenzione,\r");
 const QString kClasseSenzaQuantita =
     QStringLiteral("è stata indicata la classificazione della discarica, ma non la quantità depositata.");
+
+// The landfill operations of the disposal grids take no value: where landfill is entered.
+const QString kDiscaricaNelRiquadro = QStringLiteral(
+    "la quantità depositata in discarica si scrive nel riquadro \"Deposito definitivo effettuato "
+    "nell'unità locale\", con la classificazione della discarica.");
+
+bool rigaDiscarica(const slxGrid *g, qint32 riga)
+{
+    return riga >= 1 && riga <= g->Rows() && operazioneDiscarica(nvlStr(g->TextMatrix(riga, 0)));
+}
 
 } // namespace
 
@@ -69,9 +80,27 @@ void GestioneMG::costruisciGriglia(int i, const QString &titolo, const DisegnoGr
     GriglieOperazioni::prepara(g, titolo, d.descrizione, d.quantita, d.umi,
                                d.intestazioneCodice ? QString::fromLatin1(d.intestazioneCodice) : QString());
     // an edit left with another value marks the module changed
-    QObject::connect(g, &slxGrid::RequestEdit, m_form,
-                     [this](bool &, int &, Value &valore) { m_valoreCella = valore; });
-    QObject::connect(g, &slxGrid::ValidateEdit, m_form, [this](bool &, Value &valore) {
+    QObject::connect(g, &slxGrid::RequestEdit, m_form, [this, g, i](bool &cancel, int &, Value &valore) {
+        m_valoreCella = valore;
+        // the landfill rows of a disposal grid take no value; one an older database holds there can
+        // only be taken out
+        if (i == 0 || !rigaDiscarica(g, g->Row()))
+            return;
+        if (g->Col() == 2 && nvlCur(g->TextMatrix(g->Row(), 2)) != Currency())
+            return;
+        cancel = true;
+        g->refuseEdit(
+            QStringLiteral("Attenzione, le operazioni D1, D5 e D12 non si indicano nella griglia: ") +
+            kDiscaricaNelRiquadro);
+    });
+    QObject::connect(g, &slxGrid::ValidateEdit, m_form, [this, g, i](bool &cancel, Value &valore) {
+        // a value an older database holds there may stay as it is, or be taken out
+        if (i > 0 && rigaDiscarica(g, g->Row()) && nvlCur(valore) != Currency() && valore != m_valoreCella) {
+            cancel = true;
+            g->refuseEdit(QStringLiteral("Attenzione, su D1, D5 e D12 la griglia accetta solo 0: ") +
+                          kDiscaricaNelRiquadro);
+            return;
+        }
         if (valore != m_valoreCella)
             m_form->setModificato();
     });
@@ -138,6 +167,12 @@ void GestioneMG::leggiCodici()
             return tipo == 1 ? QVector<int>{0} : QVector<int>{1, 2};
         },
         m_testoDescrizione);
+    // the cells of the landfill rows, which take no value, look like the grid's frozen cells
+    for (slxGrid *g : {m_slg[1], m_slg[2]})
+        for (qint32 r = 1; r <= g->Rows(); ++r)
+            if (rigaDiscarica(g, r))
+                for (int c : {2, 3})
+                    g->hfg()->setCellBackColor(r, c, g->BackColorFixed());
 }
 
 // --- tabs and boxes ---

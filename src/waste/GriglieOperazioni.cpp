@@ -43,8 +43,10 @@ void GriglieOperazioni::prepara(slxGrid *g, const QString &titolo, int largDescr
     g->Refresh();
     // code and description do not scroll sideways and never become the current cell
     g->setFixedCols(2);
-    // typing an operation's code finds its row
+    // typing an operation's code finds its row, and Return after a quantity goes down to the next
+    // operation's quantity (the unit stays a Right arrow away)
     g->setCodeCol(0);
+    g->setAutoTab(2);
 }
 
 void GriglieOperazioni::riempi(const QString &sql, const std::function<QVector<int>(int codType)> &griglieDi,

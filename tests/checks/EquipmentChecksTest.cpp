@@ -129,7 +129,12 @@ const Caso kCasiEquipment[] = {
      {f('W', T, kD15), f('E', "Scheda SA-AUT", kA7)},
      kAutorizzata},
     {"R1InRaccolta", gestita(false, {}, {{1, "R1", 1}}), {f('W', "Scheda SA-AUT", kA9)}},
-    {"D10AZero", gestita(false, {}, {{2, "D10", 0}, {2, "D1", 5}}), {}},
+    {"D10AZero", gestita(false, {}, {{2, "D10", 0}, {2, "D3", 5}}), {}},
+    // named on a CR-RAEE card too, where the fixed warnings are not written
+    {"DiscaricaFraLeOperazioni",
+     gestita(false, {}, {{2, "D1", 5}}),
+     {f('E', "Scheda CR-RAEE categoria: 1 codice rifiuto: 200121",
+        "Nel modulo MG è stata indicata una quantità nell'operazione D1 (Smaltimento):")}},
     {"SoloAltroTraIMateriali",
      [](CheckDb &db, qint32 sa) {
          const qint32 s = gestita(true, {{"qtaMod", 1.0}}, {})(db, sa);

@@ -141,6 +141,10 @@ const Caso kCasiPackaging[] = {
      {f('W', T, kD15), f('E', "Scheda SA-AUT", kA7)}},
     {"R1DiUnChilo", gestito({}, {{1, "R1", 1}}), {f('W', "Scheda SA-AUT", kA9)}},
     {"R1AZero", gestito({}, {{1, "R1", 0}, {1, "R3", 5}}), {}},
+    // a landfill operation among the disposal ones (an older database): the file has no cell for it
+    {"DiscaricaFraLeOperazioni",
+     gestito({}, {{2, "D5", 100}}),
+     {f('E', T, "Nel modulo MG è stata indicata una quantità nell'operazione D5 (Smaltimento):")}},
     {"SoloUnaPiccolaProduzione",
      [](CheckDb &db, qint32 sa) { riga(db, scheda(db, sa), 3, "150101", 0.3); },
      {}},

@@ -303,9 +303,18 @@ const Caso kCasiWaste[] = {
     {"SenzaTipologia",
      [](CheckDb &db, qint32 sa) {
          operazione(db, modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}), TipoModulo::MG),
-                    2, "D1", 100);
+                    2, "D3", 100);
      },
      {f('W', mg(1), "Nella scheda MG non è stata valorizzata la tipologia impianto.")}},
+    {"DiscaricaFraLeOperazioni",
+     [](CheckDb &db, qint32 sa) {
+         const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}),
+                                 TipoModulo::MG, {{"Privati", 10}});
+         operazione(db, m, 2, "D3", 40);
+         operazione(db, m, 3, "D1", 60);
+     },
+     {f('E', mg(1),
+        "Nel modulo MG è stata indicata una quantità nell'operazione D1 (Smaltimento art. 191):")}},
     {"GiacenzeMGUguali",
      [](CheckDb &db, qint32 sa) {
          const qint32 r = scheda(db, sa, {{"qtaProd", 20.0}, {"qtaRec", 10.0}});
@@ -318,7 +327,7 @@ const Caso kCasiWaste[] = {
          const qint32 m = modulo(db, scheda(db, sa, {{"qtaProd", 100.0}, {"qtaSmalt", 100.0}}),
                                  TipoModulo::MG, {{"Privati", 10}});
          operazione(db, m, 2, "D15", 50);
-         operazione(db, m, 2, "D1", 50);
+         operazione(db, m, 2, "D3", 50);
      },
      {f('W', mg(1), "La quantità in D15 è uguale alla somma delle quantità da D1 a D14:")}},
     {"SoloR13ConTipologiaDeposito",

@@ -249,9 +249,10 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
     EXPECT_EQ(m_boxes.notices().last(),
               QStringLiteral("Attenzione, questa cella non si può modificare: si scrive "
                              "nelle colonne \"Codice\", \"Quantità\", \"U.M.\", \"Data\"."));
-    // Enter on it is no character: nothing to say
+    // so is Enter, which opens nothing there
     typeKeys(QStringLiteral("{ENTER}"));
-    EXPECT_EQ(m_boxes.notices().size(), 1);
+    ASSERT_EQ(m_boxes.notices().size(), 2);
+    EXPECT_EQ(m_boxes.notices().last(), m_boxes.notices().first());
 
     // a number's first key: refused in the words the cell's editor, and every box, uses
     m_grid->setCol(3);
@@ -264,7 +265,7 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
     onRequest = [](bool &cancel, int &, Value &) { cancel = true; };
     typeKeys(QStringLiteral("7"));
     EXPECT_FALSE(m_grid->Editing());
-    EXPECT_EQ(m_boxes.notices().size(), 3);
+    EXPECT_EQ(m_boxes.notices().size(), 4);
     EXPECT_EQ(m_boxes.notices().last(),
               QStringLiteral("Attenzione, questa cella non si può modificare: si scrive "
                              "nelle colonne \"Codice\", \"U.M.\", \"Data\"."));
@@ -275,7 +276,7 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
     m_boxes.answer(answer::Ok);
     typeKeys(QStringLiteral("7"));
     EXPECT_EQ(m_boxes.count(), 1);
-    EXPECT_EQ(m_boxes.notices().size(), 3);
+    EXPECT_EQ(m_boxes.notices().size(), 4);
 
     // several cells selected
     onRequest = nullptr;

@@ -21,7 +21,6 @@
 #include "QStringPrint.h"
 #include "SelettoreRifiuto.h"
 #include "Tastiera.h"
-#include "hNav.h"
 #include "mainForm.h"
 #include "slxButton.h"
 #include "slxGrid.h"
@@ -169,39 +168,12 @@ protected:
     void schedaEModuli(const char *voce, const QString &titolo)
     {
         SCOPED_TRACE(titolo.toStdString());
-        auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce));
-        ASSERT_TRUE(scheda);
-        flushEvents();
-        if (hNav *nav = scheda->findChild<hNav *>(); nav && nav->tbn(0)->Enabled()) {
-            nav->tbn(0)->Click(); // the first card, where the walk entered its modules
-            flushEvents();
-        }
-        QList<PulsanteModulo> moduli;
-        ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
-            numeriInteri(scheda, t);
-            pulsantiModulo(scheda, ts, pagina, moduli);
+        const QString aperta = Percorso::schedaEModuli(voce, [&](CardForm *finestra, const QString &t) {
+            if (dynamic_cast<ModuloForm *>(finestra))
+                m_moduli << finestra->windowTitle();
+            numeriInteri(finestra, t);
         });
-        for (const PulsanteModulo &m : std::as_const(moduli)) {
-            ModuloForm *modulo = nullptr;
-            if (!apriModuloSalvato(m, modulo)) // on the first code of its list that has a stored module
-                continue;
-            ASSERT_TRUE(modulo);
-            if (modulo->idModulo > 0) {
-                m_moduli << modulo->windowTitle();
-                ogniPagina(modulo, modulo->windowTitle(),
-                           [&](QTabBar *, int, const QString &t) { numeriInteri(modulo, t); });
-            }
-            QPointer<ModuloForm> aperto(modulo);
-            modulo->pulsanteChiudi()->Click();
-            flushEvents();
-            ASSERT_TRUE(QTest::qWaitFor([aperto]() { return !aperto || !aperto->isLoaded(); }, 3000));
-            ASSERT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
-        }
-        QPointer<CardForm> aperta(scheda);
-        if (scheda->modificato())
-            m_app.boxes.answer(answer::No);
-        scheda->unload(0);
-        flushEvents();
+        ASSERT_FALSE(aperta.isEmpty()) << voce << " opens no card";
     }
 
     struct Cella
@@ -517,7 +489,7 @@ TEST_F(NumeriInteri, NumbersTypedAtAPersonsPaceAndAheadAreReadAlike)
     ASSERT_NO_FATAL_FAILURE(nellaCella(g, riga, SezImb::ColQuantita, QStringLiteral("IMB"), quantita));
     // a quantity ended with Return, and its cell clicked again at once: the platform makes the second
     // click a double click, and the clicked cell is current again (the current cell stayed on the
-    // unit, where Return took it, and a pasted quantity went there)
+    // next row's quantity, where Return took it, and a pasted quantity went there)
     GridTable *t = g->hfg();
     const QPoint cella = t->cellRect(riga, SezImb::ColQuantita).center();
     attiva();
@@ -525,7 +497,8 @@ TEST_F(NumeriInteri, NumbersTypedAtAPersonsPaceAndAheadAreReadAlike)
     ASSERT_TRUE(QTest::qWaitFor([&]() { return t->Row() == riga && t->Col() == SezImb::ColQuantita; }, 3000));
     xdotool({QStringLiteral("type"), QStringLiteral("5")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return !g->Editing() && t->Col() != SezImb::ColQuantita; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() { return !g->Editing() && (t->Row() != riga || t->Col() != SezImb::ColQuantita); }, 3000));
     clicca(t, cella);
     EXPECT_TRUE(QTest::qWaitFor([&]() { return t->Row() == riga && t->Col() == SezImb::ColQuantita; }, 3000))
         << "the click left the current cell on row " << t->Row() << ", column " << t->Col();

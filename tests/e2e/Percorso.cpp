@@ -18,11 +18,13 @@
 #include "SystemServices.h"
 #include "TestPaths.h"
 #include "comboCom.h"
+#include "hNav.h"
 #include "dbClass.h"
 #include "mainForm.h"
 #include "slxButton.h"
 #include "slxGrid.h"
 #include "slxText.h"
+#include "tbButton.h"
 #include "vekClass.h"
 
 #include <QAction>
@@ -34,6 +36,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -174,6 +177,52 @@ void Percorso::ogniPagina(QWidget *finestra, const QString &titolo,
     }
     ts->setCurrentIndex(0);
     flushEvents();
+}
+
+QString Percorso::schedaEModuli(const char *voce, const std::function<void(CardForm *, const QString &)> &fai)
+{
+    auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce));
+    if (!scheda)
+        return QString();
+    const QString titolo = scheda->windowTitle();
+    SCOPED_TRACE(titolo.toStdString());
+    flushEvents();
+    if (hNav *nav = scheda->findChild<hNav *>(); nav && nav->tbn(0)->Enabled()) {
+        nav->tbn(0)->Click();
+        flushEvents();
+    }
+    QList<PulsanteModulo> moduli;
+    ogniPagina(scheda, titolo, [&](QTabBar *ts, int pagina, const QString &t) {
+        fai(scheda, t);
+        pulsantiModulo(scheda, ts, pagina, moduli);
+    });
+    const auto chiudi = [this](CardForm *f, slxButton *con) {
+        if (f->modificato())
+            m_app.boxes.answer(answer::No);
+        QPointer<CardForm> aperta(f);
+        if (con)
+            con->Click();
+        else
+            f->unload(0);
+        flushEvents();
+        EXPECT_TRUE(QTest::qWaitFor([aperta]() { return !aperta || !aperta->isLoaded(); }, 3000));
+        m_app.boxes.clear();
+    };
+    for (const PulsanteModulo &m : std::as_const(moduli)) {
+        ModuloForm *modulo = nullptr;
+        if (!apriModuloSalvato(m, modulo)) // on the first code of its list that has a stored module
+            continue;
+        EXPECT_TRUE(modulo);
+        if (!modulo)
+            break;
+        if (modulo->idModulo > 0)
+            ogniPagina(modulo, modulo->windowTitle(),
+                       [&](QTabBar *, int, const QString &t) { fai(modulo, t); });
+        chiudi(modulo, modulo->pulsanteChiudi());
+        EXPECT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
+    }
+    chiudi(scheda, nullptr);
+    return titolo;
 }
 
 FormBase *Percorso::figlio(slxButton *pulsante)

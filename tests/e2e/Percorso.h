@@ -156,6 +156,11 @@ public:
     // Runs `fai` on each page of the window, the page shown; the first page is shown again after.
     static void ogniPagina(QWidget *finestra, const QString &titolo,
                            const std::function<void(QTabBar *, int, const QString &)> &fai);
+    // A card opened from the menu item `voce`, on its first card (where the walk entered its modules):
+    // `fai` runs on each of its pages, then on each page of every module its buttons open on a stored
+    // module, with the window and the page's title. Each module, then the card, is closed after, what
+    // `fai` changed dropped. Answers the card's title (empty when the item opens no card).
+    QString schedaEModuli(const char *voce, const std::function<void(CardForm *, const QString &)> &fai);
     // Saves the main window's picture, or a dialog's, when VEK_SHOTS names a folder.
     static void foto(const QString &nome);
     static void fotoDi(QWidget *w, const QString &nome);

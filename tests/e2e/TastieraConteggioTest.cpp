@@ -288,24 +288,20 @@ protected:
         return dynamic_cast<T *>(ultimaFinestra());
     }
 
-    // The grid's current row made `r`: by typing the row's code where that is shorter (a code that
-    // another code goes on from ends with Return), else with Down (or Up).
+    // The grid's current row made `r`: by typing the row's code and Return where that is shorter,
+    // else with Down (or Up).
     void riga(slxGrid *g, int r)
     {
         ASSERT_NO_FATAL_FAILURE(vai(g));
         if (g->CodeCol() >= 0) {
             const QString cod = g->hfg()->TextMatrix(r, g->CodeCol()).trimmed();
-            int conCodice = 0;
-            for (int i = 1; i < g->hfg()->Rows(); ++i)
-                conCodice += g->hfg()->TextMatrix(i, g->CodeCol()).trimmed().startsWith(cod) ? 1 : 0;
-            const int tasti = int(cod.size()) + (conCodice > 1 ? 1 : 0);
+            const int tasti = int(cod.size()) + 1;
             const bool daQui = !cod.isEmpty() && (g->Col() == g->CodeCol() || !cod.front().isDigit());
             if (daQui && tasti < std::abs(g->Row() - r)) {
                 tastiera::scrivi(cod);
                 m_conti[m_corrente].altri += int(cod.size());
                 flushEvents();
-                if (conCodice > 1)
-                    tasto(QStringLiteral("Return"));
+                tasto(QStringLiteral("Return"));
                 // on a real display the keys come from the X server, behind the calls that sent them
                 (void)QTest::qWaitFor([g, r]() { return g->Row() == r; }, schermoReale() ? 3000 : 200);
                 ASSERT_EQ(g->Row(), r) << "the code " << cod.toStdString() << " did not find its row";

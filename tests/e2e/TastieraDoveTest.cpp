@@ -733,9 +733,9 @@ TEST_F(Dove, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellIsShown)
 }
 
 // The produced waste of card IMB, reached by keys: Ctrl+PgDn shows the page with the current cell on
-// the first code's quantity, as Tab from the tab strip does, and the number typed goes there. A digit typed
-// on a cell that takes no value on that row (the code of a listed waste) is refused naming the columns
-// written there.
+// the first code's quantity, as Tab from the tab strip does, and the number typed goes there. On the code
+// of a listed waste a digit is a code that finds its row: one that no code begins with is refused and
+// said, and the code stays.
 TEST_F(Dove, TheProducedGridOfIMBTakesTheQuantityAndSaysWhereToType)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -766,7 +766,7 @@ TEST_F(Dove, TheProducedGridOfIMBTakesTheQuantityAndSaysWhereToType)
     flushEvents();
     EXPECT_EQ(g->hfg()->TextMatrix(riga, SezImb::ColQuantita).toStdString(), "1.200,500");
 
-    // on the code of that row a digit is refused, naming where numbers go
+    // on the code of that row a digit no code begins with is refused and said
     g->setRow(riga);
     g->setCol(SezImb::ColCodice);
     m_app.boxes.clear();
@@ -774,7 +774,7 @@ TEST_F(Dove, TheProducedGridOfIMBTakesTheQuantityAndSaysWhereToType)
     flushEvents();
     ASSERT_EQ(m_app.boxes.notices().size(), 1);
     const QString avviso = m_app.boxes.notices().last();
-    EXPECT_TRUE(avviso.contains(QStringLiteral("\"Quantità\""))) << avviso.toStdString();
+    EXPECT_EQ(avviso.toStdString(), "Attenzione, nessuna riga ha un codice che comincia con \"5\".");
     EXPECT_EQ(g->hfg()->TextMatrix(riga, SezImb::ColCodice), codice);
     m_app.boxes.answer(answer::No);
     c->unload(0);

@@ -119,14 +119,15 @@ protected:
         return out.join(u' ');
     }
 
-    // The operation of the row of code `codice`: typed there, its quantity after it; the current cell
-    // is then that row's quantity.
+    // The operation of the row of code `codice`: typed there and ended by Return, its quantity after
+    // it; the current cell is then that row's quantity.
     static void operazione(slxGrid *g, int riga, const QString &codice, const QString &qta)
     {
         ASSERT_TRUE(fuocoSu(g)) << "the focus is on " << fuoco().toStdString();
         scrivi(codice);
         ASSERT_TRUE(QTest::qWaitFor([g, riga]() { return g->Row() == riga; }, 3000))
             << codice.toStdString() << " did not find its row";
+        premi(QStringLiteral("Return"));
         scrivi(qta);
     }
 
@@ -303,8 +304,8 @@ TEST_F(TastiModuli, PrivatiAndEsteroAreChosenByTheArrowsFromTheEmptyTaxCode)
 }
 
 // Module DR-VEIC: the quantity of the firm, then Return goes on to the operations, the first cell of
-// the recovery grid framed; the operation's code finds its row, its quantity is typed into the cell and
-// the letter of "Salva modulo" saves the module with it - the cell's value lit "Salva modulo" as it was
+// the recovery grid framed; the operation's code and Return find its row, its quantity is typed into the cell
+// and the letter of "Salva modulo" saves the module with it - the cell's value lit "Salva modulo" as it was
 // typed, as a box's value does.
 TEST_F(TastiModuli, ReturnAfterTheQuantityGoesOnToTheOperationsAndTheirCellIsSavedByItsLetter)
 {

@@ -120,9 +120,10 @@ TEST_F(Righe, ATaxCodeTheRegistryKnowsMovesOnToTheQuantity)
 }
 
 // In the grid of the recovery operations, typing an operation's code makes its row current, on its
-// quantity: "R9" finds R9 at once; "R1" stays on R1 while R10 to R13 may follow (a "3" makes it R13,
-// Return keeps R1); a letter no code goes on with is refused and said, the row kept. The quantity
-// typed next is stored on the row found.
+// quantity: "R9" finds R9, "R1" R1, a "3" after it R13; the search ends only by Return (or an arrow,
+// Esc), never by itself, so that no digit of the quantity is taken for the code. A letter no code goes
+// on with is refused and said, the row kept. The quantity typed after Return is stored on the row
+// found.
 TEST_F(Righe, TypingAnOperationsCodeFindsItsRow)
 {
     const struct
@@ -130,10 +131,10 @@ TEST_F(Righe, TypingAnOperationsCodeFindsItsRow)
         const char *tasti; // the code's keys, then Return when the case says so
         bool invio;
         const char *riga; // the code of the row found
-        bool cercaAncora; // the search is still on, waiting for more of the code
+        bool cercaAncora; // the search is still on, waiting for more of the code or Return
     } casi[] = {
-        {"R9", false, "R9", false},   {"r4", false, "R4", false}, {"R1", false, "R1", true},
-        {"R13", false, "R13", false}, {"R1", true, "R1", false},
+        {"R9", false, "R9", true},   {"r4", false, "R4", true}, {"R1", false, "R1", true},
+        {"R13", false, "R13", true}, {"R1", true, "R1", false},
     };
     ASSERT_NO_FATAL_FAILURE(schedaConRubrica());
     DR_Sezione *m = moduloDR();
@@ -164,6 +165,7 @@ TEST_F(Righe, TypingAnOperationsCodeFindsItsRow)
     // with is said, and the row stays
     m_app.boxes.clear();
     scrivi(QStringLiteral("R4"));
+    premi(QStringLiteral("Return"));
     const int r4 = m->rigaOperazione(1, QStringLiteral("R4"));
     ASSERT_EQ(g->Row(), r4);
     scrivi(QStringLiteral("D"));
@@ -176,8 +178,9 @@ TEST_F(Righe, TypingAnOperationsCodeFindsItsRow)
               "Attenzione, nessuna riga ha un codice che comincia con \"RX\".");
     premi(QStringLiteral("Escape"));
 
-    // the quantity typed after the code goes on its row; the module saved by the first edit
+    // the quantity typed after the code and Return goes on its row; the module saved by the first edit
     scrivi(QStringLiteral("R9"));
+    premi(QStringLiteral("Return"));
     scrivi(QStringLiteral("5.000"));
     premi(QStringLiteral("Return"));
     flushEvents();
@@ -189,8 +192,8 @@ TEST_F(Righe, TypingAnOperationsCodeFindsItsRow)
     chiudi(m);
 }
 
-// The produced waste of card AUT: on the code column a code typed finds its row, and the quantity
-// typed next is that row's. A digit on the quantity stays a quantity.
+// The produced waste of card AUT: on the code column a code typed finds its row, the frame on its code
+// while it is typed; Return puts it on the row's quantity, and the quantity typed next is that row's.
 TEST_F(Righe, TypingAWasteCodeOnTheCodeColumnFindsItsRow)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -212,6 +215,8 @@ TEST_F(Righe, TypingAWasteCodeOnTheCodeColumnFindsItsRow)
     scrivi(QStringLiteral("160112"));
     flushEvents();
     EXPECT_EQ(g->Row(), riga);
+    EXPECT_EQ(g->Col(), int(SchedaVfu::ColCodice));
+    premi(QStringLiteral("Return"));
     EXPECT_EQ(g->Col(), int(SchedaVfu::ColQuantita));
     scrivi(QStringLiteral("30"));
     premi(QStringLiteral("Return"));

@@ -42,14 +42,12 @@ slxGrid *nuovaGrigliaRifiuti(CardForm *scheda, QWidget *parent, int larghezzaCod
     g->setAllowInsert(false);
     // entered by keys on the first row's quantity: the code takes a value on an insertion row only
     g->setEntryCol(3);
-    // a list of fixed codes: typing a code on the code column finds its row, and Return after a
-    // quantity goes down to the next code's quantity, the column the user types in (the unit stays a
-    // Right arrow away); where codes are typed on insertion rows, Return after the code goes on to
-    // its quantity
-    if (!codiceModificabile) {
-        g->setCodeCol(1);
-        g->setAutoTab(2);
-    }
+    // typing a code on the code column finds its row (on an insertion row the code is typed into
+    // it: the card names those rows), and Return after a quantity goes down to the next code's
+    // quantity, the column the user types in (the unit stays a Right arrow away); where a code typed
+    // on an insertion row is accepted, the card puts the current cell on its quantity
+    g->setCodeCol(1);
+    g->setAutoTab(2);
     g->Refresh();
     // the card's "Salva" lit by a value as it is typed, off again when it is typed back or dropped
     scheda->controllaAllUscita(g);

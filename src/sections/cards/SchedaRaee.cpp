@@ -225,6 +225,9 @@ void SchedaRaee::costruisciGriglia(int g, QWidget *pagina)
     mess->setMarginX(8);
     m_sllMess.push_back(mess);
 
+    // a code is typed on an insertion row; on the others a code typed finds its row
+    grid->setCodeEntryRows(
+        [grid](qint32 r) { return nvlStr(grid->TextMatrix(r, 1)) == kNuovoTesto && grid->rowID(r) > 0; });
     connect(grid, &slxGrid::RowColChange, this, [this, g]() { aggiornaSuggerimento(g); });
     connect(grid, &slxGrid::RequestEdit, this,
             [this, g](bool &cancel, int &key, Value &v) { richiestaModifica(g, cancel, key, v); });

@@ -207,6 +207,9 @@ void SezImb::costruisciGriglia(int g)
     grid->setForeColor(kTestoCella);
     grid->setForeColorUnsel(kTestoFuoriSelezione);
 
+    // a code is typed on an insertion row; on the others a code typed finds its row
+    grid->setCodeEntryRows(
+        [grid](qint32 r) { return nvlStr(grid->TextMatrix(r, ColCodice)) == testoNuovo(); });
     connect(grid, &slxGrid::RowColChange, this, [this, g]() { aggiornaSuggerimento(g); });
     connect(grid, &slxGrid::RequestEdit, this,
             [this, g](bool &cancel, int &, ::Value &valore) { richiestaModifica(g, cancel, valore); });

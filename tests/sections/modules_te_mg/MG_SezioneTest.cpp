@@ -390,7 +390,11 @@ TEST_F(MG_SezioneTest, AGridCellLeftUnchangedIsNoChangeItsUnitAloneIsOne)
         EXPECT_FALSE(g->Editing());
         EXPECT_FALSE(m->slb(0)->Enabled()) << riga;
     }
-    g->setRow(d1);
+    // the unit of an operation that takes a value (a landfill row's takes none)
+    const int d9 = m->rigaOperazione(2, QStringLiteral("D9"));
+    ASSERT_GT(d9, 0);
+    ASSERT_EQ(g->TextMatrix(d9, 3).toLong(), 1);
+    g->setRow(d9);
     g->setCol(3);
     g->setEditing(true);
     flushEvents();
@@ -398,11 +402,11 @@ TEST_F(MG_SezioneTest, AGridCellLeftUnchangedIsNoChangeItsUnitAloneIsOne)
     // the unit's editor opens with its list shown
     g->cmb(0)->innerList()->hidePopup();
     flushEvents();
-    g->cmb(0)->innerList()->setCurrentIndex(0);
+    g->cmb(0)->innerList()->setCurrentIndex(1);
     g->setEditing(false);
     flushEvents();
     EXPECT_TRUE(m->slb(0)->Enabled());
-    EXPECT_EQ(g->TextMatrix(d1, 3).toLong(), 1);
+    EXPECT_EQ(g->TextMatrix(d9, 3).toLong(), 2);
     chiudiFinestreAperte();
 }
 
@@ -450,6 +454,85 @@ TEST_F(MG_SezioneTest, ACellBeingTypedLightsSaveOnlyWhileItHoldsAnotherValue)
     digita("8");
     tasto(Qt::Key_Escape);
     EXPECT_TRUE(m->slb(0)->Enabled());
+    chiudiFinestreAperte();
+}
+
+// The landfill rows of the disposal grids (D1 here) take no value, in either grid: a key typed on their
+// quantity or unit says where landfill is entered, and nothing changes. A value an older database
+// holds there (5 t on D1 of the first grid) may stay, or be taken out with 0; another is refused.
+TEST_F(MG_SezioneTest, TheLandfillRowsTakeNoValue)
+{
+    MG_Sezione *m = apriMG(Sezione::Veic);
+    ASSERT_TRUE(m);
+    auto tasti = [](const char *testo) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(testo));
+        flushEvents();
+    };
+    auto invio = []() {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        flushEvents();
+    };
+    const struct
+    {
+        int pagina, griglia; // the tab and the grid
+        const char *codice;
+        int colonna;
+        const char *digitato;
+        bool detto;
+    } casi[] = {
+        {1, 1, "D1", 3, "t", true}, {2, 2, "D1", 2, "3", true},  {2, 2, "D1", 3, "3", true},
+        {2, 2, "D1", 3, "t", true}, {1, 1, "D9", 2, "3", false}, {2, 2, "D15", 2, "3", false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.codice) + " column " + std::to_string(c.colonna) + " grid " +
+                     std::to_string(c.griglia));
+        m->ts()->setCurrentIndex(c.pagina);
+        slxGrid *g = m->slg(c.griglia);
+        const int r = m->rigaOperazione(c.griglia + 1, QString::fromLatin1(c.codice));
+        ASSERT_GT(r, 0);
+        const double prima = g->TextMatrix(r, 2).toDouble();
+        const qsizetype avvisi = m_app.boxes.notices().size();
+        g->setFocus();
+        g->setRow(r);
+        g->setCol(c.colonna);
+        flushEvents();
+        tasti(c.digitato);
+        if (c.detto) {
+            EXPECT_FALSE(g->Editing());
+            ASSERT_EQ(m_app.boxes.notices().size(), avvisi + 1);
+            EXPECT_TRUE(m_app.boxes.notices().last().contains(
+                QStringLiteral("\"Deposito definitivo effettuato nell'unità locale\"")))
+                << m_app.boxes.notices().last().toStdString();
+            EXPECT_EQ(g->TextMatrix(r, 2).toDouble(), prima);
+            continue;
+        }
+        ASSERT_TRUE(g->Editing());
+        invio();
+        EXPECT_EQ(g->TextMatrix(r, 2).toDouble(), 3.0);
+        EXPECT_EQ(m_app.boxes.notices().size(), avvisi);
+    }
+
+    // the stored 5 t: another value refused (the cell stays open on it), 0 takes it out
+    m->ts()->setCurrentIndex(1);
+    slxGrid *g = m->slg(1);
+    const int d1 = m->rigaOperazione(2, QStringLiteral("D1"));
+    ASSERT_DOUBLE_EQ(g->TextMatrix(d1, 2).toDouble(), 5.0);
+    g->setFocus();
+    g->setRow(d1);
+    g->setCol(2);
+    flushEvents();
+    tasti("7");
+    ASSERT_TRUE(g->Editing());
+    invio();
+    EXPECT_TRUE(g->Editing());
+    EXPECT_TRUE(m_app.boxes.notices().last().startsWith(QStringLiteral("Attenzione, su D1, D5 e D12")))
+        << m_app.boxes.notices().last().toStdString();
+    EXPECT_DOUBLE_EQ(g->TextMatrix(d1, 2).toDouble(), 5.0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    tasti("0");
+    invio();
+    EXPECT_FALSE(g->Editing());
+    EXPECT_DOUBLE_EQ(g->TextMatrix(d1, 2).toDouble(), 0.0);
     chiudiFinestreAperte();
 }
 
