@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "SchedaRaee.h"
 #include "SezAnag.h"
 #include "Tastiera.h"
 #include "comboCom.h"
@@ -16,9 +17,11 @@
 #include "slxButton.h"
 #include "slxText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 
 using namespace percorso;
@@ -81,6 +84,56 @@ TEST_F(Valori, CtrlF4RightAfterAMunicipalityTypedTakesItBeforeTheClose)
         if (carta)
             carta->unload(1);
         flushEvents();
+    }
+}
+
+// Cards TRA-RAEE and CR-RAEE: a quantity typed, the card saved with the letter of "Salva scheda", then
+// digits typed at once: the save leaves the focus where a key changes only that control's own value,
+// never on the category picker, whose digits would show another category's card; the category and
+// the card stay.
+TEST_F(Valori, DigitsTypedAfterTheSaveOfAnEquipmentCardNeverSwitchItsCategory)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (const char *voce : {"smTRA", "smCR"}) {
+        SCOPED_TRACE(voce);
+        auto *c = menu<SchedaRaee>(voce);
+        ASSERT_TRUE(c);
+        QPointer<SchedaRaee> carta(c);
+        attiva();
+        const int categoria = c->categoria();
+        c->ts()->setCurrentIndex(c->ts()->count() - 1);
+        flushEvents();
+        c->slt(1)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(fuocoSu(c->slt(1))) << fuoco().toStdString();
+        m_app.boxes.clear();
+        scrivi(QStringLiteral("40"));
+        const QChar lettera = tastiera::letteraDi(c->slb(SchedaRaee::SalvaScheda)->Caption());
+        ASSERT_FALSE(lettera.isNull());
+        premi(QStringLiteral("alt+") + lettera);
+        ASSERT_TRUE(QTest::qWaitFor([c]() { return c->idSezione() > 0; }, 5000))
+            << "Alt+" << QString(lettera).toStdString() << " did not save; the focus is on "
+            << fuoco().toStdString() << "; " << m_app.boxes.notices().join(u'/').toStdString();
+        EXPECT_FALSE(QApplication::activePopupWidget()) << "a menu opened";
+        const qint32 id = c->idSezione();
+        QWidget *dopo = tastiera::controlloDi(QApplication::focusWidget());
+        EXPECT_FALSE(dopo == c->cmbCat()) << "the save left the focus on the category picker";
+        auto *casella = qobject_cast<slxText *>(dopo);
+        ASSERT_TRUE(casella) << "after the save the focus is on " << fuoco().toStdString();
+        for (const char *testo : {"5", "2.400,25", "1"}) {
+            scrivi(QString::fromLatin1(testo));
+            flushEvents();
+            EXPECT_EQ(c->categoria(), categoria) << testo;
+            EXPECT_EQ(c->idSezione(), id) << testo;
+        }
+        // the keys went to the box that had the focus, as its own value
+        EXPECT_EQ(casella->Text().toStdString(), "52.400,251");
+        EXPECT_TRUE(carta && carta->isLoaded());
+        m_app.boxes.answer(answer::No);
+        if (carta)
+            carta->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
     }
 }
 
