@@ -10,6 +10,8 @@
 #include "MessageBoxes.h"
 #include "Recordset.h"
 #include "SchedaRaee.h"
+#include "SchedaSezione.h"
+#include "TE_Sezione.h"
 #include "SezAnag.h"
 #include "Tastiera.h"
 #include "comboCom.h"
@@ -134,6 +136,64 @@ TEST_F(Valori, DigitsTypedAfterTheSaveOfAnEquipmentCardNeverSwitchItsCategory)
             carta->unload(0);
         flushEvents();
         m_app.boxes.clear();
+    }
+}
+
+// The transporters module of each section card: a tax code that the registry knows, Return, a
+// quantity and the letter of "Salva modulo", typed ahead. Return goes on to "Quantità", as in the
+// received and delivered modules, past the name the registry filled: the quantity is stored as the
+// quantity, the registry's name as the name.
+TEST_F(Valori, ReturnAfterATaxCodeTheRegistryKnowsGoesOnToTheQuantityInTheTransportersModule)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    db->vekCnn.execute(
+        QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico) "
+                       "VALUES (?, 'AUTOTRASPORTI MAJELLA SNC', 69, 46, 'ZONA INDUSTRIALE', '1')"),
+        {Value(kTrasportatore)});
+    const struct
+    {
+        const char *nome;
+        int carta; // 0 AUT, 1 TRA-RAEE, 2 IMB
+        const char *chiave;
+        const char *tabella;
+    } casi[] = {{"TE-VEIC", 0, "K160104", "ModVfu"},
+                {"TE-RAEE", 1, "K200123", "ModRaee"},
+                {"TE-IMB", 2, "K150101", "ModImb"}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.carta == 0) {
+            ASSERT_NO_FATAL_FAILURE(schedaAUT());
+        } else if (caso.carta == 1) {
+            ASSERT_NO_FATAL_FAILURE(schedaTRA());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(schedaIMB());
+        }
+        SchedaSezione *c = schedaAperta();
+        ASSERT_TRUE(c);
+        auto *m = dynamic_cast<TE_Sezione *>(apriModuloSezione(c, 3, QString::fromLatin1(caso.chiave)));
+        ASSERT_TRUE(m);
+        attiva();
+        m->slt(TE_Sezione::CodFisc)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(fuocoSu(m->slt(TE_Sezione::CodFisc))) << fuoco().toStdString();
+        m_app.boxes.clear();
+        scrivi(kTrasportatore);
+        premi(QStringLiteral("Return"));
+        scrivi(QStringLiteral("300"));
+        premi(QStringLiteral("alt+") + tastiera::letteraDi(m->pulsanteSalva()->Caption()));
+        EXPECT_TRUE(QTest::qWaitFor([m]() { return m->idModulo > 0; }, 5000))
+            << "not saved; the focus is on " << fuoco().toStdString() << "; "
+            << m_app.boxes.notices().join(u'/').toStdString();
+        EXPECT_EQ(
+            letto(QStringLiteral("SELECT CodFisc || '|' || RagSoc || '|' || printf('%g', qtaMod) FROM %1 "
+                                 "WHERE tipoMod = 3")
+                      .arg(QString::fromLatin1(caso.tabella)))
+                .toStdString(),
+            (kTrasportatore + QStringLiteral("|AUTOTRASPORTI MAJELLA SNC|300")).toStdString());
+        m->pulsanteChiudi()->Click();
+        flushEvents();
+        c->unload(0);
+        flushEvents();
     }
 }
 
