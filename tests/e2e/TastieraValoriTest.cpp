@@ -6,6 +6,7 @@
 
 #include "CardForm.h"
 #include "CardTestSupport.h"
+#include "DR_Sezione.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
@@ -17,12 +18,15 @@
 #include "comboCom.h"
 #include "dbClass.h"
 #include "slxButton.h"
+#include "slxCombo.h"
+#include "slxLabel.h"
 #include "slxText.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -195,6 +199,51 @@ TEST_F(Valori, ReturnAfterATaxCodeTheRegistryKnowsGoesOnToTheQuantityInTheTransp
         c->unload(0);
         flushEvents();
     }
+}
+
+// Module DR-RAEE, a new module: "Estero" chosen with a click, then the tax code's letter, a foreign
+// tax code and Return. The destination chosen stays "Estero" (the tax code starts no new module of
+// another destination), and the country typed next goes into the country's list, not into the
+// Italian municipality.
+TEST_F(Valori, ADestinationChosenStaysChosenWhenTheTaxCodeIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaTRA());
+    SchedaSezione *c = schedaAperta();
+    ASSERT_TRUE(c);
+    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K200123"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->idModulo, 0);
+    attiva();
+    QRadioButton *estero = m->opzione(ModuloRtDr::Estero);
+    if (schermoReale()) {
+        sulloSchermo(m, QStringLiteral("dr-raee-destinazione"));
+        clicca(estero, QPoint(8, estero->height() / 2));
+    } else {
+        estero->click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([estero]() { return estero->isChecked(); }, 3000));
+    slxText *codice = m->slt(0);
+    slxLabel *etichetta = nullptr;
+    for (slxLabel *l : m->findChildren<slxLabel *>())
+        if (l->campo() == codice)
+            etichetta = l;
+    ASSERT_TRUE(etichetta);
+    m_app.boxes.clear();
+    premi(QStringLiteral("alt+") + tastiera::letteraDi(etichetta->Caption()));
+    scrivi(QStringLiteral("DE1501"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_TRUE(QTest::qWaitFor([m]() { return !m->slt(0)->hasFocus(); }, 3000)) << fuoco().toStdString();
+    EXPECT_TRUE(estero->isChecked()) << "the destination went back to Italia";
+    EXPECT_FALSE(m->cmbCom()->isEnabled());
+    EXPECT_TRUE(m->cmbNaz()->isEnabled());
+    EXPECT_EQ(m->slt(0)->Text().toStdString(), "DE1501");
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
 }
 
 } // namespace
