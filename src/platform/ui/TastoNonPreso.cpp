@@ -117,6 +117,9 @@ public:
         return *o;
     }
     void detto(QWidget *dove) { m_rifiutatoSu = dove; }
+    // The key the user typed on the control with the focus, being delivered now, if `event` is it.
+    bool tastoDellUtente(const QEvent *event) const { return event == m_tasto; }
+    void consegnato() { m_tasto = nullptr; }
     bool rifiutatoSu(QWidget *dove) const { return dove && m_rifiutatoSu.data() == dove; }
 
 protected:
@@ -126,13 +129,16 @@ protected:
             m_rifiutatoSu = nullptr;
             return false;
         }
-        if (event->type() != QEvent::KeyPress || !event->spontaneous() || QApplication::activePopupWidget())
+        if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget())
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
         QWidget *fuoco = QApplication::focusWidget();
         if (!fuoco)
             return false;
         if (watched == fuoco) {
+            if (!event->spontaneous())
+                return false; // the program's own keys (a queued Tab, a replayed character)
+            m_tasto = event;
             // a blank right after a character the button refused is part of that text
             if (ke->key() == Qt::Key_Space && daDire(ke) && rifiutatoSu(fuoco) &&
                 (qobject_cast<QAbstractButton *>(fuoco) || fuoco->inherits("ButtonBase"))) {
@@ -145,6 +151,9 @@ protected:
                 m_rifiutatoSu = nullptr;
             return false;
         }
+        // the same key going up from the control with the focus, which left it
+        if (event != m_tasto)
+            return false;
         if (!daDire(ke) || !rifiutoDaDire(fuoco, ke))
             return false;
         // the key went up from the control with the focus, which left it, to the workspace's window
@@ -161,6 +170,7 @@ protected:
 private:
     explicit Osservatore(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
     QPointer<QWidget> m_rifiutatoSu; // the control that refused the last key typed on it
+    const QEvent *m_tasto = nullptr; // the user's key being delivered (compared, never read)
 };
 
 } // namespace
@@ -172,13 +182,18 @@ void TastoNonPreso::install()
 
 void TastoNonPreso::dopo(QObject *receiver, const QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !event->spontaneous() || event->isAccepted() ||
-        QApplication::activePopupWidget())
+    if (event->type() != QEvent::KeyPress)
+        return;
+    Osservatore &o = Osservatore::instance();
+    if (!o.tastoDellUtente(event))
+        return;
+    o.consegnato();
+    if (event->isAccepted() || QApplication::activePopupWidget())
         return;
     auto *ke = static_cast<const QKeyEvent *>(event);
     QWidget *fuoco = QApplication::focusWidget();
     if (!fuoco || receiver != fuoco || !daDire(ke) || !rifiutoDaDire(fuoco, ke))
         return;
     di(fuoco, ke);
-    Osservatore::instance().detto(fuoco);
+    o.detto(fuoco);
 }
