@@ -34,7 +34,7 @@ using tastiera::scrivi;
 namespace {
 
 // The user looks at the screen before each key, or types ahead.
-void passo(bool ritmo)
+void attesa(bool ritmo)
 {
     if (ritmo)
         QTest::qWait(int(KeyQueue::kAnticipo) + 200);
@@ -84,13 +84,13 @@ TEST_F(NonPresi, ACapacityTypedOnTheNextRowsCheckBoxIsSaid)
         ASSERT_TRUE(fuocoSu(capacita)) << fuoco().toStdString();
         const qsizetype da = m_app.boxes.notices().size();
         scrivi(QStringLiteral("3500"));
-        passo(ritmo);
+        attesa(ritmo);
         premi(QStringLiteral("Return"));
-        passo(ritmo);
+        attesa(ritmo);
         QWidget *dopo = QApplication::focusWidget();
         const QString dove = fuoco();
         scrivi(QStringLiteral("200"));
-        passo(ritmo);
+        attesa(ritmo);
         flushEvents();
         EXPECT_EQ(capacita->Value().toDouble(), 3500.0);
         // the 200 is in the control the focus reached, or said there
@@ -129,16 +129,16 @@ TEST_F(NonPresi, DigitsOnAUnitPickerReachedByTabAreSaid)
         ASSERT_TRUE(fuocoSu(box)) << fuoco().toStdString();
         const qsizetype da = m_app.boxes.notices().size();
         scrivi(QStringLiteral("2000"));
-        passo(ritmo);
+        attesa(ritmo);
         premi(QStringLiteral("Tab"));
-        passo(ritmo);
+        attesa(ritmo);
         comboKgt *unita = nullptr;
         for (QWidget *w = QApplication::focusWidget(); w && !unita; w = w->parentWidget())
             unita = qobject_cast<comboKgt *>(w);
         ASSERT_TRUE(unita) << "Tab from the quantity went to " << fuoco().toStdString();
         const int prima = unita->Value();
         scrivi(QStringLiteral("300"));
-        passo(ritmo);
+        attesa(ritmo);
         flushEvents();
         EXPECT_EQ(box->Value().toDouble(), 2000.0);
         EXPECT_EQ(unita->Value(), prima);
@@ -171,12 +171,12 @@ TEST_F(NonPresi, ANameTypedOnTheListButtonIsSaidAndItsBlankPressesNothing)
         const int finestre = int(FormBase::loadedForms().size());
         const qsizetype da = m_app.boxes.notices().size();
         scrivi(kTrasportatore);
-        passo(ritmo);
+        attesa(ritmo);
         premi(QStringLiteral("Tab"));
-        passo(ritmo);
+        attesa(ritmo);
         const bool sulPulsante = m->slb(TE_Sezione::Rubrica)->hasFocus();
         scrivi(QStringLiteral("TRASP B"));
-        passo(ritmo);
+        attesa(ritmo);
         flushEvents();
         EXPECT_EQ(int(FormBase::loadedForms().size()), finestre) << "a window opened";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a dialog opened";
@@ -220,20 +220,20 @@ TEST_F(NonPresi, TheOldHabitOfTheOperationsPageIsSaidWhereItGoesAstray)
         premi(QStringLiteral("Return"));
         ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita))) << fuoco().toStdString();
         scrivi(QStringLiteral("5000"));
-        passo(ritmo);
+        attesa(ritmo);
         const qsizetype da = m_app.boxes.notices().size();
         premi(QStringLiteral("ctrl+Next"));
-        passo(ritmo);
+        attesa(ritmo);
         QStringList percorso;
         for (const char *t : {"Tab", "Down", "Down", "Down"}) {
             premi(QString::fromLatin1(t));
-            passo(ritmo);
+            attesa(ritmo);
             percorso << fuoco();
         }
         scrivi(QStringLiteral("3.250,75"));
-        passo(ritmo);
+        attesa(ritmo);
         premi(QStringLiteral("Return"));
-        passo(ritmo);
+        attesa(ritmo);
         flushEvents();
         const std::string dove = percorso.join(QStringLiteral(" > ")).toStdString();
         // the quantity landed in a cell the user reached, or every key that went astray was said
