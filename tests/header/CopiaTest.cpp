@@ -140,15 +140,16 @@ TEST_F(CopiaTest, LastYearsTextsEnterAsAPastedTextWouldAndWhatChangedIsSaid)
         riga.close();
         anno.execute(QStringLiteral("UPDATE SezAnag SET %1 = ? WHERE saID = 31").arg(colonna),
                      {Value(c.valore)});
+        m_app.boxes.clear();
         if (!c.avviso.isEmpty())
             m_app.boxes.answer(answer::Ok);
         card->annoPrecedente();
         EXPECT_EQ(card->slt(c.box)->Text(), c.mostrato);
+        ASSERT_EQ(m_app.boxes.count(), c.avviso.isEmpty() ? 0 : 1);
         if (!c.avviso.isEmpty()) {
             EXPECT_EQ(m_app.boxes.last().text, titolo + c.avviso);
             EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
         }
-        m_app.boxes.clear();
         if (c.salvato) {
             EXPECT_EQ(card->salvaScheda(), Salvataggio::Salvato);
             EXPECT_EQ(campo(card->idCorrente(), colonna), Value(c.mostrato));
