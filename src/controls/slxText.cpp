@@ -1665,15 +1665,7 @@ void slxText::pasteText(const QString &clip)
     }
     // Text: the rules of typed characters apply to every pasted one; what is changed is said before
     // the text goes in (a field it fills moves on right after).
-    TestoIncollato incollato(clip, [this](QChar c) {
-        if (c == u'\n')
-            return m_multiLine == 2 ? c : QChar();
-        const int code = cp1252::byteOf(c);
-        if (c.unicode() < 32 || code < 0 || code == 127)
-            return QChar();
-        const int kept = filterChar(code);
-        return kept != 0 ? keycode::charOfAscii(kept) : QChar();
-    });
+    TestoIncollato incollato(clip, [this](QChar c) { return carattereIncollato(c); });
     if (m_editLimit > 0)
         incollato.limita(m_editLimit - (int(m_testo->toPlainText().size()) - SelLength()));
     incollato.avvisa();
@@ -1682,6 +1674,25 @@ void slxText::pasteText(const QString &clip)
     QTextCursor c = m_testo->textCursor();
     c.insertText(incollato.testo());
     m_testo->setTextCursor(c);
+}
+
+QChar slxText::carattereIncollato(QChar c) const
+{
+    if (c == u'\n')
+        return m_multiLine == 2 ? c : QChar();
+    const int code = cp1252::byteOf(c);
+    if (c.unicode() < 32 || code < 0 || code == 127)
+        return QChar();
+    const int kept = filterChar(code);
+    return kept != 0 ? keycode::charOfAscii(kept) : QChar();
+}
+
+TestoIncollato slxText::adatta(const QString &testo) const
+{
+    TestoIncollato adattato(testo, [this](QChar c) { return carattereIncollato(c); });
+    if (m_controlType == TipoCampo::Testo && m_maxLength > 0)
+        adattato.limita(m_maxLength);
+    return adattato;
 }
 
 bool slxText::event(QEvent *event)
