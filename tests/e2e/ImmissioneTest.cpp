@@ -1,0 +1,363 @@
+// Every value a user enters reaches the file. A whole declaration is entered, then every field and
+// grid cell of every card and module that takes a value (read from the windows themselves, page by
+// page, as the other walks read them) is given a marker of its own, typed as a user types it, and
+// the card saved; the declaration is then exported, and each marker is looked for in the file, at a
+// field of a record cut by the file's layout, or in the checks' report, which then names the field
+// and keeps the declaration from being exported. A marker found in neither is a value lost.
+#include "Percorso.h"
+
+#include "CardForm.h"
+#include "CardTestSupport.h"
+#include "Connection.h"
+#include "GrigliaSezione.h"
+#include "GridTable.h"
+#include "MessageBoxes.h"
+#include "ModuloForm.h"
+#include "SubmissionLayout.h"
+#include "dbClass.h"
+#include "expClass.h"
+#include "slxCombo.h"
+#include "slxGrid.h"
+#include "slxText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QSet>
+#include <QPointer>
+#include <QTest>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+// A marker entered into one field or cell: what was typed and how the file shows it.
+struct Marcatore
+{
+    QString dove;  // window, page and field, as a person names them
+    QString campo; // the column or grid column it was entered into
+    TipoCampo tipo;
+    QString testo;     // as typed
+    double numero = 0; // a number's value
+    QString data;      // a date as the file writes it (yyyymmdd)
+    bool salvato = false;
+};
+
+// Answers every box with its default button and keeps its text: the walk counts what each box said.
+class RispostaAiBox : public MessageBoxResponder
+{
+public:
+    int respond(const MessageBoxRecord &box) override
+    {
+        testi << box.text;
+        // a question is answered No: the walk changes nothing but what it types (a window closed
+        // after a refused save drops what it holds; a code typed back does not start a new card)
+        const int insieme = box.style & 0x0F;
+        if (insieme == 3 || insieme == 4)
+            return answer::No;
+        return ScriptedMessageBoxes::defaultAnswer(box.style);
+    }
+    void notice(const QString &text) override { testi << text; }
+    QStringList testi;
+};
+
+// A field of a record of the file, as cut by the layout.
+struct CampoDelFile
+{
+    QByteArray tipo;
+    QByteArray nome;
+    QByteArray contenuto;
+    submission::FieldKind kind;
+};
+
+class Immissione : public Percorso
+{
+protected:
+    // The marker of the n-th field: a text of capitals (or digits where the box takes only digits)
+    // within the box's length, a number within its digits, a date of the year.
+    static QString testoSegno(int n, int lunghezza, bool cifre)
+    {
+        QString s;
+        if (cifre) {
+            s = QString::number(90000 + n);
+        } else {
+            s = QStringLiteral("QZ");
+            for (int k = n; k > 0; k /= 26)
+                s += QChar(u'A' + k % 26);
+        }
+        return lunghezza > 0 && s.size() > lunghezza ? s.right(lunghezza) : s;
+    }
+
+    void caselle(CardForm *finestra, const QString &dove)
+    {
+        const QList<slxText *> tutte = finestra->findChildren<slxText *>();
+        for (slxText *t : tutte) {
+            // a box shown above the pages takes its marker once
+            if (!t->isVisible() || !t->Enabled() || t->Locked() || t->tipo() == TipoCampo::Unita ||
+                m_fatti.contains(t))
+                continue;
+            m_fatti.insert(t);
+            Marcatore s{dove + QStringLiteral(": ") + (t->Field().isEmpty() ? t->objectName() : t->Field()),
+                        t->Field(),
+                        t->tipo(),
+                        {}};
+            const int n = ++m_numero;
+            switch (t->tipo()) {
+            case TipoCampo::Testo: {
+                // only digits when the box takes no capitals (bit 2)
+                const bool cifre = (t->Characters() & 2) == 0 && (t->Characters() & 8) != 0;
+                s.testo = testoSegno(n, t->MaxLength(), cifre);
+                break;
+            }
+            case TipoCampo::Data: {
+                // a later field an earlier date: a date of issue comes after the one before it
+                const QDate d = QDate(2014, 12, 31).addDays(-(n % 365));
+                s.testo = d.toString(QStringLiteral("dd/MM/yyyy"));
+                s.data = d.toString(QStringLiteral("yyyyMMdd"));
+                break;
+            }
+            case TipoCampo::Intero: {
+                const qint64 tetto = qint64(std::pow(10.0, std::min(9, std::max(1, t->IntDigits()))));
+                s.numero = double(n % tetto == 0 ? 1 : n % tetto);
+                s.testo = QString::number(qint64(s.numero));
+                break;
+            }
+            default: {
+                const int dec = std::min(3, t->DecDigits());
+                const double frazione = dec >= 3 ? 0.123 : dec == 2 ? 0.12 : dec == 1 ? 0.1 : 0;
+                s.numero = n + frazione;
+                s.testo = QString::number(n) +
+                          (dec > 0 ? u',' + QString::number(frazione, 'f', dec).mid(2) : QString());
+                break;
+            }
+            }
+            const Value prima = t->Value();
+            const bool lasciata = digita(t, s.testo);
+            if (!lasciata) {
+                // refused where typed: put back, and left
+                t->setValue(prima);
+                esci(t);
+                m_rifiutatiAllIngresso << s.dove + QStringLiteral(" \"") + s.testo + u'"';
+                continue;
+            }
+            m_segni << s;
+            m_finestra << qsizetype(m_segni.size() - 1);
+        }
+    }
+
+    void griglie(CardForm *finestra, const QString &dove)
+    {
+        const QList<slxGrid *> tutte = finestra->findChildren<slxGrid *>();
+        for (slxGrid *g : tutte) {
+            if (!g->isVisible() || !g->Enabled() || g->Rows() <= 0)
+                continue;
+            const int codice = g->CodeCol();
+            for (int c = 1; c <= g->Cols(); ++c) {
+                const std::shared_ptr<gridColumn> col = g->ColumnHeader(c);
+                if (!col || !col->Visible || !col->Editable || !tipoNumerico(col->FieldType) ||
+                    g->hfg()->ColWidth(c) <= 0)
+                    continue;
+                for (int r = 1; r <= g->Rows(); ++r) {
+                    if (g->hfg()->RowHeight(r) <= 0)
+                        continue;
+                    const QString riga =
+                        codice >= 0 ? g->hfg()->TextMatrix(r, codice).trimmed() : QString::number(r);
+                    const int n = ++m_numero;
+                    Marcatore s{dove + QStringLiteral(": ") + col->Caption.simplified() +
+                                    QStringLiteral(" of ") + (riga.isEmpty() ? QString::number(r) : riga),
+                                col->Caption.simplified(),
+                                col->FieldType,
+                                {}};
+                    if (col->FieldType == TipoCampo::Intero) {
+                        s.numero = n;
+                        s.testo = QString::number(n);
+                    } else {
+                        s.numero = n + 0.123;
+                        s.testo = QString::number(n) + QStringLiteral(",123");
+                    }
+                    const Value prima = g->TextMatrix(r, c);
+                    attiva();
+                    digitaCella(g, r, c, s.testo);
+                    if (g->Editing())
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    flushEvents();
+                    if (std::abs(g->TextMatrix(r, c).toDouble() - s.numero) > 0.0005) {
+                        // a cell that takes no value: what it held stays
+                        EXPECT_EQ(g->TextMatrix(r, c), prima) << s.dove.toStdString();
+                        continue;
+                    }
+                    m_segni << s;
+                    m_finestra << qsizetype(m_segni.size() - 1);
+                }
+            }
+        }
+    }
+
+    // Every box of the page that is not ticked is ticked, as a user's click ticks it: the fields it
+    // enables take a value too.
+    static void spunte(CardForm *finestra)
+    {
+        const QList<QCheckBox *> tutte = finestra->findChildren<QCheckBox *>();
+        for (QCheckBox *c : tutte)
+            if (c->isVisible() && c->isEnabled() && !c->isChecked()) {
+                attiva();
+                QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
+                flushEvents();
+            }
+    }
+
+    // A picker of a list left empty takes its first value, as a user chooses it: a choice some
+    // fields ask for (a country abroad) before the window may be saved.
+    static void liste(CardForm *finestra)
+    {
+        const QList<slxCombo *> tutte = finestra->findChildren<slxCombo *>();
+        for (slxCombo *c : tutte) {
+            if (!c->isVisible() || !c->Enabled() || c->Locked() || !c->Text().isEmpty() || c->Count() == 0)
+                continue;
+            const QString primo = c->List(0).isEmpty() && c->Count() > 1 ? c->List(1) : c->List(0);
+            attiva();
+            EXPECT_TRUE(scegliNome(c, c->innerList()->lineEdit(), primo)) << primo.toStdString();
+        }
+    }
+
+    // Every field of the page gets its marker, then the window is saved.
+    void pagina(CardForm *finestra, const QString &dove)
+    {
+        m_finestra.clear();
+        if (finestra != m_ultima) {
+            m_fatti.clear();
+            m_ultima = finestra;
+        }
+        spunte(finestra);
+        liste(finestra);
+        caselle(finestra, dove);
+        griglie(finestra, dove);
+        if (m_finestra.isEmpty())
+            return;
+        attiva();
+        if (qEnvironmentVariableIsSet("IMM_DUMP"))
+            std::cerr << "PAGE " << dove.toStdString() << " mod=" << finestra->modificato()
+                      << " salva=" << finestra->pulsanteSalva()->Enabled()
+                      << " boxes: " << m_risposte.testi.join(QStringLiteral(" / ")).toStdString() << "\n";
+        const qsizetype detti = m_risposte.testi.size();
+        if (finestra->modificato() && finestra->pulsanteSalva()->Enabled()) {
+            finestra->pulsanteSalva()->Click();
+            flushEvents();
+        }
+        const bool salvato = !finestra->modificato();
+        for (qsizetype i : std::as_const(m_finestra))
+            m_segni[i].salvato = salvato;
+        if (!salvato)
+            m_rifiutatiAlSalvataggio << dove + QStringLiteral(": ") +
+                                            m_risposte.testi.mid(detti).join(QStringLiteral(" / "));
+    }
+
+    // The records of the file, each field cut by its layout.
+    static QList<CampoDelFile> campiDelFile(const QByteArray &file)
+    {
+        QList<CampoDelFile> out;
+        for (const QByteArray &riga : file.split('\n')) {
+            const QByteArray r = riga.endsWith('\r') ? riga.chopped(1) : riga;
+            const submission::RecordLayout *l = submission::recordLayout(r.left(2));
+            if (!l)
+                continue;
+            for (const submission::FieldSpec &f : l->fields)
+                out << CampoDelFile{l->type, f.name, r.mid(f.start - 1, f.width), f.kind};
+        }
+        return out;
+    }
+
+    static bool trovato(const Marcatore &s, const CampoDelFile &f)
+    {
+        switch (s.tipo) {
+        case TipoCampo::Testo:
+            return f.kind == submission::FieldKind::Text &&
+                   QString::fromLatin1(f.contenuto).trimmed().compare(s.testo, Qt::CaseInsensitive) == 0;
+        case TipoCampo::Data:
+            return f.contenuto == s.data.toLatin1();
+        case TipoCampo::Intero:
+            return (f.kind == submission::FieldKind::Number || f.kind == submission::FieldKind::Text) &&
+                   !f.contenuto.trimmed().isEmpty() && f.contenuto.trimmed().toLongLong() == qint64(s.numero);
+        default:
+            if (f.kind != submission::FieldKind::Quantity)
+                return false;
+            QByteArray c = f.contenuto;
+            c.replace(',', '.');
+            return std::abs(c.toDouble() - s.numero) < 0.0005;
+        }
+    }
+
+    int m_numero = 0;
+    QPointer<CardForm> m_ultima;
+    QSet<const QObject *> m_fatti; // the boxes of the window given a marker
+    QList<Marcatore> m_segni;
+    QList<qsizetype> m_finestra; // the markers of the page being entered
+    QStringList m_rifiutatiAllIngresso, m_rifiutatiAlSalvataggio;
+    RispostaAiBox m_risposte;
+};
+
+TEST_F(Immissione, EveryValueEnteredReachesItsFieldInTheFileOrIsNamedByTheChecks)
+{
+    ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
+    MessageBoxes::setResponder(&m_risposte);
+    for (QAction *voce : vociSchede())
+        schedaEModuli(voce->objectName().toLatin1().constData(),
+                      [&](CardForm *finestra, const QString &t) { pagina(finestra, t); });
+    MessageBoxes::setResponder(&m_app.boxes);
+    m_app.boxes.clear();
+
+    // the checks of the declaration, then the file the export writes
+    verifica();
+    QBuffer file;
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    {
+        expClass writer(db->vekCnn, 2014);
+        ASSERT_TRUE(writer.startExport(&file)) << writer.lastError().toStdString();
+        EXPECT_TRUE(writer.addDichiarazione(m_saID)) << writer.lastError().toStdString();
+        EXPECT_TRUE(writer.endExport(false)) << writer.lastError().toStdString();
+    }
+    const QList<CampoDelFile> campi = campiDelFile(file.data());
+    if (qEnvironmentVariableIsSet("IMM_DUMP")) {
+        QFile f(qEnvironmentVariable("IMM_DUMP"));
+        f.open(QIODevice::WriteOnly);
+        f.write(file.data());
+        QFile r(qEnvironmentVariable("IMM_DUMP") + QStringLiteral(".rep"));
+        r.open(QIODevice::WriteOnly);
+        r.write(m_report.toUtf8());
+        QFile::copy(m_db, qEnvironmentVariable("IMM_DUMP") + QStringLiteral(".db"));
+    }
+
+    int nelFile = 0, nominati = 0;
+    for (const Marcatore &s : std::as_const(m_segni)) {
+        bool c = false;
+        for (const CampoDelFile &f : campi)
+            if (trovato(s, f)) {
+                c = true;
+                break;
+            }
+        if (c) {
+            ++nelFile;
+            continue;
+        }
+        if (m_report.contains(s.testo)) {
+            ++nominati;
+            continue;
+        }
+        ADD_FAILURE() << s.dove.toStdString() << " \"" << s.testo.toStdString() << "\""
+                      << (s.salvato ? "" : " (not saved)") << ": neither in the file nor named by the checks";
+    }
+    for (const QString &r : std::as_const(m_rifiutatiAllIngresso))
+        std::cerr << "refused where typed: " << r.toStdString() << "\n";
+    for (const QString &r : std::as_const(m_rifiutatiAlSalvataggio))
+        std::cerr << "save refused: " << r.toStdString() << "\n";
+    std::cout << "Fields tried: " << m_segni.size() << ", found in the file: " << nelFile
+              << ", named by the checks: " << nominati << "\n";
+}
+
+} // namespace
