@@ -14,6 +14,7 @@
 #include "MessageBoxes.h"
 #include "ModuloForm.h"
 #include "SubmissionLayout.h"
+#include "TipiModulo.h"
 #include "dbClass.h"
 #include "expClass.h"
 #include "slxCombo.h"
@@ -27,11 +28,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QSet>
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -47,6 +50,7 @@ struct Marcatore
     double numero = 0; // a number's value
     QString data;      // a date as the file writes it (yyyymmdd)
     bool salvato = false;
+    QString nome; // how the checks name the field, when not by its value
 };
 
 // Answers every box with its default button and keeps its text: the walk counts what each box said.
@@ -72,6 +76,7 @@ struct CampoDelFile
 {
     QByteArray tipo;
     QByteArray nome;
+    QByteArray colonna;
     QByteArray contenuto;
     submission::FieldKind kind;
 };
@@ -98,9 +103,11 @@ protected:
     {
         const QList<slxText *> tutte = finestra->findChildren<slxText *>();
         for (slxText *t : tutte) {
-            // a box shown above the pages takes its marker once
+            // a box shown above the pages takes its marker once; a key the window was opened on (a
+            // waste code, a counterpart's tax code: a box of no column that holds a value) names the
+            // card and is no value of it
             if (!t->isVisible() || !t->Enabled() || t->Locked() || t->tipo() == TipoCampo::Unita ||
-                m_fatti.contains(t))
+                m_fatti.contains(t) || (t->Field().isEmpty() && !t->Text().isEmpty()))
                 continue;
             m_fatti.insert(t);
             Marcatore s{dove + QStringLiteral(": ") + (t->Field().isEmpty() ? t->objectName() : t->Field()),
@@ -123,8 +130,11 @@ protected:
                 break;
             }
             case TipoCampo::Intero: {
-                const qint64 tetto = qint64(std::pow(10.0, std::min(9, std::max(1, t->IntDigits()))));
-                s.numero = double(n % tetto == 0 ? 1 : n % tetto);
+                // as many digits as the box takes, so that no count or code of the file holds it by
+                // chance: 9 followed by the marker's number
+                const int cifre = std::min(9, std::max(1, t->IntDigits()));
+                const qint64 tetto = qint64(std::pow(10.0, cifre));
+                s.numero = cifre >= 5 ? double(9 * tetto / 10 + n) : double(n % tetto == 0 ? 1 : n % tetto);
                 s.testo = QString::number(qint64(s.numero));
                 break;
             }
@@ -138,12 +148,13 @@ protected:
             }
             }
             const Value prima = t->Value();
-            const bool lasciata = digita(t, s.testo);
-            if (!lasciata) {
-                // refused where typed: put back, and left
+            const qsizetype detti = m_risposte.testi.size();
+            if (!digita(t, s.testo)) {
+                // a code of a list (an activity, an EC regulation code) refuses a marker, with a word:
+                // what it held is put back
+                EXPECT_GT(m_risposte.testi.size(), detti) << s.dove.toStdString() << ": refused in silence";
                 t->setValue(prima);
                 esci(t);
-                m_rifiutatiAllIngresso << s.dove + QStringLiteral(" \"") + s.testo + u'"';
                 continue;
             }
             m_segni << s;
@@ -241,10 +252,6 @@ protected:
         if (m_finestra.isEmpty())
             return;
         attiva();
-        if (qEnvironmentVariableIsSet("IMM_DUMP"))
-            std::cerr << "PAGE " << dove.toStdString() << " mod=" << finestra->modificato()
-                      << " salva=" << finestra->pulsanteSalva()->Enabled()
-                      << " boxes: " << m_risposte.testi.join(QStringLiteral(" / ")).toStdString() << "\n";
         const qsizetype detti = m_risposte.testi.size();
         if (finestra->modificato() && finestra->pulsanteSalva()->Enabled()) {
             finestra->pulsanteSalva()->Click();
@@ -268,7 +275,7 @@ protected:
             if (!l)
                 continue;
             for (const submission::FieldSpec &f : l->fields)
-                out << CampoDelFile{l->type, f.name, r.mid(f.start - 1, f.width), f.kind};
+                out << CampoDelFile{l->type, f.name, f.colonna, r.mid(f.start - 1, f.width), f.kind};
         }
         return out;
     }
@@ -293,12 +300,53 @@ protected:
         }
     }
 
+    // The landfill operations of the management modules' disposal grids take no value; one that an
+    // older database holds there has no cell in the file: the checks name it, with its grid.
+    void discaricaGiaSalvata()
+    {
+        const struct
+        {
+            const char *moduli, *chiave, *righe, *finestra;
+        } tabelle[] = {{"ModRif", "mrID", "RecRif", "Modulo MG"},
+                       {"ModVfu", "mvID", "RecModVfu", "Modulo MG-VEIC"},
+                       {"ModImb", "mbID", "RecModImb", "Modulo MG-IMB"},
+                       {"ModRaee", "msrID", "RecModRaee", "Modulo MG-RAEE"}};
+        for (const auto &t : tabelle) {
+            const QString chiave = QString::fromLatin1(t.chiave);
+            const qint64 id = conta(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE tipoMod = %3")
+                                        .arg(chiave, QString::fromLatin1(t.moduli))
+                                        .arg(valoreTipoMod(TipoModulo::MG)));
+            ASSERT_GT(id, 0) << t.moduli;
+            for (const char *codice : {"D1", "D5", "D12"})
+                for (const int posizione : {2, 3}) {
+                    const QString griglia = posizione == 3 ? QStringLiteral("Smaltimento art. 191")
+                                                           : QStringLiteral("Smaltimento");
+                    Marcatore s{QString::fromLatin1(t.finestra) + QStringLiteral(" - ") + griglia +
+                                    QStringLiteral(", stored before: ") + QString::fromLatin1(codice),
+                                QString(),
+                                TipoCampo::Decimale,
+                                {}};
+                    const int n = ++m_numero;
+                    s.numero = n + 0.123;
+                    s.testo = QString::number(n) + QStringLiteral(",123");
+                    s.salvato = true;
+                    s.nome = QStringLiteral("operazione %1 (%2)").arg(QString::fromLatin1(codice), griglia);
+                    db->vekCnn.execute(
+                        QStringLiteral("INSERT INTO %1 (%2, Posizione, Codice, qta, Umi) "
+                                       "VALUES (?, ?, ?, ?, 1)")
+                            .arg(QString::fromLatin1(t.righe), chiave),
+                        {Value(id), Value(posizione), Value(QString::fromLatin1(codice)), Value(s.numero)});
+                    m_segni << s;
+                }
+        }
+    }
+
     int m_numero = 0;
     QPointer<CardForm> m_ultima;
     QSet<const QObject *> m_fatti; // the boxes of the window given a marker
     QList<Marcatore> m_segni;
     QList<qsizetype> m_finestra; // the markers of the page being entered
-    QStringList m_rifiutatiAllIngresso, m_rifiutatiAlSalvataggio;
+    QStringList m_rifiutatiAlSalvataggio;
     RispostaAiBox m_risposte;
 };
 
@@ -311,6 +359,7 @@ TEST_F(Immissione, EveryValueEnteredReachesItsFieldInTheFileOrIsNamedByTheChecks
                       [&](CardForm *finestra, const QString &t) { pagina(finestra, t); });
     MessageBoxes::setResponder(&m_app.boxes);
     m_app.boxes.clear();
+    discaricaGiaSalvata();
 
     // the checks of the declaration, then the file the export writes
     verifica();
@@ -323,39 +372,61 @@ TEST_F(Immissione, EveryValueEnteredReachesItsFieldInTheFileOrIsNamedByTheChecks
         EXPECT_TRUE(writer.endExport(false)) << writer.lastError().toStdString();
     }
     const QList<CampoDelFile> campi = campiDelFile(file.data());
-    if (qEnvironmentVariableIsSet("IMM_DUMP")) {
-        QFile f(qEnvironmentVariable("IMM_DUMP"));
-        f.open(QIODevice::WriteOnly);
-        f.write(file.data());
-        QFile r(qEnvironmentVariable("IMM_DUMP") + QStringLiteral(".rep"));
-        r.open(QIODevice::WriteOnly);
-        r.write(m_report.toUtf8());
-        QFile::copy(m_db, qEnvironmentVariable("IMM_DUMP") + QStringLiteral(".db"));
+    // the names of the fields of each record type: a box bound to a column that names a field of the
+    // record it is found in is found at that field; any other at a field of its kind (a grid's cell,
+    // a module's landfill quantity in the landfill field of its record)
+    QHash<QByteArray, QSet<QByteArray>> nomi;
+    for (const CampoDelFile &f : campi)
+        nomi[f.tipo] << f.nome.toLower() << f.colonna.toLower();
+
+    // the errors of the report, which keep the declaration from being exported: a value a warning
+    // quotes is not named as one the file leaves out
+    QString errori;
+    bool inErrore = false;
+    for (const QString &riga : m_report.split(u'\n')) {
+        if (riga.startsWith(QLatin1String("**ERRORE**")))
+            inErrore = true;
+        else if (riga.startsWith(QLatin1String("ATTENZIONE ")))
+            inErrore = false;
+        if (inErrore)
+            errori += riga + u'\n';
     }
 
     int nelFile = 0, nominati = 0;
     for (const Marcatore &s : std::as_const(m_segni)) {
+        const QByteArray suo = s.campo.toLatin1().toLower();
+        QStringList altrove;
         bool c = false;
         for (const CampoDelFile &f : campi)
             if (trovato(s, f)) {
-                c = true;
-                break;
+                if (suo.isEmpty() || !nomi.value(f.tipo).contains(suo) || f.nome.toLower() == suo ||
+                    f.colonna.toLower() == suo) {
+                    c = true;
+                    break;
+                }
+                altrove << QString::fromLatin1(f.tipo + ' ' + f.nome);
             }
         if (c) {
             ++nelFile;
             continue;
         }
-        if (m_report.contains(s.testo)) {
+        // a field the checks name by its place (the same words for each module of a kind) is named
+        // once for each marker of that place
+        const int volte = int(std::count_if(m_segni.begin(), m_segni.end(),
+                                            [&s](const Marcatore &m) { return m.nome == s.nome; }));
+        if (s.nome.isEmpty() ? errori.contains(s.testo) : errori.count(s.nome) >= volte) {
             ++nominati;
             continue;
         }
         ADD_FAILURE() << s.dove.toStdString() << " \"" << s.testo.toStdString() << "\""
-                      << (s.salvato ? "" : " (not saved)") << ": neither in the file nor named by the checks";
+                      << (s.salvato ? "" : " (not saved)") << ": neither in the file"
+                      << (altrove.isEmpty()
+                              ? std::string()
+                              : " at its field (found at " + altrove.join(u',').toStdString() + ")")
+                      << " nor named by the checks";
     }
-    for (const QString &r : std::as_const(m_rifiutatiAllIngresso))
-        std::cerr << "refused where typed: " << r.toStdString() << "\n";
     for (const QString &r : std::as_const(m_rifiutatiAlSalvataggio))
-        std::cerr << "save refused: " << r.toStdString() << "\n";
+        ADD_FAILURE() << "a save refused: " << r.toStdString();
     std::cout << "Fields tried: " << m_segni.size() << ", found in the file: " << nelFile
               << ", named by the checks: " << nominati << "\n";
 }
