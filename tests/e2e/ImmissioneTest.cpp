@@ -13,10 +13,12 @@
 #include "GridTable.h"
 #include "MessageBoxes.h"
 #include "ModuloForm.h"
+#include "Recordset.h"
 #include "SubmissionLayout.h"
 #include "TipiModulo.h"
 #include "dbClass.h"
 #include "expClass.h"
+#include "comboKgt.h"
 #include "slxCombo.h"
 #include "slxGrid.h"
 #include "slxText.h"
@@ -50,7 +52,8 @@ struct Marcatore
     double numero = 0; // a number's value
     QString data;      // a date as the file writes it (yyyymmdd)
     bool salvato = false;
-    QString nome; // how the checks name the field, when not by its value
+    QString nome;  // how the checks name the field, when not by its value
+    int unita = 0; // a quantity's unit, when its picker or cell was given one (2: tonnes)
 };
 
 // Answers every box with its default button and keeps its text: the walk counts what each box said.
@@ -79,6 +82,7 @@ struct CampoDelFile
     QByteArray colonna;
     QByteArray contenuto;
     submission::FieldKind kind;
+    QByteArray unita = {}; // the unit cell after a quantity
 };
 
 class Immissione : public Percorso
@@ -148,18 +152,67 @@ protected:
             }
             }
             const Value prima = t->Value();
+            const QString primoTesto = t->Text();
             const qsizetype detti = m_risposte.testi.size();
             if (!digita(t, s.testo)) {
-                // a code of a list (an activity, an EC regulation code) refuses a marker, with a word:
-                // what it held is put back
+                // a code of a list (an activity, an EC regulation code) refuses a marker, with a word,
+                // and takes the last code of its list
                 EXPECT_GT(m_risposte.testi.size(), detti) << s.dove.toStdString() << ": refused in silence";
                 t->setValue(prima);
                 esci(t);
-                continue;
+                const QString codice = codiceDellaLista(t->Field());
+                if (codice.isEmpty() || codice == primoTesto || !digita(t, codice)) {
+                    ADD_FAILURE() << s.dove.toStdString() << ": no code of its list taken";
+                    t->setValue(prima);
+                    esci(t);
+                    continue;
+                }
+                s.testo = codice;
             }
+            // a quantity's unit picker takes the tonne
+            if (t->tipo() == TipoCampo::Decimale &&
+                t->Field().startsWith(QLatin1String("qta"), Qt::CaseInsensitive))
+                s.unita = tonnellate(finestra, QStringLiteral("umi") + t->Field().mid(3));
             m_segni << s;
             m_finestra << qsizetype(m_segni.size() - 1);
         }
+    }
+
+    // The last code of the list a box of codes takes, by its column.
+    static QString codiceDellaLista(const QString &colonna)
+    {
+        const struct
+        {
+            const char *colonna, *sql;
+        } liste[] = {{"attIstat", "SELECT MAX(attCod) FROM Attivita"},
+                     {"RegCE", "SELECT MAX(crcCod) FROM CodRegCE"}};
+        for (const auto &l : liste)
+            if (colonna.compare(QLatin1String(l.colonna), Qt::CaseInsensitive) == 0) {
+                Recordset rs;
+                rs.open(QString::fromLatin1(l.sql), db->vekCnn);
+                return rs.eof() ? QString() : rs.field(0).toString();
+            }
+        return QString();
+    }
+
+    // The unit picker of column `colonna`, when the page shows one that takes a value, given "t" as a
+    // user types it; answers 2 when it took it, 0 when there is none.
+    static int tonnellate(CardForm *finestra, const QString &colonna)
+    {
+        const QList<comboKgt *> tutte = finestra->findChildren<comboKgt *>();
+        for (comboKgt *k : tutte) {
+            if (k->Field().compare(colonna, Qt::CaseInsensitive) != 0 || !k->isVisible() || !k->Enabled() ||
+                k->Locked())
+                continue;
+            attiva();
+            k->setFocus(Qt::TabFocusReason);
+            flushEvents();
+            digitaTasti(QStringLiteral("t"));
+            esci(k);
+            EXPECT_EQ(k->Value(), 2) << colonna.toStdString();
+            return k->Value() == 2 ? 2 : 0;
+        }
+        return 0;
     }
 
     void griglie(CardForm *finestra, const QString &dove)
@@ -202,6 +255,20 @@ protected:
                         // a cell that takes no value: what it held stays
                         EXPECT_EQ(g->TextMatrix(r, c), prima) << s.dove.toStdString();
                         continue;
+                    }
+                    // the unit cell after the quantity takes the tonne
+                    const std::shared_ptr<gridColumn> u = g->ColumnHeader(c + 1);
+                    if (c < g->Cols() && u && u->Visible && u->FieldType == TipoCampo::Unita &&
+                        g->hfg()->ColWidth(c + 1) > 0) {
+                        attiva();
+                        vaiA(g, r, c + 1);
+                        digitaTasti(QStringLiteral("t"));
+                        if (g->Editing())
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                        flushEvents();
+                        EXPECT_EQ(g->TextMatrix(r, c + 1).toLong(), 2) << s.dove.toStdString();
+                        if (g->TextMatrix(r, c + 1).toLong() == 2)
+                            s.unita = 2;
                     }
                     m_segni << s;
                     m_finestra << qsizetype(m_segni.size() - 1);
@@ -274,8 +341,13 @@ protected:
             const submission::RecordLayout *l = submission::recordLayout(r.left(2));
             if (!l)
                 continue;
-            for (const submission::FieldSpec &f : l->fields)
-                out << CampoDelFile{l->type, f.name, f.colonna, r.mid(f.start - 1, f.width), f.kind};
+            for (const submission::FieldSpec &f : l->fields) {
+                const QByteArray contenuto = r.mid(f.start - 1, f.width);
+                if (f.kind == submission::FieldKind::Unit && !out.isEmpty() &&
+                    out.last().kind == submission::FieldKind::Quantity)
+                    out.last().unita = contenuto;
+                out << CampoDelFile{l->type, f.name, f.colonna, contenuto, f.kind};
+            }
         }
         return out;
     }
@@ -296,7 +368,8 @@ protected:
                 return false;
             QByteArray c = f.contenuto;
             c.replace(',', '.');
-            return std::abs(c.toDouble() - s.numero) < 0.0005;
+            return std::abs(c.toDouble() - s.numero) < 0.0005 &&
+                   (s.unita == 0 || f.unita == QByteArray::number(s.unita));
         }
     }
 
