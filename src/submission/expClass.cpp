@@ -99,9 +99,8 @@ bool expClass::leggiMittente()
                        "ON Setup.prvIstat = Province.prvIstat) INNER JOIN Comuni ON (Setup.comIstat = "
                        "Comuni.comIstat) AND (Province.prvIstat = Comuni.prvIstat)"));
     if (rs.eof() || submission::testoDi(rs.field("codFisc")).trimmed().isEmpty()) {
-        m_lastError =
-            QStringLiteral("Esportazione non eseguita: mancano i dati dell'utente che invia il file "
-                           "(codice fiscale, provincia e comune della registrazione dati utente).");
+        m_lastError = QStringLiteral("Mancano i dati dell'utente che invia il file "
+                                     "(codice fiscale, provincia e comune della registrazione dati utente).");
         return false;
     }
     for (size_t i = 0; i < m_mittente.size(); ++i)
