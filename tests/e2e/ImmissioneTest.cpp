@@ -318,6 +318,7 @@ protected:
         griglie(finestra, dove);
         if (m_finestra.isEmpty())
             return;
+        m_finestre << finestra->windowTitle();
         attiva();
         const qsizetype detti = m_risposte.testi.size();
         if (finestra->modificato() && finestra->pulsanteSalva()->Enabled()) {
@@ -414,6 +415,7 @@ protected:
         }
     }
 
+    QSet<QString> m_finestre; // the windows whose fields took a marker
     int m_numero = 0;
     QPointer<CardForm> m_ultima;
     QSet<const QObject *> m_fatti; // the boxes of the window given a marker
@@ -432,6 +434,45 @@ TEST_F(Immissione, EveryValueEnteredReachesItsFieldInTheFileOrIsNamedByTheChecks
                       [&](CardForm *finestra, const QString &t) { pagina(finestra, t); });
     MessageBoxes::setResponder(&m_app.boxes);
     m_app.boxes.clear();
+    // every card and module was entered (module TE of card RIF holds its transporter alone, the key
+    // it was opened on)
+    const char *const finestre[] = {"SA1",
+                                    "Scheda SA-AUT",
+                                    "Scheda MAT",
+                                    "Scheda RIF",
+                                    "Scheda INT",
+                                    "Scheda AUT",
+                                    "Scheda ROT",
+                                    "Scheda FRA",
+                                    "Scheda IMB",
+                                    "Scheda TRA-RAEE",
+                                    "Scheda CR-RAEE",
+                                    "Modulo RT",
+                                    "Modulo DR",
+                                    "Modulo MG",
+                                    "Modulo RE",
+                                    "Modulo UO",
+                                    "Modulo UD",
+                                    "Modulo RT-VEIC",
+                                    "Modulo DR-VEIC",
+                                    "Modulo TE-VEIC",
+                                    "Modulo MG-VEIC",
+                                    "Modulo RT-IMB",
+                                    "Modulo DR-IMB",
+                                    "Modulo TE-IMB",
+                                    "Modulo MG-IMB",
+                                    "Modulo RT-RAEE",
+                                    "Modulo DR-RAEE",
+                                    "Modulo TE-RAEE",
+                                    "Modulo MG-RAEE"};
+    for (const char *f : finestre) {
+        const QString titolo = QString::fromLatin1(f);
+        EXPECT_TRUE(std::any_of(m_finestre.begin(), m_finestre.end(),
+                                [&titolo](const QString &t) {
+                                    return t == titolo || t.startsWith(titolo + QStringLiteral(" - "));
+                                }))
+            << f << " took no marker";
+    }
     discaricaGiaSalvata();
 
     // the checks of the declaration, then the file the export writes
