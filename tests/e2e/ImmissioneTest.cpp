@@ -12,6 +12,7 @@
 #include "GrigliaSezione.h"
 #include "GridTable.h"
 #include "MessageBoxes.h"
+#include "Globals.h"
 #include "ModuloForm.h"
 #include "Recordset.h"
 #include "SubmissionLayout.h"
@@ -19,6 +20,7 @@
 #include "dbClass.h"
 #include "expClass.h"
 #include "comboKgt.h"
+#include "slxButton.h"
 #include "slxCombo.h"
 #include "slxGrid.h"
 #include "slxText.h"
@@ -45,6 +47,7 @@ namespace {
 // A marker entered into one field or cell: what was typed and how the file shows it.
 struct Marcatore
 {
+    Marcatore(const QString &d, const QString &c, TipoCampo t) : dove(d), campo(c), tipo(t) {}
     QString dove;  // window, page and field, as a person names them
     QString campo; // the column or grid column it was entered into
     TipoCampo tipo;
@@ -115,9 +118,7 @@ protected:
                 continue;
             m_fatti.insert(t);
             Marcatore s{dove + QStringLiteral(": ") + (t->Field().isEmpty() ? t->objectName() : t->Field()),
-                        t->Field(),
-                        t->tipo(),
-                        {}};
+                        t->Field(), t->tipo()};
             const int n = ++m_numero;
             switch (t->tipo()) {
             case TipoCampo::Testo: {
@@ -235,9 +236,7 @@ protected:
                     const int n = ++m_numero;
                     Marcatore s{dove + QStringLiteral(": ") + col->Caption.simplified() +
                                     QStringLiteral(" of ") + (riga.isEmpty() ? QString::number(r) : riga),
-                                col->Caption.simplified(),
-                                col->FieldType,
-                                {}};
+                                col->Caption.simplified(), col->FieldType};
                     if (col->FieldType == TipoCampo::Intero) {
                         s.numero = n;
                         s.testo = QString::number(n);
@@ -397,9 +396,7 @@ protected:
                                                            : QStringLiteral("Smaltimento");
                     Marcatore s{QString::fromLatin1(t.finestra) + QStringLiteral(" - ") + griglia +
                                     QStringLiteral(", stored before: ") + QString::fromLatin1(codice),
-                                QString(),
-                                TipoCampo::Decimale,
-                                {}};
+                                QString(), TipoCampo::Decimale};
                     const int n = ++m_numero;
                     s.numero = n + 0.123;
                     s.testo = QString::number(n) + QStringLiteral(",123");
