@@ -451,12 +451,12 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_salva && event->type() == QEvent::FocusOut && !m_salva->isEnabled() && isEnabled()) {
         // the save disabled the button that had the focus, and the platform moved it on to the next
         // control (the delete button, as it happens): once the save has run, the focus goes to the
-        // card's first field, unless the save put it somewhere itself
+        // card's field after a save, unless the save put it somewhere itself
         QPointer<QWidget> altrove = QApplication::focusWidget();
         QTimer::singleShot(0, this, [this, altrove]() {
             if (QApplication::focusWidget() != altrove.data() || !isEnabled())
                 return;
-            QWidget *primo = primoCampo();
+            QWidget *primo = campoDopoSalvataggio();
             if (!primo)
                 primo = FocusValidator::firstTabStop(this);
             if (primo)
