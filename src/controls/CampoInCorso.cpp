@@ -79,3 +79,30 @@ bool CampoInCorso::prendi(QWidget *form)
     }
     return true;
 }
+
+bool CampoInCorso::nienteInCorso(QWidget *form)
+{
+    if (!form)
+        return true;
+    const QList<slxText *> caselle = form->findChildren<slxText *>();
+    for (slxText *t : caselle)
+        if (t->isEnabled() && !t->Locked() && !editorDiGriglia(t) && (t->hasUnreadEdit() || t->editDiffers()))
+            return false;
+    const QList<comboKgt *> unita = form->findChildren<comboKgt *>();
+    for (comboKgt *k : unita)
+        if (k->Enabled() && k->Changed())
+            return false;
+    const QList<comboCom *> comuni = form->findChildren<comboCom *>();
+    for (comboCom *c : comuni)
+        if (c->Enabled() && !c->Locked() && c->inputNonLetto())
+            return false;
+    const QList<slxCombo *> liste = form->findChildren<slxCombo *>();
+    for (slxCombo *l : liste)
+        if (l->Enabled() && !l->Locked() && l->inputNonLetto())
+            return false;
+    const QList<slxGrid *> griglie = form->findChildren<slxGrid *>();
+    for (slxGrid *g : griglie)
+        if (g->Editing())
+            return false;
+    return true;
+}

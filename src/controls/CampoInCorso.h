@@ -19,4 +19,7 @@ public:
     // holding a name typed or picked that no check has read, and a grid cell being edited
     // (its value is written).
     static bool prendi(QWidget *form);
+    // Whether no control of `form` holds input that `prendi` would read: nothing typed into a box
+    // and not yet checked, no unit, municipality or list choice unread, no grid cell being edited.
+    static bool nienteInCorso(QWidget *form);
 };

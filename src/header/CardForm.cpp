@@ -147,9 +147,14 @@ void CardForm::collegaChiudi(slxButton *chiudi)
     chiudi->setCausesValidation(false);
     chiudi->setFocusPolicy(Qt::TabFocus);
     connect(chiudi, &slxButton::Click, this, [this]() {
-        if (prendiCampoInCorso())
+        if (moduloNuovoVuoto() || prendiCampoInCorso())
             unload(unloadmode::FormCode);
     });
+}
+
+bool CardForm::moduloNuovoVuoto()
+{
+    return eModulo() && recordNuovo() && !modificato() && CampoInCorso::nienteInCorso(this);
 }
 
 bool CardForm::formSaveBeforeClosing()
@@ -203,7 +208,7 @@ void CardForm::formQueryUnload(bool &cancel, int reason)
 {
     // closed by the user or by the program's code (not in a mass closing): the edit in progress
     // counts before the question
-    if (qint16(reason + chiusuraInCorso) < 2 && !prendiCampoInCorso()) {
+    if (qint16(reason + chiusuraInCorso) < 2 && !moduloNuovoVuoto() && !prendiCampoInCorso()) {
         cancel = true;
         return;
     }

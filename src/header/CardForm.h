@@ -303,6 +303,9 @@ protected:
                            const std::function<void()> &dopo = {});
     // While the window shows a record that is not stored yet (its navigator's count stays as it is).
     virtual bool recordNuovo() const { return false; }
+    // A new module into which nothing was typed: it closes as it is, reading no field and asking
+    // nothing, whichever way the user closes it (a required field left blank has nothing to say).
+    bool moduloNuovoVuoto();
     // After the current row of `rs` was deleted: the navigator counts one row less and the row set
     // moves to the row that takes its place, the next one or, when the last was deleted, the one
     // before. Answers false when no row is left (the caller then shows a new, empty record).

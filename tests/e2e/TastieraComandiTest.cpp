@@ -20,8 +20,10 @@
 #include "SchedaRifiuto.h"
 #include "SchedeSezione.h"
 #include "SezAnag.h"
+#include "SK_INT.h"
 #include "SezRif.h"
 #include "Tastiera.h"
+#include "UO_UD.h"
 #include "Verifica.h"
 #include "comboCom.h"
 #include "dbClass.h"
@@ -40,10 +42,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -682,6 +687,82 @@ TEST_F(Comandi, CtrlF4ClosesACardOrAModuleWithItsQuestion)
         << "Ctrl+F4 did not close the card";
     EXPECT_EQ(domande(), poi);
     flushEvents();
+}
+
+// A blank new module of card INT, nothing typed into it, closes without a question whichever way the
+// user closes it: its close box, its "Chiudi" (by a click and by its letter) and Ctrl+F4 alike.
+TEST_F(Comandi, ABlankNewModuleClosesWithoutAQuestionEveryWay)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaINT());
+    auto *c = aperta<SK_INT>("SK_INT");
+    ASSERT_TRUE(c);
+    enum Modo { CasellaDiChiusura, ClicSuChiudi, LetteraDiChiudi, CtrlF4 };
+    const struct
+    {
+        const char *nome;
+        Modo modo;
+    } modi[] = {{"close box", CasellaDiChiusura},
+                {"click on Chiudi", ClicSuChiudi},
+                {"letter of Chiudi", LetteraDiChiudi},
+                {"Ctrl+F4", CtrlF4}};
+    for (int pulsante : {6, 7}) {
+        for (const auto &modo : modi) {
+            SCOPED_TRACE(std::string(pulsante == 6 ? "UO, " : "UD, ") + modo.nome);
+            tornata(c);
+            auto *m = apriFiglio<UO_UD>(c->slb(pulsante));
+            ASSERT_TRUE(m);
+            QPointer<UO_UD> modulo(m);
+            attiva();
+            ASSERT_TRUE(fuocoSu(m->slt(0))) << fuoco().toStdString();
+            const qsizetype prima = domande();
+            const qsizetype avvisiPrima = m_app.boxes.notices().size();
+            auto *sotto = qobject_cast<QMdiSubWindow *>(m->parentWidget());
+            switch (modo.modo) {
+            case CasellaDiChiusura:
+                ASSERT_TRUE(sotto);
+                if (schermoReale()) {
+                    QStyleOptionTitleBar opt;
+                    opt.initFrom(sotto);
+                    opt.rect = QRect(0, 0, sotto->width(),
+                                     sotto->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sotto));
+                    opt.titleBarFlags = sotto->windowFlags();
+                    opt.subControls = QStyle::SC_TitleBarCloseButton;
+                    const QRect casella = sotto->style()->subControlRect(
+                        QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sotto);
+                    clicca(sotto, casella.center());
+                } else {
+                    sotto->close();
+                }
+                break;
+            case ClicSuChiudi:
+                if (schermoReale())
+                    clicca(m->pulsanteChiudi(), m->pulsanteChiudi()->rect().center());
+                else
+                    m->pulsanteChiudi()->Click();
+                break;
+            case LetteraDiChiudi:
+                lettera(m->pulsanteChiudi());
+                break;
+            case CtrlF4:
+                premi(QStringLiteral("ctrl+F4"));
+                break;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([modulo]() { return !modulo || !modulo->isLoaded(); }, 3000))
+                << "the blank module stays open: "
+                << m_app.boxes.notices().mid(avvisiPrima).join(u'|').toStdString();
+            if (domande() != prima) {
+                ADD_FAILURE() << "asked: " << m_app.boxes.boxes().last().text.toStdString();
+            }
+            if (modulo && modulo->isLoaded()) {
+                m_app.boxes.answer(answer::No);
+                modulo->unload(0);
+            }
+            flushEvents();
+            m_app.boxes.clear();
+        }
+    }
 }
 
 // Every item shown of every menu has an access letter, no two of one menu the same; the developer

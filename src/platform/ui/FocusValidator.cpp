@@ -439,6 +439,10 @@ bool FocusValidator::validateMove(QWidget *from, QWidget *to)
         return true;
     if (ctrl && (to == ctrl || ctrl->isAncestorOf(to)))
         return true; // the focus stays inside the control
+    // the frame of the workspace window that holds the field (a press on its title bar or close box)
+    // leaves no field: the window's closing takes what its fields hold
+    if (qobject_cast<QMdiSubWindow *>(to) && to->isAncestorOf(from))
+        return true;
     if (!causesValidation(to)) {
         if (ctrl && leftWithInput(ctrl))
             addPending(ctrl);
@@ -586,6 +590,12 @@ bool FocusValidator::preNotify(QObject *receiver, QEvent *event)
         QWidget *target = clickFocusTarget(w);
         if (!target || target == focus || target->window() != focus->window())
             break;
+        // a click on a control that checks nothing and that a click does not focus (a "Chiudi")
+        // leaves the field as the focus moving onto it would: pending, for the control's command
+        if (target != w && !causesValidation(w)) {
+            validateMove(focus, w);
+            break;
+        }
         if (!validateMove(focus, target)) {
             m_swallowRelease = w;
             return true;
