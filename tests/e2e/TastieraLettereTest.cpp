@@ -10,6 +10,7 @@
 #include "MG_SP.h"
 #include "SA_AUT.h"
 #include "SA_MAT.h"
+#include "SchedaRaee.h"
 #include "SezRif.h"
 #include "Tastiera.h"
 #include "slxButton.h"
@@ -18,9 +19,11 @@
 #include "slxText.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QShortcut>
 #include <QTabBar>
+#include <QPointer>
 #include <QTest>
 
 using namespace percorso;
@@ -242,6 +245,78 @@ TEST_F(Lettere, ReturnOnThePlantOfModuleMGGoesOnToItsOperations)
     mg->unload(2);
     flushEvents();
     c->unload(2);
+    flushEvents();
+}
+
+// Card CR-RAEE: the letter of "Salva scheda" is the card's, whatever field has the focus on any page:
+// with a change it saves, right after a value typed ahead too; with nothing to save it is said, and
+// the menu bar's own letter (the menu "Schede") never opens in its place.
+TEST_F(Lettere, TheSaveLetterOfAnEquipmentCardIsTheCardsOnEveryField)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaCR());
+    auto *c = dynamic_cast<SchedaRaee *>(schedaAperta());
+    ASSERT_TRUE(c);
+    attiva();
+    const QChar lettera = tastiera::letteraDi(c->pulsanteSalva()->Caption());
+    ASSERT_FALSE(lettera.isNull());
+    const QString tasto = QStringLiteral("alt+") + lettera;
+    auto nessunMenu = [](const std::string &dove) {
+        QTest::qWait(150);
+        QWidget *popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup, nullptr) << tastiera::nome(popup).toStdString() << " opened on " << dove;
+        if (popup)
+            popup->close();
+        flushEvents();
+    };
+    for (int pagina = 0; pagina < c->ts()->count(); ++pagina) {
+        c->ts()->setCurrentIndex(pagina);
+        flushEvents();
+        const QList<QWidget *> controlli = tastiera::controlliDiInput(c);
+        for (QWidget *w : controlli) {
+            const std::string dove =
+                c->ts()->tabText(pagina).toStdString() + ", " + tastiera::nome(w).toStdString();
+            SCOPED_TRACE(dove);
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            w->setFocus(Qt::OtherFocusReason);
+            if (!fuocoSu(w, 1000))
+                continue;
+            ASSERT_FALSE(c->pulsanteSalva()->Enabled());
+            const qsizetype da = m_app.boxes.notices().size();
+            premi(tasto);
+            nessunMenu(dove);
+            EXPECT_GT(m_app.boxes.notices().size(), da) << "the letter went unsaid";
+        }
+    }
+    // a quantity typed ahead, then the letter at once, and again once the screen shows it
+    for (bool ritmo : {false, true}) {
+        SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
+        const int pagina = c->ts()->count() - 1;
+        c->ts()->setCurrentIndex(pagina);
+        flushEvents();
+        slxText *box = c->slt(1);
+        box->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(fuocoSu(box)) << fuoco().toStdString();
+        premi(QStringLiteral("ctrl+a"));
+        const QString valore = ritmo ? QStringLiteral("35") : QStringLiteral("30");
+        scrivi(valore);
+        if (ritmo)
+            QTest::qWait(600);
+        premi(tasto);
+        nessunMenu("the quantity");
+        EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000))
+            << "nothing saved";
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRaee")), 1);
+        EXPECT_EQ(box->Value().toDouble(), valore.toDouble());
+        // after the save the letter is said, never the menu
+        const qsizetype da = m_app.boxes.notices().size();
+        premi(tasto);
+        nessunMenu("after the save");
+        EXPECT_GT(m_app.boxes.notices().size(), da) << "the letter went unsaid after the save";
+    }
+    c->unload(0);
     flushEvents();
 }
 
