@@ -9,6 +9,7 @@
 #include "FormBase.h"
 #include "KeyQueue.h"
 #include "SA_AUT.h"
+#include "SchedaRaee.h"
 #include "SchedaVfu.h"
 #include "SezImb.h"
 #include "TE_Sezione.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTabBar>
 #include <QTest>
 #include <QToolTip>
@@ -253,6 +255,62 @@ TEST_F(NonPresi, TheOldHabitOfTheOperationsPageIsSaidWhereItGoesAstray)
             schermo(m, QStringLiteral("dr-imb-vecchia-abitudine"));
         m_app.boxes.answer(answer::No);
         m->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
+}
+
+// Card CR-RAEE, a new card: a value typed where the card opens, Return, and another value. Each lands
+// in the control the focus was on when its first key was typed, or is said there; none is dropped.
+TEST_F(NonPresi, TwoValuesWithReturnOnANewEquipmentCardLandOrAreSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (bool ritmo : {true, false}) {
+        SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
+        auto *c = menu<SchedaRaee>("smCR");
+        ASSERT_TRUE(c);
+        attiva();
+        QStringList percorso;
+        bool tuttoPreso = true;
+        for (const QString &valore : {QStringLiteral("1306"), QStringLiteral("1307")}) {
+            QWidget *dove = tastiera::controlloDi(QApplication::focusWidget());
+            percorso << fuoco();
+            const qsizetype da = m_app.boxes.notices().size();
+            scrivi(valore);
+            attesa(ritmo);
+            premi(QStringLiteral("Return"));
+            attesa(ritmo);
+            flushEvents();
+            // what the control holds now, or the word said for it
+            QString preso;
+            if (auto *box = qobject_cast<slxText *>(dove))
+                preso = box->Text();
+            else if (auto *lista = qobject_cast<QComboBox *>(dove))
+                preso = lista->currentText();
+            else if (auto *g = qobject_cast<slxGrid *>(dove))
+                for (int r = 1; r < g->Rows() && preso.isEmpty(); ++r)
+                    for (int col = 0; col < g->Cols(); ++col) {
+                        const Value v = g->TextMatrix(r, col);
+                        const QString t = v.isNull() ? QString() : v.toString();
+                        if (QString(t).remove(u'.').startsWith(valore))
+                            preso = t;
+                    }
+            bool detta = false;
+            for (QChar cifra : valore)
+                detta = detta || detto(da, cifra);
+            tuttoPreso = tuttoPreso && (preso.remove(u'.').startsWith(valore) || detta);
+            EXPECT_TRUE(preso.startsWith(valore) || detta)
+                << valore.toStdString() << " typed on " << percorso.last().toStdString()
+                << " went unsaid; it holds \"" << preso.toStdString()
+                << "\", said: " << avvisi(da).toStdString();
+        }
+        // the rest of a number typed on the category picker chose no category of its own
+        EXPECT_EQ(c->cmbCat()->currentText(), QStringLiteral("1"));
+        if (ritmo)
+            schermo(c, QStringLiteral("cr-raee-due-valori"));
+        m_app.boxes.answer(answer::No);
+        c->unload(0);
         flushEvents();
         m_app.boxes.clear();
     }

@@ -28,14 +28,83 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QObject>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
+
+// The category picker, chosen by typing the category's number: the digits that make a category, typed
+// within the keyboard's interval of one another, choose it ("1", then "0" for 10). A character that
+// makes no category is not taken: it goes up unhandled, and the window says it; so do the characters
+// typed after it, until another key, so that the rest of a number meant elsewhere never chooses a
+// category of its own.
+class CategoriaDigitata : public QObject
+{
+public:
+    CategoriaDigitata(QComboBox *lista, std::function<void(int)> scegli)
+        : QObject(lista), m_lista(lista), m_scegli(std::move(scegli))
+    {
+        lista->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_lista)
+            return false;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+            m_digitate.clear();
+            m_rifiutata = false;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const QString t = ke->text();
+        const bool carattere =
+            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            t.size() == 1 && t[0].unicode() > 32 && t[0].unicode() != 127;
+        if (!carattere) {
+            m_digitate.clear();
+            m_rifiutata = false;
+            return false;
+        }
+        const qint64 ora = m_orologio.isValid() ? m_orologio.elapsed() : -1;
+        m_orologio.start();
+        const bool diSeguito = ora >= 0 && ora <= QApplication::keyboardInputInterval();
+        if (!diSeguito)
+            m_digitate.clear();
+        const QString numero = m_digitate + t;
+        const int indice = m_rifiutata && diSeguito ? -1 : m_lista->findText(numero, Qt::MatchExactly);
+        if (indice < 0) {
+            // not taken: the window says it
+            m_rifiutata = true;
+            m_digitate.clear();
+            ke->ignore();
+            return true;
+        }
+        m_rifiutata = false;
+        m_digitate = numero;
+        if (indice != m_lista->currentIndex())
+            m_scegli(indice);
+        return true;
+    }
+
+private:
+    QComboBox *m_lista;
+    std::function<void(int)> m_scegli;
+    QString m_digitate;       // the digits of the category being typed
+    bool m_rifiutata = false; // a character of the text being typed was not taken
+    QElapsedTimer m_orologio; // since the last character typed
+};
 
 // Design size of the window, in twips; the window fills the workspace and its bands follow.
 constexpr int kLarghezza = 11820, kAltezza = 7800;
@@ -131,6 +200,7 @@ void SchedaRaee::costruisci()
     m_cmbCat->setFocusPolicy(Qt::TabFocus);
     enterComeTab(m_cmbCat);
     connect(m_cmbCat, QOverload<int>::of(&QComboBox::activated), this, &SchedaRaee::cambiaCategoria);
+    new CategoriaDigitata(m_cmbCat, [this](int indice) { cambiaCategoria(indice); });
     m_chkStima = spunta(m_sll[BandaCategoria],
                         QStringLiteral("la suddivisione in categorie è stata effettuata mediante stima"), 0,
                         90, 6495, 240);
