@@ -196,14 +196,35 @@ TEST_F(NonPresi, ANameTypedOnTheListButtonIsSaidAndItsBlankPressesNothing)
     }
 }
 
-// A DR module of card IMB, the old habit of a keyboard user: Ctrl+PgDn, which now puts the current
-// cell on R1 itself, then Tab, three Down arrows, a quantity and Return. Tab leaves the grid; the
-// arrows and the digits typed where it lands are said, never dropped, and no operation takes a value.
-TEST_F(NonPresi, TheOldHabitOfTheOperationsPageIsSaidWhereItGoesAstray)
+// A DR module of a section card (IMB, TRA-RAEE), the old habit of a keyboard user: Ctrl+PgDn, which
+// now puts the current cell on R1 itself, then Tab, three Down arrows, a quantity and Return. Tab
+// leaves the grid; the arrows and the digits typed where it lands are said, never dropped, and no
+// operation takes a value.
+struct Abitudine
 {
+    const char *scheda; // the card the module belongs to
+    const char *chiave; // the code of the module
+    const char *foto;
+};
+
+void PrintTo(const Abitudine &a, std::ostream *os)
+{
+    *os << a.scheda;
+}
+
+class VecchiaAbitudine : public NonPresi, public ::testing::WithParamInterface<Abitudine>
+{};
+
+TEST_P(VecchiaAbitudine, TheOldHabitOfTheOperationsPageIsSaidWhereItGoesAstray)
+{
+    const Abitudine &a = GetParam();
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
-    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    if (QLatin1String(a.scheda) == QLatin1String("IMB")) {
+        ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(schedaTRA());
+    }
     db->vekCnn.execute(
         QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, Civico, CAP) "
                        "SELECT ?, 'ACCIAIERIE DEL SANGRO SPA', prvIstat, comIstat, 'ZONA INDUSTRIALE', "
@@ -213,7 +234,7 @@ TEST_F(NonPresi, TheOldHabitOfTheOperationsPageIsSaidWhereItGoesAstray)
     ASSERT_TRUE(c);
     for (bool ritmo : {true, false}) {
         SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
-        DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K150101"));
+        DR_Sezione *m = nuovoModuloDR(c, QString::fromLatin1(a.chiave));
         ASSERT_TRUE(m);
         attiva();
         m->slt(0)->setFocus(Qt::OtherFocusReason);
@@ -252,13 +273,20 @@ TEST_F(NonPresi, TheOldHabitOfTheOperationsPageIsSaidWhereItGoesAstray)
             EXPECT_TRUE(detto(da, u'3')) << dove << ": " << avvisi(da).toStdString();
         EXPECT_EQ(m->slt(DR_Sezione::Quantita)->Value().toDouble(), 5000.0);
         if (ritmo)
-            schermo(m, QStringLiteral("dr-imb-vecchia-abitudine"));
+            schermo(m, QString::fromLatin1(a.foto));
         m_app.boxes.answer(answer::No);
         m->unload(0);
         flushEvents();
         m_app.boxes.clear();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, VecchiaAbitudine,
+                         ::testing::Values(Abitudine{"IMB", "K150101", "dr-imb-vecchia-abitudine"},
+                                           Abitudine{"TRA-RAEE", "K200123", "dr-raee-vecchia-abitudine"}),
+                         [](const ::testing::TestParamInfo<Abitudine> &i) {
+                             return i.param.scheda[0] == 'I' ? std::string("IMB") : std::string("TRA_RAEE");
+                         });
 
 // Card CR-RAEE, a new card: a value typed where the card opens, Return, and another value. Each lands
 // in the control the focus was on when its first key was typed, or is said there; none is dropped.
