@@ -6,8 +6,10 @@
 
 #include "CardTestSupport.h"
 #include "DR_Sezione.h"
+#include "CardForm.h"
 #include "FormBase.h"
 #include "KeyQueue.h"
+#include "ModuloRT.h"
 #include "SA_AUT.h"
 #include "SchedaRaee.h"
 #include "SchedaVfu.h"
@@ -109,24 +111,47 @@ TEST_F(NonPresi, ACapacityTypedOnTheNextRowsCheckBoxIsSaid)
     }
 }
 
-// Card ROT: Tab from a quantity reaches its unit picker; the digits typed there are said, never
-// dropped, and the unit stays.
-TEST_F(NonPresi, DigitsOnAUnitPickerReachedByTabAreSaid)
+// Tab from a quantity reaches its unit picker (card ROT, module RT-RAEE); the digits typed there are
+// said, never dropped, and the unit stays.
+class CifreSullUnita : public NonPresi, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(CifreSullUnita, DigitsOnAUnitPickerReachedByTabAreSaid)
 {
+    const bool modulo = QLatin1String(GetParam()) == QLatin1String("RT_RAEE");
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    SchedaSezione *carta = nullptr;
+    if (modulo) {
+        ASSERT_NO_FATAL_FAILURE(schedaTRA());
+        carta = schedaAperta();
+        ASSERT_TRUE(carta);
+    }
     for (bool ritmo : {true, false}) {
         SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
-        auto *c = menu<SchedaVfu>("smROT");
-        ASSERT_TRUE(c);
-        attiva();
-        slxText *box = c->quantita(QStringLiteral("qtaProprio"));
-        ASSERT_TRUE(box);
-        QTabBar *ts = c->ts();
-        for (int i = 0; ts && i < ts->count() && !box->isVisible(); ++i) {
-            ts->setCurrentIndex(i);
+        CardForm *c = nullptr;
+        slxText *box = nullptr;
+        if (modulo) {
+            auto *m = dynamic_cast<ModuloRT *>(apriModuloSezione(carta, 1, QStringLiteral("K200123")));
+            ASSERT_TRUE(m);
+            c = m;
+            // from private persons: the module asks for no counterpart
+            m->opzione(ModuloRtDr::Privati)->click();
             flushEvents();
+            box = m->slt(ModuloRtDr::Quantita);
+        } else {
+            auto *rot = menu<SchedaVfu>("smROT");
+            ASSERT_TRUE(rot);
+            c = rot;
+            box = rot->quantita(QStringLiteral("qtaProprio"));
+            QTabBar *ts = rot->ts();
+            for (int i = 0; box && ts && i < ts->count() && !box->isVisible(); ++i) {
+                ts->setCurrentIndex(i);
+                flushEvents();
+            }
         }
+        ASSERT_TRUE(box);
+        attiva();
         box->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(fuocoSu(box)) << fuoco().toStdString();
         const qsizetype da = m_app.boxes.notices().size();
@@ -146,13 +171,18 @@ TEST_F(NonPresi, DigitsOnAUnitPickerReachedByTabAreSaid)
         EXPECT_EQ(unita->Value(), prima);
         EXPECT_TRUE(detto(da, u'3')) << avvisi(da).toStdString();
         if (ritmo)
-            schermo(c, QStringLiteral("rot-cifre-sull-unita"));
+            schermo(c, QStringLiteral("cifre-sull-unita-") + QString::fromLatin1(GetParam()));
         m_app.boxes.answer(answer::No);
         c->unload(0);
         flushEvents();
         m_app.boxes.clear();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CifreSullUnita, ::testing::Values("ROT", "RT_RAEE"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.param);
+                         });
 
 // A TE module of card AUT, typed ahead: Tab from the tax code lands on the button of the transporters'
 // list; the name typed there is said, and its blank does not press the button (the list stays shut).
