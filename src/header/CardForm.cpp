@@ -811,6 +811,12 @@ void CardForm::controllaAllUscita(slxGrid *griglia)
     });
 }
 
+void CardForm::modificaSenzaEffetto(slxGrid *griglia)
+{
+    if (m_salva && !inCaricamento() && !griglia->slt()->Testo()->property(kModificataPrima).toBool())
+        m_salva->setEnabled(false);
+}
+
 void CardForm::controllaAllUscita(comboKgt *box)
 {
     connect(box, &comboKgt::Validate, this, [this, box](bool &) {

@@ -182,6 +182,9 @@ public:
     // the cell held, or dropped with Esc, the card is as changed as it was before the edit. The
     // grid's container still marks the card changed when an edit writes another value.
     void controllaAllUscita(slxGrid *griglia);
+    // An edit of `griglia` that the card ends by writing nothing (the text typed found another row):
+    // the card is as changed as it was before the edit.
+    void modificaSenzaEffetto(slxGrid *griglia);
     // A tab strip of the card is a Tab stop whose arrows switch tabs, and Ctrl+PgDn / Ctrl+PgUp
     // switch to the next / previous tab from anywhere in the card (the field being typed into is
     // left first, and checked, as Tab leaves it), the focus then on the new page's first field.

@@ -229,6 +229,123 @@ TEST_F(Righe, TypingAWasteCodeOnTheCodeColumnFindsItsRow)
     m_app.boxes.clear();
 }
 
+// On the code column of every card's grid of waste codes (AUT, IMB, TRA-RAEE, CR-RAEE) a code typed
+// finds its row, one behaviour for all; Return then puts the frame on the row's quantity, where the
+// number typed next goes.
+struct CodiceCercato
+{
+    const char *nome;
+    const char *voce; // of the Schede menu
+    int griglia;
+};
+
+void PrintTo(const CodiceCercato &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class CodiceSullaColonna : public Righe, public ::testing::WithParamInterface<CodiceCercato>
+{};
+
+TEST_P(CodiceSullaColonna, TypingAWasteCodeOnTheCodeColumnFindsItsRow)
+{
+    const CodiceCercato &p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = dynamic_cast<SchedaSezione *>(apriDalMenu(p.voce));
+    ASSERT_TRUE(c);
+    attiva();
+    // the grid of the walk, in the order the card made them
+    QList<slxGrid *> griglie;
+    for (slxGrid *x : c->findChildren<slxGrid *>())
+        if (x->CodeCol() > 0)
+            griglie << x;
+    ASSERT_GT(griglie.size(), p.griglia);
+    slxGrid *g = griglie.at(p.griglia);
+    // the page of the grid shown
+    if (QTabBar *ts = schede(c))
+        for (int i = 0; i < ts->count() && !g->isVisible(); ++i) {
+            ts->setCurrentIndex(i);
+            flushEvents();
+        }
+    ASSERT_TRUE(g->isVisible());
+    const int colCodice = g->CodeCol();
+    // the last row a code names, away from the first
+    int riga = 0;
+    QString codice;
+    for (int r = 1; r <= g->Rows(); ++r) {
+        const QString t = g->hfg()->TextMatrix(r, colCodice).trimmed();
+        if (t.size() == 6 && t.front().isDigit()) {
+            riga = r;
+            codice = t;
+        }
+    }
+    ASSERT_GT(riga, 2) << "no row of a code far enough down";
+    g->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(fuocoSu(g)) << fuoco().toStdString();
+    premi(QStringLiteral("ctrl+Home"));
+    premi(QStringLiteral("Home"));
+    flushEvents();
+    ASSERT_EQ(g->Col(), colCodice);
+    ASSERT_NE(g->Row(), riga);
+    const qsizetype da = m_app.boxes.notices().size();
+    scrivi(codice);
+    flushEvents();
+    EXPECT_EQ(g->hfg()->TextMatrix(g->Row(), colCodice).trimmed(), codice)
+        << codice.toStdString() << ": " << m_app.boxes.notices().mid(da).join(u'|').toStdString();
+    riga = g->Row();
+    EXPECT_EQ(g->Col(), colCodice);
+    EXPECT_EQ(m_app.boxes.notices().size(), da) << m_app.boxes.notices().mid(da).join(u'|').toStdString();
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(g->Col(), colCodice + 2);
+    scrivi(QStringLiteral("30"));
+    premi(QStringLiteral("Return"));
+    flushEvents();
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, colCodice + 2).trimmed().toStdString(), "30,000");
+    // on an insertion row, a code its block holds already finds that row, as anywhere else on the
+    // code column; the insertion row stays as it was
+    int inserimento = 0;
+    for (int r = 2; r <= g->Rows() && !inserimento; ++r)
+        if (g->hfg()->TextMatrix(r, colCodice).trimmed().startsWith(u'[') &&
+            g->hfg()->TextMatrix(r - 1, colCodice).trimmed().size() == 6)
+            inserimento = r;
+    if (inserimento > 0) {
+        const QString sopra = g->hfg()->TextMatrix(inserimento - 1, colCodice).trimmed();
+        const QString segnaposto = g->hfg()->TextMatrix(inserimento, colCodice);
+        g->setRow(inserimento);
+        g->setCol(colCodice);
+        flushEvents();
+        const qsizetype domande = m_app.boxes.boxes().size();
+        const qsizetype avvisi = m_app.boxes.notices().size();
+        scrivi(sopra);
+        premi(QStringLiteral("Return"));
+        flushEvents();
+        EXPECT_EQ(g->Row(), inserimento - 1)
+            << sopra.toStdString()
+            << " on the insertion row: " << m_app.boxes.notices().mid(avvisi).join(u'|').toStdString();
+        EXPECT_EQ(m_app.boxes.boxes().size(), domande) << "a code its block holds was refused";
+        EXPECT_EQ(g->hfg()->TextMatrix(inserimento, colCodice), segnaposto);
+        scrivi(QStringLiteral("45"));
+        premi(QStringLiteral("Return"));
+        flushEvents();
+        EXPECT_EQ(g->hfg()->TextMatrix(inserimento - 1, colCodice + 2).trimmed().toStdString(), "45,000");
+    }
+    sulloSchermo(c, QStringLiteral("codice-sulla-colonna-") + QString::fromLatin1(p.nome));
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+    m_app.boxes.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CodiceSullaColonna,
+                         ::testing::Values(CodiceCercato{"AUT", "smAUT", 1}, CodiceCercato{"IMB", "sms10", 0},
+                                           CodiceCercato{"TRA_RAEE", "smTRA", 0},
+                                           CodiceCercato{"CR_RAEE", "smCR", 0}),
+                         [](const ::testing::TestParamInfo<CodiceCercato> &i) {
+                             return std::string(i.param.nome);
+                         });
+
 // The user looks at the screen before each key, or types ahead.
 void passo(bool ritmo)
 {

@@ -222,10 +222,19 @@ TEST_F(RaeeTest, ACodeTypedInAnInsertionRowBecomesAUserRow)
         QString codice;
         QString messaggio; // empty: accepted
     };
+    // a code its block holds already finds that row: the insertion row stays, nothing changed
+    for (const QString &codice : {QStringLiteral("160211"), QStringLiteral("200123")}) {
+        digitaCellaRaee(g, 6, 1, codice);
+        flushEvents();
+        EXPECT_EQ(m_app.boxes.count(), 0) << codice.toStdString();
+        EXPECT_FALSE(g->Editing());
+        EXPECT_EQ(g->TextMatrix(6, 1), Value(QStringLiteral("[nuovo]")));
+        EXPECT_EQ(g->TextMatrix(g->Row(), 1), Value(codice));
+        EXPECT_EQ(g->Col(), 3);
+        EXPECT_FALSE(c->slb(0)->Enabled());
+    }
     const Caso rifiutati[] = {
-        {QStringLiteral("123456"), QStringLiteral("Attenzione, codice rifiuto errato.")},
-        {QStringLiteral("160211"), QStringLiteral("Attenzione, codice rifiuto già presente nella sezione.")},
-        {QStringLiteral("200123"), QStringLiteral("Attenzione, codice rifiuto già presente nella sezione.")}};
+        {QStringLiteral("123456"), QStringLiteral("Attenzione, codice rifiuto errato.")}};
     for (const Caso &k : rifiutati) {
         m_app.boxes.answer(answer::Ok);
         digitaCellaRaee(g, 6, 1, k.codice);

@@ -364,22 +364,22 @@ struct Digitato
 {
     int blocco; // 0 CONAI, 1 extra-CONAI, 2 produced
     const char *codice;
-    const char *messaggio; // the refusal, empty when accepted
+    const char *messaggio; // the refusal, empty when accepted, "=" when it finds its row in the block
 };
 
-// Codes typed on an insertion row: unknown, not selectable, already in the block (150104 always),
-// or only in another block.
+// Codes typed on an insertion row: unknown, not selectable, already in the block (found there; 150104,
+// which the block holds as its aluminium and steel rows, refused), or only in another block.
 const Digitato kDigitati[] = {
     {0, "999999", "Attenzione, codice rifiuto errato."},
     {0, "150100", "Attenzione, codice rifiuto non selezionabile: 150100"},
-    {0, "150101", "Attenzione, codice rifiuto già presente nella sezione."},
-    {0, "150103", "Attenzione, codice rifiuto già presente nella sezione."},
-    {1, "150103", "Attenzione, codice rifiuto già presente nella sezione."},
+    {0, "150101", "="},
+    {0, "150103", "="},
+    {1, "150103", "="},
     {2, "150104", "Attenzione, codice rifiuto già presente nella sezione."},
     {0, "150104", "Attenzione, codice rifiuto già presente nella sezione."},
     {1, "150102", ""},
     {2, "150103", ""},
-    {2, "170405", "Attenzione, codice rifiuto già presente nella sezione."},
+    {2, "170405", "="},
     {0, "170405", ""},
 };
 
@@ -397,6 +397,22 @@ TEST_P(SezImbCodice, ATypedCodeIsCheckedInItsBlock)
     const int righePrima = g->Rows();
     m_app.boxes.answer(answer::Ok);
     digitaCodice(g, r, QString::fromLatin1(k.codice));
+    if (QLatin1String(k.messaggio) == QLatin1String("=")) {
+        flushEvents();
+        // the row of the block that holds the code is found, its quantity current; the insertion
+        // row stays as it was and nothing changed
+        EXPECT_EQ(m_app.boxes.count(), 0);
+        EXPECT_FALSE(g->Editing());
+        EXPECT_EQ(cella(g, r, SezImb::ColCodice), SezImb::testoNuovo());
+        EXPECT_EQ(g->Rows(), righePrima);
+        EXPECT_LT(g->Row(), r);
+        EXPECT_EQ(cella(g, g->Row(), SezImb::ColCodice), QString::fromLatin1(k.codice));
+        EXPECT_EQ(g->Col(), int(SezImb::ColQuantita));
+        EXPECT_FALSE(c->slb(0)->Enabled());
+        m_app.boxes.answer(answer::No);
+        c->unload(1);
+        return;
+    }
     if (*k.messaggio) {
         ASSERT_EQ(m_app.boxes.count(), 1);
         EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.messaggio));

@@ -7,6 +7,7 @@
 #include "FormRegistry.h"
 #include "GrigliaRifiuti.h"
 #include "Globals.h"
+#include "GridTable.h"
 #include "Helpers.h"
 #include "NullValues.h"
 #include "Lookups.h"
@@ -720,15 +721,33 @@ void SchedaRaee::fineModifica(int g, bool &cancel, Value &valore)
         });
         return;
     }
-    if (!controllaCodice(g, grid->Row(), codice)) {
+    qint32 trovata = 0;
+    if (!controllaCodice(g, grid->Row(), codice, trovata)) {
+        if (trovata > 0) {
+            // a code its block holds already finds that row, as a code typed anywhere on the code
+            // column does: the insertion row stays as it was, the frame goes to the row's quantity
+            valore = m_valorePrima.isNull() ? Value(kNuovoTesto) : m_valorePrima;
+            modificaSenzaEffetto(m_slg[size_t(g)]);
+            QTimer::singleShot(0, this, [this, g, trovata]() {
+                slxGrid *gr = m_slg[size_t(g)];
+                if (trovata <= gr->Rows() && !gr->Editing()) {
+                    gr->setRow(trovata);
+                    gr->setCol(3);
+                    gr->hfg()->showCell(trovata, 3);
+                    aggiornaSuggerimento(g);
+                }
+            });
+            return;
+        }
         cancel = true;
         return;
     }
     valore = Value(modal->codiceRifiuto);
 }
 
-bool SchedaRaee::controllaCodice(int g, qint32 riga, const QString &codice)
+bool SchedaRaee::controllaCodice(int g, qint32 riga, const QString &codice, qint32 &trovata)
 {
+    trovata = 0;
     slxGrid *grid = m_slg[size_t(g)];
     if (!modal->getRifiuto(Value(codice))) {
         msgInfo(QStringLiteral("Attenzione, codice rifiuto errato."));
@@ -740,7 +759,7 @@ bool SchedaRaee::controllaCodice(int g, qint32 riga, const QString &codice)
         if (grid->rowID(r) == 0)
             break;
         if (nvlStr(grid->TextMatrix(r, 1)) == modal->codiceRifiuto) {
-            msgInfo(QStringLiteral("Attenzione, codice rifiuto già presente nella sezione."));
+            trovata = r;
             return false;
         }
     }

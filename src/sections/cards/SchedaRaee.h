@@ -124,7 +124,9 @@ private:
     void richiestaModifica(int g, bool &cancel, int &keyAscii, Value &valore);
     void fineModifica(int g, bool &cancel, Value &valore);
     void richiestaEliminazione(int g, bool &cancel);
-    bool controllaCodice(int g, qint32 riga, const QString &codice);
+    // Checks a code typed on insertion row `riga`; answers whether it is taken there. A code its block
+    // holds already is not: `trovata` is then that row.
+    bool controllaCodice(int g, qint32 riga, const QString &codice, qint32 &trovata);
     void formActivate();
 
     // Saving.

@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "FormRegistry.h"
 #include "Globals.h"
+#include "GridTable.h"
 #include "GrigliaRifiuti.h"
 #include "Helpers.h"
 #include "NullValues.h"
@@ -27,6 +28,7 @@
 #include "NomiMateriali.h"
 
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -522,15 +524,34 @@ void SezImb::fineModifica(int g, bool &cancel, ::Value &valore)
         m_sllRT->setCaption(u8(kSuggInserisci));
         return;
     }
-    cancel = controllaCodice(g, codice);
+    qint32 trovata = 0;
+    cancel = controllaCodice(g, codice, trovata);
+    if (trovata > 0) {
+        // a code its block holds already finds that row, as a code typed anywhere on the code
+        // column does: the insertion row stays as it was, the frame goes to the row's quantity
+        cancel = false;
+        valore = m_valoreCella;
+        modificaSenzaEffetto(m_slg[size_t(g)]);
+        QTimer::singleShot(0, this, [this, g, trovata]() {
+            slxGrid *gr = m_slg[size_t(g)];
+            if (trovata <= gr->Rows() && !gr->Editing()) {
+                gr->setRow(trovata);
+                gr->setCol(ColQuantita);
+                gr->hfg()->showCell(trovata, ColQuantita);
+                aggiornaSuggerimento(g);
+            }
+        });
+        return;
+    }
     if (!cancel)
         valore = ::Value(modal->codiceRifiuto);
 }
 
 // Checks a code typed on an insertion row; an accepted code turns the row into a user row with a
-// new insertion row below it. Answers true when the code is refused.
-bool SezImb::controllaCodice(int g, const QString &codice)
+// new insertion row below it. Answers true when the code is not taken there.
+bool SezImb::controllaCodice(int g, const QString &codice, qint32 &trovata)
 {
+    trovata = 0;
     slxGrid *grid = m_slg[size_t(g)];
     if (!modal->getRifiuto(::Value(codice))) {
         msgInfo(QStringLiteral("Attenzione, codice rifiuto errato."));
@@ -541,14 +562,16 @@ bool SezImb::controllaCodice(int g, const QString &codice)
         return true;
     // the insertion row ends its block: the rows above it up to a heading are the block
     const qint32 r = grid->Row();
-    bool presente = code == QLatin1String(kCodice150104);
-    for (qint32 k = r - 1; k >= 1 && !presente; --k) {
+    for (qint32 k = r - 1; k >= 1; --k) {
         const QString c = nvlStr(grid->TextMatrix(k, ColCodice));
         if (c.isEmpty())
             break;
-        presente = c == code;
+        if (c == code) {
+            trovata = k;
+            return true;
+        }
     }
-    if (presente) {
+    if (code == QLatin1String(kCodice150104)) {
         msgInfo(QStringLiteral("Attenzione, codice rifiuto già presente nella sezione."));
         return true;
     }

@@ -97,7 +97,9 @@ private:
     void aggiornaSuggerimento(int g);
     void richiestaModifica(int g, bool &cancel, ::Value &valore);
     void fineModifica(int g, bool &cancel, ::Value &valore);
-    bool controllaCodice(int g, const QString &codice);
+    // Checks a code typed on an insertion row; answers true when it is not taken there. A code its
+    // block holds already is not taken: `trovata` is then that row.
+    bool controllaCodice(int g, const QString &codice, qint32 &trovata);
     void richiestaEliminazione(bool &cancel);
     void ritornoDaFiglio();
 
