@@ -207,6 +207,31 @@ TEST(Drawing, PrefixText)
     EXPECT_EQ(s.height(), QFontMetrics(f).height());
 }
 
+// A caption underlined whole (a link) still shows its access letter: drawn with the letter marked, it
+// differs from the same caption drawn without one, under that letter only.
+TEST(Drawing, TheAccessLetterShowsInATextUnderlinedWhole)
+{
+    QFont f(QStringLiteral("Liberation Sans"), 10);
+    f.setUnderline(true);
+    auto disegna = [&f](const QString &testo) {
+        QImage img = canvas(160, 24);
+        QPainter p(&img);
+        p.setFont(f);
+        drawing::drawStateText(p, 2, 2, testo, QColor(Qt::black), false);
+        return img;
+    };
+    const QImage conLettera = disegna(QStringLiteral("&Deseleziona tutte"));
+    const QImage senza = disegna(QStringLiteral("Deseleziona tutte"));
+    const int fineLettera = 2 + QFontMetrics(f).horizontalAdvance(QStringLiteral("D"));
+    int sottoLettera = 0, altrove = 0;
+    for (int y = 0; y < conLettera.height(); ++y)
+        for (int x = 0; x < conLettera.width(); ++x)
+            if (conLettera.pixel(x, y) != senza.pixel(x, y))
+                ++(x <= fineLettera ? sottoLettera : altrove);
+    EXPECT_GT(sottoLettera, 0) << "the access letter does not show";
+    EXPECT_EQ(altrove, 0);
+}
+
 TEST(Drawing, DisabledTextIsEmbossedWhateverItsColour)
 {
     QImage img = canvas(80, 24);

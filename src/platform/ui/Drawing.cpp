@@ -75,7 +75,11 @@ void drawLine(QPainter &p, const QFontMetrics &fm, int x, int baseline, const Pr
         const int ux = x + fm.horizontalAdvance(line.text.left(line.underline));
         const int uw = fm.horizontalAdvance(line.text.mid(line.underline, 1));
         const int uy = baseline + std::max(1, fm.underlinePos());
-        p.fillRect(QRect(ux, uy, std::max(1, uw), std::max(1, int(fm.lineWidth()))), p.pen().color());
+        const int spessore = std::max(1, int(fm.lineWidth()));
+        // in a text underlined whole (a link) the letter's line would be lost in the font's own: it
+        // is drawn three times as thick, from the font's line down, so the letter still shows
+        p.fillRect(QRect(ux, uy, std::max(1, uw), p.font().underline() ? 3 * spessore : spessore),
+                   p.pen().color());
     }
 }
 
