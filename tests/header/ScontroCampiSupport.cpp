@@ -46,11 +46,27 @@ void chiudi(CardForm *f)
     flushEvents();
 }
 
-slxText *casellaDi(CardForm *f, const QString &colonna)
+// The enabled boxes of the window with the column each is written to.
+QVector<QPair<slxText *, QString>> caselle(const ScontroSuScheda &s, CardForm *f)
 {
+    QVector<QPair<slxText *, QString>> out;
     for (slxText *b : f->findChildren<slxText *>())
-        if (b->Field().compare(colonna, Qt::CaseInsensitive) == 0 && b->Enabled() && !b->Locked())
-            return b;
+        if (!b->Field().isEmpty())
+            out << qMakePair(b, b->Field());
+    if (s.sciolte)
+        out << s.sciolte(f);
+    QVector<QPair<slxText *, QString>> abilitate;
+    for (const auto &c : std::as_const(out))
+        if (c.first->Enabled() && !c.first->Locked())
+            abilitate << c;
+    return abilitate;
+}
+
+slxText *casellaDi(const ScontroSuScheda &s, CardForm *f, const QString &colonna)
+{
+    for (const auto &c : caselle(s, f))
+        if (c.second.compare(colonna, Qt::CaseInsensitive) == 0)
+            return c.first;
     return nullptr;
 }
 
@@ -71,17 +87,16 @@ QStringList campiSenzaNome(const ScontroSuScheda &s, ScriptedMessageBoxes &boxes
     if (!f)
         return {QStringLiteral("la finestra non si apre")};
     QStringList colonne;
-    for (const slxText *t : f->findChildren<slxText *>())
-        if (!t->Field().isEmpty() && t->Enabled() && !t->Locked() &&
-            !s.altrove.contains(t->Field(), Qt::CaseInsensitive) &&
-            !colonne.contains(t->Field(), Qt::CaseInsensitive))
-            colonne << t->Field();
+    for (const auto &c : caselle(s, f))
+        if (!s.altrove.contains(c.second, Qt::CaseInsensitive) &&
+            !colonne.contains(c.second, Qt::CaseInsensitive))
+            colonne << c.second;
     chiudi(f);
     if (colonne.isEmpty())
         return {QStringLiteral("nessun campo legato a una colonna")};
     for (const QString &colonna : std::as_const(colonne)) {
         f = s.apri();
-        slxText *t = f ? casellaDi(f, colonna) : nullptr;
+        slxText *t = f ? casellaDi(s, f, colonna) : nullptr;
         if (!t) {
             senzaNome << colonna + QStringLiteral(": la casella non c'è alla riapertura");
             if (f)
