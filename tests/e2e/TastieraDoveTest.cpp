@@ -1075,3 +1075,49 @@ TEST_F(Dove, TheAccessLetterOfAPageShowsItWithTheFocusOnItsFirstField)
 }
 
 } // namespace
+
+namespace {
+
+// The access letter of a field that is disabled now (the EC regulation code of a counterpart in Italy)
+// typed between the digits of another field: the letter is said, and the digits typed after it are
+// refused with it, never joined to the number typed before. Off until the digits after the letter are
+// refused: they still join the number ("101001").
+TEST_F(Dove, DISABLED_TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    auto *m = dynamic_cast<ModuloRtDr *>(apriModuloSezione(schedaAperta(), 1, QStringLiteral("K1150101")));
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(digita(m->slt(Controparte::CodFisc), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(Controparte::RagSoc), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(Controparte::Via), QStringLiteral("zona industriale")));
+    ASSERT_FALSE(m->slt(ModuloRtDr::RegCE)->isEnabled());
+    attiva();
+    slxText *civico = m->slt(Controparte::Civico);
+    civico->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(civico));
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("10"));
+    premi(QStringLiteral("alt+d"));
+    scrivi(QStringLiteral("1001"));
+    flushEvents();
+    EXPECT_EQ(civico->Text().toStdString(), "10");
+    ASSERT_FALSE(m_app.boxes.notices().isEmpty()) << "Alt+D went by without a word";
+    EXPECT_TRUE(m_app.boxes.notices().first().contains(QStringLiteral("non è disponibile")))
+        << m_app.boxes.notices().first().toStdString();
+    EXPECT_GE(m_app.boxes.notices().size(), 2)
+        << "the digits after the letter were not refused: " << m_app.boxes.notices().join(u'|').toStdString();
+    EXPECT_TRUE(fuocoSu(civico));
+    // a key that types nothing ends the refusal: the next digit is taken
+    premi(QStringLiteral("End"));
+    scrivi(QStringLiteral("5"));
+    flushEvents();
+    EXPECT_EQ(civico->Text().toStdString(), "105");
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
+}
+
+} // namespace
