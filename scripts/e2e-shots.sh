@@ -18,9 +18,10 @@ mkdir -p "$out"
 export VEK_SHOTS="$out"
 export VEK_QPA_PLATFORM=xcb
 # Leak detection stays on; on a real display Qt talks to D-Bus, whose library keeps one buffer to the
-# end: that one is suppressed, with its reason, in lsan-xcb.supp.
+# end: that one is suppressed, with its reason, in lsan-xcb.supp (its path quoted: the checkout's path
+# may hold a space or a colon, which would cut the sanitizer's options).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan-xcb.supp"
+export LSAN_OPTIONS="suppressions=\"$root/scripts/lsan-xcb.supp\""
 # A window manager (openbox) places, activates and stacks the windows as a desktop does; the tests
 # that need the real display (real mouse and keyboard through xdotool, the screen's own pixels) run
 # only here and are skipped offscreen. Extra arguments go to the test program (e.g. --gtest_filter).
