@@ -257,7 +257,7 @@ void Percorso::attiva()
     // the main window is active again after a modal dialog closed, as on a desktop
     if (QApplication::activeWindow() != frmMain) {
         QApplication::setActiveWindow(frmMain);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain, kAttesaSchermo));
     }
 }
 
@@ -341,7 +341,7 @@ void Percorso::sulloSchermo(QWidget *w, const QString &nome)
             s = scarto(visto, w->grab().toImage());
             return s <= kTollerato;
         },
-        3000);
+        kAttesaSchermo);
     const QString dir = qEnvironmentVariable("VEK_SHOTS");
     if (!dir.isEmpty()) {
         QDir().mkpath(dir);
@@ -530,7 +530,7 @@ bool Percorso::gestoreFinestre()
                  w ? qPrintable(w->title()) : "none");
     if (w && w->isVisible()) {
         w->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 20000))
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, kAttesaSchermo))
             << "window \"" << qPrintable(w->title()) << "\" is not active again";
     }
     flushEvents();

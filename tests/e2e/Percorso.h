@@ -167,6 +167,10 @@ public:
 
     // --- on a real display (the xcb platform with a window manager) ---
     static bool schermoReale();
+    // The longest wait for what the screen is to show after a real click or key (a menu open, a
+    // dialog shown, a window active): the wait ends as soon as the screen shows it, and a machine
+    // loaded to twice its cores has been seen to take several seconds for one.
+    static constexpr int kAttesaSchermo = 20000;
     // What the X server shows of `w` at its place on the screen (not the widget's own rendering).
     static QImage schermata(QWidget *w);
     // The share of pixels (0..1) that differ between two pictures of one size; 1 for sizes that differ.

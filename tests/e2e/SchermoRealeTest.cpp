@@ -124,7 +124,8 @@ protected:
             return nullptr;
         attiva();
         clicca(barra, barra->actionGeometry(titolo).center());
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, kAttesaSchermo))
+            << "the menu " << titolo->text().toStdString() << " did not open on a click";
         return titolo->menu();
     }
 
@@ -270,7 +271,7 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
         if (!box)
             return;
         xdotool({QStringLiteral("key"), QStringLiteral("space")});
-        chiusaDalTasto = QTest::qWaitFor([&]() { return !box || !box->isVisible(); }, 3000);
+        chiusaDalTasto = QTest::qWaitFor([&]() { return !box || !box->isVisible(); }, kAttesaSchermo);
         if (box && box->isVisible())
             dynamic_cast<FormBase *>(box.data())->unload(1);
     });
@@ -285,15 +286,17 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
             // Return chooses the item the mouse points at
             const QPoint p = info->mapToGlobal(info->actionGeometry(voce).center());
             xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-            ASSERT_TRUE(QTest::qWaitFor([&]() { return info->activeAction() == voce; }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([&]() { return info->activeAction() == voce; }, kAttesaSchermo));
         }
         xdotool({QStringLiteral("keydown"), QString::fromLatin1(modo.sceglie)});
     }
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, 5000)) << "the box never showed";
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, kAttesaSchermo))
+        << "the box never showed";
     EXPECT_TRUE(mostrata) << "the box is not on the screen";
     EXPECT_TRUE(restaAperta) << "the box closed by itself";
     EXPECT_TRUE(chiusaDalTasto) << "a key pressed while it showed did not close it";
-    EXPECT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, kAttesaSchermo));
     qApp->removeEventFilter(&ripetizioni);
     if (modo.tenuto > 0) {
         EXPECT_GT(ripetizioni.n, 0) << "the key held down did not repeat";
