@@ -307,8 +307,9 @@ protected:
     {
         const QList<slxGrid *> tutte = finestra->findChildren<slxGrid *>();
         for (slxGrid *g : tutte)
-            if (g->isVisible() && g->Rows() > 0)
+            if (g->isVisible() && g->Rows() > 0) {
                 ASSERT_NO_FATAL_FAILURE(griglia(g, dove));
+            }
     }
 
     QList<Conto> m_conti;

@@ -98,7 +98,8 @@ protected:
     {
         m_app.boxes.clear();
         premi(QStringLiteral("alt+") + l);
-        QTest::qWaitFor([this]() { return !m_app.boxes.notices().isEmpty(); }, 2000);
+        if (!QTest::qWaitFor([this]() { return !m_app.boxes.notices().isEmpty(); }, 2000))
+            return QString();
         return m_app.boxes.notices().join(u'/');
     }
 
@@ -335,9 +336,10 @@ TEST_F(Finestre, TheImportDialogAndTheListOfExportsAreUsedByTheirLetters)
         sulloSchermo(f, QStringLiteral("importa-apertura"));
         const QChar avvia = lettere(f, QStringLiteral("Importa"), QStringLiteral("Avvia importazione"));
         lettere(f, QStringLiteral("Importa"), QStringLiteral("Chiudi"));
-        if (!avvia.isNull())
+        if (!avvia.isNull()) {
             EXPECT_TRUE(avviso(avvia).contains(QStringLiteral("\"Avvia importazione\"")))
                 << m_app.boxes.notices().join(u'/').toStdString();
+        }
         EXPECT_TRUE(f->isVisible());
         premi(QStringLiteral("Escape"));
         chiuso = QTest::qWaitFor([guardia]() { return !guardia || !guardia->isVisible(); }, 3000);
@@ -365,9 +367,10 @@ TEST_F(Finestre, TheImportDialogAndTheListOfExportsAreUsedByTheirLetters)
     sulloSchermo(lista, QStringLiteral("esportazioni-apertura"));
     const QChar elimina = lettere(lista, QStringLiteral("expList"), QStringLiteral("Elimina"));
     const QChar chiudi = lettere(lista, QStringLiteral("expList"), QStringLiteral("Chiudi"));
-    if (!elimina.isNull())
+    if (!elimina.isNull()) {
         EXPECT_TRUE(avviso(elimina).contains(QStringLiteral("\"Elimina\"")))
             << m_app.boxes.notices().join(u'/').toStdString();
+    }
     ASSERT_TRUE(lista);
     if (!chiudi.isNull())
         premi(QStringLiteral("alt+") + chiudi);
