@@ -529,9 +529,30 @@ bool Percorso::gestoreFinestre()
                  schermo.constData(), s.avvio, static_cast<long long>(s.pid),
                  w ? qPrintable(w->title()) : "none");
     if (w && w->isVisible()) {
-        w->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w, kAttesaSchermo))
-            << "window \"" << qPrintable(w->title()) << "\" is not active again";
+        // it answers before it has taken over the windows shown already (each put into a frame of its
+        // own, which takes the focus away from it): the window is made active once the window manager
+        // lists it among its clients, and again should it lose the focus right after
+        const QString id = QStringLiteral("0x%1").arg(w->winId(), 0, 16);
+        const bool gestita = QTest::qWaitFor(
+            [&id]() {
+                QProcess p;
+                p.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+                if (!p.waitForFinished(5000))
+                    return false;
+                const QString elenco = QString::fromLatin1(p.readAllStandardOutput());
+                return elenco.contains(id + u',') || elenco.trimmed().endsWith(id);
+            },
+            kAttesaSchermo);
+        EXPECT_TRUE(gestita) << "the window manager started again does not list window \""
+                             << qPrintable(w->title()) << "\" (" << qPrintable(id) << ")";
+        bool attivata = false;
+        for (int volta = 0; volta < 3 && !attivata; ++volta) {
+            w->requestActivate();
+            attivata = QTest::qWaitForWindowActive(w, kAttesaSchermo / 3) &&
+                       !QTest::qWaitFor([w]() { return !w->isActive(); }, 300);
+        }
+        EXPECT_TRUE(attivata) << "window \"" << qPrintable(w->title()) << "\" is not active again";
     }
     flushEvents();
     return true;
