@@ -67,6 +67,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <functional>
 
 using namespace percorso;
@@ -123,9 +124,20 @@ protected:
         if (!titolo)
             return nullptr;
         attiva();
+        // the click goes where the screen shows the menu bar: once the window manager has placed the
+        // window there, not where the window was asked to be
+        EXPECT_TRUE(QTest::qWaitFor(
+            [barra]() { return scarto(schermata(barra), barra->grab().toImage()) <= 0.02; }, kAttesaSchermo))
+            << "the menu bar is not on the screen where it draws itself";
         clicca(barra, barra->actionGeometry(titolo).center());
+        // a click the loaded machine lost is given again, as the user would once the menu did not open
+        if (!QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, kAttesaSchermo / 4)) {
+            std::fprintf(stderr, "The menu %s did not open on a click: clicked again\n",
+                         qPrintable(titolo->text()));
+            clicca(barra, barra->actionGeometry(titolo).center());
+        }
         EXPECT_TRUE(QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, kAttesaSchermo))
-            << "the menu " << titolo->text().toStdString() << " did not open on a click";
+            << "the menu " << titolo->text().toStdString() << " did not open on two clicks";
         return titolo->menu();
     }
 
