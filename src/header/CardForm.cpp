@@ -149,6 +149,8 @@ void CardForm::collegaChiudi(slxButton *chiudi)
 {
     chiudi->setCausesValidation(false);
     chiudi->setFocusPolicy(Qt::TabFocus);
+    // a blank new module closes as it is: a click on "Chiudi" checks no field on its way
+    FocusValidator::setClickLeavesPending(chiudi, [this]() { return moduloNuovoVuoto(); });
     connect(chiudi, &slxButton::Click, this, [this]() {
         if (moduloNuovoVuoto() || prendiCampoInCorso())
             unload(unloadmode::FormCode);

@@ -185,6 +185,12 @@ QHash<const QWidget *, std::function<bool()>> &unreadQueries()
 }
 
 // The fields whose ending move goes to a field the Tab chain does not lead to.
+QHash<const QWidget *, std::function<bool()>> &clicksLeavePending()
+{
+    static QHash<const QWidget *, std::function<bool()>> c;
+    return c;
+}
+
 QHash<const QWidget *, std::function<QWidget *()>> &nextFields()
 {
     static QHash<const QWidget *, std::function<QWidget *()>> n;
@@ -439,9 +445,10 @@ bool FocusValidator::validateMove(QWidget *from, QWidget *to)
         return true;
     if (ctrl && (to == ctrl || ctrl->isAncestorOf(to)))
         return true; // the focus stays inside the control
-    // the frame of the workspace window that holds the field (a press on its title bar or close box)
-    // leaves no field: the window's closing takes what its fields hold
-    if (qobject_cast<QMdiSubWindow *>(to) && to->isAncestorOf(from))
+    // a press on the frame of the workspace window that holds the field (its title bar, its close
+    // box), or on a control that leaves the field pending, leaves no field: the window's closing or
+    // the control's command takes what its fields hold
+    if (m_pressKeepsField && to == m_pressKeepsField.data() && to->isAncestorOf(from))
         return true;
     if (!causesValidation(to)) {
         if (ctrl && leftWithInput(ctrl))
@@ -487,6 +494,14 @@ QWidget *FocusValidator::clickFocusTarget(QWidget *w)
 void FocusValidator::tabLandsOn(QWidget *field)
 {
     instance().m_tabLanding = field;
+}
+
+void FocusValidator::setClickLeavesPending(QWidget *control, std::function<bool()> when)
+{
+    if (!clicksLeavePending().contains(control))
+        QObject::connect(control, &QObject::destroyed, &instance(),
+                         [control]() { clicksLeavePending().remove(control); });
+    clicksLeavePending().insert(control, std::move(when));
 }
 
 void FocusValidator::setNextField(QWidget *field, std::function<QWidget *()> next)
@@ -583,17 +598,26 @@ bool FocusValidator::preNotify(QObject *receiver, QEvent *event)
         // release of this new click belongs to it.
         if (event->type() == QEvent::MouseButtonPress)
             m_swallowRelease = nullptr;
+        m_pressKeepsField = nullptr;
         auto *w = qobject_cast<QWidget *>(receiver);
         QWidget *focus = QApplication::focusWidget();
         if (!w || !focus || m_validating)
             break;
+        if (qobject_cast<QMdiSubWindow *>(w) && w->isAncestorOf(focus)) {
+            m_pressKeepsField = w;
+            break;
+        }
         QWidget *target = clickFocusTarget(w);
         if (!target || target == focus || target->window() != focus->window())
             break;
-        // a click on a control that checks nothing and that a click does not focus (a "Chiudi")
-        // leaves the field as the focus moving onto it would: pending, for the control's command
-        if (target != w && !causesValidation(w)) {
+        // a click on a control that a click does not focus and that says the field may stay as it is
+        // now (a "Chiudi" of a window into which nothing was typed) leaves the field pending, for the
+        // control's command
+        const auto lascia = clicksLeavePending().constFind(w);
+        if (target != w && lascia != clicksLeavePending().constEnd() && lascia.value()()) {
             validateMove(focus, w);
+            // nor does the focus that the press hands to the window round it
+            m_pressKeepsField = target;
             break;
         }
         if (!validateMove(focus, target)) {

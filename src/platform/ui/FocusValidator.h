@@ -91,6 +91,10 @@ public:
     // the field left was checked, and may show its page first; null lets the move go on along the
     // chain. A typed Tab still stops at the next control.
     static void setNextField(QWidget *field, std::function<QWidget *()> next);
+    // A click on `control` (a button that a click does not focus) while `when` answers true leaves
+    // the field with the focus pending instead of checking it, as the focus moving onto a control
+    // that checks nothing would: the control's command takes it, or not.
+    static void setClickLeavesPending(QWidget *control, std::function<bool()> when);
 
     // The widget that Tab (or Shift+Tab) gives the focus to from `from`; null when there is none.
     static QWidget *tabTarget(QWidget *from, bool next);
@@ -134,5 +138,8 @@ private:
     QList<QPointer<QWidget>> m_pending; // left for a control without CausesValidation, in order
     QPointer<QWidget> m_expected;       // a move already validated before it happened
     QPointer<QWidget> m_swallowRelease; // the release of the last press, refused
-    QPointer<QWidget> m_tabLanding;     // where the forward Tab being checked lands, named by a check
+    // where the last press hands the focus without leaving the field: the workspace window whose
+    // frame it was on, or the container of a control that leaves the field pending
+    QPointer<QWidget> m_pressKeepsField;
+    QPointer<QWidget> m_tabLanding; // where the forward Tab being checked lands, named by a check
 };
