@@ -916,6 +916,12 @@ bool slxText::Match(bool &Modificato)
             showMsg(
                 NumeroDigitato::avviso(NumeroDigitato::leggi(trimBlanks(raw), regole, true).esito, regole),
                 mbstyle::Information);
+        } else if (m_controlType == TipoCampo::Data) {
+            // the field keeps the focus: a beep and a notice (no box) say why, and how a date is written
+            MessageBoxes::notice(QStringLiteral("Attenzione, \"%1\" non è una data: scriverla come "
+                                                "gg/mm/aaaa, o cancellarla tutta.")
+                                     .arg(raw.trimmed()),
+                                 this);
         } else {
             MessageBoxes::beep();
         }

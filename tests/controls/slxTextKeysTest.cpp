@@ -583,6 +583,32 @@ TEST_F(DateKeysTest, ClipboardTextThatIsNoDateChangesNothing)
               QStringLiteral("Attenzione, il testo incollato non è una data: il campo resta com'era."));
 }
 
+// A date typed that is no date (a day or a month outside the calendar, a year left half typed) is
+// refused where it is left, with a notice that says how a date is written (a beep alone says nothing
+// on most desktops): the focus stays, the text stays to be mended, and the value is the one held
+// before.
+class DateNotADateTest : public DateKeysTest, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(DateNotADateTest, LeavingItIsRefusedInWords)
+{
+    m_field->setAutoTab(false);
+    start();
+    typeKeys(QString::fromLatin1(GetParam()));
+    const QString typed = m_field->Text();
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_boxes.count(), 0);
+    ASSERT_EQ(m_boxes.notices().size(), 1);
+    EXPECT_EQ(m_boxes.notices().last(), QStringLiteral("Attenzione, \"%1\" non è una data: scriverla come "
+                                                       "gg/mm/aaaa, o cancellarla tutta.")
+                                            .arg(typed.trimmed()));
+    EXPECT_EQ(m_field->Text(), typed);
+    EXPECT_TRUE(m_field->Value().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DateNotADateTest, ::testing::Values("3056", "31022014", "1312201", "13"));
+
 TEST_F(DateKeysTest, PastedDateIsWrittenInTheEditFormWhateverTheDisplayFormat)
 {
     m_field->setDateFormat(2); // long date
