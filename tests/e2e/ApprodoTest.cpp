@@ -21,6 +21,8 @@
 #include "comboCom.h"
 #include "comboKgt.h"
 #include "dbClass.h"
+#include "ModuloForm.h"
+#include "hNav.h"
 #include "mainForm.h"
 #include "slxButton.h"
 #include "slxGrid.h"
@@ -51,8 +53,12 @@ public:
     int respond(const MessageBoxRecord &box) override
     {
         testi << box.text.simplified();
+        const int set = box.style & 0x0F;
+        if (no && (set == 3 || set == 4))
+            return 7; // No: what is left on the screen is dropped
         return ScriptedMessageBoxes::defaultAnswer(box.style);
     }
+    bool no = false; // closing: a question is answered No
     void notice(const QString &text) override { testi << text.simplified(); }
     QStringList testi;
 };
@@ -531,6 +537,60 @@ protected:
             passata(finestra, titolo, ritmo, conto);
     }
 
+    // Closes a card or module, what it shows unsaved dropped.
+    static void chiudi(CardForm *f, slxButton *con)
+    {
+        Parole parole;
+        parole.no = true;
+        MessageBoxes::setResponder(&parole);
+        QPointer<CardForm> aperta(f);
+        if (con)
+            con->Click();
+        else
+            f->unload(0);
+        flushEvents();
+        EXPECT_TRUE(QTest::qWaitFor([aperta]() { return !aperta || !aperta->isLoaded(); }, 3000))
+            << "the window could not be closed: " << parole.testi.join(u' ').toStdString();
+        MessageBoxes::setResponder(nullptr);
+    }
+
+    // The card of the menu item `voce` on its first card: first each module its buttons open on a
+    // stored module, page by page, then the card's own pages (a card left changed would ask to be
+    // saved before a module opens).
+    void schedaPoiModuli(const char *voce)
+    {
+        auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce));
+        if (!scheda)
+            return;
+        const QString titolo = scheda->windowTitle();
+        SCOPED_TRACE(titolo.toStdString());
+        flushEvents();
+        if (hNav *nav = scheda->findChild<hNav *>(); nav && nav->tbn(0)->Enabled()) {
+            nav->tbn(0)->Click();
+            flushEvents();
+        }
+        QList<PulsanteModulo> moduli;
+        ogniPagina(scheda, titolo, [&](QTabBar *ts, int indice, const QString &) {
+            pulsantiModulo(scheda, ts, indice, moduli);
+        });
+        for (const PulsanteModulo &m : std::as_const(moduli)) {
+            ModuloForm *modulo = nullptr;
+            if (!apriModuloSalvato(m, modulo))
+                continue;
+            EXPECT_TRUE(modulo);
+            if (!modulo)
+                break;
+            if (modulo->idModulo > 0)
+                ogniPagina(modulo, modulo->windowTitle(),
+                           [&](QTabBar *, int, const QString &t) { pagina(modulo, t); });
+            chiudi(modulo, modulo->pulsanteChiudi());
+            EXPECT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
+        }
+        ogniPagina(scheda, titolo, [&](QTabBar *, int, const QString &t) { pagina(scheda, t); });
+        chiudi(scheda, nullptr);
+        MessageBoxes::setResponder(&m_app.boxes);
+    }
+
     QElapsedTimer m_orologio;
     qint64 m_spinta = 0;
     int m_numero = 3000;
@@ -543,8 +603,7 @@ TEST_F(Approdo, EveryMarkerLandsWhereTypedOrIsRefusedWithAWord)
 {
     ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
     for (QAction *voce : vociSchede())
-        schedaEModuli(voce->objectName().toLatin1().constData(),
-                      [&](CardForm *finestra, const QString &t) { pagina(finestra, t); });
+        schedaPoiModuli(voce->objectName().toLatin1().constData());
     Approdi tutti;
     std::cout << "Landing walk, window by window (markers tried, stored where typed, refused with a word, "
                  "failures):\n";
