@@ -963,6 +963,7 @@ void slxText::focusEntry()
     m_separatorRefused = false;
     m_charRefused = false;
     m_fullSaid = false;
+    m_dateFromStart = false;
     if (m_keepEditText || m_leavePending) {
         // the focus comes back before the field was finished with: text and selection stay
         m_keepEditText = false;
@@ -1572,7 +1573,11 @@ void slxText::dateKeyPress(int keyAscii)
             s += i < kDateTemplate.size() ? kDateTemplate[i] : QChar(u' ');
         s += t.mid(start + length);
         setEditText(s.left(10));
-        if (start == 9 && m_autoTab)
+        if (start == 0)
+            m_dateFromStart = true;
+        // a whole date typed moves on; digits typed over part of one (a click put the caret inside it)
+        // stay in the box, the ones past its end refused and said, never sent to the next field
+        if (start == 9 && m_autoTab && m_dateFromStart)
             KeyQueue::sendAutoTab();
         else
             setSelection((start == 1 || start == 4) ? start + 2 : start + 1, 1);

@@ -560,6 +560,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"ctrlVTakesADate", "1^v", "25/12/2013", -1}),
     [](const ::testing::TestParamInfo<DateCase> &i) { return std::string(i.param.name); });
 
+// A click inside a date puts the caret there: a date typed from that place fills the rest of the box
+// and stays in it; the digits past its end are refused and said, never typed into the next field.
+TEST_F(DateKeysTest, ADateTypedFromTheMiddleDoesNotMoveOnIntoTheNextField)
+{
+    m_field->setValue(Value(QDate(2011, 11, 5)));
+    start();
+    m_field->setSelStart(7);
+    m_field->setSelLength(0);
+    typeKeys(QStringLiteral("19072014"));
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_field->Text(), QStringLiteral("05/11/2190"));
+    EXPECT_TRUE(m_next->Text().isEmpty());
+    ASSERT_EQ(m_boxes.notices().size(), 1);
+    EXPECT_EQ(m_boxes.notices().last(),
+              QStringLiteral("Attenzione, la data è già completa: \"7\" non è stato preso."));
+}
+
 TEST_F(DateKeysTest, DeleteBeforeASeparatorOnlyMovesPastIt)
 {
     m_field->setAutoTab(false);
@@ -781,6 +798,44 @@ TEST_F(TextKeysTest, AReturnOrTabPressedAfterTheMoveWasSeenMovesOnAgain)
             ora += KeyQueue::kAnticipo + 1;
             typeKeys(QString::fromLatin1(fine));
             EXPECT_TRUE(hasFocusWithin(third)) << "a key pressed after the move was seen was swallowed";
+        }
+    }
+    SystemServices::setMilliseconds(nullptr);
+}
+
+// A box full at its length moves on by itself; Shift+Tab brings the user back to it, typed ahead of
+// the move or once it was seen, and what is typed there then replaces the whole value, as in a box
+// entered by any key: a date typed again is that date, never a mix of the old and the new one.
+TEST_F(TextKeysTest, ABoxComeBackToWithShiftTabTakesAWholeNewValue)
+{
+    qint64 ora = 0;
+    SystemServices::setMilliseconds([&ora]() { return ora; });
+    struct
+    {
+        int controlType;
+        const char *primo;
+        const char *secondo;
+        const char *atteso;
+    } casi[] = {{1, "19072014", "26082014", "26/08/2014"}, {0, "66121", "77342", "77342"}};
+    start();
+    for (const auto &c : casi) {
+        m_field->setControlType(c.controlType);
+        m_field->setMaxLength(c.controlType == 1 ? 0 : 5);
+        m_field->setCharacters(c.controlType == 1 ? 63 : 8);
+        for (const bool visto : {false, true}) {
+            SCOPED_TRACE(std::string(c.primo) + (visto ? ", the move seen" : ", typed ahead"));
+            focusOn(m_next);
+            focusOn(m_field);
+            typeKeys(QString::fromLatin1(c.primo));
+            ASSERT_TRUE(movedOn());
+            if (visto)
+                ora += KeyQueue::kAnticipo + 1;
+            typeKeys(QStringLiteral("+{TAB}"));
+            ASSERT_TRUE(hasFocusWithin(m_field));
+            if (visto)
+                ora += KeyQueue::kAnticipo + 1;
+            typeKeys(QString::fromLatin1(c.secondo));
+            EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.atteso));
         }
     }
     SystemServices::setMilliseconds(nullptr);

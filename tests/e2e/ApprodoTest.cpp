@@ -40,6 +40,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -598,6 +599,46 @@ protected:
     QMap<QString, Approdi> m_conti;
     QStringList m_ordine;
 };
+
+// Card SA-AUT: a date typed (the box moves on by itself), the same box clicked right after and
+// another date typed there. Typed ahead, the click comes before the move, which it cancels: the caret
+// stands where the click put it, inside the date. The digits typed there never go on into the next
+// date box; the box holds the new date, or says what it did not take.
+TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (const bool ritmo : {true, false}) {
+        SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
+        auto *c = dynamic_cast<CardForm *>(apriDalMenu("sms1"));
+        ASSERT_TRUE(c);
+        slxText *data = nullptr, *dopo = nullptr;
+        for (slxText *t : c->findChildren<slxText *>()) {
+            if (t->Field() == QLatin1String("raeeAut208"))
+                data = t;
+            if (t->Field() == QLatin1String("raeeAut216"))
+                dopo = t;
+        }
+        ASSERT_TRUE(data && dopo);
+        Parole parole;
+        MessageBoxes::setResponder(&parole);
+        clic(data, ritmo);
+        for (const QChar k : QStringLiteral("05112011"))
+            tasto(QString(k), ritmo);
+        clic(data, ritmo);
+        for (const QChar k : QStringLiteral("19072014"))
+            tasto(QString(k), ritmo);
+        flushEvents();
+        EXPECT_FALSE(
+            std::any_of(dopo->Text().cbegin(), dopo->Text().cend(), [](QChar k) { return k.isDigit(); }))
+            << "the next date box took digits: " << dopo->Text().toStdString();
+        if (data->Text() != QLatin1String("19/07/2014")) {
+            EXPECT_FALSE(parole.testi.isEmpty()) << "\"" << data->Text().toStdString() << "\" without a word";
+        }
+        MessageBoxes::setResponder(&m_app.boxes);
+        chiudi(c, nullptr);
+    }
+}
 
 TEST_F(Approdo, EveryMarkerLandsWhereTypedOrIsRefusedWithAWord)
 {
