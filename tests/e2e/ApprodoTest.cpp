@@ -41,7 +41,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
 #include <iostream>
 
 namespace {
@@ -530,12 +532,10 @@ protected:
 
     void pagina(CardForm *finestra, const QString &titolo)
     {
-        Approdi &conto = m_conti[titolo];
-        if (m_ordine.isEmpty() || m_ordine.last() != titolo)
-            if (!m_ordine.contains(titolo))
-                m_ordine << titolo;
+        if (!m_ordine.contains(titolo))
+            m_ordine << titolo;
         for (const bool ritmo : {true, false})
-            passata(finestra, titolo, ritmo, conto);
+            passata(finestra, titolo, ritmo, m_conti[titolo][ritmo ? 0 : 1]);
     }
 
     // Closes a card or module, what it shows unsaved dropped.
@@ -596,7 +596,7 @@ protected:
     qint64 m_spinta = 0;
     int m_numero = 3000;
     QList<Marcatore> m_segni;
-    QMap<QString, Approdi> m_conti;
+    QMap<QString, std::array<Approdi, 2>> m_conti; // at a person's pace, typed ahead
     QStringList m_ordine;
 };
 
@@ -645,26 +645,33 @@ TEST_F(Approdo, EveryMarkerLandsWhereTypedOrIsRefusedWithAWord)
     ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
     for (QAction *voce : vociSchede())
         schedaPoiModuli(voce->objectName().toLatin1().constData());
-    Approdi tutti;
-    std::cout << "Landing walk, window by window (markers tried, stored where typed, refused with a word, "
-                 "failures):\n";
+    // window by window, at a person's pace and typed ahead
+    Approdi tutti[2];
+    std::cout << "Landing walk (markers tried, stored where typed, refused with a word, failures; at a "
+                 "person's pace | typed ahead):\n";
+    const auto riga = [](const Approdi &c) {
+        return std::to_string(c.provati) + ", " + std::to_string(c.scritti) + ", " +
+               std::to_string(c.rifiutati) + ", " + std::to_string(c.guasti.size());
+    };
     for (const QString &t : std::as_const(m_ordine)) {
-        const Approdi &c = m_conti[t];
-        if (c.provati == 0 && c.guasti.isEmpty())
+        const std::array<Approdi, 2> &c = m_conti[t];
+        if (c[0].provati + c[1].provati == 0 && c[0].guasti.isEmpty() && c[1].guasti.isEmpty())
             continue;
-        std::cout << "  " << t.toStdString() << ": " << c.provati << ", " << c.scritti << ", " << c.rifiutati
-                  << ", " << c.guasti.size() << "\n";
-        for (const QString &g : c.guasti)
-            std::cout << "    " << g.toStdString() << "\n";
-        tutti.provati += c.provati;
-        tutti.scritti += c.scritti;
-        tutti.rifiutati += c.rifiutati;
-        tutti.guasti << c.guasti;
+        std::cout << "  " << t.toStdString() << ": " << riga(c[0]) << " | " << riga(c[1]) << "\n";
+        for (int p = 0; p < 2; ++p) {
+            for (const QString &g : c[p].guasti)
+                std::cout << "    " << g.toStdString() << "\n";
+            tutti[p].provati += c[p].provati;
+            tutti[p].scritti += c[p].scritti;
+            tutti[p].rifiutati += c[p].rifiutati;
+            tutti[p].guasti << c[p].guasti;
+        }
     }
-    std::cout << "  all windows: " << tutti.provati << ", " << tutti.scritti << ", " << tutti.rifiutati
-              << ", " << tutti.guasti.size() << "\n";
-    EXPECT_GT(tutti.provati, 0);
-    EXPECT_TRUE(tutti.guasti.isEmpty()) << tutti.guasti.join(u'\n').toStdString();
+    std::cout << "  all windows: " << riga(tutti[0]) << " | " << riga(tutti[1]) << "\n";
+    EXPECT_GT(tutti[0].provati, 0);
+    EXPECT_GT(tutti[1].provati, 0);
+    EXPECT_TRUE(tutti[0].guasti.isEmpty() && tutti[1].guasti.isEmpty())
+        << "the failures are listed above, window by window";
 }
 
 } // namespace
