@@ -16,6 +16,6 @@ int main(int argc, char *argv[])
     FocusValidator::install();
     registraFinestre();
     if (!Main(QCoreApplication::arguments()))
-        return 0;
+        return avvioRifiutato() ? 1 : 0;
     return app.exec();
 }

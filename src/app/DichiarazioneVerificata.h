@@ -16,5 +16,6 @@ struct DichiarazioneVerificata
     QString ragSoc;  // to name it when it is left out
     QByteArray impronta;
     PuntoArchivio punto; // none: the digest is compared in any case
+    qint32 expID = 0;    // the export that held it when checked: another one since means exported meanwhile
 };
 using DichiarazioniVerificate = QVector<DichiarazioneVerificata>;

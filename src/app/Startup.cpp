@@ -26,6 +26,7 @@
 
 namespace {
 SingleInstance *g_instance = nullptr;
+bool g_rifiutato = false;
 
 std::function<void()> &passoDatabaseAperto()
 {
@@ -42,6 +43,7 @@ constexpr int kAttesaRispostaMs = 5000;
 // screen (another display, or none a user sees).
 void avvisaAltraCopia(SingleInstance::Activation risposta, qint64 pid, const QString &schermo)
 {
+    g_rifiutato = true;
     const QString processo = pid > 0 ? QStringLiteral(" (processo %1)").arg(pid) : QString();
     const QString cartella = QDir::toNativeSeparators(vekClass::cartellaProgramma());
     if (risposta == SingleInstance::Activation::OtherScreen) {
@@ -108,6 +110,7 @@ bool checkPrevInstance()
         const QString host = instance->owner().host;
         const QString lock = instance->lockPath();
         delete instance;
+        g_rifiutato = true;
         showMsg(QStringLiteral("Attenzione, il programma è già aperto sul computer \"%1\" con questa "
                                "cartella:")
                         .arg(host) +
@@ -161,6 +164,11 @@ bool checkPrevInstance()
     return false;
 }
 
+bool avvioRifiutato()
+{
+    return g_rifiutato;
+}
+
 void rilasciaIstanza()
 {
     delete g_instance;
@@ -175,6 +183,7 @@ bool controlliAvvio()
         eseguibile += u'/';
     const QString rifiuto = cartella == eseguibile ? QString() : ProgramFolder::refusal(cartella);
     if (!rifiuto.isEmpty()) {
+        g_rifiutato = true;
         showMsg(QStringLiteral("Attenzione, il programma non può usare la cartella dei suoi dati:") + u'\r' +
                     QDir::toNativeSeparators(cartella) + u'\r' + rifiuto + u'.' + u'\r' + u'\r' +
                     QStringLiteral("Le impostazioni e gli archivi vanno tenuti in una cartella che "

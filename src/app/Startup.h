@@ -20,6 +20,10 @@ bool controlliAvvio();
 // and the answer is false; where no lock can be made, the user is told so, and this copy goes on
 // without counting as the one copy (it does not listen).
 bool checkPrevInstance();
+// Whether start-up ended the program having told the user why (its folder refused, a copy that runs
+// but could not be brought to the front of this screen): the program then ends with status 1, not 0,
+// so that whoever started it sees that no copy came up.
+bool avvioRifiutato();
 // Lets the lock of this copy go: called at the end of shutdown, once the settings are written, so that a
 // copy started from then on finds them whole and is the one copy.
 void rilasciaIstanza();

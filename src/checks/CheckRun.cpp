@@ -204,6 +204,7 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
             d.saID = leggiLong(m_lista.field(m_colonne.saID));
             d.codFisc = leggiTesto(m_lista.field(m_colonne.codFisc));
             d.ragSoc = leggiTesto(m_lista.field(m_colonne.ragSoc));
+            d.expID = leggiLong(m_lista.field(m_colonne.expID));
             try {
                 d.impronta = impronta->calcola(d.saID);
             } catch (const AppError &e) {
@@ -278,6 +279,7 @@ bool CheckRun::apriSelezione(const QString &filtro, const QList<Value> &params)
         m_colonne.via = colonna(QStringLiteral("Via"));
         m_colonne.civico = colonna(QStringLiteral("Civico"));
         m_colonne.rea = colonna(QStringLiteral("REA"));
+        m_colonne.expID = colonna(QStringLiteral("ExpID"));
         return true;
     } catch (const AppError &e) {
         if (m_observer)

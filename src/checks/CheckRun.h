@@ -115,7 +115,8 @@ private:
     // the columns of the selection that every declaration reads, found once when it opens
     struct ColonneLista
     {
-        int saID = -1, codFisc = -1, ragSoc = -1, comDesc = -1, prvDesc = -1, via = -1, civico = -1, rea = -1;
+        int saID = -1, codFisc = -1, ragSoc = -1, comDesc = -1, prvDesc = -1, via = -1, civico = -1, rea = -1,
+            expID = -1;
     } m_colonne;
     CheckReport &m_report;
     CheckObserver *m_observer;

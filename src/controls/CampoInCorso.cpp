@@ -1,7 +1,9 @@
 #include "CampoInCorso.h"
 
 #include "FocusValidator.h"
+#include "comboCom.h"
 #include "comboKgt.h"
+#include "slxCombo.h"
 #include "slxGrid.h"
 #include "slxText.h"
 
@@ -53,6 +55,14 @@ bool CampoInCorso::prendi(QWidget *form)
                 return false;
         } else if (comboKgt *k = risali<comboKgt>(fuoco, form)) {
             if (k->Enabled() && k->Changed() && !fv.validate(k))
+                return false;
+        } else if (comboCom *c = risali<comboCom>(fuoco, form)) {
+            // a municipality's name typed or picked and not yet looked up
+            if (c->Enabled() && !c->Locked() && c->inputNonLetto() && !fv.validate(c))
+                return false;
+        } else if (slxCombo *l = risali<slxCombo>(fuoco, form)) {
+            // a list item typed or picked and not yet checked against the list
+            if (l->Enabled() && !l->Locked() && l->inputNonLetto() && !fv.validate(l))
                 return false;
         }
     }

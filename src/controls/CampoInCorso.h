@@ -15,7 +15,8 @@ public:
     // check's message.
     static bool prendiLasciati(QWidget *form);
     // As `prendiLasciati`, and also: the box with the focus when its text reads as another value than
-    // the one it compares with, a unit picker left on another unit, and a grid cell being edited
+    // the one it compares with, a unit picker left on another unit, a municipality or list picker
+    // holding a name typed or picked that no check has read, and a grid cell being edited
     // (its value is written).
     static bool prendi(QWidget *form);
 };

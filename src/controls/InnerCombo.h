@@ -16,6 +16,8 @@ public:
     explicit InnerCombo(QWidget *parent = nullptr);
 
     QFont Font() const;
+    // Input typed or picked by the user that no check has read yet.
+    bool inputNonLetto() const { return m_unchecked; }
 
 protected:
     // Runs the handlers inside the error boundary (see ErrorBoundary.h).

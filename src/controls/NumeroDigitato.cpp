@@ -149,14 +149,25 @@ QString NumeroDigitato::avviso(Esito esito, const Regole &regole)
     return m.isEmpty() ? m : QStringLiteral("Attenzione, ") + m;
 }
 
-QString NumeroDigitato::avvisoCifreDopoSeparatore(const Regole &regole, const QString &testo)
+QString NumeroDigitato::tenuto(const QString &testo)
 {
-    if (regole.intero)
-        return QStringLiteral(
-            "Attenzione, il campo ammette solo numeri interi: i decimali non sono ammessi.");
-    return QStringLiteral("Attenzione, le cifre che seguono il separatore non ammesso non sono scritte: ") +
-           (testo.isEmpty() ? QStringLiteral("il campo resta vuoto.")
-                            : QStringLiteral("il numero resta %1.").arg(testo));
+    return testo.isEmpty() ? QStringLiteral("il campo resta vuoto.")
+                           : QStringLiteral("il numero resta %1.").arg(testo);
+}
+
+QString NumeroDigitato::avvisoTenuto(Esito esito, const Regole &regole, const QString &testo)
+{
+    const QString m = avviso(esito, regole);
+    if (m.isEmpty())
+        return m;
+    QString t = tenuto(testo);
+    t[0] = t[0].toUpper();
+    return m + u' ' + t;
+}
+
+QString NumeroDigitato::avvisoDopoRifiuto(const QString &testo)
+{
+    return QStringLiteral("Attenzione, quel che segue il tasto non ammesso non è scritto: ") + tenuto(testo);
 }
 
 QString NumeroDigitato::avvisoIncollato(Esito esito, const Regole &regole)

@@ -51,10 +51,13 @@ public:
     // What the user is told of a refused text: typed (or left) and pasted.
     static QString avviso(Esito esito, const Regole &regole);
     static QString avvisoIncollato(Esito esito, const Regole &regole);
-    // What the user is told of a digit typed right after a refused separator, refused with it;
-    // `testo` is what the box keeps.
-    static QString avvisoCifreDopoSeparatore(const Regole &regole, const QString &testo);
+    // What the user is told of a refused typed key, with what the box keeps (`testo`).
+    static QString avvisoTenuto(Esito esito, const Regole &regole, const QString &testo);
+    // What the user is told of a key typed right after a refused one, refused with it; `testo` is
+    // what the box keeps.
+    static QString avvisoDopoRifiuto(const QString &testo);
 
 private:
+    static QString tenuto(const QString &testo);
     static QString motivo(Esito esito, const Regole &regole);
 };

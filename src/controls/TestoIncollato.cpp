@@ -134,11 +134,9 @@ void TestoIncollato::limita(int spazio)
     m_testo.truncate(spazio);
 }
 
-QString TestoIncollato::avviso() const
+QStringList TestoIncollato::dettagli() const
 {
-    if (!adattato())
-        return QString();
-    QStringList righe{QStringLiteral("Attenzione, il testo incollato è stato adattato al campo:")};
+    QStringList righe;
     if (!m_spazi.isEmpty())
         righe << QStringLiteral("sostituiti da uno spazio: ") + m_spazi.join(u' ');
     if (!m_sostituiti.isEmpty())
@@ -147,7 +145,16 @@ QString TestoIncollato::avviso() const
         righe << QStringLiteral("caratteri non ammessi, tolti: ") + m_tolti.join(u' ');
     if (m_oltre > 0)
         righe << QStringLiteral("caratteri oltre la lunghezza del campo, tolti: ") + conteggio(m_oltre);
-    return righe.join(u'\r');
+    return righe;
+}
+
+QString TestoIncollato::avviso() const
+{
+    if (!adattato())
+        return QString();
+    return (QStringList{QStringLiteral("Attenzione, il testo incollato è stato adattato al campo:")} +
+            dettagli())
+        .join(u'\r');
 }
 
 void TestoIncollato::avvisa() const

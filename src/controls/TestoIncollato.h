@@ -29,6 +29,8 @@ public:
     // The information box that says what was changed, when anything was.
     void avvisa() const;
     QString avviso() const;
+    // What was changed, one line for each kind of change (without the heading of the box).
+    QStringList dettagli() const;
 
 private:
     QString m_testo;

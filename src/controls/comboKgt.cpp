@@ -4,6 +4,7 @@
 #include "FocusValidator.h"
 #include "KeyCodes.h"
 #include "KeyQueue.h"
+#include "MessageBoxes.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
 
@@ -175,6 +176,19 @@ bool comboKgt::listKeyPress(QKeyEvent *event)
     // a locked list takes no character, but Enter moves on as in any other field
     if (ascii == 0 || m_locked)
         return true;
+    // the unit is chosen by its letter (k, or "kg", and t): a digit or another character, typed where
+    // a quantity was meant, is said, never dropped in silence
+    const QChar lettera = keycode::charOfAscii(ascii).toLower();
+    if (ascii >= 32 && lettera != u'k' && lettera != u'g' && lettera != u't') {
+        MessageBoxes::notice(
+            QStringLiteral(
+                "Attenzione, nella casella dell'unità di misura si sceglie Kg (tasto K) o t (tasto T): "
+                "%1 non è stato preso; la quantità si scrive nel campo accanto.")
+                .arg(ascii == 32 ? QStringLiteral("lo spazio")
+                                 : QStringLiteral("il tasto \"%1\"").arg(keycode::charOfAscii(ascii))),
+            this);
+        return true;
+    }
     if (ascii != typed) {
         // the inner list receives the character the handler chose
         const QChar c = keycode::charOfAscii(ascii);

@@ -336,8 +336,8 @@ private:
     TipoCampo m_colType = TipoCampo::Testo;
     int m_lastKey = 0;
     bool m_secondClick = false;
-    bool m_separatorRefused = false; // a number's first key, a separator, was refused: so are its digits
-    bool m_refusalSaid = false;      // the container said why it refused the edit (refuseEdit)
+    bool m_numberRefused = false; // a number's first key was refused: so are the characters that follow it
+    bool m_refusalSaid = false;   // the container said why it refused the edit (refuseEdit)
     // the code or description cell that a click made current; a click on a frozen column
     qint32 m_clickRow = -1;
     qint32 m_clickCol = -1;

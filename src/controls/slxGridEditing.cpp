@@ -107,8 +107,9 @@ QString slxGrid::keyRefusal(int KeyAscii) const
     if (tipoNumerico(m_colType)) {
         // the words of the editor, which would refuse the same character
         const NumeroDigitato::Regole regole = numberRules();
-        return NumeroDigitato::avviso(
-            NumeroDigitato::leggi(QString(keycode::charOfAscii(KeyAscii)), regole, false).esito, regole);
+        return NumeroDigitato::avvisoTenuto(
+            NumeroDigitato::leggi(QString(keycode::charOfAscii(KeyAscii)), regole, false).esito, regole,
+            m_hfg->TextMatrix(m_hfg->Row(), m_hfg->Col()));
     }
     const std::shared_ptr<gridColumn> c = ColumnHeader(m_hfg->Col());
     const QString colonna = c ? QStringLiteral("\"%1\"").arg(c->Caption.simplified()) : QString();
@@ -259,14 +260,13 @@ void slxGrid::tableKeyPress(int &KeyAscii)
     }
     if (tipoNumerico(m_colType))
         KeyAscii = numero;
-    // as in a box, the digits that follow a refused separator are refused with it
-    const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
-    if (m_separatorRefused && digit && tipoNumerico(m_colType)) {
-        refuseKey(NumeroDigitato::avvisoCifreDopoSeparatore(numberRules(),
-                                                            m_hfg->TextMatrix(m_hfg->Row(), m_hfg->Col())));
+    // as in a box, the characters that follow a refused key of a number are refused with it ("-5" is
+    // no 5)
+    if (m_numberRefused && character && KeyAscii != kIncolla && tipoNumerico(m_colType)) {
+        refuseKey(NumeroDigitato::avvisoDopoRifiuto(m_hfg->TextMatrix(m_hfg->Row(), m_hfg->Col())));
         return;
     }
-    m_separatorRefused = false;
+    m_numberRefused = false;
     if (m_colType == TipoCampo::Unita && numberKey(KeyAscii)) {
         // a number typed on a unit: it goes where the row's quantity is written while that holds no
         // value, or is said
@@ -300,7 +300,7 @@ void slxGrid::tableKeyPress(int &KeyAscii)
         openEditor(key);
     } else if (character) {
         refuseKey(keyRefusal(KeyAscii));
-        m_separatorRefused = tipoNumerico(m_colType) && (KeyAscii == ',' || KeyAscii == '.');
+        m_numberRefused = tipoNumerico(m_colType);
     } else if (KeyAscii == keycode::Back) {
         refuseKey(QStringLiteral("Attenzione, per cambiare il valore della cella scriverne un altro, "
                                  "o premere F2 per correggerlo."));
@@ -335,7 +335,7 @@ void slxGrid::tableRowColChange()
 {
     m_secondClick = false;
     m_clickRow = m_clickCol = -1;
-    m_separatorRefused = false;
+    m_numberRefused = false;
     if (m_rows > 0)
         emit RowColChange();
 }

@@ -52,6 +52,14 @@ QString trimBlanks(const QString &s)
     return s.mid(a, b - a);
 }
 
+// A key that types a character (not a command with Ctrl or Alt, not an edit key).
+bool typesCharacter(const QKeyEvent *event)
+{
+    return !event->text().isEmpty() && event->text()[0].unicode() >= 32 &&
+           event->text()[0].unicode() != 127 &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 // The named date formats with the Italian settings.
 QString formatNamedDate(const QDate &d, const QString &name)
 {
@@ -960,7 +968,7 @@ QWidget *slxText::containerForm() const
 void slxText::focusEntry()
 {
     m_hasFocus = true;
-    m_separatorRefused = false;
+    m_numberRefused = false;
     m_charRefused = false;
     m_fullSaid = false;
     m_dateFromStart = false;
@@ -1094,6 +1102,7 @@ bool slxText::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_testo->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            m_numberRefused = false; // the caret placed anew: what is typed next is a new start
             emitMouse(static_cast<QMouseEvent *>(event), 0, m_testo->pos());
             return false;
         case QEvent::MouseMove:
@@ -1173,9 +1182,10 @@ bool slxText::testoKeyPress(QKeyEvent *event)
     // Tab moves the focus; Esc belongs to the dialog that holds the field
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
         return false;
-    // the digits refused after a separator end with any key but a digit
-    if (m_separatorRefused && !(event->text().size() == 1 && event->text()[0].isDigit()))
-        m_separatorRefused = false;
+    // the characters refused after a refused key of a number end with the first key that types none
+    // (Backspace, an arrow, a paste)
+    if (m_numberRefused && !typesCharacter(event))
+        m_numberRefused = false;
     QPointer<slxText> self(this);
     const int originalCode = keycode::keyCodeOf(event);
     int keyCode = originalCode;
@@ -1527,24 +1537,21 @@ void slxText::numberKeyPress(int keyAscii)
         const QChar c = keycode::charOfAscii(keyAscii);
         if (c.isNull() || keyAscii < 32)
             return;
-        const bool digit = c >= u'0' && c <= u'9';
-        if (digit && m_separatorRefused) {
-            // the digits that followed a refused separator: joined to the number they would make
-            // another one than the user meant ("1,2,3" is no 1,23)
-            MessageBoxes::notice(
-                NumeroDigitato::avvisoCifreDopoSeparatore(numberRules(), m_testo->toPlainText()), this);
+        const NumeroDigitato::Regole regole = numberRules();
+        if (m_numberRefused) {
+            // what follows a refused key: joined to the number it would make another one than the
+            // user meant ("1e3" is no 13, "-5" no 5, "1,2,3" no 1,23)
+            MessageBoxes::notice(NumeroDigitato::avvisoDopoRifiuto(m_testo->toPlainText()), this);
             return;
         }
-        m_separatorRefused = false;
-        const NumeroDigitato::Regole regole = numberRules();
         const NumeroDigitato::Esito esito =
             NumeroDigitato::leggi(candidateText(QString(c)), regole, false).esito;
         if (esito == NumeroDigitato::Esito::Ammesso) {
             insertTyped(QString(c));
             return;
         }
-        MessageBoxes::notice(NumeroDigitato::avviso(esito, regole), this);
-        m_separatorRefused = c == u',' || c == u'.';
+        MessageBoxes::notice(NumeroDigitato::avvisoTenuto(esito, regole, m_testo->toPlainText()), this);
+        m_numberRefused = true;
         return;
     }
     }
@@ -1646,30 +1653,30 @@ void slxText::pasteText(const QString &clip)
             // the edit form, which the mask and Match read
             setEditText(shortDate(*d).left(10));
         } else {
-            // the same rule as typing: a text the box cannot read is refused, with the reason
+            // The paste goes where the caret is, or over the selection only, as in a text box; the
+            // number it makes follows the rule of typing, and a text the box cannot read is refused
+            // whole, with the reason. A paste that ends the text ends the number: its last group of
+            // thousands is whole.
             const NumeroDigitato::Regole regole = numberRules();
-            const NumeroDigitato::Esito esito = NumeroDigitato::leggi(t, regole, true).esito;
+            const bool allaFine = m_testo->textCursor().selectionEnd() >= m_testo->toPlainText().size();
+            const NumeroDigitato::Esito esito =
+                NumeroDigitato::leggi(candidateText(t), regole, allaFine).esito;
             if (esito != NumeroDigitato::Esito::Ammesso) {
                 showMsg(NumeroDigitato::avvisoIncollato(esito, regole), mbstyle::Information);
                 return;
             }
-            setSelection(0, 0);
-            setEditText(t);
+            m_numberRefused = false;
+            QTextCursor c = m_testo->textCursor();
+            c.insertText(t);
+            m_testo->setTextCursor(c);
+            return;
         }
         SelectAll();
         return;
     }
     // Text: the rules of typed characters apply to every pasted one; what is changed is said before
     // the text goes in (a field it fills moves on right after).
-    TestoIncollato incollato(clip, [this](QChar c) {
-        if (c == u'\n')
-            return m_multiLine == 2 ? c : QChar();
-        const int code = cp1252::byteOf(c);
-        if (c.unicode() < 32 || code < 0 || code == 127)
-            return QChar();
-        const int kept = filterChar(code);
-        return kept != 0 ? keycode::charOfAscii(kept) : QChar();
-    });
+    TestoIncollato incollato(clip, [this](QChar c) { return carattereIncollato(c); });
     if (m_editLimit > 0)
         incollato.limita(m_editLimit - (int(m_testo->toPlainText().size()) - SelLength()));
     incollato.avvisa();
@@ -1678,6 +1685,25 @@ void slxText::pasteText(const QString &clip)
     QTextCursor c = m_testo->textCursor();
     c.insertText(incollato.testo());
     m_testo->setTextCursor(c);
+}
+
+QChar slxText::carattereIncollato(QChar c) const
+{
+    if (c == u'\n')
+        return m_multiLine == 2 ? c : QChar();
+    const int code = cp1252::byteOf(c);
+    if (c.unicode() < 32 || code < 0 || code == 127)
+        return QChar();
+    const int kept = filterChar(code);
+    return kept != 0 ? keycode::charOfAscii(kept) : QChar();
+}
+
+TestoIncollato slxText::adatta(const QString &testo) const
+{
+    TestoIncollato adattato(testo, [this](QChar c) { return carattereIncollato(c); });
+    if (m_controlType == TipoCampo::Testo && m_maxLength > 0)
+        adattato.limita(m_maxLength);
+    return adattato;
 }
 
 bool slxText::event(QEvent *event)

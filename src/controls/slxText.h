@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class TestoIncollato;
+
 class PropertyBag;
 class QKeyEvent;
 class QMouseEvent;
@@ -135,6 +137,11 @@ public:
     qint32 editLength() const { return m_editLength; }
     qint32 editLimit() const { return m_editLimit; }
 
+    // What a text box keeps of `testo` put into it whole (a value copied from another declaration)
+    // by the rules of a pasted text: the box's characters, its length; what was changed is told by
+    // the answer, not shown.
+    TestoIncollato adatta(const QString &testo) const;
+
 signals:
     void Change();
     void Click();
@@ -217,6 +224,8 @@ private:
     bool dateDelete();
     void deleteSelection();
     void pasteText(const QString &clip);
+    // The character the box takes for a pasted one (null when it takes none).
+    QChar carattereIncollato(QChar c) const;
     int filterChar(int code) const;
     // Whether a number field takes `text` as typed so far; a text it refuses is said when `say`.
     bool checkNumber(const QString &text, bool say);
@@ -275,12 +284,12 @@ private:
     bool m_selectOnMouseUp = false;
     bool m_requiredWarned = false;
     bool m_settingValue = false;
-    bool m_forwarding = false;       // a key the control hands on to the edit box itself
-    bool m_separatorRefused = false; // a separator was refused: so are the digits that follow it
-    bool m_charRefused = false;      // a character was refused since the focus came: no automatic move
-    bool m_fullSaid = false;         // a key past the full length was said; again once the text changes
-    bool m_dateFromStart = false;    // the date being typed was begun at its first digit (it may move on)
-    QString m_lastText;              // the edit box's text as last changed
-    bool m_displayShown = false;     // the edit box shows the display form of m_value, as last set
-    QString m_readText;              // the text the box last put in its edit box or Match read there
+    bool m_forwarding = false;    // a key the control hands on to the edit box itself
+    bool m_numberRefused = false; // a key of a number was refused: so are the characters that follow it
+    bool m_charRefused = false;   // a character was refused since the focus came: no automatic move
+    bool m_fullSaid = false;      // a key past the full length was said; again once the text changes
+    bool m_dateFromStart = false; // the date being typed was begun at its first digit (it may move on)
+    QString m_lastText;           // the edit box's text as last changed
+    bool m_displayShown = false;  // the edit box shows the display form of m_value, as last set
+    QString m_readText;           // the text the box last put in its edit box or Match read there
 };

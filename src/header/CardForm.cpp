@@ -451,12 +451,12 @@ bool CardForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_salva && event->type() == QEvent::FocusOut && !m_salva->isEnabled() && isEnabled()) {
         // the save disabled the button that had the focus, and the platform moved it on to the next
         // control (the delete button, as it happens): once the save has run, the focus goes to the
-        // card's first field, unless the save put it somewhere itself
+        // card's field after a save, unless the save put it somewhere itself
         QPointer<QWidget> altrove = QApplication::focusWidget();
         QTimer::singleShot(0, this, [this, altrove]() {
             if (QApplication::focusWidget() != altrove.data() || !isEnabled())
                 return;
-            QWidget *primo = primoCampo();
+            QWidget *primo = campoDopoSalvataggio();
             if (!primo)
                 primo = FocusValidator::firstTabStop(this);
             if (primo)
@@ -919,11 +919,37 @@ bool dichiarazioneEliminata(const ConflittoSalvataggio &c, const NomiConflitto &
     }
 }
 
+// Whether a refusal found no declaration to hang the window's rows from because none is chosen (the
+// development menu opens the cards without one): nobody deleted anything, the user is to choose one.
+bool nessunaDichiarazione(const ConflittoSalvataggio &c, const NomiConflitto &nomi)
+{
+    const QLatin1String sezAnag("SezAnag");
+    if (nomi.ditta || nomi.tabella.compare(sezAnag, Qt::CaseInsensitive) == 0 || (vek && vek->Sa1ID > 0))
+        return false;
+    return std::any_of(c.scontri().begin(), c.scontri().end(), [&](const Scontro &s) {
+        return s.tipo == Scontro::Tipo::Eliminata && s.identita.isEmpty() &&
+               s.tabella.compare(sezAnag, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
 
 void CardForm::mostraErroreSalvataggio(const AppError &e, const NomiConflitto &nomi)
 {
     if (const auto *c = dynamic_cast<const ConflittoSalvataggio *>(&e)) {
+        if (nessunaDichiarazione(*c, nomi)) {
+            MessageBoxes::beep();
+            MessageBoxes::show(
+                QStringLiteral("Attenzione, nessuna dichiarazione è stata scelta: ") +
+                    (nomi.modulo ? QStringLiteral("il modulo non è stato salvato")
+                                 : QStringLiteral("la scheda non è stata salvata")) +
+                    QStringLiteral(" e i valori digitati sono ancora sullo schermo.") + u'\r' +
+                    QStringLiteral(
+                        "Scegliere o inserire una dichiarazione (scheda SA1), poi aprire di nuovo ") +
+                    (nomi.modulo ? QStringLiteral("il modulo.") : QStringLiteral("la scheda.")),
+                mbstyle::Exclamation, QStringLiteral("Salvataggio non eseguito"));
+            return;
+        }
         Scontro dichiarazione;
         dichiarazione.tipo = Scontro::Tipo::Eliminata;
         dichiarazione.tabella = QStringLiteral("SezAnag");

@@ -97,6 +97,10 @@ public:
     // button, a list, the navigator or an option already chosen). A card or module whose first value
     // is elsewhere (a module whose code is chosen already opens on its counterpart) says so.
     virtual QWidget *primoCampo();
+    // The field a save made with "Salva" leaves the focus on: `primoCampo`. A card whose first field
+    // switches what the card shows (a picker of the record) names another one, where the keys the
+    // user goes on typing change only that field's own value.
+    virtual QWidget *campoDopoSalvataggio() { return primoCampo(); }
     // Whether `w`, a Tab stop of the card, takes a value (as `primoCampo` counts them).
     bool prendeValore(QWidget *w) const;
     // The first Tab stop from `da` on (`da` itself when `compreso`) that takes a value.

@@ -10,6 +10,7 @@
 #include "Lookups.h"
 #include "MessageBoxes.h"
 #include "Recordset.h"
+#include "TestoIncollato.h"
 #include "comboCom.h"
 #include "dbClass.h"
 #include "hNav.h"
@@ -23,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QStringList>
 
 namespace {
 
@@ -124,28 +126,30 @@ const Pulsante kPulsanti[9] = {
     {"", "Apre lista delle attività economiche", 5, 7300, kRigaAtt, 420, kH},
 };
 
-// The columns of a copied declaration of last year that reach the card's boxes as they stand.
+// The columns of a copied declaration of last year that reach the card's boxes, and the name of
+// each box where a message names it.
 struct Copia
 {
     int box;
     const char *column;
+    const char *nome;
 };
-const Copia kCopia[] = {{SezAnag::RagSoc, "RagSoc"},
-                        {SezAnag::Rea, "REA"},
-                        {SezAnag::Via, "Via"},
-                        {SezAnag::Civico, "Civico"},
-                        {SezAnag::Cap, "CAP"},
-                        {SezAnag::PrefTel, "prefTel"},
-                        {SezAnag::Telefono, "telefono"},
-                        {SezAnag::Attivita, "attIstat"},
-                        {SezAnag::Addetti, "Addetti"},
-                        {SezAnag::SlVia, "slVia"},
-                        {SezAnag::SlCivico, "slCivico"},
-                        {SezAnag::SlCap, "slCap"},
-                        {SezAnag::SlPrefTel, "slPrefTel"},
-                        {SezAnag::SlTelefono, "slTelefono"},
-                        {SezAnag::Cognome, "saCognome"},
-                        {SezAnag::Nome, "saNome"}};
+const Copia kCopia[] = {{SezAnag::RagSoc, "RagSoc", "Nome o ragione sociale"},
+                        {SezAnag::Rea, "REA", "Numero iscrizione REA"},
+                        {SezAnag::Via, "Via", "Via (unità locale)"},
+                        {SezAnag::Civico, "Civico", "Numero civico (unità locale)"},
+                        {SezAnag::Cap, "CAP", "C.A.P. (unità locale)"},
+                        {SezAnag::PrefTel, "prefTel", "Prefisso telefonico (unità locale)"},
+                        {SezAnag::Telefono, "telefono", "Numero telefonico (unità locale)"},
+                        {SezAnag::Attivita, "attIstat", "Codice ISTAT attività prevalente"},
+                        {SezAnag::Addetti, "Addetti", "Totale addetti unità locale"},
+                        {SezAnag::SlVia, "slVia", "Via (sede legale)"},
+                        {SezAnag::SlCivico, "slCivico", "Numero civico (sede legale)"},
+                        {SezAnag::SlCap, "slCap", "C.A.P. (sede legale)"},
+                        {SezAnag::SlPrefTel, "slPrefTel", "Prefisso telefonico (sede legale)"},
+                        {SezAnag::SlTelefono, "slTelefono", "Numero telefonico (sede legale)"},
+                        {SezAnag::Cognome, "saCognome", "Cognome del rappresentante legale"},
+                        {SezAnag::Nome, "saNome", "Nome del rappresentante legale"}};
 // The card SA-AUT values that a copy carries to the first save of the new declaration.
 const char *const kAutAnnoPrec[7] = {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216",
                                      "emasData",  "emasNumb",  "iso14000"};
@@ -699,8 +703,22 @@ void SezAnag::copiaAnnoPrecedente()
     }
     Recordset &rs = db->listRs;
     auto f = [&rs](const char *name) { return rs.field(QLatin1String(name)); };
-    m_codFiscCorrente = nvlStr(f("CodFisc"));
-    m_slt[CodFisc]->setValue(Value(m_codFiscCorrente));
+    // Last year's texts enter as a pasted text would: what a box does not take is adapted to it
+    // (a tab or a line break between words becomes a blank, a letter with a diacritic its plain
+    // letter, letters its case; the rest removed, the excess cut) and what was changed is said.
+    QStringList adattati;
+    auto copia = [&](int box, const Value &v, const QString &nome) {
+        if (kCampi[box].tipo != C::Testo || v.isNull()) {
+            m_slt[box]->setValue(v);
+            return;
+        }
+        const TestoIncollato t = m_slt[box]->adatta(nvlStr(v));
+        m_slt[box]->setValue(strToVar(t.testo()));
+        if (t.adattato())
+            adattati << nome + QStringLiteral(": ") + t.dettagli().join(QStringLiteral("; "));
+    };
+    copia(CodFisc, Value(nvlStr(f("CodFisc")).trimmed()), QStringLiteral("Codice fiscale"));
+    m_codFiscCorrente = nvlStr(m_slt[CodFisc]->Value());
     const QPair<qint32, qint32> ul = convertiComune(f("prvIstat"), f("comIstat"));
     m_cmbCom[0]->letValue(Value(ul.first), Value(ul.second));
     const QPair<qint32, qint32> sl = convertiComune(f("slPrvIstat"), f("slComIstat"));
@@ -710,13 +728,19 @@ void SezAnag::copiaAnnoPrecedente()
     for (const Copia &c : kCopia) {
         const Value v = f(c.column);
         // a telephone prefix of last year may have five characters: the first four are taken
-        m_slt[c.box]->setValue(c.box == 7 || c.box == 16 ? strToVar(nvlStr(v).left(4)) : v);
+        copia(c.box, c.box == PrefTel || c.box == SlPrefTel ? strToVar(nvlStr(v).left(4)) : v,
+              QString::fromUtf8(c.nome));
     }
     for (const char *c : kAutAnnoPrec)
         m_autAnnoPrec << f(c);
-    mettiFuoco(m_slt[RagSoc]);
-    m_salva->setEnabled(true);
     db->listRs.close();
+    m_salva->setEnabled(true);
+    if (!adattati.isEmpty())
+        showMsg(QStringLiteral("Attenzione, dati della dichiarazione dell'anno precedente adattati ai campi "
+                               "della scheda:\r") +
+                    adattati.join(u'\r'),
+                mbstyle::Information);
+    mettiFuoco(m_slt[RagSoc]);
 }
 
 // --- buttons ---

@@ -44,14 +44,15 @@ QString decode(const QByteArray &bytes)
 namespace {
 
 // The bytes of `text`; each character the code page cannot hold (a character outside the basic
-// plane, written in two halves, counts as one) is given to `other`, which appends what stands for it.
-template <class Other> QByteArray encodeWith(const QString &text, Other other)
+// plane, written in two halves, counts as one), and each control character when `controlli`, is
+// given to `other`, which appends what stands for it.
+template <class Other> QByteArray encodeWith(const QString &text, bool controlli, Other other)
 {
     QByteArray b;
     b.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int v = byteOf(text[i]);
-        if (v >= 0) {
+        if (v >= 0 && !(controlli && isControl(text[i]))) {
             b.append(char(v));
             continue;
         }
@@ -69,16 +70,22 @@ template <class Other> QByteArray encodeWith(const QString &text, Other other)
 
 QByteArray encode(const QString &text, char replacement)
 {
-    return encodeWith(text, [replacement](QByteArray &b, char32_t) { b.append(replacement); });
+    return encodeWith(text, false, [replacement](QByteArray &b, char32_t) { b.append(replacement); });
 }
 
 QByteArray encodeNamed(const QString &text)
 {
-    return encodeWith(text, [](QByteArray &b, char32_t code) {
+    return encodeWith(text, true, [](QByteArray &b, char32_t code) {
         b.append("[U+");
         b.append(QByteArray::number(quint32(code), 16).toUpper().rightJustified(4, '0'));
         b.append(']');
     });
+}
+
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u < 0xA0);
 }
 
 bool canEncode(QChar c)

@@ -243,8 +243,38 @@ bool ImportaFile::importa(QIODevice &device)
     return !m_annullata;
 }
 
-qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &colonne)
+const QVector<QByteArray> &ImportaFile::colonneUnita(const char *tabella)
 {
+    auto it = m_colonneUnita.find(tabella);
+    if (it == m_colonneUnita.end()) {
+        QVector<QByteArray> nomi;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT name FROM pragma_table_info(?)"), m_cnn, Recordset::LockType::ReadOnly,
+                {Value(QString::fromLatin1(tabella))});
+        for (; !rs.eof(); rs.moveNext()) {
+            const QByteArray nome = rs.field(0).toString().toLatin1();
+            if (nome.toLower().contains("umi"))
+                nomi.append(nome);
+        }
+        it = m_colonneUnita.insert(tabella, nomi);
+    }
+    return it.value();
+}
+
+qint64 ImportaFile::inserisci(const char *tabella, const QVector<QPair<const char *, Value>> &date)
+{
+    // A unit the record does not carry (a quantity the card's kind leaves out, a material slot the
+    // section has not, the other landfill of an MG module) is stored as kilograms, as the forms show
+    // and store it for a quantity of zero, not as the column's bare default.
+    QVector<QPair<const char *, Value>> &colonne = m_conUnita;
+    colonne = date;
+    for (const QByteArray &unita : colonneUnita(tabella)) {
+        bool data = false;
+        for (const auto &c : date)
+            data = data || qstricmp(c.first, unita.constData()) == 0;
+        if (!data)
+            colonne.append({unita.constData(), Value(1)});
+    }
     // The names of the table and of its columns key the insert, its text built and its statement
     // prepared once a run; each row's values are bound to it one by one.
     quint64 chiave = quintptr(tabella);
@@ -411,6 +441,10 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_inCorso[1].riga = m_righe + 2;
     m_nInCorso = 2;
     CampiRecord(ab, "AB").colonne(col);
+    // a blank registration number is the card's "none", which it stores as 0
+    for (auto &c : col)
+        if (qstricmp(c.first, "emasNumb") == 0 && c.second.isNull())
+            c.second = Value(0);
     materialiInAnticipo(file, col);
     apriDichiarazione();
     m_codFisc = codFisc;

@@ -158,7 +158,6 @@ private:
     };
     static const TabelleSezione TabelleImb, TabelleRaee, TabelleVfu;
     void registraSezioni();
-    bool codiceFissoScheda(const QString &codice);
     void nuovaScheda(qint64 id);
     void leggiRA(const QByteArray &riga);
     void leggiRB(const QByteArray &riga);
@@ -228,6 +227,8 @@ private:
     // The record and field whose value the database refused, for the message of the error: the
     // column of the insert that failed is looked up among the fields of the records in hand.
     QString campoInErrore(qint64 &riga) const;
+    // The unit columns of a table (their names hold "umi"), read at its first insert.
+    const QVector<QByteArray> &colonneUnita(const char *tabella);
     // Notes the column of `tabella` whose value its rules refuse, for the message of a failed insert.
     void colonnaRifiutata(const char *tabella, const QVector<QPair<const char *, Value>> &colonne);
 
@@ -301,6 +302,10 @@ private:
     // the columns of the record in hand, and of an operation row of an MG module, kept to be filled
     // again
     QVector<QPair<const char *, Value>> m_colonne, m_colonneOperazione;
+    // the columns of the insert in hand with the units the record does not carry, and the unit
+    // columns of each table
+    QVector<QPair<const char *, Value>> m_conUnita;
+    QHash<const char *, QVector<QByteArray>> m_colonneUnita;
     // lines read ahead of the one in hand, and whether the declaration's materials were among them
     std::deque<QByteArray> m_avanti;
     bool m_materialiAnticipati = false;
@@ -321,9 +326,6 @@ private:
     ModuloMG m_mgSez;
     QString m_codiceSezMG;
     qint32 m_numeroSezMG = 0;
-    // the layout codes of the electrical-equipment cards, by code type, loaded at the first lookup
-    QHash<qint32, QSet<QString>> m_codiciFissi;
-    QSet<qint32> m_codiciFissiCaricati;
     // the tax codes registered in the batch in progress (as the registry compares them, in capitals)
     QSet<QString> m_ditteRegistrate;
     // the produced 150104 row of the packaging card in hand (quantity and unit), when it has one

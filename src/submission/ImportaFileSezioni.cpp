@@ -39,21 +39,6 @@ void ImportaFile::registraSezioni()
         };
 }
 
-bool ImportaFile::codiceFissoScheda(const QString &codice)
-{
-    const qint32 tipo = m_stato.tipoScheda == 1 ? 21 : 22;
-    QSet<QString> &codici = m_codiciFissi[tipo];
-    if (!m_codiciFissiCaricati.contains(tipo)) {
-        m_codiciFissiCaricati.insert(tipo);
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT codAlfa FROM Codici WHERE codType = ? AND NOT codAlfa IS NULL"), m_cnn,
-                Recordset::LockType::ReadOnly, {Value(tipo)});
-        for (; !rs.eof(); rs.moveNext())
-            codici.insert(rs.field(0).toString());
-    }
-    return codici.contains(codice);
-}
-
 void ImportaFile::nuovaScheda(qint64 id)
 {
     m_stato.scheda = id;
@@ -75,9 +60,8 @@ void ImportaFile::leggiRB(const QByteArray &riga)
 {
     CampiRecord c(riga, "RB");
     m_stato.moduloRifiuto.clear();
-    // the card shows its layout codes anyway; a zero line of another code keeps it for its modules
-    if (c.quantita("qta").raw() == 0 && codiceFissoScheda(c.testo("rifCod")))
-        return;
+    // a zero line is a row of the card as the form stores it, a layout code's or one kept for its
+    // modules
     QVector<QPair<const char *, Value>> &col = colonneNuove();
     col.append({"srID", Value(m_stato.scheda)});
     c.colonne(col);
@@ -101,8 +85,7 @@ void ImportaFile::leggiVD(const QByteArray &riga)
 {
     CampiRecord c(riga, "VD");
     m_stato.moduloRifiuto.clear();
-    if (c.quantita("qta").raw() <= 0)
-        return;
+    // a zero line keeps its row, on the side (received or produced) the file gives it
     QVector<QPair<const char *, Value>> &col = colonneNuove();
     col.append({"vfuID", Value(m_stato.scheda)});
     c.colonne(col);

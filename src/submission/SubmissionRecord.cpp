@@ -94,10 +94,10 @@ qint64 millesimi(Currency qta)
 
 namespace {
 
-// Writes the text field into the `width` bytes at `out`: control characters (CR, LF, TAB, NUL, ESC,
-// ...) dropped, as the reader of the file drops them; the code page's bytes; cut or padded with
-// blanks to the width. Answers false when a character written has no byte in the code page (it is
-// written "?").
+// Writes the text field into the `width` bytes at `out`: the code page's bytes, cut or padded with
+// blanks to the width. Answers false when a character written has no byte in the code page or is a
+// control character (CR, LF, TAB, NUL, ESC, ...), which the file's verification refuses: either is
+// written "?", never dropped without a word.
 bool scriviTestoIn(char *out, const Value &v, int width)
 {
     if (v.isNull() || v.isEmpty()) {
@@ -109,10 +109,7 @@ bool scriviTestoIn(char *out, const Value &v, int width)
     int n = 0;
     for (qsizetype i = 0; i < s.size() && n < width; ++i) {
         const QChar c = s[i];
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            continue;
-        const int b = cp1252::byteOf(c);
+        const int b = cp1252::isControl(c) ? -1 : cp1252::byteOf(c);
         if (b < 0) {
             scrivibile = false;
             // a character beyond the basic plane is one character, written in two halves

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using submission::FieldError;
@@ -99,9 +101,8 @@ bool expClass::leggiMittente()
                        "ON Setup.prvIstat = Province.prvIstat) INNER JOIN Comuni ON (Setup.comIstat = "
                        "Comuni.comIstat) AND (Province.prvIstat = Comuni.prvIstat)"));
     if (rs.eof() || submission::testoDi(rs.field("codFisc")).trimmed().isEmpty()) {
-        m_lastError =
-            QStringLiteral("Esportazione non eseguita: mancano i dati dell'utente che invia il file "
-                           "(codice fiscale, provincia e comune della registrazione dati utente).");
+        m_lastError = QStringLiteral("Mancano i dati dell'utente che invia il file "
+                                     "(codice fiscale, provincia e comune della registrazione dati utente).");
         return false;
     }
     for (size_t i = 0; i < m_mittente.size(); ++i)
@@ -350,7 +351,8 @@ bool expClass::scriviDichiarazione(qint32 idDichiarazione)
               submission::testoDi(sa.field("codFisc")).trimmed() + QLatin1Char(')');
         // the tax code heads every record: one that the file cannot carry stops the declaration
         const QString codFisc = submission::testoDi(sa.field("codFisc"));
-        if (!cp1252::canEncode(codFisc))
+        if (!cp1252::canEncode(codFisc) ||
+            std::any_of(codFisc.begin(), codFisc.end(), [](QChar c) { return cp1252::isControl(c); }))
             throw FieldError{"AA", "codFisc", codFisc, {}, true};
         m_suffisso = ';' + QByteArray::number(m_anno).rightJustified(4, '0').right(4) + ';' +
                      submission::formattaTesto(sa.field("codFisc"), 16) + ';' + timbro(idDichiarazione) + ';';

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "MessageBoxes.h"
 #include "NullValues.h"
 #include "ModuloForm.h"
 #include "Recordset.h"
@@ -144,6 +145,7 @@ void ElencoTrasportatori::seleziona(QTreeWidgetItem *item, bool senzaDomanda)
 
 void ElencoTrasportatori::caricaRiga(QTreeWidgetItem *item)
 {
+    m_nomeRubrica = Value::null();
     const QString chiave = item->data(0, kRuoloChiave).toString();
     if (chiave == kNuovo) {
         m_form->nuovoModulo();
@@ -191,6 +193,11 @@ void ElencoTrasportatori::validaCodFisc(bool &cancel)
         return;
     }
     cercaCodFisc();
+    // the firm's name is on screen: the user's next value is the quantity, as in the counterpart
+    // modules
+    if (dopoControparte && m_form->dittaInRubrica && !m_ragSoc->isEmpty() &&
+        (m_chiave != kNuovo || !m_nomeRubrica.isNull()))
+        FocusValidator::tabLandsOn(dopoControparte);
 }
 
 bool ElencoTrasportatori::cercaCodFisc()
@@ -209,9 +216,12 @@ bool ElencoTrasportatori::cercaCodFisc()
     }
     mostra(riga(kNuovo));
     m_chiave = kNuovo;
+    m_nomeRubrica = Value::null();
     if (codice.size() == 11 || codice.size() == 16) {
         m_form->dittaInRubrica = modal->getDitta(Value(codice));
-        m_ragSoc->setValue(m_form->dittaInRubrica ? modal->ragioneSociale : Value::null());
+        if (m_form->dittaInRubrica)
+            m_nomeRubrica = modal->ragioneSociale;
+        m_ragSoc->setValue(m_nomeRubrica);
     } else {
         // a code of unusual length counts as known and is never registered
         m_form->dittaInRubrica = true;
@@ -274,6 +284,15 @@ bool ElencoTrasportatori::salvato(qint32 id, int segnalibro)
         aggiungiNuovo();
         m_righeVisibili = adattaColonna(m_lv, 2, m_righeVisibili, true, 0);
         fissaCodice(true);
+        // a name typed over the one the registry filled in is the module's own: said, since the
+        // registry keeps its name
+        const QString nome = nvlStr(m_ragSoc->Value()), daRubrica = nvlStr(m_nomeRubrica);
+        if (!m_nomeRubrica.isNull() && nome != daRubrica)
+            MessageBoxes::notice(QStringLiteral("Attenzione, il trasportatore è registrato con il nome \"") +
+                                     nome + QStringLiteral("\", diverso da quello dell'anagrafica: \"") +
+                                     daRubrica + QStringLiteral("\"."),
+                                 m_ragSoc);
+        m_nomeRubrica = Value::null();
     }
     item->setText(1, nvlStr(m_ragSoc->Value()));
     return nuovo;

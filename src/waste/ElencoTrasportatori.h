@@ -43,6 +43,9 @@ public:
     // --- hooks of the form ---
     // A new transporter's tax code was accepted (the name is set already): what else the panel resets.
     std::function<void()> preparaNuovo;
+    // The field that a forward move from an accepted tax code goes on to when the firm's name is on
+    // screen (a transporter listed, or a firm the registry knows): the quantity. Null: the name.
+    QWidget *dopoControparte = nullptr;
     // A tax code typed on the new item that the list holds already: true drops what was typed on the
     // new item, without a question, instead of asking to save it.
     bool scartaNuovoSeElencato = false;
@@ -106,4 +109,6 @@ private:
     qint32 m_righeVisibili = 0;
     bool m_selezionando = false;
     Value m_codFiscPrima, m_nomePrima;
+    // The name the registry filled in for the new transporter; null when it filled none.
+    Value m_nomeRubrica;
 };

@@ -190,7 +190,10 @@ INSTANTIATE_TEST_SUITE_P(Table, QuantityKeysTest,
                                            QuantityCase{"threeDecimals", "1,234", 1.234, false},
                                            QuantityCase{"fourthDecimal", "0,1234", 0.123, true},
                                            QuantityCase{"groupOfFour", "7.5556", 7555, true},
-                                           QuantityCase{"secondComma", "1,2,3", 1.2, true}),
+                                           QuantityCase{"secondComma", "1,2,3", 1.2, true},
+                                           // a refused key stops the number there: "1e3" is no 13
+                                           QuantityCase{"letterThenDigits", "1e3", 1, true},
+                                           QuantityCase{"fifthDigitOfAGroup", "1.2345", 1234, true}),
                          [](const ::testing::TestParamInfo<QuantityCase> &i) {
                              return std::string(i.param.name);
                          });
@@ -209,10 +212,10 @@ TEST_F(EditTest, QuantityThatCannotBeReadIsRefusedAndSaid)
         m_boxes.notices().first(),
         QStringLiteral("Attenzione, il punto separa le migliaia, a gruppi di tre cifre (1.250); i decimali "
                        "seguono la virgola (1.250,5), che si scrive anche con il tasto del punto del "
-                       "tastierino numerico."));
+                       "tastierino numerico. Il numero resta 0,000."));
     EXPECT_EQ(m_boxes.notices().last(),
-              QStringLiteral("Attenzione, le cifre che seguono il separatore non ammesso "
-                             "non sono scritte: il numero resta 0,000."));
+              QStringLiteral("Attenzione, quel che segue il tasto non ammesso non è scritto: il numero resta "
+                             "0,000."));
 
     m_grid->setRow(2);
     settle();
@@ -256,16 +259,29 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
 
     // a number's first key: refused in the words the cell's editor, and every box, uses
     m_grid->setCol(3);
+    const QString tenuto = cellText(m_grid->Row(), 3);
     typeKeys(QStringLiteral("a"));
     EXPECT_FALSE(m_grid->Editing());
-    EXPECT_EQ(m_boxes.notices().last(), QStringLiteral("Attenzione, nel campo si scrivono solo numeri."));
+    EXPECT_EQ(
+        m_boxes.notices().last(),
+        QStringLiteral("Attenzione, nel campo si scrivono solo numeri. Il numero resta %1.").arg(tenuto));
+    // and the digits after it with it: "a7" is no 7
+    typeKeys(QStringLiteral("7"));
+    EXPECT_FALSE(m_grid->Editing());
+    EXPECT_EQ(
+        m_boxes.notices().last(),
+        QStringLiteral("Attenzione, quel che segue il tasto non ammesso non è scritto: il numero resta %1.")
+            .arg(tenuto));
+    EXPECT_EQ(cellText(m_grid->Row(), 3), tenuto);
 
     // a cell the container refuses: said by the grid, naming where else it is written, unless the
     // container said why
+    m_grid->setRow(2);
+    settle();
     onRequest = [](bool &cancel, int &, Value &) { cancel = true; };
     typeKeys(QStringLiteral("7"));
     EXPECT_FALSE(m_grid->Editing());
-    EXPECT_EQ(m_boxes.notices().size(), 4);
+    EXPECT_EQ(m_boxes.notices().size(), 5);
     EXPECT_EQ(m_boxes.notices().last(),
               QStringLiteral("Attenzione, questa cella non si può modificare: si scrive "
                              "nelle colonne \"Codice\", \"U.M.\", \"Data\"."));
@@ -276,7 +292,7 @@ TEST_F(EditTest, KeysNoCellTakesAreSaid)
     m_boxes.answer(answer::Ok);
     typeKeys(QStringLiteral("7"));
     EXPECT_EQ(m_boxes.count(), 1);
-    EXPECT_EQ(m_boxes.notices().size(), 4);
+    EXPECT_EQ(m_boxes.notices().size(), 5);
 
     // several cells selected
     onRequest = nullptr;

@@ -124,10 +124,15 @@ TEST(AvvisoNumero, EveryRefusalSaysItsReason)
     EXPECT_EQ(NumeroDigitato::avvisoIncollato(Esito::Meno, kRegoleQuantita),
               QStringLiteral("Attenzione, il testo incollato non è stato preso e il campo resta com'era: il "
                              "campo non ammette numeri negativi."));
-    EXPECT_EQ(
-        NumeroDigitato::avvisoCifreDopoSeparatore(kRegoleQuantita, QStringLiteral("1,2")),
-        QStringLiteral("Attenzione, le cifre che seguono il separatore non ammesso non sono scritte: il "
-                       "numero resta 1,2."));
+    // a refusal of a typed key says what the box holds
+    EXPECT_EQ(NumeroDigitato::avvisoTenuto(Esito::VirgolaInIntero, kIntero, QStringLiteral("1")),
+              QStringLiteral("Attenzione, il campo ammette solo numeri interi: la virgola non è ammessa. Il "
+                             "numero resta 1."));
+    EXPECT_EQ(NumeroDigitato::avvisoTenuto(Esito::Meno, kRegoleQuantita, QString()),
+              QStringLiteral("Attenzione, il campo non ammette numeri negativi. Il campo resta vuoto."));
+    EXPECT_EQ(NumeroDigitato::avvisoDopoRifiuto(QStringLiteral("1,2")),
+              QStringLiteral("Attenzione, quel che segue il tasto non ammesso non è scritto: il numero resta "
+                             "1,2."));
     for (Esito e : {Esito::Carattere, Esito::Meno, Esito::VirgolaInIntero, Esito::SecondaVirgola,
                     Esito::PuntoInIntero, Esito::PuntoFuoriPosto, Esito::CifreIntere, Esito::CifreDecimali})
         EXPECT_FALSE(NumeroDigitato::avviso(e, kRegoleQuantita).isEmpty()) << int(e);

@@ -12,6 +12,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <iterator>
+
 namespace {
 
 // Two fields side by side: the one under test and the next one in the tab order.
@@ -125,12 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"groupOfFour", &kQuantita, "7.5556", "7.555", 7555, true},
                       NumberCase{"eighthIntegerDigit", &kQuantita, "12345678", "1234567", 1234567, true},
                       NumberCase{"letter", &kQuantita, "12a", "12", 12, true},
-                      NumberCase{"blank", &kQuantita, "1 2", "12", 12, true},
-                      // a refused separator stops the number there: the digits after it go with it
+                      // a refused key stops the number there: what follows it goes with it
+                      NumberCase{"blank", &kQuantita, "1 2", "1", 1, true},
+                      NumberCase{"letterThenDigits", &kQuantita, "1e3", "1", 1, true},
+                      NumberCase{"fifthDigitOfAGroup", &kQuantita, "1.2345", "1.234", 1234, true},
+                      NumberCase{"refusedDigitThenComma", &kQuantita, "12345678,5", "1234567", 1234567, true},
                       NumberCase{"secondComma", &kQuantita, "1,2,5", "1,2", 1.2, true},
                       NumberCase{"secondCommaThenBackToDigits", &kQuantita, "1,2,3{BS}4", "1,4", 1.4, true},
                       NumberCase{"pointAfterComma", &kQuantita, "1,2.5", "1,2", 1.2, true},
-                      NumberCase{"minusRefused", &kQuantita, "-5", "5", 5, true},
+                      NumberCase{"minusRefused", &kQuantita, "-5", "0,000", 0, true},
                       NumberCase{"backspace", &kQuantita, "12{BS}3", "13", 13, false},
                       NumberCase{"deleteAtEnd", &kQuantita, "12{DEL}", "12", 12, false},
                       // a deletion that would join too many digits is refused
@@ -143,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"plain", &kCapacita, "3000", "3000", 3000, false},
                       // a separator in a whole number, and the decimals after it, are refused
                       NumberCase{"comma", &kCapacita, "3000,5", "3000", 3000, true},
+                      NumberCase{"thousandsWithAComma", &kCapacita, "1,500", "1", 1, true},
                       NumberCase{"pointThatGroupsNothing", &kCapacita, "12500.75", "12500", 12500, true},
                       NumberCase{"tenthDigit", &kCapacita, "1234567890", "123456789", 123456789, true},
                       NumberCase{"groupOfFour", &kCapacita, "3.0000", "3.000", 3000, true},
@@ -271,7 +277,7 @@ TEST_F(TextKeysTest, RefusedDecimalIsSaidAndTheFocusStays)
     typeKeys(QStringLiteral("0,1234"));
     ASSERT_EQ(m_boxes.notices().size(), 1);
     EXPECT_EQ(m_boxes.notices().first(),
-              QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali."));
+              QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali. Il numero resta 0,123."));
     EXPECT_TRUE(hasFocusWithin(m_field));
 }
 
@@ -319,14 +325,14 @@ TEST_F(TextKeysTest, RefusedBackspaceLeavesTheCharacterBeforeTheCaretSelected)
     EXPECT_EQ(m_field->SelLength(), 1);
 }
 
-// A number pasted replaces the whole text, blanks and a line break around it dropped, read by the
-// rule of typing; a text the box cannot read changes nothing, and the box says why.
-TEST_F(TextKeysTest, PastingANumberReplacesTheWholeTextOrNothing)
+// A number pasted over the whole text replaces it, blanks and a line break around it dropped, read by
+// the rule of typing; a text the box cannot read changes nothing, and the box says why.
+TEST_F(TextKeysTest, PastingANumberOverTheTextReplacesItOrNothing)
 {
     quantity();
     m_field->setAutoTab(false);
     start();
-    typeKeys(QStringLiteral("99,5{LEFT}"));
+    typeKeys(QStringLiteral("99,5"));
     const QString prefisso =
         QStringLiteral("Attenzione, il testo incollato non è stato preso e il campo resta com'era: ");
     const struct
@@ -338,32 +344,74 @@ TEST_F(TextKeysTest, PastingANumberReplacesTheWholeTextOrNothing)
         {"0,1234", "il campo ammette al massimo 3 decimali."},
         {"1,2,3", "il numero ha già la virgola dei decimali."},
         {"12x", "nel campo si scrivono solo numeri."},
+        {"1e3", "nel campo si scrivono solo numeri."},
         {"12345678", "il campo ammette al massimo 7 cifre prima della virgola."},
         {".5", "il punto separa le migliaia, a gruppi di tre cifre (1.250); i decimali seguono la virgola "
                "(1.250,5), che si scrive anche con il tasto del punto del tastierino numerico."},
+        {"1.2345", "il punto separa le migliaia, a gruppi di tre cifre (1.250); i decimali seguono la "
+                   "virgola (1.250,5), che si scrive anche con il tasto del punto del tastierino numerico."},
     };
     for (const auto &r : rifiutati) {
         QApplication::clipboard()->setText(QString::fromLatin1(r.clip));
         m_boxes.answer(answer::Ok);
-        typeKeys(QStringLiteral("^v"));
+        typeKeys(QStringLiteral("^a^v"));
         EXPECT_EQ(m_field->Text(), QStringLiteral("99,5")) << r.clip;
         EXPECT_EQ(m_boxes.last().text, prefisso + QString::fromUtf8(r.reason)) << r.clip;
     }
     QApplication::clipboard()->setText(QStringLiteral(" 1234,567\r\n"));
-    typeKeys(QStringLiteral("^v"));
+    typeKeys(QStringLiteral("^a^v"));
     EXPECT_EQ(m_field->Text(), QStringLiteral("1234,567"));
     EXPECT_FALSE(movedOn()); // pasting never moves the focus
-    EXPECT_EQ(m_field->SelLength(), 8);
+    EXPECT_EQ(m_field->SelStart(), 8);
     // the other ways of pasting obey the same rule
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     m_boxes.answer(answer::Ok);
+    m_field->SelectAll();
     m_field->Testo()->paste();
     EXPECT_EQ(m_field->Text(), QStringLiteral("1234,567"));
-    EXPECT_EQ(m_boxes.count(), 7);
+    EXPECT_EQ(m_boxes.count(), int(std::size(rifiutati)) + 1);
     // the point pasted groups thousands, as typed
     QApplication::clipboard()->setText(QStringLiteral("1.250"));
-    typeKeys(QStringLiteral("^v{TAB}"));
+    typeKeys(QStringLiteral("^a^v{TAB}"));
     EXPECT_EQ(m_field->Value(), Value(1250.0));
+}
+
+// A paste goes where the caret is, or over the selection only, as in a text box: the number it makes
+// is read as typed, and one the box cannot take is refused whole.
+TEST_F(TextKeysTest, PastingANumberGoesAtTheCaret)
+{
+    const struct
+    {
+        const char *keys; // typed before the paste: the text and the caret or the selection
+        const char *clip;
+        const char *text; // the box's text afterwards
+        bool refused;
+    } casi[] = {
+        {"12", "500", "12500", false},
+        {"12", ",5", "12,5", false},
+        {"1.2", "50", "1.250", false},
+        {"12{HOME}", "3", "312", false},
+        {"125{LEFT}+{LEFT}", "7", "175", false},
+        {"1234567", "8", "1234567", true},
+        {"12,5", ",3", "12,5", true},
+        {"1.2", "5", "1.2", true}, // a paste at the end ends the number: 1.25 is no number
+    };
+    quantity();
+    m_field->setAutoTab(false);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.keys);
+        start();
+        typeKeys(QStringLiteral("^a{DEL}") + QString::fromLatin1(c.keys));
+        QApplication::clipboard()->setText(QString::fromLatin1(c.clip));
+        const int scatole = m_boxes.count();
+        if (c.refused)
+            m_boxes.answer(answer::Ok);
+        typeKeys(QStringLiteral("^v"));
+        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(m_boxes.count(), scatole + (c.refused ? 1 : 0));
+        typeKeys(QStringLiteral("^a{DEL}"));
+        focusOn(m_next);
+    }
 }
 
 // Ctrl+A selects the whole text, so that what is typed next replaces it (it was appended).

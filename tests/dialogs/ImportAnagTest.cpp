@@ -445,4 +445,85 @@ TEST_F(ImportAnagTest, BadRowsAreRefusedOrNamedWithTheirFieldAndValue)
     dlg->unload(1);
 }
 
+// Last year's firms in forms the forms would not give them: a tax code with a blank at an end or in
+// lower case is stored trimmed and in capitals, and said, and a second firm of that code is a repeat;
+// a postcode that is not five digits and a name with characters the declaration's file cannot carry
+// are refused and listed. The counters add up to the firms read.
+TEST_F(ImportAnagTest, TaxCodesArePutAsTheFormsGiveThemAndTextsTheFileCannotCarryAreRefused)
+{
+    QTemporaryDir other;
+    const QString last = copyFixtureDb(other, QStringLiteral("lastyear"));
+    struct Riga
+    {
+        QString codFisc;
+        const char *valori; // RagSoc, CAP, as SQL
+        const char *esito;  // the line in the list ("" when none)
+    };
+    const QString spazio = partitaIva(8000000021);
+    const Riga righe[] = {
+        {u' ' + spazio, "'SPAZIO PRIMA', '20100'",
+         "importata con il codice fiscale adattato come lo danno le maschere: \"$S\""},
+        {spazio + u' ', "'SPAZIO DOPO', '20100'",
+         "non importata: codice fiscale ripetuto nell'archivio dell'anno precedente, già importato con la "
+         "ditta \"SPAZIO PRIMA\""},
+        {spazio, "'SENZA SPAZIO', '20100'",
+         "non importata: codice fiscale ripetuto nell'archivio dell'anno precedente, già importato con la "
+         "ditta \"SPAZIO PRIMA\""},
+        {QStringLiteral("rssmra80a01h501u"), "'MINUSCOLE', '20100'",
+         "importata con il codice fiscale adattato come lo danno le maschere: \"RSSMRA80A01H501U\""},
+        {partitaIva(8000000022), "'CAP LETTERE', 'ABCDE'",
+         "non importata: CAP \"ABCDE\": non è un CAP di cinque cifre"},
+        {partitaIva(8000000023), "'CAP CORTO', '2010'",
+         "non importata: CAP \"2010\": non è un CAP di cinque cifre"},
+        {partitaIva(8000000024), "'CAFFÈ 😀 SRL', '20100'",
+         "non importata: ragione sociale \"CAFFÈ 😀 SRL\": contiene il carattere U+1F600, che il file della "
+         "dichiarazione non può contenere"},
+        {partitaIva(8000000025), "'ООО ВЕКТОР', '20100'",
+         "non importata: ragione sociale \"ООО ВЕКТОР\": contiene il carattere U+041E, che il file della "
+         "dichiarazione non può contenere"},
+        {partitaIva(8000000026), "'BUONA SRL', '20100'", ""},
+    };
+    {
+        Connection cnn;
+        cnn.open(last, Connection::Mode::ReadWrite);
+        cnn.execute(QStringLiteral("DELETE FROM Ditte"));
+        for (const Riga &r : righe)
+            cnn.execute(QStringLiteral("INSERT INTO Ditte (CodFisc, RagSoc, prvIstat, comIstat, Via, CAP) "
+                                       "VALUES (?, %1, 15, 146, 'VIA ROMA', %2)")
+                            .arg(QString::fromUtf8(r.valori).section(QStringLiteral(", "), 0, 0),
+                                 QString::fromUtf8(r.valori).section(QStringLiteral(", "), 1)),
+                        {Value(r.codFisc)});
+    }
+    startWith(last);
+    importAnag *dlg = open();
+    dlg->importa();
+    EXPECT_EQ(m_app.boxes.count(), 0);
+
+    QStringList attesi;
+    for (const Riga &r : righe)
+        if (*r.esito)
+            attesi << r.codFisc + QStringLiteral(" | ") +
+                          QString::fromUtf8(r.esito).replace(QStringLiteral("$S"), spazio);
+    QStringList visti;
+    for (const QString &e : esiti(dlg)) {
+        const QStringList celle = e.split(QStringLiteral(" | "));
+        visti << celle.value(0) + QStringLiteral(" | ") + celle.value(2);
+    }
+    std::sort(attesi.begin(), attesi.end());
+    std::sort(visti.begin(), visti.end());
+    EXPECT_EQ(visti.join(u'\n').toStdString(), attesi.join(u'\n').toStdString());
+    // 9 read: 3 imported, 4 refused, 2 repeats
+    EXPECT_EQ(counters(dlg), (QList<qint32>{9, 3, 0}));
+    EXPECT_EQ(dlg->nonImportate()->text(),
+              QStringLiteral("Ditte non importate per un errore: 4 (vedi elenco)"));
+    EXPECT_EQ(dlg->ripetute()->text(),
+              QStringLiteral("Ditte con codice fiscale ripetuto, non importate: 2 (vedi elenco)"));
+    const QStringList presi = firms();
+    for (const QString &c : {spazio, QStringLiteral("RSSMRA80A01H501U"), partitaIva(8000000026)})
+        EXPECT_TRUE(presi.contains(c)) << c.toStdString();
+    for (const QString &c : presi)
+        EXPECT_EQ(c, c.trimmed().toUpper());
+    dlg->unload(1);
+}
+
 } // namespace

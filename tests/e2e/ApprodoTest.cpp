@@ -27,6 +27,7 @@
 #include "slxButton.h"
 #include "slxGrid.h"
 #include "slxText.h"
+#include "tbButton.h"
 
 #include <QAction>
 #include <QApplication>

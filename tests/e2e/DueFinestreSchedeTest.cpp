@@ -116,6 +116,10 @@ void DueFinestre::altraCopiaSchede()
         }
         if (!c)
             return QStringLiteral("scheda non aperta");
+        if (p[0] == QLatin1String("unita")) {
+            auto *sa1 = dynamic_cast<SezAnag *>(c);
+            return sa1 ? unitaMostrata(sa1) : QStringLiteral("scheda non aperta");
+        }
         if (p[0] == QLatin1String("nav") && p.size() == 2) {
             auto *sa1 = dynamic_cast<SezAnag *>(c);
             if (!sa1)
@@ -230,8 +234,10 @@ TEST_F(DueFinestre, ACardDeletedInOneWindowStaysDeletedWhenTheOtherSaves)
 }
 
 // Card SA1 open in the other window on the second of two local units of a firm; this window deletes that
-// unit. The other window's navigator follows: a move leads among the units stored now ("1 di 1"), never
-// back to the deleted one, which never becomes the current declaration again.
+// unit, and the other window's check for changes (once a second) runs before the user moves. The other
+// window's navigator follows: a move leads among the units stored now ("1 di 1"), never back to the
+// deleted one, which never becomes the current declaration again. A unit added and then deleted while
+// the other window shows another one is counted by that check alone, as an addition is.
 TEST_F(DueFinestre, TheNavigatorOfTheOtherWindowFollowsADeletedUnit)
 {
     if (!SecondaCopia::archivio().isEmpty()) {
@@ -250,6 +256,9 @@ TEST_F(DueFinestre, TheNavigatorOfTheOtherWindowFollowsADeletedUnit)
     ASSERT_EQ(b.comando(QStringLiteral("sa1")), unita.arg(2).arg(2).arg(seconda));
     // this window deletes the second unit; the other window's card shows it still, unchanged
     db->vekCnn.execute(QStringLiteral("DELETE FROM SezAnag WHERE saID = ?"), {Value(seconda)});
+    // the other window's check for changes runs meanwhile: the unit shown stays until it is left
+    QTest::qWait(2500);
+    EXPECT_EQ(b.comando(QStringLiteral("unita")), unita.arg(2).arg(2).arg(seconda));
     EXPECT_EQ(b.comando(QStringLiteral("foto sa1-unita-eliminata")), QStringLiteral("ok"));
     // back: the first unit, counted among the units stored now
     EXPECT_EQ(b.comando(QStringLiteral("nav 1")), unita.arg(1).arg(1).arg(prima));
@@ -258,6 +267,14 @@ TEST_F(DueFinestre, TheNavigatorOfTheOtherWindowFollowsADeletedUnit)
     EXPECT_EQ(b.comando(QStringLiteral("nav 3")), unita.arg(1).arg(1).arg(prima));
     EXPECT_EQ(b.comando(QStringLiteral("foto sa1-unita-seguita")), QStringLiteral("ok"));
     schermoIntero(QStringLiteral("sa1-unita-seguita"));
+    // a unit added, then deleted, while the other window shows the first: its count follows both
+    const qint32 terza = copiaDichiarazione(prima, kDitta, kRagSoc, QStringLiteral("Vasto"));
+    QTest::qWait(2500);
+    EXPECT_EQ(b.comando(QStringLiteral("unita")), unita.arg(1).arg(2).arg(prima));
+    db->vekCnn.execute(QStringLiteral("DELETE FROM SezAnag WHERE saID = ?"), {Value(terza)});
+    QTest::qWait(2500);
+    EXPECT_EQ(b.comando(QStringLiteral("unita")), unita.arg(1).arg(1).arg(prima));
+    EXPECT_EQ(b.comando(QStringLiteral("nav 3")), unita.arg(1).arg(1).arg(prima));
     EXPECT_EQ(b.comando(QStringLiteral("chiudi")), QStringLiteral("ok"));
     EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
 }

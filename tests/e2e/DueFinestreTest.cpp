@@ -18,6 +18,100 @@
 
 #include "RispostaVera.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+// The windows that process `pid` shows on this display.
+QStringList finestreDi(qint64 pid)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid)});
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The program itself started in one development folder while a copy of it runs there but does not
+// answer (stopped by SIGSTOP): the later start waits for its answer, then says in a window of its own
+// that the program is already open, and ends with status 1 once the user has read it, never at once
+// in silence. Once the running copy answers again, a later start brings it forward and ends with
+// status 0, showing nothing.
+TEST_F(DueFinestre, ALaterStartBesideAStoppedCopySaysSoAndEndsWithStatusOne)
+{
+    QTemporaryDir casa;
+    ASSERT_TRUE(casa.isValid());
+    // the development folder, the user's own, as a user who works there has it
+    ASSERT_TRUE(QDir(casa.path()).mkdir(QStringLiteral("Vek2015")));
+    ASSERT_TRUE(QFile::setPermissions(casa.path() + QStringLiteral("/Vek2015"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("HOME"), casa.path());
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const auto avviaCopia = [&](QProcess &p) {
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Vek2015"),
+                {QStringLiteral("Sviluppo")});
+        EXPECT_TRUE(p.waitForStarted(10000));
+    };
+    QProcess prima;
+    avviaCopia(prima);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !finestreDi(prima.processId()).isEmpty(); }, 60000));
+    ASSERT_EQ(::kill(pid_t(prima.processId()), SIGSTOP), 0);
+    {
+        QProcess dopo;
+        avviaCopia(dopo);
+        // it waits for the running copy's answer, then says so: never an end in silence
+        EXPECT_FALSE(dopo.waitForFinished(2000)) << dopo.exitCode();
+        QStringList finestre;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&]() {
+                return !(finestre = finestreDi(dopo.processId())).isEmpty() ||
+                       dopo.state() == QProcess::NotRunning;
+            },
+            60000));
+        ASSERT_EQ(dopo.state(), QProcess::Running) << "ended with status " << dopo.exitCode();
+        ASSERT_FALSE(finestre.isEmpty());
+        schermoIntero(QStringLiteral("avvio-copia-ferma"));
+        // the user reads it and answers with Return
+        for (const QStringList &a :
+             {QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), finestre.last()},
+              QStringList{QStringLiteral("key"), QStringLiteral("Return")}}) {
+            QProcess x;
+            x.start(QStringLiteral("xdotool"), a);
+            EXPECT_TRUE(x.waitForFinished(10000));
+        }
+        EXPECT_TRUE(dopo.waitForFinished(30000));
+        EXPECT_EQ(dopo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(dopo.exitCode(), 1);
+    }
+    ASSERT_EQ(::kill(pid_t(prima.processId()), SIGCONT), 0);
+    {
+        QProcess dopo;
+        avviaCopia(dopo);
+        EXPECT_TRUE(dopo.waitForFinished(60000));
+        EXPECT_EQ(dopo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(dopo.exitCode(), 0);
+    }
+    prima.terminate();
+    if (!prima.waitForFinished(20000)) {
+        prima.kill();
+        prima.waitForFinished(5000);
+    }
+}
+
 void DueFinestre::avviaAltraCopia()
 {
     qint32 saID = 0;
@@ -446,6 +540,94 @@ TEST_F(DueFinestre, TwoExportsEachWriteWhatTheirOwnChecksPassed)
                             .arg(expB)
                             .arg(expA)
                             .arg(expC));
+    EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
+}
+
+// The other window checks four declarations of Chieti; meanwhile this window saves one (its card SA1),
+// exports another alone and deletes a third. The other window's file holds the fourth alone, and each
+// declaration left out is said with what befell it: exported meanwhile, with the moment of the file that
+// holds it; deleted meanwhile; changed meanwhile.
+TEST_F(DueFinestre, EachDeclarationLeftOutOfAnExportIsSaidWithItsCause)
+{
+    if (!SecondaCopia::archivio().isEmpty()) {
+        altraCopia();
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    colloca(0);
+    // a waste card that the checks pass
+    {
+        auto *c = menu<SezRif>("smRIF");
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(digita(c->slt(0), QStringLiteral("170405")));
+        c->chk(1)->click();
+        for (const auto &q : {std::pair<int, const char *>{2, "3000"}, {9, "1000"}, {10, "2000"}})
+            EXPECT_TRUE(digita(c->slt(q.first), QString::fromLatin1(q.second))) << q.first;
+        salva(c);
+        apriFinestra(100);
+        flushEvents();
+    }
+    const qint32 d1 = m_saID;
+    const QString cf2 = partitaIva("0255555555"), cf3 = partitaIva("0266666666"),
+                  cf4 = partitaIva("0277777777");
+    const QString esportata = QStringLiteral("FERRO TEATINO SRL"),
+                  eliminata = QStringLiteral("METALLI DEL SANGRO SRL");
+    copiaDichiarazione(d1, cf2, esportata, QStringLiteral("Lanciano"));
+    const qint32 d3 = copiaDichiarazione(d1, cf3, eliminata, QStringLiteral("Ortona"));
+    copiaDichiarazione(d1, cf4, QStringLiteral("RECUPERI VASTESI SRL"), QStringLiteral("Vasto"));
+    const QString cartella = m_app.folder() + QStringLiteral("Invii/");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+
+    SecondaCopia b(m_db, SecondaCopia::Schermo::Stesso);
+    ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
+    EXPECT_EQ(b.comando(QStringLiteral("esportazione")), QStringLiteral("aperta"));
+    EXPECT_EQ(b.comando(QStringLiteral("provincia ch")), QStringLiteral("Chieti"));
+    EXPECT_EQ(b.comando(QStringLiteral("procedi")), QStringLiteral("4 dichiarazioni esportabili"));
+
+    // this window saves its own card SA1, exports one declaration alone and deletes another
+    davanti();
+    {
+        auto *sa1 = menu<SezAnag>("sms0");
+        ASSERT_TRUE(sa1);
+        scrivi(sa1->slt(10), QStringLiteral("15"));
+        EXPECT_TRUE(salvaConClic(sa1));
+        sa1->unload(0);
+        flushEvents();
+    }
+    davanti();
+    const QString fileA = cartella + QStringLiteral("lanciano.000");
+    EXPECT_TRUE(esportaUna(esportata, fileA, QStringLiteral("lanciano-esportata"))
+                    .startsWith(QStringLiteral("Esportazione terminata.")));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT expData FROM expTab"), db->vekCnn);
+    ASSERT_EQ(rs.recordCount(), 1);
+    const QDateTime momento = rs.field(0).toDate();
+    db->vekCnn.execute(QStringLiteral("DELETE FROM SezAnag WHERE saID = ?"), {Value(d3)});
+
+    // the other window extracts: the fourth alone, each one left out said with its cause
+    const QString fileB = cartella + QStringLiteral("chieti.000");
+    const QString esitoB = b.comando(QStringLiteral("estrai ") + fileB);
+    const QString altra =
+        QStringLiteral(" dopo la verifica da un'altra finestra del programma (o da un altro utente): ");
+    EXPECT_EQ(esitoB,
+              QStringLiteral("Esportazione terminata. Le dichiarazioni sono state esportate nel file: | ") +
+                  QDir::toNativeSeparators(fileB) + QStringLiteral(" | Non esportate perché esportate") +
+                  altra + esportata + QStringLiteral(" (codice fiscale ") + cf2 +
+                  QStringLiteral(") nel file esportato il ") +
+                  momento.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" alle ") +
+                  momento.toString(QStringLiteral("HH:mm:ss")) +
+                  QStringLiteral(". Il file è nella lista delle esportazioni effettuate. | Non esportate "
+                                 "perché eliminate") +
+                  altra + eliminata + QStringLiteral(" (codice fiscale ") + cf3 +
+                  QStringLiteral("). | Non esportate perché modificate") + altra + kRagSoc +
+                  QStringLiteral(" (codice fiscale ") + kDitta +
+                  QStringLiteral("). Ripetere la verifica per esportarle."));
+    EXPECT_EQ(b.comando(QStringLiteral("foto chieti-escluse-per-causa")), QStringLiteral("ok"));
+    schermoIntero(QStringLiteral("due-finestre-escluse-per-causa"));
+    EXPECT_EQ(dichiarazioniNelFile(fileA), QStringList{cf2});
+    EXPECT_EQ(dichiarazioniNelFile(fileB), QStringList{cf4});
+    EXPECT_EQ(b.comando(QStringLiteral("chiudi")), QStringLiteral("chiusa"));
     EXPECT_TRUE(b.termina()) << b.uscita().toStdString();
 }
 

@@ -348,8 +348,8 @@ TEST_F(NumeriInteri, QuantitiesTypedWithRealKeysAreReadAsTheBoxesShowThem)
     stato->clearMessage();
     ASSERT_NO_FATAL_FAILURE(scrivi(box, {QStringLiteral("1250.5")}));
     EXPECT_EQ(box->Text(), QStringLiteral("1250"));
-    EXPECT_TRUE(stato->currentMessage().startsWith(QStringLiteral("Attenzione, le cifre che seguono")))
-        << stato->currentMessage().toStdString();
+    EXPECT_EQ(stato->currentMessage().toStdString(),
+              "Attenzione, quel che segue il tasto non ammesso non è scritto: il numero resta 1250.");
     lascia();
     EXPECT_EQ(box->Value(), Value(1250.0));
 

@@ -92,6 +92,9 @@ protected:
     static SchedaSezione *schedaAperta();
     // Opens the DR module of a section card on the code of key `chiave`: a new module, not saved.
     static DR_Sezione *nuovoModuloDR(SchedaSezione *scheda, const QString &chiave);
+    // Opens the module of kind `tipo` (1 RT, 2 DR, 3 TE, 4 MG) of a section card on the code of key
+    // `chiave`, as the user does: the card's button, then the code chosen in the module's list.
+    static ModuloForm *apriModuloSezione(SchedaSezione *scheda, int tipo, const QString &chiave);
 
     // The program started on the delivered database and every card and module above entered.
     void dichiarazioneIntera();

@@ -84,6 +84,11 @@ DR_Sezione *Percorso::nuovoModuloDR(SchedaSezione *scheda, const QString &chiave
     return apriModulo<DR_Sezione>(scheda, 2, chiave);
 }
 
+ModuloForm *Percorso::apriModuloSezione(SchedaSezione *scheda, int tipo, const QString &chiave)
+{
+    return apriModulo<ModuloSezione>(scheda, tipo, chiave);
+}
+
 void Percorso::moduloRTSezione(SchedaSezione *c, const QString &chiave, int origine, const QString &qta)
 {
     auto *m = apriModulo<ModuloRT>(c, 1, chiave);

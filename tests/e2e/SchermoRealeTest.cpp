@@ -1069,8 +1069,9 @@ TEST_P(QuantitaNellaForma, QuantityIsStoredAsTyped)
         EXPECT_TRUE(QTest::qWaitFor([box3]() { return box3->Text() == QStringLiteral("7,555"); }, 3000))
             << box3->Text().toStdString();
         EXPECT_TRUE(haFuoco(box3)) << "the refused decimal moved the focus";
-        EXPECT_EQ(frmMain->statusBar()->currentMessage(),
-                  QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali."));
+        EXPECT_EQ(
+            frmMain->statusBar()->currentMessage(),
+            QStringLiteral("Attenzione, il campo ammette al massimo 3 decimali. Il numero resta 7,555."));
         EXPECT_EQ(mat->kgt(1)->Value(), unita);
         QTest::qWait(300); // the word beside the box painted
         sulloSchermo(frmMain, QStringLiteral("quantita-mat-quarto-decimale"));

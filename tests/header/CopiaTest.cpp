@@ -2,7 +2,9 @@
 
 #include "Globals.h"
 #include "MessageBoxes.h"
+#include "Connection.h"
 #include "ModalDriver.h"
+#include "Recordset.h"
 #include "RegistraListe.h"
 #include "listDic.h"
 #include "SezAnag.h"
@@ -87,6 +89,80 @@ TEST_F(CopiaTest, LastYearsDeclarationArrivesWithItsMunicipalityConverted)
     c->nav()->tbn(0)->Click();
     EXPECT_EQ(c->idCorrente(), id);
     c->unload(1);
+}
+
+// Texts of last year's declaration that the boxes would not take as they stand (written there by
+// another program or an older edit): the copy puts each in the form a pasted text would take, and
+// says what it changed, field by field; the save then stores the adapted text.
+TEST_F(CopiaTest, LastYearsTextsEnterAsAPastedTextWouldAndWhatChangedIsSaid)
+{
+    const QString titolo = QStringLiteral(
+        "Attenzione, dati della dichiarazione dell'anno precedente adattati ai campi della scheda:\r");
+    struct Case
+    {
+        const char *colonna; // of last year's row and of this year's
+        QString valore;      // as last year's database holds it
+        int box;
+        QString mostrato;    // what the box shows after the copy
+        QString avviso;      // the lines of the message; empty when nothing is said
+        bool salvato = true; // a box emptied by the copy refuses the save
+    };
+    const Case cases[] = {
+        {"Via", QStringLiteral("VIA DEL\tPORTO") + QChar(0), SezAnag::Via, QStringLiteral("VIA DEL PORTO"),
+         QStringLiteral("Via (unità locale): sostituiti da uno spazio: (tabulazione); caratteri non ammessi, "
+                        "tolti: (carattere di controllo)")},
+        {"slVia", QStringLiteral("VIA\r\nTUSCOLANA"), SezAnag::SlVia, QStringLiteral("VIA TUSCOLANA"),
+         QStringLiteral("Via (sede legale): sostituiti da uno spazio: (a capo)")},
+        // a letter's case goes without a word, as when it is typed or pasted
+        {"saCognome", QStringLiteral("serra"), SezAnag::Cognome, QStringLiteral("SERRA"), QString()},
+        {"saNome", QString::fromUtf8("Павел"), SezAnag::Nome, QString(),
+         QString::fromUtf8("Nome del rappresentante legale: caratteri non ammessi, tolti: П а в е л"), false},
+        {"RagSoc", QString::fromUtf8("spółka sarda\U0001F525"), SezAnag::RagSoc,
+         QStringLiteral("SPOLKA SARDA"),
+         QString::fromUtf8(
+             "Nome o ragione sociale: lettere sostituite dalla lettera semplice: ó ł; caratteri "
+             "non ammessi, tolti: \U0001F525")},
+        {"CodFisc", QStringLiteral(" 09876543217\t"), SezAnag::CodFisc, QStringLiteral("09876543217"),
+         QString()},
+    };
+    SezAnag *card = apriConScelta(31);
+    // the program reads last year's database only: the test writes it through a connection of its own
+    Connection anno;
+    anno.open(db->oldCnn.path(), Connection::Mode::ReadWrite);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colonna);
+        // last year's row with this one value changed
+        const QString colonna = QLatin1String(c.colonna);
+        Recordset riga;
+        riga.open(QStringLiteral("SELECT %1 FROM SezAnag WHERE saID = 31").arg(colonna), anno,
+                  Recordset::LockType::ReadOnly);
+        const Value originale = riga.field(0);
+        riga.close();
+        anno.execute(QStringLiteral("UPDATE SezAnag SET %1 = ? WHERE saID = 31").arg(colonna),
+                     {Value(c.valore)});
+        m_app.boxes.clear();
+        if (!c.avviso.isEmpty())
+            m_app.boxes.answer(answer::Ok);
+        card->annoPrecedente();
+        EXPECT_EQ(card->slt(c.box)->Text(), c.mostrato);
+        ASSERT_EQ(m_app.boxes.count(), c.avviso.isEmpty() ? 0 : 1);
+        if (!c.avviso.isEmpty()) {
+            EXPECT_EQ(m_app.boxes.last().text, titolo + c.avviso);
+            EXPECT_EQ(m_app.boxes.last().style, mbstyle::Information);
+        }
+        if (c.salvato) {
+            EXPECT_EQ(card->salvaScheda(), Salvataggio::Salvato);
+            EXPECT_EQ(campo(card->idCorrente(), colonna), Value(c.mostrato));
+        } else {
+            m_app.boxes.answer(answer::Ok);
+            EXPECT_EQ(card->salvaScheda(), Salvataggio::Rifiutato);
+            EXPECT_EQ(m_app.boxes.last().text,
+                      QStringLiteral("Attenzione, campo nome rappresentante legale richiesto."));
+            card->Salva()->setEnabled(false);
+        }
+        anno.execute(QStringLiteral("UPDATE SezAnag SET %1 = ? WHERE saID = 31").arg(colonna), {originale});
+    }
+    card->unload(1);
 }
 
 TEST_F(CopiaTest, ACopyStartedAndDroppedDoesNotWriteItsAuthorisations)

@@ -31,6 +31,24 @@ TEST(Cp1252, NamesWhatItCannotHoldByItsCode)
     EXPECT_EQ(cp1252::encodeNamed(QString::fromUtf8("Ōsaka 北 \U0001F600")),
               QByteArray("[U+014C]saka [U+5317] [U+1F600]"));
     EXPECT_EQ(cp1252::encodeNamed(QString(QChar(0xDE00)) + u'b'), QByteArray("[U+DE00]b"));
+    // a control character is named the same way, though the code page has a byte for it: a text
+    // holding it never carries it raw
+    struct Case
+    {
+        QString testo;
+        QByteArray atteso;
+    };
+    const Case cases[] = {
+        {QStringLiteral("VIA\tROMA") + QChar(0), "VIA[U+0009]ROMA[U+0000]"},
+        {QStringLiteral("A\r\nB\x1B"), "A[U+000D][U+000A]B[U+001B]"},
+        {QString(QChar(0x7F)) + QChar(0x81) + QChar(0x9D), "[U+007F][U+0081][U+009D]"},
+        // the characters of the code page's high range are no controls
+        {QString::fromUtf8("€‚ŠŸ\u00A0"), QByteArray("\x80\x82\x8A\x9F\xA0")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cp1252::encodeNamed(c.testo), c.atteso) << c.testo.toStdString();
+    // the plain encoding keeps every byte of the code page
+    EXPECT_EQ(cp1252::encode(QStringLiteral("A\tB")), QByteArray("A\tB"));
 }
 
 // A failed comparison of texts or of a file's bytes prints them as text in quotes, with the bytes and

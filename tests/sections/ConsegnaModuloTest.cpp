@@ -111,6 +111,14 @@ TEST_P(ConsegnaModulo, HandsOverToTheModuleAndBack)
     EXPECT_EQ(finestra(f->widget())->geometry().top(), finestra(c)->geometry().bottom() + 1);
     shot(vfu ? QStringLiteral("vfu-%1-modulo-%2").arg(m.tipoVfu).arg(m.codice)
              : QStringLiteral("imb-modulo-%1").arg(m.codice));
+    // the card's own close box (and Ctrl+F4, its window's close command) closes nothing while the
+    // module is open: the card is given back by the module's end alone
+    finestra(c)->close();
+    flushEvents();
+    EXPECT_TRUE(c->isLoaded());
+    EXPECT_TRUE(c->consegna()->ridotta());
+    EXPECT_TRUE(FormBase::loadedForms().contains(f));
+    EXPECT_EQ(moduloAperto, m.codice);
 
     f->unload(unloadmode::FormControlMenu);
     EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->consegna()->ridotta(); }, 2000));

@@ -445,8 +445,11 @@ TEST_F(RaeeTest, FirstSaveInsertsTheCardThenUpdatesIt)
     EXPECT_EQ(conta(QStringLiteral(
                   "SELECT COUNT(*) FROM SezRaee WHERE srRAEE = 1 AND srTipo = 1 AND srStima <> 0")),
               1);
-    // the focus on the card's first control, not on "Chiudi"
-    EXPECT_TRUE(haFuoco(c->cmbCat()));
+    // the focus on the first field of the page shown: not on "Chiudi", nor on the category picker,
+    // whose digits would switch the card
+    EXPECT_FALSE(haFuoco(c->cmbCat()));
+    EXPECT_FALSE(haFuoco(c->slb(SchedaRaee::Chiudi)));
+    EXPECT_TRUE(QApplication::focusWidget() && c->isAncestorOf(QApplication::focusWidget()));
     c->unload(1);
 }
 

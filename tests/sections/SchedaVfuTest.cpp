@@ -324,6 +324,29 @@ TEST_F(SchedaVfuTest, AFailedSaveWritesNothing)
     c->unload(1);
 }
 
+// The development menu opens card ROT with no declaration chosen: its save is refused saying that no
+// declaration is chosen (nobody deleted one), nothing is stored and the values typed stay.
+TEST_F(SchedaVfuTest, ASaveWithNoDeclarationChosenSaysWhatIsMissing)
+{
+    modoSviluppo = true;
+    SchedaVfu *c = apri(2, 0);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(digitaQuantita(c, "qtaTerzi", QStringLiteral("4")));
+    m_app.boxes.answer(answer::Ok);
+    EXPECT_EQ(c->salvaScheda(), Salvataggio::Rifiutato);
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(
+        m_app.boxes.last().text,
+        QStringLiteral("Attenzione, nessuna dichiarazione è stata scelta: la scheda non è stata salvata e "
+                       "i valori digitati sono ancora sullo schermo.\rScegliere o inserire una "
+                       "dichiarazione (scheda SA1), poi aprire di nuovo la scheda."));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezVfu WHERE vfuTipo = 2 AND saID = 0")), 0);
+    EXPECT_EQ(c->quantita(QStringLiteral("qtaTerzi"))->Text(), QStringLiteral("4,000"));
+    EXPECT_TRUE(c->slb(0)->Enabled());
+    c->pulsanteSalva()->setEnabled(false);
+    c->unload(1);
+}
+
 // --- changes ---
 
 // Typing the value a cell already has leaves the card unchanged; another value or unit changes it.

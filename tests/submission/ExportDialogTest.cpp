@@ -22,6 +22,8 @@
 #include "slxText.h"
 #include "slxTextEdit.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -359,7 +362,9 @@ TEST_F(ExportDialogTest, AFailedExportLeavesNoFileNoHistoryAndNoStamp)
         // a byte more than the disk takes in a name
         {"name longer than the disk allows", "", "Esportazioni/",
          "Il nome del file è troppo lungo: ha 256 byte e il disco ne consente al massimo 255"},
-        {"sender missing", "DELETE FROM Setup", "Esportazioni/Vek2014.000", "dati dell'utente"}};
+        // the writer's own words after the dialog's, never the dialog's twice
+        {"sender missing", "DELETE FROM Setup", "Esportazioni/Vek2014.000",
+         "Esportazione non eseguita.\nMancano i dati dell'utente che invia il file"}};
     for (const Case &c : cases) {
         if (*c.sql)
             db->vekCnn.execute(QString::fromLatin1(c.sql));
@@ -693,12 +698,56 @@ TEST_F(ExportDialogTest, NothingIsWrittenWhenEveryDeclarationChangedSinceTheChec
         db->vekCnn.execute(QStringLiteral("UPDATE SezAnag SET Mesi = 11 WHERE saID = 5"));
         click(f->slb(4));
         EXPECT_TRUE(f->labStatus()->text().startsWith(
-            QStringLiteral("Esportazione non eseguita.\nLe dichiarazioni verificate sono state modificate")))
+            QStringLiteral("Esportazione non eseguita.\nNon esportate perché modificate dopo la verifica")))
             << f->labStatus()->text().toStdString();
     });
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(righeExpTab(), 0);
     EXPECT_EQ(expID(), (QList<qint32>{0, 0, 0}));
+}
+
+// Between the checks and "Estrai" another window changes one declaration, exports another and deletes
+// the third: nothing is written, and each is named with what befell it, the exported one with the
+// moment of the file that holds it.
+TEST_F(ExportDialogTest, EachDeclarationLeftOutIsSaidWithItsOwnCause)
+{
+    verifica({5, 6, 7});
+    const QString path = m_app.folder() + QStringLiteral("Esportazioni/Vek2014.000");
+    m_files.answer(path);
+    QString nome[8];
+    for (const qint32 id : {5, 6, 7}) {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT RagSoc, CodFisc FROM SezAnag WHERE saID = ?"), db->vekCnn,
+                Recordset::LockType::ReadOnly, {Value(id)});
+        nome[id] = rs.field(0).toString().trimmed() + QStringLiteral(" (codice fiscale ") +
+                   rs.field(1).toString().trimmed() + u')';
+    }
+    Connection altra;
+    altra.open(db->vekCnn.path(), Connection::Mode::ReadWrite);
+    dialogo([&](expForm *f) {
+        EXPECT_TRUE(multiplaMilano(f));
+        click(f->slb(0));
+        EXPECT_EQ(f->labDic(0)->text(), QStringLiteral("3 dichiarazioni esportabili"));
+        altra.execute(QStringLiteral("UPDATE SezAnag SET Addetti = Addetti + 1 WHERE saID = 5"));
+        altra.execute(QStringLiteral("INSERT INTO expTab (expData, expSaID, expDic) VALUES (?, 6, 1)"),
+                      {Value(QDateTime(QDate(2015, 3, 2), QTime(10, 20, 30)))});
+        altra.execute(
+            QStringLiteral("UPDATE SezAnag SET ExpID = (SELECT MAX(expID) FROM expTab) WHERE saID = 6"));
+        altra.execute(QStringLiteral("DELETE FROM SezAnag WHERE saID = 7"));
+        click(f->slb(4));
+        const QString altraFinestra =
+            QStringLiteral(" dopo la verifica da un'altra finestra del programma (o da un altro utente): ");
+        EXPECT_EQ(f->labStatus()->text(),
+                  QStringLiteral("Esportazione non eseguita.\nNon esportate perché esportate") +
+                      altraFinestra + nome[6] +
+                      QStringLiteral(" nel file esportato il 02/03/2015 alle 10:20:30. Il file è nella lista "
+                                     "delle esportazioni effettuate.\nNon esportate perché eliminate") +
+                      altraFinestra + nome[7] + QStringLiteral(".\nNon esportate perché modificate") +
+                      altraFinestra + nome[5] + QStringLiteral(". Ripetere la verifica per esportarle."));
+        shot(f, QStringLiteral("expForm-escluse-per-causa"));
+    });
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(righeExpTab(), 1);
 }
 
 // Another window writes the file at the chosen path (another process holds its lock and its notice in

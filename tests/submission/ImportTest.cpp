@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <cstring>
+
 #include <sqlite3.h>
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -110,12 +112,21 @@ std::map<std::string, std::vector<std::string>> righeGrezze(const QString &path)
                     if (q == "0" || q == "0.0" || q == "NULL")
                         v = "-";
                 }
+                // a blank registration number is read as the card's "none", 0
+                if (colonne[i] == "emasNumb" && v == "NULL")
+                    v = "0";
                 riga += (riga.empty() ? "" : " ") + colonne[i] + "=" + v;
             }
             for (size_t i = 0; i < colonne.size(); ++i)
                 if (colonne[i] == colonnaPadre)
                     riga += "  <- " + perChiave[padre][r[i + 1]];
             perChiave[tabella][r[0]] = riga;
+            // a zero line of a vehicle or electrical-equipment card is a row of the card once read,
+            // also one the writer wrote to open a code's modules: such rows are compared by the
+            // round trip of every fixture database, not here
+            if ((std::strcmp(tabella, "RecRaee") == 0 || std::strcmp(tabella, "RecVfu") == 0) &&
+                riga.find(" qta=0.0 ") != std::string::npos)
+                continue;
             out[tabella].push_back(riga);
         }
         std::sort(out[tabella].begin(), out[tabella].end());
@@ -335,6 +346,9 @@ protected:
                     if (chiavi.contains(nome))
                         continue;
                     QString v = valori[nome];
+                    // a blank registration number is read as the card's "none", 0
+                    if (nome == QLatin1String("emasnumb") && v == QLatin1String("Null"))
+                        v = QStringLiteral("0");
                     const int u = nome.indexOf(QLatin1String("umi"));
                     if (u >= 0) {
                         const QString qta = nome.left(u) + QStringLiteral("qta") + nome.mid(u + 3);
@@ -455,8 +469,8 @@ TEST_F(ImportTest, TheDeclarationsMaterialsAreStoredWhereverTheirRecordComes)
         {"twice, the later after the intermediation card", [&](QList<QByteArray> &l) { l.append(altroMa); },
          "9,5 1"},
         {"twice, one after the other", [&](QList<QByteArray> &l) { l.insert(ma + 1, altroMa); }, "9,5 1"},
-        {"shorter than its layout", [&](QList<QByteArray> &l) { l[ma].chop(1); }, "0 0"},
-        {"of another section", [&](QList<QByteArray> &l) { l[ma].replace(";RIF;", ";XXX;"); }, "0 0"},
+        {"shorter than its layout", [&](QList<QByteArray> &l) { l[ma].chop(1); }, "0 1"},
+        {"of another section", [&](QList<QByteArray> &l) { l[ma].replace(";RIF;", ";XXX;"); }, "0 1"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -1088,11 +1102,12 @@ TEST_F(ImportTest, ElectricalEquipmentAndVehicleCardsRoundTrip)
     EXPECT_EQ(m_importate, 1);
     const std::initializer_list<const char *> query = {
         "SELECT srTipo, srRAEE, qtaGiac, qtaSmalt, qtaRecMat, qtaAppInt, msQta01, msQta03 FROM SezRaee",
-        "SELECT rifCod, Posizione, qta, Umi FROM RecRaee",
+        // the zero lines that open the modules of a code come back as zero rows of the card
+        "SELECT rifCod, Posizione, qta, Umi FROM (SELECT * FROM RecRaee WHERE qta <> 0) RecRaee",
         "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qta191, disc191 FROM ModRaee",
         "SELECT Posizione, Codice, qta, Umi FROM RecModRaee",
         "SELECT vfuTipo, qtaProprio, qtaPost80, qtaPre80, qta104, qtaGiac, msQta07 FROM SezVfu",
-        "SELECT rifCod, Posizione, qta, Umi FROM RecVfu",
+        "SELECT rifCod, Posizione, qta, Umi FROM (SELECT * FROM RecVfu WHERE qta <> 0) RecVfu",
         "SELECT rifCod, tipoMod, codFisc, ragSoc, qtaMod, qtaDep, discDep FROM ModVfu",
         "SELECT Posizione, Codice, qta, Umi FROM RecModVfu"};
     EXPECT_EQ(righeQuery(m_b, query, true), righeQuery(m_cnn, query, true));

@@ -142,15 +142,16 @@ TEST(SubmissionRecord, FieldKindsAreWrittenByTheirRules)
         Value value;
         QByteArray expected;
     };
-    const Case texts[] = {{"null text", Value::null(), "      ;"},
-                          {"cut", Value(QStringLiteral("ABCDEFGH")), "ABCDEF;"},
-                          {"CR LF removed", Value(QStringLiteral("A\r\nB")), "AB    ;"},
-                          // every control character is dropped, as the reader drops it
-                          {"controls removed",
-                           Value(QStringLiteral("A\tB\x1B\aC") + QChar(0x85) + u'D' + QChar(0) + u'E'),
-                           "ABCDE ;"},
-                          {"controls take no room", Value(QStringLiteral("\t\t\tABCDEFG")), "ABCDEF;"},
-                          {"code page", Value(QStringLiteral("CAFFÈ")), "CAFF\xC8 ;"}};
+    const Case texts[] = {
+        {"null text", Value::null(), "      ;"},
+        {"cut", Value(QStringLiteral("ABCDEFGH")), "ABCDEF;"},
+        // a control character, which the file's verification refuses, is never
+        // dropped: it stands as "?", as a character the code page lacks, and the
+        // record refuses the value
+        {"CR LF", Value(QStringLiteral("A\r\nB")), "A??B  ;"},
+        {"controls", Value(QStringLiteral("A\tB\x1B\aC") + QChar(0x85) + u'D' + QChar(0) + u'E'), "A?B??C;"},
+        {"controls take room", Value(QStringLiteral("\t\t\tABCDEFG")), "???ABC;"},
+        {"code page", Value(QStringLiteral("CAFFÈ")), "CAFF\xC8 ;"}};
     for (const Case &c : texts)
         EXPECT_EQ(formattaTesto(c.value, 6) + ';', c.expected) << c.what;
     EXPECT_EQ(formattaQuantita(Currency::fromDouble(1234.5)), "0001234,500");

@@ -294,6 +294,56 @@ TEST_F(ProvaScritturaVerifica, TextTheFileCannotCarryIsRefusedByTheChecksAndNeve
     EXPECT_FALSE(buffer.data().contains('?'));
 }
 
+// Control characters that reached the database by other ways (a TAB and a NUL in a street, an ESC in a
+// surname, a C1 control in a counterpart's name): the checks name each value as they name other
+// characters the file cannot carry, the report file writes each by its code, never its raw byte, and
+// the writer never drops one unsaid: the declaration is left out of the marking, and an export
+// asked for it stops.
+TEST_F(ProvaScritturaVerifica, ControlCharactersAreNamedByTheChecksAndNeverDroppedFromTheFile)
+{
+    dichiarazioni(QStringLiteral("FONDERIA") + QChar(0x81) + QStringLiteral("ROSSI"),
+                  QStringLiteral("FONDERIA VERDI SPA"));
+    exec(QStringLiteral("UPDATE SezAnag SET Via = ?, saCognome = ? WHERE saID = 5"),
+         {Value(QStringLiteral("VIA\tROMA") + QChar(0)), Value(QStringLiteral("BIANCHI\x1B"))});
+    const std::string motivo = " contiene caratteri che non possono essere scritti nel file di esportazione "
+                               "(indicati con il loro codice [U+...]): sostituirli o eliminarli.";
+    const std::vector<std::string> trovati = marca();
+    EXPECT_EQ(trovati,
+              (std::vector<std::string>{
+                  std::string("Scheda SA1 | Il valore \"VIA\tROMA") + '\0' +
+                      "\" del campo \"Via\" (Sezione unità locale)" + motivo,
+                  "Scheda SA1 | Il valore \"BIANCHI\x1B\" del campo \"Cognome\" (Rappresentante legale o suo "
+                  "delegato)" +
+                      motivo,
+                  "Scheda RIF codice: 170101 - modulo DR n. 1 | Il valore \"FONDERIA\xC2\x81ROSSI\" del "
+                  "campo \"Nome o ragione sociale\"" +
+                      motivo}));
+    QFile file(m_report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray testo = file.readAll();
+    EXPECT_TRUE(testo.contains("Via: VIA[U+0009]ROMA[U+0000] Civico: "));
+    EXPECT_TRUE(testo.contains("Il valore \"VIA[U+0009]ROMA[U+0000]\" del campo \"Via\""));
+    EXPECT_TRUE(testo.contains("Il valore \"BIANCHI[U+001B]\""));
+    EXPECT_TRUE(testo.contains("Il valore \"FONDERIA[U+0081]ROSSI\""));
+    for (const char raw : {'\t', '\0', '\x1B', '\x81'})
+        EXPECT_FALSE(testo.contains(raw)) << int(uchar(raw));
+    EXPECT_FALSE(QByteArray(testo).replace("\r\n", "").contains('\r'));
+
+    const QList<qint32> ids = marcate();
+    EXPECT_EQ(ids, QList<qint32>{7});
+    EXPECT_TRUE(esporta(ids).contains("FONDERIA VERDI SPA"));
+
+    // an export asked for it all the same stops at the first such value, writing nothing of it
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    expClass exp(m_cnn, 2014, &SubmissionFixture::clock);
+    ASSERT_TRUE(exp.startExport(&buffer));
+    EXPECT_FALSE(exp.addDichiarazione(5));
+    EXPECT_TRUE(exp.lastError().contains(QStringLiteral("che non può essere scritto nel campo via.")))
+        << exp.lastError().toStdString();
+    EXPECT_FALSE(buffer.data().contains("VIAROMA"));
+}
+
 // A code outside its list, which the file carries but the import's verification refuses (an EC
 // regulation code, a municipality, the months of activity, an RE module's activity): the checks name
 // it with its card, field, value and what is wrong with it, and the marking leaves the declaration out,

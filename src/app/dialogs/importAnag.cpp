@@ -1,6 +1,7 @@
 #include "importAnag.h"
 
 #include "AppError.h"
+#include "Cp1252.h"
 #include "CodFisc.h"
 #include "CadenzaVista.h"
 #include "Connection.h"
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -125,7 +127,23 @@ QString testoNonAmmesso(const QString &t)
         if (c == QChar::ReplacementCharacter)
             return QStringLiteral("contiene dati che non sono un testo");
     }
+    // the forms take only what the declaration's file can carry (Windows-1252)
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (cp1252::canEncode(t[i]))
+            continue;
+        const char32_t u = t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()
+                               ? QChar::surrogateToUcs4(t[i], t[i + 1])
+                               : char32_t(t[i].unicode());
+        return QStringLiteral("contiene il carattere U+%1, che il file della dichiarazione non può contenere")
+            .arg(QString::number(quint32(u), 16).toUpper().rightJustified(4, u'0'));
+    }
     return QString();
+}
+
+// A postcode as the forms take it: five digits.
+bool capAmmesso(const QString &t)
+{
+    return t.size() == 5 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // A number the registry's whole-number columns hold as it stands, from a value of any type: a whole
@@ -348,6 +366,7 @@ void importAnag::colonneComuni()
         return -1;
     };
     m_codFisc = old.fieldIndex(QStringLiteral("CodFisc"));
+    m_codFiscA = colonna("CodFisc");
     m_ragSoc = old.fieldIndex(QStringLiteral("RagSoc"));
     // The municipality codes: a firm of a municipality merged away since last year takes its
     // successor's codes, as a declaration copied from last year does.
@@ -409,7 +428,10 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
 {
     Recordset &old = db->listRs;
     Connection &cnn = db->vekCnn;
-    const QString codFisc = nvlStr(old.field(m_codFisc));
+    // the tax code as the forms give it: without blanks at its ends, in capitals; a firm whose code
+    // differs from another's only so is a repeat of it
+    const QString letto = nvlStr(old.field(m_codFisc));
+    const QString codFisc = letto.trimmed().toUpper();
     if (codFisc.isEmpty())
         return Sorte::SenzaCodice; // read and not inserted, but not "already present" either
     if (!m_lotto) {
@@ -420,7 +442,7 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
     Recordset nuova;
     nuova.open(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), cnn,
                Recordset::LockType::Optimistic, {Value(codFisc)});
-    const QString chiave = codFisc.toUpper();
+    const QString &chiave = codFisc;
     const QString ragSoc = m_ragSoc >= 0 ? nvlStr(old.field(m_ragSoc)) : QString();
     if (!nuova.eof()) {
         // a code that an earlier firm of last year's registry brought in during this same run
@@ -432,7 +454,7 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
                     .arg(*presa);
         return Sorte::Ripetuta;
     }
-    causa = nonEntra();
+    causa = nonEntra(codFisc);
     if (!causa.isEmpty())
         return Sorte::Rifiutata;
     // the firm is written whole or not at all: a value the table refuses leaves the batch as it was
@@ -444,7 +466,7 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
         nuova.addNew();
         for (const Comune &c : std::as_const(m_comuni)) {
             campo = c.a;
-            nuova.setField(c.a, old.field(c.da));
+            nuova.setField(c.a, c.a == m_codFiscA ? Value(codFisc) : old.field(c.da));
         }
         campo = -1;
         comune = aggiornaComune(nuova);
@@ -475,6 +497,11 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
         ++m_conteggi.aggiornate;
     if (!correggere.isEmpty())
         ++m_conteggi.daCorreggere;
+    if (codFisc != letto)
+        m_noteLotto.append({letto, ragSoc,
+                            QStringLiteral("importata con il codice fiscale adattato come lo danno le "
+                                           "maschere: \"%1\"")
+                                .arg(codFisc)});
     if (!comune.isEmpty() || !correggere.isEmpty()) {
         QString nota = comune.isEmpty() ? QStringLiteral("importata") : comune;
         if (!correggere.isEmpty())
@@ -485,12 +512,12 @@ importAnag::Sorte importAnag::copiaDitta(QString &causa)
     return Sorte::Importata;
 }
 
-QString importAnag::nonEntra() const
+QString importAnag::nonEntra(const QString &codFisc) const
 {
     Recordset &old = db->listRs;
     for (const Comune &c : m_comuni) {
         const FieldTypeInfo &tipo = m_tipi.at(c.a);
-        const Value v = old.field(c.da);
+        const Value v = c.a == m_codFiscA ? Value(codFisc) : old.field(c.da);
         if (v.isNull() || v.isEmpty())
             continue;
         const QString campo = nomeCampo(m_colonneAnno[c.a]);
@@ -509,6 +536,8 @@ QString importAnag::nonEntra() const
                     .arg(campo)
                     .arg(t.size())
                     .arg(tipo.width);
+            if (m_colonneAnno[c.a].compare(QLatin1String("CAP"), Qt::CaseInsensitive) == 0 && !capAmmesso(t))
+                return campo + u' ' + mostraValore(v) + QStringLiteral(": non è un CAP di cinque cifre");
             break;
         }
         case FieldType::Long: {

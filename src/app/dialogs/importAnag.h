@@ -89,7 +89,8 @@ private:
     // The cause that keeps the firm out of this year's registry, before anything is written: a value
     // that would be stored otherwise than it stands, said with the field's name and the value; empty
     // when every value enters as it is.
-    QString nonEntra() const;
+    // `codFisc` is the tax code as it is stored, trimmed and in capitals.
+    QString nonEntra(const QString &codFisc) const;
     // What the forms would refuse in the firm as written (`nuova`, before its update): its municipality
     // missing or unknown this year, its tax code malformed; empty when nothing.
     QString daCorreggere(const Recordset &nuova, const QString &codFisc) const;
@@ -128,7 +129,8 @@ private:
     QVector<Comune> m_comuni;
     QStringList m_colonneAnno;
     QVector<FieldTypeInfo> m_tipi; // the type of each of this year's columns
-    int m_codFisc = -1;
+    int m_codFisc = -1;            // last year's column
+    int m_codFiscA = -1;           // this year's
     int m_ragSoc = -1;
     int m_prvDa = -1, m_comDa = -1, m_prvA = -1, m_comA = -1;
     std::unique_ptr<ConversioneComuni> m_conversione;

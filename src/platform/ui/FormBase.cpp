@@ -84,6 +84,12 @@ void FormBase::handleCloseEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // A form that handed over to another window (a card under the module it opened) stands disabled
+    // until that window ends, and a disabled window takes no close from its own close box either.
+    if (!m_self->isEnabled()) {
+        event->ignore();
+        return;
+    }
     if (unload(unloadmode::FormControlMenu))
         event->accept();
     else

@@ -2,6 +2,7 @@
 
 #include "MessageBoxes.h"
 #include "SystemServices.h"
+#include "TastoNonPreso.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -374,6 +375,7 @@ QString KeyQueue::captionText(const QString &caption)
 void KeyQueue::install()
 {
     DopoSpostamento::instance();
+    TastoNonPreso::install();
 }
 
 bool KeyQueue::returnMovesOn(int &keyAscii)

@@ -9,6 +9,7 @@
 #include "KeyQueue.h"
 #include "MessageBoxes.h"
 #include "SystemServices.h"
+#include "TastoNonPreso.h"
 
 #include <QLibraryInfo>
 #include <QTimer>
@@ -94,7 +95,9 @@ bool VekApplication::notify(QObject *receiver, QEvent *event)
         KeyQueue::deliverPendingBefore(event); // the moves the program asked for come before the user's input
         if (FocusValidator::instance().preNotify(receiver, event))
             return true;
-        return QApplication::notify(receiver, event);
+        const bool preso = QApplication::notify(receiver, event);
+        TastoNonPreso::dopo(receiver, event); // a key no control of a window took is said
+        return preso;
     } catch (...) {
         errorboundary::reportCurrent();
     }

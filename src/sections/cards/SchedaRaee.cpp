@@ -733,6 +733,12 @@ void SchedaRaee::mostraPagina(int indice)
         m_ts->setCurrentIndex(indice);
 }
 
+QWidget *SchedaRaee::campoDopoSalvataggio()
+{
+    QWidget *campo = primoCampoDa(m_ts, false);
+    return campo && campo != m_cmbCat ? campo : nullptr;
+}
+
 // --- saving and deleting ---
 
 bool SchedaRaee::confermaInSospeso()

@@ -101,6 +101,9 @@ public:
 protected:
     bool apri() override;
     void disponi() override;
+    // After a save: the first field of the page shown, not the category picker, where a digit typed
+    // next would show another category's card.
+    QWidget *campoDopoSalvataggio() override;
 
 private:
     void costruisci();

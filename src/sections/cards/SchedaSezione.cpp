@@ -104,9 +104,9 @@ void SchedaSezione::rileggiDopoRifiuto()
 
 void SchedaSezione::dopoSalvataggio()
 {
-    // the focus on the card's first field, as after every card's save: not on a button that a
+    // the focus on the card's field after a save, as after every card's save: not on a button that a
     // Space or a Return would press
-    QWidget *primo = primoCampo();
+    QWidget *primo = campoDopoSalvataggio();
     if (!primo)
         primo = FocusValidator::firstTabStop(this);
     if (primo)

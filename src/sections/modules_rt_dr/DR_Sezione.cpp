@@ -321,8 +321,10 @@ void DR_Sezione::caricaModulo(bool conFocus)
 void DR_Sezione::nuovoModulo()
 {
     Caricamento guard(this);
-    // a new module is delivered in Italy until the user says otherwise
-    selezionaOrigine(Italia);
+    // a new module is delivered in Italy until the user says otherwise: a tax code typed for a new
+    // module after "Estero" was chosen keeps that choice
+    const bool sceltaEstero = idModulo == 0 && origine() == Estero && !slt(Controparte::CodFisc)->isEmpty();
+    selezionaOrigine(sceltaEstero ? Estero : Italia);
     ModuloRtDr::nuovoModulo();
     if (m_alluminio)
         m_alluminio->setChecked(false);

@@ -64,6 +64,7 @@ TE_Sezione::TE_Sezione(Sezione sezione, QWidget *parent)
     m_kgt = unita(m_pannello, 4560, 1230, "umiMod");
     slxText *fine = tappo(m_pannello, sezioneModuli(sezione).sfondo, 5460, 1245, 135, 300);
     m_elenco->collega(m_slt[CodFisc], m_slt[RagSoc], m_slb[Rubrica]);
+    m_elenco->dopoControparte = m_slt[Quantita];
     contenutoNormale({m_pannello});
     ordineTab({m_slt[CodFisc], m_slt[RagSoc], m_slt[Quantita], m_kgt, fine});
 

@@ -28,12 +28,15 @@
 #include "vekClass.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QStringList>
+#include <QVector>
 
 #include <algorithm>
 
@@ -357,18 +360,78 @@ bool expForm::chiediNomeFile()
 
 namespace {
 
-// The declarations left out, by name, for the user: at most a few, then how many more.
-QString elencoEsclusi(const DichiarazioniVerificate &escluse)
+// Why a declaration the checks passed is left out of the file: between the checks and the export another
+// window of the program (or another user) changed it, exported it or deleted it.
+enum class CausaEsclusione { Esportata, Eliminata, Modificata };
+
+struct DichiarazioneEsclusa
+{
+    DichiarazioneVerificata d;
+    CausaEsclusione causa = CausaEsclusione::Modificata;
+    QDateTime esportazione; // the moment of the export that took it, as its file's header says
+};
+
+// What befell a declaration whose rows no longer hold what the checks read, read inside the export's
+// transaction: gone, stamped by an export other than the one that held it when checked, or changed.
+DichiarazioneEsclusa esclusa(const DichiarazioneVerificata &d)
+{
+    DichiarazioneEsclusa e{d, CausaEsclusione::Modificata, {}};
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT SezAnag.ExpID, expTab.expData FROM SezAnag LEFT JOIN expTab ON "
+                           "SezAnag.ExpID = expTab.expID WHERE (SezAnag.saID = ?)"),
+            db->vekCnn, Recordset::LockType::ReadOnly, {Value(d.saID)});
+    if (rs.eof()) {
+        e.causa = CausaEsclusione::Eliminata;
+    } else if (!rs.field(0).isNull() && rs.field(0).toLong() != 0 && rs.field(0).toLong() != d.expID) {
+        e.causa = CausaEsclusione::Esportata;
+        if (!rs.field(1).isNull() && !rs.field(1).isEmpty())
+            e.esportazione = rs.field(1).toDate();
+    }
+    return e;
+}
+
+// The declarations left out for `causa`, by name, for the user: at most a few, then how many more.
+QString elencoEsclusi(const QVector<DichiarazioneEsclusa> &escluse, CausaEsclusione causa)
 {
     QStringList nomi;
-    for (const DichiarazioneVerificata &d : escluse) {
+    qint32 altre = 0;
+    for (const DichiarazioneEsclusa &e : escluse) {
+        if (e.causa != causa)
+            continue;
         if (nomi.size() == 5) {
-            nomi << QStringLiteral("e altre %1").arg(conteggio(qint32(escluse.size() - 5)));
-            break;
+            ++altre;
+            continue;
         }
-        nomi << d.ragSoc.trimmed() + QStringLiteral(" (codice fiscale ") + d.codFisc.trimmed() + u')';
+        QString nome =
+            e.d.ragSoc.trimmed() + QStringLiteral(" (codice fiscale ") + e.d.codFisc.trimmed() + u')';
+        if (causa == CausaEsclusione::Esportata && e.esportazione.isValid())
+            nome += QStringLiteral(" nel file esportato il ") +
+                    e.esportazione.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" alle ") +
+                    e.esportazione.toString(QStringLiteral("HH:mm:ss"));
+        nomi << nome;
     }
+    if (altre > 0)
+        nomi << QStringLiteral("e altre %1").arg(conteggio(altre));
     return nomi.join(QStringLiteral("; "));
+}
+
+// One line for each cause of the declarations left out, each in its own words.
+QString motiviEsclusione(const QVector<DichiarazioneEsclusa> &escluse)
+{
+    const QString dove = QStringLiteral(" da un'altra finestra del programma (o da un altro utente): ");
+    QStringList righe;
+    QString elenco = elencoEsclusi(escluse, CausaEsclusione::Esportata);
+    if (!elenco.isEmpty())
+        righe << QStringLiteral("Non esportate perché esportate dopo la verifica") + dove + elenco +
+                     QStringLiteral(". Il file è nella lista delle esportazioni effettuate.");
+    elenco = elencoEsclusi(escluse, CausaEsclusione::Eliminata);
+    if (!elenco.isEmpty())
+        righe << QStringLiteral("Non esportate perché eliminate dopo la verifica") + dove + elenco + u'.';
+    elenco = elencoEsclusi(escluse, CausaEsclusione::Modificata);
+    if (!elenco.isEmpty())
+        righe << QStringLiteral("Non esportate perché modificate dopo la verifica") + dove + elenco +
+                     QStringLiteral(". Ripetere la verifica per esportarle.");
+    return righe.join(u'\n');
 }
 
 } // namespace
@@ -410,7 +473,7 @@ void expForm::eseguiEsportazione()
                      });
 
     QString esito;
-    DichiarazioniVerificate escluse;
+    QVector<DichiarazioneEsclusa> escluse;
     {
         // named in the folder of exports until it ends, so that a stop is put right wherever the file is
         submission::EsportazioneInCorso inCorso(vek->Path() + QStringLiteral("Esportazioni"), m_path);
@@ -439,7 +502,7 @@ void expForm::eseguiEsportazione()
                         // database) and the records read as one state
                         const ReadTransaction lettura(db->vekCnn);
                         if (!impronta.invariata(d.saID, d.impronta, d.punto)) {
-                            escluse << d;
+                            escluse << esclusa(d);
                         } else {
                             ok = writer.addDichiarazione(d.saID);
                             esportate << d.saID;
@@ -461,13 +524,9 @@ void expForm::eseguiEsportazione()
             esito = QStringLiteral("Esportazione annullata dall'utente");
             escluse.clear();
         } else if (ok && esportate.isEmpty()) {
-            // every declaration checked changed since: no file, nothing recorded
+            // every declaration checked was changed, exported or deleted since: no file, nothing recorded
             writer.endExport(true);
-            esito = QStringLiteral(
-                        "Esportazione non eseguita.\nLe dichiarazioni verificate sono state modificate "
-                        "dopo la verifica da un'altra finestra del programma (o da un altro utente): ") +
-                    elencoEsclusi(escluse) + QStringLiteral(". Ripetere la verifica per esportarle.");
-            escluse.clear();
+            esito = QStringLiteral("Esportazione non eseguita.");
         } else if (ok && writer.endExport(false) && registraEsportazione(esportate, writer, esito)) {
             esito =
                 QStringLiteral("Esportazione terminata. Le dichiarazioni sono state esportate nel file:\n") +
@@ -481,9 +540,7 @@ void expForm::eseguiEsportazione()
         }
     }
     if (!escluse.isEmpty())
-        esito += QStringLiteral("\nNon esportate perché modificate dopo la verifica da un'altra finestra del "
-                                "programma (o da un altro utente): ") +
-                 elencoEsclusi(escluse) + QStringLiteral(". Ripetere la verifica per esportarle.");
+        esito += u'\n' + motiviEsclusione(escluse);
     blocco.lascia();
     m_labStatus->setText(esito);
     m_running = false;

@@ -538,7 +538,7 @@ TEST_F(DR_SezioneTest, ATaxCodeLeadsToItsModuleOrANewOne)
     m->slt(0)->setFocus();
     EXPECT_TRUE(digita(m->slt(0), QStringLiteral("XX-1")));
     EXPECT_TRUE(m->slt(1)->Text().isEmpty());
-    EXPECT_NE(m->origine(), ModuloRtDr::Estero); // a new module starts in Italy again
+    EXPECT_EQ(m->origine(), ModuloRtDr::Estero); // the destination the user chose stays chosen
     apriFinestra(100);
 }
 
