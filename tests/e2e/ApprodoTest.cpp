@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
@@ -521,8 +522,14 @@ protected:
                                          : QStringLiteral(": stored in ") + dove.join(QStringLiteral(", ")));
             }
         }
+        // a grid row stored anew for a marker typed into one of its cells: its code, place, unit and
+        // keys come with it
+        QSet<QString> righeNuove;
+        for (const QString &k : std::as_const(spiegate))
+            if (k.startsWith(QLatin1String("Rec")) && !prima.contains(k))
+                righeNuove.insert(k.section(u'/', 0, 1));
         for (const QString &k : std::as_const(cambiate))
-            if (!spiegate.contains(k))
+            if (!spiegate.contains(k) && !righeNuove.contains(k.section(u'/', 0, 1)))
                 conto.guasti << titolo +
                                     (ritmo ? QStringLiteral(" (pace): ") : QStringLiteral(" (ahead): ")) + k +
                                     QStringLiteral(" changed from \"") + prima.value(k) +
