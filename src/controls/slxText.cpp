@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -1091,6 +1092,11 @@ bool slxText::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::FocusIn:
             focusEntry();
+            // a click into the box selects its text when the button comes up, also when the box was
+            // left a moment ago and not yet finished with (keys typed ahead of its move on): as at a
+            // person's pace, what is typed next replaces the value, never a part of it
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && m_multiLine == 0)
+                m_selectOnMouseUp = true;
             return false;
         case QEvent::FocusOut:
             focusLeave();

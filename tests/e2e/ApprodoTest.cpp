@@ -609,9 +609,9 @@ protected:
 };
 
 // Card SA-AUT: a date typed (the box moves on by itself), the same box clicked right after and
-// another date typed there. Typed ahead, the click comes before the move, which it cancels: the caret
-// stands where the click put it, inside the date. The digits typed there never go on into the next
-// date box; the box holds the new date, or says what it did not take.
+// another date typed there. Typed ahead, the click comes back before the box was finished with: it
+// enters the box anew all the same, as at a person's pace, so the new date replaces the old one whole
+// and no digit goes on into the next date box.
 TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
@@ -634,15 +634,14 @@ TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
         for (const QChar k : QStringLiteral("05112011"))
             tasto(QString(k), ritmo);
         clic(data, ritmo);
+
         for (const QChar k : QStringLiteral("19072014"))
             tasto(QString(k), ritmo);
         flushEvents();
         EXPECT_FALSE(
             std::any_of(dopo->Text().cbegin(), dopo->Text().cend(), [](QChar k) { return k.isDigit(); }))
             << "the next date box took digits: " << dopo->Text().toStdString();
-        if (data->Text() != QLatin1String("19/07/2014")) {
-            EXPECT_FALSE(parole.testi.isEmpty()) << "\"" << data->Text().toStdString() << "\" without a word";
-        }
+        EXPECT_EQ(data->Text(), QStringLiteral("19/07/2014")) << parole.testi.join(u' ').toStdString();
         MessageBoxes::setResponder(&m_app.boxes);
         chiudi(c, nullptr);
     }
