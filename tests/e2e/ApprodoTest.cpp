@@ -325,6 +325,10 @@ protected:
         else
             flushEvents(); // the program's own moves queued before the key are made before it
         Marcatore s = segnoPer(QApplication::focusWidget());
+        if (auto *t = qobject_cast<slxText *>(s.controllo.data());
+            t && qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
+            std::cout << "      [" << t->Text().toStdString() << "] " << t->SelStart() << "+"
+                      << t->SelLength() << "\n";
         s.paroleDa = parole.testi.size();
         // a control the walk typed into before: the marker it took is typed over, not lost
         for (Marcatore &prima : m_segni)
