@@ -51,26 +51,6 @@ protected:
             GTEST_SKIP() << "needs a real X display (scripts/e2e-shots.sh)";
     }
 
-    // The cards of the menu "Schede" (its submenus included), by their items.
-    static QList<QAction *> vociSchede()
-    {
-        QList<QAction *> voci;
-        QAction *prima = frmMain->item(QStringLiteral("sms0"));
-        const QList<QObject *> menu = prima ? prima->associatedObjects() : QList<QObject *>{};
-        std::function<void(QMenu *)> giro = [&](QMenu *m) {
-            for (QAction *a : m->actions()) {
-                if (a->menu())
-                    giro(a->menu());
-                else if (!a->isSeparator() && a->isEnabled() && a->objectName() != QLatin1String("sms99"))
-                    voci << a;
-            }
-        };
-        for (QObject *o : menu)
-            if (auto *m = qobject_cast<QMenu *>(o))
-                giro(m);
-        return voci;
-    }
-
     // Every cell's text, by row and column.
     static QVector<QStringList> celle(const slxGrid *g)
     {
@@ -307,8 +287,9 @@ protected:
     {
         const QList<slxGrid *> tutte = finestra->findChildren<slxGrid *>();
         for (slxGrid *g : tutte)
-            if (g->isVisible() && g->Rows() > 0)
+            if (g->isVisible() && g->Rows() > 0) {
                 ASSERT_NO_FATAL_FAILURE(griglia(g, dove));
+            }
     }
 
     QList<Conto> m_conti;

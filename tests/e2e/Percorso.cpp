@@ -36,6 +36,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -142,6 +143,25 @@ FormBase *Percorso::apriDalMenu(const char *voce)
     flushEvents();
     attiva();
     return ultimaFinestra();
+}
+
+QList<QAction *> Percorso::vociSchede()
+{
+    QList<QAction *> voci;
+    QAction *prima = frmMain->item(QStringLiteral("sms0"));
+    const QList<QObject *> menu = prima ? prima->associatedObjects() : QList<QObject *>{};
+    std::function<void(QMenu *)> giro = [&](QMenu *m) {
+        for (QAction *a : m->actions()) {
+            if (a->menu())
+                giro(a->menu());
+            else if (!a->isSeparator() && a->isEnabled() && a->objectName() != QLatin1String("sms99"))
+                voci << a;
+        }
+    };
+    for (QObject *o : menu)
+        if (auto *m = qobject_cast<QMenu *>(o))
+            giro(m);
+    return voci;
 }
 
 FormBase *Percorso::ultimaFinestra()

@@ -18,6 +18,7 @@ class CardForm;
 class ModuloForm;
 class DR_Sezione;
 class SchedaSezione;
+class QAction;
 class QImage;
 class QTabBar;
 class QWidget;
@@ -119,6 +120,8 @@ public:
     // Opens a window of the Schede menu and answers the form it showed.
     template <class T> T *menu(const char *voce) { return dynamic_cast<T *>(apriDalMenu(voce)); }
     FormBase *apriDalMenu(const char *voce);
+    // The cards of the menu "Schede" (its submenus included), by their items.
+    static QList<QAction *> vociSchede();
     // The newest window loaded (a module opened by its card).
     template <class T> static T *ultima() { return dynamic_cast<T *>(ultimaFinestra()); }
     static FormBase *ultimaFinestra();

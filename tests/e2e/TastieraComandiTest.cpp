@@ -738,7 +738,8 @@ TEST_F(Comandi, EveryMenuItemHasAnAccessLetterOfItsOwn)
 
 // --- where the focus lands ---
 
-// After "Salva scheda" of a section card, the focus is on the card's first field, not on "Chiudi".
+// After "Salva scheda" of a section card, the focus is on the card's first field (or the field the card
+// names for after a save), not on "Chiudi".
 struct CartaSezione
 {
     const char *nome;
@@ -789,7 +790,9 @@ TEST_P(SalvataggioSezione, SaveLeavesTheFocusOnTheCardsFirstField)
     premi(QStringLiteral("space"));
     ASSERT_TRUE(QTest::qWaitFor([c]() { return !c->pulsanteSalva()->Enabled(); }, 3000)) << "not saved";
     flushEvents();
-    QWidget *primo = c->primoCampo();
+    // the card's first field, or the one it names when its first one switches what it shows (the
+    // category picker of the equipment cards)
+    QWidget *primo = c->campoDopoSalvataggio();
     ASSERT_TRUE(primo);
     EXPECT_TRUE(fuocoSu(primo)) << "after the save the focus is on " << fuoco().toStdString();
     sulloSchermo(c, QStringLiteral("salvata-") + QString::fromLatin1(k.nome));
