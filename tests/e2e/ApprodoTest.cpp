@@ -121,7 +121,7 @@ const char *nomeFine(Fine f)
 // A marker typed: the keys, the value it stands for, the control the screen framed when its first key
 // was typed and the column that control shows (empty: a control that shows none, where the marker must
 // be refused with a word; "*" a grid, whose cells are rows of their own).
-struct Marcatore
+struct SegnoDigitato
 {
     QString tasti;
     QString valore;
@@ -239,9 +239,9 @@ protected:
     }
 
     // The marker for the control that has the focus now: a value its kind of box takes.
-    Marcatore segnoPer(QWidget *fuoco)
+    SegnoDigitato segnoPer(QWidget *fuoco)
     {
-        Marcatore s;
+        SegnoDigitato s;
         QWidget *c = fuoco ? tastiera::controlloDi(fuoco) : nullptr;
         s.dove = c ? tastiera::nome(c) : QStringLiteral("nothing");
         s.controllo = c;
@@ -324,14 +324,14 @@ protected:
             guarda();
         else
             flushEvents(); // the program's own moves queued before the key are made before it
-        Marcatore s = segnoPer(QApplication::focusWidget());
+        SegnoDigitato s = segnoPer(QApplication::focusWidget());
         if (auto *t = qobject_cast<slxText *>(s.controllo.data());
             t && qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
             std::cout << "      [" << t->Text().toStdString() << "] " << t->SelStart() << "+"
                       << t->SelLength() << "\n";
         s.paroleDa = parole.testi.size();
         // a control the walk typed into before: the marker it took is typed over, not lost
-        for (Marcatore &prima : m_segni)
+        for (SegnoDigitato &prima : m_segni)
             if (!prima.colonna.isEmpty() && prima.dove == s.dove && prima.colonna == s.colonna)
                 prima.sostituito = true;
         if (!m_segni.isEmpty())
@@ -387,7 +387,7 @@ protected:
         flushEvents();
         if (m_segni.isEmpty())
             return;
-        const Marcatore &s = m_segni.last();
+        const SegnoDigitato &s = m_segni.last();
         if (qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
             std::cout << "      " << s.tasti.toStdString() << " into " << s.dove.toStdString() << ", "
                       << s.fine
@@ -405,7 +405,7 @@ protected:
         }
     }
 
-    static bool stessoValore(const Marcatore &s, const QString &salvato)
+    static bool stessoValore(const SegnoDigitato &s, const QString &salvato)
     {
         if (s.data)
             return salvato.startsWith(s.valore) ||
@@ -491,7 +491,7 @@ protected:
             if (!dopo.contains(it.key()))
                 conto.guasti << titolo + QStringLiteral(": ") + it.key() + QStringLiteral(" taken away");
         QSet<QString> spiegate;
-        for (const Marcatore &s : std::as_const(m_segni)) {
+        for (const SegnoDigitato &s : std::as_const(m_segni)) {
             QStringList dove;
             for (const QString &k : std::as_const(cambiate))
                 if (stessoValore(s, dopo.value(k)))
@@ -607,7 +607,7 @@ protected:
     QElapsedTimer m_orologio;
     qint64 m_spinta = 0;
     int m_numero = 3000;
-    QList<Marcatore> m_segni;
+    QList<SegnoDigitato> m_segni;
     QMap<QString, std::array<Approdi, 2>> m_conti; // at a person's pace, typed ahead
     QStringList m_ordine;
 };
