@@ -1032,8 +1032,10 @@ void slxText::focusLeave()
     // A move of the focus that is validated after it happened (by code, by an access key) runs
     // Validate, and so Match, right after this: the edit text must still be there for it. The field
     // is finished with once that is over.
+    // Keys and clicks typed ahead wait for it, as for the move itself: a box come back to by Tab,
+    // Shift+Tab or a click is entered anew, its whole value selected, at any pace.
     m_leavePending = true;
-    QMetaObject::invokeMethod(this, &slxText::finishLeave, Qt::QueuedConnection);
+    KeyQueue::afterMove(this, [this]() { finishLeave(); });
 }
 
 void slxText::finishLeave()

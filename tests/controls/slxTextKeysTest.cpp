@@ -889,6 +889,51 @@ TEST_F(TextKeysTest, ABoxComeBackToWithShiftTabTakesAWholeNewValue)
     SystemServices::setMilliseconds(nullptr);
 }
 
+// Typed ahead, each key handed over as the platform does, one pass of the event loop for each: a
+// box entered by a click fills and moves on by itself, Shift+Tab comes back before the box was
+// finished with, and a click in the middle of its text comes next. The box is entered anew as at a person's
+// pace: the click selects the whole value, and what is typed then replaces it whole, nothing left of the old
+// one.
+TEST_F(TextKeysTest, ABoxComeBackToTypedAheadIsEnteredAnewBeforeTheNextClick)
+{
+    const auto tipoUnoAllaVolta = [](const QString &keys) {
+        for (const QChar c : keys) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    };
+    struct
+    {
+        int controlType;
+        const char *primo;
+        const char *secondo;
+        const char *atteso;
+    } casi[] = {{1, "19072014", "26082014", "26/08/2014"}, {0, "66121", "77342", "77342"}};
+    start();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.primo);
+        m_field->setControlType(c.controlType);
+        m_field->setMaxLength(c.controlType == 1 ? 0 : 5);
+        m_field->setCharacters(c.controlType == 1 ? 63 : 8);
+        m_boxes.clear();
+        focusOn(m_next);
+        QWidget *dentro = m_field->Testo()->viewport();
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->rect().center());
+        settle();
+        tipoUnoAllaVolta(QString::fromLatin1(c.primo));
+        ASSERT_TRUE(movedOn());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hasFocusWithin(m_field));
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->rect().center());
+        QCoreApplication::processEvents();
+        tipoUnoAllaVolta(QString::fromLatin1(c.secondo));
+        settle();
+        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.atteso));
+        EXPECT_TRUE(m_boxes.notices().isEmpty()) << m_boxes.notices().join(u' ').toStdString();
+    }
+}
+
 TEST_F(TextKeysTest, FullTextFieldWithoutAutoTabRefusesMore)
 {
     m_field->setMaxLength(3);
