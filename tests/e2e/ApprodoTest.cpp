@@ -26,6 +26,7 @@
 #include "mainForm.h"
 #include "slxButton.h"
 #include "slxGrid.h"
+#include "slxLabel.h"
 #include "slxText.h"
 #include "tbButton.h"
 
@@ -380,6 +381,42 @@ protected:
         }
     }
 
+    // The card a window's navigator shows ("Scheda 1 di 3", or the caption of a new card).
+    static QString schedaMostrata(CardForm *finestra)
+    {
+        hNav *nav = finestra->findChild<hNav *>();
+        return nav && nav->slNav() ? nav->slNav()->Caption() : QString();
+    }
+
+    // A refusal that took the window off the stored card it showed (an unknown waste code makes the
+    // card a new one): the walk goes back to the stored card, dropping what the new one shows, as a
+    // user who read the word would, so that the markers that follow, and the next pass, are typed
+    // into the card the pass began on.
+    void tornaAllaScheda()
+    {
+        CardForm *finestra = m_finestra.data();
+        if (!finestra || m_schedaInizio.isEmpty() || schedaMostrata(finestra) == m_schedaInizio)
+            return;
+        hNav *nav = finestra->findChild<hNav *>();
+        if (!nav)
+            return;
+        Parole risposte;
+        risposte.no = true;
+        MessageBoxes::setResponder(&risposte);
+        // the pass began on the first card (schedaPoiModuli goes there): the first card's button, or,
+        // where the navigator still counts the new card as the first, the next card's and back
+        if (!nav->tbn(0)->Enabled() && nav->tbn(2)->Enabled()) {
+            nav->tbn(2)->Click();
+            flushEvents();
+        }
+        if (nav->tbn(0)->Enabled())
+            nav->tbn(0)->Click();
+        flushEvents();
+        MessageBoxes::setResponder(m_parole);
+        if (qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
+            std::cout << "      back to the stored card: " << schedaMostrata(finestra).toStdString() << "\n";
+    }
+
     // A box that refused the marker in words keeps the focus and the text typed: the walk puts its
     // value back, as a user who read the word would, so that the window can be left.
     void rimetti(const Parole &parole)
@@ -403,6 +440,8 @@ protected:
                 tastiera::premi(QStringLiteral("Escape"));
             flushEvents();
         }
+        if (parole.testi.size() > s.paroleDa)
+            tornaAllaScheda();
     }
 
     static bool stessoValore(const SegnoDigitato &s, const QString &salvato)
@@ -438,6 +477,9 @@ protected:
                 .toStdString());
         Parole parole;
         MessageBoxes::setResponder(&parole);
+        m_parole = &parole;
+        m_finestra = finestra;
+        m_schedaInizio = schedaMostrata(finestra);
         m_segni.clear();
         const Stato prima = statoDelDatabase();
         QTabBar *ts = schede(finestra);
@@ -539,6 +581,9 @@ protected:
                                     QStringLiteral(" changed from \"") + prima.value(k) +
                                     QStringLiteral("\" to \"") + dopo.value(k) +
                                     QStringLiteral("\", where no marker was typed");
+        if (vivo)
+            tornaAllaScheda(); // the next pass begins on the card this one began on
+        m_parole = nullptr;
         MessageBoxes::setResponder(&m_app.boxes);
     }
 
@@ -608,6 +653,9 @@ protected:
     qint64 m_spinta = 0;
     int m_numero = 3000;
     QList<SegnoDigitato> m_segni;
+    Parole *m_parole = nullptr;                    // the words of the pass being walked
+    QPointer<CardForm> m_finestra;                 // its window
+    QString m_schedaInizio;                        // the card its navigator showed when it began
     QMap<QString, std::array<Approdi, 2>> m_conti; // at a person's pace, typed ahead
     QStringList m_ordine;
 };
