@@ -18,6 +18,7 @@
 #include "Globals.h"
 #include "MG_SP.h"
 #include "MessageBoxes.h"
+#include "ModuloRT.h"
 #include "NullValues.h"
 #include "RT_SP.h"
 #include "RE_SP.h"
@@ -62,6 +63,8 @@
 #include <QRadioButton>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -406,6 +409,94 @@ TEST_F(SchermoReale, CardChosenFromTheMenuOverAChangedOneAsksFirst)
     sulloSchermo(c, QStringLiteral("sa1-dopo-annulla"));
     m_app.boxes.answer(answer::No);
     c->unload(0);
+    flushEvents();
+}
+
+// The middle of the close box on the title bar that the workspace draws over a card or a module.
+QPoint casellaDiChiusura(QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.text = sub->windowTitle();
+    opt.icon = sub->windowIcon();
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = int(sub->windowState());
+    opt.subControls = QStyle::SC_All;
+    opt.activeSubControls = QStyle::SC_None;
+    const int bordo = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int altezza = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(bordo, bordo, sub->width() - 2 * bordo, altezza - bordo);
+    return sub->style()
+        ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub)
+        .center();
+}
+
+// Card ROT hands over to its module of the vehicles received: the card stands disabled below it. A
+// real click on the card's own close box leaves the card open and the module with its unsaved
+// quantity; the module still asks at its end, and once it has ended the same click closes the card.
+TEST_F(SchermoReale, ACardUnderItsOpenModuleIsNotClosedByItsCloseBox)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedeROT_FRA());
+    auto *c = menu<SchedaVfu>("smROT");
+    ASSERT_TRUE(c);
+    ASSERT_GT(c->vfuID(), 0);
+    // vehicles received, for the module of their counterparts to file under
+    slxGrid *ricevuti = c->slg(0);
+    int r = 0;
+    for (int i = 1; i <= ricevuti->Rows() && r == 0; ++i)
+        if (ricevuti->hfg()->TextMatrix(i, 1).size() == 6)
+            r = i;
+    ASSERT_GT(r, 0);
+    for (int i = 0; i < 4; ++i)
+        if (c->sllPan(i)->isAncestorOf(ricevuti))
+            c->ts()->setCurrentIndex(i);
+    flushEvents();
+    cella(ricevuti, r, SchedaVfu::ColQuantita, QStringLiteral("1000"));
+    salva(c);
+    ASSERT_TRUE(c->slb(3)->Enabled());
+    auto *m = apriFiglio<ModuloRT>(c->slb(3));
+    ASSERT_TRUE(m);
+    ASSERT_GT(m->selettore()->conteggio(), 0);
+    scegliVoce(m->selettore(), m->selettore()->voce(0).chiave);
+    m->opzione(ModuloRtDr::Privati)->click();
+    flushEvents();
+    ASSERT_NO_FATAL_FAILURE(scriviNelCampo(m->slt(7), QStringLiteral("250")));
+    ASSERT_TRUE(m->pulsanteSalva()->Enabled());
+    ASSERT_FALSE(c->isEnabled()) << "the card is not disabled under its module";
+
+    const QPointer<SchedaVfu> carta(c);
+    const QPointer<ModuloRT> modulo(m);
+    auto *sub = qobject_cast<QMdiSubWindow *>(c->parentWidget());
+    ASSERT_TRUE(sub);
+    const QPoint chiusura = casellaDiChiusura(sub);
+    ASSERT_TRUE(sub->rect().contains(chiusura));
+    const qsizetype domandePrima = m_app.boxes.count();
+    clicca(sub, chiusura);
+    QTest::qWait(500);
+    flushEvents();
+    ASSERT_TRUE(carta && carta->isLoaded()) << "the card's close box closed it under its open module";
+    ASSERT_TRUE(modulo && modulo->isLoaded());
+    EXPECT_EQ(m_app.boxes.count(), domandePrima) << "the click asked something";
+    EXPECT_EQ(m->slt(7)->Text(), QStringLiteral("250"));
+    EXPECT_TRUE(m->pulsanteSalva()->Enabled());
+    EXPECT_FALSE(c->isEnabled());
+    foto(QStringLiteral("rot-chiusura-sotto-modulo"));
+
+    // the module's end asks about its quantity; No hands back to the card
+    m_app.boxes.answer(answer::No);
+    clicca(m->pulsanteChiudi(), m->pulsanteChiudi()->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([modulo]() { return !modulo || !modulo->isLoaded(); }, 5000));
+    ASSERT_EQ(m_app.boxes.count(), domandePrima + 1) << "the module ended without its question";
+    EXPECT_EQ(m_app.boxes.last().text, CardForm::domandaChiusura());
+    tornata(c);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModVfu")), 0);
+
+    // the card, on its own again, goes at the same click
+    clicca(sub, chiusura);
+    EXPECT_TRUE(QTest::qWaitFor([carta]() { return !carta || !carta->isLoaded(); }, 5000))
+        << "the close box clicked is not the card's";
     flushEvents();
 }
 
