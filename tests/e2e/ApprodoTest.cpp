@@ -690,9 +690,9 @@ TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
         for (const QChar k : QStringLiteral("19072014"))
             tasto(QString(k), ritmo);
         flushEvents();
-        EXPECT_FALSE(
-            std::any_of(dopo->Text().cbegin(), dopo->Text().cend(), [](QChar k) { return k.isDigit(); }))
-            << "the next date box took digits: " << dopo->Text().toStdString();
+        const QString accanto = dopo->Text();
+        EXPECT_FALSE(std::any_of(accanto.cbegin(), accanto.cend(), [](QChar k) { return k.isDigit(); }))
+            << "the next date box took digits: " << accanto.toStdString();
         EXPECT_EQ(data->Text(), QStringLiteral("19/07/2014")) << parole.testi.join(u' ').toStdString();
         MessageBoxes::setResponder(&m_app.boxes);
         chiudi(c, nullptr);
