@@ -132,8 +132,11 @@ bool CardForm::askSave(const QString &prompt)
     if (!prendiCampoInCorso())
         return false;
     bool cancel = false;
-    if (chiediSalvaModifiche(cancel, modificato(), prompt))
+    const bool daChiedere = modificato();
+    if (chiediSalvaModifiche(cancel, daChiedere, prompt))
         return salvaScheda() == Salvataggio::Salvato;
+    if (daChiedere && !cancel)
+        modificheScartate();
     return !cancel;
 }
 
@@ -207,8 +210,11 @@ void CardForm::formQueryUnload(bool &cancel, int reason)
         cancel = true;
         return;
     }
+    const bool daChiedere = qint16(reason + chiusuraInCorso) < 2 && modificato();
     if (chiediSalva(cancel, reason, modificato(), domandaChiusura()))
         cancel = salvaScheda() == Salvataggio::Rifiutato;
+    else if (daChiedere && !cancel)
+        modificheScartate();
 }
 
 void CardForm::formUnload(bool &cancel)
@@ -1102,6 +1108,11 @@ QString CardForm::nomeCampo(const QString &colonna) const
             }
         }
     }
+    return etichettaAccanto(campo);
+}
+
+QString CardForm::etichettaAccanto(const QWidget *campo) const
+{
     if (!campo)
         return QString();
     if (const auto *spunta = qobject_cast<const QCheckBox *>(campo))

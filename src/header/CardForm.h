@@ -256,6 +256,9 @@ protected:
     // Yes/No/Cancel before leaving changed data: true when the caller may go on (saved, or the
     // changes dropped), false on Cancel or a refused save. Asks nothing while unchanged.
     bool askSave(const QString &prompt);
+    // The user answered No to the save question (of a move or of the closing): the changes on screen
+    // are dropped. A form that stored part of the record before any save takes it back here.
+    virtual void modificheScartate() {}
     // Takes an edit the card has not checked yet, before the card is left by a control that does not
     // check the field being left ("Chiudi", a switch of record or window): the text box or unit
     // picker with the focus checks itself as when it is left (a change marks the card changed), and
@@ -322,6 +325,9 @@ protected:
     // The label of the field that shows `colonna`: a bound check box's caption, or the label on the
     // left of a bound box (a unit picker's is its quantity's); empty when none is found.
     virtual QString nomeCampo(const QString &colonna) const;
+    // The caption of the label the card shows beside a field (its own text for a check box); empty
+    // when none.
+    QString etichettaAccanto(const QWidget *campo) const;
     // A grid line, as the user knows it; empty: "riga del codice ...".
     virtual QString nomeLinea(const Scontro &scontro) const;
 

@@ -687,50 +687,90 @@ TEST_F(Dove, TheAccessLetterOfAButtonOnAHiddenPageIsSaid)
 
 // The recovery grid of a new DR module of card IMB, entered with the keys: Ctrl+PgDn shows the page
 // with the current cell on the first operation's quantity, Down moves it, and the quantity typed there
-// goes to the fourth operation; the module, filled in but not saved, is saved by that first edit.
-TEST_F(Dove, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellIsShown)
+// goes to the fourth operation; the module, filled in but not saved, is stored by that first edit so
+// that the grid takes the key. It is still a module to be saved: dropped by No to the question of
+// "Nuovo modulo", of Ctrl+F4 or of "Chiudi", it leaves neither its row nor its operations behind.
+// How a module is dropped: "Nuovo modulo", Ctrl+F4 or "Chiudi", then No to the save question.
+enum class Abbandono { Nuovo, CtrlF4, Chiudi };
+
+class DoveAbbandono : public Dove, public ::testing::WithParamInterface<Abbandono>
+{};
+
+TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellIsShown)
 {
+    const Abbandono modo = GetParam();
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
     ASSERT_NO_FATAL_FAILURE(schedaIMB());
-    SchedaSezione *c = schedaAperta();
-    ASSERT_TRUE(c);
-    DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K150101"));
-    ASSERT_TRUE(m);
-    ASSERT_EQ(m->idModulo, 0);
-    attiva();
-    EXPECT_TRUE(fuocoSu(m->slt(0))) << "the module opens on " << fuoco().toStdString();
-    EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
-    EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
-    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
-    EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
-    EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("3250,75")));
-    m->slt(DR_Sezione::Quantita)->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita)));
-    slxGrid *g = m->slg(0);
-    const int r1 = m->rigaOperazione(1, QStringLiteral("R1"));
-    const int r4 = m->rigaOperazione(1, QStringLiteral("R4"));
-    ASSERT_GT(r1, 0);
-    ASSERT_EQ(r4, r1 + 3);
-    premi(QStringLiteral("ctrl+Next"));
-    ASSERT_TRUE(fuocoSu(g)) << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
-    EXPECT_EQ(g->Row(), r1);
-    EXPECT_EQ(g->Col(), 2);
-    sulloSchermo(m, QStringLiteral("dr-imb-griglia-da-tastiera"));
-    for (int i = 0; i < 3; ++i)
-        premi(QStringLiteral("Down"));
-    EXPECT_EQ(g->Row(), r4);
-    scrivi(QStringLiteral("3.250,75"));
-    premi(QStringLiteral("Return"));
-    flushEvents();
-    EXPECT_GT(m->idModulo, 0) << "the module was not saved by the first edit of its operations";
-    EXPECT_EQ(g->TextMatrix(r4, 2).toDouble(), 3250.75);
-    EXPECT_EQ(g->TextMatrix(r1, 2).toDouble(), 0.0);
-    sulloSchermo(m, QStringLiteral("dr-imb-r4"));
-    m_app.boxes.answer(answer::No);
-    m->unload(0);
-    flushEvents();
+    const QString moduli = QStringLiteral("SELECT COUNT(*) FROM ModImb");
+    const QString operazioni = QStringLiteral("SELECT COUNT(*) FROM RecModImb");
+    const int moduliPrima = conta(moduli);
+    const int operazioniPrima = conta(operazioni);
+    {
+        SchedaSezione *c = schedaAperta();
+        ASSERT_TRUE(c);
+        DR_Sezione *m = nuovoModuloDR(c, QStringLiteral("K150101"));
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->idModulo, 0);
+        attiva();
+        EXPECT_TRUE(fuocoSu(m->slt(0))) << "the module opens on " << fuoco().toStdString();
+        EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+        EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+        EXPECT_TRUE(
+            scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+        EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
+        EXPECT_TRUE(digita(m->slt(DR_Sezione::Quantita), QStringLiteral("3250,75")));
+        m->slt(DR_Sezione::Quantita)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(fuocoSu(m->slt(DR_Sezione::Quantita)));
+        slxGrid *g = m->slg(0);
+        const int r1 = m->rigaOperazione(1, QStringLiteral("R1"));
+        const int r4 = m->rigaOperazione(1, QStringLiteral("R4"));
+        ASSERT_GT(r1, 0);
+        ASSERT_EQ(r4, r1 + 3);
+        premi(QStringLiteral("ctrl+Next"));
+        ASSERT_TRUE(fuocoSu(g)) << "after Ctrl+PgDn the focus is on " << fuoco().toStdString();
+        EXPECT_EQ(g->Row(), r1);
+        EXPECT_EQ(g->Col(), 2);
+        sulloSchermo(m, QStringLiteral("dr-imb-griglia-da-tastiera"));
+        for (int i = 0; i < 3; ++i)
+            premi(QStringLiteral("Down"));
+        EXPECT_EQ(g->Row(), r4);
+        scrivi(QStringLiteral("3.250,75"));
+        premi(QStringLiteral("Return"));
+        flushEvents();
+        EXPECT_GT(m->idModulo, 0) << "the module was not stored by the first edit of its operations";
+        EXPECT_EQ(g->TextMatrix(r4, 2).toDouble(), 3250.75);
+        EXPECT_EQ(g->TextMatrix(r1, 2).toDouble(), 0.0);
+        EXPECT_EQ(conta(moduli), moduliPrima + 1);
+        sulloSchermo(m, QStringLiteral("dr-imb-r4"));
+        m_app.boxes.clear();
+        m_app.boxes.answer(answer::No);
+        switch (modo) {
+        case Abbandono::Nuovo:
+            m->slb(DR_Sezione::NuovoModulo)->click();
+            break;
+        case Abbandono::CtrlF4:
+            premi(QStringLiteral("ctrl+F4"));
+            break;
+        case Abbandono::Chiudi:
+            m->slb(DR_Sezione::Chiudi)->click();
+            break;
+        }
+        flushEvents();
+        EXPECT_EQ(m_app.boxes.count(), 1) << "the module stored for its grid closed without its question";
+        EXPECT_EQ(conta(moduli), moduliPrima) << "the module dropped by No is still stored";
+        EXPECT_EQ(conta(operazioni), operazioniPrima)
+            << "the operations of the module dropped are still stored";
+        if (modo == Abbandono::Nuovo) {
+            EXPECT_EQ(m->idModulo, 0);
+            m->unload(0);
+            flushEvents();
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(, DoveAbbandono,
+                         ::testing::Values(Abbandono::Nuovo, Abbandono::CtrlF4, Abbandono::Chiudi));
 
 // The produced waste of card IMB, reached by keys: Ctrl+PgDn shows the page with the current cell on
 // the first code's quantity, as Tab from the tab strip does, and the number typed goes there. On the code
@@ -1032,6 +1072,52 @@ TEST_F(Dove, TheAccessLetterOfAPageShowsItWithTheFocusOnItsFirstField)
         flushEvents();
         m_app.boxes.clear();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The access letter of a field that is disabled now (the EC regulation code of a counterpart in Italy)
+// typed between the digits of another field: the letter is said, and the digits typed after it are
+// refused with it, never joined to the number typed before. Off until the digits after the letter are
+// refused: they still join the number ("101001").
+TEST_F(Dove, DISABLED_TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    auto *m = dynamic_cast<ModuloRtDr *>(apriModuloSezione(schedaAperta(), 1, QStringLiteral("K1150101")));
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(digita(m->slt(Controparte::CodFisc), kAcciaieria));
+    EXPECT_TRUE(digita(m->slt(Controparte::RagSoc), QStringLiteral("acciaierie del sangro spa")));
+    EXPECT_TRUE(scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
+    EXPECT_TRUE(digita(m->slt(Controparte::Via), QStringLiteral("zona industriale")));
+    ASSERT_FALSE(m->slt(ModuloRtDr::RegCE)->isEnabled());
+    attiva();
+    slxText *civico = m->slt(Controparte::Civico);
+    civico->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(civico));
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("10"));
+    premi(QStringLiteral("alt+d"));
+    scrivi(QStringLiteral("1001"));
+    flushEvents();
+    EXPECT_EQ(civico->Text().toStdString(), "10");
+    ASSERT_FALSE(m_app.boxes.notices().isEmpty()) << "Alt+D went by without a word";
+    EXPECT_TRUE(m_app.boxes.notices().first().contains(QStringLiteral("non è disponibile")))
+        << m_app.boxes.notices().first().toStdString();
+    EXPECT_GE(m_app.boxes.notices().size(), 2)
+        << "the digits after the letter were not refused: " << m_app.boxes.notices().join(u'|').toStdString();
+    EXPECT_TRUE(fuocoSu(civico));
+    // a key that types nothing ends the refusal: the next digit is taken
+    premi(QStringLiteral("End"));
+    scrivi(QStringLiteral("5"));
+    flushEvents();
+    EXPECT_EQ(civico->Text().toStdString(), "105");
+    m_app.boxes.answer(answer::No);
+    m->unload(0);
+    flushEvents();
 }
 
 } // namespace

@@ -127,8 +127,12 @@ void DR_Sezione::costruisciGriglia(int i, const QString &titolo)
         if (idModulo != 0)
             return;
         const int boxes = MessageBoxes::shownCount();
-        if (modificato() && salvaModulo() == Salvataggio::Salvato && idModulo != 0)
+        if (modificato() && salvaModulo() == Salvataggio::Salvato && idModulo != 0) {
+            // stored for the grid, not saved by the user: still a module to be saved
+            m_idProvvisorio = idModulo;
+            setModificato();
             return;
+        }
         cancel = true;
         if (MessageBoxes::shownCount() == boxes)
             msgInfo(QStringLiteral("Salvare il modulo prima di indicare le operazioni"));
@@ -357,11 +361,44 @@ Salvataggio DR_Sezione::salvaModulo()
         [&](Recordset &rs) { m_operazioni->scrivi(rs.field(chiave).toLong()); });
     if (esito == Salvataggio::Rifiutato)
         return esito;
+    m_idProvvisorio = 0;
     if (nuovo && nav()->Max() == 1)
         marcaCodice();
     if (m_tabCorrente != 1)
         m_slg[m_tabCorrente - 2]->setFocus();
     return Salvataggio::Salvato;
+}
+
+void DR_Sezione::modificheScartate()
+{
+    eliminaProvvisorio();
+}
+
+void DR_Sezione::chiudi()
+{
+    // a closing without the question (the program's own, or with nothing changed since) drops it too
+    eliminaProvvisorio();
+    ModuloRtDr::chiudi();
+}
+
+void DR_Sezione::eliminaProvvisorio()
+{
+    const qint64 id = m_idProvvisorio;
+    m_idProvvisorio = 0;
+    Recordset *rs = rsModuli();
+    if (id == 0 || id != idModulo || !rs || !rs->isOpen() || rs->eof() || rs->bof())
+        return;
+    // the module row and, by its cascade, its operation rows: one transaction
+    if (!scrivi(db->vekCnn, *rs, [rs]() { rs->del(); }))
+        return;
+    idModulo = 0;
+    hNav *n = nav();
+    n->setMax(n->Max() - 1);
+    if (n->Value() > n->Max())
+        n->setValue(n->Max());
+    if (n->Max() == 0)
+        // the code has no module left
+        selettore()->impostaImmagine(chiaveRifiuto(), 0);
 }
 
 // The first module of the code: its item tells whether the card holds the code with a quantity, by

@@ -20,7 +20,10 @@ class slxLabel;
 // operations and the disposal operations (grids with one row per operation code of `Codici`). The
 // code list is the card's codes, or with "Tutti i CER" the reference list of the card's kind, merged
 // with the codes that already have DR modules. A module is saved with its operation rows in one
-// transaction; the operations can be entered once the module has been saved.
+// transaction; the operations can be entered once the module has been saved. A new module is stored at
+// the first edit of an operation so that the grid can take its keys: until the user saves it, it stays
+// a module to be saved, and dropping it (No to the save question, or a closing without one) deletes
+// the stored row with its operations.
 class DR_Sezione : public ModuloRtDr
 {
     Q_OBJECT
@@ -53,6 +56,8 @@ public:
 
 protected:
     bool apri() override;
+    void modificheScartate() override;
+    void chiudi() override;
     void resizeEvent(QResizeEvent *event) override;
     void cambioCodice(const VoceRifiuto &voce) override;
     void abilitaArea(bool abilitata) override;
@@ -66,6 +71,8 @@ private:
     // else the recovery operations (their page shown, the focus for the grid to take).
     QWidget *dopoQuantita(QWidget *lasciato);
     void marcaCodice();
+    // Deletes the module stored at the first edit of an operation that the user never saved.
+    void eliminaProvvisorio();
 
     slxGrid *m_slg[2] = {};
     QTabBar *m_ts = nullptr;
@@ -76,4 +83,7 @@ private:
     // a page shown for Return, which then gives the focus to the page's grid itself
     bool m_paginaPerInvio = false;
     Value m_valoreCella;
+    // The key of the module shown when it was stored only for its first operation edit; 0 once the
+    // user saved it, or for any other module.
+    qint64 m_idProvvisorio = 0;
 };
