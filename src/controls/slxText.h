@@ -288,6 +288,7 @@ private:
     bool m_numberRefused = false; // a key of a number was refused: so are the characters that follow it
     bool m_charRefused = false;   // a character was refused since the focus came: no automatic move
     bool m_fullSaid = false;      // a key past the full length was said; again once the text changes
+    bool m_dateFromStart = false; // the date being typed was begun at its first digit (it may move on)
     QString m_lastText;           // the edit box's text as last changed
     bool m_displayShown = false;  // the edit box shows the display form of m_value, as last set
     QString m_readText;           // the text the box last put in its edit box or Match read there

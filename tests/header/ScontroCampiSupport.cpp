@@ -20,19 +20,20 @@
 
 namespace {
 
-// The value this window types and the one the other copy stores, by the box's kind; the other copy's
-// differs from the stored one (a value stored again is no change).
+// The value this window types and the one the other copy stores, by the box's kind; each differs
+// from the stored one (a value typed again is no change, and a value stored again is no clash).
 std::pair<Value, Value> valori(const slxText *t, const Value &memorizzato)
 {
     switch (t->tipo()) {
     case TipoCampo::Data:
-        return {Value(QDate(2014, 5, 6)),
+        return {Value(memorizzato == Value(QDate(2014, 5, 6)) ? QDate(2014, 5, 7) : QDate(2014, 5, 6)),
                 Value(memorizzato == Value(QDate(2014, 7, 8)) ? QDate(2014, 9, 10) : QDate(2014, 7, 8))};
     case TipoCampo::Intero:
     case TipoCampo::Decimale:
-        return {Value(7), Value(memorizzato == Value(9) ? 11 : 9)};
+        return {Value(memorizzato == Value(7) ? 8 : 7), Value(memorizzato == Value(9) ? 11 : 9)};
     default:
-        return {Value(QStringLiteral("PROVA")),
+        return {Value(memorizzato == Value(QStringLiteral("PROVA")) ? QStringLiteral("PROVE")
+                                                                    : QStringLiteral("PROVA")),
                 Value(memorizzato == Value(QStringLiteral("ALTRO")) ? QStringLiteral("ALTRA")
                                                                     : QStringLiteral("ALTRO"))};
     }

@@ -5,6 +5,7 @@
 #include "WasteHarness.h"
 
 #include "CardForm.h"
+#include "FormRegistry.h"
 #include "RegistraRaee.h"
 #include "RegistraSchedeVfu.h"
 #include "RegistraSezImb.h"

@@ -5,6 +5,7 @@
 #include "WasteHarness.h"
 
 #include "CardForm.h"
+#include "FormRegistry.h"
 #include "FormBase.h"
 #include "MessageBoxes.h"
 #include "SezRif.h"
