@@ -134,54 +134,53 @@ bool CheckRun::esegui(const QString &sql, const QList<Value> &params)
     }
 }
 
-CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
+bool CheckRun::iniziaMarcatura(std::optional<Transaction> &marcatura)
 {
-    m_conteggi = ConteggiVerifica();
-    m_passate.clear();
-    m_erroreSegnalato = false;
-    // A marking run writes its marks in one transaction, committed when the run ends (completed or
-    // stopped by the user); a failure that ends it leaves the marks as they were before the run.
-    std::optional<Transaction> marcatura;
-    if (sel.marcatura) {
-        try {
-            marcatura.emplace(m_cnn);
-        } catch (const AppError &e) {
-            if (m_observer)
-                m_observer->erroreArchivio(e);
-            return Esito::NonCompletata;
-        }
+    try {
+        marcatura.emplace(m_cnn);
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+        return false;
     }
     // A marking run that cannot clear the flags stops here, so that no flag of an earlier run
     // survives to be exported.
-    if (sel.marcatura && !esegui(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {}))
-        return Esito::NonCompletata;
+    return esegui(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {});
+}
 
-    QList<Value> params;
-    const QString filtro = filtroSelezione(sel, params);
-    if (!apriSelezione(filtro, params))
-        return Esito::NonCompletata;
-    segnalaNonConsiderate(filtro, params);
-    m_prova = fabbricaProva() ? fabbricaProva()(m_cnn) : ProvaEsportazione();
-    m_conteggi.totale = m_lista.recordCount();
-    if (m_observer)
-        m_observer->selezioneAperta(m_conteggi.totale);
-
-    Esito esito = Esito::Completata;
-    // what each declaration passed holds, as this run read it (the marking transaction holds the
-    // database as one state until the run ends)
-    std::optional<ImprontaRighe> impronta;
-    // the rows this connection has written so far: at the end, only the marks may have been added
-    qint64 scritture = 0, marche = 0;
-    if (sel.marcatura) {
-        try {
-            impronta.emplace(m_cnn, QStringLiteral("SezAnag"), QStringList{QStringLiteral("saExp")});
-        } catch (const AppError &e) {
-            if (m_observer)
-                m_observer->erroreArchivio(e);
-            return Esito::NonCompletata;
-        }
-        scritture = PuntoArchivio::righeScritte(m_cnn);
+bool CheckRun::apriImpronta(std::optional<ImprontaRighe> &impronta)
+{
+    try {
+        impronta.emplace(m_cnn, QStringLiteral("SezAnag"), QStringList{QStringLiteral("saExp")});
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+        return false;
     }
+    return true;
+}
+
+void CheckRun::registraPassata(ImprontaRighe &impronta)
+{
+    DichiarazioneVerificata d;
+    d.saID = leggiLong(m_lista.field(m_colonne.saID));
+    d.codFisc = leggiTesto(m_lista.field(m_colonne.codFisc));
+    d.ragSoc = leggiTesto(m_lista.field(m_colonne.ragSoc));
+    d.expID = leggiLong(m_lista.field(m_colonne.expID));
+    try {
+        d.impronta = impronta.calcola(d.saID);
+    } catch (const AppError &e) {
+        // not read whole: the export takes it as changed and names it
+        if (m_observer && !m_erroreSegnalato)
+            m_observer->erroreArchivio(e);
+        m_erroreSegnalato = true;
+    }
+    m_passate << d;
+}
+
+CheckRun::Esito CheckRun::scorriSelezione(const SelezioneVerifica &sel, ImprontaRighe *impronta,
+                                          qint64 &marche)
+{
     for (; !m_lista.eof(); m_lista.moveNext()) {
         ++m_conteggi.elaborate;
         const int gravita = controllaDichiarazione(sel.marcatura, sel.modoSviluppo);
@@ -195,62 +194,85 @@ CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
             else if (!m_cnn.inTransaction()) {
                 // the engine ended the transaction on the failure (a full disk): the marks so far are
                 // gone with it, and the run stops with the flags as they were before it
-                esito = Esito::NonCompletata;
-                break;
+                return Esito::NonCompletata;
             }
         }
-        if (sel.marcatura && gravita < 2) {
-            DichiarazioneVerificata d;
-            d.saID = leggiLong(m_lista.field(m_colonne.saID));
-            d.codFisc = leggiTesto(m_lista.field(m_colonne.codFisc));
-            d.ragSoc = leggiTesto(m_lista.field(m_colonne.ragSoc));
-            d.expID = leggiLong(m_lista.field(m_colonne.expID));
-            try {
-                d.impronta = impronta->calcola(d.saID);
-            } catch (const AppError &e) {
-                // not read whole: the export takes it as changed and names it
-                if (m_observer && !m_erroreSegnalato)
-                    m_observer->erroreArchivio(e);
-                m_erroreSegnalato = true;
-            }
-            m_passate << d;
-        }
+        if (sel.marcatura && gravita < 2)
+            registraPassata(*impronta);
         if (gravita == 0)
             ++m_conteggi.corrette;
         else if (gravita == 1)
             ++m_conteggi.daControllare;
         else
             ++m_conteggi.errate;
-        if (m_observer && m_observer->dichiarazioneFatta(m_conteggi)) {
-            esito = Esito::Annullata;
-            break;
-        }
+        if (m_observer && m_observer->dichiarazioneFatta(m_conteggi))
+            return Esito::Annullata;
     }
+    return Esito::Completata;
+}
+
+bool CheckRun::chiudiMarcatura(Transaction &marcatura, qint64 righeAttese)
+{
+    // Where the database stands once the run has read every declaration it passed: the write
+    // transaction kept other connections out since the first digest, and when this connection
+    // wrote nothing but the marks meanwhile (nothing else ran a write while the run let the
+    // window's events in), each digest still holds at this point. The export then reads a
+    // declaration's rows again only when the database has moved since.
+    PuntoArchivio punto;
+    try {
+        if (PuntoArchivio::righeScritte(m_cnn) == righeAttese)
+            punto = PuntoArchivio::di(m_cnn);
+    } catch (const AppError &) {
+        // no point: the export compares every digest
+    }
+    try {
+        marcatura.commit();
+    } catch (const AppError &e) {
+        if (m_observer)
+            m_observer->erroreArchivio(e);
+        return false;
+    }
+    for (DichiarazioneVerificata &d : m_passate)
+        d.punto = punto;
+    return true;
+}
+
+CheckRun::Esito CheckRun::eseguiVerifica(const SelezioneVerifica &sel)
+{
+    m_conteggi = ConteggiVerifica();
+    m_passate.clear();
+    m_erroreSegnalato = false;
+    // A marking run writes its marks in one transaction, committed when the run ends (completed or
+    // stopped by the user); a failure that ends it leaves the marks as they were before the run.
+    std::optional<Transaction> marcatura;
+    if (sel.marcatura && !iniziaMarcatura(marcatura))
+        return Esito::NonCompletata;
+
+    QList<Value> params;
+    const QString filtro = filtroSelezione(sel, params);
+    if (!apriSelezione(filtro, params))
+        return Esito::NonCompletata;
+    segnalaNonConsiderate(filtro, params);
+    m_prova = fabbricaProva() ? fabbricaProva()(m_cnn) : ProvaEsportazione();
+    m_conteggi.totale = m_lista.recordCount();
+    if (m_observer)
+        m_observer->selezioneAperta(m_conteggi.totale);
+
+    // what each declaration passed holds, as this run read it (the marking transaction holds the
+    // database as one state until the run ends)
+    std::optional<ImprontaRighe> impronta;
+    // the rows this connection has written so far: at the end, only the marks may have been added
+    qint64 scritture = 0, marche = 0;
+    if (sel.marcatura) {
+        if (!apriImpronta(impronta))
+            return Esito::NonCompletata;
+        scritture = PuntoArchivio::righeScritte(m_cnn);
+    }
+    const Esito esito = scorriSelezione(sel, impronta ? &*impronta : nullptr, marche);
     m_lista.close();
     m_report.chiudi();
-    if (marcatura && esito != Esito::NonCompletata) {
-        // Where the database stands once the run has read every declaration it passed: the write
-        // transaction kept other connections out since the first digest, and when this connection
-        // wrote nothing but the marks meanwhile (nothing else ran a write while the run let the
-        // window's events in), each digest still holds at this point. The export then reads a
-        // declaration's rows again only when the database has moved since.
-        PuntoArchivio punto;
-        try {
-            if (PuntoArchivio::righeScritte(m_cnn) == scritture + marche)
-                punto = PuntoArchivio::di(m_cnn);
-        } catch (const AppError &) {
-            // no point: the export compares every digest
-        }
-        try {
-            marcatura->commit();
-        } catch (const AppError &e) {
-            if (m_observer)
-                m_observer->erroreArchivio(e);
-            return Esito::NonCompletata;
-        }
-        for (DichiarazioneVerificata &d : m_passate)
-            d.punto = punto;
-    }
+    if (marcatura && esito != Esito::NonCompletata && !chiudiMarcatura(*marcatura, scritture + marche))
+        return Esito::NonCompletata;
     return esito;
 }
 

@@ -8,10 +8,13 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class CheckReport;
 class Connection;
+class ImprontaRighe;
 class Recordset;
+class Transaction;
 
 // The selection of a check run.
 struct SelezioneVerifica
@@ -109,6 +112,19 @@ private:
     bool apriSelezione(const QString &filtro, const QList<Value> &params);
     void segnalaNonConsiderate(const QString &filtro, const QList<Value> &params);
     void provaEsportazione(qint32 saID);
+    // The steps of a run. A marking run opens its transaction and clears every flag; false, with the
+    // observer told, when it cannot.
+    bool iniziaMarcatura(std::optional<Transaction> &marcatura);
+    // The digest of what each declaration a marking run passes holds; false, with the observer told,
+    // when it cannot be made.
+    bool apriImpronta(std::optional<ImprontaRighe> &impronta);
+    // Every declaration of the selection checked, counted and, in a marking run (`impronta` given),
+    // marked and kept with its digest when it has no error; `marche` counts the marks written.
+    Esito scorriSelezione(const SelezioneVerifica &sel, ImprontaRighe *impronta, qint64 &marche);
+    void registraPassata(ImprontaRighe &impronta);
+    // Commits the marks, with the point the database stands at when nothing but them was written
+    // since `righeAttese` rows; false, with the observer told, when the commit fails.
+    bool chiudiMarcatura(Transaction &marcatura, qint64 righeAttese);
 
     Connection &m_cnn;
     Recordset &m_lista;

@@ -18,6 +18,9 @@ class QScrollBar;
 // It raises its key and mouse events before it acts on them (a handler may change or cancel a key),
 // RowColChange when the current cell changes, and Scroll when the top row or the left column does.
 // The mouse wheel does nothing here: the main window hands wheel turns to the grid.
+//
+// GridTable.cpp holds the store, GridTableScroll.cpp where cells show, GridTablePaint.cpp the painting
+// and GridTableInput.cpp the keys, the mouse and the focus.
 class GridTable : public QWidget
 {
     Q_OBJECT

@@ -577,173 +577,210 @@ void Recordset::update()
     requireOpen();
     if (m_edit == EditMode::None)
         return;
-    sqlite3 *db = m_cnn->handle();
-    if (m_edit == EditMode::Add) {
-        const int table = std::as_const(m_cols)[0].tableNo;
-        const QVector<bool> &dirty = m_dirty;
-        const QVector<Value> &buffer = m_buffer;
-        QByteArray mask(m_visible, '0');
-        char *written = mask.data();
-        QVector<int> back; // the columns not written: their defaults are read back
-        for (int i = 0; i < m_visible; ++i) {
-            if (!dirty[i]) {
-                if (std::as_const(m_cols)[i].tableNo == table)
-                    back << i;
-                continue;
-            }
-            if (std::as_const(m_cols)[i].tableNo != table)
-                throw AppError(AppError::DbNotUpdatable,
-                               QStringLiteral("Impossibile inserire in più tabelle (%1).")
-                                   .arg(std::as_const(m_cols)[i].name),
-                               kRecordsetSource);
-            written[i] = '1';
+    if (m_edit == EditMode::Add)
+        insertCurrent();
+    else
+        updateCurrent();
+}
+
+QByteArray Recordset::insertMask(int table, QVector<int> &back) const
+{
+    QByteArray mask(m_visible, '0');
+    for (int i = 0; i < m_visible; ++i) {
+        if (!m_dirty[i]) {
+            if (std::as_const(m_cols)[i].tableNo == table)
+                back << i;
+            continue;
         }
-        QString &sql = m_layout->insertSql[mask];
-        if (sql.isEmpty()) {
-            QStringList names, marks;
-            for (int i = 0; i < m_visible; ++i) {
-                if (written[i] == '1') {
-                    names << quoted(std::as_const(m_cols)[i].origin);
-                    marks << QStringLiteral("?");
-                }
-            }
-            const QString name = quoted(std::as_const(m_cols)[0].table);
-            sql = names.isEmpty()
-                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name)
-                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        }
-        sqlite3_stmt *stmt = m_cnn->prepare(sql);
-        // the text has one mark per written column, in their order: each is bound straight from the
-        // edit buffer
-        int mark = 0;
-        for (int i = 0; i < m_visible; ++i)
-            if (written[i] == '1')
-                Connection::bindValue(stmt, ++mark, buffer[i]);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) {
-            // the row it hangs from is gone: another copy deleted it since it was read
-            QVector<int> scritte;
-            for (int i = 0; i < m_visible; ++i)
-                if (written[i] == '1')
-                    scritte << i;
-            genitoreMancante(scritte);
-        }
-        if (rc != SQLITE_DONE)
-            m_cnn->throwError(rc);
-        const qint64 rowid = sqlite3_last_insert_rowid(db);
-        // the written columns keep the values just bound
-        for (int i = 0; i < m_visible; ++i)
-            if (written[i] == '1')
-                m_rows.set(m_pos, i, buffer[i]);
-        setRowid(m_pos, table, rowid);
-        m_edit = EditMode::None;
-        m_added = m_pos;
-        if (!back.isEmpty()) {
-            const auto known = m_layout->defaults.constFind(mask);
-            if (known != m_layout->defaults.constEnd()) {
-                for (int j = 0; j < back.size(); ++j)
-                    m_rows.set(m_pos, back[j], known->at(j).isEmpty() ? Value(rowid) : known->at(j));
-            } else {
-                readBack(m_pos, back, rowid);
-                rememberDefaults(mask, back);
-            }
-        }
-    } else {
-        // Only the columns whose value changed are written, one UPDATE per base table touched. Each
-        // update first finds in the row the values this recordset read for those columns: when
-        // another connection changed one of them since (to another value than this update writes),
-        // the update is refused and nothing is written (optimistic locking, no retry).
-        QVector<int> changed;
-        for (int i = 0; i < m_visible; ++i)
-            if (m_dirty[i] && m_buffer[i] != m_rows.value(m_pos, i))
-                changed << i;
-        // The values changed in earnest, each written whole: a quantity changed carries its unit, and
-        // the unit its quantity. What is left is a unit never stored written as kilograms, the form's
-        // way of showing it: written only where the row still holds it as read.
-        QVector<int> veri;
-        for (int i : std::as_const(changed))
-            if (!valoriuniti::uguali(std::as_const(m_cols)[i].origin, m_buffer[i], m_rows.value(m_pos, i)))
-                veri << i;
-        veri = conValoriUniti(veri);
-        QVector<int> normali;
-        for (int i : std::as_const(changed))
-            if (!veri.contains(i))
-                normali << i;
-        changed = veri + normali;
-        std::sort(changed.begin(), changed.end());
-        if (changed.isEmpty()) {
-            m_edit = EditMode::None;
-            return;
-        }
-        QVector<int> done;
-        QVector<int> lasciate; // units another copy changed meanwhile: its value stays
-        Transaction guard(*m_cnn);
-        for (int i : std::as_const(changed)) {
-            const int table = std::as_const(m_cols)[i].tableNo;
-            if (done.contains(table))
-                continue;
-            done << table;
-            QVector<int> cols;
-            for (int j : std::as_const(changed))
-                if (std::as_const(m_cols)[j].tableNo == table)
-                    cols << j;
-            const Value rowid = m_rows.value(m_pos, std::as_const(m_cols)[i].rowidCol);
-            Scontro scontro;
-            if (!rowHolds(cols, rowid, scontro, normali, &lasciate))
-                throw ConflittoSalvataggio({scontro}, kRecordsetSource);
-            QByteArray mask(m_visible, '0');
-            QList<Value> values;
-            QVector<int> scritte;
-            for (int j : std::as_const(cols)) {
-                if (lasciate.contains(j))
-                    continue;
-                mask[j] = '1';
-                scritte << j;
-                values << m_buffer[j];
-            }
-            if (scritte.isEmpty())
-                continue;
-            values << rowid;
-            QString &sql = m_layout->updateSql[mask];
-            if (sql.isEmpty()) {
-                QStringList sets;
-                for (int j : std::as_const(scritte))
-                    sets << quoted(std::as_const(m_cols)[j].origin) + QStringLiteral(" = ?");
-                sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                          .arg(quoted(std::as_const(m_cols)[i].table), sets.join(QStringLiteral(", ")));
-            }
-            sqlite3_stmt *stmt = m_cnn->prepare(sql);
-            m_cnn->bind(stmt, values);
-            const int rc = sqlite3_step(stmt);
-            sqlite3_reset(stmt);
-            if (rc != SQLITE_DONE)
-                m_cnn->throwError(rc);
-        }
-        for (int j : std::as_const(lasciate))
-            changed.removeAll(j);
-        guard.commit();
-        for (int i : std::as_const(changed))
-            m_rows.set(m_pos, i, m_buffer[i]);
-        m_edit = EditMode::None;
-        // The columns written are read again (what the database made of the values). The others keep
-        // what this set read: the form that shows the row still holds those values, so a later save
-        // that assigns them again writes nothing, and a change of one of them that another copy made
-        // meanwhile is found by the next update that changes it, never overwritten.
-        for (int table : std::as_const(done)) {
-            QVector<int> cols;
-            int rid = -1;
-            for (int i : std::as_const(changed)) {
-                if (std::as_const(m_cols)[i].tableNo == table) {
-                    cols << i;
-                    rid = std::as_const(m_cols)[i].rowidCol;
-                }
-            }
-            if (rid >= 0)
-                readBack(m_pos, cols, qint64(m_rows.value(m_pos, rid).toDouble()));
-        }
+        if (std::as_const(m_cols)[i].tableNo != table)
+            throw AppError(AppError::DbNotUpdatable,
+                           QStringLiteral("Impossibile inserire in più tabelle (%1).")
+                               .arg(std::as_const(m_cols)[i].name),
+                           kRecordsetSource);
+        mask[i] = '1';
     }
+    return mask;
+}
+
+const QString &Recordset::insertText(const QByteArray &mask)
+{
+    QString &sql = m_layout->insertSql[mask];
+    if (sql.isEmpty()) {
+        QStringList names, marks;
+        for (int i = 0; i < m_visible; ++i) {
+            if (mask[i] == '1') {
+                names << quoted(std::as_const(m_cols)[i].origin);
+                marks << QStringLiteral("?");
+            }
+        }
+        const QString name = quoted(std::as_const(m_cols)[0].table);
+        sql = names.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name)
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+void Recordset::takeDefaults(const QByteArray &mask, const QVector<int> &back, qint64 rowid)
+{
+    const auto known = m_layout->defaults.constFind(mask);
+    if (known != m_layout->defaults.constEnd()) {
+        for (int j = 0; j < back.size(); ++j)
+            m_rows.set(m_pos, back[j], known->at(j).isEmpty() ? Value(rowid) : known->at(j));
+    } else {
+        readBack(m_pos, back, rowid);
+        rememberDefaults(mask, back);
+    }
+}
+
+void Recordset::insertCurrent()
+{
+    sqlite3 *db = m_cnn->handle();
+    const int table = std::as_const(m_cols)[0].tableNo;
+    const QVector<Value> &buffer = m_buffer;
+    QVector<int> back; // the columns not written: their defaults are read back
+    const QByteArray mask = insertMask(table, back);
+    const char *written = mask.constData();
+    sqlite3_stmt *stmt = m_cnn->prepare(insertText(mask));
+    // the text has one mark per written column, in their order: each is bound straight from the
+    // edit buffer
+    int mark = 0;
+    for (int i = 0; i < m_visible; ++i)
+        if (written[i] == '1')
+            Connection::bindValue(stmt, ++mark, buffer[i]);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        // the row it hangs from is gone: another copy deleted it since it was read
+        QVector<int> scritte;
+        for (int i = 0; i < m_visible; ++i)
+            if (written[i] == '1')
+                scritte << i;
+        genitoreMancante(scritte);
+    }
+    if (rc != SQLITE_DONE)
+        m_cnn->throwError(rc);
+    const qint64 rowid = sqlite3_last_insert_rowid(db);
+    // the written columns keep the values just bound
+    for (int i = 0; i < m_visible; ++i)
+        if (written[i] == '1')
+            m_rows.set(m_pos, i, buffer[i]);
+    setRowid(m_pos, table, rowid);
+    m_edit = EditMode::None;
+    m_added = m_pos;
+    if (!back.isEmpty())
+        takeDefaults(mask, back, rowid);
+}
+
+QVector<int> Recordset::changedColumns(QVector<int> &normali) const
+{
+    QVector<int> changed;
+    for (int i = 0; i < m_visible; ++i)
+        if (m_dirty[i] && m_buffer[i] != m_rows.value(m_pos, i))
+            changed << i;
+    // The values changed in earnest, each written whole: a quantity changed carries its unit, and
+    // the unit its quantity. What is left is a unit never stored written as kilograms, the form's
+    // way of showing it: written only where the row still holds it as read.
+    QVector<int> veri;
+    for (int i : std::as_const(changed))
+        if (!valoriuniti::uguali(std::as_const(m_cols)[i].origin, m_buffer[i], m_rows.value(m_pos, i)))
+            veri << i;
+    veri = conValoriUniti(veri);
+    for (int i : std::as_const(changed))
+        if (!veri.contains(i))
+            normali << i;
+    changed = veri + normali;
+    std::sort(changed.begin(), changed.end());
+    return changed;
+}
+
+void Recordset::updateTable(int first, const QVector<int> &changed, const QVector<int> &normali,
+                            QVector<int> &lasciate)
+{
+    const int table = std::as_const(m_cols)[first].tableNo;
+    QVector<int> cols;
+    for (int j : changed)
+        if (std::as_const(m_cols)[j].tableNo == table)
+            cols << j;
+    const Value rowid = m_rows.value(m_pos, std::as_const(m_cols)[first].rowidCol);
+    Scontro scontro;
+    if (!rowHolds(cols, rowid, scontro, normali, &lasciate))
+        throw ConflittoSalvataggio({scontro}, kRecordsetSource);
+    QByteArray mask(m_visible, '0');
+    QList<Value> values;
+    QVector<int> scritte;
+    for (int j : std::as_const(cols)) {
+        if (lasciate.contains(j))
+            continue;
+        mask[j] = '1';
+        scritte << j;
+        values << m_buffer[j];
+    }
+    if (scritte.isEmpty())
+        return;
+    values << rowid;
+    QString &sql = m_layout->updateSql[mask];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        for (int j : std::as_const(scritte))
+            sets << quoted(std::as_const(m_cols)[j].origin) + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                  .arg(quoted(std::as_const(m_cols)[first].table), sets.join(QStringLiteral(", ")));
+    }
+    sqlite3_stmt *stmt = m_cnn->prepare(sql);
+    m_cnn->bind(stmt, values);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        m_cnn->throwError(rc);
+}
+
+void Recordset::readBackWritten(const QVector<int> &tables, const QVector<int> &written)
+{
+    for (int table : tables) {
+        QVector<int> cols;
+        int rid = -1;
+        for (int i : written) {
+            if (std::as_const(m_cols)[i].tableNo == table) {
+                cols << i;
+                rid = std::as_const(m_cols)[i].rowidCol;
+            }
+        }
+        if (rid >= 0)
+            readBack(m_pos, cols, qint64(m_rows.value(m_pos, rid).toDouble()));
+    }
+}
+
+void Recordset::updateCurrent()
+{
+    QVector<int> normali;
+    QVector<int> changed = changedColumns(normali);
+    if (changed.isEmpty()) {
+        m_edit = EditMode::None;
+        return;
+    }
+    QVector<int> done;
+    QVector<int> lasciate; // units another copy changed meanwhile: its value stays
+    Transaction guard(*m_cnn);
+    for (int i : std::as_const(changed)) {
+        const int table = std::as_const(m_cols)[i].tableNo;
+        if (done.contains(table))
+            continue;
+        done << table;
+        updateTable(i, changed, normali, lasciate);
+    }
+    for (int j : std::as_const(lasciate))
+        changed.removeAll(j);
+    guard.commit();
+    for (int i : std::as_const(changed))
+        m_rows.set(m_pos, i, m_buffer[i]);
+    m_edit = EditMode::None;
+    // The columns written are read again (what the database made of the values). The others keep
+    // what this set read: the form that shows the row still holds those values, so a later save
+    // that assigns them again writes nothing, and a change of one of them that another copy made
+    // meanwhile is found by the next update that changes it, never overwritten.
+    readBackWritten(done, changed);
 }
 
 QVector<int> Recordset::conValoriUniti(const QVector<int> &cols) const

@@ -168,6 +168,26 @@ private:
     QVector<int> conValoriUniti(const QVector<int> &cols) const;
     void setRowid(int row, int tableNo, qint64 rowid);
     void rememberDefaults(const QByteArray &mask, const QVector<int> &back);
+    // The steps of update(): the new row inserted, or the changed columns of the current row written.
+    void insertCurrent();
+    void updateCurrent();
+    // The written columns of a new row of `table`, as a mask of '0' and '1' over the visible ones;
+    // the others of its table go to `back`. Throws when a column of another table was given a value.
+    QByteArray insertMask(int table, QVector<int> &back) const;
+    // The INSERT text for the columns of `mask`, made once per layout.
+    const QString &insertText(const QByteArray &mask);
+    // The columns a new row did not write take what the table made of them: the defaults known for
+    // `mask`, or what the row is read back to hold.
+    void takeDefaults(const QByteArray &mask, const QVector<int> &back, qint64 rowid);
+    // The columns of the current row to write, in order: the values changed in earnest with the rest
+    // of the values they belong to, and in `normali` those written only where the row holds them as read.
+    QVector<int> changedColumns(QVector<int> &normali) const;
+    // The one UPDATE of the table of column `first` for its columns of `changed`, once the row is found
+    // to hold what this set read; the units another copy changed meanwhile go to `lasciate`, unwritten.
+    void updateTable(int first, const QVector<int> &changed, const QVector<int> &normali,
+                     QVector<int> &lasciate);
+    // The columns `written` of each of `tables` read again from the current row.
+    void readBackWritten(const QVector<int> &tables, const QVector<int> &written);
 
     Connection *m_cnn = nullptr;
     QString m_sql;

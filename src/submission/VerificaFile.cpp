@@ -94,6 +94,144 @@ QString lunghezzaDiversa(QByteArrayView riga, qsizetype attesa, QByteArrayView t
     return d + u'.';
 }
 
+// The first refusal of a line into the outcome: its code, line, record and field, and the sentence
+// that says why.
+void rifiutoInEsito(VerificaFile::Esito &e, const QVector<RecordRifiutato> &rifiuti)
+{
+    const RecordRifiutato &r = rifiuti.constFirst();
+    e.codice = r.codice;
+    e.riga = r.riga;
+    e.record = r.layout->type;
+    e.campo = r.campo->name;
+    e.dettaglio = r.dettaglio();
+}
+
+// The header's length, kind and version: false, with the refusal in `e`, when the file is no
+// submission file of this version.
+bool testataRiconosciuta(const QByteArray &testa, VerificaFile::Esito &e)
+{
+    if (testa.size() != HeaderLength) {
+        e.codice = 1;
+        e.dettaglio = testa.isEmpty() ? QStringLiteral("il file è vuoto.")
+                                      : lunghezzaDiversa(testa, HeaderLength, "XX");
+        return false;
+    }
+    if (!testa.startsWith("XX;6.00/14;")) {
+        e.codice = 2;
+        return false;
+    }
+    if (testa.mid(11, 2) != "01") {
+        e.codice = 3;
+        return false;
+    }
+    return true;
+}
+
+// The header's record total and control code into the outcome, and the count of each kind of record
+// that the records read then count down (the counts follow the total, one field each, in the order
+// of the counters).
+std::array<qint64, CounterCount> contatoriTestata(const QByteArray &testa, VerificaFile::Esito &e)
+{
+    const RecordLayout &testata = *recordLayout("XX");
+    int campoTotale = 0;
+    while (qstrcmp(testata.fields[campoTotale].name, "totaleRecord") != 0)
+        ++campoTotale;
+    const FieldSpec &fTotale = testata.fields[campoTotale];
+    e.totale = numeroIn(testa, fTotale.start, fTotale.width);
+    std::array<qint64, CounterCount> restanti{};
+    for (int k = 0; k < CounterCount; ++k) {
+        const FieldSpec &f = testata.fields[campoTotale + 1 + k];
+        restanti[size_t(k)] = numeroIn(testa, f.start, f.width);
+    }
+    const int controllo = codiceControllo(testa.left(HeaderLeadLength), e.totale);
+    const FieldSpec &fControllo = testata.fields.last();
+    e.controlloDiverso = numeroIn(testa, fControllo.start + 4, 4) != controllo;
+    return restanti;
+}
+
+// Why a line after the records the header counts is refused.
+QString rigaOltreIlTotale(QByteArrayView riga, qint64 totale)
+{
+    const bool bianca = riga.trimmed().isEmpty();
+    return QStringLiteral("la riga viene dopo i %1 record contati nell'intestazione%2.")
+        .arg(totale)
+        .arg(bianca ? QStringLiteral(" e contiene solo spazi, aggiunti da un altro "
+                                     "programma")
+                    : QString());
+}
+
+// One record's line: its type, its length, the count left of its kind, its fields and, for the first
+// record of a declaration, the year. False, with the refusal in `e`, at the first that fails.
+bool recordAccettato(QByteArrayView riga, qint32 anno, std::array<qint64, CounterCount> &restanti,
+                     VerificaRecord &verificaRecord, QVector<RecordRifiutato> &rifiuti,
+                     VerificaFile::Esito &e)
+{
+    const QByteArrayView tipo = riga.first(2);
+    const RecordLayout *layout = recordLayout(tipo);
+    if (!layout || layout->counter < 0) {
+        e.codice = 4;
+        QString nome = cp1252::decode(tipo.toByteArray());
+        for (QChar &ch : nome)
+            if (ch.category() == QChar::Other_Control)
+                ch = u'?';
+        e.dettaglio = QStringLiteral("\"%1\" non è il tipo di un record.").arg(nome);
+        return false;
+    }
+    if (riga.size() != layout->length) {
+        e.codice = 5;
+        e.dettaglio = lunghezzaDiversa(riga, layout->length, tipo);
+        return false;
+    }
+    if (--restanti[size_t(layout->counter)] < 0) {
+        e.codice = 6;
+        return false;
+    }
+    if (!verificaRecord.record(riga, *layout, e.riga, rifiuti)) {
+        rifiutoInEsito(e, rifiuti);
+        return false;
+    }
+    if (layout->counter == 0) { // AA
+        if (numeroIn(riga, 4, 4) != anno) {
+            e.codice = 7;
+            return false;
+        }
+        ++e.dichiarazioni;
+    }
+    return true;
+}
+
+// The outcome once the records are read to their end: their number against the header's total, then
+// the count left of each kind. The line shown is the last record read, or the first one beyond the
+// total; a header whose total and counts are all 0 (an export with nothing to export) is a file with
+// no declaration.
+void esitoDeiConteggi(VerificaFile::Esito &e, qint64 letti, bool rigaCorta,
+                      const std::array<qint64, CounterCount> &restanti)
+{
+    e.riga = letti + 1;
+    if (letti != e.totale) {
+        e.codice = 0;
+        if (letti < e.totale && rigaCorta)
+            e.dettaglio = QStringLiteral("la riga n. %1 è vuota: i record finiscono dopo %2 dei %3 contati "
+                                         "nell'intestazione.")
+                              .arg(letti + 2)
+                              .arg(letti)
+                              .arg(e.totale);
+        else if (letti < e.totale)
+            e.dettaglio =
+                QStringLiteral(
+                    "il file finisce dopo %1 dei %2 record contati nell'intestazione: è incompleto.")
+                    .arg(letti)
+                    .arg(e.totale);
+        return;
+    }
+    for (const qint64 r : restanti)
+        if (r != 0) {
+            e.codice = 9;
+            return;
+        }
+    e.accettato = true;
+}
+
 } // namespace
 
 VerificaFile::Esito VerificaFile::verifica(QIODevice &device) const
@@ -122,49 +260,15 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
     file.leggi(testa);
     if (file.erroreLettura())
         return errore();
-    const RecordLayout &testata = *recordLayout("XX");
-    if (testa.size() != HeaderLength) {
-        e.codice = 1;
-        e.dettaglio = testa.isEmpty() ? QStringLiteral("il file è vuoto.")
-                                      : lunghezzaDiversa(testa, HeaderLength, "XX");
+    if (!testataRiconosciuta(testa, e))
         return e;
-    }
-    if (!testa.startsWith("XX;6.00/14;")) {
-        e.codice = 2;
-        return e;
-    }
-    if (testa.mid(11, 2) != "01") {
-        e.codice = 3;
-        return e;
-    }
     VerificaRecord verificaRecord(m_cnn);
     QVector<RecordRifiutato> rifiuti;
-    // the first refusal of a line: its code, line, record and field, and the sentence that says why
-    const auto rifiuta = [&e, &rifiuti]() {
-        const RecordRifiutato &r = rifiuti.constFirst();
-        e.codice = r.codice;
-        e.riga = r.riga;
-        e.record = r.layout->type;
-        e.campo = r.campo->name;
-        e.dettaglio = r.dettaglio();
+    if (!verificaRecord.testata(testa, rifiuti)) {
+        rifiutoInEsito(e, rifiuti);
         return e;
-    };
-    if (!verificaRecord.testata(testa, rifiuti))
-        return rifiuta();
-    // the counts follow the total, one field each, in the order of the counters
-    int campoTotale = 0;
-    while (qstrcmp(testata.fields[campoTotale].name, "totaleRecord") != 0)
-        ++campoTotale;
-    const FieldSpec &fTotale = testata.fields[campoTotale];
-    e.totale = numeroIn(testa, fTotale.start, fTotale.width);
-    std::array<qint64, CounterCount> restanti{};
-    for (int k = 0; k < CounterCount; ++k) {
-        const FieldSpec &f = testata.fields[campoTotale + 1 + k];
-        restanti[size_t(k)] = numeroIn(testa, f.start, f.width);
     }
-    const int controllo = codiceControllo(testa.left(HeaderLeadLength), e.totale);
-    const FieldSpec &fControllo = testata.fields.last();
-    e.controlloDiverso = numeroIn(testa, fControllo.start + 4, 4) != controllo;
+    std::array<qint64, CounterCount> restanti = contatoriTestata(testa, e);
     if (m_totale)
         m_totale(e.totale);
 
@@ -177,85 +281,23 @@ VerificaFile::Esito VerificaFile::leggi(QIODevice &device) const
             rigaCorta = true;
             break; // no record type: the end of the records
         }
-        const QByteArrayView riga = vista;
-        const QByteArrayView tipo = riga.first(2);
         if (++letti > e.totale) {
-            const bool bianca = riga.trimmed().isEmpty();
-            e.dettaglio = QStringLiteral("la riga viene dopo i %1 record contati nell'intestazione%2.")
-                              .arg(e.totale)
-                              .arg(bianca ? QStringLiteral(" e contiene solo spazi, aggiunti da un altro "
-                                                           "programma")
-                                          : QString());
+            e.dettaglio = rigaOltreIlTotale(vista, e.totale);
             break;
         }
         if (m_avanzamento)
             m_avanzamento(letti, e.dichiarazioni);
         e.riga = letti + 1;
-        const RecordLayout *layout = recordLayout(tipo);
-        if (!layout || layout->counter < 0) {
-            e.codice = 4;
-            QString nome = cp1252::decode(tipo.toByteArray());
-            for (QChar &ch : nome)
-                if (ch.category() == QChar::Other_Control)
-                    ch = u'?';
-            e.dettaglio = QStringLiteral("\"%1\" non è il tipo di un record.").arg(nome);
+        if (!recordAccettato(vista, m_anno, restanti, verificaRecord, rifiuti, e)) {
             erroreRecord = true;
             break;
-        }
-        if (riga.size() != layout->length) {
-            e.codice = 5;
-            e.dettaglio = lunghezzaDiversa(riga, layout->length, tipo);
-            erroreRecord = true;
-            break;
-        }
-        if (--restanti[size_t(layout->counter)] < 0) {
-            e.codice = 6;
-            erroreRecord = true;
-            break;
-        }
-        if (!verificaRecord.record(riga, *layout, e.riga, rifiuti)) {
-            rifiuta();
-            erroreRecord = true;
-            break;
-        }
-        if (layout->counter == 0) { // AA
-            if (numeroIn(riga, 4, 4) != m_anno) {
-                e.codice = 7;
-                erroreRecord = true;
-                break;
-            }
-            ++e.dichiarazioni;
         }
     }
     if (file.erroreLettura())
         return errore();
     if (erroreRecord)
         return e;
-    // the line shown is the last record read, or the first one beyond the total; a header whose
-    // total and counts are all 0 (an export with nothing to export) is a file with no declaration
-    e.riga = letti + 1;
-    if (letti != e.totale) {
-        e.codice = 0;
-        if (letti < e.totale && rigaCorta)
-            e.dettaglio = QStringLiteral("la riga n. %1 è vuota: i record finiscono dopo %2 dei %3 contati "
-                                         "nell'intestazione.")
-                              .arg(letti + 2)
-                              .arg(letti)
-                              .arg(e.totale);
-        else if (letti < e.totale)
-            e.dettaglio =
-                QStringLiteral(
-                    "il file finisce dopo %1 dei %2 record contati nell'intestazione: è incompleto.")
-                    .arg(letti)
-                    .arg(e.totale);
-        return e;
-    }
-    for (const qint64 r : restanti)
-        if (r != 0) {
-            e.codice = 9;
-            return e;
-        }
-    e.accettato = true;
+    esitoDeiConteggi(e, letti, rigaCorta, restanti);
     return e;
 }
 

@@ -39,6 +39,7 @@
 #include "SezImb.h"
 #include "SezRif.h"
 #include "TE_Sezione.h"
+#include "TipiModulo.h"
 #include "Tastiera.h"
 #include "UO_UD.h"
 #include "comboCom.h"
@@ -384,10 +385,10 @@ protected:
     }
 
     // Every stored value compared with what was typed.
-    static void attesi(std::initializer_list<std::pair<const char *, QString>> casi)
+    static void attesi(std::initializer_list<std::pair<QString, QString>> casi)
     {
         for (const auto &c : casi)
-            EXPECT_EQ(letto(QString::fromUtf8(c.first)).toStdString(), c.second.toStdString()) << c.first;
+            EXPECT_EQ(letto(c.first).toStdString(), c.second.toStdString()) << c.first.toStdString();
     }
 
     // The table of the counts, printed.
@@ -556,17 +557,20 @@ protected:
         // menu then closes the module and the card
         valore(QStringLiteral("2000"));
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(mg));
-        attesi(
-            {{"SELECT rifCod || '|' || sfSolidoP || '|' || sfSolidoNP FROM SezRif", "170405|0|-1"},
-             {"SELECT qtaProd || '|' || qtaFuori || '|' || qtaCons || '|' || qtaRec FROM SezRif",
-              "4000|1000|3000|2000"},
-             {"SELECT comDesc || '|' || qtaMod FROM ModRif JOIN Comuni USING (prvIstat, comIstat) "
-              "WHERE tipoMod = 5",
-              "SAN SALVO|1000"},
-             {"SELECT group_concat(Codice || ':' || qta) FROM RecRif", "R4:2000"},
-             {"SELECT CodFisc || '|' || RagSoc || '|' || comDesc || '|' || Via || '|' || qtaMod FROM ModRif "
-              "JOIN Comuni USING (prvIstat, comIstat) WHERE tipoMod = 2",
-              kAcciaieria + QStringLiteral("|ACCIAIERIE DEL SANGRO SPA|LANCIANO|ZONA INDUSTRIALE|3000")}});
+        attesi({{"SELECT rifCod || '|' || sfSolidoP || '|' || sfSolidoNP FROM SezRif", "170405|0|-1"},
+                {"SELECT qtaProd || '|' || qtaFuori || '|' || qtaCons || '|' || qtaRec FROM SezRif",
+                 "4000|1000|3000|2000"},
+                {QStringLiteral(
+                     "SELECT comDesc || '|' || qtaMod FROM ModRif JOIN Comuni USING (prvIstat, comIstat) "
+                     "WHERE tipoMod = %1")
+                     .arg(sqlTipoMod(TipoModulo::RE)),
+                 "SAN SALVO|1000"},
+                {"SELECT group_concat(Codice || ':' || qta) FROM RecRif", "R4:2000"},
+                {QStringLiteral(
+                     "SELECT CodFisc || '|' || RagSoc || '|' || comDesc || '|' || Via || '|' || qtaMod "
+                     "FROM ModRif JOIN Comuni USING (prvIstat, comIstat) WHERE tipoMod = %1")
+                     .arg(sqlTipoMod(TipoModulo::DR)),
+                 kAcciaieria + QStringLiteral("|ACCIAIERIE DEL SANGRO SPA|LANCIANO|ZONA INDUSTRIALE|3000")}});
     }
 
     void intermediazione()
@@ -603,19 +607,22 @@ protected:
         // saved, the module is left open for the menu to close with its card
         ASSERT_NO_FATAL_FAILURE(salvaConLettera(ud));
         attesi({{"SELECT rifCod || '|' || sfSolidoNP || '|' || intQta FROM SezInt", "170201|-1|800"},
-                {"SELECT CodFisc || '|' || RagSoc || '|' || qtaMod FROM ModInt WHERE tipoMod = 2",
+                {QStringLiteral(
+                     "SELECT CodFisc || '|' || RagSoc || '|' || qtaMod FROM ModInt WHERE tipoMod = %1")
+                     .arg(sqlTipoMod(TipoModuloInt::UD)),
                  kAcciaieria + QStringLiteral("|ACCIAIERIE DEL SANGRO SPA|800")}});
     }
 
-    // The button of a section card that opens its module of kind `tipo` (1 RT, 2 DR, 3 TE, 4 MG).
-    static slxButton *pulsanteModulo(SchedaSezione *c, int tipo)
+    // The button of a section card that opens its module of kind `tipo`.
+    static slxButton *pulsanteModulo(SchedaSezione *c, TipoModulo tipo)
     {
+        const int n = valoreTipoMod(tipo);
         if (auto *raee = dynamic_cast<SchedaRaee *>(c))
-            return raee->slb(raee->impostazioni().slbModulo[tipo - 1]);
+            return raee->slb(raee->impostazioni().slbModulo[n - 1]);
         if (auto *vfu = dynamic_cast<SchedaVfu *>(c))
-            return vfu->slb(2 + tipo);
+            return vfu->slb(2 + n);
         if (auto *imb = dynamic_cast<SezImb *>(c))
-            return imb->slb(2 + tipo);
+            return imb->slb(2 + n);
         return nullptr;
     }
 
@@ -640,7 +647,7 @@ protected:
 
     // A section card's module opened by its button's letter on the code of key `chiave`.
     template <class T>
-    T *moduloSezione(SchedaSezione *c, int tipo, const QString &nome, const QString &chiave)
+    T *moduloSezione(SchedaSezione *c, TipoModulo tipo, const QString &nome, const QString &chiave)
     {
         finestra(nome);
         slxButton *b = pulsanteModulo(c, tipo);
@@ -702,7 +709,7 @@ protected:
     void rtSezione(SchedaSezione *c, const QString &nome, const QString &chiave, ModuloRtDr::Origine o,
                    const QString &qta, bool nuova = false)
     {
-        auto *m = moduloSezione<ModuloRT>(c, 1, nome, chiave);
+        auto *m = moduloSezione<ModuloRT>(c, TipoModulo::RT, nome, chiave);
         ASSERT_TRUE(m);
         if (!m->opzione(o)->isChecked()) {
             QRadioButton *scelta = nullptr;
@@ -737,7 +744,7 @@ protected:
     void drSezione(SchedaSezione *c, const QString &nome, const QString &chiave, const QString &qta,
                    const QString &operazione)
     {
-        auto *m = moduloSezione<DR_Sezione>(c, 2, nome, chiave);
+        auto *m = moduloSezione<DR_Sezione>(c, TipoModulo::DR, nome, chiave);
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(campo(m->slt(0), kAcciaieria));
         ASSERT_NO_FATAL_FAILURE(campo(m->slt(DR_Sezione::Quantita), qta));
@@ -756,7 +763,7 @@ protected:
     void teSezione(SchedaSezione *c, const QString &nome, const QString &chiave, const QString &qta,
                    bool nuovo)
     {
-        auto *m = moduloSezione<TE_Sezione>(c, 3, nome, chiave);
+        auto *m = moduloSezione<TE_Sezione>(c, TipoModulo::TE, nome, chiave);
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(perNome(m, m->slt(0), kTrasportatore));
         if (nuovo) {
@@ -771,7 +778,7 @@ protected:
     void mgSezione(SchedaSezione *c, const QString &nome, const QString &chiave, const QString &operazione,
                    const QString &qta)
     {
-        auto *m = moduloSezione<MG_Sezione>(c, 4, nome, chiave);
+        auto *m = moduloSezione<MG_Sezione>(c, TipoModulo::MG, nome, chiave);
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(riga(m->slg(0), m->rigaOperazione(1, operazione)));
         valore(qta);
@@ -786,17 +793,13 @@ protected:
     {
         const QString m = QString::fromLatin1(moduli), o = QString::fromLatin1(operazioni);
         attesi({{QStringLiteral("SELECT group_concat(x, ' ') FROM (SELECT tipoMod || ':' || rifCod || ':' || "
-                                "ifnull(CodFisc, '') || ':' || qtaMod AS x FROM %1 WHERE tipoMod < 4 "
+                                "ifnull(CodFisc, '') || ':' || qtaMod AS x FROM %1 WHERE tipoMod < %2 "
                                 "ORDER BY tipoMod, rifCod, qtaMod)")
-                     .arg(m)
-                     .toUtf8()
-                     .constData(),
+                     .arg(m, sqlTipoMod(TipoModulo::MG)),
                  righe},
                 {QStringLiteral("SELECT group_concat(x, ' ') FROM (SELECT Codice || ':' || qta AS x FROM %1 "
                                 "ORDER BY Codice, qta)")
-                     .arg(o)
-                     .toUtf8()
-                     .constData(),
+                     .arg(o),
                  op}});
     }
 

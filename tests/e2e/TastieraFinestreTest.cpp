@@ -21,6 +21,7 @@
 #include "SchedeSezione.h"
 #include "SezImb.h"
 #include "Tastiera.h"
+#include "TipiModulo.h"
 #include "dbClass.h"
 #include "expList.h"
 #include "fndBar.h"
@@ -207,9 +208,9 @@ TEST_P(RegistroDalModulo, TheFirmIsChosenByTheRegistrysLettersAndStored)
     premi(QStringLiteral("alt+") + tastiera::letteraDi(m->pulsanteSalva()->Caption()));
     EXPECT_TRUE(QTest::qWaitFor([m]() { return m->idModulo > 0; }, 3000))
         << "not saved; " << m_app.boxes.notices().join(u'/').toStdString();
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModVfu WHERE tipoMod = 1 AND CodFisc = '%1' AND "
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ModVfu WHERE tipoMod = %1 AND CodFisc = '%2' AND "
                                    "qtaMod = 750")
-                        .arg(kAcciaieria)),
+                        .arg(sqlTipoMod(TipoModulo::RT), kAcciaieria)),
               1);
     m->pulsanteChiudi()->Click();
     flushEvents();

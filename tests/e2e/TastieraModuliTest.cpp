@@ -17,6 +17,7 @@
 #include "SchedaVfu.h"
 #include "SelettoreRifiuto.h"
 #include "TE_Sezione.h"
+#include "TipiModulo.h"
 #include "Tastiera.h"
 #include "dbClass.h"
 #include "slxGrid.h"
@@ -64,11 +65,11 @@ protected:
         ASSERT_TRUE(m_carta);
     }
 
-    // Opens the card's module of kind `tipo` (1 RT, 2 DR, 3 TE, 4 MG) with its button's access letter, the
-    // button's page shown first.
-    template <class T> T *apri(int tipo)
+    // Opens the card's module of kind `tipo` with its button's access letter, the button's page shown
+    // first.
+    template <class T> T *apri(TipoModulo tipo)
     {
-        slxButton *b = m_carta->slb(2 + tipo);
+        slxButton *b = m_carta->slb(2 + valoreTipoMod(tipo));
         for (int p = 0; p < m_carta->ts()->count(); ++p)
             if (m_carta->sllPan(p)->isAncestorOf(b))
                 m_carta->ts()->setCurrentIndex(p);
@@ -144,7 +145,7 @@ protected:
 struct ModuloDellaCarta
 {
     const char *nome;
-    int tipo; // 1 RT, 2 DR, 3 TE
+    TipoModulo tipo;
     QString ditta;
     const char *ragioneSociale;
 };
@@ -197,7 +198,7 @@ TEST_P(CampiNominati, TheTaxCodeTheQuantityAndTheListOfCodesAreOneLetterAway)
     EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'/').toStdString();
     EXPECT_EQ(letto(QStringLiteral(
                         "SELECT CodFisc || '|' || RagSoc || '|' || qtaMod FROM ModVfu WHERE tipoMod = %1")
-                        .arg(caso.tipo))
+                        .arg(sqlTipoMod(caso.tipo)))
                   .toStdString(),
               (caso.ditta + u'|' + QString::fromLatin1(caso.ragioneSociale) + QStringLiteral("|1250.5"))
                   .toStdString());
@@ -207,9 +208,9 @@ TEST_P(CampiNominati, TheTaxCodeTheQuantityAndTheListOfCodesAreOneLetterAway)
 
 INSTANTIATE_TEST_SUITE_P(
     Moduli, CampiNominati,
-    ::testing::Values(ModuloDellaCarta{"rt", 1, kFornitore, "METALLI TEATINI SRL"},
-                      ModuloDellaCarta{"dr", 2, kAcciaieria, "ACCIAIERIE DEL SANGRO SPA"},
-                      ModuloDellaCarta{"te", 3, kTrasportatore, "AUTOTRASPORTI MAJELLA SNC"}),
+    ::testing::Values(ModuloDellaCarta{"rt", TipoModulo::RT, kFornitore, "METALLI TEATINI SRL"},
+                      ModuloDellaCarta{"dr", TipoModulo::DR, kAcciaieria, "ACCIAIERIE DEL SANGRO SPA"},
+                      ModuloDellaCarta{"te", TipoModulo::TE, kTrasportatore, "AUTOTRASPORTI MAJELLA SNC"}),
     [](const auto &p) { return std::string(p.param.nome); });
 
 // Module RT-VEIC, a new module on its empty tax code, "Italia" chosen: Tab is refused there (the code
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TastiModuli, PrivatiAndEsteroAreChosenByTheArrowsFromTheEmptyTaxCode)
 {
     ASSERT_NO_FATAL_FAILURE(cartaAUT());
-    auto *m = apri<ModuloRT>(1);
+    auto *m = apri<ModuloRT>(TipoModulo::RT);
     ASSERT_TRUE(m);
     slxText *codice = m->slt(0);
     ASSERT_TRUE(fuocoSu(codice)) << "RT opens on " << fuoco().toStdString();
@@ -262,7 +263,8 @@ TEST_F(TastiModuli, PrivatiAndEsteroAreChosenByTheArrowsFromTheEmptyTaxCode)
         << "not saved; " << m_app.boxes.notices().join(u'/').toStdString();
     EXPECT_EQ(
         letto(QStringLiteral("SELECT Privati || '|' || ifnull(CodFisc, 'Null') || '|' || qtaMod FROM ModVfu "
-                             "WHERE tipoMod = 1"))
+                             "WHERE tipoMod = %1")
+                  .arg(sqlTipoMod(TipoModulo::RT)))
             .toStdString(),
         "-1|Null|1000.25");
 
@@ -296,7 +298,8 @@ TEST_F(TastiModuli, PrivatiAndEsteroAreChosenByTheArrowsFromTheEmptyTaxCode)
     EXPECT_EQ(
         letto(QStringLiteral("SELECT Privati || '|' || CodFisc || '|' || RagSoc || '|' || nazDesc || '|' || "
                              "comIstat || '|' || qtaMod FROM ModVfu JOIN Nazioni USING (nazID) "
-                             "WHERE tipoMod = 1 AND Privati = 0"))
+                             "WHERE tipoMod = %1 AND Privati = 0")
+                  .arg(sqlTipoMod(TipoModulo::RT)))
             .toStdString(),
         "0|DE811569869|ELEKTRO RECYCLING GMBH|GERMANIA|0|40.5");
     m->pulsanteChiudi()->Click();
@@ -310,7 +313,7 @@ TEST_F(TastiModuli, PrivatiAndEsteroAreChosenByTheArrowsFromTheEmptyTaxCode)
 TEST_F(TastiModuli, ReturnAfterTheQuantityGoesOnToTheOperationsAndTheirCellIsSavedByItsLetter)
 {
     ASSERT_NO_FATAL_FAILURE(cartaAUT());
-    auto *m = apri<DR_Sezione>(2);
+    auto *m = apri<DR_Sezione>(TipoModulo::DR);
     ASSERT_TRUE(m);
     ASSERT_TRUE(fuocoSu(m->slt(0))) << "DR opens on " << fuoco().toStdString();
     scrivi(kAcciaieria);
@@ -333,7 +336,8 @@ TEST_F(TastiModuli, ReturnAfterTheQuantityGoesOnToTheOperationsAndTheirCellIsSav
         << "not saved; " << m_app.boxes.notices().join(u'/').toStdString();
     EXPECT_EQ(operazioniSalvate().toStdString(), "R4:1000");
     EXPECT_EQ(
-        letto(QStringLiteral("SELECT CodFisc || '|' || printf('%g', qtaMod) FROM ModVfu WHERE tipoMod = 2"))
+        letto(QStringLiteral("SELECT CodFisc || '|' || printf('%g', qtaMod) FROM ModVfu WHERE tipoMod = %1")
+                  .arg(sqlTipoMod(TipoModulo::DR)))
             .toStdString(),
         (kAcciaieria + QStringLiteral("|1000")).toStdString());
     m->pulsanteChiudi()->Click();
@@ -347,7 +351,7 @@ TEST_F(TastiModuli, ReturnAfterTheQuantityGoesOnToTheOperationsAndTheirCellIsSav
 TEST_F(TastiModuli, ReturnInTheListOfCodesGoesOnToTheOperationsOfTheCodeChosen)
 {
     ASSERT_NO_FATAL_FAILURE(cartaAUT());
-    auto *m = apri<MG_Sezione>(4);
+    auto *m = apri<MG_Sezione>(TipoModulo::MG);
     ASSERT_TRUE(m);
     QComboBox *codici = m->selettore()->cmbRif();
     ASSERT_NO_FATAL_FAILURE(vaiA(m, codici));
@@ -374,7 +378,10 @@ TEST_F(TastiModuli, ReturnInTheListOfCodesGoesOnToTheOperationsOfTheCodeChosen)
     EXPECT_TRUE(QTest::qWaitFor([m]() { return !m->pulsanteSalva()->Enabled(); }, 3000))
         << "not saved; " << m_app.boxes.notices().join(u'/').toStdString();
     EXPECT_EQ(operazioniSalvate().toStdString(), "R9:50");
-    EXPECT_EQ(letto(QStringLiteral("SELECT rifCod FROM ModVfu WHERE tipoMod = 4")).toStdString(), "160107");
+    EXPECT_EQ(
+        letto(QStringLiteral("SELECT rifCod FROM ModVfu WHERE tipoMod = %1").arg(sqlTipoMod(TipoModulo::MG)))
+            .toStdString(),
+        "160107");
     m->pulsanteChiudi()->Click();
     flushEvents();
 }

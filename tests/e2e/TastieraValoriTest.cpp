@@ -15,6 +15,7 @@
 #include "TE_Sezione.h"
 #include "SezAnag.h"
 #include "Tastiera.h"
+#include "TipiModulo.h"
 #include "comboCom.h"
 #include "dbClass.h"
 #include "slxButton.h"
@@ -190,8 +191,8 @@ TEST_F(Valori, ReturnAfterATaxCodeTheRegistryKnowsGoesOnToTheQuantityInTheTransp
             << m_app.boxes.notices().join(u'/').toStdString();
         EXPECT_EQ(
             letto(QStringLiteral("SELECT CodFisc || '|' || RagSoc || '|' || printf('%g', qtaMod) FROM %1 "
-                                 "WHERE tipoMod = 3")
-                      .arg(QString::fromLatin1(caso.tabella)))
+                                 "WHERE tipoMod = %2")
+                      .arg(QString::fromLatin1(caso.tabella), sqlTipoMod(TipoModulo::TE)))
                 .toStdString(),
             (kTrasportatore + QStringLiteral("|AUTOTRASPORTI MAJELLA SNC|300")).toStdString());
         m->pulsanteChiudi()->Click();
