@@ -1082,7 +1082,7 @@ namespace {
 // typed between the digits of another field: the letter is said, and the digits typed after it are
 // refused with it, never joined to the number typed before. Off until the digits after the letter are
 // refused: they still join the number ("101001").
-TEST_F(Dove, DISABLED_TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefused)
+TEST_F(Dove, TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefused)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
