@@ -94,6 +94,7 @@ struct CodiceCarta
     const char *nome;
     const char *voce;
     const char *codice;
+    const char *tabella = "";
 };
 
 void PrintTo(const CodiceCarta &c, std::ostream *os)
@@ -1119,5 +1120,60 @@ TEST_F(Dove, TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefused)
     m->unload(0);
     flushEvents();
 }
+
+} // namespace
+
+namespace {
+
+class SalvaNuova : public Dove, public ::testing::WithParamInterface<CodiceCarta>
+{};
+
+// A new card: its code typed, then a quantity typed and saved at once with the access letter of
+// "Salva scheda". The letter takes the quantity being typed, as the button does: the save runs and
+// asks for the physical state, and once one is ticked the same letter stores the quantity.
+TEST_P(SalvaNuova, AQuantityTypedOnANewCardIsSavedByTheAccessLetter)
+{
+    const CodiceCarta &k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaRifiuto>(k.voce);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->idCorrente(), 0);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(0))) << "the new card opens on " << fuoco().toStdString();
+    scrivi(QString::fromLatin1(k.codice));
+    ASSERT_TRUE(fuocoSu(c->chk(0))) << "after the code the focus is on " << fuoco().toStdString();
+    c->slt(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slt(2)));
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("8500"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->pulsanteSalva()->Enabled(); }, 3000))
+        << "\"Salva scheda\" is not lit while the quantity is being typed";
+    m_app.boxes.answer(answer::Ok);
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([this]() { return !m_app.boxes.boxes().isEmpty(); }, 3000))
+        << "the save did not run: " << m_app.boxes.notices().join(u'|').toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'|').toStdString();
+    if (!m_app.boxes.boxes().isEmpty()) {
+        EXPECT_TRUE(m_app.boxes.boxes().last().text.contains(QStringLiteral("STATO FISICO")))
+            << m_app.boxes.boxes().last().text.toStdString();
+    }
+    EXPECT_EQ(c->slt(2)->Value().toDouble(), 8500.0) << c->slt(2)->Text().toStdString();
+    c->chk(0)->click();
+    c->slt(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slt(2)));
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->idCorrente() > 0; }, 3000)) << "not saved";
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 8500")
+                        .arg(QString::fromLatin1(k.tabella), c->slt(2)->Field())),
+              1);
+    c->unload(0);
+    flushEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(, SalvaNuova,
+                         ::testing::Values(CodiceCarta{"RIF", "smRIF", "170405", "SezRif"},
+                                           CodiceCarta{"INT", "smINT", "170407", "SezInt"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 } // namespace
