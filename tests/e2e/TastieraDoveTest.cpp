@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
@@ -1174,6 +1175,82 @@ TEST_P(SalvaNuova, AQuantityTypedOnANewCardIsSavedByTheAccessLetter)
 INSTANTIATE_TEST_SUITE_P(, SalvaNuova,
                          ::testing::Values(CodiceCarta{"RIF", "smRIF", "170405", "SezRif"},
                                            CodiceCarta{"INT", "smINT", "170407", "SezInt"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+} // namespace
+
+namespace {
+
+struct ModuloNuovo
+{
+    const char *nome;
+    bool imb; // a module RT of card IMB, or a module DR of card AUT
+};
+
+void PrintTo(const ModuloNuovo &m, std::ostream *os)
+{
+    *os << m.nome;
+}
+
+class ChiusuraModulo : public Dove, public ::testing::WithParamInterface<ModuloNuovo>
+{};
+
+// A new module closed at once, by Ctrl+F4 as by "Chiudi": with only a firm's tax code typed (the
+// registry fills the rest, which lights nothing to save) it closes without a question; with the
+// firm's name changed and still being typed, the close takes the name and asks whether to save,
+// and No closes it.
+TEST_P(ChiusuraModulo, ANewModuleClosedByCtrlF4AsksWhatChiudiAsks)
+{
+    const ModuloNuovo &k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    if (k.imb) {
+        ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(schedaAUT());
+    }
+    for (const bool nome : {false, true})
+        for (const char *chiusura : {"ctrl+F4", "Chiudi"}) {
+            SCOPED_TRACE(std::string(chiusura) + (nome ? ", name typed" : ", tax code only"));
+            ModuloRtDr *m = k.imb ? dynamic_cast<ModuloRtDr *>(
+                                        apriModuloSezione(schedaAperta(), 1, QStringLiteral("K1150101")))
+                                  : nuovoModuloDR(schedaAperta(), QStringLiteral("K160104"));
+            ASSERT_TRUE(m);
+            attiva();
+            slxText *cf = m->slt(Controparte::CodFisc);
+            ASSERT_TRUE(fuocoSu(cf)) << "the module opens on " << fuoco().toStdString();
+            m_app.boxes.clear();
+            scrivi(kFornitore);
+            if (nome) {
+                slxText *ragSoc = m->slt(Controparte::RagSoc);
+                ragSoc->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(fuocoSu(ragSoc));
+                premi(QStringLiteral("End"));
+                scrivi(QStringLiteral(" due"));
+                m_app.boxes.answer(answer::No);
+            }
+            flushEvents();
+            QPointer<ModuloRtDr> vivo(m);
+            if (QLatin1String(chiusura) == QLatin1String("Chiudi")) {
+                clicca(m->pulsanteChiudi(), m->pulsanteChiudi()->rect().center());
+            } else {
+                premi(QString::fromLatin1(chiusura));
+            }
+            flushEvents();
+            EXPECT_TRUE(QTest::qWaitFor([&vivo]() { return !vivo || !vivo->isLoaded(); }, 3000))
+                << "the module stays open";
+            if (nome) {
+                ASSERT_FALSE(m_app.boxes.boxes().isEmpty()) << "closed without a question";
+                EXPECT_TRUE(m_app.boxes.boxes().last().text.contains(QStringLiteral("vuoi salvar")))
+                    << m_app.boxes.boxes().last().text.toStdString();
+            } else {
+                EXPECT_TRUE(m_app.boxes.boxes().isEmpty()) << m_app.boxes.boxes().last().text.toStdString();
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ChiusuraModulo,
+                         ::testing::Values(ModuloNuovo{"RT_IMB", true}, ModuloNuovo{"DR_VEIC", false}),
                          [](const auto &i) { return std::string(i.param.nome); });
 
 } // namespace
