@@ -886,8 +886,10 @@ TEST_F(Dove, AQuantityTypedIntoThePostcodeIsSaidAndGoesNowhereElse)
     m_app.boxes.clear();
 }
 
-// A click on a page of card IMB's tab strip, then Tab and Return: the keys go to the page's fields,
-// never to a command button (Tab and Return once asked to delete the card).
+// A click on a page of card IMB's tab strip, then Tab and Return, typed ahead and at a person's
+// pace, on every page (the first two hold only a grid): the click put the focus on the page's first
+// field, and the Tab the user presses to go into the page stays there; the keys go to the page's
+// fields, never to a command button (Tab and Return once asked to delete the card).
 TEST_F(Dove, KeysAfterAClickOnTheTabStripGoToThePagesFields)
 {
     if (!schermoReale())
@@ -899,20 +901,28 @@ TEST_F(Dove, KeysAfterAClickOnTheTabStripGoToThePagesFields)
     ASSERT_TRUE(c);
     attiva();
     QTabBar *ts = c->ts();
-    const qsizetype domande = m_app.boxes.boxes().size();
-    clicca(ts, ts->tabRect(2).center());
-    ASSERT_TRUE(QTest::qWaitFor([ts]() { return ts->currentIndex() == 2; }, 3000));
-    flushEvents();
-    premi(QStringLiteral("Tab"));
-    flushEvents();
-    QWidget *f = QApplication::focusWidget();
-    EXPECT_TRUE(f && c->prendeValore(f)) << "Tab after the click goes to " << fuoco().toStdString();
-    premi(QStringLiteral("Return"));
-    flushEvents();
-    EXPECT_EQ(m_app.boxes.boxes().size(), domande)
-        << "asked: " << m_app.boxes.boxes().last().text.toStdString();
-    EXPECT_TRUE(c->isLoaded());
-    EXPECT_GT(c->idSezione(), 0);
+    for (const bool visto : {false, true})
+        for (const int pagina : {1, 2, 3, 0}) {
+            SCOPED_TRACE(ts->tabText(pagina).toStdString() + (visto ? ", seen" : ", typed ahead"));
+            const qsizetype domande = m_app.boxes.boxes().size();
+            clicca(ts, ts->tabRect(pagina).center());
+            ASSERT_TRUE(QTest::qWaitFor([ts, pagina]() { return ts->currentIndex() == pagina; }, 3000));
+            if (visto)
+                guarda();
+            premi(QStringLiteral("Tab"));
+            flushEvents();
+            QWidget *f = QApplication::focusWidget();
+            EXPECT_TRUE(f && c->prendeValore(tastiera::controlloDi(f)))
+                << "Tab after the click goes to " << fuoco().toStdString();
+            premi(QStringLiteral("Return"));
+            flushEvents();
+            EXPECT_EQ(m_app.boxes.boxes().size(), domande)
+                << "asked: " << m_app.boxes.boxes().last().text.toStdString();
+            ASSERT_TRUE(c->isLoaded());
+            EXPECT_GT(c->idSezione(), 0);
+            premi(QStringLiteral("Escape"));
+            flushEvents();
+        }
     c->unload(0);
     flushEvents();
 }
