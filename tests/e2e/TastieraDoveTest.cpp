@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
@@ -1262,5 +1263,49 @@ TEST_P(ChiusuraModulo, ANewModuleClosedByCtrlF4AsksWhatChiudiAsks)
 INSTANTIATE_TEST_SUITE_P(, ChiusuraModulo,
                          ::testing::Values(ModuloNuovo{"RT_IMB", true}, ModuloNuovo{"DR_VEIC", false}),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+} // namespace
+namespace {
+
+// In module DR-VEIC the municipality's list opened with F4 on "tor" shows the names that begin so;
+// "ino" typed on into the open list goes on with the name, as in the box, and Return takes TORINO
+// and goes on to the street, which takes "via roma": typed ahead and at a person's pace.
+TEST_F(Dove, LettersTypedIntoTheOpenMunicipalityListGoOnWithTheName)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaAUT());
+    for (const bool visto : {false, true}) {
+        SCOPED_TRACE(visto ? "seen" : "typed ahead");
+        DR_Sezione *m = nuovoModuloDR(schedaAperta(), QStringLiteral("K160104"));
+        ASSERT_TRUE(m);
+        attiva();
+        EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+        EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+        QComboBox *l = m->cmbCom()->innerList();
+        l->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(fuocoSu(l));
+        m_app.boxes.clear();
+        scrivi(QStringLiteral("tor"));
+        premi(QStringLiteral("F4"));
+        if (visto) {
+            ASSERT_TRUE(QTest::qWaitFor([l]() { return l->view()->isVisible(); }, 3000));
+            guarda();
+        }
+        scrivi(QStringLiteral("ino"));
+        if (visto)
+            guarda();
+        premi(QStringLiteral("Return"));
+        scrivi(QStringLiteral("via roma"));
+        flushEvents();
+        EXPECT_EQ(l->lineEdit()->text().toStdString(), "TORINO");
+        EXPECT_EQ(m->slt(Controparte::Via)->Text().toStdString(), "VIA ROMA");
+        EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'|').toStdString();
+        m_app.boxes.answer(answer::No);
+        m->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
+}
 
 } // namespace
