@@ -981,6 +981,48 @@ TEST_F(Dove, EscInACellBeingEditedGivesItsValueBack)
     flushEvents();
 }
 
+// On card AUT's grid, the access letter of a field on another page is said, and the digits typed
+// after it go into no cell; a key that types nothing (an arrow) ends the refusal.
+TEST_F(Dove, TheDigitsAfterALetterNotTakenGoIntoNoCell)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    slxGrid *g = c->slg(0);
+    ASSERT_TRUE(fuocoSu(g)) << "the focus is on " << fuoco().toStdString();
+    QShortcut *altrove = nullptr;
+    for (QShortcut *s : c->findChildren<QShortcut *>()) {
+        auto *w = qobject_cast<QWidget *>(s->parent());
+        if (w && !w->isVisibleTo(c) && s->key().count() == 1 &&
+            s->key()[0].keyboardModifiers() == Qt::AltModifier)
+            altrove = s;
+    }
+    ASSERT_TRUE(altrove) << "no field of another page has an access letter";
+    const int riga = g->Row(), col = g->Col();
+    const QString prima = g->hfg()->TextMatrix(riga, col);
+    m_app.boxes.clear();
+    premi(QStringLiteral("alt+") + QChar(altrove->key()[0].key()).toLower());
+    scrivi(QStringLiteral("999"));
+    flushEvents();
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, col), prima);
+    ASSERT_GE(m_app.boxes.notices().size(), 2) << m_app.boxes.notices().join(u'|').toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().first().contains(QStringLiteral("un'altra pagina")))
+        << m_app.boxes.notices().first().toStdString();
+    EXPECT_TRUE(fuocoSu(g));
+    // an arrow ends the refusal: the next digits start an edit of the cell it reaches
+    premi(QStringLiteral("Down"));
+    scrivi(QStringLiteral("7"));
+    flushEvents();
+    EXPECT_TRUE(g->Editing());
+    premi(QStringLiteral("Escape"));
+    flushEvents();
+    c->unload(0);
+    flushEvents();
+}
+
 // --- the focus on page switches ---
 
 // The card's tab strip: the visible one with more than one page.
