@@ -68,6 +68,14 @@ string(REGEX REPLACE "\n+$" "" CC_BY_4_0 "${CC_BY_4_0}")
 string(REGEX REPLACE "\n[ \t]*(\n[ \t]*)*\n" "\n.\n" CC_BY_4_0 "${CC_BY_4_0}")
 string(REGEX REPLACE "\n" "\n " CC_BY_4_0 " ${CC_BY_4_0}")
 set(vek_package_dir ${CMAKE_BINARY_DIR}/package)
+# The package's version tells the commits apart (2.1.0+git<date>.<count>.<hash>, cmake/PackageStamp.cmake);
+# the configuration runs again when the checkout's commit changes, so that it follows.
+include(${CMAKE_SOURCE_DIR}/cmake/PackageStamp.cmake)
+vek_package_version(VEK_PACKAGE_VERSION ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+vek_package_version_file(vek_commit_file ${CMAKE_SOURCE_DIR})
+if(vek_commit_file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vek_commit_file})
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/copyright.in ${vek_package_dir}/copyright @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog.in ${vek_package_dir}/changelog @ONLY)
 add_custom_command(
@@ -89,7 +97,7 @@ install(FILES ${vek_package_dir}/man/Vek2015.1.gz DESTINATION ${CMAKE_INSTALL_MA
 # own links (dpkg-shlibdeps); Qt's Italian texts and the fonts of the prints are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vek2015)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${VEK_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vek 2015")
 set(CPACK_PACKAGE_CONTACT "${VEK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dichiarazione ambientale annuale sui rifiuti (anno 2014)")
@@ -117,7 +125,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pdf-viewer")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Reproducible packages: the times of the files and of the archives are those of the checkout's last
-# commit (SOURCE_DATE_EPOCH, unless the caller sets it), so two builds of one commit are the same bytes.
+# commit, or in a tree without git the newest time of its files (SOURCE_DATE_EPOCH, unless the caller
+# sets it; cmake/PackageStamp.cmake), so two builds of one commit or tree are the same bytes.
 set(CPACK_VEK_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_VEK_BINARY_DIR ${CMAKE_BINARY_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake)
 include(CPack)

@@ -16,7 +16,8 @@
 # command an administrator runs for them.
 #
 # Exit status: 0 done; 2 wrong usage; 3 packages are missing and this user cannot install them;
-# any other: the status of the step that failed (build, tests).
+# 4 (run) built, but there is no graphical session to start the program in; any other: the status of
+# the step that failed (build, tests).
 set -euo pipefail
 
 mode=${1:-run}
@@ -123,6 +124,17 @@ cmake --preset "$mode"
 cmake --build --preset "$mode" --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
+  # The program is a desktop window: without a graphical session (no X display, no Wayland one, no
+  # platform of Qt's chosen by hand) Qt could only abort it. Built, it is started later from a desktop.
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    {
+      echo "Built: $root/build/bin/Vek2015"
+      echo "The program needs a graphical session to start, and there is none here (neither DISPLAY nor"
+      echo "WAYLAND_DISPLAY is set). Start it from a desktop session, or through ssh -X, with:"
+      echo "  $root/build/bin/Vek2015"
+    } >&2
+    exit 4
+  fi
   exec "$root/build/bin/Vek2015"
 fi
 

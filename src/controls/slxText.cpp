@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -924,6 +925,12 @@ bool slxText::Match(bool &Modificato)
             showMsg(
                 NumeroDigitato::avviso(NumeroDigitato::leggi(trimBlanks(raw), regole, true).esito, regole),
                 mbstyle::Information);
+        } else if (m_controlType == TipoCampo::Data) {
+            // the field keeps the focus: a beep and a notice (no box) say why, and how a date is written
+            MessageBoxes::notice(QStringLiteral("Attenzione, \"%1\" non è una data: scriverla come "
+                                                "gg/mm/aaaa, o cancellarla tutta.")
+                                     .arg(raw.trimmed()),
+                                 this);
         } else {
             MessageBoxes::beep();
         }
@@ -966,6 +973,7 @@ void slxText::focusEntry()
     m_charRefused = false;
     m_letterNotTaken.clear();
     m_fullSaid = false;
+    m_dateFromStart = false;
     if (m_keepEditText || m_leavePending) {
         // the focus comes back before the field was finished with: text and selection stay
         m_keepEditText = false;
@@ -1025,8 +1033,10 @@ void slxText::focusLeave()
     // A move of the focus that is validated after it happened (by code, by an access key) runs
     // Validate, and so Match, right after this: the edit text must still be there for it. The field
     // is finished with once that is over.
+    // Keys and clicks typed ahead wait for it, as for the move itself: a box come back to by Tab,
+    // Shift+Tab or a click is entered anew, its whole value selected, at any pace.
     m_leavePending = true;
-    QMetaObject::invokeMethod(this, &slxText::finishLeave, Qt::QueuedConnection);
+    KeyQueue::afterMove(this, [this]() { finishLeave(); });
 }
 
 void slxText::finishLeave()
@@ -1090,6 +1100,11 @@ bool slxText::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::FocusIn:
             focusEntry();
+            // a click into the box selects its text when the button comes up, also when the box was
+            // left a moment ago and not yet finished with (keys typed ahead of its move on): as at a
+            // person's pace, what is typed next replaces the value, never a part of it
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && m_multiLine == 0)
+                m_selectOnMouseUp = true;
             return false;
         case QEvent::FocusOut:
             focusLeave();
@@ -1605,7 +1620,11 @@ void slxText::dateKeyPress(int keyAscii)
             s += i < kDateTemplate.size() ? kDateTemplate[i] : QChar(u' ');
         s += t.mid(start + length);
         setEditText(s.left(10));
-        if (start == 9 && m_autoTab)
+        if (start == 0)
+            m_dateFromStart = true;
+        // a whole date typed moves on; digits typed over part of one (a click put the caret inside it)
+        // stay in the box, the ones past its end refused and said, never sent to the next field
+        if (start == 9 && m_autoTab && m_dateFromStart)
             KeyQueue::sendAutoTab();
         else
             setSelection((start == 1 || start == 4) ? start + 2 : start + 1, 1);

@@ -292,6 +292,7 @@ private:
     QString m_letterNotTaken;     // an access letter the window could not take ("Alt+D"): the
                                   // characters that follow it are refused, until a key that types none
     bool m_fullSaid = false;      // a key past the full length was said; again once the text changes
+    bool m_dateFromStart = false; // the date being typed was begun at its first digit (it may move on)
     QString m_lastText;           // the edit box's text as last changed
     bool m_displayShown = false;  // the edit box shows the display form of m_value, as last set
     QString m_readText;           // the text the box last put in its edit box or Match read there

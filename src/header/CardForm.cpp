@@ -1162,6 +1162,11 @@ QString CardForm::nomeCampo(const QString &colonna) const
             }
         }
     }
+    return etichettaAccanto(campo);
+}
+
+QString CardForm::etichettaAccanto(const QWidget *campo) const
+{
     if (!campo)
         return QString();
     if (const auto *spunta = qobject_cast<const QCheckBox *>(campo))

@@ -325,6 +325,9 @@ protected:
     // The label of the field that shows `colonna`: a bound check box's caption, or the label on the
     // left of a bound box (a unit picker's is its quantity's); empty when none is found.
     virtual QString nomeCampo(const QString &colonna) const;
+    // The caption of the label the card shows beside a field (its own text for a check box); empty
+    // when none.
+    QString etichettaAccanto(const QWidget *campo) const;
     // A grid line, as the user knows it; empty: "riga del codice ...".
     virtual QString nomeLinea(const Scontro &scontro) const;
 

@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "Connection.h"
 #include "FocusValidator.h"
+#include "Globals.h"
 #include "Recordset.h"
 #include "dbClass.h"
 #include "hNav.h"

@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "Conflitto.h"
 #include "Connection.h"
+#include "Globals.h"
 #include "Recordset.h"
 #include "ValoriUniti.h"
 #include "dbClass.h"

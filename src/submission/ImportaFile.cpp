@@ -442,9 +442,9 @@ qint64 ImportaFile::leggiAA(const QByteArray &riga, RigheFile &file, bool &fine)
     m_nInCorso = 2;
     CampiRecord(ab, "AB").colonne(col);
     // a blank registration number is the card's "none", which it stores as 0
-    for (auto &c : col)
-        if (qstricmp(c.first, "emasNumb") == 0 && c.second.isNull())
-            c.second = Value(0);
+    for (auto &colonna : col)
+        if (qstricmp(colonna.first, "emasNumb") == 0 && colonna.second.isNull())
+            colonna.second = Value(0);
     materialiInAnticipo(file, col);
     apriDichiarazione();
     m_codFisc = codFisc;

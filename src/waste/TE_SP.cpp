@@ -151,6 +151,15 @@ void TE_SP::apriRubrica()
     m_elenco->apriRubrica();
 }
 
+QString TE_SP::nomeCampo(const QString &colonna) const
+{
+    if (colonna.compare(QLatin1String("codFisc"), Qt::CaseInsensitive) == 0)
+        return etichettaAccanto(m_slt[CodFisc]);
+    if (colonna.compare(QLatin1String("ragSoc"), Qt::CaseInsensitive) == 0)
+        return etichettaAccanto(m_slt[RagSoc]);
+    return ModuloForm::nomeCampo(colonna);
+}
+
 bool TE_SP::controllaModulo()
 {
     for (slxText *t : {m_slt[CodFisc], m_slt[RagSoc]}) {

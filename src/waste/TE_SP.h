@@ -43,6 +43,8 @@ public:
 protected:
     bool apri() override;
     void dopoCollocazione() override;
+    // The transporter's boxes are written by the module, not bound to their columns.
+    QString nomeCampo(const QString &colonna) const override;
 
 private:
     slxText *m_slt[NumeroCaselle] = {};

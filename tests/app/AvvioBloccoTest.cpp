@@ -190,12 +190,12 @@ TEST_P(StatiDelBlocco, TheLockIsTheCopysOwnAndNoOtherFileChanges)
         QFile f(blocco);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
-        if (c.tipo == StatoBlocco::AltroUtente)
+        if (c.tipo == StatoBlocco::AltroUtente || c.comeNobody) {
             ASSERT_EQ(::chown(b.constData(), kUtenteNobody, kUtenteNobody), 0);
-        else if (c.comeNobody)
-            ASSERT_EQ(::chown(b.constData(), kUtenteNobody, kUtenteNobody), 0);
-        if (c.tipo == StatoBlocco::ModoZero)
+        }
+        if (c.tipo == StatoBlocco::ModoZero) {
             ASSERT_EQ(::chmod(b.constData(), 0), 0);
+        }
         break;
     }
     case StatoBlocco::LinkAlDatabase:
@@ -209,8 +209,9 @@ TEST_P(StatiDelBlocco, TheLockIsTheCopysOwnAndNoOtherFileChanges)
         break;
     case StatoBlocco::Cartella:
         ASSERT_EQ(::mkdir(b.constData(), 0700), 0);
-        if (c.comeNobody)
+        if (c.comeNobody) {
             ASSERT_EQ(::chown(b.constData(), kUtenteNobody, kUtenteNobody), 0);
+        }
         break;
     }
     const Impronta database = impronta(cartella.database());

@@ -289,9 +289,10 @@ TEST_P(UnitTest, ADigitOnAUnitNeverReplacesAQuantityThatHoldsAValue)
         typeKeys(QStringLiteral("{ENTER}"));
     EXPECT_EQ(m_grid->TextMatrix(1, 2).toDouble(), c.after);
     ASSERT_EQ(m_boxes.notices().size(), c.refused) << m_boxes.notices().join(u'\n').toStdString();
-    if (c.refused)
+    if (c.refused) {
         EXPECT_TRUE(m_boxes.notices().first().contains(QStringLiteral("5.000,000")))
             << m_boxes.notices().first().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnitTest,

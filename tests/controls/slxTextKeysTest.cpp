@@ -608,6 +608,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"ctrlVTakesADate", "1^v", "25/12/2013", -1}),
     [](const ::testing::TestParamInfo<DateCase> &i) { return std::string(i.param.name); });
 
+// A click inside a date puts the caret there: a date typed from that place fills the rest of the box
+// and stays in it; the digits past its end are refused and said, never typed into the next field.
+TEST_F(DateKeysTest, ADateTypedFromTheMiddleDoesNotMoveOnIntoTheNextField)
+{
+    m_field->setValue(Value(QDate(2011, 11, 5)));
+    start();
+    m_field->setSelStart(7);
+    m_field->setSelLength(0);
+    typeKeys(QStringLiteral("19072014"));
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_field->Text(), QStringLiteral("05/11/2190"));
+    EXPECT_TRUE(m_next->Text().isEmpty());
+    ASSERT_EQ(m_boxes.notices().size(), 1);
+    EXPECT_EQ(m_boxes.notices().last(),
+              QStringLiteral("Attenzione, la data è già completa: \"7\" non è stato preso."));
+}
+
 TEST_F(DateKeysTest, DeleteBeforeASeparatorOnlyMovesPastIt)
 {
     m_field->setAutoTab(false);
@@ -630,6 +647,32 @@ TEST_F(DateKeysTest, ClipboardTextThatIsNoDateChangesNothing)
     EXPECT_EQ(m_boxes.last().text,
               QStringLiteral("Attenzione, il testo incollato non è una data: il campo resta com'era."));
 }
+
+// A date typed that is no date (a day or a month outside the calendar, a year left half typed) is
+// refused where it is left, with a notice that says how a date is written (a beep alone says nothing
+// on most desktops): the focus stays, the text stays to be mended, and the value is the one held
+// before.
+class DateNotADateTest : public DateKeysTest, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(DateNotADateTest, LeavingItIsRefusedInWords)
+{
+    m_field->setAutoTab(false);
+    start();
+    typeKeys(QString::fromLatin1(GetParam()));
+    const QString typed = m_field->Text();
+    typeKeys(QStringLiteral("{TAB}"));
+    EXPECT_FALSE(movedOn());
+    EXPECT_EQ(m_boxes.count(), 0);
+    ASSERT_EQ(m_boxes.notices().size(), 1);
+    EXPECT_EQ(m_boxes.notices().last(), QStringLiteral("Attenzione, \"%1\" non è una data: scriverla come "
+                                                       "gg/mm/aaaa, o cancellarla tutta.")
+                                            .arg(typed.trimmed()));
+    EXPECT_EQ(m_field->Text(), typed);
+    EXPECT_TRUE(m_field->Value().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DateNotADateTest, ::testing::Values("3056", "31022014", "1312201", "13"));
 
 TEST_F(DateKeysTest, PastedDateIsWrittenInTheEditFormWhateverTheDisplayFormat)
 {
@@ -806,6 +849,89 @@ TEST_F(TextKeysTest, AReturnOrTabPressedAfterTheMoveWasSeenMovesOnAgain)
         }
     }
     SystemServices::setMilliseconds(nullptr);
+}
+
+// A box full at its length moves on by itself; Shift+Tab brings the user back to it, typed ahead of
+// the move or once it was seen, and what is typed there then replaces the whole value, as in a box
+// entered by any key: a date typed again is that date, never a mix of the old and the new one.
+TEST_F(TextKeysTest, ABoxComeBackToWithShiftTabTakesAWholeNewValue)
+{
+    qint64 ora = 0;
+    SystemServices::setMilliseconds([&ora]() { return ora; });
+    struct
+    {
+        int controlType;
+        const char *primo;
+        const char *secondo;
+        const char *atteso;
+    } casi[] = {{1, "19072014", "26082014", "26/08/2014"}, {0, "66121", "77342", "77342"}};
+    start();
+    for (const auto &c : casi) {
+        m_field->setControlType(c.controlType);
+        m_field->setMaxLength(c.controlType == 1 ? 0 : 5);
+        m_field->setCharacters(c.controlType == 1 ? 63 : 8);
+        for (const bool visto : {false, true}) {
+            SCOPED_TRACE(std::string(c.primo) + (visto ? ", the move seen" : ", typed ahead"));
+            focusOn(m_next);
+            focusOn(m_field);
+            typeKeys(QString::fromLatin1(c.primo));
+            ASSERT_TRUE(movedOn());
+            if (visto)
+                ora += KeyQueue::kAnticipo + 1;
+            typeKeys(QStringLiteral("+{TAB}"));
+            ASSERT_TRUE(hasFocusWithin(m_field));
+            if (visto)
+                ora += KeyQueue::kAnticipo + 1;
+            typeKeys(QString::fromLatin1(c.secondo));
+            EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.atteso));
+        }
+    }
+    SystemServices::setMilliseconds(nullptr);
+}
+
+// Typed ahead, each key handed over as the platform does, one pass of the event loop for each: a
+// box entered by a click fills and moves on by itself, Shift+Tab comes back before the box was
+// finished with, and a click in the middle of its text comes next. The box is entered anew as at a person's
+// pace: the click selects the whole value, and what is typed then replaces it whole, nothing left of the old
+// one.
+TEST_F(TextKeysTest, ABoxComeBackToTypedAheadIsEnteredAnewBeforeTheNextClick)
+{
+    const auto tipoUnoAllaVolta = [](const QString &keys) {
+        for (const QChar c : keys) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    };
+    struct
+    {
+        int controlType;
+        const char *primo;
+        const char *secondo;
+        const char *atteso;
+    } casi[] = {{1, "19072014", "26082014", "26/08/2014"}, {0, "66121", "77342", "77342"}};
+    start();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.primo);
+        m_field->setControlType(c.controlType);
+        m_field->setMaxLength(c.controlType == 1 ? 0 : 5);
+        m_field->setCharacters(c.controlType == 1 ? 63 : 8);
+        m_boxes.clear();
+        focusOn(m_next);
+        QWidget *dentro = m_field->Testo()->viewport();
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->rect().center());
+        settle();
+        tipoUnoAllaVolta(QString::fromLatin1(c.primo));
+        ASSERT_TRUE(movedOn());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hasFocusWithin(m_field));
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->rect().center());
+        QCoreApplication::processEvents();
+        tipoUnoAllaVolta(QString::fromLatin1(c.secondo));
+        settle();
+        EXPECT_EQ(m_field->Text(), QString::fromLatin1(c.atteso));
+        EXPECT_TRUE(m_boxes.notices().isEmpty()) << m_boxes.notices().join(u' ').toStdString();
+    }
 }
 
 TEST_F(TextKeysTest, FullTextFieldWithoutAutoTabRefusesMore)

@@ -22,6 +22,7 @@
 #include "SelettoreRifiuto.h"
 #include "Tastiera.h"
 #include "mainForm.h"
+#include "comboKgt.h"
 #include "slxButton.h"
 #include "slxGrid.h"
 #include "slxText.h"
@@ -222,8 +223,9 @@ protected:
                 const int domande = m_app.boxes.count();
                 attiva();
                 clicca(box, box->rect().center());
-                if (!avanti)
+                if (!avanti) {
                     ASSERT_TRUE(QTest::qWaitFor([box]() { return haFuoco(box); }, 3000)) << chi;
+                }
                 xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home")});
                 tasti(QString::fromLatin1(c.tasti), avanti ? 0 : 120);
                 xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
@@ -253,10 +255,11 @@ protected:
                 const int domande = m_app.boxes.count();
                 attiva();
                 clicca(t, t->cellRect(r, col).center());
-                if (!avanti)
+                if (!avanti) {
                     ASSERT_TRUE(QTest::qWaitFor([&]() { return t->Row() == r && t->Col() == col; }, 3000))
                         << chi << ": the click left the current cell on row " << t->Row() << ", column "
                         << t->Col();
+                }
                 tasti(QString::fromLatin1(c.tasti), avanti ? 0 : 120);
                 xdotool({QStringLiteral("key"), QStringLiteral("Return")});
                 EXPECT_TRUE(QTest::qWaitFor([g]() { return !g->Editing(); }, 3000)) << chi;
@@ -537,9 +540,10 @@ TEST_F(NumeriInteri, KeysTypedAheadOfAReturnGoWhereTheReturnMoves)
         for (int i = 0; i < 3; ++i) {
             tasti(QString::fromLatin1(i == 0 ? "15" : i == 1 ? "2" : "3"), avanti ? 0 : 120);
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-            if (!avanti)
+            if (!avanti) {
                 ASSERT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(i + 1)); }, 3000))
                     << "Return went to " << tastiera::fuoco().toStdString();
+            }
         }
         EXPECT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(3)); }, 3000))
             << "the keys ended on " << tastiera::fuoco().toStdString();
@@ -560,11 +564,13 @@ TEST_F(NumeriInteri, KeysTypedAheadOfAReturnGoWhereTheReturnMoves)
         xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home")});
         tasti(QStringLiteral("15"), avanti ? 0 : 120);
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        if (!avanti)
+        if (!avanti) {
             ASSERT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(1)); }, 3000));
+        }
         clicca(mat->slt(2), mat->slt(2)->rect().center());
-        if (!avanti)
+        if (!avanti) {
             ASSERT_TRUE(QTest::qWaitFor([&]() { return haFuoco(mat->slt(2)); }, 3000));
+        }
         xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home")});
         tasti(QStringLiteral("7"), avanti ? 0 : 120);
         xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
@@ -597,9 +603,10 @@ TEST_F(NumeriInteri, KeysTypedAheadOfAReturnGoWhereTheReturnMoves)
         tasti(percorso::kAcciaieria, avanti ? 0 : 120);
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         slxText *qta = m->slt(RT_SP::Quantita);
-        if (!avanti)
+        if (!avanti) {
             ASSERT_TRUE(QTest::qWaitFor([qta]() { return haFuoco(qta); }, 3000))
                 << "Return went to " << tastiera::fuoco().toStdString();
+        }
         tasti(QStringLiteral("1.000.000,5"), avanti ? 0 : 120);
         xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
         EXPECT_TRUE(QTest::qWaitFor([qta]() { return !haFuoco(qta) && qta->Value() != Value(0.0); }, 3000));

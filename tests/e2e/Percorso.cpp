@@ -43,10 +43,14 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+
+#include <signal.h>
 
 using namespace percorso;
 
@@ -268,10 +272,12 @@ void Percorso::salvaEChiudi(CardForm *scheda)
 
 void Percorso::attiva()
 {
+    if (!gestoreFinestre())
+        return;
     // the main window is active again after a modal dialog closed, as on a desktop
     if (QApplication::activeWindow() != frmMain) {
         QApplication::setActiveWindow(frmMain);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain, kAttesaSchermo));
     }
 }
 
@@ -355,7 +361,7 @@ void Percorso::sulloSchermo(QWidget *w, const QString &nome)
             s = scarto(visto, w->grab().toImage());
             return s <= kTollerato;
         },
-        3000);
+        kAttesaSchermo);
     const QString dir = qEnvironmentVariable("VEK_SHOTS");
     if (!dir.isEmpty()) {
         QDir().mkpath(dir);
@@ -451,8 +457,130 @@ private:
 
 } // namespace
 
+namespace {
+
+// The state that scripts/wm-watch.sh keeps of the window manager: "<start> <pid> up|starting".
+struct StatoGestore
+{
+    int avvio = 0;
+    qint64 pid = 0;
+    bool risponde = false;
+};
+
+StatoGestore statoGestore(const QString &file)
+{
+    StatoGestore s;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return s;
+    const QList<QByteArray> parti = f.readLine().trimmed().split(' ');
+    if (parti.size() != 3)
+        return s;
+    s.avvio = parti[0].toInt();
+    s.pid = parti[1].toLongLong();
+    // up, and its process still there (a killed one is reaped by the watch at once)
+    s.risponde = parti[2] == "up" && s.pid > 0 && ::kill(pid_t(s.pid), 0) == 0;
+    return s;
+}
+
+// The last window that had the focus, followed from the first check on: after the window manager
+// has gone Qt's own answer may be none.
+QPointer<QWindow> &ultimaAttiva()
+{
+    static QPointer<QWindow> w;
+    return w;
+}
+
+} // namespace
+
+qint64 Percorso::pidGestoreFinestre()
+{
+    const QString file = qEnvironmentVariable("VEK_WM_STATO");
+    if (file.isEmpty())
+        return 0;
+    const StatoGestore s = statoGestore(file);
+    return s.risponde ? s.pid : 0;
+}
+
+bool Percorso::gestoreFinestre()
+{
+    static const QString file = qEnvironmentVariable("VEK_WM_STATO");
+    if (file.isEmpty() || !schermoReale())
+        return true;
+    static int avvioVisto = 0;
+    static bool seguita = false;
+    if (!seguita) {
+        seguita = true;
+        ultimaAttiva() = QGuiApplication::focusWindow();
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *w) {
+            if (w)
+                ultimaAttiva() = w;
+        });
+    }
+    StatoGestore s = statoGestore(file);
+    if (s.risponde && (avvioVisto == 0 || s.avvio == avvioVisto)) {
+        avvioVisto = s.avvio;
+        return true;
+    }
+    const QByteArray schermo = qgetenv("DISPLAY");
+    std::fprintf(stderr, "The window manager of display %s has gone: waiting for the one started again\n",
+                 schermo.constData());
+    const bool tornato = QTest::qWaitFor(
+        [&]() {
+            s = statoGestore(file);
+            return s.risponde && s.avvio != avvioVisto;
+        },
+        20000);
+    EXPECT_TRUE(tornato) << "no window manager answers on display " << schermo.constData()
+                         << " after 20 s (its messages: " << qPrintable(qEnvironmentVariable("VEK_WM_LOG"))
+                         << ")";
+    if (!tornato)
+        return false;
+    avvioVisto = s.avvio;
+    // the window the user works in, active again as before
+    QWindow *w = nullptr;
+    if (QWidget *modale = QApplication::activeModalWidget())
+        w = modale->window()->windowHandle();
+    if (!w)
+        w = ultimaAttiva();
+    std::fprintf(stderr,
+                 "The window manager of display %s was started again (start %d, process %lld); window \"%s\" "
+                 "made active again\n",
+                 schermo.constData(), s.avvio, static_cast<long long>(s.pid),
+                 w ? qPrintable(w->title()) : "none");
+    if (w && w->isVisible()) {
+        // it answers before it has taken over the windows shown already (each put into a frame of its
+        // own, which takes the focus away from it): the window is made active once the window manager
+        // lists it among its clients, and again should it lose the focus right after
+        const QString id = QStringLiteral("0x%1").arg(w->winId(), 0, 16);
+        const bool gestita = QTest::qWaitFor(
+            [&id]() {
+                QProcess p;
+                p.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+                if (!p.waitForFinished(5000))
+                    return false;
+                const QString elenco = QString::fromLatin1(p.readAllStandardOutput());
+                return elenco.contains(id + u',') || elenco.trimmed().endsWith(id);
+            },
+            kAttesaSchermo);
+        EXPECT_TRUE(gestita) << "the window manager started again does not list window \""
+                             << qPrintable(w->title()) << "\" (" << qPrintable(id) << ")";
+        bool attivata = false;
+        for (int volta = 0; volta < 3 && !attivata; ++volta) {
+            w->requestActivate();
+            attivata = QTest::qWaitForWindowActive(w, kAttesaSchermo / 3) &&
+                       !QTest::qWaitFor([w]() { return !w->isActive(); }, 300);
+        }
+        EXPECT_TRUE(attivata) << "window \"" << qPrintable(w->title()) << "\" is not active again";
+    }
+    flushEvents();
+    return true;
+}
+
 void Percorso::xdotool(const QStringList &argomenti)
 {
+    ASSERT_TRUE(gestoreFinestre()) << argomenti.join(u' ').toStdString();
     if (XdotoolSempre::adatto(argomenti)) {
         const QString errore = XdotoolSempre::esegui(argomenti);
         ASSERT_TRUE(errore.isEmpty()) << argomenti.join(u' ').toStdString() << ": " << errore.toStdString();

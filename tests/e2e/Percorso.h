@@ -173,6 +173,10 @@ public:
 
     // --- on a real display (the xcb platform with a window manager) ---
     static bool schermoReale();
+    // The longest wait for what the screen is to show after a real click or key (a menu open, a
+    // dialog shown, a window active): the wait ends as soon as the screen shows it, and a machine
+    // loaded to twice its cores has been seen to take several seconds for one.
+    static constexpr int kAttesaSchermo = 20000;
     // What the X server shows of `w` at its place on the screen (not the widget's own rendering).
     static QImage schermata(QWidget *w);
     // The share of pixels (0..1) that differ between two pictures of one size; 1 for sizes that differ.
@@ -181,8 +185,19 @@ public:
     // not (a window left unpainted, or painted in the workspace's colour); keeps the screen's picture
     // as "schermo-<nome>" when VEK_SHOTS names a folder. Does nothing offscreen.
     static void sulloSchermo(QWidget *w, const QString &nome);
-    // Real input through the X server (xdotool), as a user's mouse and keyboard give it.
+    // Real input through the X server (xdotool), as a user's mouse and keyboard give it; a window
+    // manager that answers is waited for first (`gestoreFinestre`).
     static void xdotool(const QStringList &argomenti);
+    // Before a key or a click on a display whose window manager runs under scripts/wm-watch.sh
+    // (VEK_WM_STATO names its state): when the window manager has gone, or was started again since
+    // the last key, waits (up to 20 s) for the one started again to answer, says so on standard
+    // error, and makes the window the user works in active again (the modal dialog shown, else the
+    // window that was active last), as it was: without a window manager no window becomes active
+    // and the keys reach none. Answers false, with a failure, when none answers in time. Does
+    // nothing without a watch.
+    static bool gestoreFinestre();
+    // The process id of the window manager that answers now (0: no watch, or none that answers).
+    static qint64 pidGestoreFinestre();
     static void clicca(QWidget *w, const QPoint &punto);
     // Chooses tab `tab` of `schede` and types `qta` into the quantity of row `r` of grid `g` on it,
     // confirmed with Enter; on a real display by mouse and keyboard, the keys right after the clicks.

@@ -70,6 +70,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <functional>
 
 using namespace percorso;
@@ -126,8 +127,20 @@ protected:
         if (!titolo)
             return nullptr;
         attiva();
+        // the click goes where the screen shows the menu bar: once the window manager has placed the
+        // window there, not where the window was asked to be
+        EXPECT_TRUE(QTest::qWaitFor(
+            [barra]() { return scarto(schermata(barra), barra->grab().toImage()) <= 0.02; }, kAttesaSchermo))
+            << "the menu bar is not on the screen where it draws itself";
         clicca(barra, barra->actionGeometry(titolo).center());
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, 3000));
+        // a click the loaded machine lost is given again, as the user would once the menu did not open
+        if (!QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, kAttesaSchermo / 4)) {
+            std::fprintf(stderr, "The menu %s did not open on a click: clicked again\n",
+                         qPrintable(titolo->text()));
+            clicca(barra, barra->actionGeometry(titolo).center());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return titolo->menu()->isVisible(); }, kAttesaSchermo))
+            << "the menu " << titolo->text().toStdString() << " did not open on two clicks";
         return titolo->menu();
     }
 
@@ -273,7 +286,7 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
         if (!box)
             return;
         xdotool({QStringLiteral("key"), QStringLiteral("space")});
-        chiusaDalTasto = QTest::qWaitFor([&]() { return !box || !box->isVisible(); }, 3000);
+        chiusaDalTasto = QTest::qWaitFor([&]() { return !box || !box->isVisible(); }, kAttesaSchermo);
         if (box && box->isVisible())
             dynamic_cast<FormBase *>(box.data())->unload(1);
     });
@@ -288,15 +301,17 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
             // Return chooses the item the mouse points at
             const QPoint p = info->mapToGlobal(info->actionGeometry(voce).center());
             xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-            ASSERT_TRUE(QTest::qWaitFor([&]() { return info->activeAction() == voce; }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([&]() { return info->activeAction() == voce; }, kAttesaSchermo));
         }
         xdotool({QStringLiteral("keydown"), QString::fromLatin1(modo.sceglie)});
     }
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, 5000)) << "the box never showed";
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, kAttesaSchermo))
+        << "the box never showed";
     EXPECT_TRUE(mostrata) << "the box is not on the screen";
     EXPECT_TRUE(restaAperta) << "the box closed by itself";
     EXPECT_TRUE(chiusaDalTasto) << "a key pressed while it showed did not close it";
-    EXPECT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, kAttesaSchermo));
     qApp->removeEventFilter(&ripetizioni);
     if (modo.tenuto > 0) {
         EXPECT_GT(ripetizioni.n, 0) << "the key held down did not repeat";

@@ -28,6 +28,7 @@
 #include "SystemServices.h"
 #include "Tastiera.h"
 #include "comboCom.h"
+#include "comboKgt.h"
 #include "fndBar.h"
 #include "rifTree.h"
 #include "slxButton.h"

@@ -38,6 +38,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <signal.h>
+
 using namespace percorso;
 using tastiera::fuoco;
 using tastiera::fuocoSu;
@@ -96,7 +98,8 @@ protected:
     {
         m_app.boxes.clear();
         premi(QStringLiteral("alt+") + l);
-        QTest::qWaitFor([this]() { return !m_app.boxes.notices().isEmpty(); }, 2000);
+        if (!QTest::qWaitFor([this]() { return !m_app.boxes.notices().isEmpty(); }, 2000))
+            return QString();
         return m_app.boxes.notices().join(u'/');
     }
 
@@ -333,9 +336,10 @@ TEST_F(Finestre, TheImportDialogAndTheListOfExportsAreUsedByTheirLetters)
         sulloSchermo(f, QStringLiteral("importa-apertura"));
         const QChar avvia = lettere(f, QStringLiteral("Importa"), QStringLiteral("Avvia importazione"));
         lettere(f, QStringLiteral("Importa"), QStringLiteral("Chiudi"));
-        if (!avvia.isNull())
+        if (!avvia.isNull()) {
             EXPECT_TRUE(avviso(avvia).contains(QStringLiteral("\"Avvia importazione\"")))
                 << m_app.boxes.notices().join(u'/').toStdString();
+        }
         EXPECT_TRUE(f->isVisible());
         premi(QStringLiteral("Escape"));
         chiuso = QTest::qWaitFor([guardia]() { return !guardia || !guardia->isVisible(); }, 3000);
@@ -363,9 +367,10 @@ TEST_F(Finestre, TheImportDialogAndTheListOfExportsAreUsedByTheirLetters)
     sulloSchermo(lista, QStringLiteral("esportazioni-apertura"));
     const QChar elimina = lettere(lista, QStringLiteral("expList"), QStringLiteral("Elimina"));
     const QChar chiudi = lettere(lista, QStringLiteral("expList"), QStringLiteral("Chiudi"));
-    if (!elimina.isNull())
+    if (!elimina.isNull()) {
         EXPECT_TRUE(avviso(elimina).contains(QStringLiteral("\"Elimina\"")))
             << m_app.boxes.notices().join(u'/').toStdString();
+    }
     ASSERT_TRUE(lista);
     if (!chiudi.isNull())
         premi(QStringLiteral("alt+") + chiudi);
@@ -422,6 +427,60 @@ TEST_F(Finestre, LastYearsDeclarationIsCopiedIntoSA1ByTheKeys)
     premi(QStringLiteral("Tab"));
     EXPECT_EQ(s->slt(SezAnag::RagSoc)->Text().toStdString(), "SARDA AMBIENTE E SERVIZI SRL");
     EXPECT_TRUE(fuocoSu(s->slt(SezAnag::Rea))) << "Tab from the name goes to " << fuoco().toStdString();
+    m_app.boxes.answer(answer::No);
+    s->unload(0);
+    flushEvents();
+}
+
+// The window manager of the display killed while the user types (scripts/wm-watch.sh starts it
+// again): without one no window is active and the keys reach none. The keys wait for the one started
+// again and reach the focused box, in the list of last year's declarations shown over card SA1 and in
+// the card after the list has closed.
+TEST_F(Finestre, KeysReachTheFocusedBoxOnceTheWindowManagerIsBack)
+{
+    if (!schermoReale() || pidGestoreFinestre() == 0)
+        GTEST_SKIP() << "needs a real display whose window manager runs under scripts/wm-watch.sh";
+    // kills the window manager that answers now and waits until its process is gone
+    const auto uccidi = []() {
+        const qint64 pid = pidGestoreFinestre();
+        ASSERT_GT(pid, 0) << "no window manager answers";
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([pid]() { return ::kill(pid_t(pid), 0) != 0; }, 10000));
+    };
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db"), m_app.copyDb(QStringLiteral("headerlastyear"),
+                                                                             QStringLiteral("Vek2014.db"))));
+    auto *s = menu<SezAnag>("sms0");
+    ASSERT_TRUE(s);
+    attiva();
+    flushEvents();
+    ASSERT_TRUE(fuocoSu(s->slt(SezAnag::CodFisc))) << "SA1 opens on " << fuoco().toStdString();
+    QString cercato;
+    m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
+        auto *l = static_cast<listDic *>(w);
+        ASSERT_TRUE(fuocoSu(l->fb()->slt())) << "the list opens on " << fuoco().toStdString();
+        ASSERT_NO_FATAL_FAILURE(uccidi());
+        scrivi(QStringLiteral("sarda"));
+        EXPECT_TRUE(fuocoSu(l->fb()->slt())) << "the focus is on " << fuoco().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return l->fb()->Text().size() >= 5; }, 5000));
+        cercato = l->fb()->Text();
+        premi(QStringLiteral("Escape"));
+    });
+    // gone before the key that opens the list
+    ASSERT_NO_FATAL_FAILURE(uccidi());
+    premi(QStringLiteral("alt+") + tastiera::letteraDi(s->tbb(2)->Caption()));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !m_driver.pending(); }, 20000)) << "the list never showed";
+    ASSERT_TRUE(QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    EXPECT_EQ(cercato.toUpper().toStdString(), "SARDA") << "the keys typed into the list's box";
+    // gone while the card is active again, a box of its own clicked
+    slxText *nome = s->slt(SezAnag::RagSoc);
+    attiva();
+    clicca(nome, nome->rect().center());
+    ASSERT_TRUE(fuocoSu(nome, 20000)) << "the click on the name left the focus on " << fuoco().toStdString();
+    ASSERT_NO_FATAL_FAILURE(uccidi());
+    scrivi(QStringLiteral("verdi"));
+    EXPECT_TRUE(fuocoSu(nome)) << "the focus is on " << fuoco().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return nome->Text().size() >= 5; }, 5000));
+    EXPECT_EQ(nome->Text().toUpper().toStdString(), "VERDI") << "the keys typed into the card's name";
     m_app.boxes.answer(answer::No);
     s->unload(0);
     flushEvents();

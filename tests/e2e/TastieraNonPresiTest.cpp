@@ -7,6 +7,7 @@
 #include "CardTestSupport.h"
 #include "DR_Sezione.h"
 #include "FormBase.h"
+#include "Globals.h"
 #include "KeyQueue.h"
 #include "SA_AUT.h"
 #include "SchedaVfu.h"
@@ -95,9 +96,10 @@ TEST_F(NonPresi, ACapacityTypedOnTheNextRowsCheckBoxIsSaid)
         EXPECT_EQ(capacita->Value().toDouble(), 3500.0);
         // the 200 is in the control the focus reached, or said there
         auto *box = dopo ? qobject_cast<slxText *>(dopo->parentWidget()) : nullptr;
-        if (!box || box->Text() != QStringLiteral("200"))
+        if (!box || box->Text() != QStringLiteral("200")) {
             EXPECT_TRUE(detto(da, u'2'))
                 << "200 typed on " << dove.toStdString() << " went unsaid: " << avvisi(da).toStdString();
+        }
         if (ritmo)
             schermo(c, QStringLiteral("sa-aut-capacita-sulla-casella"));
         m_app.boxes.answer(answer::No);
@@ -246,8 +248,9 @@ TEST_F(NonPresi, TheOldHabitOfTheOperationsPageIsSaidWhereItGoesAstray)
                     inCella = true;
                 }
             }
-        if (!inCella)
+        if (!inCella) {
             EXPECT_TRUE(detto(da, u'3')) << dove << ": " << avvisi(da).toStdString();
+        }
         EXPECT_EQ(m->slt(DR_Sezione::Quantita)->Value().toDouble(), 5000.0);
         if (ritmo)
             schermo(m, QStringLiteral("dr-imb-vecchia-abitudine"));

@@ -323,8 +323,9 @@ TEST_F(AnagraficheTest, TheOtherCopysChangesToAFirmAreSeenAndNamed)
     EXPECT_TRUE(toolbarEnabled(dlg));
     EXPECT_EQ(dlg->lv()->topLevelItemCount(), 3);
     EXPECT_NE(dlg->lv()->currentItem()->text(0), kBianchi);
-    if (!qEnvironmentVariableIsEmpty("VEK_SHOTS"))
+    if (!qEnvironmentVariableIsEmpty("VEK_SHOTS")) {
         EXPECT_TRUE(screenshot(dlg, QStringLiteral("Anagrafiche-ditta-eliminata")));
+    }
     dlg->unload(1);
 }
 

@@ -13,6 +13,7 @@
 #include "SecondaCopia.h"
 #include "WindowSwitching.h"
 #include "comboKgt.h"
+#include "dbClass.h"
 #include "slxButton.h"
 #include "slxText.h"
 

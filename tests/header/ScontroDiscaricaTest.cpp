@@ -48,8 +48,9 @@ TEST_P(ScontroDiscarica, NamesThePageAndTheRow)
     a->mostraPannello(1);
     const int k = 3 * (c.riga - 1) + 1; // "Rifiuti non pericolosi"
     a->ckc(k)->click();
-    if (!c.classe)
+    if (!c.classe) {
         ASSERT_TRUE(digita(a->slt(SA_AUT::CrQta1 + c.riga - 1), QStringLiteral("500")));
+    }
     m_app.boxes.clear();
     m_app.boxes.answer(answer::Ok);
     EXPECT_EQ(a->salvaScheda(), Salvataggio::Rifiutato);

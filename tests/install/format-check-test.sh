@@ -37,6 +37,8 @@ for where in "without git" "inside another repository"; do
   printf 'int   due( ){return 2;}\n' >"$tree/src/Due.h"
   [ "$(check)" -ne 0 ] || fail "$where: a badly formatted file passed"
   grep -q "src/Due.h" "$work/out" || { cat "$work/out"; fail "$where: the badly formatted file is not named"; }
+  grep -q "^  (cd .* && clang-format -i src/Due.h)$" "$work/out" ||
+    { cat "$work/out"; fail "$where: the command that mends the file is not given"; }
   ! grep -q "Generato" "$work/out" || fail "$where: a build folder's file was checked"
 done
 echo "check-format.sh without git and inside another repository: passed"

@@ -106,4 +106,21 @@ rm "$work/bin/sudo"
 rc=0
 "${as_user[@]}" env -i "PATH=$work/bin" /bin/bash "$root/scripts/setup.sh" neither >/dev/null 2>&1 || rc=$?
 [ "$rc" -eq 2 ] || fail "setup.sh with a wrong argument: exit status $rc, not 2"
-echo "setup.sh for a user without root, without sudo or without the right to use it: passed"
+
+# --- run without a graphical session: every package there, the build done (a stand-in cmake that
+# logs its calls), then the word that the program needs one, exit status 4, nothing started ---
+mkdir "$work/bin-run"
+printf '#!/bin/sh\necho "install ok installed"\n' >"$work/bin-run/dpkg-query"
+printf '#!/bin/sh\necho "$*" >>"%s/log/cmake"\n' "$work" >"$work/bin-run/cmake"
+chmod 755 "$work/bin-run/dpkg-query" "$work/bin-run/cmake"
+for tool in dirname id grep nproc; do
+  ln -s "$(command -v "$tool")" "$work/bin-run/$tool"
+done
+rc=0
+(cd "$work" && "${as_user[@]}" env -i "PATH=$work/bin-run" HOME="$work" /bin/bash "$root/scripts/setup.sh" run) \
+  </dev/null >"$work/out" 2>"$work/err" || rc=$?
+cat "$work/out" "$work/err"
+[ "$rc" -eq 4 ] || fail "setup.sh run without a graphical session: exit status $rc, not 4"
+grep -q "^--build --preset run" "$work/log/cmake" || fail "setup.sh run did not build first: $(cat "$work/log/cmake")"
+grep -q "needs a graphical session" "$work/err" || fail "setup.sh run does not say that it needs a graphical session"
+echo "setup.sh for a user without root, without sudo or without the right to use it, and run without a graphical session: passed"

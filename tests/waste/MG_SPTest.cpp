@@ -6,6 +6,7 @@
 
 #include "Connection.h"
 #include "FormBase.h"
+#include "FormRegistry.h"
 #include "Globals.h"
 #include "NullValues.h"
 #include "MG_SP.h"

@@ -13,6 +13,7 @@
 #include "SezRif.h"
 #include "TE_SP.h"
 #include "WindowSwitching.h"
+#include "dbClass.h"
 #include "slxButton.h"
 #include "slxText.h"
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -47,7 +48,15 @@ public:
     static void accoda(Qt::Key key, Qt::KeyboardModifiers modifiers, bool fineCampo)
     {
         const quint64 n = ++s_ultima;
-        s_coda.push_back({n, key, modifiers, fineCampo});
+        s_coda.push_back({n, key, modifiers, fineCampo, {}, {}});
+        QMetaObject::invokeMethod(
+            qApp, [n]() { consegnaFino(n); }, Qt::QueuedConnection);
+    }
+    // Work that ends a move (a box left is finished with), in the same order as the moves.
+    static void accodaLavoro(QObject *contesto, std::function<void()> lavoro)
+    {
+        const quint64 n = ++s_ultima;
+        s_coda.push_back({n, Qt::Key_unknown, Qt::NoModifier, false, contesto, std::move(lavoro)});
         QMetaObject::invokeMethod(
             qApp, [n]() { consegnaFino(n); }, Qt::QueuedConnection);
     }
@@ -65,6 +74,8 @@ private:
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool fineCampo;
+        QPointer<QObject> contesto;   // the object the work belongs to: gone, the work is dropped
+        std::function<void()> lavoro; // set: work to do instead of a key
     };
     // Delivers, in order, the moves asked for up to the `n`-th; those delivered already are gone.
     static void consegnaFino(quint64 n)
@@ -81,7 +92,10 @@ private:
                 break;
             const Mossa m = s_coda.front();
             s_coda.pop_front();
-            deliver(m.key, m.modifiers, false, m.fineCampo);
+            if (!m.lavoro)
+                deliver(m.key, m.modifiers, false, m.fineCampo);
+            else if (m.contesto)
+                m.lavoro();
         }
     }
     static inline std::deque<Mossa> s_coda;
@@ -425,6 +439,11 @@ void KeyQueue::deliverPendingBefore(const QEvent *event)
 void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     MossePendenti::accoda(key, modifiers, false);
+}
+
+void KeyQueue::afterMove(QObject *context, std::function<void()> work)
+{
+    MossePendenti::accodaLavoro(context, std::move(work));
 }
 
 void KeyQueue::sendAutoTab()

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QString>
+#include <functional>
 #include <Qt>
 
 // Keystrokes the program sends to itself (Tab, Shift+Tab, Up, Down, Alt+Down): each is delivered,
@@ -34,6 +35,11 @@ public:
     // The same rule for a control that has no key-press event of its own (a check box, an option,
     // a list of codes): Return or Enter pressed in `w` moves on.
     static void returnMovesOn(QWidget *w);
+    // Work that finishes a move of the focus (a box left shows its value, its caret put away): done
+    // after the event being handled now, in order with the keys sent, and before the next key or
+    // click of the user, so that input typed ahead finds the control it reaches as it finds it once
+    // the user has seen the move. Dropped when `context` is gone.
+    static void afterMove(QObject *context, std::function<void()> work);
     static void sendTab() { send(Qt::Key_Tab); }
     static void sendBacktab() { send(Qt::Key_Backtab, Qt::ShiftModifier); }
     // The Tab of a field that moves on by itself once it is full. The user, who may not have looked,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "CardForm.h"
+#include "ModuloSezione.h"
+#include "ScontroCampiSupport.h"
 #include "FormBase.h"
 #include "RegistraRaee.h"
 #include "RegistraSchedeVfu.h"
@@ -10,6 +13,7 @@
 #include "NullValues.h"
 #include "Recordset.h"
 #include "dbClass.h"
+#include "slxButton.h"
 #include "SchedaSezione.h"
 #include "SchedaVfu.h"
 #include "SelettoreRifiuto.h"
@@ -17,8 +21,11 @@
 #include "WindowSwitching.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -100,4 +107,46 @@ inline void scegliVoce(SelettoreRifiuto *sel, const QString &chiave)
         }
     }
     ADD_FAILURE() << "no item " << chiave.toStdString();
+}
+
+// Opens the module of button `indice` of `card` on a stored module: when the module opens on a code
+// without one, the first code of the list whose modules are stored is chosen. Null when none is.
+inline ModuloSezione *apriModuloCaricato(SchedaSezione *card, int indice)
+{
+    auto *m = apriModuloDi<ModuloSezione>(card, indice);
+    for (int i = 0; m && m->idModulo == 0 && i < m->selettore()->conteggio(); ++i)
+        if (m->selettore()->voce(i).immagine != 0)
+            scegliVoce(m->selettore(), m->selettore()->voce(i).chiave);
+    return m && m->idModulo != 0 ? m : nullptr;
+}
+
+// Every field of the module of button `indice` of the card `apriCard` opens, on a stored module,
+// tried against another copy's value (see `campiSenzaNome`); the card stays open between tries.
+// `tabella`/`chiave`: the section's module table and its key.
+inline QStringList campiSenzaNomeModulo(const std::function<SchedaSezione *()> &apriCard, int indice,
+                                        const QString &tabella, const QString &chiave,
+                                        ScriptedMessageBoxes &boxes)
+{
+    QPointer<SchedaSezione> card;
+    ScontroSuScheda s;
+    s.apri = [&]() -> CardForm * {
+        if (!card)
+            card = apriCard();
+        return apriModuloCaricato(card, indice);
+    };
+    CardForm *primo = s.apri();
+    auto *m = dynamic_cast<ModuloSezione *>(primo);
+    if (!m)
+        return {QStringLiteral("nessun modulo memorizzato da aprire")};
+    s.riga = QStringLiteral("%1 = %2").arg(chiave).arg(m->idModulo);
+    m->pulsanteSalva()->setEnabled(false);
+    m->unload(0);
+    flushEvents();
+    s.tabella = tabella;
+    // the EC regulation code is taken only from its list (the stored modules hold B1010)
+    s.tipizzati = QStringList{QStringLiteral("RegCE=GB040")};
+    // a landfill quantity of module MG is stored only with its class, and so refused: that pair's
+    // clash is driven on its own
+    s.altrove = QStringList{QStringLiteral("qtaDep"), QStringLiteral("qta191")};
+    return campiSenzaNome(s, boxes);
 }

@@ -1,0 +1,736 @@
+// The landing walk: into every box of every card and module that takes a value, distinct marker values
+// typed with real keys and ended every way a user ends a field (Return, Tab, Shift+Tab, another field's
+// access letter, the save letter, a click on another field, a page switch), two markers in a row (the
+// second typed wherever the first one's ending took the focus), at a person's pace and typed ahead. The
+// windows and their boxes are read from the forms themselves: the cards of the menu "Schede" and the
+// modules their buttons open, page by page. After each page the stored rows are compared with the
+// control that had the focus when each marker's first key was typed: every marker is stored once, in
+// that control's column, or refused with a word, and no other stored value changes.
+// Offscreen the typing rhythm is the test's own clock; on a real display (scripts/e2e-shots.sh) the
+// keys go through the X server, the rhythm on the real clock pushed past it before each key.
+#include "Percorso.h"
+#include "Tastiera.h"
+
+#include "CardForm.h"
+#include "Globals.h"
+#include "KeyQueue.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
+#include "SystemServices.h"
+#include "TipoCampo.h"
+#include "comboCom.h"
+#include "comboKgt.h"
+#include "dbClass.h"
+#include "ModuloForm.h"
+#include "hNav.h"
+#include "mainForm.h"
+#include "slxButton.h"
+#include "slxGrid.h"
+#include "slxLabel.h"
+#include "slxText.h"
+#include "tbButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <iostream>
+
+namespace {
+
+// Every word the program says while the walk types: the boxes, answered with their default button as
+// a user who reads them and goes on, and the notices of refused keys.
+class Parole : public MessageBoxResponder
+{
+public:
+    int respond(const MessageBoxRecord &box) override
+    {
+        testi << box.text.simplified();
+        const int set = box.style & 0x0F;
+        if (no && (set == 3 || set == 4))
+            return 7; // No: what is left on the screen is dropped
+        return ScriptedMessageBoxes::defaultAnswer(box.style);
+    }
+    bool no = false; // closing: a question is answered No
+    void notice(const QString &text) override { testi << text.simplified(); }
+    QStringList testi;
+};
+
+// The tables a declaration's cards and modules write, and the registry of firms.
+const char *const kTabelleScritte[] = {"Ditte",     "SezAnag", "SezRif",  "ModRif",    "RecRif",
+                                       "SezInt",    "ModInt",  "SezVfu",  "RecVfu",    "ModVfu",
+                                       "RecModVfu", "SezImb",  "RecImb",  "ModImb",    "RecModImb",
+                                       "SezRaee",   "RecRaee", "ModRaee", "RecModRaee"};
+
+// Every stored value: "table/row/column" -> its text ("Null" for none).
+using Stato = QMap<QString, QString>;
+
+Stato statoDelDatabase()
+{
+    Stato s;
+    for (const char *t : kTabelleScritte) {
+        const QString tabella = QString::fromLatin1(t);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT rowid AS rigaWalk, * FROM ") + tabella, db->vekCnn);
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString riga = tabella + u'/' + rs.field(0).toString() + u'/';
+            for (int i = 1; i < rs.fieldCount(); ++i)
+                s.insert(riga + rs.fieldName(i),
+                         rs.field(i).isNull() ? QStringLiteral("Null") : rs.field(i).toString());
+        }
+    }
+    return s;
+}
+
+// The ways a user ends a field.
+enum class Fine { Invio, Tab, ShiftTab, Lettera, Salva, Clic, Pagina };
+
+const char *nomeFine(Fine f)
+{
+    switch (f) {
+    case Fine::Invio:
+        return "Return";
+    case Fine::Tab:
+        return "Tab";
+    case Fine::ShiftTab:
+        return "Shift+Tab";
+    case Fine::Lettera:
+        return "a field's letter";
+    case Fine::Salva:
+        return "the save letter";
+    case Fine::Clic:
+        return "a click on another field";
+    case Fine::Pagina:
+        return "a page switch";
+    }
+    return "?";
+}
+
+// A marker typed: the keys, the value it stands for, the control the screen framed when its first key
+// was typed and the column that control shows (empty: a control that shows none, where the marker must
+// be refused with a word; "*" a grid, whose cells are rows of their own).
+struct SegnoDigitato
+{
+    QString tasti;
+    QString valore;
+    bool numero = false;
+    bool data = false;
+    QString dove;
+    QString colonna;
+    qsizetype paroleDa = 0, paroleA = 0; // the words said from its first key to the next marker's
+    bool sostituito = false;             // typed over by a later marker of the walk in the same control
+    const char *fine = "";               // how the field was ended after it
+    QPointer<QWidget> controllo;         // the control typed into
+    std::function<void()> rimetti;       // puts back the value it held before
+};
+
+// What one window did with the markers typed into it.
+struct Approdi
+{
+    int provati = 0;
+    int scritti = 0;
+    int rifiutati = 0;
+    QStringList guasti;
+};
+
+class Approdo : public Percorso
+{
+protected:
+    void SetUp() override
+    {
+        Percorso::SetUp();
+        m_orologio.start();
+        // offscreen the clock stands still but for the pauses the walk makes; on a display it runs,
+        // pushed on by them
+        SystemServices::setMilliseconds(
+            [this]() { return (schermoReale() ? m_orologio.elapsed() : 0) + m_spinta; });
+    }
+    void TearDown() override
+    {
+        SystemServices::setMilliseconds(nullptr);
+        Percorso::TearDown();
+    }
+
+    // The cards of the menu "Schede" (its submenus included), by their items.
+    static QList<QAction *> vociSchede()
+    {
+        QList<QAction *> voci;
+        QAction *prima = frmMain->item(QStringLiteral("sms0"));
+        const QList<QObject *> menu = prima ? prima->associatedObjects() : QList<QObject *>{};
+        std::function<void(QMenu *)> giro = [&](QMenu *m) {
+            for (QAction *a : m->actions()) {
+                if (a->menu())
+                    giro(a->menu());
+                else if (!a->isSeparator() && a->isEnabled() && a->objectName() != QLatin1String("sms99"))
+                    voci << a;
+            }
+        };
+        for (QObject *o : menu)
+            if (auto *m = qobject_cast<QMenu *>(o))
+                giro(m);
+        return voci;
+    }
+
+    // The boxes of `finestra` shown now that take a typed value into a column of theirs.
+    static QList<slxText *> caselle(CardForm *finestra)
+    {
+        QList<slxText *> out;
+        for (QWidget *w : tastiera::controlliDiInput(finestra)) {
+            auto *t = qobject_cast<slxText *>(w);
+            if (t && t->window() == finestra->window() && !t->Field().isEmpty() && t->isEnabled())
+                out << t;
+        }
+        return out;
+    }
+
+    // The access letter of a box (the shortcut its label gave it), a null character when it has none.
+    static QChar letteraDelCampo(QWidget *campo)
+    {
+        for (QShortcut *s : campo->findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QString k = s->key().toString();
+            if (s->isEnabled() && k.startsWith(QLatin1String("Alt+")) && k.size() == 5)
+                return k.back().toLower();
+        }
+        return QChar();
+    }
+
+    // The user looks at the screen before the next key: painted, and the rhythm of typing passed.
+    void guarda()
+    {
+        m_spinta += KeyQueue::kAnticipo + 200;
+        if (schermoReale())
+            QGuiApplication::sync();
+        flushEvents();
+    }
+    void tasto(const QString &k, bool ritmo)
+    {
+        if (ritmo)
+            guarda();
+        tastiera::premi(k);
+    }
+    void clic(QWidget *w, bool ritmo)
+    {
+        if (ritmo)
+            guarda();
+        attiva();
+        const QPoint p = w->rect().center();
+        if (schermoReale()) {
+            clicca(w, p);
+            QGuiApplication::sync();
+        } else {
+            QWidget *dentro = w->childAt(p) ? w->childAt(p) : w;
+            QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->mapFrom(w, p));
+        }
+        QApplication::processEvents();
+        if (ritmo)
+            (void)tastiera::fuocoSu(w, 500);
+    }
+
+    // The marker for the control that has the focus now: a value its kind of box takes.
+    SegnoDigitato segnoPer(QWidget *fuoco)
+    {
+        SegnoDigitato s;
+        QWidget *c = fuoco ? tastiera::controlloDi(fuoco) : nullptr;
+        s.dove = c ? tastiera::nome(c) : QStringLiteral("nothing");
+        s.controllo = c;
+        const int n = m_numero += 7;
+        const QString cifre = QString::number(n);
+        auto *box = qobject_cast<slxText *>(c);
+        if (box && !box->Locked()) {
+            s.colonna = box->Field();
+            s.rimetti = [box = QPointer<slxText>(box), v = box->Value()]() {
+                if (box)
+                    box->setValue(v);
+            };
+            switch (box->tipo()) {
+            case TipoCampo::Intero: {
+                const int d = box->IntDigits() > 0 ? qMin(box->IntDigits(), 4) : 4;
+                QString v = cifre.right(d);
+                while (v.size() > 1 && v.startsWith(u'0'))
+                    v.remove(0, 1);
+                if (v == QLatin1String("0"))
+                    v = QStringLiteral("7");
+                s.tasti = v;
+                s.valore = v;
+                s.numero = true;
+                return s;
+            }
+            case TipoCampo::Decimale: {
+                const int d = box->IntDigits() > 0 ? qMin(box->IntDigits(), 4) : 4;
+                QString v = cifre.right(d);
+                s.tasti = v + (box->DecDigits() > 0 ? QStringLiteral(",5") : QString());
+                s.valore = QString::number(v.toDouble() + (box->DecDigits() > 0 ? 0.5 : 0.0), 'f', 4);
+                s.numero = true;
+                return s;
+            }
+            case TipoCampo::Data: {
+                const QDate d(2014, 1 + (n / 28) % 12, 1 + n % 28);
+                s.tasti = d.toString(QStringLiteral("ddMMyyyy"));
+                s.valore = d.toString(Qt::ISODate);
+                s.data = true;
+                return s;
+            }
+            default:
+                break;
+            }
+            const int ch = box->Characters();
+            const bool lettere = ch == 63 || (ch & 6);
+            const bool numeri = ch == 63 || (ch & 8);
+            QString v;
+            if (lettere) {
+                // the digits spelt as letters, so that a box of letters alone takes it whole
+                v = QStringLiteral("QW");
+                for (const QChar d : cifre)
+                    v += numeri ? d : QChar(u'A' + (d.unicode() - u'0'));
+            } else {
+                v = cifre;
+            }
+            if (box->MaxLength() > 0)
+                v = v.right(box->MaxLength());
+            s.tasti = v;
+            s.valore = v;
+            return s;
+        }
+        if (auto *com = qobject_cast<comboCom *>(c))
+            s.rimetti = [com = QPointer<comboCom>(com), v = com->Value()]() {
+                if (com)
+                    com->setValue(v);
+            };
+        if (auto *k = qobject_cast<comboKgt *>(c))
+            s.colonna = k->Field(); // a unit picker takes no digits: refused, or its column
+        else if (qobject_cast<slxGrid *>(c))
+            s.colonna = QStringLiteral("*");
+        s.tasti = cifre;
+        s.valore = cifre;
+        s.numero = true;
+        return s;
+    }
+
+    void scriviSegno(Parole &parole, bool ritmo)
+    {
+        if (ritmo)
+            guarda();
+        else
+            flushEvents(); // the program's own moves queued before the key are made before it
+        SegnoDigitato s = segnoPer(QApplication::focusWidget());
+        if (auto *t = qobject_cast<slxText *>(s.controllo.data());
+            t && qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
+            std::cout << "      [" << t->Text().toStdString() << "] " << t->SelStart() << "+"
+                      << t->SelLength() << "\n";
+        s.paroleDa = parole.testi.size();
+        // a control the walk typed into before: the marker it took is typed over, not lost
+        for (SegnoDigitato &prima : m_segni)
+            if (!prima.colonna.isEmpty() && prima.dove == s.dove && prima.colonna == s.colonna)
+                prima.sostituito = true;
+        if (!m_segni.isEmpty())
+            m_segni.last().paroleA = s.paroleDa;
+        m_segni << s;
+        for (const QChar c : s.tasti)
+            tasto(c == u',' && schermoReale() ? QStringLiteral("comma") : QString(c), ritmo);
+    }
+
+    // Ends the field being typed into the way `f` says; `dopo` is the box a click or a letter goes to.
+    void termina(Fine f, CardForm *finestra, slxText *dopo, bool ritmo)
+    {
+        if (!m_segni.isEmpty() && !*m_segni.last().fine)
+            m_segni.last().fine = nomeFine(f);
+        switch (f) {
+        case Fine::Invio:
+            tasto(QStringLiteral("Return"), ritmo);
+            break;
+        case Fine::Tab:
+            tasto(QStringLiteral("Tab"), ritmo);
+            break;
+        case Fine::ShiftTab:
+            tasto(QStringLiteral("shift+Tab"), ritmo);
+            break;
+        case Fine::Lettera: {
+            const QChar l = dopo ? letteraDelCampo(dopo) : QChar();
+            tasto(l.isNull() ? QStringLiteral("Tab") : QStringLiteral("alt+") + l, ritmo);
+            break;
+        }
+        case Fine::Salva: {
+            const QChar l = finestra->pulsanteSalva()
+                                ? tastiera::letteraDi(finestra->pulsanteSalva()->Caption())
+                                : QChar();
+            tasto(l.isNull() ? QStringLiteral("Tab") : QStringLiteral("alt+") + l, ritmo);
+            break;
+        }
+        case Fine::Clic:
+            if (dopo && dopo->isVisible())
+                clic(dopo, ritmo);
+            else
+                tasto(QStringLiteral("Tab"), ritmo);
+            break;
+        case Fine::Pagina:
+            tasto(QStringLiteral("ctrl+Next"), ritmo);
+            break;
+        }
+    }
+
+    // The card a window's navigator shows ("Scheda 1 di 3", or the caption of a new card).
+    static QString schedaMostrata(CardForm *finestra)
+    {
+        hNav *nav = finestra->findChild<hNav *>();
+        return nav && nav->slNav() ? nav->slNav()->Caption() : QString();
+    }
+
+    // A refusal that took the window off the stored card it showed (an unknown waste code makes the
+    // card a new one): the walk goes back to the stored card, dropping what the new one shows, as a
+    // user who read the word would, so that the markers that follow, and the next pass, are typed
+    // into the card the pass began on.
+    void tornaAllaScheda()
+    {
+        CardForm *finestra = m_finestra.data();
+        if (!finestra || m_schedaInizio.isEmpty() || schedaMostrata(finestra) == m_schedaInizio)
+            return;
+        hNav *nav = finestra->findChild<hNav *>();
+        if (!nav)
+            return;
+        Parole risposte;
+        risposte.no = true;
+        MessageBoxes::setResponder(&risposte);
+        // the pass began on the first card (schedaPoiModuli goes there): the first card's button, or,
+        // where the navigator still counts the new card as the first, the next card's and back
+        if (!nav->tbn(0)->Enabled() && nav->tbn(2)->Enabled()) {
+            nav->tbn(2)->Click();
+            flushEvents();
+        }
+        if (nav->tbn(0)->Enabled())
+            nav->tbn(0)->Click();
+        flushEvents();
+        MessageBoxes::setResponder(m_parole);
+        if (qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
+            std::cout << "      back to the stored card: " << schedaMostrata(finestra).toStdString() << "\n";
+    }
+
+    // A box that refused the marker in words keeps the focus and the text typed: the walk puts its
+    // value back, as a user who read the word would, so that the window can be left.
+    void rimetti(const Parole &parole)
+    {
+        flushEvents();
+        if (m_segni.isEmpty())
+            return;
+        const SegnoDigitato &s = m_segni.last();
+        if (qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
+            std::cout << "      " << s.tasti.toStdString() << " into " << s.dove.toStdString() << ", "
+                      << s.fine
+                      << (parole.testi.size() > s.paroleDa ? " -> " + parole.testi.last().toStdString()
+                                                           : std::string())
+                      << " -> now " << tastiera::fuoco().toStdString() << "\n";
+        QWidget *f = QApplication::focusWidget();
+        if (parole.testi.size() > s.paroleDa && s.controllo && f &&
+            (f == s.controllo || s.controllo->isAncestorOf(f))) {
+            if (s.rimetti)
+                s.rimetti();
+            else
+                tastiera::premi(QStringLiteral("Escape"));
+            flushEvents();
+        }
+        if (parole.testi.size() > s.paroleDa)
+            tornaAllaScheda();
+    }
+
+    static bool stessoValore(const SegnoDigitato &s, const QString &salvato)
+    {
+        if (s.data)
+            return salvato.startsWith(s.valore) ||
+                   QDate::fromString(salvato.left(10), QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate) ==
+                       s.valore;
+        if (s.numero) {
+            // the stored number as the program's Italian formats give it ("4155,5"), or plain
+            bool ok = false;
+            double v = QLocale(QLocale::Italian, QLocale::Italy).toDouble(salvato, &ok);
+            if (!ok)
+                v = salvato.toDouble(&ok);
+            return ok && qAbs(v - s.valore.toDouble()) < 1e-6;
+        }
+        return salvato.compare(s.valore, Qt::CaseInsensitive) == 0;
+    }
+
+    // One pass over the boxes of the page shown, at one pace: each box clicked, a marker typed and
+    // ended one way, a second marker typed where that ending left the focus and ended another way;
+    // then the window saved with its letter and the stored rows compared with the markers.
+    void passata(CardForm *finestra, const QString &titolo, bool ritmo, Approdi &conto)
+    {
+        const QList<slxText *> boxes = caselle(finestra);
+        if (boxes.isEmpty() || !finestra->pulsanteSalva())
+            return;
+        const QString solo = qEnvironmentVariable("VEK_APPRODO_SOLO");
+        if (!solo.isEmpty() && !titolo.contains(solo))
+            return;
+        SCOPED_TRACE(
+            (titolo + (ritmo ? QStringLiteral(", at a person's pace") : QStringLiteral(", typed ahead")))
+                .toStdString());
+        Parole parole;
+        MessageBoxes::setResponder(&parole);
+        m_parole = &parole;
+        m_finestra = finestra;
+        m_schedaInizio = schedaMostrata(finestra);
+        m_segni.clear();
+        const Stato prima = statoDelDatabase();
+        QTabBar *ts = schede(finestra);
+        const int pagina = ts ? ts->currentIndex() : -1;
+        const Fine primi[] = {Fine::Invio, Fine::Tab, Fine::ShiftTab, Fine::Lettera, Fine::Clic, Fine::Salva};
+        const Fine secondi[] = {Fine::Tab,   Fine::Clic,     Fine::Invio,
+                                Fine::Salva, Fine::ShiftTab, Fine::Lettera};
+        QPointer<CardForm> vivo(finestra);
+        for (int i = 0; i < boxes.size() && vivo; ++i) {
+            slxText *box = boxes[i];
+            if (!box->isVisible() || !box->isEnabled()) // a page left by an ending before
+                continue;
+            slxText *altro = boxes[(i + 1) % boxes.size()];
+            slxText *terzo = boxes[(i + 2) % boxes.size()];
+            clic(box, ritmo);
+            scriviSegno(parole, ritmo);
+            termina(primi[i % 6], finestra, altro, ritmo);
+            rimetti(parole);
+            if (!vivo)
+                break;
+            scriviSegno(parole, ritmo);
+            const bool ultima = i + 1 == boxes.size();
+            termina(ultima && ts && pagina + 1 < ts->count() ? Fine::Pagina : secondi[i % 6], finestra, terzo,
+                    ritmo);
+            rimetti(parole);
+            if (ts && ts->currentIndex() != pagina && vivo) {
+                finestra->vaiAllaPagina(ts, pagina);
+                flushEvents();
+            }
+        }
+        if (vivo && finestra->pulsanteSalva()->Enabled())
+            termina(Fine::Salva, finestra, nullptr, ritmo);
+        flushEvents();
+        if (vivo && finestra->modificato()) {
+            // a save refused in words: what the walk typed is taken back, so that the window can be
+            // left and the next pass starts from the stored values
+            for (auto it = m_segni.rbegin(); it != m_segni.rend(); ++it)
+                if (it->rimetti)
+                    it->rimetti();
+            flushEvents();
+        }
+        if (!m_segni.isEmpty())
+            m_segni.last().paroleA = parole.testi.size();
+        const Stato dopo = statoDelDatabase();
+        // the cells changed, each with the markers it holds
+        QStringList cambiate;
+        for (auto it = dopo.cbegin(); it != dopo.cend(); ++it)
+            if (prima.value(it.key(), QStringLiteral("<none>")) != it.value())
+                cambiate << it.key();
+        for (auto it = prima.cbegin(); it != prima.cend(); ++it)
+            if (!dopo.contains(it.key()))
+                conto.guasti << titolo + QStringLiteral(": ") + it.key() + QStringLiteral(" taken away");
+        QSet<QString> spiegate;
+        for (const SegnoDigitato &s : std::as_const(m_segni)) {
+            QStringList dove;
+            for (const QString &k : std::as_const(cambiate))
+                if (stessoValore(s, dopo.value(k)))
+                    dove << k;
+            for (const QString &k : std::as_const(dove))
+                spiegate.insert(k);
+            if (s.sostituito)
+                continue; // typed over by the walk itself: not counted
+            ++conto.provati;
+            const auto colonnaDi = [](const QString &k) { return k.section(u'/', 2); };
+            const auto tabellaDi = [](const QString &k) { return k.section(u'/', 0, 0); };
+            const bool alSuoPosto =
+                dove.size() == 1 && (s.colonna == QLatin1String("*")
+                                         ? tabellaDi(dove[0]).startsWith(QLatin1String("Rec"))
+                                         : colonnaDi(dove[0]).compare(s.colonna, Qt::CaseInsensitive) == 0);
+            const QString quale =
+                QStringLiteral("\"") + s.valore + QStringLiteral("\" typed into ") + s.dove +
+                (s.colonna.isEmpty() ? QString() : QStringLiteral(" (") + s.colonna + u')') +
+                QStringLiteral(", ended by ") + QString::fromLatin1(s.fine);
+            if (alSuoPosto && !s.colonna.isEmpty()) {
+                ++conto.scritti;
+            } else if (dove.isEmpty() && s.paroleA > s.paroleDa) {
+                ++conto.rifiutati;
+            } else if (dove.isEmpty() && vivo && finestra->modificato() && parole.testi.size() > s.paroleDa) {
+                ++conto.rifiutati; // a save refused in words keeps it on the screen
+            } else {
+                conto.guasti << titolo +
+                                    (ritmo ? QStringLiteral(" (pace): ") : QStringLiteral(" (ahead): ")) +
+                                    quale +
+                                    (dove.isEmpty()
+                                         ? QStringLiteral(": lost without a word")
+                                         : QStringLiteral(": stored in ") + dove.join(QStringLiteral(", ")));
+            }
+        }
+        // a grid row stored anew for a marker typed into one of its cells: its code, place, unit and
+        // keys come with it
+        QSet<QString> righeNuove;
+        for (const QString &k : std::as_const(spiegate))
+            if (k.startsWith(QLatin1String("Rec")) && !prima.contains(k))
+                righeNuove.insert(k.section(u'/', 0, 1));
+        for (const QString &k : std::as_const(cambiate))
+            if (!spiegate.contains(k) && !righeNuove.contains(k.section(u'/', 0, 1)))
+                conto.guasti << titolo +
+                                    (ritmo ? QStringLiteral(" (pace): ") : QStringLiteral(" (ahead): ")) + k +
+                                    QStringLiteral(" changed from \"") + prima.value(k) +
+                                    QStringLiteral("\" to \"") + dopo.value(k) +
+                                    QStringLiteral("\", where no marker was typed");
+        if (vivo)
+            tornaAllaScheda(); // the next pass begins on the card this one began on
+        m_parole = nullptr;
+        MessageBoxes::setResponder(&m_app.boxes);
+    }
+
+    void pagina(CardForm *finestra, const QString &titolo)
+    {
+        if (!m_ordine.contains(titolo))
+            m_ordine << titolo;
+        for (const bool ritmo : {true, false})
+            passata(finestra, titolo, ritmo, m_conti[titolo][ritmo ? 0 : 1]);
+    }
+
+    // Closes a card or module, what it shows unsaved dropped.
+    static void chiudi(CardForm *f, slxButton *con)
+    {
+        Parole parole;
+        parole.no = true;
+        MessageBoxes::setResponder(&parole);
+        QPointer<CardForm> aperta(f);
+        if (con)
+            con->Click();
+        else
+            f->unload(0);
+        flushEvents();
+        EXPECT_TRUE(QTest::qWaitFor([aperta]() { return !aperta || !aperta->isLoaded(); }, 3000))
+            << "the window could not be closed: " << parole.testi.join(u' ').toStdString();
+        MessageBoxes::setResponder(nullptr);
+    }
+
+    // The card of the menu item `voce` on its first card: first each module its buttons open on a
+    // stored module, page by page, then the card's own pages (a card left changed would ask to be
+    // saved before a module opens).
+    void schedaPoiModuli(const char *voce)
+    {
+        auto *scheda = dynamic_cast<CardForm *>(apriDalMenu(voce));
+        if (!scheda)
+            return;
+        const QString titolo = scheda->windowTitle();
+        SCOPED_TRACE(titolo.toStdString());
+        flushEvents();
+        if (hNav *nav = scheda->findChild<hNav *>(); nav && nav->tbn(0)->Enabled()) {
+            nav->tbn(0)->Click();
+            flushEvents();
+        }
+        QList<PulsanteModulo> moduli;
+        ogniPagina(scheda, titolo, [&](QTabBar *ts, int indice, const QString &) {
+            pulsantiModulo(scheda, ts, indice, moduli);
+        });
+        for (const PulsanteModulo &m : std::as_const(moduli)) {
+            ModuloForm *modulo = nullptr;
+            if (!apriModuloSalvato(m, modulo))
+                continue;
+            EXPECT_TRUE(modulo);
+            if (!modulo)
+                break;
+            if (modulo->idModulo > 0)
+                ogniPagina(modulo, modulo->windowTitle(),
+                           [&](QTabBar *, int, const QString &t) { pagina(modulo, t); });
+            chiudi(modulo, modulo->pulsanteChiudi());
+            EXPECT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
+        }
+        ogniPagina(scheda, titolo, [&](QTabBar *, int, const QString &t) { pagina(scheda, t); });
+        chiudi(scheda, nullptr);
+        MessageBoxes::setResponder(&m_app.boxes);
+    }
+
+    QElapsedTimer m_orologio;
+    qint64 m_spinta = 0;
+    int m_numero = 3000;
+    QList<SegnoDigitato> m_segni;
+    Parole *m_parole = nullptr;                    // the words of the pass being walked
+    QPointer<CardForm> m_finestra;                 // its window
+    QString m_schedaInizio;                        // the card its navigator showed when it began
+    QMap<QString, std::array<Approdi, 2>> m_conti; // at a person's pace, typed ahead
+    QStringList m_ordine;
+};
+
+// Card SA-AUT: a date typed (the box moves on by itself), the same box clicked right after and
+// another date typed there. Typed ahead, the click comes back before the box was finished with: it
+// enters the box anew all the same, as at a person's pace, so the new date replaces the old one whole
+// and no digit goes on into the next date box.
+TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    for (const bool ritmo : {true, false}) {
+        SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
+        auto *c = dynamic_cast<CardForm *>(apriDalMenu("sms1"));
+        ASSERT_TRUE(c);
+        slxText *data = nullptr, *dopo = nullptr;
+        for (slxText *t : c->findChildren<slxText *>()) {
+            if (t->Field() == QLatin1String("raeeAut208"))
+                data = t;
+            if (t->Field() == QLatin1String("raeeAut216"))
+                dopo = t;
+        }
+        ASSERT_TRUE(data && dopo);
+        Parole parole;
+        MessageBoxes::setResponder(&parole);
+        clic(data, ritmo);
+        for (const QChar k : QStringLiteral("05112011"))
+            tasto(QString(k), ritmo);
+        clic(data, ritmo);
+
+        for (const QChar k : QStringLiteral("19072014"))
+            tasto(QString(k), ritmo);
+        flushEvents();
+        const QString accanto = dopo->Text();
+        EXPECT_FALSE(std::any_of(accanto.cbegin(), accanto.cend(), [](QChar k) { return k.isDigit(); }))
+            << "the next date box took digits: " << accanto.toStdString();
+        EXPECT_EQ(data->Text(), QStringLiteral("19/07/2014")) << parole.testi.join(u' ').toStdString();
+        MessageBoxes::setResponder(&m_app.boxes);
+        chiudi(c, nullptr);
+    }
+}
+
+TEST_F(Approdo, EveryMarkerLandsWhereTypedOrIsRefusedWithAWord)
+{
+    ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
+    for (QAction *voce : vociSchede())
+        schedaPoiModuli(voce->objectName().toLatin1().constData());
+    // window by window, at a person's pace and typed ahead
+    Approdi tutti[2];
+    std::cout << "Landing walk (markers tried, stored where typed, refused with a word, failures; at a "
+                 "person's pace | typed ahead):\n";
+    const auto riga = [](const Approdi &c) {
+        return std::to_string(c.provati) + ", " + std::to_string(c.scritti) + ", " +
+               std::to_string(c.rifiutati) + ", " + std::to_string(c.guasti.size());
+    };
+    for (const QString &t : std::as_const(m_ordine)) {
+        const std::array<Approdi, 2> &c = m_conti[t];
+        if (c[0].provati + c[1].provati == 0 && c[0].guasti.isEmpty() && c[1].guasti.isEmpty())
+            continue;
+        std::cout << "  " << t.toStdString() << ": " << riga(c[0]) << " | " << riga(c[1]) << "\n";
+        for (int p = 0; p < 2; ++p) {
+            for (const QString &g : c[p].guasti)
+                std::cout << "    " << g.toStdString() << "\n";
+            tutti[p].provati += c[p].provati;
+            tutti[p].scritti += c[p].scritti;
+            tutti[p].rifiutati += c[p].rifiutati;
+            tutti[p].guasti << c[p].guasti;
+        }
+    }
+    std::cout << "  all windows: " << riga(tutti[0]) << " | " << riga(tutti[1]) << "\n";
+    EXPECT_GT(tutti[0].provati, 0);
+    EXPECT_GT(tutti[1].provati, 0);
+    EXPECT_TRUE(tutti[0].guasti.isEmpty() && tutti[1].guasti.isEmpty())
+        << "the failures are listed above, window by window";
+}
+
+} // namespace
