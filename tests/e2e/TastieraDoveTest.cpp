@@ -1286,7 +1286,11 @@ TEST_P(ChiusuraModulo, ANewModuleClosedByCtrlF4AsksWhatChiudiAsks)
             flushEvents();
             QPointer<ModuloRtDr> vivo(m);
             if (QLatin1String(chiusura) == QLatin1String("Chiudi")) {
-                clicca(m->pulsanteChiudi(), m->pulsanteChiudi()->rect().center());
+                // offscreen there is no pointer to click with: the button's own click
+                if (schermoReale())
+                    clicca(m->pulsanteChiudi(), m->pulsanteChiudi()->rect().center());
+                else
+                    m->pulsanteChiudi()->click();
             } else {
                 premi(QString::fromLatin1(chiusura));
             }
