@@ -506,9 +506,31 @@ bool comboCom::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == m_list->view() && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (!ke->text().isEmpty() && ke->text()[0].unicode() >= 32 && ke->text()[0].unicode() != 127 &&
+            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // a character typed into the open list goes on with the name the list was opened from,
+            // as typed in the box (the list's own search would drop it, or pick another name): the
+            // list closes and the box takes the key
+            // (a key that still reaches the list as it closes goes on from what the box holds)
+            const QString digitato =
+                m_list->currentIndex() >= 0 ? m_lastSearched : m_list->lineEdit()->text();
+            m_list->hidePopup();
+            if (!m_locked) {
+                QLineEdit *edit = m_list->lineEdit();
+                {
+                    const QSignalBlocker blockList(m_list);
+                    m_list->setCurrentIndex(-1);
+                }
+                edit->setText(digitato);
+                edit->end(false);
+                QKeyEvent tasto(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat());
+                QApplication::sendEvent(m_list, &tasto);
+            }
+            return true;
+        }
         // Tab or Return in the open list takes the highlighted name, closes the list and moves on,
         // as Return does in the box; Shift+Tab moves back
-        auto *ke = static_cast<QKeyEvent *>(event);
         const bool avanti = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ||
                             (ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier));
         if ((!avanti && ke->key() != Qt::Key_Backtab && ke->key() != Qt::Key_Tab) ||

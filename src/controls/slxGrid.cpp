@@ -84,6 +84,7 @@ slxGrid::slxGrid(QWidget *parent)
     // Esc does not reach the editors' own key events
     m_slt->Testo()->installEventFilter(this);
     m_cmb->innerList()->installEventFilter(this);
+    m_hfg->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &slxGrid::editorFocusChanged);
     FocusValidator::setValidateHandler(this, [this](bool &cancel) { emit Validate(cancel); });
 

@@ -337,6 +337,8 @@ private:
     int m_lastKey = 0;
     bool m_secondClick = false;
     bool m_numberRefused = false; // a number's first key was refused: so are the characters that follow it
+    QString m_letterNotTaken;     // an access letter the window could not take ("Alt+D"): the
+                                  // characters that follow it are refused, until a key that types none
     bool m_refusalSaid = false;   // the container said why it refused the edit (refuseEdit)
     // the code or description cell that a click made current; a click on a frozen column
     qint32 m_clickRow = -1;

@@ -225,6 +225,15 @@ void slxGrid::tableKeyDown(int &KeyCode, int &Shift)
 
 void slxGrid::tableKeyPress(int &KeyAscii)
 {
+    if (!m_letterNotTaken.isEmpty()) {
+        if (KeyAscii >= 32 || KeyAscii == kIncolla) {
+            refuseKey(QStringLiteral("Attenzione, quel che segue %1 non è scritto nella griglia.")
+                          .arg(m_letterNotTaken));
+            KeyAscii = 0;
+            return;
+        }
+        m_letterNotTaken.clear();
+    }
     QPointer<slxGrid> self(this);
     emit KeyPress(KeyAscii);
     if (!self || KeyAscii == 0)
@@ -333,6 +342,7 @@ void slxGrid::tableClick()
 
 void slxGrid::tableRowColChange()
 {
+    m_letterNotTaken.clear();
     m_secondClick = false;
     m_clickRow = m_clickCol = -1;
     m_numberRefused = false;
@@ -474,6 +484,19 @@ void slxGrid::editorKeyPress(int &KeyAscii)
 
 bool slxGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_hfg) {
+        // what is typed after an access letter the window could not take was meant for the field
+        // of that letter: none of it goes into a cell, until a key that types nothing, a click or
+        // the focus coming back
+        if (event->type() == KeyQueue::letterNotTakenEvent()) {
+            m_letterNotTaken =
+                QStringLiteral("Alt+") + QChar(static_cast<QKeyEvent *>(event)->key()).toUpper();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
+            m_letterNotTaken.clear();
+        return false;
+    }
     // Esc in either editor: the editors leave it to their window, the grid ends the edit with it
     if ((watched == m_slt->Testo() || watched == m_cmb->innerList()) && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && openEditorWidget()) {

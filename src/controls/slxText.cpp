@@ -971,6 +971,7 @@ void slxText::focusEntry()
     m_hasFocus = true;
     m_numberRefused = false;
     m_charRefused = false;
+    m_letterNotTaken.clear();
     m_fullSaid = false;
     m_dateFromStart = false;
     if (m_keepEditText || m_leavePending) {
@@ -1079,6 +1080,11 @@ void slxText::afterLateCheck()
 bool slxText::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_testo) {
+        if (event->type() == KeyQueue::letterNotTakenEvent()) {
+            m_letterNotTaken =
+                QStringLiteral("Alt+") + QChar(static_cast<QKeyEvent *>(event)->key()).toUpper();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
             return testoKeyPress(static_cast<QKeyEvent *>(event));
@@ -1111,6 +1117,7 @@ bool slxText::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_numberRefused = false; // the caret placed anew: what is typed next is a new start
+            m_letterNotTaken.clear();
             emitMouse(static_cast<QMouseEvent *>(event), 0, m_testo->pos());
             return false;
         case QEvent::MouseMove:
@@ -1194,6 +1201,15 @@ bool slxText::testoKeyPress(QKeyEvent *event)
     // (Backspace, an arrow, a paste)
     if (m_numberRefused && !typesCharacter(event))
         m_numberRefused = false;
+    // what is typed after an access letter the window could not take was meant for the field of
+    // that letter: none of it joins this field's value ("10", Alt+D, "1001" is no 101001)
+    if (!m_letterNotTaken.isEmpty()) {
+        if (typesCharacter(event)) {
+            sayAfterLetter();
+            return true;
+        }
+        m_letterNotTaken.clear();
+    }
     QPointer<slxText> self(this);
     const int originalCode = keycode::keyCodeOf(event);
     int keyCode = originalCode;
@@ -1281,6 +1297,22 @@ void slxText::insertTyped(const QString &s)
     QTextCursor c = m_testo->textCursor();
     c.insertText(s);
     m_testo->setTextCursor(c);
+}
+
+void slxText::sayAfterLetter()
+{
+    const QString t = m_testo->toPlainText();
+    QString resta;
+    if (t.isEmpty())
+        resta = QStringLiteral("il campo resta vuoto.");
+    else if (isNumberType())
+        resta = QStringLiteral("il numero resta %1.").arg(t);
+    else
+        resta = QStringLiteral("il campo resta \"%1\".").arg(t);
+    MessageBoxes::notice(QStringLiteral("Attenzione, quel che segue %1 non è scritto in questo campo: ")
+                                 .arg(m_letterNotTaken) +
+                             resta,
+                         this);
 }
 
 void slxText::sayFull(const QString &typed)

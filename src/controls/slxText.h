@@ -234,6 +234,8 @@ private:
     void insertTyped(const QString &s);
     // A key typed into a box full at its length goes nowhere: said once, until the text changes.
     void sayFull(const QString &typed);
+    // Says that a character typed after an access letter the window could not take is not written.
+    void sayAfterLetter();
     void setSelection(int start, int length);
     void removeSelection();
     void onTextChanged();
@@ -287,6 +289,8 @@ private:
     bool m_forwarding = false;    // a key the control hands on to the edit box itself
     bool m_numberRefused = false; // a key of a number was refused: so are the characters that follow it
     bool m_charRefused = false;   // a character was refused since the focus came: no automatic move
+    QString m_letterNotTaken;     // an access letter the window could not take ("Alt+D"): the
+                                  // characters that follow it are refused, until a key that types none
     bool m_fullSaid = false;      // a key past the full length was said; again once the text changes
     bool m_dateFromStart = false; // the date being typed was begun at its first digit (it may move on)
     QString m_lastText;           // the edit box's text as last changed

@@ -351,6 +351,59 @@ void CardForm::ordineTab(std::initializer_list<QWidget *> controlli)
     }
 }
 
+namespace {
+
+// After a click on a page of a tab strip the card puts the focus on the page's first field: the
+// user, who clicked the strip, presses Tab to go into the page, and that Tab is this move, made
+// already, not one more past the page's only field to a command button (whose Return would press
+// it). The watch ends with the first key or click after the switch.
+class IngressoPagina : public QObject
+{
+public:
+    static void attendi(QWidget *scheda)
+    {
+        static auto *w = new IngressoPagina(qApp);
+        w->m_scheda = scheda;
+        // installed again, it sees the key before the focus validation moves a Tab
+        qApp->installEventFilter(w);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_scheda)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (!event->spontaneous() || watched != QApplication::focusWidget())
+                return false;
+            const int k = ke->key();
+            if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta)
+                return false;
+            QWidget *scheda = m_scheda;
+            m_scheda = nullptr;
+            return k == Qt::Key_Tab && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                   !ke->isAutoRepeat() && scheda->isEnabled() &&
+                   FocusValidator::within(QApplication::focusWidget(), scheda) &&
+                   !qobject_cast<QTabBar *>(QApplication::focusWidget());
+        }
+        case QEvent::MouseButtonPress:
+            if (event->spontaneous())
+                m_scheda = nullptr;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QWidget> m_scheda;
+};
+
+} // namespace
+
 void CardForm::schedeDaTastiera(QTabBar *ts)
 {
     ts->setFocusPolicy(Qt::TabFocus);
@@ -379,6 +432,7 @@ void CardForm::schedeDaTastiera(QTabBar *ts)
         ts->setProperty(kPaginaCliccata, false);
         if (!cliccata || ts->hasFocus())
             return;
+        IngressoPagina::attendi(this);
         QTimer::singleShot(0, this, [this, ts = QPointer<QTabBar>(ts)]() {
             if (!ts || !ts->isVisible() || !isEnabled() || ts->hasFocus())
                 return;

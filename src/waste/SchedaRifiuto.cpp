@@ -196,7 +196,9 @@ void SchedaRifiuto::quantita(slxLabel *band, int indice, const QString &caption,
                                   CampoTesto::Decimale, 7, 3, true, 1, 0, nullptr});
     m_slt[size_t(indice)] = box;
     lega(box);
-    controllaValore(box);
+    // a quantity typed lights "Salva scheda" at once, so that its access letter saves it as the
+    // button does
+    controllaAllUscita(box);
     auto *unita = new comboKgt(band);
     unita->setGeometry(twips(kColUmi, top, 780, kHRif));
     unita->setField(QString::fromLatin1(colonnaUmi));

@@ -37,7 +37,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
@@ -95,6 +97,7 @@ struct CodiceCarta
     const char *nome;
     const char *voce;
     const char *codice;
+    const char *tabella = "";
 };
 
 void PrintTo(const CodiceCarta &c, std::ostream *os)
@@ -885,8 +888,10 @@ TEST_F(Dove, AQuantityTypedIntoThePostcodeIsSaidAndGoesNowhereElse)
     m_app.boxes.clear();
 }
 
-// A click on a page of card IMB's tab strip, then Tab and Return: the keys go to the page's fields,
-// never to a command button (Tab and Return once asked to delete the card).
+// A click on a page of card IMB's tab strip, then Tab and Return, typed ahead and at a person's
+// pace, on every page (the first two hold only a grid): the click put the focus on the page's first
+// field, and the Tab the user presses to go into the page stays there; the keys go to the page's
+// fields, never to a command button (Tab and Return once asked to delete the card).
 TEST_F(Dove, KeysAfterAClickOnTheTabStripGoToThePagesFields)
 {
     if (!schermoReale())
@@ -898,20 +903,28 @@ TEST_F(Dove, KeysAfterAClickOnTheTabStripGoToThePagesFields)
     ASSERT_TRUE(c);
     attiva();
     QTabBar *ts = c->ts();
-    const qsizetype domande = m_app.boxes.boxes().size();
-    clicca(ts, ts->tabRect(2).center());
-    ASSERT_TRUE(QTest::qWaitFor([ts]() { return ts->currentIndex() == 2; }, 3000));
-    flushEvents();
-    premi(QStringLiteral("Tab"));
-    flushEvents();
-    QWidget *f = QApplication::focusWidget();
-    EXPECT_TRUE(f && c->prendeValore(f)) << "Tab after the click goes to " << fuoco().toStdString();
-    premi(QStringLiteral("Return"));
-    flushEvents();
-    EXPECT_EQ(m_app.boxes.boxes().size(), domande)
-        << "asked: " << m_app.boxes.boxes().last().text.toStdString();
-    EXPECT_TRUE(c->isLoaded());
-    EXPECT_GT(c->idSezione(), 0);
+    for (const bool visto : {false, true})
+        for (const int pagina : {1, 2, 3, 0}) {
+            SCOPED_TRACE(ts->tabText(pagina).toStdString() + (visto ? ", seen" : ", typed ahead"));
+            const qsizetype domande = m_app.boxes.boxes().size();
+            clicca(ts, ts->tabRect(pagina).center());
+            ASSERT_TRUE(QTest::qWaitFor([ts, pagina]() { return ts->currentIndex() == pagina; }, 3000));
+            if (visto)
+                guarda();
+            premi(QStringLiteral("Tab"));
+            flushEvents();
+            QWidget *f = QApplication::focusWidget();
+            EXPECT_TRUE(f && c->prendeValore(tastiera::controlloDi(f)))
+                << "Tab after the click goes to " << fuoco().toStdString();
+            premi(QStringLiteral("Return"));
+            flushEvents();
+            EXPECT_EQ(m_app.boxes.boxes().size(), domande)
+                << "asked: " << m_app.boxes.boxes().last().text.toStdString();
+            ASSERT_TRUE(c->isLoaded());
+            EXPECT_GT(c->idSezione(), 0);
+            premi(QStringLiteral("Escape"));
+            flushEvents();
+        }
     c->unload(0);
     flushEvents();
 }
@@ -965,6 +978,48 @@ TEST_F(Dove, EscInACellBeingEditedGivesItsValueBack)
     m->unload(0);
     flushEvents();
     m_app.boxes.clear();
+    c->unload(0);
+    flushEvents();
+}
+
+// On card AUT's grid, the access letter of a field on another page is said, and the digits typed
+// after it go into no cell; a key that types nothing (an arrow) ends the refusal.
+TEST_F(Dove, TheDigitsAfterALetterNotTakenGoIntoNoCell)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaVfu>("smAUT");
+    ASSERT_TRUE(c);
+    attiva();
+    slxGrid *g = c->slg(0);
+    ASSERT_TRUE(fuocoSu(g)) << "the focus is on " << fuoco().toStdString();
+    QShortcut *altrove = nullptr;
+    for (QShortcut *s : c->findChildren<QShortcut *>()) {
+        auto *w = qobject_cast<QWidget *>(s->parent());
+        if (w && !w->isVisibleTo(c) && s->key().count() == 1 &&
+            s->key()[0].keyboardModifiers() == Qt::AltModifier)
+            altrove = s;
+    }
+    ASSERT_TRUE(altrove) << "no field of another page has an access letter";
+    const int riga = g->Row(), col = g->Col();
+    const QString prima = g->hfg()->TextMatrix(riga, col);
+    m_app.boxes.clear();
+    premi(QStringLiteral("alt+") + QChar(altrove->key()[0].key()).toLower());
+    scrivi(QStringLiteral("999"));
+    flushEvents();
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(g->hfg()->TextMatrix(riga, col), prima);
+    ASSERT_GE(m_app.boxes.notices().size(), 2) << m_app.boxes.notices().join(u'|').toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().first().contains(QStringLiteral("un'altra pagina")))
+        << m_app.boxes.notices().first().toStdString();
+    EXPECT_TRUE(fuocoSu(g));
+    // an arrow ends the refusal: the next digits start an edit of the cell it reaches
+    premi(QStringLiteral("Down"));
+    scrivi(QStringLiteral("7"));
+    flushEvents();
+    EXPECT_TRUE(g->Editing());
+    premi(QStringLiteral("Escape"));
+    flushEvents();
     c->unload(0);
     flushEvents();
 }
@@ -1083,7 +1138,7 @@ namespace {
 // typed between the digits of another field: the letter is said, and the digits typed after it are
 // refused with it, never joined to the number typed before. Off until the digits after the letter are
 // refused: they still join the number ("101001").
-TEST_F(Dove, DISABLED_TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefused)
+TEST_F(Dove, TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefused)
 {
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
@@ -1119,6 +1174,185 @@ TEST_F(Dove, DISABLED_TheLetterOfADisabledFieldIsSaidAndTheDigitsAfterItAreRefus
     m_app.boxes.answer(answer::No);
     m->unload(0);
     flushEvents();
+}
+
+} // namespace
+
+namespace {
+
+class SalvaNuova : public Dove, public ::testing::WithParamInterface<CodiceCarta>
+{};
+
+// A new card: its code typed, then a quantity typed and saved at once with the access letter of
+// "Salva scheda". The letter takes the quantity being typed, as the button does: the save runs and
+// asks for the physical state, and once one is ticked the same letter stores the quantity.
+TEST_P(SalvaNuova, AQuantityTypedOnANewCardIsSavedByTheAccessLetter)
+{
+    const CodiceCarta &k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = menu<SchedaRifiuto>(k.voce);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->idCorrente(), 0);
+    attiva();
+    ASSERT_TRUE(fuocoSu(c->slt(0))) << "the new card opens on " << fuoco().toStdString();
+    scrivi(QString::fromLatin1(k.codice));
+    ASSERT_TRUE(fuocoSu(c->chk(0))) << "after the code the focus is on " << fuoco().toStdString();
+    c->slt(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slt(2)));
+    m_app.boxes.clear();
+    scrivi(QStringLiteral("8500"));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->pulsanteSalva()->Enabled(); }, 3000))
+        << "\"Salva scheda\" is not lit while the quantity is being typed";
+    m_app.boxes.answer(answer::Ok);
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([this]() { return !m_app.boxes.boxes().isEmpty(); }, 3000))
+        << "the save did not run: " << m_app.boxes.notices().join(u'|').toStdString();
+    EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'|').toStdString();
+    if (!m_app.boxes.boxes().isEmpty()) {
+        EXPECT_TRUE(m_app.boxes.boxes().last().text.contains(QStringLiteral("STATO FISICO")))
+            << m_app.boxes.boxes().last().text.toStdString();
+    }
+    EXPECT_EQ(c->slt(2)->Value().toDouble(), 8500.0) << c->slt(2)->Text().toStdString();
+    c->chk(0)->click();
+    c->slt(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fuocoSu(c->slt(2)));
+    ASSERT_NO_FATAL_FAILURE(lettera(c->pulsanteSalva()));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return c->idCorrente() > 0; }, 3000)) << "not saved";
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 8500")
+                        .arg(QString::fromLatin1(k.tabella), c->slt(2)->Field())),
+              1);
+    c->unload(0);
+    flushEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(, SalvaNuova,
+                         ::testing::Values(CodiceCarta{"RIF", "smRIF", "170405", "SezRif"},
+                                           CodiceCarta{"INT", "smINT", "170407", "SezInt"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+} // namespace
+
+namespace {
+
+struct ModuloNuovo
+{
+    const char *nome;
+    bool imb; // a module RT of card IMB, or a module DR of card AUT
+};
+
+void PrintTo(const ModuloNuovo &m, std::ostream *os)
+{
+    *os << m.nome;
+}
+
+class ChiusuraModulo : public Dove, public ::testing::WithParamInterface<ModuloNuovo>
+{};
+
+// A new module closed at once, by Ctrl+F4 as by "Chiudi": with only a firm's tax code typed (the
+// registry fills the rest, which lights nothing to save) it closes without a question; with the
+// firm's name changed and still being typed, the close takes the name and asks whether to save,
+// and No closes it.
+TEST_P(ChiusuraModulo, ANewModuleClosedByCtrlF4AsksWhatChiudiAsks)
+{
+    const ModuloNuovo &k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    if (k.imb) {
+        ASSERT_NO_FATAL_FAILURE(schedaIMB());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(schedaAUT());
+    }
+    for (const bool nome : {false, true})
+        for (const char *chiusura : {"ctrl+F4", "Chiudi"}) {
+            SCOPED_TRACE(std::string(chiusura) + (nome ? ", name typed" : ", tax code only"));
+            ModuloRtDr *m = k.imb ? dynamic_cast<ModuloRtDr *>(
+                                        apriModuloSezione(schedaAperta(), 1, QStringLiteral("K1150101")))
+                                  : nuovoModuloDR(schedaAperta(), QStringLiteral("K160104"));
+            ASSERT_TRUE(m);
+            attiva();
+            slxText *cf = m->slt(Controparte::CodFisc);
+            ASSERT_TRUE(fuocoSu(cf)) << "the module opens on " << fuoco().toStdString();
+            m_app.boxes.clear();
+            scrivi(kFornitore);
+            if (nome) {
+                slxText *ragSoc = m->slt(Controparte::RagSoc);
+                ragSoc->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(fuocoSu(ragSoc));
+                premi(QStringLiteral("End"));
+                scrivi(QStringLiteral(" due"));
+                m_app.boxes.answer(answer::No);
+            }
+            flushEvents();
+            QPointer<ModuloRtDr> vivo(m);
+            if (QLatin1String(chiusura) == QLatin1String("Chiudi")) {
+                // offscreen there is no pointer to click with: the button's own click
+                if (schermoReale())
+                    clicca(m->pulsanteChiudi(), m->pulsanteChiudi()->rect().center());
+                else
+                    m->pulsanteChiudi()->click();
+            } else {
+                premi(QString::fromLatin1(chiusura));
+            }
+            flushEvents();
+            EXPECT_TRUE(QTest::qWaitFor([&vivo]() { return !vivo || !vivo->isLoaded(); }, 3000))
+                << "the module stays open";
+            if (nome) {
+                ASSERT_FALSE(m_app.boxes.boxes().isEmpty()) << "closed without a question";
+                EXPECT_TRUE(m_app.boxes.boxes().last().text.contains(QStringLiteral("vuoi salvar")))
+                    << m_app.boxes.boxes().last().text.toStdString();
+            } else {
+                EXPECT_TRUE(m_app.boxes.boxes().isEmpty()) << m_app.boxes.boxes().last().text.toStdString();
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ChiusuraModulo,
+                         ::testing::Values(ModuloNuovo{"RT_IMB", true}, ModuloNuovo{"DR_VEIC", false}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+} // namespace
+namespace {
+
+// In module DR-VEIC the municipality's list opened with F4 on "tor" shows the names that begin so;
+// "ino" typed on into the open list goes on with the name, as in the box, and Return takes TORINO
+// and goes on to the street, which takes "via roma": typed ahead and at a person's pace.
+TEST_F(Dove, LettersTypedIntoTheOpenMunicipalityListGoOnWithTheName)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaAUT());
+    for (const bool visto : {false, true}) {
+        SCOPED_TRACE(visto ? "seen" : "typed ahead");
+        DR_Sezione *m = nuovoModuloDR(schedaAperta(), QStringLiteral("K160104"));
+        ASSERT_TRUE(m);
+        attiva();
+        EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
+        EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+        QComboBox *l = m->cmbCom()->innerList();
+        l->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(fuocoSu(l));
+        m_app.boxes.clear();
+        scrivi(QStringLiteral("tor"));
+        premi(QStringLiteral("F4"));
+        if (visto) {
+            ASSERT_TRUE(QTest::qWaitFor([l]() { return l->view()->isVisible(); }, 3000));
+            guarda();
+        }
+        scrivi(QStringLiteral("ino"));
+        if (visto)
+            guarda();
+        premi(QStringLiteral("Return"));
+        scrivi(QStringLiteral("via roma"));
+        flushEvents();
+        EXPECT_EQ(l->lineEdit()->text().toStdString(), "TORINO");
+        EXPECT_EQ(m->slt(Controparte::Via)->Text().toStdString(), "VIA ROMA");
+        EXPECT_TRUE(m_app.boxes.notices().isEmpty()) << m_app.boxes.notices().join(u'|').toStdString();
+        m_app.boxes.answer(answer::No);
+        m->unload(0);
+        flushEvents();
+        m_app.boxes.clear();
+    }
 }
 
 } // namespace

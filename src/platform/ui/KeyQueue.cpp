@@ -147,7 +147,12 @@ protected:
                 // no shortcut took it: it is never text, and a control that has it and cannot take
                 // it now is said
                 fine();
+                QPointer<QObject> dove(watched);
                 diciLettera(static_cast<QWidget *>(watched), ke);
+                if (dove) {
+                    QKeyEvent nonPresa(KeyQueue::letterNotTakenEvent(), ke->key(), ke->modifiers());
+                    QApplication::sendEvent(dove, &nonPresa);
+                }
                 return true;
             }
             if (!event->spontaneous())
@@ -369,6 +374,12 @@ void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool 
 }
 
 } // namespace
+
+QEvent::Type KeyQueue::letterNotTakenEvent()
+{
+    static const auto tipo = QEvent::Type(QEvent::registerEventType());
+    return tipo;
+}
 
 bool KeyQueue::endsField()
 {

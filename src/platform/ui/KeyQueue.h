@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QString>
 #include <functional>
 #include <Qt>
@@ -52,6 +53,11 @@ public:
     // move goes on to the next field, past the controls that only complete the one left (see
     // FocusValidator::setCompanion and setGroup); a Tab typed stops at every control.
     static bool endsField();
+    // The key event (of this type, with the letter's key) the watch sends to the control that has the
+    // focus once it said an access letter the window could not take: the characters typed next were
+    // meant for the control of that letter, so the focused control refuses them, and says so, until
+    // the user moves on (a key that types nothing, a click, the focus elsewhere).
+    static QEvent::Type letterNotTakenEvent();
     // A caption as it reads on the screen: without its access-letter mark ("&&" shows one "&").
     static QString captionText(const QString &caption);
     // The rhythm of typing: a key that follows the one before within it was typed without looking.
