@@ -165,25 +165,6 @@ protected:
     }
 
     // The cards of the menu "Schede" (its submenus included), by their items.
-    static QList<QAction *> vociSchede()
-    {
-        QList<QAction *> voci;
-        QAction *prima = frmMain->item(QStringLiteral("sms0"));
-        const QList<QObject *> menu = prima ? prima->associatedObjects() : QList<QObject *>{};
-        std::function<void(QMenu *)> giro = [&](QMenu *m) {
-            for (QAction *a : m->actions()) {
-                if (a->menu())
-                    giro(a->menu());
-                else if (!a->isSeparator() && a->isEnabled() && a->objectName() != QLatin1String("sms99"))
-                    voci << a;
-            }
-        };
-        for (QObject *o : menu)
-            if (auto *m = qobject_cast<QMenu *>(o))
-                giro(m);
-        return voci;
-    }
-
     // The boxes of `finestra` shown now that take a typed value into a column of theirs.
     static QList<slxText *> caselle(CardForm *finestra)
     {

@@ -185,6 +185,20 @@ protected:
         xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
         flushEvents();
     }
+    // Card RIF of a waste the checks pass, stored for the current declaration: 3,000 Kg produced, held in
+    // stock to recovery and to disposal.
+    void schedaRifiutoCheLaVerificaPassa()
+    {
+        auto *c = menu<SezRif>("smRIF");
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(digita(c->slt(0), QStringLiteral("170405")));
+        c->chk(1)->click();
+        for (const auto &q : {std::pair<int, const char *>{2, "3000"}, {9, "1000"}, {10, "2000"}})
+            EXPECT_TRUE(digita(c->slt(q.first), QString::fromLatin1(q.second))) << q.first;
+        salva(c);
+        apriFinestra(100);
+        flushEvents();
+    }
     // Types `qta` into the quantity of the packaging card's row of `codice` on its first page.
     static void rigaImballaggio(SezImb *c, const QString &codice, const QString &qta)
     {

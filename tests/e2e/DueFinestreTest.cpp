@@ -409,18 +409,7 @@ TEST_F(DueFinestre, TwoExportsEachWriteWhatTheirOwnChecksPassed)
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
     colloca(0);
-    // a waste card that the checks pass: 3,000 Kg produced, held in stock to recovery and to disposal
-    {
-        auto *c = menu<SezRif>("smRIF");
-        ASSERT_TRUE(c);
-        EXPECT_TRUE(digita(c->slt(0), QStringLiteral("170405")));
-        c->chk(1)->click();
-        for (const auto &q : {std::pair<int, const char *>{2, "3000"}, {9, "1000"}, {10, "2000"}})
-            EXPECT_TRUE(digita(c->slt(q.first), QString::fromLatin1(q.second))) << q.first;
-        salva(c);
-        apriFinestra(100);
-        flushEvents();
-    }
+    ASSERT_NO_FATAL_FAILURE(schedaRifiutoCheLaVerificaPassa());
     const qint32 d1 = m_saID;
     const QString cf[6] = {QString(),
                            kDitta,
@@ -556,18 +545,7 @@ TEST_F(DueFinestre, EachDeclarationLeftOutOfAnExportIsSaidWithItsCause)
     ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
     colloca(0);
-    // a waste card that the checks pass
-    {
-        auto *c = menu<SezRif>("smRIF");
-        ASSERT_TRUE(c);
-        EXPECT_TRUE(digita(c->slt(0), QStringLiteral("170405")));
-        c->chk(1)->click();
-        for (const auto &q : {std::pair<int, const char *>{2, "3000"}, {9, "1000"}, {10, "2000"}})
-            EXPECT_TRUE(digita(c->slt(q.first), QString::fromLatin1(q.second))) << q.first;
-        salva(c);
-        apriFinestra(100);
-        flushEvents();
-    }
+    ASSERT_NO_FATAL_FAILURE(schedaRifiutoCheLaVerificaPassa());
     const qint32 d1 = m_saID;
     const QString cf2 = partitaIva("0255555555"), cf3 = partitaIva("0266666666"),
                   cf4 = partitaIva("0277777777");
