@@ -33,8 +33,6 @@
 
 namespace {
 
-const QString kDateTemplate = QStringLiteral("  /  /    ");
-
 const char *const kMonthsShort[] = {"gen", "feb", "mar", "apr", "mag", "giu",
                                     "lug", "ago", "set", "ott", "nov", "dic"};
 const char *const kMonthsLong[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
@@ -143,6 +141,11 @@ QVariant toVariant(const ::Value &v)
 }
 
 } // namespace
+
+QString slxText::modelloData()
+{
+    return QStringLiteral("  /  /    ");
+}
 
 slxText::slxText(QWidget *parent)
     : QWidget(parent), m_testo(new slxTextEdit(this)), m_currencyChar(QStringLiteral("\u20AC ")),
@@ -700,7 +703,7 @@ QString slxText::displayText() const
 QString slxText::editText() const
 {
     if (m_controlType == TipoCampo::Data)
-        return m_value.isNull() ? kDateTemplate : shortDate(m_value.dateValue());
+        return m_value.isNull() ? modelloData() : shortDate(m_value.dateValue());
     if (isNumberType())
         return formatValue(m_value, m_editFormat);
     return m_value.isNull() ? QString() : m_value.toString();
@@ -853,7 +856,7 @@ bool slxText::readEditText(const QString &raw, ::Value &v) const
         }
         return true;
     case TipoCampo::Data:
-        if (raw == kDateTemplate || trimmed.isEmpty()) {
+        if (raw == modelloData() || trimmed.isEmpty()) {
             v = ::Value::null();
             return true;
         }
@@ -1331,19 +1334,6 @@ void slxText::sayFull(const QString &typed)
         this);
 }
 
-bool slxText::checkNumber(const QString &text, bool say)
-{
-    // A number never moves the focus on by itself when it is full: what the user types next is
-    // either part of it or refused here, and said, never sent to the next field.
-    const NumeroDigitato::Regole regole = numberRules();
-    const NumeroDigitato::Esito esito = NumeroDigitato::leggi(text, regole, false).esito;
-    if (esito == NumeroDigitato::Esito::Ammesso)
-        return true;
-    if (say)
-        MessageBoxes::notice(NumeroDigitato::avviso(esito, regole), this);
-    return false;
-}
-
 int slxText::filterChar(int code) const
 {
     const int ch = m_characters;
@@ -1448,27 +1438,6 @@ void slxText::deleteSelection()
     removeSelection();
 }
 
-bool slxText::dateDelete()
-{
-    const QString t = m_testo->toPlainText();
-    if (m_locked || SelStart() == 10)
-        return false;
-    int start = SelStart();
-    int length = SelLength() > 0 ? SelLength() : 1;
-    if (start == 2 || start == 5) {
-        ++start;
-        --length;
-    }
-    if (length > 0) {
-        QString s = t;
-        for (int i = start; i < start + length && i < s.size(); ++i)
-            s[i] = kDateTemplate[i];
-        setEditText(s);
-    }
-    setSelection(start, 1);
-    return true;
-}
-
 void slxText::keyPressOwn(int keyAscii)
 {
     if (keyAscii == 0)
@@ -1549,128 +1518,6 @@ void slxText::textKeyPress(int keyAscii)
     const QChar c = keycode::charOfAscii(code);
     if (!c.isNull())
         insertTyped(QString(c));
-}
-
-void slxText::numberKeyPress(int keyAscii)
-{
-    if (m_locked)
-        return;
-    switch (keyAscii) {
-    case keycode::Back:
-        if (SelLength() == 0) {
-            if (SelStart() == 0) {
-                return;
-            }
-            setSelection(SelStart() - 1, 1);
-        }
-        if (checkNumber(candidateText(QString()), true))
-            removeSelection();
-        return;
-    case 22:
-        pasteText(QApplication::clipboard()->text());
-        return;
-    case 24:
-        if (checkNumber(candidateText(QString()), true))
-            m_testo->cut();
-        return;
-    default: {
-        const QChar c = keycode::charOfAscii(keyAscii);
-        if (c.isNull() || keyAscii < 32)
-            return;
-        const NumeroDigitato::Regole regole = numberRules();
-        if (m_numberRefused) {
-            // what follows a refused key: joined to the number it would make another one than the
-            // user meant ("1e3" is no 13, "-5" no 5, "1,2,3" no 1,23)
-            MessageBoxes::notice(NumeroDigitato::avvisoDopoRifiuto(m_testo->toPlainText()), this);
-            return;
-        }
-        const NumeroDigitato::Esito esito =
-            NumeroDigitato::leggi(candidateText(QString(c)), regole, false).esito;
-        if (esito == NumeroDigitato::Esito::Ammesso) {
-            insertTyped(QString(c));
-            return;
-        }
-        MessageBoxes::notice(NumeroDigitato::avvisoTenuto(esito, regole, m_testo->toPlainText()), this);
-        m_numberRefused = true;
-        return;
-    }
-    }
-}
-
-void slxText::dateKeyPress(int keyAscii)
-{
-    if (m_locked)
-        return;
-    const QString t = m_testo->toPlainText();
-    if (keyAscii >= '0' && keyAscii <= '9') {
-        int start = SelStart();
-        int length = SelLength() > 0 ? SelLength() : 1;
-        if (start >= 10) {
-            sayFull(QString(QChar(keyAscii)));
-            return;
-        }
-        if (start == 2 || start == 5) {
-            ++start;
-            --length;
-        }
-        if (length <= 0)
-            return;
-        QString s = t.left(start) + QChar(keyAscii);
-        for (int i = start + 1; i < start + length; ++i)
-            s += i < kDateTemplate.size() ? kDateTemplate[i] : QChar(u' ');
-        s += t.mid(start + length);
-        setEditText(s.left(10));
-        if (start == 0)
-            m_dateFromStart = true;
-        // a whole date typed moves on; digits typed over part of one (a click put the caret inside it)
-        // stay in the box, the ones past its end refused and said, never sent to the next field
-        if (start == 9 && m_autoTab && m_dateFromStart)
-            KeyQueue::sendAutoTab();
-        else
-            setSelection((start == 1 || start == 4) ? start + 2 : start + 1, 1);
-        return;
-    }
-    switch (keyAscii) {
-    case keycode::Back: {
-        const int len = SelLength();
-        if (len == 0)
-            return;
-        const int c = SelStart();
-        QString s = t;
-        if (len > 1) {
-            for (int i = c; i < c + len && i < s.size(); ++i)
-                s[i] = kDateTemplate[i];
-            setEditText(s);
-            setSelection(c, 1);
-            return;
-        }
-        int to = c;
-        if (c > 0) {
-            if (c == 3 || c == 6) {
-                s[c - 2] = u' ';
-                to = c - 2;
-            } else if (c == 2 || c == 5) {
-                to = c - 1;
-            } else {
-                s[c - 1] = u' ';
-                to = c - 1;
-            }
-            setEditText(s);
-        }
-        setSelection(to, 1);
-        return;
-    }
-    case 22:
-        pasteText(QApplication::clipboard()->text());
-        return;
-    case 24:
-        QApplication::clipboard()->setText(SelText());
-        setEditText(kDateTemplate);
-        SelectAll();
-        return;
-    default:
-        return;
-    }
 }
 
 void slxText::pasteText(const QString &clip)

@@ -220,8 +220,11 @@ private:
     void keyPressOwn(int keyAscii);
     void textKeyPress(int keyAscii);
     void numberKeyPress(int keyAscii);
+    // The keys of a date box (slxTextDateKeys.cpp) and of a number box (slxTextNumberKeys.cpp).
     void dateKeyPress(int keyAscii);
     bool dateDelete();
+    // The empty date as the box shows it: "  /  /    ".
+    static QString modelloData();
     void deleteSelection();
     void pasteText(const QString &clip);
     // The character the box takes for a pasted one (null when it takes none).
