@@ -199,6 +199,24 @@ protected:
         apriFinestra(100);
         flushEvents();
     }
+    // This window, brought forward, saves its own declaration's card SA1 with a changed field.
+    void salvaSA1Davanti()
+    {
+        davanti();
+        auto *sa1 = menu<SezAnag>("sms0");
+        ASSERT_TRUE(sa1);
+        scrivi(sa1->slt(10), QStringLiteral("15"));
+        EXPECT_TRUE(salvaConClic(sa1));
+        sa1->unload(0);
+        flushEvents();
+    }
+    // The other window opens the export and checks the declarations of Chieti, answering `esito`.
+    static void verificaChieti(SecondaCopia &b, const QString &esito)
+    {
+        EXPECT_EQ(b.comando(QStringLiteral("esportazione")), QStringLiteral("aperta"));
+        EXPECT_EQ(b.comando(QStringLiteral("provincia ch")), QStringLiteral("Chieti"));
+        EXPECT_EQ(b.comando(QStringLiteral("procedi")), esito);
+    }
     // Types `qta` into the quantity of the packaging card's row of `codice` on its first page.
     static void rigaImballaggio(SezImb *c, const QString &codice, const QString &qta)
     {

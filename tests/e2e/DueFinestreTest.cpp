@@ -434,21 +434,11 @@ TEST_F(DueFinestre, TwoExportsEachWriteWhatTheirOwnChecksPassed)
     SecondaCopia b(m_db, SecondaCopia::Schermo::Stesso);
     ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
     // the other window checks the declarations of Chieti
-    EXPECT_EQ(b.comando(QStringLiteral("esportazione")), QStringLiteral("aperta"));
-    EXPECT_EQ(b.comando(QStringLiteral("provincia ch")), QStringLiteral("Chieti"));
-    EXPECT_EQ(b.comando(QStringLiteral("procedi")), QStringLiteral("3 dichiarazioni esportabili"));
+    verificaChieti(b, QStringLiteral("3 dichiarazioni esportabili"));
     EXPECT_EQ(b.comando(QStringLiteral("foto chieti-verificate")), QStringLiteral("ok"));
 
     // this window saves its own declaration's card SA1 meanwhile, then exports one of Pescara
-    davanti();
-    {
-        auto *sa1 = menu<SezAnag>("sms0");
-        ASSERT_TRUE(sa1);
-        scrivi(sa1->slt(10), QStringLiteral("15"));
-        EXPECT_TRUE(salvaConClic(sa1));
-        sa1->unload(0);
-        flushEvents();
-    }
+    ASSERT_NO_FATAL_FAILURE(salvaSA1Davanti());
     davanti();
     const QString fileA = cartella + QStringLiteral("pescara.000");
     EXPECT_TRUE(esportaUna(nomi[4], fileA, QStringLiteral("pescara-esportata"))
@@ -559,20 +549,10 @@ TEST_F(DueFinestre, EachDeclarationLeftOutOfAnExportIsSaidWithItsCause)
 
     SecondaCopia b(m_db, SecondaCopia::Schermo::Stesso);
     ASSERT_TRUE(b.pronta()) << b.uscita().toStdString();
-    EXPECT_EQ(b.comando(QStringLiteral("esportazione")), QStringLiteral("aperta"));
-    EXPECT_EQ(b.comando(QStringLiteral("provincia ch")), QStringLiteral("Chieti"));
-    EXPECT_EQ(b.comando(QStringLiteral("procedi")), QStringLiteral("4 dichiarazioni esportabili"));
+    verificaChieti(b, QStringLiteral("4 dichiarazioni esportabili"));
 
     // this window saves its own card SA1, exports one declaration alone and deletes another
-    davanti();
-    {
-        auto *sa1 = menu<SezAnag>("sms0");
-        ASSERT_TRUE(sa1);
-        scrivi(sa1->slt(10), QStringLiteral("15"));
-        EXPECT_TRUE(salvaConClic(sa1));
-        sa1->unload(0);
-        flushEvents();
-    }
+    ASSERT_NO_FATAL_FAILURE(salvaSA1Davanti());
     davanti();
     const QString fileA = cartella + QStringLiteral("lanciano.000");
     EXPECT_TRUE(esportaUna(esportata, fileA, QStringLiteral("lanciano-esportata"))
