@@ -18,6 +18,7 @@
 #include "Recordset.h"
 #include "SystemServices.h"
 #include "TipoCampo.h"
+#include "Value.h"
 #include "comboCom.h"
 #include "comboKgt.h"
 #include "dbClass.h"
@@ -25,11 +26,14 @@
 #include "hNav.h"
 #include "mainForm.h"
 #include "slxButton.h"
+#include "GridTable.h"
+#include "gridColumn.h"
 #include "slxGrid.h"
 #include "slxLabel.h"
 #include "slxText.h"
 #include "tbButton.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -38,16 +42,21 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
-#include <string>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -67,6 +76,48 @@ public:
     bool no = false; // closing: a question is answered No
     void notice(const QString &text) override { testi << text.simplified(); }
     QStringList testi;
+};
+
+// On a real display: whether the program has read every event the X server sent it up to now. The
+// keys and clicks xdotool sends are with the server when it answers, and a round trip from the
+// program (QGuiApplication::sync) has them read from its connection; but another thread of the
+// program hands them on to the event loop, which may run before it did. A property changed on a
+// window of the walk's own comes back as an event after every event the server sent before it:
+// once the loop has handled that one, it has handled them all.
+class LettoDalServer : public QAbstractNativeEventFilter
+{
+public:
+    LettoDalServer()
+    {
+        m_finestra.create();
+        qApp->installNativeEventFilter(this);
+    }
+    ~LettoDalServer() override { qApp->removeNativeEventFilter(this); }
+    // Changes the window's title, and runs the event loop until its change has come back.
+    bool attendi()
+    {
+        const int prima = m_tornati;
+        m_finestra.setTitle(QString::number(++m_volte));
+        return QTest::qWaitFor([&]() { return m_tornati > prima; }, 5000);
+    }
+    bool nativeEventFilter(const QByteArray &tipo, void *messaggio, qintptr *) override
+    {
+        // an xcb event: its kind in the first byte, a property's window at byte 4
+        if (tipo != "xcb_generic_event_t")
+            return false;
+        const auto *b = static_cast<const uchar *>(messaggio);
+        constexpr uchar kPropertyNotify = 28;
+        quint32 finestra = 0;
+        std::memcpy(&finestra, b + 4, sizeof finestra);
+        if ((b[0] & 0x7f) == kPropertyNotify && finestra == m_finestra.winId())
+            ++m_tornati;
+        return false;
+    }
+
+private:
+    QWindow m_finestra;
+    int m_volte = 0;
+    int m_tornati = 0;
 };
 
 // The tables a declaration's cards and modules write, and the registry of firms.
@@ -96,7 +147,7 @@ Stato statoDelDatabase()
 }
 
 // The ways a user ends a field.
-enum class Fine { Invio, Tab, ShiftTab, Lettera, Salva, Clic, Pagina };
+enum class Fine { Invio, Tab, ShiftTab, Lettera, Salva, Clic, Pagina, Chiudi };
 
 const char *nomeFine(Fine f)
 {
@@ -115,9 +166,15 @@ const char *nomeFine(Fine f)
         return "a click on another field";
     case Fine::Pagina:
         return "a page switch";
+    case Fine::Chiudi:
+        return "Ctrl+F4";
     }
     return "?";
 }
+
+// How a pass ends its window: saved with its letter, or closed by Ctrl+F4 with its question answered
+// Yes (save) or No (drop what the window shows).
+enum class Chiusura { Nessuna, Salva, Scarta };
 
 // A marker typed: the keys, the value it stands for, the control the screen framed when its first key
 // was typed and the column that control shows (empty: a control that shows none, where the marker must
@@ -132,6 +189,8 @@ struct SegnoDigitato
     QString colonna;
     qsizetype paroleDa = 0, paroleA = 0; // the words said from its first key to the next marker's
     bool sostituito = false;             // typed over by a later marker of the walk in the same control
+    bool scartato = false;               // the window closed on it, its question answered No
+    QString codice;                      // on a grid of codes: the code of the row meant
     const char *fine = "";               // how the field was ended after it
     QPointer<QWidget> controllo;         // the control typed into
     std::function<void()> rimetti;       // puts back the value it held before
@@ -144,6 +203,7 @@ struct Approdi
     int scritti = 0;
     int rifiutati = 0;
     QStringList guasti;
+    qint64 ms = 0; // the time the window's passes took
 };
 
 class Approdo : public Percorso
@@ -161,6 +221,7 @@ protected:
     void TearDown() override
     {
         SystemServices::setMilliseconds(nullptr);
+        m_letto.reset();
         Percorso::TearDown();
     }
 
@@ -188,34 +249,76 @@ protected:
         return QChar();
     }
 
+    // Every key and click sent so far handled by the program, and the work they queued done.
+    void letto()
+    {
+        if (schermoReale()) {
+            QGuiApplication::sync();
+            if (!m_letto)
+                m_letto = std::make_unique<LettoDalServer>();
+            EXPECT_TRUE(m_letto->attendi()) << "the X server's events did not come back in 5 s";
+        }
+        flushEvents();
+    }
+
     // The user looks at the screen before the next key: painted, and the rhythm of typing passed.
     void guarda()
     {
         m_spinta += KeyQueue::kAnticipo + 200;
-        if (schermoReale())
-            QGuiApplication::sync();
-        flushEvents();
+        letto();
+        if (!schermoReale())
+            return;
+        // a box that the last character filled has moved the focus on by itself: the user sees the
+        // move, and the next key comes once the rhythm of typing has passed since that character (the
+        // keys' times are the X server's, which only the real clock moves on)
+        QWidget *f = QApplication::focusWidget();
+        if (m_carattere && (f ? tastiera::controlloDi(f) : nullptr) != m_fuocoAlTasto) {
+            const qint64 resta = KeyQueue::kAnticipo + 100 - m_dalTasto.elapsed();
+            if (resta > 0)
+                QTest::qWait(int(resta));
+            m_attesePerRitmo += qMax<qint64>(resta, 0);
+        }
+        m_carattere = false;
     }
+    // A key; on a real display pressed and released at once, without xdotool's own pauses around it
+    // (6 ms held, 6 ms after): the pace is the walk's, given by `guarda` before the key, and typed
+    // ahead the keys follow one another as fast as the X server takes them.
     void tasto(const QString &k, bool ritmo)
     {
         if (ritmo)
             guarda();
-        tastiera::premi(k);
+        if (!schermoReale()) {
+            tastiera::premi(k);
+            return;
+        }
+        QWidget *f = QApplication::focusWidget();
+        m_fuocoAlTasto = f ? tastiera::controlloDi(f) : nullptr;
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+                 QStringLiteral("0"), k});
+        QGuiApplication::sync();
+        m_dalTasto.start();
+        m_carattere = k.size() == 1 || k == QLatin1String("comma");
     }
-    void clic(QWidget *w, bool ritmo)
+    // A click at `p` of `w` (its middle by default). On a real display without the pause xdotool
+    // makes after a click (100 ms): at a person's pace the walk waits for the focus it brings, typed
+    // ahead the keys follow at once.
+    void clic(QWidget *w, bool ritmo, std::optional<QPoint> dove = std::nullopt)
     {
         if (ritmo)
             guarda();
         attiva();
-        const QPoint p = w->rect().center();
+        const QPoint p = dove.value_or(w->rect().center());
         if (schermoReale()) {
-            clicca(w, p);
-            QGuiApplication::sync();
+            const QPoint g = w->mapToGlobal(p);
+            xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
+                     QStringLiteral("click"), QStringLiteral("--delay"), QStringLiteral("0"),
+                     QStringLiteral("1")});
+            m_carattere = false;
         } else {
             QWidget *dentro = w->childAt(p) ? w->childAt(p) : w;
             QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->mapFrom(w, p));
         }
-        QApplication::processEvents();
+        letto();
         if (ritmo)
             (void)tastiera::fuocoSu(w, 500);
     }
@@ -300,17 +403,9 @@ protected:
         return s;
     }
 
-    void scriviSegno(Parole &parole, bool ritmo)
+    // Keeps the marker about to be typed, with the words said so far.
+    void segnato(const Parole &parole, SegnoDigitato &s)
     {
-        if (ritmo)
-            guarda();
-        else
-            flushEvents(); // the program's own moves queued before the key are made before it
-        SegnoDigitato s = segnoPer(QApplication::focusWidget());
-        if (auto *t = qobject_cast<slxText *>(s.controllo.data());
-            t && qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
-            std::cout << "      [" << t->Text().toStdString() << "] " << t->SelStart() << "+"
-                      << t->SelLength() << "\n";
         s.paroleDa = parole.testi.size();
         // a control the walk typed into before: the marker it took is typed over, not lost
         for (SegnoDigitato &prima : m_segni)
@@ -319,6 +414,20 @@ protected:
         if (!m_segni.isEmpty())
             m_segni.last().paroleA = s.paroleDa;
         m_segni << s;
+    }
+
+    void scriviSegno(Parole &parole, bool ritmo)
+    {
+        if (ritmo)
+            guarda();
+        else
+            letto(); // the program's own moves queued before the key are made before it
+        SegnoDigitato s = segnoPer(QApplication::focusWidget());
+        if (auto *t = qobject_cast<slxText *>(s.controllo.data());
+            t && qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
+            std::cout << "      [" << t->Text().toStdString() << "] " << t->SelStart() << "+"
+                      << t->SelLength() << "\n";
+        segnato(parole, s);
         for (const QChar c : s.tasti)
             tasto(c == u',' && schermoReale() ? QStringLiteral("comma") : QString(c), ritmo);
     }
@@ -358,6 +467,9 @@ protected:
             break;
         case Fine::Pagina:
             tasto(QStringLiteral("ctrl+Next"), ritmo);
+            break;
+        case Fine::Chiudi:
+            tasto(QStringLiteral("ctrl+F4"), ritmo);
             break;
         }
     }
@@ -402,7 +514,7 @@ protected:
     // value back, as a user who read the word would, so that the window can be left.
     void rimetti(const Parole &parole)
     {
-        flushEvents();
+        letto();
         if (m_segni.isEmpty())
             return;
         const SegnoDigitato &s = m_segni.last();
@@ -442,13 +554,152 @@ protected:
         return salvato.compare(s.valore, Qt::CaseInsensitive) == 0;
     }
 
+    // The column of a grid's quantities: its entry column when that holds numbers, else the first
+    // editable one that does.
+    static int colonnaQuantita(const slxGrid *g)
+    {
+        const std::shared_ptr<gridColumn> entrata = g->ColumnHeader(g->EntryCol());
+        if (g->EntryCol() > 0 && entrata && entrata->FieldType == TipoCampo::Decimale)
+            return g->EntryCol();
+        for (int c = 1; c <= g->Cols(); ++c) {
+            const std::shared_ptr<gridColumn> col = g->ColumnHeader(c);
+            if (col && col->Editable && col->Visible && col->FieldType == TipoCampo::Decimale)
+                return c;
+        }
+        return 0;
+    }
+
+    // The grids of `finestra` shown now whose rows are a list of codes (waste codes, operations) with
+    // a quantity each.
+    static QList<slxGrid *> griglieDiCodici(CardForm *finestra)
+    {
+        QList<slxGrid *> out;
+        for (slxGrid *g : finestra->findChildren<slxGrid *>())
+            if (g->window() == finestra->window() && g->isVisible() && g->isEnabled() && g->CodeCol() >= 0 &&
+                g->Rows() >= 2 && colonnaQuantita(g) > 0)
+                out << g;
+        return out;
+    }
+
+    // A code then a quantity on a grid of codes, each case at the pace of the pass: the code ended by
+    // Return and its quantity; the code, a look, and digits of which the first goes on into a longer
+    // code (R1, then 35: R13, the 5 refused); the same typed in one run (D1250: D12, the 5 and the 0
+    // refused); on an insertion row, a code the grid lists, Return, and a quantity. Each quantity is
+    // a marker meant for the row of the code typed: it is stored once there, or refused with a word.
+    void codiciEQuantita(slxGrid *g, Parole &parole, bool ritmo)
+    {
+        GridTable *t = g->hfg();
+        const int q = colonnaQuantita(g), codice = g->CodeCol();
+        const bool codiceDaTasti = codice >= t->FixedCols();
+        const auto cod = [t, codice](int r) { return t->TextMatrix(r, codice).trimmed(); };
+        QList<int> righe, unici;
+        int inserimento = -1;
+        QSet<QString> visti;
+        for (int r = 1; r <= g->Rows(); ++r) {
+            if (t->RowHeight(r) <= 0)
+                continue;
+            if (cod(r).isEmpty() && inserimento < 0 && codiceDaTasti &&
+                (g->ColumnHeader(codice) && g->ColumnHeader(codice)->Editable))
+                inserimento = r;
+            // a code: letters and digits (not a heading in brackets, nor the ditto mark of a row that
+            // details the one above)
+            static const QRegularExpression unCodice(QStringLiteral("^[A-Za-z]*[0-9]+$"));
+            if (!unCodice.match(cod(r)).hasMatch())
+                continue;
+            righe << r;
+            // a code finds the first row that holds it
+            if (!visti.contains(cod(r))) {
+                visti.insert(cod(r));
+                unici << r;
+            }
+        }
+        if (unici.isEmpty())
+            return;
+        // a code that another one goes on from (R1 into R13), and the digit that goes on with it
+        int lungo = unici[0];
+        QString seguito;
+        for (int r : std::as_const(unici))
+            for (int a : std::as_const(unici))
+                if (seguito.isEmpty() && a != r && cod(a).startsWith(cod(r)) &&
+                    cod(a).size() > cod(r).size() && cod(a)[cod(r).size()].isDigit()) {
+                    lungo = r;
+                    seguito = cod(a).mid(cod(r).size(), 1);
+                }
+        struct Caso
+        {
+            int riga, colonna; // the cell clicked first
+            int meta;          // the row whose code is typed
+            bool invio;        // the code ended by Return before the quantity
+            bool sguardo;      // a look between the code and the digits
+            const char *fine;
+        };
+        const int altro = unici.size() > 1 ? unici[1] : unici[0];
+        QList<Caso> casi = {{righe[0], q, altro, true, false, "Return after the code"},
+                            {righe[0], q, lungo, false, true, "a look after the code"},
+                            {righe[0], q, lungo, false, false, "digits right after the code"}};
+        if (inserimento > 0)
+            casi << Caso{inserimento, codice, unici.size() > 2 ? unici.last() : unici[0],
+                         true,        false,  "a code on the insertion row"};
+        for (const Caso &c : std::as_const(casi)) {
+            if (!g->isVisible() || !m_finestra || !m_finestra->isLoaded())
+                return;
+            t->showCell(c.riga, c.colonna);
+            flushEvents();
+            clic(t, ritmo, t->cellRect(c.riga, c.colonna).center());
+            SegnoDigitato s;
+            s.controllo = g;
+            s.colonna = QStringLiteral("*");
+            s.codice = cod(c.meta);
+            s.dove = tastiera::nome(g) + QStringLiteral(", code ") + s.codice + QStringLiteral(", ") +
+                     QString::fromLatin1(c.fine);
+            // the quantities as they stood, put back when the user who read a word drops the case
+            QList<::Value> quantita;
+            for (int r = 0; r <= g->Rows(); ++r)
+                quantita << g->TextMatrix(r, q);
+            s.rimetti = [g = QPointer<slxGrid>(g), q, quantita]() {
+                for (int r = 0; g && r < quantita.size() && r <= g->Rows(); ++r)
+                    if (g->TextMatrix(r, q).toString() != quantita[r].toString())
+                        g->setTextMatrix(r, q, quantita[r]);
+            };
+            const QString cifre = QString::number(m_numero += 7);
+            // without the Return, the digits typed after the code begin with the one that goes on
+            // into a longer code
+            s.valore = c.invio ? cifre : seguito + cifre;
+            s.numero = true;
+            s.fine = c.fine;
+            QStringList tasti;
+            if (codiceDaTasti && c.colonna != codice)
+                tasti << QStringLiteral("Home");
+            for (const QChar k : s.codice)
+                tasti << QString(k);
+            s.tasti = s.codice + (c.invio ? QStringLiteral(" Return ") : QStringLiteral(" ")) + s.valore;
+            segnato(parole, s);
+            for (const QString &k : std::as_const(tasti))
+                tasto(k, ritmo);
+            if (c.invio)
+                tasto(QStringLiteral("Return"), ritmo);
+            if (c.sguardo)
+                guarda();
+            for (const QChar k : s.valore)
+                tasto(QString(k), ritmo);
+            tasto(QStringLiteral("Return"), ritmo);
+            rimetti(parole);
+        }
+    }
+
     // One pass over the boxes of the page shown, at one pace: each box clicked, a marker typed and
     // ended one way, a second marker typed where that ending left the focus and ended another way;
-    // then the window saved with its letter and the stored rows compared with the markers.
-    void passata(CardForm *finestra, const QString &titolo, bool ritmo, Approdi &conto)
+    // then the grids of codes given a code and a quantity (`codiciEQuantita`); then the window saved
+    // with its letter and the stored rows compared with the markers. A pass of `chiusura` types one
+    // marker into one box and closes the window with Ctrl+F4, its question answered Yes (the marker
+    // stored where typed) or No (nothing of it stored, and nothing else changed).
+    void passata(CardForm *finestra, const QString &titolo, bool ritmo, Approdi &conto,
+                 Chiusura chiusura = Chiusura::Nessuna)
     {
         const QList<slxText *> boxes = caselle(finestra);
-        if (boxes.isEmpty() || !finestra->pulsanteSalva())
+        const QList<slxGrid *> griglie =
+            chiusura == Chiusura::Nessuna ? griglieDiCodici(finestra) : QList<slxGrid *>();
+        if ((boxes.isEmpty() && griglie.isEmpty()) || !finestra->pulsanteSalva())
             return;
         const QString solo = qEnvironmentVariable("VEK_APPRODO_SOLO");
         if (!solo.isEmpty() && !titolo.contains(solo))
@@ -457,6 +708,7 @@ protected:
             (titolo + (ritmo ? QStringLiteral(", at a person's pace") : QStringLiteral(", typed ahead")))
                 .toStdString());
         Parole parole;
+        parole.no = chiusura == Chiusura::Scarta;
         MessageBoxes::setResponder(&parole);
         m_parole = &parole;
         m_finestra = finestra;
@@ -469,7 +721,27 @@ protected:
         const Fine secondi[] = {Fine::Tab,   Fine::Clic,     Fine::Invio,
                                 Fine::Salva, Fine::ShiftTab, Fine::Lettera};
         QPointer<CardForm> vivo(finestra);
-        for (int i = 0; i < boxes.size() && vivo; ++i) {
+        if (chiusura != Chiusura::Nessuna) {
+            // a box of the page, another one at each window, so that the closing meets every kind
+            QList<slxText *> visibili;
+            for (slxText *b : boxes)
+                if (b->isVisible() && b->isEnabled())
+                    visibili << b;
+            if (visibili.isEmpty())
+                return;
+            clic(visibili[m_chiusure++ % visibili.size()], ritmo);
+            scriviSegno(parole, ritmo);
+            m_segni.last().scartato = chiusura == Chiusura::Scarta;
+            const qsizetype detti = parole.testi.size();
+            termina(Fine::Chiudi, finestra, nullptr, ritmo);
+            // closed, or a word said (its question, or why it stays open)
+            (void)QTest::qWaitFor([&]() { return !vivo || !vivo->isLoaded() || parole.testi.size() > detti; },
+                                  3000);
+            flushEvents();
+            if (vivo && vivo->isLoaded())
+                rimetti(parole); // kept open by a word: the value the box held is put back
+        }
+        for (int i = 0; chiusura == Chiusura::Nessuna && i < boxes.size() && vivo; ++i) {
             slxText *box = boxes[i];
             if (!box->isVisible() || !box->isEnabled()) // a page left by an ending before
                 continue;
@@ -491,10 +763,14 @@ protected:
                 flushEvents();
             }
         }
-        if (vivo && finestra->pulsanteSalva()->Enabled())
+        if (chiusura == Chiusura::Nessuna && vivo)
+            for (slxGrid *g : griglie)
+                if (g && g->isVisible())
+                    codiciEQuantita(g, parole, ritmo);
+        if (vivo && vivo->isLoaded() && chiusura == Chiusura::Nessuna && finestra->pulsanteSalva()->Enabled())
             termina(Fine::Salva, finestra, nullptr, ritmo);
-        flushEvents();
-        if (vivo && finestra->modificato()) {
+        letto();
+        if (vivo && vivo->isLoaded() && finestra->modificato()) {
             // a save refused in words: what the walk typed is taken back, so that the window can be
             // left and the next pass starts from the stored values
             for (auto it = m_segni.rbegin(); it != m_segni.rend(); ++it)
@@ -526,19 +802,30 @@ protected:
             ++conto.provati;
             const auto colonnaDi = [](const QString &k) { return k.section(u'/', 2); };
             const auto tabellaDi = [](const QString &k) { return k.section(u'/', 0, 0); };
-            const bool alSuoPosto =
-                dove.size() == 1 && (s.colonna == QLatin1String("*")
-                                         ? tabellaDi(dove[0]).startsWith(QLatin1String("Rec"))
+            // on a grid of codes, the row of the code meant
+            const auto codiceDi = [&dopo](const QString &k) {
+                const QString riga = k.section(u'/', 0, 1) + u'/';
+                return dopo.value(riga + QStringLiteral("Codice"),
+                                  dopo.value(riga + QStringLiteral("rifCod")));
+            };
+            const bool alSuoPosto = dove.size() == 1 && !s.scartato &&
+                                    (s.colonna == QLatin1String("*")
+                                         ? tabellaDi(dove[0]).startsWith(QLatin1String("Rec")) &&
+                                               (s.codice.isEmpty() ||
+                                                codiceDi(dove[0]).compare(s.codice, Qt::CaseInsensitive) == 0)
                                          : colonnaDi(dove[0]).compare(s.colonna, Qt::CaseInsensitive) == 0);
             const QString quale =
                 QStringLiteral("\"") + s.valore + QStringLiteral("\" typed into ") + s.dove +
                 (s.colonna.isEmpty() ? QString() : QStringLiteral(" (") + s.colonna + u')') +
-                QStringLiteral(", ended by ") + QString::fromLatin1(s.fine);
+                (s.codice.isEmpty() ? QString() : QStringLiteral(" meant for ") + s.codice) +
+                QStringLiteral(", ended by ") + QString::fromLatin1(s.fine) +
+                (s.scartato ? QStringLiteral(" answered No") : QString());
             if (alSuoPosto && !s.colonna.isEmpty()) {
                 ++conto.scritti;
             } else if (dove.isEmpty() && s.paroleA > s.paroleDa) {
                 ++conto.rifiutati;
-            } else if (dove.isEmpty() && vivo && finestra->modificato() && parole.testi.size() > s.paroleDa) {
+            } else if (dove.isEmpty() && vivo && vivo->isLoaded() && finestra->modificato() &&
+                       parole.testi.size() > s.paroleDa) {
                 ++conto.rifiutati; // a save refused in words keeps it on the screen
             } else {
                 conto.guasti << titolo +
@@ -562,7 +849,7 @@ protected:
                                     QStringLiteral(" changed from \"") + prima.value(k) +
                                     QStringLiteral("\" to \"") + dopo.value(k) +
                                     QStringLiteral("\", where no marker was typed");
-        if (vivo)
+        if (vivo && vivo->isLoaded())
             tornaAllaScheda(); // the next pass begins on the card this one began on
         m_parole = nullptr;
         MessageBoxes::setResponder(&m_app.boxes);
@@ -572,8 +859,42 @@ protected:
     {
         if (!m_ordine.contains(titolo))
             m_ordine << titolo;
-        for (const bool ritmo : {true, false})
+        for (const bool ritmo : {true, false}) {
+            QElapsedTimer tempo;
+            tempo.start();
             passata(finestra, titolo, ritmo, m_conti[titolo][ritmo ? 0 : 1]);
+            m_conti[titolo][ritmo ? 0 : 1].ms += tempo.elapsed();
+        }
+    }
+
+    // A marker typed into a box of the window, then Ctrl+F4, at a person's pace and typed ahead: one
+    // of the two questions answered Yes, the other No (which one goes from window to window in turn).
+    // The window closed, `riapri` opens it again for the next.
+    void chiusure(QPointer<CardForm> &finestra, const std::function<CardForm *()> &riapri)
+    {
+        if (!finestra)
+            return;
+        const QString titolo = finestra->windowTitle() + QStringLiteral(" - Ctrl+F4");
+        if (!m_ordine.contains(titolo))
+            m_ordine << titolo;
+        const bool primaSi = m_finestreChiuse++ % 2 == 0;
+        for (const bool ritmo : {true, false}) {
+            // the window as stored: one that a pass before left showing values it put back is opened
+            // again, so that a Yes saves nothing but the marker
+            if (finestra && finestra->isLoaded() && finestra->modificato())
+                chiudi(finestra, qobject_cast<ModuloForm *>(finestra.data())
+                                     ? qobject_cast<ModuloForm *>(finestra.data())->pulsanteChiudi()
+                                     : nullptr);
+            if (!finestra || !finestra->isLoaded())
+                finestra = riapri();
+            if (!finestra)
+                return;
+            QElapsedTimer tempo;
+            tempo.start();
+            passata(finestra, titolo, ritmo, m_conti[titolo][ritmo ? 0 : 1],
+                    ritmo == primaSi ? Chiusura::Salva : Chiusura::Scarta);
+            m_conti[titolo][ritmo ? 0 : 1].ms += tempo.elapsed();
+        }
     }
 
     // Closes a card or module, what it shows unsaved dropped.
@@ -619,20 +940,46 @@ protected:
             EXPECT_TRUE(modulo);
             if (!modulo)
                 break;
-            if (modulo->idModulo > 0)
+            QPointer<CardForm> aperto(modulo);
+            if (modulo->idModulo > 0) {
                 ogniPagina(modulo, modulo->windowTitle(),
                            [&](QTabBar *, int, const QString &t) { pagina(modulo, t); });
-            chiudi(modulo, modulo->pulsanteChiudi());
+                chiusure(aperto, [&]() -> CardForm * {
+                    EXPECT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
+                    ModuloForm *di = nullptr;
+                    return apriModuloSalvato(m, di) && di && di->idModulo > 0 ? di : nullptr;
+                });
+            }
+            if (auto *mf = qobject_cast<ModuloForm *>(aperto.data()); mf && mf->isLoaded())
+                chiudi(mf, mf->pulsanteChiudi());
             EXPECT_TRUE(QTest::qWaitFor([scheda]() { return scheda->isEnabled(); }, 3000));
         }
         ogniPagina(scheda, titolo, [&](QTabBar *, int, const QString &t) { pagina(scheda, t); });
-        chiudi(scheda, nullptr);
+        QPointer<CardForm> aperta(scheda);
+        chiusure(aperta, [&]() -> CardForm * {
+            auto *di = dynamic_cast<CardForm *>(apriDalMenu(voce));
+            if (hNav *nav = di ? di->findChild<hNav *>() : nullptr; nav && nav->tbn(0)->Enabled()) {
+                nav->tbn(0)->Click();
+                flushEvents();
+            }
+            return di;
+        });
+        if (aperta && aperta->isLoaded())
+            chiudi(aperta, nullptr);
         MessageBoxes::setResponder(&m_app.boxes);
     }
 
     QElapsedTimer m_orologio;
     qint64 m_spinta = 0;
+    // on a real display: the last key, when it was pressed, and the focus it was pressed in
+    QElapsedTimer m_dalTasto;
+    std::unique_ptr<LettoDalServer> m_letto;
+    QPointer<QWidget> m_fuocoAlTasto;
+    bool m_carattere = false;    // the last input was a character typed
+    qint64 m_attesePerRitmo = 0; // the time waited for the rhythm after a move the program made
     int m_numero = 3000;
+    int m_chiusure = 0;       // the closings by Ctrl+F4 made, which pick the box typed into
+    int m_finestreChiuse = 0; // the windows closed so, which pick the answer at each pace
     QList<SegnoDigitato> m_segni;
     Parole *m_parole = nullptr;                    // the words of the pass being walked
     QPointer<CardForm> m_finestra;                 // its window
@@ -682,16 +1029,20 @@ TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
 
 TEST_F(Approdo, EveryMarkerLandsWhereTypedOrIsRefusedWithAWord)
 {
+    QElapsedTimer tempo;
+    tempo.start();
     ASSERT_NO_FATAL_FAILURE(dichiarazioneIntera());
+    const qint64 dichiarazione = tempo.restart();
     for (QAction *voce : vociSchede())
         schedaPoiModuli(voce->objectName().toLatin1().constData());
     // window by window, at a person's pace and typed ahead
     Approdi tutti[2];
-    std::cout << "Landing walk (markers tried, stored where typed, refused with a word, failures; at a "
-                 "person's pace | typed ahead):\n";
+    std::cout << "Landing walk (markers tried, stored where typed, refused with a word, failures, seconds; "
+                 "at a person's pace | typed ahead):\n";
     const auto riga = [](const Approdi &c) {
         return std::to_string(c.provati) + ", " + std::to_string(c.scritti) + ", " +
-               std::to_string(c.rifiutati) + ", " + std::to_string(c.guasti.size());
+               std::to_string(c.rifiutati) + ", " + std::to_string(c.guasti.size()) + ", " +
+               QString::number(double(c.ms) / 1000, 'f', 1).toStdString();
     };
     for (const QString &t : std::as_const(m_ordine)) {
         const std::array<Approdi, 2> &c = m_conti[t];
@@ -705,9 +1056,16 @@ TEST_F(Approdo, EveryMarkerLandsWhereTypedOrIsRefusedWithAWord)
             tutti[p].scritti += c[p].scritti;
             tutti[p].rifiutati += c[p].rifiutati;
             tutti[p].guasti << c[p].guasti;
+            tutti[p].ms += c[p].ms;
         }
     }
-    std::cout << "  all windows: " << riga(tutti[0]) << " | " << riga(tutti[1]) << "\n";
+    std::cout << "  all windows: " << riga(tutti[0]) << " | " << riga(tutti[1]) << "\n"
+              << "  the declaration entered in "
+              << QString::number(double(dichiarazione) / 1000, 'f', 1).toStdString()
+              << " s, the windows walked in "
+              << QString::number(double(tempo.elapsed()) / 1000, 'f', 1).toStdString()
+              << " s (of which waited for the rhythm of typing after a move the program made: "
+              << QString::number(double(m_attesePerRitmo) / 1000, 'f', 1).toStdString() << " s)\n";
     EXPECT_GT(tutti[0].provati, 0);
     EXPECT_GT(tutti[1].provati, 0);
     EXPECT_TRUE(tutti[0].guasti.isEmpty() && tutti[1].guasti.isEmpty())
