@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
@@ -45,8 +46,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QTabBar>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -93,12 +97,18 @@ public:
         qApp->installNativeEventFilter(this);
     }
     ~LettoDalServer() override { qApp->removeNativeEventFilter(this); }
-    // Changes the window's title, and runs the event loop until its change has come back.
+    // Changes the window's title, and runs the event loop until its change has come back: the loop
+    // sleeps until an event comes (not a fixed pause between looks, as QTest::qWaitFor makes).
     bool attendi()
     {
         const int prima = m_tornati;
         m_finestra.setTitle(QString::number(++m_volte));
-        return QTest::qWaitFor([&]() { return m_tornati > prima; }, 5000);
+        QTimer sveglia; // wakes the loop should nothing come
+        sveglia.start(100);
+        QDeadlineTimer fine(5000);
+        while (m_tornati == prima && !fine.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return m_tornati > prima;
     }
     bool nativeEventFilter(const QByteArray &tipo, void *messaggio, qintptr *) override
     {
@@ -273,16 +283,18 @@ protected:
         // keys' times are the X server's, which only the real clock moves on)
         QWidget *f = QApplication::focusWidget();
         if (m_carattere && (f ? tastiera::controlloDi(f) : nullptr) != m_fuocoAlTasto) {
-            const qint64 resta = KeyQueue::kAnticipo + 100 - m_dalTasto.elapsed();
+            // (the key was stamped before the clock started: the next one is past the rhythm once the
+            // clock is)
+            const qint64 resta = KeyQueue::kAnticipo + 20 - m_dalTasto.elapsed();
             if (resta > 0)
                 QTest::qWait(int(resta));
             m_attesePerRitmo += qMax<qint64>(resta, 0);
         }
         m_carattere = false;
     }
-    // A key; on a real display pressed and released at once, without xdotool's own pauses around it
-    // (6 ms held, 6 ms after): the pace is the walk's, given by `guarda` before the key, and typed
-    // ahead the keys follow one another as fast as the X server takes them.
+    // A key. On a real display, at a person's pace, pressed and released at once, without xdotool's
+    // own pauses around it (6 ms held, 6 ms after): the pace is the walk's, given by `guarda` before
+    // the key. Typed ahead, with those pauses, the rhythm of the walk's typing ahead so far.
     void tasto(const QString &k, bool ritmo)
     {
         if (ritmo)
@@ -293,31 +305,51 @@ protected:
         }
         QWidget *f = QApplication::focusWidget();
         m_fuocoAlTasto = f ? tastiera::controlloDi(f) : nullptr;
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
-                 QStringLiteral("0"), k});
+        xdotool(ritmo ? QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                    QStringLiteral("--delay"), QStringLiteral("0"), k}
+                      : QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
         QGuiApplication::sync();
         m_dalTasto.start();
         m_carattere = k.size() == 1 || k == QLatin1String("comma");
     }
-    // A click at `p` of `w` (its middle by default). On a real display without the pause xdotool
-    // makes after a click (100 ms): at a person's pace the walk waits for the focus it brings, typed
-    // ahead the keys follow at once.
+    // A click at `p` of `w` (its middle by default), handled by the program before the walk reads
+    // where it took the focus; at a person's pace the walk also waits for that focus.
     void clic(QWidget *w, bool ritmo, std::optional<QPoint> dove = std::nullopt)
     {
         if (ritmo)
             guarda();
         attiva();
-        const QPoint p = dove.value_or(w->rect().center());
-        if (schermoReale()) {
+        QPoint p = dove.value_or(w->rect().center());
+        const QStyleHints *h = QGuiApplication::styleHints();
+        const bool sulPosto =
+            m_dalClic.isValid() && m_dalClic.elapsed() < h->mouseDoubleClickInterval() + 50 &&
+            (w->mapToGlobal(p) - m_ultimoClic).manhattanLength() <= 2 * h->mouseDoubleClickDistance() + 2;
+        // a click on a grid's cell is one of its own, never the second of a double click: one that
+        // comes soon after a click at the same spot goes a little to the side of it
+        if (qobject_cast<GridTable *>(w) && sulPosto) {
+            p.rx() += p.x() > w->width() / 2 ? -(2 * h->mouseDoubleClickDistance() + 6)
+                                             : 2 * h->mouseDoubleClickDistance() + 6;
+            p.setX(qBound(2, p.x(), w->width() - 3));
+        } else if (ritmo && sulPosto && schermoReale()) {
+            // a person who clicks a box again, not a double click
+            QTest::qWait(int(h->mouseDoubleClickInterval() + 50 - m_dalClic.elapsed()));
+        }
+        if (schermoReale() && ritmo) {
+            // without the pause xdotool makes after a click (100 ms): the walk waits for the program
+            // to have handled it, and for the focus it brings
             const QPoint g = w->mapToGlobal(p);
             xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
                      QStringLiteral("click"), QStringLiteral("--delay"), QStringLiteral("0"),
                      QStringLiteral("1")});
-            m_carattere = false;
+        } else if (schermoReale()) {
+            clicca(w, p); // typed ahead, the click as the walks have always made it
         } else {
             QWidget *dentro = w->childAt(p) ? w->childAt(p) : w;
             QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->mapFrom(w, p));
         }
+        m_ultimoClic = w->mapToGlobal(p);
+        m_dalClic.start();
+        m_carattere = false;
         letto();
         if (ritmo)
             (void)tastiera::fuocoSu(w, 500);
@@ -674,8 +706,23 @@ protected:
                 tasti << QString(k);
             s.tasti = s.codice + (c.invio ? QStringLiteral(" Return ") : QStringLiteral(" ")) + s.valore;
             segnato(parole, s);
-            for (const QString &k : std::as_const(tasti))
+            // traced: where the grid stands after the click and, at a person's pace, after each key
+            const bool tracciato = qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA");
+            const auto traccia = [&](const QString &dopo) {
+                if (tracciato)
+                    std::cout << "        after " << dopo.toStdString() << ": editing " << g->Editing()
+                              << " row " << cod(g->Row()).toStdString() << " col " << g->Col() << " search \""
+                              << g->codiceCercato().toStdString() << "\" quantity \""
+                              << t->TextMatrix(c.meta, q).toStdString() << "\"\n";
+            };
+            traccia(QStringLiteral("the click"));
+            for (const QString &k : std::as_const(tasti)) {
                 tasto(k, ritmo);
+                if (ritmo && tracciato) {
+                    letto();
+                    traccia(k);
+                }
+            }
             if (c.invio)
                 tasto(QStringLiteral("Return"), ritmo);
             if (c.sguardo)
@@ -973,6 +1020,8 @@ protected:
     qint64 m_spinta = 0;
     // on a real display: the last key, when it was pressed, and the focus it was pressed in
     QElapsedTimer m_dalTasto;
+    QElapsedTimer m_dalClic; // the last click, and where it was
+    QPoint m_ultimoClic;
     std::unique_ptr<LettoDalServer> m_letto;
     QPointer<QWidget> m_fuocoAlTasto;
     bool m_carattere = false;    // the last input was a character typed
