@@ -50,9 +50,6 @@ qsizetype sceltaLettera(const QString &testo, const QString &prese)
     return -1;
 }
 
-namespace {
-
-// The letters of the mnemonics in `testo`, lower case.
 QString lettereDi(const QString &testo)
 {
     QString out;
@@ -65,6 +62,8 @@ QString lettereDi(const QString &testo)
     }
     return out;
 }
+
+namespace {
 
 // The letter of an Alt shortcut (Alt+X), lower case; none for any other key.
 QString letteraDiTasto(const QKeySequence &k)

@@ -14,6 +14,9 @@ namespace lettere {
 
 // A caption without its access-key mark ("&&", an ampersand shown, stays).
 QString senzaLettera(const QString &caption);
+// The access letters that the marks of `testo` give, lower case, in order ("&&", an ampersand shown,
+// gives none): those a menu bar's or a button's caption takes.
+QString lettereDi(const QString &testo);
 // The place in `testo` of the access letter it takes, not one of `prese`: the first free initial of
 // its words, else of its capitals, else of its letters and digits; -1 when all are taken.
 qsizetype sceltaLettera(const QString &testo, const QString &prese);

@@ -33,18 +33,9 @@ QString lettereDelMenu()
     if (!frmMain)
         return out;
     const QList<QAction *> voci = frmMain->menuBar()->actions();
-    for (QAction *a : voci) {
-        if (!a->isVisible())
-            continue;
-        const QString t = a->text();
-        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
-            if (t[i] != u'&')
-                continue;
-            if (t[i + 1] != u'&')
-                out += t[i + 1].toLower();
-            ++i;
-        }
-    }
+    for (QAction *a : voci)
+        if (a->isVisible())
+            out += lettere::lettereDi(a->text());
     return out;
 }
 
