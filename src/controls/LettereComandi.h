@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ButtonBase;
 class QWidget;
 
 // The access letters of the command buttons of a window that does not choose its own: a dialog, a
@@ -23,6 +24,9 @@ qsizetype sceltaLettera(const QString &testo, const QString &prese);
 // The access letters of the menu bar of the main window `finestra` stands in, lower case; none for a
 // window of its own (a modal dialog), where the menu bar takes no keys.
 QString delMenu(const QWidget *finestra);
+// Whether `b` is one of a window's own commands (save, new, delete, close): these take their letters
+// before the other buttons, so that each has the same letter in every window.
+bool comandoProprio(const ButtonBase *b);
 // Gives each command button of `finestra` without an access letter one of its caption's, the window's
 // own commands first (save, new, delete, close), so that each has the same letter in every window.
 void aiComandi(QWidget *finestra);

@@ -58,13 +58,8 @@ void CardForm::lettereDiAccesso()
         if (!pulsanti.contains(b))
             pulsanti << b;
     // the window's own commands first, so that each keeps its letter in every window
-    std::stable_partition(pulsanti.begin(), pulsanti.end(), [](const slxButton *b) {
-        const QString c = senzaLettera(b->Caption());
-        for (const char *comando : {"Salva", "Nuov", "Elimina", "Chiudi"})
-            if (c.startsWith(QLatin1String(comando)))
-                return true;
-        return false;
-    });
+    std::stable_partition(pulsanti.begin(), pulsanti.end(),
+                          [](const slxButton *b) { return lettere::comandoProprio(b); });
     QString prese = lettereDelMenu();
     for (slxButton *b : std::as_const(pulsanti)) {
         b->setBorderFocus(true);

@@ -1,6 +1,8 @@
 // The access letters: those a caption's marks give (a menu bar's, which the cards and the dialogs of
-// the workspace leave free), and the letter a caption takes among those still free.
+// the workspace leave free), the letter a caption takes among those still free, and the window's own
+// commands, which choose theirs first.
 #include "LettereComandi.h"
+#include "slxButton.h"
 
 #include <QString>
 
@@ -53,6 +55,26 @@ TEST(LettereDiAccesso, ACaptionTakesAFreeInitialThenACapitalThenAnyLetter)
     for (const Scelta &c : casi)
         EXPECT_EQ(lettere::sceltaLettera(QString::fromUtf8(c.testo), QString::fromUtf8(c.prese)), c.posto)
             << c.testo << " / " << c.prese;
+}
+
+struct Comando
+{
+    const char *caption;
+    bool proprio;
+};
+
+TEST(LettereDiAccesso, TheWindowsOwnCommandsAreSaveNewDeleteAndClose)
+{
+    const Comando casi[] = {
+        {"&Salva scheda", true},  {"Nuovo modulo", true}, {"Nuova scheda", true},
+        {"Elimina modulo", true}, {"C&hiudi", true},      {"Stampa", false},
+        {"Lista moduli", false},  {"salva", false},       {"", false},
+    };
+    for (const Comando &c : casi) {
+        slxButton b;
+        b.setCaption(QString::fromUtf8(c.caption));
+        EXPECT_EQ(lettere::comandoProprio(&b), c.proprio) << c.caption;
+    }
 }
 
 } // namespace
