@@ -4,6 +4,7 @@
 #include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
+#include "ReturnKey.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -292,6 +293,10 @@ void slxButton::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
         // Return presses the focused button at once, as its access key does; a key held down
         // presses it once
+        if (returnkey::move(returnkey::Control::Button) != returnkey::Move::Press) {
+            returnkey::moveFocus(returnkey::move(returnkey::Control::Button));
+            break;
+        }
         if (!event->isAutoRepeat())
             clickAction();
         break;

@@ -11,6 +11,7 @@
 #include "comboKgt.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
+#include "ReturnKey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -300,7 +301,8 @@ void slxGrid::tableKeyPress(int &KeyAscii)
         }
         return;
     }
-    if (KeyAscii == keycode::Return) {
+    if (returnkey::is(KeyAscii) &&
+        returnkey::move(returnkey::Control::GridCell) == returnkey::Move::OpenEditor) {
         KeyAscii = 0;
         openEditor(0, true);
     } else if (KeyAscii > 32 && (m_colType == TipoCampo::Unita || keyStartsEdit(KeyAscii))) {

@@ -14,6 +14,7 @@
 #include "PropertyBag.h"
 #include "TestoIncollato.h"
 #include "slxTextEdit.h"
+#include "ReturnKey.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1446,12 +1447,15 @@ void slxText::keyPressOwn(int keyAscii)
         m_testo->copy();
         return;
     }
-    if (keyAscii == keycode::Return && m_multiLine == 2) {
-        insertTyped(QStringLiteral("\n"));
+    if (returnkey::is(keyAscii)) {
+        const returnkey::Move m =
+            returnkey::move(m_multiLine == 2 ? returnkey::Control::MultiLineBox : returnkey::Control::Box);
+        if (m == returnkey::Move::LineBreak)
+            insertTyped(QStringLiteral("\n"));
+        else
+            returnkey::moveFocus(m);
         return;
     }
-    if (KeyQueue::returnMovesOn(keyAscii))
-        return;
     if (keyAscii == 1) {
         SelectAll(); // Ctrl+A: what is typed next replaces the whole text
         return;
