@@ -660,14 +660,15 @@ void slxGrid::editorFocusLost()
 
 void slxGrid::advanceCell()
 {
-    if (m_lastKey != keycode::Return || m_autoTab <= 0)
+    if (!returnkey::is(m_lastKey) || (m_returnMove != returnkey::Move::NextEditableCell &&
+                                      m_returnMove != returnkey::Move::NextRowSameColumn))
         return;
     const int lastRow = m_hfg->Rows() - 1;
     const auto editable = [this](int col) {
         const std::shared_ptr<gridColumn> c = ColumnHeader(col);
         return c && c->Editable;
     };
-    if (m_autoTab == 1) {
+    if (m_returnMove == returnkey::Move::NextEditableCell) {
         for (int col = m_editCol + 1; col <= Cols(); ++col)
             if (editable(col)) {
                 moveTo(m_editRow, col);

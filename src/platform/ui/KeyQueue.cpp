@@ -412,7 +412,7 @@ void KeyQueue::afterMove(QObject *context, std::function<void()> work)
     MossePendenti::accodaLavoro(context, std::move(work));
 }
 
-void KeyQueue::sendAutoTab()
+void KeyQueue::sendFieldFullTab()
 {
     DopoSpostamento::instance().inAttesa(QApplication::focusWidget());
     QMetaObject::invokeMethod(

@@ -43,7 +43,7 @@ public:
     // that filled the field) and the focus is still where the move took it, is the same move and
     // goes no further. A Return or a Tab pressed later, once the user could see the move, is the
     // user's own move.
-    static void sendAutoTab();
+    static void sendFieldFullTab();
     // Whether the Tab being delivered now ends a field (Return in it, or the field full): such a
     // move goes on to the next field, past the controls that only complete the one left (see
     // FocusValidator::setCompanion and setGroup); a Tab typed stops at every control.
