@@ -3,17 +3,24 @@
 #include "KeyCodes.h"
 #include "KeyQueue.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
+#include <cstddef>
 #include <iterator>
 
 namespace returnkey {
 
 namespace {
 
+struct Row
+{
+    Control control;
+    Move move;
+};
+
+// One row per kind of control, in the order of the kinds.
 constexpr Row kTable[] = {
     {Control::Box, Move::NextField},
     {Control::MultiLineBox, Move::LineBreak},
@@ -30,6 +37,17 @@ constexpr Row kTable[] = {
     {Control::GridCodeSearch, Move::RowValue},
     {Control::GridOfCodesValue, Move::NextRowSameColumn},
 };
+
+constexpr bool oneRowPerKind()
+{
+    if (std::size(kTable) != size_t(Control::Kinds))
+        return false;
+    for (size_t i = 0; i < std::size(kTable); ++i)
+        if (size_t(kTable[i].control) != i)
+            return false;
+    return true;
+}
+static_assert(oneRowPerKind(), "every kind of control has its row, in the order of the kinds");
 
 // Return or Enter in a watched control does its row's move of the focus.
 class Watch : public QObject
@@ -51,22 +69,10 @@ private:
 
 } // namespace
 
-const Row *begin()
-{
-    return std::begin(kTable);
-}
-
-const Row *end()
-{
-    return std::end(kTable);
-}
-
 Move move(Control control)
 {
-    for (const Row &r : kTable)
-        if (r.control == control)
-            return r.move;
-    return Move::Stay;
+    const auto i = size_t(control);
+    return i < std::size(kTable) ? kTable[i].move : Move::Stay;
 }
 
 bool isKey(int qtKey)

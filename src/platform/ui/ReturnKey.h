@@ -12,7 +12,7 @@ namespace returnkey {
 enum class Control {
     Box,              // a one-line box: text, number, date, a quantity box (its unit beside it)
     MultiLineBox,     // a box of several lines
-    HoldingStop,      // the stop at the end of the MG modules' stock frame
+    HoldingStop,      // the plain stop closing the stock frame of the electrical equipment's MG module
     Picker,           // a closed drop-down list: of values, of municipalities, a window's picker
     UnitPicker,       // the unit of a quantity box (Kg or t)
     OpenList,         // the open list of a municipality picker
@@ -24,6 +24,7 @@ enum class Control {
     GridCell,         // a grid's current cell, no edit open
     GridCodeSearch,   // a code being typed on a grid to find its row
     GridOfCodesValue, // a value edited on a grid whose rows are a list of codes: a quantity, a unit
+    Kinds,            // not a control: how many kinds there are (the table has a row for each)
 };
 
 // What Return does there.
@@ -43,16 +44,6 @@ enum class Move {
     NextRowSameColumn, // the next row's cell of the same column (from the last row, the next field)
     NextEditableCell,  // the row's next editable cell, then the next row's first (a grid's default)
 };
-
-struct Row
-{
-    Control control;
-    Move move;
-};
-
-// The table, one row per kind of control.
-const Row *begin();
-const Row *end();
 
 // The move of `control`'s row.
 Move move(Control control);
