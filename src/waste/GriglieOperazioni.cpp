@@ -7,6 +7,7 @@
 #include "Recordset.h"
 #include "Value.h"
 #include "dbClass.h"
+#include "ReturnKey.h"
 #include "slxGrid.h"
 
 #include <QPair>
@@ -46,7 +47,7 @@ void GriglieOperazioni::prepara(slxGrid *g, const QString &titolo, int largDescr
     // typing an operation's code finds its row, and Return after a quantity goes down to the next
     // operation's quantity (the unit stays a Right arrow away)
     g->setCodeCol(0);
-    g->setAutoTab(2);
+    g->setReturnMove(returnkey::move(returnkey::Control::GridOfCodesValue));
 }
 
 void GriglieOperazioni::riempi(const QString &sql, const std::function<QVector<int>(int codType)> &griglieDi,
@@ -150,18 +151,15 @@ void GriglieOperazioni::carica(const QString &tabella, const QString &colonnaMod
                    });
 }
 
-void GriglieOperazioni::confronta(const QString &tabella, const QString &colonnaModulo)
+qint32 GriglieOperazioni::salva(const QString &tabella, const QString &colonnaModulo,
+                                const std::function<qint32()> &riga)
 {
     usa(tabella, colonnaModulo);
-    m_righe.confronta(db->vekCnn, m_linee.linee([this](int g, int r, RigheGriglia::Linea &l) {
+    const QVector<RigheGriglia::Linea> linee = m_linee.linee([this](int g, int r, RigheGriglia::Linea &l) {
         l.identita = {Value(g + 1), strToVar(nvlStr(m_griglie[g]->TextMatrix(r, 0)).trimmed())};
         return true;
-    }));
-}
-
-void GriglieOperazioni::scrivi(qint32 id)
-{
-    m_righe.scrivi(db->vekCnn, id);
+    });
+    return m_righe.salva(db->vekCnn, linee, riga);
 }
 
 void GriglieOperazioni::rinfresca()

@@ -12,6 +12,7 @@
 #include "slxCombo.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "ReturnKey.h"
 
 #include <QFontMetrics>
 #include <QRadioButton>
@@ -64,7 +65,7 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
         }
         opt->setGeometry(twips(left, 30, kLarghezzaOpzione - 60, kH));
         left += kLarghezzaOpzione;
-        enterComeTab(opt);
+        returnkey::watch(opt, returnkey::Control::CheckOrOption);
         const Origine origine = Origine(o);
         connect(opt, &QRadioButton::toggled, this, [this, origine](bool on) {
             if (!on)
@@ -334,7 +335,7 @@ bool ModuloRtDr::controllaModulo()
 
 Salvataggio ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
                                     const std::function<void(Recordset &)> &assegna,
-                                    const std::function<void(Recordset &)> &dopoRiga)
+                                    const std::function<void(Recordset &)> &dopoRiga, const ConRighe &righe)
 {
     return salvaConControparte(
         m_controparte, chiave, nuovaRiga,
@@ -342,7 +343,7 @@ Salvataggio ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<v
             rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
             assegna(rs);
         },
-        dopoRiga);
+        dopoRiga, righe);
 }
 
 void ModuloRtDr::listaModuli()
