@@ -334,15 +334,11 @@ protected:
             // a person who clicks a box again, not a double click
             QTest::qWait(int(h->mouseDoubleClickInterval() + 50 - m_dalClic.elapsed()));
         }
-        if (schermoReale() && ritmo) {
-            // without the pause xdotool makes after a click (100 ms): the walk waits for the program
-            // to have handled it, and for the focus it brings
-            const QPoint g = w->mapToGlobal(p);
-            xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
-                     QStringLiteral("click"), QStringLiteral("--delay"), QStringLiteral("0"),
-                     QStringLiteral("1")});
-        } else if (schermoReale()) {
-            clicca(w, p); // typed ahead, the click as the walks have always made it
+        if (schermoReale()) {
+            // the click as the walks have always made it, with xdotool's pause after it: a click
+            // handled with no pause at all, on the selected text of a box of several lines, once
+            // began a drag of the text that waited for a release already gone
+            clicca(w, p);
         } else {
             QWidget *dentro = w->childAt(p) ? w->childAt(p) : w;
             QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->mapFrom(w, p));
