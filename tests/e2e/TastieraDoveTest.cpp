@@ -693,7 +693,8 @@ TEST_F(Dove, TheAccessLetterOfAButtonOnAHiddenPageIsSaid)
 // with the current cell on the first operation's quantity, Down moves it, and the quantity typed there
 // goes to the fourth operation; the module, filled in but not saved, is stored by that first edit so
 // that the grid takes the key. It is still a module to be saved: dropped by No to the question of
-// "Nuovo modulo", of Ctrl+F4 or of "Chiudi", it leaves neither its row nor its operations behind.
+// "Nuovo modulo", of Ctrl+F4 or of "Chiudi", it leaves neither its row, nor its operations, nor the
+// firm new to the registry that its store put there.
 // How a module is dropped: "Nuovo modulo", Ctrl+F4 or "Chiudi", then No to the save question.
 enum class Abbandono { Nuovo, CtrlF4, Chiudi };
 
@@ -710,6 +711,8 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
     const QString operazioni = QStringLiteral("SELECT COUNT(*) FROM RecModImb");
     const int moduliPrima = conta(moduli);
     const int operazioniPrima = conta(operazioni);
+    const QString ditta = QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1'").arg(kAcciaieria);
+    ASSERT_EQ(conta(ditta), 0) << "the firm is in the registry before the module";
     {
         SchedaSezione *c = schedaAperta();
         ASSERT_TRUE(c);
@@ -746,6 +749,7 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
         EXPECT_EQ(g->TextMatrix(r4, 2).toDouble(), 3250.75);
         EXPECT_EQ(g->TextMatrix(r1, 2).toDouble(), 0.0);
         EXPECT_EQ(conta(moduli), moduliPrima + 1);
+        EXPECT_EQ(conta(ditta), 1) << "the store of the module did not put its firm into the registry";
         sulloSchermo(m, QStringLiteral("dr-imb-r4"));
         m_app.boxes.clear();
         m_app.boxes.answer(answer::No);
@@ -765,8 +769,12 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
         EXPECT_EQ(conta(moduli), moduliPrima) << "the module dropped by No is still stored";
         EXPECT_EQ(conta(operazioni), operazioniPrima)
             << "the operations of the module dropped are still stored";
+        EXPECT_EQ(conta(ditta), 0)
+            << "the firm that only the module dropped put into the registry stays there";
         if (modo == Abbandono::Nuovo) {
             EXPECT_EQ(m->idModulo, 0);
+            EXPECT_TRUE(m->slt(1)->isEmpty())
+                << "the new module shows the firm dropped: " << m->slt(1)->Text().toStdString();
             m->unload(0);
             flushEvents();
         }
