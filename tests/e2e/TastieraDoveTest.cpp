@@ -723,6 +723,9 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
         EXPECT_TRUE(fuocoSu(m->slt(0))) << "the module opens on " << fuoco().toStdString();
         EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
         EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+        // the name box takes capitals: the letters show so as they are typed, and so they are stored
+        const QString nome = QStringLiteral("ACCIAIERIE DEL SANGRO SPA");
+        EXPECT_EQ(m->slt(1)->Text(), nome);
         EXPECT_TRUE(
             scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
         EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
@@ -750,6 +753,18 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
         EXPECT_EQ(g->TextMatrix(r1, 2).toDouble(), 0.0);
         EXPECT_EQ(conta(moduli), moduliPrima + 1);
         EXPECT_EQ(conta(ditta), 1) << "the store of the module did not put its firm into the registry";
+        EXPECT_EQ(
+            conta(QStringLiteral(
+                      "SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc COLLATE BINARY = '%2'")
+                      .arg(kAcciaieria, nome)),
+            1)
+            << "the registry holds another name than the box showed";
+        EXPECT_EQ(
+            conta(QStringLiteral(
+                      "SELECT COUNT(*) FROM ModImb WHERE codFisc = '%1' AND ragSoc COLLATE BINARY = '%2'")
+                      .arg(kAcciaieria, nome)),
+            1)
+            << "the module holds another name than the box showed";
         sulloSchermo(m, QStringLiteral("dr-imb-r4"));
         m_app.boxes.clear();
         m_app.boxes.answer(answer::No);
