@@ -689,6 +689,61 @@ TEST_F(Dove, TheAccessLetterOfAButtonOnAHiddenPageIsSaid)
 
 // --- grids entered by keys ---
 
+// On a stored waste card, a quantity typed and then a waste code that cannot start a card, typed
+// into the code box reached by its access letter: the code is refused with its word when it fills the
+// box, the card's own code comes back in the box, the quantity typed stays on the screen and is what
+// the save then stores, at a person's pace and typed ahead.
+class CodiceSconosciuto : public Dove, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(CodiceSconosciuto, KeepsTheQuantityTypedOnTheCard)
+{
+    const bool aPasso = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+    const qint32 id = c->idCorrente();
+    const QString letteraQta = letteraDelCampo(c->slt(2));
+    const QString letteraCodice = letteraDelCampo(c->slt(0));
+    ASSERT_FALSE(letteraQta.isEmpty());
+    ASSERT_FALSE(letteraCodice.isEmpty());
+    attiva();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    premi(letteraQta);
+    scrivi(QStringLiteral("7500"));
+    if (aPasso)
+        guarda();
+    premi(letteraCodice);
+    // six digits fill the box, which checks the code at once
+    scrivi(QStringLiteral("999999"));
+    flushEvents();
+    if (aPasso)
+        guarda();
+    sulloSchermo(c, QStringLiteral("rif-codice-sconosciuto"));
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, codice rifiuto non trovato: 999999"));
+    EXPECT_TRUE(fuocoSu(c->slt(0))) << "after the refusal the focus is on " << fuoco().toStdString();
+    EXPECT_EQ(c->slt(0)->Text(), QStringLiteral("170405"));
+    EXPECT_EQ(c->idCorrente(), id);
+    EXPECT_EQ(c->slt(2)->Value().toDouble(), 7500.0) << c->slt(2)->Text().toStdString();
+    EXPECT_EQ(c->slt(3)->Value().toDouble(), 6000.0) << c->slt(3)->Text().toStdString();
+    EXPECT_TRUE(c->chk(1)->isChecked());
+    ASSERT_TRUE(c->slb(7)->Enabled()) << "the quantity typed is no longer a change to save";
+    const QString qta = QStringLiteral("SELECT qtaProd FROM SezRif WHERE rifID = %1").arg(id);
+    EXPECT_EQ(conta(qta), 4000);
+    ASSERT_NO_FATAL_FAILURE(lettera(c->slb(7)));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->slb(7)->Enabled(); }, 3000)) << "not saved";
+    EXPECT_EQ(conta(qta), 7500);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CodiceSconosciuto, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &i) {
+    return std::string(i.param ? "APasso" : "DigitatoAvanti");
+});
+
 // The recovery grid of a new DR module of card IMB, entered with the keys: Ctrl+PgDn shows the page
 // with the current cell on the first operation's quantity, Down moves it, and the quantity typed there
 // goes to the fourth operation; the module, filled in but not saved, is stored by that first edit so
