@@ -463,10 +463,12 @@ TEST_P(SezRifCodiceRifiutato, KeepsTheFocusAndEveryValueNotSaved)
     }
     c->slb(2)->Click();
     flushEvents();
-    if (k.modifica == Modifica::Stato)
+    if (k.modifica == Modifica::Stato) {
         EXPECT_TRUE(rif(1, "sfVischioso").toBool());
-    if (k.modifica == Modifica::Quantita)
+    }
+    if (k.modifica == Modifica::Quantita) {
         EXPECT_EQ(rif(1, "qtaProd").toDouble(), 12.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
