@@ -50,9 +50,6 @@ qsizetype sceltaLettera(const QString &testo, const QString &prese)
     return -1;
 }
 
-namespace {
-
-// The letters of the mnemonics in `testo`, lower case.
 QString lettereDi(const QString &testo)
 {
     QString out;
@@ -66,6 +63,17 @@ QString lettereDi(const QString &testo)
     return out;
 }
 
+bool comandoProprio(const ButtonBase *b)
+{
+    const QString c = senzaLettera(b->Caption());
+    for (const char *comando : {"Salva", "Nuov", "Elimina", "Chiudi"})
+        if (c.startsWith(QLatin1String(comando)))
+            return true;
+    return false;
+}
+
+namespace {
+
 // The letter of an Alt shortcut (Alt+X), lower case; none for any other key.
 QString letteraDiTasto(const QKeySequence &k)
 {
@@ -75,15 +83,6 @@ QString letteraDiTasto(const QKeySequence &k)
     if ((tasto >= Qt::Key_A && tasto <= Qt::Key_Z) || (tasto >= Qt::Key_0 && tasto <= Qt::Key_9))
         return QString(QChar(tasto).toLower());
     return QString();
-}
-
-bool comandoProprio(const ButtonBase *b)
-{
-    const QString c = senzaLettera(b->Caption());
-    for (const char *comando : {"Salva", "Nuov", "Elimina", "Chiudi"})
-        if (c.startsWith(QLatin1String(comando)))
-            return true;
-    return false;
 }
 
 // Whether `w` belongs to the window `finestra` itself, not to a window standing inside it (a card in

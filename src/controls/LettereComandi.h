@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ButtonBase;
 class QWidget;
 
 // The access letters of the command buttons of a window that does not choose its own: a dialog, a
@@ -14,12 +15,18 @@ namespace lettere {
 
 // A caption without its access-key mark ("&&", an ampersand shown, stays).
 QString senzaLettera(const QString &caption);
+// The access letters that the marks of `testo` give, lower case, in order ("&&", an ampersand shown,
+// gives none): those a menu bar's or a button's caption takes.
+QString lettereDi(const QString &testo);
 // The place in `testo` of the access letter it takes, not one of `prese`: the first free initial of
 // its words, else of its capitals, else of its letters and digits; -1 when all are taken.
 qsizetype sceltaLettera(const QString &testo, const QString &prese);
 // The access letters of the menu bar of the main window `finestra` stands in, lower case; none for a
 // window of its own (a modal dialog), where the menu bar takes no keys.
 QString delMenu(const QWidget *finestra);
+// Whether `b` is one of a window's own commands (save, new, delete, close): these take their letters
+// before the other buttons, so that each has the same letter in every window.
+bool comandoProprio(const ButtonBase *b);
 // Gives each command button of `finestra` without an access letter one of its caption's, the window's
 // own commands first (save, new, delete, close), so that each has the same letter in every window.
 void aiComandi(QWidget *finestra);

@@ -33,18 +33,9 @@ QString lettereDelMenu()
     if (!frmMain)
         return out;
     const QList<QAction *> voci = frmMain->menuBar()->actions();
-    for (QAction *a : voci) {
-        if (!a->isVisible())
-            continue;
-        const QString t = a->text();
-        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
-            if (t[i] != u'&')
-                continue;
-            if (t[i + 1] != u'&')
-                out += t[i + 1].toLower();
-            ++i;
-        }
-    }
+    for (QAction *a : voci)
+        if (a->isVisible())
+            out += lettere::lettereDi(a->text());
     return out;
 }
 
@@ -67,13 +58,8 @@ void CardForm::lettereDiAccesso()
         if (!pulsanti.contains(b))
             pulsanti << b;
     // the window's own commands first, so that each keeps its letter in every window
-    std::stable_partition(pulsanti.begin(), pulsanti.end(), [](const slxButton *b) {
-        const QString c = senzaLettera(b->Caption());
-        for (const char *comando : {"Salva", "Nuov", "Elimina", "Chiudi"})
-            if (c.startsWith(QLatin1String(comando)))
-                return true;
-        return false;
-    });
+    std::stable_partition(pulsanti.begin(), pulsanti.end(),
+                          [](const slxButton *b) { return lettere::comandoProprio(b); });
     QString prese = lettereDelMenu();
     for (slxButton *b : std::as_const(pulsanti)) {
         b->setBorderFocus(true);

@@ -534,3 +534,11 @@ void RigheGriglia::scrivi(Connection &cnn, qint32 idGenitore)
         st->presenti.unite(scritte);
     });
 }
+
+qint32 RigheGriglia::salva(Connection &cnn, const QVector<Linea> &linee, const std::function<qint32()> &riga)
+{
+    confronta(cnn, linee);
+    const qint32 idGenitore = riga();
+    scrivi(cnn, idGenitore);
+    return idGenitore;
+}

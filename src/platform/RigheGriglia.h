@@ -93,6 +93,11 @@ public:
     // Writes what `confronta` found, as rows of parent `idGenitore` (a new parent's key once the save
     // wrote it). Throws AppError.
     void scrivi(Connection &cnn, qint32 idGenitore);
+    // The save of the parent row with its rows, inside the caller's transaction, in the order every
+    // such save keeps: `confronta` over `linee` (a clash throws before anything is written), then
+    // `riga`, which writes the parent's row and answers its key, then `scrivi` under that key. Answers
+    // the key. Throws AppError.
+    qint32 salva(Connection &cnn, const QVector<Linea> &linee, const std::function<qint32()> &riga);
     // The identities of the rows that the last `scrivi` deletes because their line is no longer
     // given (to be read inside the save's transaction).
     QVector<QVector<Value>> tolte() const;

@@ -343,10 +343,9 @@ QString GestioneMG::nomeCampo(const QString &colonna)
 
 qint32 GestioneMG::scriviModulo(Recordset &rs, const QString &chiave, const QString &operazioni) const
 {
-    m_operazioni->confronta(operazioni, chiave);
-    scriviValori(rs);
-    rs.update();
-    const qint32 id = rs.field(chiave).toLong();
-    m_operazioni->scrivi(id);
-    return id;
+    return m_operazioni->salva(operazioni, chiave, [&]() {
+        scriviValori(rs);
+        rs.update();
+        return rs.field(chiave).toLong();
+    });
 }

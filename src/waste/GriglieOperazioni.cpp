@@ -150,18 +150,15 @@ void GriglieOperazioni::carica(const QString &tabella, const QString &colonnaMod
                    });
 }
 
-void GriglieOperazioni::confronta(const QString &tabella, const QString &colonnaModulo)
+qint32 GriglieOperazioni::salva(const QString &tabella, const QString &colonnaModulo,
+                                const std::function<qint32()> &riga)
 {
     usa(tabella, colonnaModulo);
-    m_righe.confronta(db->vekCnn, m_linee.linee([this](int g, int r, RigheGriglia::Linea &l) {
+    const QVector<RigheGriglia::Linea> linee = m_linee.linee([this](int g, int r, RigheGriglia::Linea &l) {
         l.identita = {Value(g + 1), strToVar(nvlStr(m_griglie[g]->TextMatrix(r, 0)).trimmed())};
         return true;
-    }));
-}
-
-void GriglieOperazioni::scrivi(qint32 id)
-{
-    m_righe.scrivi(db->vekCnn, id);
+    });
+    return m_righe.salva(db->vekCnn, linee, riga);
 }
 
 void GriglieOperazioni::rinfresca()

@@ -50,11 +50,11 @@ public:
     // The operation rows of module `id` in `tabella` (module column `colonnaModulo`) into the grids,
     // after `pulisci`.
     void carica(const QString &tabella, const QString &colonnaModulo, qint32 id);
-    // The save of the operation rows, inside the caller's transaction: `confronta` first, before the
-    // module's own row is written (it throws the conflict error and writes nothing), then `scrivi`
-    // with the module's key. A database error is thrown.
-    void confronta(const QString &tabella, const QString &colonnaModulo);
-    void scrivi(qint32 id);
+    // The save of the operation rows with the module's row, inside the caller's transaction
+    // (`RigheGriglia::salva`): the rows compared first, before the module's own row is written (a
+    // clash throws the conflict error and writes nothing), then `riga`, which writes the module's row
+    // and answers its key, then the rows under that key. Answers the key. A database error is thrown.
+    qint32 salva(const QString &tabella, const QString &colonnaModulo, const std::function<qint32()> &riga);
     // Once the save's transaction has ended, written or refused: the rows this window left alone that
     // another copy changed meanwhile show what is stored now.
     void rinfresca();

@@ -281,7 +281,8 @@ void ModuloForm::daCapoUnita(Controparte *controparte, QRadioButton *const *dest
 Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QString &chiave,
                                             const std::function<void(Recordset &)> &nuovaRiga,
                                             const std::function<void(Recordset &)> &assegna,
-                                            const std::function<void(Recordset &)> &dopoRiga)
+                                            const std::function<void(Recordset &)> &dopoRiga,
+                                            const ConRighe &righe)
 {
     if (!controparte->regCEAccettato())
         return Salvataggio::Rifiutato;
@@ -299,12 +300,12 @@ Salvataggio ModuloForm::salvaConControparte(Controparte *controparte, const QStr
             if (registra)
                 controparte->registra();
         },
-        dopoRiga);
+        dopoRiga, righe);
     if (registra)
         controparte->esitoRegistrazione(esito);
     if (esito == Salvataggio::Rifiutato && giaPresente() != 0)
         return rispostaModuloPresente(chiave, giaPresente(), [&]() {
-            return salvaConControparte(controparte, chiave, nuovaRiga, assegna, dopoRiga);
+            return salvaConControparte(controparte, chiave, nuovaRiga, assegna, dopoRiga, righe);
         });
     if (esito == Salvataggio::Rifiutato)
         return esito;
@@ -497,7 +498,7 @@ bool ModuloForm::askSave()
 
 Salvataggio ModuloForm::scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
                                      const std::function<void(Recordset &)> &assegna,
-                                     const std::function<void(Recordset &)> &dopoRiga)
+                                     const std::function<void(Recordset &)> &dopoRiga, const ConRighe &righe)
 {
     Recordset &rs = *m_rsModuli;
     const bool nuovo = idModulo == 0;
@@ -506,8 +507,16 @@ Salvataggio ModuloForm::scriviModulo(const QString &chiave, const std::function<
             rs.addNew();
             nuovaRiga(rs);
         }
-        assegna(rs);
-        rs.update();
+        if (righe) {
+            righe([&]() {
+                assegna(rs);
+                rs.update();
+                return rs.field(chiave).toLong();
+            });
+        } else {
+            assegna(rs);
+            rs.update();
+        }
         if (dopoRiga)
             dopoRiga(rs);
     });

@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 class Recordset;
@@ -88,6 +89,11 @@ public:
     using CardForm::setModificato;
 
 protected:
+    // The rows a module writes with its own row under its key (the operations of its grids): given
+    // the step that writes the module's row and answers its key, runs it between the comparison of
+    // the rows and their writing (`GriglieOperazioni::salva`) and answers the key.
+    using ConRighe = std::function<qint32(const std::function<qint32()> &riga)>;
+
     // A clash is said of "questo modulo"; its grid lines are operations.
     bool eModulo() const override { return true; }
     bool recordNuovo() const override { return idModulo == 0; }
@@ -155,11 +161,13 @@ protected:
     // Saves a module with a counterpart as one transaction: the row (a new one with `nuovaRiga`'s
     // columns), the bound boxes, the counterpart's columns, `assegna`'s own, what `dopoRiga` writes
     // once the row is stored (rows of its own that need its key) and, when due, the firm added to the
-    // registry. Then the stored state and the focus on the tax code.
+    // registry, with `righe`, when given, as in `scriviModulo`. Then the stored state and the focus on
+    // the tax code.
     Salvataggio salvaConControparte(Controparte *controparte, const QString &chiave,
                                     const std::function<void(Recordset &)> &nuovaRiga,
                                     const std::function<void(Recordset &)> &assegna,
-                                    const std::function<void(Recordset &)> &dopoRiga = {});
+                                    const std::function<void(Recordset &)> &dopoRiga = {},
+                                    const ConRighe &righe = {});
     // The list of the card's modules; answers true when another module was chosen and is shown (the
     // focus on its first field). With no choice the focus is back on the list's button.
     bool listaModuli(const QString &intestazione, bool privati);
@@ -185,12 +193,13 @@ protected:
     void primoModulo();
 
     // Writes the row: `assegna` runs inside the transaction before the update, `dopoRiga` after it.
-    // A new row (`idModulo` 0) is added first with `nuovaRiga`'s columns. After the commit a new
-    // row's key is read into `idModulo` and the navigator counts it at the end. `Rifiutato` when
-    // nothing was written (the error was shown).
+    // A new row (`idModulo` 0) is added first with `nuovaRiga`'s columns; `righe`, when given, wraps
+    // `assegna` and the update. After the commit a new row's key is read into `idModulo` and the
+    // navigator counts it at the end. `Rifiutato` when nothing was written (the error was shown).
     Salvataggio scriviModulo(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
                              const std::function<void(Recordset &)> &assegna,
-                             const std::function<void(Recordset &)> &dopoRiga = {});
+                             const std::function<void(Recordset &)> &dopoRiga = {},
+                             const ConRighe &righe = {});
 
     void caricaScheda() final { caricaModulo(true); }
     void colloca() override;

@@ -139,15 +139,15 @@ Salvataggio SchedaSezione::salvaConRighe(qint32 &id, LineeGriglia &griglie, Righ
             if (!c.eof())
                 throw RigaGiaPresente(rs.tabellaBase(), qint64(c.field(0).toDouble()));
         }
-        righe.confronta(db->vekCnn, linee);
-        if (nuova) {
-            rs.addNew();
-            s.nuova(rs);
-        }
-        s.campi(rs);
-        rs.update();
-        chiave = rs.field(s.chiave).toLong();
-        righe.scrivi(db->vekCnn, chiave);
+        chiave = righe.salva(db->vekCnn, linee, [&]() {
+            if (nuova) {
+                rs.addNew();
+                s.nuova(rs);
+            }
+            s.campi(rs);
+            rs.update();
+            return rs.field(s.chiave).toLong();
+        });
         if (s.dopo)
             s.dopo(chiave);
     });

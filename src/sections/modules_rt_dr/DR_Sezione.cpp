@@ -396,13 +396,15 @@ Salvataggio DR_Sezione::salvaModulo()
             rs.setField(QStringLiteral("rifCod"), Value(codiceRifiuto()));
         },
         [&](Recordset &rs) {
-            // the operation rows first compared with the stored ones: a clash refuses the save
-            // before the module's row is written
-            m_operazioni->confronta(QString::fromLatin1(s.operazioni), chiave);
             if (m_alluminio)
                 rs.setField(QStringLiteral("mbFlag"), Value(m_alluminio->isChecked() ? 1 : 0));
         },
-        [&](Recordset &rs) { m_operazioni->scrivi(rs.field(chiave).toLong()); });
+        {},
+        // the operation rows first compared with the stored ones (a clash refuses the save before the
+        // module's row is written), then written under its key
+        [&](const std::function<qint32()> &riga) {
+            return m_operazioni->salva(QString::fromLatin1(s.operazioni), chiave, riga);
+        });
     if (esito == Salvataggio::Rifiutato)
         return esito;
     m_idProvvisorio = 0;

@@ -334,7 +334,7 @@ bool ModuloRtDr::controllaModulo()
 
 Salvataggio ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
                                     const std::function<void(Recordset &)> &assegna,
-                                    const std::function<void(Recordset &)> &dopoRiga)
+                                    const std::function<void(Recordset &)> &dopoRiga, const ConRighe &righe)
 {
     return salvaConControparte(
         m_controparte, chiave, nuovaRiga,
@@ -342,7 +342,7 @@ Salvataggio ModuloRtDr::salvaBlocco(const QString &chiave, const std::function<v
             rs.setField(QStringLiteral("nazID"), Value(m_cmbNaz->Value().toLong()));
             assegna(rs);
         },
-        dopoRiga);
+        dopoRiga, righe);
 }
 
 void ModuloRtDr::listaModuli()

@@ -93,11 +93,12 @@ protected:
     void caricaBlocco(const QString &chiave, bool privati, bool conFocus);
     // The common part of a save: the row (a new one with `nuovaRiga`'s columns), the counterpart, the
     // bound boxes, the country and `assegna`'s own columns, what `dopoRiga` writes once the row is
-    // stored (rows that need its key), with the firm added to the registry when due, in one
-    // transaction.
+    // stored (rows that need its key), with the firm added to the registry when due, and the rows
+    // `righe` saves with the row (`ModuloForm::scriviModulo`), in one transaction.
     Salvataggio salvaBlocco(const QString &chiave, const std::function<void(Recordset &)> &nuovaRiga,
                             const std::function<void(Recordset &)> &assegna,
-                            const std::function<void(Recordset &)> &dopoRiga = {});
+                            const std::function<void(Recordset &)> &dopoRiga = {},
+                            const ConRighe &righe = {});
 
     void abilitaArea(bool abilitata) override;
     void dopoCollocazione() override;
