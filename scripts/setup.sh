@@ -35,7 +35,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf libqpdf-dev poppler-utils
-  xvfb xauth openbox xdotool x11-utils
+  xvfb xauth openbox xdotool x11-utils libxcb1-dev
   dpkg-dev file desktop-file-utils appstream lintian
   locales python3
   clang libclang-rt-dev clang-format lld

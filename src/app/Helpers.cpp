@@ -11,6 +11,7 @@
 #include "dbClass.h"
 #include "mainForm.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -48,7 +49,7 @@ void centraForm(QWidget *form)
 
 void enterTab(int &keyAscii)
 {
-    KeyQueue::returnMovesOn(keyAscii);
+    returnkey::handle(returnkey::Control::Box, keyAscii);
 }
 
 qint32 adattaColonna(QTreeWidget *lv, int colIndex, qint32 visibleRows, bool afterAdd, int colCount)

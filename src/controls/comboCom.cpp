@@ -11,6 +11,7 @@
 #include "PropertyBag.h"
 #include "Recordset.h"
 #include "slxModule.h"
+#include "ReturnKey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -455,7 +456,7 @@ bool comboCom::listKeyPress(QKeyEvent *event)
         return typesText; // a character Windows-1252 cannot hold
     if (ascii >= 128)
         return true;
-    if (KeyQueue::returnMovesOn(ascii))
+    if (returnkey::handle(returnkey::Control::Picker, ascii))
         return true;
     if (ascii == 22) {
         pasteText(QApplication::clipboard()->text());
@@ -529,10 +530,11 @@ bool comboCom::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         }
-        // Tab or Return in the open list takes the highlighted name, closes the list and moves on,
-        // as Return does in the box; Shift+Tab moves back
-        const bool avanti = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ||
-                            (ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier));
+        // Tab, and Return (as its row says), in the open list takes the highlighted name, closes the
+        // list and moves on, as Return does in the box; Shift+Tab moves back
+        const bool invio = returnkey::isKey(ke->key()) &&
+                           returnkey::move(returnkey::Control::OpenList) == returnkey::Move::ChooseAndMoveOn;
+        const bool avanti = invio || (ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier));
         if ((!avanti && ke->key() != Qt::Key_Backtab && ke->key() != Qt::Key_Tab) ||
             (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;

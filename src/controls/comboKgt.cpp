@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
+#include "ReturnKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -172,7 +173,7 @@ bool comboKgt::listKeyPress(QKeyEvent *event)
     emit KeyPress(ascii);
     if (!self)
         return true;
-    KeyQueue::returnMovesOn(ascii);
+    returnkey::handle(returnkey::Control::UnitPicker, ascii);
     // a locked list takes no character, but Enter moves on as in any other field
     if (ascii == 0 || m_locked)
         return true;

@@ -6,6 +6,7 @@
 #include "slxModule.h"
 #include "slxText.h"
 #include "tbButton.h"
+#include "ReturnKey.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -124,7 +125,7 @@ fndBar::fndBar(QWidget *parent) : QWidget(parent)
     // With no text there is nothing to search: a list that chooses its selected row with Return
     // takes that Return (ReturnWithoutText), as Return on the row would.
     connect(m_slt, &slxText::KeyPress, this, [this](int &key) {
-        if (key != 13)
+        if (!returnkey::is(key) || returnkey::move(returnkey::Control::FindBox) != returnkey::Move::Search)
             return;
         key = 0;
         const QString testo = m_slt->Text();

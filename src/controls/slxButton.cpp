@@ -4,6 +4,7 @@
 #include "KeyQueue.h"
 #include "PropertyBag.h"
 #include "slxModule.h"
+#include "ReturnKey.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -289,12 +290,16 @@ void slxButton::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
         // Return presses the focused button at once, as its access key does; a key held down
         // presses it once
-        if (!event->isAutoRepeat())
+        const returnkey::Move m = returnkey::move(returnkey::Control::Button);
+        if (m != returnkey::Move::Press)
+            returnkey::moveFocus(m);
+        else if (!event->isAutoRepeat())
             clickAction();
         break;
+    }
     case Qt::Key_Up:
     case Qt::Key_Left:
         KeyQueue::sendBacktab();

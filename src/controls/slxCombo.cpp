@@ -10,6 +10,7 @@
 #include "PropertyBag.h"
 #include "Recordset.h"
 #include "slxModule.h"
+#include "ReturnKey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -498,7 +499,7 @@ bool slxCombo::listKeyPress(QKeyEvent *event)
     emit KeyPress(ascii);
     if (!self)
         return true;
-    KeyQueue::returnMovesOn(ascii);
+    returnkey::handle(returnkey::Control::Picker, ascii);
     if (ascii == 0)
         return true;
     if (ascii == 22) {

@@ -465,9 +465,9 @@ void slxGrid::setAllowInsert(bool value)
     notify("AllowInsert");
 }
 
-void slxGrid::setAutoTab(qint32 value)
+void slxGrid::setReturnMove(returnkey::Move value)
 {
-    m_autoTab = value;
+    m_returnMove = value;
     notify("AutoTab");
 }
 
@@ -934,7 +934,11 @@ void slxGrid::readProperties(const PropertyBag &bag)
     m_allowInsert = readBool("AllowInsert", false);
     m_hfg->setAllowUserResizing(readInt("AllowUserResizing", 0));
     m_hfg->setAppearance(readInt("Appearance", 1));
-    m_autoTab = readInt("AutoTab", 1);
+    // the stored number of the move: 0 (or less) stays, 1 the next editable cell, more the next row
+    const qint32 mossaInvio = readInt("AutoTab", 1);
+    m_returnMove = mossaInvio <= 0   ? returnkey::Move::Stay
+                   : mossaInvio == 1 ? returnkey::Move::NextEditableCell
+                                     : returnkey::Move::NextRowSameColumn;
     m_hfg->setBackColor(readColor("BackColor", syscolor::WindowBackground));
     m_hfg->setBackColorBkg(readColor("BackColorBkg", syscolor::ButtonFaceColor));
     m_hfg->setBackColorFixed(readColor("BackColorFixed", syscolor::ButtonFaceColor));
@@ -1008,7 +1012,11 @@ void slxGrid::writeProperties(PropertyBag &bag) const
     write("AllowInsert", m_allowInsert, false);
     write("AllowUserResizing", m_hfg->AllowUserResizing(), 0);
     write("Appearance", m_hfg->Appearance(), 1);
-    write("AutoTab", m_autoTab, 1);
+    write("AutoTab",
+          m_returnMove == returnkey::Move::NextEditableCell    ? 1
+          : m_returnMove == returnkey::Move::NextRowSameColumn ? 2
+                                                               : 0,
+          1);
     write("BackColor", m_hfg->BackColor(), syscolor::WindowBackground);
     write("BackColorBkg", m_hfg->BackColorBkg(), syscolor::ButtonFaceColor);
     write("BackColorFixed", m_hfg->BackColorFixed(), syscolor::ButtonFaceColor);

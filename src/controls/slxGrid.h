@@ -4,6 +4,7 @@
 #include "Value.h"
 #include "WheelTarget.h"
 #include "NumeroDigitato.h"
+#include "ReturnKey.h"
 #include "gridColumn.h"
 
 #include <QFont>
@@ -105,8 +106,11 @@ public:
     void setAllowDelete(bool value);
     bool AllowInsert() const { return m_allowInsert; }
     void setAllowInsert(bool value);
-    qint32 AutoTab() const { return m_autoTab; }
-    void setAutoTab(qint32 value);
+    // What Return after an edit does: stays on the cell, goes to the row's next editable cell (the
+    // default), or to the next row's cell of the same column (a grid whose rows are a list of codes,
+    // see ReturnKey.h). Stored as "AutoTab": 0, 1 and 2.
+    returnkey::Move ReturnMove() const { return m_returnMove; }
+    void setReturnMove(returnkey::Move value);
     qint32 ExpandedCol() const { return m_expandedCol; }
     void setExpandedCol(qint32 value);
     // The column the grid is entered on by keys (on the first row whose cell there holds a value); 0,
@@ -308,7 +312,7 @@ private:
 
     bool m_allowDelete = false;
     bool m_allowInsert = false;
-    qint32 m_autoTab = 1;
+    returnkey::Move m_returnMove = returnkey::Move::NextEditableCell;
     OleColor m_backColorSel;
     OleColor m_backColorUnsel;
     qint32 m_expandedCol = 0;

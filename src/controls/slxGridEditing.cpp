@@ -11,6 +11,7 @@
 #include "comboKgt.h"
 #include "slxText.h"
 #include "slxTextEdit.h"
+#include "ReturnKey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -300,7 +301,8 @@ void slxGrid::tableKeyPress(int &KeyAscii)
         }
         return;
     }
-    if (KeyAscii == keycode::Return) {
+    if (returnkey::is(KeyAscii) &&
+        returnkey::move(returnkey::Control::GridCell) == returnkey::Move::OpenEditor) {
         KeyAscii = 0;
         openEditor(0, true);
     } else if (KeyAscii > 32 && (m_colType == TipoCampo::Unita || keyStartsEdit(KeyAscii))) {
@@ -658,14 +660,15 @@ void slxGrid::editorFocusLost()
 
 void slxGrid::advanceCell()
 {
-    if (m_lastKey != keycode::Return || m_autoTab <= 0)
+    if (!returnkey::is(m_lastKey) || (m_returnMove != returnkey::Move::NextEditableCell &&
+                                      m_returnMove != returnkey::Move::NextRowSameColumn))
         return;
     const int lastRow = m_hfg->Rows() - 1;
     const auto editable = [this](int col) {
         const std::shared_ptr<gridColumn> c = ColumnHeader(col);
         return c && c->Editable;
     };
-    if (m_autoTab == 1) {
+    if (m_returnMove == returnkey::Move::NextEditableCell) {
         for (int col = m_editCol + 1; col <= Cols(); ++col)
             if (editable(col)) {
                 moveTo(m_editRow, col);

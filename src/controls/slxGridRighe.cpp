@@ -7,6 +7,7 @@
 #include "GridTable.h"
 #include "KeyCodes.h"
 #include "slxModule.h"
+#include "ReturnKey.h"
 
 #include <algorithm>
 
@@ -83,7 +84,7 @@ void slxGrid::searchCode(int KeyAscii)
     case keycode::Return:
         // the row shown is the one meant: its value is typed next
         endCodeSearch();
-        if (valore > 0) {
+        if (valore > 0 && returnkey::move(returnkey::Control::GridCodeSearch) == returnkey::Move::RowValue) {
             moveTo(m_hfg->Row(), valore);
             m_hfg->showCell(m_hfg->Row(), valore);
         }

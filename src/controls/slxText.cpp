@@ -14,6 +14,7 @@
 #include "PropertyBag.h"
 #include "TestoIncollato.h"
 #include "slxTextEdit.h"
+#include "ReturnKey.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -220,9 +221,9 @@ void slxText::setAutoSize(bool value)
         relayout();
 }
 
-void slxText::setAutoTab(bool value)
+void slxText::setMovesOnWhenFull(bool value)
 {
-    m_autoTab = value;
+    m_movesOnWhenFull = value;
     notify("AutoTab");
 }
 
@@ -519,7 +520,7 @@ void slxText::readProperties(const PropertyBag &bag)
     m_alignment = bag.readProperty(QStringLiteral("Alignment"), 0).toInt();
     m_appearance = bag.readProperty(QStringLiteral("Appearance"), 0).toInt();
     m_autoSize = bag.readProperty(QStringLiteral("AutoSize"), false).toBool();
-    m_autoTab = bag.readProperty(QStringLiteral("AutoTab"), true).toBool();
+    m_movesOnWhenFull = bag.readProperty(QStringLiteral("AutoTab"), true).toBool();
     m_backColor = bag.readProperty(QStringLiteral("BackColor"), syscolor::WindowBackground).toUInt();
     m_backStyle = bag.readProperty(QStringLiteral("BackStyle"), 1).toInt();
     m_characters = bag.readProperty(QStringLiteral("Characters"), 63).toInt();
@@ -572,7 +573,7 @@ void slxText::writeProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("Alignment"), m_alignment, 0);
     bag.writeProperty(QStringLiteral("Appearance"), m_appearance, 0);
     bag.writeProperty(QStringLiteral("AutoSize"), m_autoSize, false);
-    bag.writeProperty(QStringLiteral("AutoTab"), m_autoTab, true);
+    bag.writeProperty(QStringLiteral("AutoTab"), m_movesOnWhenFull, true);
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, syscolor::WindowBackground);
     bag.writeProperty(QStringLiteral("BackStyle"), m_backStyle, 1);
     bag.writeProperty(QStringLiteral("Characters"), m_characters, 63);
@@ -1182,9 +1183,9 @@ void slxText::onTextChanged()
     m_lastText = text;
     m_displayShown = false;
     m_fullSaid = false;
-    if (m_controlType == TipoCampo::Testo && m_autoTab && !m_charRefused && m_editLimit > 0 &&
+    if (m_controlType == TipoCampo::Testo && m_movesOnWhenFull && !m_charRefused && m_editLimit > 0 &&
         m_testo->textCursor().position() == m_editLimit)
-        KeyQueue::sendAutoTab();
+        KeyQueue::sendFieldFullTab();
     if (!m_settingValue)
         emit Change();
 }
@@ -1446,12 +1447,15 @@ void slxText::keyPressOwn(int keyAscii)
         m_testo->copy();
         return;
     }
-    if (keyAscii == keycode::Return && m_multiLine == 2) {
-        insertTyped(QStringLiteral("\n"));
+    if (returnkey::is(keyAscii)) {
+        const returnkey::Move m =
+            returnkey::move(m_multiLine == 2 ? returnkey::Control::MultiLineBox : returnkey::Control::Box);
+        if (m == returnkey::Move::LineBreak)
+            insertTyped(QStringLiteral("\n"));
+        else
+            returnkey::moveFocus(m);
         return;
     }
-    if (KeyQueue::returnMovesOn(keyAscii))
-        return;
     if (keyAscii == 1) {
         SelectAll(); // Ctrl+A: what is typed next replaces the whole text
         return;

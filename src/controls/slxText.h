@@ -32,8 +32,10 @@ public:
     void setAppearance(qint32 value);
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool value);
-    bool AutoTab() const { return m_autoTab; }
-    void setAutoTab(bool value);
+    // A text box full at its length, or a date typed whole, moves on to the next field by itself
+    // (stored as "AutoTab").
+    bool MovesOnWhenFull() const { return m_movesOnWhenFull; }
+    void setMovesOnWhenFull(bool value);
     OleColor BackColor() const { return m_backColor; }
     void setBackColor(OleColor value);
     qint32 BackStyle() const { return m_backStyle; }
@@ -249,7 +251,7 @@ private:
     qint32 m_alignment = 0;
     qint32 m_appearance = 0;
     bool m_autoSize = false;
-    bool m_autoTab = true;
+    bool m_movesOnWhenFull = true;
     OleColor m_backColor = syscolor::WindowBackground;
     qint32 m_backStyle = 1;
     qint32 m_characters = 63;

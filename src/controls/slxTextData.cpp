@@ -66,11 +66,11 @@ slxTextData::slxTextData(QWidget *parent) : PropertyPage(QStringLiteral("Dati"),
     cmbDateFormat = list(this, {"Data corta", "Data media", "Data lunga"});
     addRow(dl, 0, "Formato:", cmbDateFormat);
 
-    chkAutoTab = new QCheckBox(QStringLiteral("Auto tab."), this);
+    chkMovesOnWhenFull = new QCheckBox(QStringLiteral("Auto tab."), this);
     chkLocked = new QCheckBox(QStringLiteral("Bloccato"), this);
     txtField = textBox();
     auto *bottom = new QGridLayout;
-    bottom->addWidget(chkAutoTab, 0, 1);
+    bottom->addWidget(chkMovesOnWhenFull, 0, 1);
     bottom->addWidget(chkLocked, 1, 1);
     addRow(bottom, 2, "DataField:", txtField);
 
@@ -85,7 +85,7 @@ slxTextData::slxTextData(QWidget *parent) : PropertyPage(QStringLiteral("Dati"),
                        static_cast<QWidget *>(cmbMultiLine), static_cast<QWidget *>(cmbScrollBars),
                        static_cast<QWidget *>(chkNegative), static_cast<QWidget *>(chkThouSep),
                        static_cast<QWidget *>(chkShowZero), static_cast<QWidget *>(cmbDateFormat),
-                       static_cast<QWidget *>(chkAutoTab), static_cast<QWidget *>(chkLocked)})
+                       static_cast<QWidget *>(chkMovesOnWhenFull), static_cast<QWidget *>(chkLocked)})
         watch(w);
 }
 
@@ -106,7 +106,7 @@ void slxTextData::SelectionChanged()
     chkThouSep->setChecked(t->ShowThouSep());
     chkShowZero->setChecked(t->ShowZero());
     cmbDateFormat->setCurrentIndex(t->DateFormat());
-    chkAutoTab->setChecked(t->AutoTab());
+    chkMovesOnWhenFull->setChecked(t->MovesOnWhenFull());
     chkLocked->setChecked(t->Locked());
     txtField->setText(t->Field());
     setChanged(false);
@@ -131,7 +131,7 @@ void slxTextData::ApplyChanges()
         t->setNegativeNumbers(chkNegative->isChecked());
         t->setShowThouSep(chkThouSep->isChecked());
         t->setShowZero(chkShowZero->isChecked());
-        t->setAutoTab(chkAutoTab->isChecked());
+        t->setMovesOnWhenFull(chkMovesOnWhenFull->isChecked());
         t->setLocked(chkLocked->isChecked());
     }
 }

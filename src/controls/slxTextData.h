@@ -28,7 +28,7 @@ public:
     QCheckBox *chkThouSep = nullptr;
     QCheckBox *chkShowZero = nullptr;
     QComboBox *cmbDateFormat = nullptr;
-    QCheckBox *chkAutoTab = nullptr;
+    QCheckBox *chkMovesOnWhenFull = nullptr;
     QCheckBox *chkLocked = nullptr;
     QLineEdit *txtField = nullptr;
 

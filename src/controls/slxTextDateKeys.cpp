@@ -57,8 +57,8 @@ void slxText::dateKeyPress(int keyAscii)
             m_dateFromStart = true;
         // a whole date typed moves on; digits typed over part of one (a click put the caret inside it)
         // stay in the box, the ones past its end refused and said, never sent to the next field
-        if (start == 9 && m_autoTab && m_dateFromStart)
-            KeyQueue::sendAutoTab();
+        if (start == 9 && m_movesOnWhenFull && m_dateFromStart)
+            KeyQueue::sendFieldFullTab();
         else
             setSelection((start == 1 || start == 4) ? start + 2 : start + 1, 1);
         return;

@@ -18,6 +18,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "tbButton.h"
+#include "ReturnKey.h"
 
 #include <QKeyEvent>
 #include <QShortcut>
@@ -295,7 +296,8 @@ bool Anagrafiche::eventFilter(QObject *watched, QEvent *event)
     // Return on a firm chooses it, as "Seleziona" and a double click do
     if (watched == m_lv && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (returnkey::isKey(key) &&
+            returnkey::move(returnkey::Control::ChoiceList) == returnkey::Move::Choose) {
             if (m_tbb[0]->Enabled())
                 confermaScelta();
             return true;

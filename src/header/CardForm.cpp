@@ -28,6 +28,7 @@
 #include "slxTextEdit.h"
 #include "tbButton.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -321,7 +322,7 @@ QCheckBox *CardForm::spunta(QWidget *parent, const QString &caption, int left, i
 {
     auto *c = new QCheckBox(caption, parent);
     c->setGeometry(twips(left, top, width, height));
-    enterComeTab(c);
+    returnkey::watch(c, returnkey::Control::CheckOrOption);
     return c;
 }
 
@@ -469,11 +470,6 @@ void CardForm::contenutoNormale(std::initializer_list<QWidget *> contenitori, co
                 w->setFont(font());
         }
     }
-}
-
-void CardForm::enterComeTab(QWidget *w)
-{
-    KeyQueue::returnMovesOn(w);
 }
 
 bool CardForm::eventFilter(QObject *watched, QEvent *event)

@@ -282,9 +282,6 @@ protected:
                         int height);
     // A focus stop: a borderless, locked box coloured like its container; Enter on it moves on.
     slxText *tappo(QWidget *parent, OleColor backColor, int left, int top, int width, int height);
-    // Enter in the widget moves to the next control (the keys' one rule, `KeyQueue::returnMovesOn`);
-    // the kit's boxes and pickers move on with Enter by themselves.
-    void enterComeTab(QWidget *w);
     // Tab moves through `controlli` in this order.
     void ordineTab(std::initializer_list<QWidget *> controlli);
     // Bands and frames show their captions in bold; what they hold takes the form's regular font,

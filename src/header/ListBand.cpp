@@ -7,6 +7,7 @@
 #include "fndBar.h"
 #include "mainForm.h"
 #include "tbButton.h"
+#include "ReturnKey.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -172,7 +173,8 @@ bool ListBand::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lv && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (returnkey::isKey(key) &&
+            returnkey::move(returnkey::Control::ChoiceList) == returnkey::Move::Choose) {
             if (m_tbb[0]->Enabled() && m_lv->currentItem())
                 m_scelta();
             return true;

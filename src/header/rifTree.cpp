@@ -13,6 +13,7 @@
 #include "modalClass.h"
 #include "slxText.h"
 #include "tbButton.h"
+#include "ReturnKey.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -322,7 +323,8 @@ bool rifTree::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tv && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && tbb(0)->Enabled()) {
+        if (returnkey::isKey(key) && tbb(0)->Enabled() &&
+            returnkey::move(returnkey::Control::ChoiceList) == returnkey::Move::Choose) {
             scegli();
             return true;
         }

@@ -15,6 +15,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QRadioButton>
 
@@ -41,7 +42,7 @@ DR_SP::DR_SP(QWidget *parent)
     for (int i = 0; i < NumeroDestinazioni; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(destinazioni[i]), this);
         m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRiga + 45, 1150, kH));
-        enterComeTab(m_opt[i]);
+        returnkey::watch(m_opt[i], returnkey::Control::CheckOrOption);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 cambiaDestinazione(i == Estero);

@@ -7,6 +7,7 @@
 #include "Recordset.h"
 #include "Value.h"
 #include "dbClass.h"
+#include "ReturnKey.h"
 #include "slxGrid.h"
 
 #include <QPair>
@@ -46,7 +47,7 @@ void GriglieOperazioni::prepara(slxGrid *g, const QString &titolo, int largDescr
     // typing an operation's code finds its row, and Return after a quantity goes down to the next
     // operation's quantity (the unit stays a Right arrow away)
     g->setCodeCol(0);
-    g->setAutoTab(2);
+    g->setReturnMove(returnkey::move(returnkey::Control::GridOfCodesValue));
 }
 
 void GriglieOperazioni::riempi(const QString &sql, const std::function<QVector<int>(int codType)> &griglieDi,

@@ -19,6 +19,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,7 @@ MG_SP::MG_SP(QWidget *parent)
         m_impianto->addItem(QString::fromUtf8(i.testo), i.codice);
     connect(m_impianto, QOverload<int>::of(&QComboBox::activated), this, [this]() { setModificato(); });
     // Return in the list of plants goes on to the operations of the page shown
-    enterComeTab(m_impianto);
+    returnkey::watch(m_impianto, returnkey::Control::Picker);
 
     m_slb[ListaModuli] = pulsante(this, QString(), 5, 7920, kRigaImpianto, 420, 345);
     m_slb[ListaModuli]->setToolTip(QStringLiteral("Apre lista dei moduli MG inseriti"));
@@ -400,7 +401,8 @@ bool MG_SP::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lv && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (returnkey::isKey(key) &&
+            returnkey::move(returnkey::Control::ChoiceList) == returnkey::Move::Choose) {
             selezionaDaLista();
             return true;
         }

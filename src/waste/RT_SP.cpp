@@ -15,6 +15,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QRadioButton>
 
@@ -40,7 +41,7 @@ RT_SP::RT_SP(QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(origini[i]), this);
         m_opt[i]->setGeometry(twips(2280 + i * 1200, kTopRigaRT + 45, 1150, kHRT));
-        enterComeTab(m_opt[i]);
+        returnkey::watch(m_opt[i], returnkey::Control::CheckOrOption);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;

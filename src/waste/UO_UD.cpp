@@ -12,6 +12,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QRadioButton>
 
@@ -59,7 +60,7 @@ UO_UD::UO_UD(Tipo tipo, QWidget *parent)
     for (int i = 0; i < NumeroOrigini; ++i) {
         m_opt[i] = new QRadioButton(QString::fromUtf8(origini[i]), this);
         m_opt[i]->setGeometry(twips(2760 + i * 1200, kTopRigaUoUd + 45, 1150, kHUoUd));
-        enterComeTab(m_opt[i]);
+        returnkey::watch(m_opt[i], returnkey::Control::CheckOrOption);
         connect(m_opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 cambiaDestinazione(i == Estero);

@@ -1,6 +1,7 @@
 // The grid's column model: how values become cell texts and back for every column type (under any
 // system locale), the column operations, the expanded column and the design data of a grid.
 #include "GridTestSupport.h"
+#include "ReturnKey.h"
 #include "PropertyBag.h"
 
 namespace {
@@ -282,7 +283,7 @@ TEST_F(GridDesignDataTest, ConfiguredGridReadsBackTheSame)
 {
     slxGrid grid(m_form);
     grid.setAllowDelete(true);
-    grid.setAutoTab(2);
+    grid.setReturnMove(returnkey::Move::NextRowSameColumn);
     grid.setBackColorUnsel(0x00C0FFC0);
     grid.setGridLines(2);
     grid.setFocusRect(0);

@@ -2,6 +2,7 @@
 // laid over the cell (frozen columns included), the keys it passes on, the ways an edit ends and where
 // the current cell goes after Enter.
 #include "GridTestSupport.h"
+#include "ReturnKey.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -543,7 +544,7 @@ TEST_F(EditTest, EditorTakesTheColumnsSettings)
 struct AdvanceCase
 {
     const char *name;
-    int autoTab;
+    returnkey::Move move;
     bool onlyQuantity; // only column 3 editable
     int row, col;      // the edited cell
     int toRow, toCol;  // the current cell afterwards (0: the focus went to the next control)
@@ -552,10 +553,10 @@ struct AdvanceCase
 class AdvanceTest : public EditTest, public ::testing::WithParamInterface<AdvanceCase>
 {};
 
-TEST_P(AdvanceTest, EnterMovesByAutoTab)
+TEST_P(AdvanceTest, EnterMovesByTheGridsReturnMove)
 {
     const AdvanceCase &c = GetParam();
-    m_grid->setAutoTab(c.autoTab);
+    m_grid->setReturnMove(c.move);
     if (c.onlyQuantity)
         for (int col : {1, 4, 5})
             m_grid->ColumnHeader(col)->Editable = false;
@@ -577,17 +578,17 @@ TEST_P(AdvanceTest, EnterMovesByAutoTab)
     EXPECT_EQ(m_grid->Col(), c.toCol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AdvanceTest,
-                         ::testing::Values(AdvanceCase{"NextEditableColumn", 1, false, 1, 3, 1, 4},
-                                           AdvanceCase{"LastColumnToNextRow", 1, false, 1, 5, 2, 1},
-                                           AdvanceCase{"OnlyColumnToNextRow", 1, true, 2, 3, 3, 3},
-                                           AdvanceCase{"LastRowToNextControl", 1, true, 3, 3, 0, 0},
-                                           AdvanceCase{"DownTheColumn", 2, false, 1, 3, 2, 3},
-                                           AdvanceCase{"DownFromLastRowToNextControl", 2, false, 3, 3, 0, 0},
-                                           AdvanceCase{"Stays", 0, false, 2, 3, 2, 3}),
-                         [](const ::testing::TestParamInfo<AdvanceCase> &i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdvanceTest,
+    ::testing::Values(
+        AdvanceCase{"NextEditableColumn", returnkey::Move::NextEditableCell, false, 1, 3, 1, 4},
+        AdvanceCase{"LastColumnToNextRow", returnkey::Move::NextEditableCell, false, 1, 5, 2, 1},
+        AdvanceCase{"OnlyColumnToNextRow", returnkey::Move::NextEditableCell, true, 2, 3, 3, 3},
+        AdvanceCase{"LastRowToNextControl", returnkey::Move::NextEditableCell, true, 3, 3, 0, 0},
+        AdvanceCase{"DownTheColumn", returnkey::Move::NextRowSameColumn, false, 1, 3, 2, 3},
+        AdvanceCase{"DownFromLastRowToNextControl", returnkey::Move::NextRowSameColumn, false, 3, 3, 0, 0},
+        AdvanceCase{"Stays", returnkey::Move::Stay, false, 2, 3, 2, 3}),
+    [](const ::testing::TestParamInfo<AdvanceCase> &i) { return std::string(i.param.name); });
 
 TEST_F(EditTest, EditingProperty)
 {

@@ -7,6 +7,7 @@
 #include "ControlsTestSupport.h"
 
 #include "GridTable.h"
+#include "ReturnKey.h"
 #include "comboKgt.h"
 #include "slxGrid.h"
 #include "slxText.h"
@@ -61,7 +62,7 @@ protected:
         m_grid->Refresh();
         m_grid->setFixedCols(2);
         m_grid->setCodeCol(0);
-        m_grid->setAutoTab(2);
+        m_grid->setReturnMove(returnkey::move(returnkey::Control::GridOfCodesValue));
         m_grid->setAllowBigSelection(bigSelection);
         QStringList codes;
         for (int i = 1; i <= 13; ++i)
@@ -92,7 +93,7 @@ protected:
         m_grid->Refresh();
         m_grid->setEntryCol(3);
         m_grid->setCodeCol(1);
-        m_grid->setAutoTab(2);
+        m_grid->setReturnMove(returnkey::move(returnkey::Control::GridOfCodesValue));
         m_grid->setAllowDelete(true);
         for (const char *c : {"160104", "160106", "160112", "160117", "160118"})
             m_grid->addRow(0,

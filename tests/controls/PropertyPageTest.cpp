@@ -295,7 +295,7 @@ TEST_F(PageTest, DataLoadTheFirstBox)
     a->setDateFormat(2);
     a->setMaxLength(16);
     a->setDisplayMask(QStringLiteral("!@@.@@.@@"));
-    a->setAutoTab(false);
+    a->setMovesOnWhenFull(false);
     a->setLocked(true);
     a->setField(QStringLiteral("Quantita"));
     auto *p = page<slxTextData>({a});
@@ -312,7 +312,7 @@ TEST_F(PageTest, DataLoadTheFirstBox)
     EXPECT_EQ(p->cmbDateFormat->currentText(), QStringLiteral("Data lunga"));
     EXPECT_EQ(p->txtMaxLength->text(), QStringLiteral("16"));
     EXPECT_EQ(p->txtDisplayMask->text(), QStringLiteral("!@@.@@.@@"));
-    EXPECT_FALSE(p->chkAutoTab->isChecked());
+    EXPECT_FALSE(p->chkMovesOnWhenFull->isChecked());
     EXPECT_TRUE(p->chkLocked->isChecked());
     EXPECT_EQ(p->txtField->text(), QStringLiteral("Quantita"));
     EXPECT_FALSE(p->Changed());

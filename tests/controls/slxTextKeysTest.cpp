@@ -317,7 +317,7 @@ TEST_F(TextKeysTest, RefusedBackspaceLeavesTheCharacterBeforeTheCaretSelected)
     m_field->setControlType(3);
     m_field->setIntDigits(3);
     m_field->setDecDigits(2);
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     typeKeys(QStringLiteral("123,45{LEFT}{LEFT}{BS}"));
     EXPECT_EQ(m_field->Text(), QStringLiteral("123,45"));
@@ -330,7 +330,7 @@ TEST_F(TextKeysTest, RefusedBackspaceLeavesTheCharacterBeforeTheCaretSelected)
 TEST_F(TextKeysTest, PastingANumberOverTheTextReplacesItOrNothing)
 {
     quantity();
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     typeKeys(QStringLiteral("99,5"));
     const QString prefisso =
@@ -397,7 +397,7 @@ TEST_F(TextKeysTest, PastingANumberGoesAtTheCaret)
         {"1.2", "5", "1.2", true}, // a paste at the end ends the number: 1.25 is no number
     };
     quantity();
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     for (const auto &c : casi) {
         SCOPED_TRACE(c.keys);
         start();
@@ -554,9 +554,9 @@ TEST_F(DateKeysTest, FillsTheMaskAndMovesOnAfterTheYear)
     EXPECT_EQ(m_field->Value(), Value(QDate(2014, 12, 13)));
 }
 
-TEST_F(DateKeysTest, WithoutAutoTabTheFocusStays)
+TEST_F(DateKeysTest, NotMovingOnWhenFullTheFocusStays)
 {
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     typeKeys(QStringLiteral("13122014"));
     EXPECT_FALSE(movedOn());
@@ -584,7 +584,7 @@ class DateEditTest : public DateKeysTest, public ::testing::WithParamInterface<D
 TEST_P(DateEditTest, MaskEditing)
 {
     const DateCase &c = GetParam();
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     QApplication::clipboard()->setText(QStringLiteral("25/12/2013"));
     typeKeys(QString::fromUtf8(c.keys));
@@ -627,7 +627,7 @@ TEST_F(DateKeysTest, ADateTypedFromTheMiddleDoesNotMoveOnIntoTheNextField)
 
 TEST_F(DateKeysTest, DeleteBeforeASeparatorOnlyMovesPastIt)
 {
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     typeKeys(QStringLiteral("1312"));
     m_field->setSelStart(2);
@@ -657,7 +657,7 @@ class DateNotADateTest : public DateKeysTest, public ::testing::WithParamInterfa
 
 TEST_P(DateNotADateTest, LeavingItIsRefusedInWords)
 {
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     typeKeys(QString::fromLatin1(GetParam()));
     const QString typed = m_field->Text();
@@ -934,10 +934,10 @@ TEST_F(TextKeysTest, ABoxComeBackToTypedAheadIsEnteredAnewBeforeTheNextClick)
     }
 }
 
-TEST_F(TextKeysTest, FullTextFieldWithoutAutoTabRefusesMore)
+TEST_F(TextKeysTest, FullTextFieldNotMovingOnRefusesMore)
 {
     m_field->setMaxLength(3);
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     typeKeys(QStringLiteral("abcd"));
     EXPECT_FALSE(movedOn());
@@ -1013,7 +1013,7 @@ TEST_P(PasteTest, PastedTextGoesThroughTheCharacterRulesAndWhatIsLostIsSaid)
     m_field->setCharacters(c.characters);
     m_field->setMaxLength(c.maxLength);
     m_field->setMultiLine(c.multiLine);
-    m_field->setAutoTab(false);
+    m_field->setMovesOnWhenFull(false);
     start();
     QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
     const QString message =

@@ -52,6 +52,10 @@
 
 #include <signal.h>
 
+// the X server's input focus, asked on the program's own connection to the display
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 using namespace percorso;
 
 QString percorso::partitaIva(const char *base)
@@ -578,9 +582,60 @@ bool Percorso::gestoreFinestre()
     return true;
 }
 
+namespace {
+
+// The window that has the X server's input focus: where a key pressed now goes. 1 is PointerRoot
+// (the window under the pointer), 0 none.
+xcb_window_t fuocoDelServer()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return 0;
+    xcb_connection_t *c = x11->connection();
+    xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t f = r ? r->focus : 0;
+    std::free(r);
+    return f;
+}
+
+// A person types once the window shown active is the one the keys go to. The program may show a
+// window active (after a dialog closed, its parent) a moment before the window manager has handed
+// it the X server's focus; meanwhile the server sends keys to the window under the pointer, and on
+// a loaded machine one typed in that moment was lost. Waits until the server's focus is on the
+// window the program shows active; an open menu or list holds the keyboard itself.
+void attendiIlFuocoDelServer(const QString &cosa)
+{
+    if (QApplication::activePopupWidget())
+        return;
+    QWindow *attesa = nullptr;
+    const bool arrivato = QTest::qWaitFor(
+        [&attesa]() {
+            QWindow *w = QGuiApplication::focusWindow();
+            if (!w)
+                return false;
+            const xcb_window_t f = fuocoDelServer();
+            for (; w; w = w->parent())
+                if (w->handle() && xcb_window_t(w->winId()) == f)
+                    return true;
+            attesa = QGuiApplication::focusWindow();
+            return false;
+        },
+        Percorso::kAttesaSchermo / 2);
+    if (!arrivato)
+        std::fprintf(stderr, "%s: sent with the X server's focus on window %u, not on the active window %s\n",
+                     qPrintable(cosa), unsigned(fuocoDelServer()),
+                     attesa ? qPrintable(attesa->title()) : "(none)");
+}
+
+} // namespace
+
 void Percorso::xdotool(const QStringList &argomenti)
 {
     ASSERT_TRUE(gestoreFinestre()) << argomenti.join(u' ').toStdString();
+    static const QStringList tastiera = {QStringLiteral("key"), QStringLiteral("keydown"),
+                                         QStringLiteral("keyup"), QStringLiteral("type")};
+    if (!argomenti.isEmpty() && tastiera.contains(argomenti.first()))
+        attendiIlFuocoDelServer(argomenti.join(u' '));
     if (XdotoolSempre::adatto(argomenti)) {
         const QString errore = XdotoolSempre::esegui(argomenti);
         ASSERT_TRUE(errore.isEmpty()) << argomenti.join(u' ').toStdString() << ": " << errore.toStdString();

@@ -18,6 +18,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -102,7 +103,7 @@ Registra::Registra(QWidget *parent) : VekDialog(parent)
     m_chkImport = new QCheckBox(QStringLiteral("Importa anagrafiche anno precedente"), this);
     m_chkImport->setGeometry(fx, y, 414, 24);
     m_chkImport->setVisible(false);
-    KeyQueue::returnMovesOn(m_chkImport);
+    returnkey::watch(m_chkImport, returnkey::Control::CheckOrOption);
 
     m_slt[CodFisc]->setRequired(1);
     m_slt[CodFisc]->setMsgRequired(QStringLiteral("Attenzione, campo Codice fiscale richiesto."));

@@ -19,6 +19,7 @@
 #include "slxLabel.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -94,7 +95,7 @@ QString testoLeggibile(const QString &t)
             out += QStringLiteral("<TAB>");
         else if (u == 10)
             out += QStringLiteral("<LF>");
-        else if (u == 13)
+        else if (u == u'\r')
             out += QStringLiteral("<CR>");
         else if (u < 0x20 || u == 0x7F)
             out +=

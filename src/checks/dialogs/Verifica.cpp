@@ -20,6 +20,7 @@
 #include "slxModule.h"
 #include "slxText.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     for (int i = 0; i < 3; ++i) {
         m_optVer[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), m_sll[Opzioni]);
         m_optVer[i]->setGeometry(16, 14 + i * 36, i == PerProvincia ? 470 : 530, 26);
-        KeyQueue::returnMovesOn(m_optVer[i]);
+        returnkey::watch(m_optVer[i], returnkey::Control::CheckOrOption);
         connect(m_optVer[i], &QRadioButton::clicked, this,
                 [this, i]() { m_slt[SiglaProvincia]->setEnabled(i == PerProvincia); });
     }
@@ -76,7 +77,7 @@ Verifica::Verifica(QWidget *parent) : VekDialog(parent)
     m_chkExp =
         new QCheckBox(QStringLiteral("Controlla anche le dichiarazioni già &esportate"), m_sll[Opzioni]);
     m_chkExp->setGeometry(16, 14 + 3 * 36 + 12, 530, 26);
-    KeyQueue::returnMovesOn(m_chkExp);
+    returnkey::watch(m_chkExp, returnkey::Control::CheckOrOption);
 
     // progress panel
     m_sll[Avanzamento] = new slxLabel(this);

@@ -1,6 +1,7 @@
 #include "KeyQueue.h"
 
 #include "MessageBoxes.h"
+#include "ReturnKey.h"
 #include "SystemServices.h"
 #include "TastoNonPreso.h"
 
@@ -313,8 +314,9 @@ private:
     // Return, Enter or Tab, alone and not repeated: the keys that end a field.
     static bool stessoTasto(const QKeyEvent *ke)
     {
-        return !ke->isAutoRepeat() && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-               (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Tab);
+        const bool tab =
+            ke->key() == Qt::Key_Tab && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        return !ke->isAutoRepeat() && (returnkey::is(ke) || tab);
     }
     QPointer<QWidget> m_dove; // where the automatic move took the focus, or is to take it from
     int m_preso = 0;          // the key taken as that move, until its release
@@ -323,33 +325,6 @@ private:
     quint64 m_tsUltimo = 0;   // the keyboard's time of the last key pressed
     quint64 m_tsPieno = 0;    // ... of the key that filled the box
     qint64 m_msPieno = 0;     // the clock when the move was asked for
-};
-
-// Return or Enter in a control that moves on with it.
-class ReturnAvanti : public QObject
-{
-public:
-    static ReturnAvanti &instance()
-    {
-        static auto *r = new ReturnAvanti(qApp);
-        return *r;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) ||
-            (ke->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        int key = 13;
-        return KeyQueue::returnMovesOn(key);
-    }
-
-private:
-    using QObject::QObject;
 };
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool fineCampo)
@@ -403,18 +378,9 @@ void KeyQueue::install()
     TastoNonPreso::install();
 }
 
-bool KeyQueue::returnMovesOn(int &keyAscii)
+void KeyQueue::sendFieldEnd()
 {
-    if (keyAscii != 13)
-        return false;
-    keyAscii = 0;
     MossePendenti::accoda(Qt::Key_Tab, Qt::NoModifier, true);
-    return true;
-}
-
-void KeyQueue::returnMovesOn(QWidget *w)
-{
-    w->installEventFilter(&ReturnAvanti::instance());
 }
 
 void KeyQueue::deliverPendingBefore(const QEvent *event)
@@ -446,7 +412,7 @@ void KeyQueue::afterMove(QObject *context, std::function<void()> work)
     MossePendenti::accodaLavoro(context, std::move(work));
 }
 
-void KeyQueue::sendAutoTab()
+void KeyQueue::sendFieldFullTab()
 {
     DopoSpostamento::instance().inAttesa(QApplication::focusWidget());
     QMetaObject::invokeMethod(

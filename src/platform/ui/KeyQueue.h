@@ -27,14 +27,9 @@ public:
     // `install` does it for a key too, where the application is a plain QApplication.
     static void deliverPendingBefore(const QEvent *event);
 
-    // The one rule of Return in a field: it moves on to the next control, as Tab does. A control's
-    // key-press handler passes the character typed: a Return becomes 0 and the move is queued;
-    // answers whether it was a Return. (A multi-line box, a list that chooses with Return and a grid
-    // cell, whose Return ends the edit and moves by the grid's own setting, decide before it.)
-    static bool returnMovesOn(int &keyAscii);
-    // The same rule for a control that has no key-press event of its own (a check box, an option,
-    // a list of codes): Return or Enter pressed in `w` moves on.
-    static void returnMovesOn(QWidget *w);
+    // The Tab that ends a field (Return in it, see ReturnKey.h): it goes on to the next field, past
+    // the controls that only complete the one left (see endsField).
+    static void sendFieldEnd();
     // Work that finishes a move of the focus (a box left shows its value, its caret put away): done
     // after the event being handled now, in order with the keys sent, and before the next key or
     // click of the user, so that input typed ahead finds the control it reaches as it finds it once
@@ -48,7 +43,7 @@ public:
     // that filled the field) and the focus is still where the move took it, is the same move and
     // goes no further. A Return or a Tab pressed later, once the user could see the move, is the
     // user's own move.
-    static void sendAutoTab();
+    static void sendFieldFullTab();
     // Whether the Tab being delivered now ends a field (Return in it, or the field full): such a
     // move goes on to the next field, past the controls that only complete the one left (see
     // FocusValidator::setCompanion and setGroup); a Tab typed stops at every control.

@@ -1,6 +1,7 @@
 #include "GrigliaRifiuti.h"
 
 #include "CardForm.h"
+#include "ReturnKey.h"
 #include "slxGrid.h"
 
 slxGrid *nuovaGrigliaRifiuti(CardForm *scheda, QWidget *parent, int larghezzaCodice, bool codiceModificabile)
@@ -47,7 +48,7 @@ slxGrid *nuovaGrigliaRifiuti(CardForm *scheda, QWidget *parent, int larghezzaCod
     // quantity, the column the user types in (the unit stays a Right arrow away); where a code typed
     // on an insertion row is accepted, the card puts the current cell on its quantity
     g->setCodeCol(1);
-    g->setAutoTab(2);
+    g->setReturnMove(returnkey::move(returnkey::Control::GridOfCodesValue));
     g->Refresh();
     // the card's "Salva" lit by a value as it is typed, off again when it is typed back or dropped
     scheda->controllaAllUscita(g);

@@ -24,6 +24,7 @@
 #include "slxText.h"
 #include "slxTextEdit.h"
 #include "vekClass.h"
+#include "ReturnKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -199,7 +200,7 @@ void SchedaRaee::costruisci()
     // a click on the picker leaves the focus in the field being typed into: the switch takes that
     // edit before its question, so a quantity typed and not yet left is not dropped
     m_cmbCat->setFocusPolicy(Qt::TabFocus);
-    enterComeTab(m_cmbCat);
+    returnkey::watch(m_cmbCat, returnkey::Control::Picker);
     connect(m_cmbCat, QOverload<int>::of(&QComboBox::activated), this, &SchedaRaee::cambiaCategoria);
     new CategoriaDigitata(m_cmbCat, [this](int indice) { cambiaCategoria(indice); });
     m_chkStima = spunta(m_sll[BandaCategoria],
@@ -364,7 +365,7 @@ void SchedaRaee::costruisciDestinazione(QWidget *p)
         m_optAtt[AttivitaNo] = new QRadioButton(QStringLiteral("No"), box[2]);
         m_optAtt[AttivitaNo]->setGeometry(twips(3540, 510, 800, 300));
         for (int i : {0, 1}) {
-            enterComeTab(m_optAtt[i]);
+            returnkey::watch(m_optAtt[i], returnkey::Control::CheckOrOption);
             connect(m_optAtt[i], &QRadioButton::clicked, this, [this, i]() {
                 if (inCaricamento())
                     return;

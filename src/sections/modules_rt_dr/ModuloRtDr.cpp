@@ -12,6 +12,7 @@
 #include "slxCombo.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "ReturnKey.h"
 
 #include <QFontMetrics>
 #include <QRadioButton>
@@ -64,7 +65,7 @@ int ModuloRtDr::costruisciBlocco(int top, const TestiBlocco &testi)
         }
         opt->setGeometry(twips(left, 30, kLarghezzaOpzione - 60, kH));
         left += kLarghezzaOpzione;
-        enterComeTab(opt);
+        returnkey::watch(opt, returnkey::Control::CheckOrOption);
         const Origine origine = Origine(o);
         connect(opt, &QRadioButton::toggled, this, [this, origine](bool on) {
             if (!on)

@@ -13,6 +13,7 @@
 #include "dbClass.h"
 #include "mainForm.h"
 #include "slxText.h"
+#include "ReturnKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +66,7 @@ SelettoreRifiuto::SelettoreRifiuto(CardForm *form, QWidget *banda, const Sezione
     m_cmb = new QComboBox(banda);
     m_cmb->setGeometry(enTwips(1680, 60, 1575, 375));
     m_cmb->setIconSize(QSize(16, 16));
-    KeyQueue::returnMovesOn(m_cmb);
+    returnkey::watch(m_cmb, returnkey::Control::CodeList);
     // after the rule above: the filter installed last sees a key first
     m_cmb->installEventFilter(this);
     // a code can be chosen while another field holds input its own check would refuse
@@ -319,8 +320,8 @@ bool SelettoreRifiuto::eventFilter(QObject *watched, QEvent *event)
         auto *k = static_cast<QKeyEvent *>(event);
         // Return, the code chosen, goes on to the field the user fills next (past "Tutti i CER" and
         // the tab strip, which only choose what is shown)
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-            !(k->modifiers() & Qt::AltModifier) && dopoCodice) {
+        if (returnkey::isKey(k->key()) && !(k->modifiers() & Qt::AltModifier) && dopoCodice &&
+            returnkey::move(returnkey::Control::CodeList) == returnkey::Move::FieldFilledNext) {
             QWidget *campo = dopoCodice();
             if (campo && campo->isVisible() && campo->isEnabled()) {
                 campo->setFocus(Qt::TabFocusReason);

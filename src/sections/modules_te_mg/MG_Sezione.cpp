@@ -13,6 +13,7 @@
 #include "slxGrid.h"
 #include "slxLabel.h"
 #include "slxText.h"
+#include "ReturnKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,10 +221,8 @@ MG_Sezione::MG_Sezione(Sezione s, QWidget *parent)
         m_tappo->setBackColor(sezione().sfondo);
         m_tappo->setLocked(true);
         m_tappo->setGeometry(twips(v.leftTappo, v.smaltimento.yUnita, 105, 360));
-        connect(m_tappo, &slxText::KeyPress, this, [](int &key) {
-            if (key == 13)
-                key = 0;
-        });
+        connect(m_tappo, &slxText::KeyPress, this,
+                [](int &key) { returnkey::handle(returnkey::Control::HoldingStop, key); });
     }
 
     slxButton *nuovo = nullptr;
