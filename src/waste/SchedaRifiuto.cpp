@@ -367,17 +367,26 @@ void SchedaRifiuto::validaCodice(bool &cancel)
     const QString codice = nvlStr(box->Value());
     if (codice == m_codiceCorrente)
         return;
-    if (!modal->getRifiuto(Value(codice))) {
-        msgInfo(QStringLiteral("Attenzione, codice rifiuto non trovato: ") + box->Text());
-        nuovaScheda(1);
+    // A code that cannot start a card is refused. An unchanged card becomes a new, empty one; a card
+    // holding values not yet saved keeps them, with its own code back in the box, so that nothing
+    // typed is dropped by a mistyped code.
+    const auto rifiutato = [&]() {
+        if (modificato()) {
+            Caricamento guard(this);
+            box->setValue(strToVar(m_codiceCorrente));
+        } else {
+            nuovaScheda(1);
+        }
         box->SelectAll();
         cancel = true;
+    };
+    if (!modal->getRifiuto(Value(codice))) {
+        msgInfo(QStringLiteral("Attenzione, codice rifiuto non trovato: ") + box->Text());
+        rifiutato();
         return;
     }
     if (!rifiutoSelezionabile(codice, false)) {
-        nuovaScheda(1);
-        box->SelectAll();
-        cancel = true;
+        rifiutato();
         return;
     }
     if (askSave()) {

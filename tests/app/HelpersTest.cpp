@@ -6,7 +6,10 @@
 #include "Lookups.h"
 #include "vekClass.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,56 @@ TEST_F(HelpersTest, MsgErroreTitles)
     EXPECT_EQ(m_boxes.boxes()[0].style, 16);
     EXPECT_EQ(m_boxes.boxes()[1].title, QStringLiteral("Connessione database VEK (FF)"));
     EXPECT_EQ(m_boxes.boxes()[2].title, QStringLiteral("Errore codice: 80004005"));
+}
+
+// The real box shows every character of its text: a carriage return is a line break, a tab, a NUL
+// or another control character (from a file read or a text pasted) is named in its place instead of
+// moving, hiding or cutting what follows, and a "<" is shown as it is, never read as markup.
+TEST_F(HelpersTest, TheBoxShowsEveryCharacterOfItsText)
+{
+    struct Caso
+    {
+        QString testo, mostrato;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("Impossibile trovare il file '/dati/archivio\tvecchio.db'.\rVek"),
+         QStringLiteral("Impossibile trovare il file '/dati/archivio<TAB>vecchio.db'.\nVek")},
+        {QStringLiteral("Ditta \"ACME") + QChar(0) + QStringLiteral("SRL\" non trovata."),
+         QStringLiteral("Ditta \"ACME<NUL>SRL\" non trovata.")},
+        {QStringLiteral("Nome \"A\x1B[1mB\x7F\"\r\nfine"),
+         QStringLiteral("Nome \"A<0x1B>[1mB<0x7F>\"\nfine")},
+        {QStringLiteral("Ditta \"<b>ROSSI</b>\""), QStringLiteral("Ditta \"<b>ROSSI</b>\"")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.mostrato.toStdString());
+        MessageBoxes::setResponder(nullptr);
+        QString letto;
+        bool chiaro = false;
+        QTimer lettore;
+        lettore.setInterval(20);
+        QObject::connect(&lettore, &QTimer::timeout, [&]() {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            letto = box->text();
+            chiaro = box->textFormat() == Qt::PlainText;
+            box->done(0);
+        });
+        lettore.start();
+        msgInfo(c.testo);
+        lettore.stop();
+        MessageBoxes::setResponder(&m_boxes);
+        EXPECT_EQ(letto, c.mostrato);
+        EXPECT_TRUE(chiaro);
+        // what a scripted answer sees is what the user reads, the line breaks as given
+        m_boxes.answer(1);
+        msgInfo(c.testo);
+        QString atteso = c.mostrato;
+        if (c.testo.contains(u'\r'))
+            atteso = c.testo.contains(QStringLiteral("\r\n")) ? atteso.replace(u'\n', QStringLiteral("\r\n"))
+                                                              : atteso.replace(u'\n', u'\r');
+        EXPECT_EQ(m_boxes.last().text, atteso);
+    }
 }
 
 TEST_F(HelpersTest, MsgInfoAnswersTrueWhateverTheBox)

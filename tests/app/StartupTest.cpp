@@ -293,6 +293,23 @@ TEST(Startup, AReadOnlyDatabaseIsRefusedAndTheLinkingDialogOpens)
     EXPECT_FALSE(enabled("mmUtil"));
 }
 
+// A path of the settings file is outside input: the refusal of a database whose path holds a tab
+// names the tab, so that the path shows whole in the box.
+TEST(Startup, ARefusedDatabasePathShowsItsTab)
+{
+    AppHarness app;
+    const QString path = app.copyDb(QStringLiteral("registered"), QStringLiteral("archivio\tvecchio.db"));
+    app.linkDatabases(path);
+    QFile::remove(path);
+    app.boxes.answer(1);
+    ASSERT_TRUE(app.start());
+    ASSERT_GE(app.boxes.count(), 1);
+    QString mostrato = path;
+    mostrato.replace(u'\t', QStringLiteral("<TAB>"));
+    EXPECT_TRUE(app.boxes.last().text.contains(mostrato)) << app.boxes.last().text.toStdString();
+    EXPECT_FALSE(app.boxes.last().text.contains(u'\t'));
+}
+
 // A link that leaves a database without the user's firm table still sets the menus.
 TEST(Startup, MenusAreSetAfterALinkThatFails)
 {

@@ -689,11 +689,67 @@ TEST_F(Dove, TheAccessLetterOfAButtonOnAHiddenPageIsSaid)
 
 // --- grids entered by keys ---
 
+// On a stored waste card, a quantity typed and then a waste code that cannot start a card, typed
+// into the code box reached by its access letter: the code is refused with its word when it fills the
+// box, the card's own code comes back in the box, the quantity typed stays on the screen and is what
+// the save then stores, at a person's pace and typed ahead.
+class CodiceSconosciuto : public Dove, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(CodiceSconosciuto, KeepsTheQuantityTypedOnTheCard)
+{
+    const bool aPasso = GetParam();
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    ASSERT_NO_FATAL_FAILURE(schedaRIF());
+    auto *c = aperta<SezRif>("SezRif");
+    ASSERT_TRUE(c);
+    const qint32 id = c->idCorrente();
+    const QString letteraQta = letteraDelCampo(c->slt(2));
+    const QString letteraCodice = letteraDelCampo(c->slt(0));
+    ASSERT_FALSE(letteraQta.isEmpty());
+    ASSERT_FALSE(letteraCodice.isEmpty());
+    attiva();
+    m_app.boxes.clear();
+    m_app.boxes.answer(answer::Ok);
+    premi(letteraQta);
+    scrivi(QStringLiteral("7500"));
+    if (aPasso)
+        guarda();
+    premi(letteraCodice);
+    // six digits fill the box, which checks the code at once
+    scrivi(QStringLiteral("999999"));
+    flushEvents();
+    if (aPasso)
+        guarda();
+    sulloSchermo(c, QStringLiteral("rif-codice-sconosciuto"));
+    ASSERT_EQ(m_app.boxes.count(), 1);
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, codice rifiuto non trovato: 999999"));
+    EXPECT_TRUE(fuocoSu(c->slt(0))) << "after the refusal the focus is on " << fuoco().toStdString();
+    EXPECT_EQ(c->slt(0)->Text(), QStringLiteral("170405"));
+    EXPECT_EQ(c->idCorrente(), id);
+    EXPECT_EQ(c->slt(2)->Value().toDouble(), 7500.0) << c->slt(2)->Text().toStdString();
+    EXPECT_EQ(c->slt(3)->Value().toDouble(), 6000.0) << c->slt(3)->Text().toStdString();
+    EXPECT_TRUE(c->chk(1)->isChecked());
+    ASSERT_TRUE(c->slb(7)->Enabled()) << "the quantity typed is no longer a change to save";
+    const QString qta = QStringLiteral("SELECT qtaProd FROM SezRif WHERE rifID = %1").arg(id);
+    EXPECT_EQ(conta(qta), 4000);
+    ASSERT_NO_FATAL_FAILURE(lettera(c->slb(7)));
+    EXPECT_TRUE(QTest::qWaitFor([c]() { return !c->slb(7)->Enabled(); }, 3000)) << "not saved";
+    EXPECT_EQ(conta(qta), 7500);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SezRif")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CodiceSconosciuto, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &i) {
+    return std::string(i.param ? "APasso" : "DigitatoAvanti");
+});
+
 // The recovery grid of a new DR module of card IMB, entered with the keys: Ctrl+PgDn shows the page
 // with the current cell on the first operation's quantity, Down moves it, and the quantity typed there
 // goes to the fourth operation; the module, filled in but not saved, is stored by that first edit so
 // that the grid takes the key. It is still a module to be saved: dropped by No to the question of
-// "Nuovo modulo", of Ctrl+F4 or of "Chiudi", it leaves neither its row nor its operations behind.
+// "Nuovo modulo", of Ctrl+F4 or of "Chiudi", it leaves neither its row, nor its operations, nor the
+// firm new to the registry that its store put there.
 // How a module is dropped: "Nuovo modulo", Ctrl+F4 or "Chiudi", then No to the save question.
 enum class Abbandono { Nuovo, CtrlF4, Chiudi };
 
@@ -710,6 +766,8 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
     const QString operazioni = QStringLiteral("SELECT COUNT(*) FROM RecModImb");
     const int moduliPrima = conta(moduli);
     const int operazioniPrima = conta(operazioni);
+    const QString ditta = QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1'").arg(kAcciaieria);
+    ASSERT_EQ(conta(ditta), 0) << "the firm is in the registry before the module";
     {
         SchedaSezione *c = schedaAperta();
         ASSERT_TRUE(c);
@@ -720,6 +778,9 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
         EXPECT_TRUE(fuocoSu(m->slt(0))) << "the module opens on " << fuoco().toStdString();
         EXPECT_TRUE(digita(m->slt(0), kAcciaieria));
         EXPECT_TRUE(digita(m->slt(1), QStringLiteral("acciaierie del sangro spa")));
+        // the name box takes capitals: the letters show so as they are typed, and so they are stored
+        const QString nome = QStringLiteral("ACCIAIERIE DEL SANGRO SPA");
+        EXPECT_EQ(m->slt(1)->Text(), nome);
         EXPECT_TRUE(
             scegliNome(m->cmbCom(), m->cmbCom()->innerList()->lineEdit(), QStringLiteral("Lanciano")));
         EXPECT_TRUE(digita(m->slt(3), QStringLiteral("zona industriale")));
@@ -746,6 +807,19 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
         EXPECT_EQ(g->TextMatrix(r4, 2).toDouble(), 3250.75);
         EXPECT_EQ(g->TextMatrix(r1, 2).toDouble(), 0.0);
         EXPECT_EQ(conta(moduli), moduliPrima + 1);
+        EXPECT_EQ(conta(ditta), 1) << "the store of the module did not put its firm into the registry";
+        EXPECT_EQ(
+            conta(QStringLiteral(
+                      "SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1' AND RagSoc COLLATE BINARY = '%2'")
+                      .arg(kAcciaieria, nome)),
+            1)
+            << "the registry holds another name than the box showed";
+        EXPECT_EQ(
+            conta(QStringLiteral(
+                      "SELECT COUNT(*) FROM ModImb WHERE codFisc = '%1' AND ragSoc COLLATE BINARY = '%2'")
+                      .arg(kAcciaieria, nome)),
+            1)
+            << "the module holds another name than the box showed";
         sulloSchermo(m, QStringLiteral("dr-imb-r4"));
         m_app.boxes.clear();
         m_app.boxes.answer(answer::No);
@@ -765,8 +839,12 @@ TEST_P(DoveAbbandono, TheOperationGridEnteredByKeysTakesTheQuantityWhereTheCellI
         EXPECT_EQ(conta(moduli), moduliPrima) << "the module dropped by No is still stored";
         EXPECT_EQ(conta(operazioni), operazioniPrima)
             << "the operations of the module dropped are still stored";
+        EXPECT_EQ(conta(ditta), 0)
+            << "the firm that only the module dropped put into the registry stays there";
         if (modo == Abbandono::Nuovo) {
             EXPECT_EQ(m->idModulo, 0);
+            EXPECT_TRUE(m->slt(1)->isEmpty())
+                << "the new module shows the firm dropped: " << m->slt(1)->Text().toStdString();
             m->unload(0);
             flushEvents();
         }

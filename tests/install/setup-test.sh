@@ -24,13 +24,15 @@ mkdir "$work/log"
 chmod 777 "$work/log"
 cat >"$work/bin/dpkg-query" <<'EOF'
 #!/bin/sh
-# Reports fonts-dejavu-core as not installed; asks the real dpkg-query for every other package.
+# Reports fonts-dejavu-core as not installed and every other package as installed, whatever this
+# machine holds: the machine's own package database may be in the middle of an installation while
+# the suite runs, and a package it then reports as missing is no fault of the script.
 for a; do last=$a; done
 if [ "$last" = fonts-dejavu-core ]; then
   echo "dpkg-query: no packages found matching fonts-dejavu-core" >&2
   exit 1
 fi
-exec /usr/bin/dpkg-query "$@"
+printf 'install ok installed'
 EOF
 chmod 755 "$work/bin/dpkg-query"
 for tool in dirname id grep; do

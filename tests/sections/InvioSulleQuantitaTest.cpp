@@ -63,12 +63,18 @@ public:
     }
 };
 
-Bersaglio grigliaTraRaee(InvioSulleQuantita &t)
+SchedaRaee *schedaTraRaee(InvioSulleQuantita &t)
 {
     t.avvia(20, "raee");
     EXPECT_TRUE(apriFinestra(9));
     auto *c = dynamic_cast<SchedaRaee *>(mostraFinestra(QStringLiteral("raee_TRA")));
     flushEvents();
+    return c;
+}
+
+Bersaglio grigliaTraRaee(InvioSulleQuantita &t)
+{
+    SchedaRaee *c = schedaTraRaee(t);
     if (!c)
         return {};
     // 200123 and 200136, the first two codes of "Origine del rifiuto"
@@ -82,10 +88,7 @@ Bersaglio grigliaTraRaee(InvioSulleQuantita &t)
 
 Bersaglio casellaTraRaee(InvioSulleQuantita &t)
 {
-    t.avvia(20, "raee");
-    EXPECT_TRUE(apriFinestra(9));
-    auto *c = dynamic_cast<SchedaRaee *>(mostraFinestra(QStringLiteral("raee_TRA")));
-    flushEvents();
+    SchedaRaee *c = schedaTraRaee(t);
     if (!c)
         return {};
     // "Riepilogo attività": a quantity with its unit on each row

@@ -394,48 +394,93 @@ TEST_F(SezRifTest, ADeclarationTheOtherCopyDeletedIsSaidGone)
     EXPECT_FALSE(frmMain->item(QStringLiteral("sms4"))->isEnabled()); // "Comunicazione rifiuti"
 }
 
-// A code that is not in the table or may not be chosen clears the card and keeps the focus; the
-// stored card keeps its row.
+// A code that is not in the table or may not be chosen is refused and keeps the focus. An unchanged
+// card becomes a new, empty one; a card holding values not saved yet (a physical state clicked, a
+// quantity typed) keeps them, and its own code comes back in the box. The stored card keeps its row.
+enum class Modifica { Nessuna, Stato, Quantita };
+
 struct CodiceRifiutato
 {
     const char *codice;
     const char *messaggio;
+    Modifica modifica;
 };
 
 class SezRifCodiceRifiutato : public SezRifTest, public ::testing::WithParamInterface<CodiceRifiutato>
 {};
 
-TEST_P(SezRifCodiceRifiutato, ClearsTheCardAndKeepsTheFocus)
+TEST_P(SezRifCodiceRifiutato, KeepsTheFocusAndEveryValueNotSaved)
 {
+    const CodiceRifiutato &k = GetParam();
     SezRif *c = apriRif("Sa1ID=10\r\nRifID=1\r\n");
-    c->chk(5)->click(); // an unsaved change is dropped without a question
+    const double qtaSalvata = c->slt(2)->Value().toDouble();
+    switch (k.modifica) {
+    case Modifica::Nessuna:
+        break;
+    case Modifica::Stato:
+        c->chk(5)->click();
+        break;
+    case Modifica::Quantita:
+        EXPECT_FALSE(riempi(c->slt(2), QStringLiteral("12,5")));
+        break;
+    }
     m_app.boxes.answer(answer::Ok);
-    EXPECT_FALSE(riempi(c->slt(0), QString::fromLatin1(GetParam().codice)));
+    EXPECT_FALSE(riempi(c->slt(0), QString::fromLatin1(k.codice)));
     EXPECT_EQ(m_app.boxes.count(), 1);
-    EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(GetParam().messaggio));
+    EXPECT_EQ(m_app.boxes.last().text, QString::fromUtf8(k.messaggio));
     EXPECT_TRUE(haFuoco(c->slt(0)));
-    EXPECT_EQ(c->idCorrente(), 0);
-    EXPECT_TRUE(c->codiceCorrente().isEmpty());
-    EXPECT_TRUE(c->slt(1)->isEmpty());
-    EXPECT_FALSE(c->chk(0)->isChecked());
-    EXPECT_EQ(c->slt(2)->Value().toDouble(), 0.0);
-    EXPECT_TRUE(moduliDisabilitati(c));
+    if (k.modifica == Modifica::Nessuna) {
+        EXPECT_EQ(c->idCorrente(), 0);
+        EXPECT_TRUE(c->codiceCorrente().isEmpty());
+        EXPECT_TRUE(c->slt(1)->isEmpty());
+        EXPECT_FALSE(c->chk(0)->isChecked());
+        EXPECT_EQ(c->slt(2)->Value().toDouble(), 0.0);
+        EXPECT_TRUE(moduliDisabilitati(c));
+    } else {
+        // the card as it was, its change still to be saved
+        EXPECT_EQ(c->idCorrente(), 1);
+        EXPECT_EQ(codice(c), QStringLiteral("150104"));
+        EXPECT_EQ(c->codiceCorrente(), QStringLiteral("150104"));
+        EXPECT_FALSE(c->slt(1)->isEmpty());
+        EXPECT_EQ(c->chk(5)->isChecked(), k.modifica == Modifica::Stato);
+        EXPECT_EQ(c->slt(2)->Value().toDouble(), k.modifica == Modifica::Quantita ? 12.5 : qtaSalvata);
+        EXPECT_TRUE(c->slb(7)->Enabled());
+    }
     EXPECT_EQ(rif(1, "rifCod"), Value(QStringLiteral("150104")));
     EXPECT_FALSE(rif(1, "sfVischioso").toBool());
-    // an empty code is refused every time
-    m_app.boxes.answer(answer::Ok);
-    EXPECT_FALSE(digita(c->slt(0), QString()));
-    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, codice rifiuto obbligatorio."));
-    m_app.boxes.answer(answer::Ok);
-    EXPECT_FALSE(esci(c->slt(0)));
-    EXPECT_EQ(m_app.boxes.count(), 3);
+    EXPECT_EQ(rif(1, "qtaProd").toDouble(), qtaSalvata);
+    if (k.modifica == Modifica::Nessuna) {
+        // an empty code is refused every time
+        m_app.boxes.answer(answer::Ok);
+        EXPECT_FALSE(digita(c->slt(0), QString()));
+        EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, codice rifiuto obbligatorio."));
+        m_app.boxes.answer(answer::Ok);
+        EXPECT_FALSE(esci(c->slt(0)));
+        EXPECT_EQ(m_app.boxes.count(), 3);
+    } else {
+        // the change kept is the one a save then stores, on the card's own row
+        m_app.boxes.answer(answer::Yes);
+    }
     c->slb(2)->Click();
+    flushEvents();
+    if (k.modifica == Modifica::Stato) {
+        EXPECT_TRUE(rif(1, "sfVischioso").toBool());
+    }
+    if (k.modifica == Modifica::Quantita) {
+        EXPECT_EQ(rif(1, "qtaProd").toDouble(), 12.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SezRifCodiceRifiutato,
-    ::testing::Values(CodiceRifiutato{"999999", "Attenzione, codice rifiuto non trovato: 999999"},
-                      CodiceRifiutato{"150100", "Attenzione, codice rifiuto non selezionabile: 150100"}));
+    ::testing::Values(
+        CodiceRifiutato{"999999", "Attenzione, codice rifiuto non trovato: 999999", Modifica::Nessuna},
+        CodiceRifiutato{"150100", "Attenzione, codice rifiuto non selezionabile: 150100", Modifica::Nessuna},
+        CodiceRifiutato{"999999", "Attenzione, codice rifiuto non trovato: 999999", Modifica::Stato},
+        CodiceRifiutato{"150100", "Attenzione, codice rifiuto non selezionabile: 150100", Modifica::Stato},
+        CodiceRifiutato{"999999", "Attenzione, codice rifiuto non trovato: 999999", Modifica::Quantita},
+        CodiceRifiutato{"150100", "Attenzione, codice rifiuto non selezionabile: 150100",
+                        Modifica::Quantita}));
 
 TEST_F(SezRifTest, AnotherCodeOverAChangedCardAsksToSaveFirst)
 {

@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 MessageBoxResponder *g_messageBoxResponder = nullptr;
 QString g_caption;
@@ -49,14 +51,42 @@ QString MessageBoxes::caption()
     return g_caption.isNull() ? QStringLiteral("Vek 2015") : g_caption;
 }
 
+QString MessageBoxes::visibleText(const QString &text)
+{
+    const auto controllo = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\r' && u != u'\n') || u == 0x7F;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), controllo))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!controllo(c)) {
+            out += c;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (u == 0)
+            out += QStringLiteral("<NUL>");
+        else if (u == u'\t')
+            out += QStringLiteral("<TAB>");
+        else
+            out +=
+                QStringLiteral("<0x") + QString::number(int(u), 16).toUpper().rightJustified(2, u'0') + u'>';
+    }
+    return out;
+}
+
 void MessageBoxes::beep()
 {
     if (!g_messageBoxResponder)
         QApplication::beep();
 }
 
-void MessageBoxes::notice(const QString &text, QWidget *where, const QRect &area)
+void MessageBoxes::notice(const QString &given, QWidget *where, const QRect &area)
 {
+    const QString text = visibleText(given);
     beep();
     if (g_messageBoxResponder)
         g_messageBoxResponder->notice(text);
@@ -74,17 +104,20 @@ int MessageBoxes::shownCount()
     return g_shown;
 }
 
-int MessageBoxes::show(const QString &text, int style, const QString &title, QWidget *parent)
+int MessageBoxes::show(const QString &given, int style, const QString &title, QWidget *parent)
 {
     ++g_shown;
+    const QString text = visibleText(given);
     if (g_messageBoxResponder)
         return g_messageBoxResponder->respond({text, style, title});
 
     QMessageBox box(parent ? parent : QApplication::activeWindow());
-    box.setWindowTitle(title);
+    box.setWindowTitle(visibleText(title));
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
+    // a text that holds a "<" (a name, a path) is shown as it is, never read as markup
+    box.setTextFormat(Qt::PlainText);
     box.setText(shown);
     switch (style & 0x70) {
     case mbstyle::Critical:

@@ -36,7 +36,7 @@ constexpr int DefaultButton3 = 512;
 
 struct MessageBoxRecord
 {
-    QString text; // as given, carriage returns included
+    QString text; // as shown (see MessageBoxes::visibleText), carriage returns included
     int style = 0;
     QString title;
 };
@@ -52,7 +52,8 @@ public:
 };
 
 // The one service through which the program shows message boxes. A carriage return in a text is
-// a line break; Esc does nothing on a Yes/No box.
+// a line break, the rest of the text is shown as plain text, every character visible; Esc does
+// nothing on a Yes/No box.
 class MessageBoxes
 {
 public:
@@ -71,6 +72,10 @@ public:
     // The title of the program's own boxes, from its settings; "Vek 2015" until they give one.
     static void setCaption(const QString &caption);
     static QString caption();
+    // The text as the boxes and notices show it: a carriage return or a line feed stays a line
+    // break; a tab, a NUL and every other control character, which would move, hide or cut what
+    // follows, is named in its place ("<TAB>", "<NUL>", "<0x1B>").
+    static QString visibleText(const QString &text);
 };
 
 // A box titled with the program's caption; the focus goes back to the control that had it.

@@ -1,6 +1,7 @@
 #include "DR_Sezione.h"
 
 #include "AppError.h"
+#include "Connection.h"
 #include "FocusValidator.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -38,6 +39,34 @@ const QString kCodiceAlluminio = QStringLiteral("150104");
 
 // The code chosen when the form last closed, per section: the next opening chooses it again.
 QString s_chiave[3];
+
+// The tables whose rows name a firm by its tax code: the user's own firm, the declarations and the
+// modules of every card.
+const char *const kTabelleConDitta[] = {"Setup",  "SezAnag", "ModRif", "ModInt",
+                                        "ModVfu", "ModImb",  "ModRaee"};
+
+bool dittaInRegistro(const QString &codFisc)
+{
+    if (codFisc.isEmpty())
+        return false;
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT 1 FROM Ditte WHERE (CodFisc = ?)"), db->vekCnn,
+            Recordset::LockType::ReadOnly, {Value(codFisc)});
+    return !rs.eof();
+}
+
+// Removes the registry's firm of `codFisc` unless a row of any table still names it.
+void eliminaDittaSenzaRighe(const QString &codFisc)
+{
+    for (const char *tabella : kTabelleConDitta) {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT 1 FROM %1 WHERE (codFisc = ?)").arg(QLatin1String(tabella)),
+                db->vekCnn, Recordset::LockType::ReadOnly, {Value(codFisc)});
+        if (!rs.eof())
+            return;
+    }
+    db->vekCnn.execute(QStringLiteral("DELETE FROM Ditte WHERE (CodFisc = ?)"), {Value(codFisc)});
+}
 
 } // namespace
 
@@ -127,9 +156,24 @@ void DR_Sezione::costruisciGriglia(int i, const QString &titolo)
         if (idModulo != 0)
             return;
         const int boxes = MessageBoxes::shownCount();
+        // a firm that this store puts into the registry belongs to the module stored: dropped with it
+        const QString codFisc = codFiscModulo.trimmed();
+        bool dittaNuova = false;
+        try {
+            dittaNuova = !codFisc.isEmpty() && !dittaInRegistro(codFisc);
+        } catch (const AppError &) {
+            dittaNuova = false;
+        }
         if (modificato() && salvaModulo() == Salvataggio::Salvato && idModulo != 0) {
             // stored for the grid, not saved by the user: still a module to be saved
             m_idProvvisorio = idModulo;
+            m_dittaProvvisoria.clear();
+            try {
+                if (dittaNuova && codFiscModulo.trimmed() == codFisc && dittaInRegistro(codFisc))
+                    m_dittaProvvisoria = codFisc;
+            } catch (const AppError &) {
+                m_dittaProvvisoria.clear();
+            }
             setModificato();
             return;
         }
@@ -364,6 +408,7 @@ Salvataggio DR_Sezione::salvaModulo()
     if (esito == Salvataggio::Rifiutato)
         return esito;
     m_idProvvisorio = 0;
+    m_dittaProvvisoria.clear();
     if (nuovo && nav()->Max() == 1)
         marcaCodice();
     if (m_tabCorrente != 1)
@@ -386,13 +431,23 @@ void DR_Sezione::chiudi()
 void DR_Sezione::eliminaProvvisorio()
 {
     const qint64 id = m_idProvvisorio;
+    const QString ditta = m_dittaProvvisoria;
     m_idProvvisorio = 0;
+    m_dittaProvvisoria.clear();
     Recordset *rs = rsModuli();
     if (id == 0 || id != idModulo || !rs || !rs->isOpen() || rs->eof() || rs->bof())
         return;
-    // the module row and, by its cascade, its operation rows: one transaction
-    if (!scrivi(db->vekCnn, *rs, [rs]() { rs->del(); }))
+    // the module row and, by its cascade, its operation rows, and the firm it put into the registry
+    // when no other row names it: one transaction
+    if (!scrivi(db->vekCnn, *rs, [rs, &ditta]() {
+            rs->del();
+            if (!ditta.isEmpty())
+                eliminaDittaSenzaRighe(ditta);
+        }))
         return;
+    if (!ditta.isEmpty())
+        // the next module looks the firm up again
+        dittaInRubrica = false;
     idModulo = 0;
     hNav *n = nav();
     n->setMax(n->Max() - 1);

@@ -3,6 +3,8 @@
 #include "ModuloRtDr.h"
 #include "Value.h"
 
+#include <QString>
+
 #include <memory>
 
 class GriglieOperazioni;
@@ -86,4 +88,7 @@ private:
     // The key of the module shown when it was stored only for its first operation edit; 0 once the
     // user saved it, or for any other module.
     qint64 m_idProvvisorio = 0;
+    // The tax code of the firm that the store of that module put into the registry; empty when the
+    // firm was there before, or for any other module.
+    QString m_dittaProvvisoria;
 };

@@ -367,6 +367,72 @@ TEST_F(DR_SezioneTest, ANewModuleTakesOperationsAfterItsFirstSave)
     apriFinestra(100);
 }
 
+// A new module stored at the first edit of its operations and then closed with No leaves nothing of
+// itself behind: a firm that its store put into the registry goes with it, unless a row of another
+// module names the firm meanwhile; a firm the registry held before stays.
+enum class Ditta { Nuova, NuovaUsataAltrove, DaRubrica };
+
+class DR_SezioneDittaProvvisoria : public DR_SezioneTest, public ::testing::WithParamInterface<Ditta>
+{};
+
+TEST_P(DR_SezioneDittaProvvisoria, GoesWithTheModuleDroppedOnlyWhenNothingElseNamesIt)
+{
+    const Ditta k = GetParam();
+    DR_Sezione *m = apri(Sezione::Imb);
+    ASSERT_TRUE(m);
+    QPointer<DR_Sezione> guardia(m);
+    const QString codFisc =
+        k == Ditta::DaRubrica ? QStringLiteral("01234567897") : QStringLiteral("12345678903");
+    const QString ditta = QStringLiteral("SELECT COUNT(*) FROM Ditte WHERE CodFisc = '%1'").arg(codFisc);
+    const QString moduli = QStringLiteral("SELECT COUNT(*) FROM ModImb");
+    const int moduliPrima = conta(moduli);
+    const int ditte = conta(QStringLiteral("SELECT COUNT(*) FROM Ditte"));
+    ASSERT_EQ(conta(ditta), k == Ditta::DaRubrica ? 1 : 0);
+    m->slt(0)->setFocus();
+    EXPECT_TRUE(digita(m->slt(0), codFisc));
+    if (k != Ditta::DaRubrica) {
+        m->slt(1)->setFocus();
+        EXPECT_TRUE(digita(m->slt(1), QStringLiteral("NUOVA DITTA SPA")));
+        m->cmbCom()->setValue(Value(15146));
+        m->slt(3)->setValue(Value(QStringLiteral("VIA NUOVA")));
+    }
+    quantitaModulo(m, QStringLiteral("1"));
+
+    // the first key on an operation stores the module, and a new firm with it
+    pagina(m, 2);
+    slxGrid *g = m->slg(0);
+    g->setFocus();
+    g->setRow(1);
+    g->setCol(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    flushEvents();
+    ASSERT_GT(m->idModulo, 0);
+    EXPECT_EQ(conta(moduli), moduliPrima + 1);
+    EXPECT_EQ(conta(ditta), 1);
+    if (k == Ditta::NuovaUsataAltrove)
+        // another window names the firm in a module of its own
+        db->vekCnn.execute(QStringLiteral("UPDATE ModVfu SET codFisc = ? WHERE mvID = 2"), {Value(codFisc)});
+
+    m_app.boxes.answer(answer::No);
+    QTest::mouseClick(m->pulsanteChiudi(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&guardia]() { return guardia.isNull(); }, 2000));
+    EXPECT_EQ(m_app.boxes.last().text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    EXPECT_EQ(conta(moduli), moduliPrima);
+    EXPECT_EQ(conta(ditta), k == Ditta::Nuova ? 0 : 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Ditte")),
+              ditte + (k == Ditta::NuovaUsataAltrove ? 1 : 0));
+    apriFinestra(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ditte, DR_SezioneDittaProvvisoria,
+                         ::testing::Values(Ditta::Nuova, Ditta::NuovaUsataAltrove, Ditta::DaRubrica),
+                         [](const ::testing::TestParamInfo<Ditta> &i) {
+                             return std::string(i.param == Ditta::Nuova               ? "Nuova"
+                                                : i.param == Ditta::NuovaUsataAltrove ? "NuovaUsataAltrove"
+                                                                                      : "DaRubrica");
+                         });
+
 // A card without codes or DR modules opens with nothing to enter; "Tutti i CER" offers its kind's
 // codes.
 TEST_F(DR_SezioneTest, ACardWithoutCodesOpensEmpty)
