@@ -318,7 +318,8 @@ private:
     qint32 m_expandedCol = 0;
     qint32 m_entryCol = 0;
     qint32 m_codeCol = -1;
-    QString m_cercato; // the code typed so far, while the search of a row by its code is on
+    QString m_cercato;           // the code typed so far, while the search of a row by its code is on
+    bool m_searchMoving = false; // the search is moving the current cell to the row it found
     qint32 m_fixedAlignment = 9;
     bool m_fixedCol = true;
     qint32 m_fixedHeight = 405;

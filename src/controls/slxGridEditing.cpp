@@ -320,7 +320,16 @@ void slxGrid::tableKeyPress(int &KeyAscii)
 
 void slxGrid::tableClick()
 {
-    endCodeSearch();
+    if (!m_cercato.isEmpty()) {
+        // The click landed on the cell the code typed has found (a click elsewhere moved the current
+        // cell, which ended the code): the code goes on, and the click opens nothing. On a real display
+        // a click and the keys typed right after it may come in either order, or the keys between its
+        // press and its release; a code is ended only by a key the user presses for it, so that none
+        // of its characters is ever taken as the quantity.
+        m_clickOnFrozen = false;
+        m_secondClick = false;
+        return;
+    }
     if (m_clickOnFrozen) {
         // a row chosen by its frozen code: no first click of two that would open its entry cell
         m_clickOnFrozen = false;
@@ -344,6 +353,10 @@ void slxGrid::tableClick()
 
 void slxGrid::tableRowColChange()
 {
+    // the current cell moved by anything but the code typed (a click on another cell, the container):
+    // the code typed no longer names the current row
+    if (!m_searchMoving)
+        endCodeSearch();
     m_letterNotTaken.clear();
     m_secondClick = false;
     m_clickRow = m_clickCol = -1;
@@ -359,7 +372,11 @@ void slxGrid::tableFocus(bool in)
     if (!in) {
         m_secondClick = false;
         m_clickRow = m_clickCol = -1;
-        endCodeSearch();
+        // the code typed ends when the focus leaves the grid; not when the window loses the focus for
+        // a moment (another window activated, a popup), where the grid keeps it within its window and
+        // gets it back with the keys that follow
+        if (QWidget *w = m_hfg->window(); !w || w->focusWidget() != m_hfg)
+            endCodeSearch();
     }
 }
 

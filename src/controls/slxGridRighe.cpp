@@ -9,6 +9,8 @@
 #include "slxModule.h"
 #include "ReturnKey.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 bool slxGrid::numberKey(int KeyAscii)
@@ -133,8 +135,13 @@ void slxGrid::searchCode(int KeyAscii)
     const bool colonnaCodice =
         m_codeCol >= m_hfg->FixedCols() && m_hfg->ColWidth(m_codeCol) / twipsPerPixelX > 0;
     const qint32 col = colonnaCodice ? m_codeCol : valore > 0 ? valore : m_hfg->Col();
-    moveTo(riga, col);
+    {
+        const QScopedValueRollback<bool> spostamento(m_searchMoving, true);
+        moveTo(riga, col);
+    }
     m_hfg->showCell(riga, col);
+    // a click before the code and one after it are not two clicks on one cell
+    m_secondClick = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,9 +13,12 @@
 #include "slxText.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QRegularExpression>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -347,6 +350,95 @@ INSTANTIATE_TEST_SUITE_P(Table, ClickTest,
                          [](const ::testing::TestParamInfo<ClickCase> &i) {
                              return std::string(i.param.name);
                          });
+
+// A click and the keys of a code, in the order the program may get them on a real display: a window
+// manager that holds a click a moment lets the keys typed after it come first, or between its press and
+// its release; the window may lose its activation for a moment. The code typed goes on whatever comes
+// between its keys, and none of its characters ever becomes a quantity: "D1" then "08544" finds D10 and
+// refuses 8, 5, 4, 4.
+struct OrderCase
+{
+    const char *name;
+    // the steps: keys as typeKeys takes them, or "<press X>" / "<release X>" / "<click X>" on the
+    // quantity of the row of code X, "<away>" the window deactivated and activated again
+    std::vector<const char *> steps;
+    const char *row; // the code of the row current at the end
+    std::map<std::string, double> stored;
+    int refused;
+};
+
+void PrintTo(const OrderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OrderTest : public RowsTest, public ::testing::WithParamInterface<OrderCase>
+{};
+
+TEST_P(OrderTest, NoCharacterOfACodeJoinsTheQuantity)
+{
+    const OrderCase &c = GetParam();
+    operations();
+    m_grid->setTextMatrix(rowOf(QStringLiteral("R1")), m_qta, Value(6248.0));
+    m_grid->setRow(rowOf(QStringLiteral("R5")));
+    start();
+    GridTable *t = m_grid->hfg();
+    static const QRegularExpression passo(QStringLiteral("^<(press|release|click|away) ?(\\w*)>$"));
+    for (const char *step : c.steps) {
+        const QRegularExpressionMatch m = passo.match(QString::fromLatin1(step));
+        if (!m.hasMatch()) {
+            typeKeys(QString::fromLatin1(step));
+            continue;
+        }
+        const QString what = m.captured(1);
+        const QPoint p = t->cellRect(rowOf(m.captured(2)), m_qta).center();
+        if (what == QLatin1String("press")) {
+            QTest::mousePress(t, Qt::LeftButton, {}, p);
+        } else if (what == QLatin1String("release")) {
+            QTest::mouseRelease(t, Qt::LeftButton, {}, p);
+        } else if (what == QLatin1String("click")) {
+            QTest::mouseClick(t, Qt::LeftButton, {}, p);
+        } else {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(t, &out);
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(t, &in);
+        }
+        settle();
+    }
+    std::map<std::string, double> stored = c.stored;
+    stored.emplace("R1", 6248.0);
+    EXPECT_EQ(quantities(), stored);
+    EXPECT_EQ(m_boxes.notices().size(), c.refused) << m_boxes.notices().join(u'\n').toStdString();
+    EXPECT_EQ(codeOf(m_grid->Row()).toStdString(), c.row);
+    EXPECT_FALSE(m_grid->Editing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OrderTest,
+    ::testing::Values(
+        OrderCase{"ClickThenCode", {"<click D1>", "D1", "08544{ENTER}"}, "D10", {}, 4},
+        OrderCase{"TheLetterBeforeTheClick", {"D", "<click D1>", "108544{ENTER}"}, "D10", {}, 4},
+        OrderCase{"TheLetterBetweenPressAndRelease",
+                  {"<press D1>", "D", "<release D1>", "108544{ENTER}"},
+                  "D10",
+                  {},
+                  4},
+        OrderCase{
+            "ASecondClickWithinTheCode", {"<click D1>", "D", "<click D1>", "108544{ENTER}"}, "D10", {}, 4},
+        OrderCase{"TheWindowAwayWithinTheCode", {"<click D1>", "D", "<away>", "108544{ENTER}"}, "D10", {}, 4},
+        // on the recovery grid: R then a click on R1 (held by the window manager), then 2 for R2
+        OrderCase{"ACodeOfAnotherRowAroundTheClick",
+                  {"R", "<click R1>", "2{ENTER}3189{ENTER}"},
+                  "R3",
+                  {{"R2", 3189}},
+                  0},
+        // a click on another row than the one found ends the code: that row is the one typed into
+        OrderCase{"AClickOnAnotherRowEndsTheCode", {"D", "<click R4>", "7{ENTER}"}, "R5", {{"R4", 7}}, 0},
+        // Return ends the code: the digits after it are the quantity
+        OrderCase{
+            "ReturnThenTheQuantity", {"<click D1>", "D1{ENTER}", "8544{ENTER}"}, "D2", {{"D1", 8544}}, 0}),
+    [](const ::testing::TestParamInfo<OrderCase> &i) { return std::string(i.param.name); });
 
 // Every key the grid cannot take is said, and changes nothing.
 struct RefusedCase
