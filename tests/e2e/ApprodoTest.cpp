@@ -559,21 +559,6 @@ protected:
         return salvato.compare(s.valore, Qt::CaseInsensitive) == 0;
     }
 
-    // The column of a grid's quantities: its entry column when that holds numbers, else the first
-    // editable one that does.
-    static int colonnaQuantita(const slxGrid *g)
-    {
-        const std::shared_ptr<gridColumn> entrata = g->ColumnHeader(g->EntryCol());
-        if (g->EntryCol() > 0 && entrata && entrata->FieldType == TipoCampo::Decimale)
-            return g->EntryCol();
-        for (int c = 1; c <= g->Cols(); ++c) {
-            const std::shared_ptr<gridColumn> col = g->ColumnHeader(c);
-            if (col && col->Editable && col->Visible && col->FieldType == TipoCampo::Decimale)
-                return c;
-        }
-        return 0;
-    }
-
     // The grids of `finestra` shown now whose rows are a list of codes (waste codes, operations) with
     // a quantity each.
     static QList<slxGrid *> griglieDiCodici(CardForm *finestra)

@@ -270,19 +270,6 @@ protected:
                                       QString(nome).replace(u'/', u'-').replace(u' ', u'-').remove(u':'));
     }
 
-    static int colonnaQuantita(const slxGrid *g)
-    {
-        const std::shared_ptr<gridColumn> entrata = g->ColumnHeader(g->EntryCol());
-        if (g->EntryCol() > 0 && entrata && entrata->FieldType == TipoCampo::Decimale)
-            return g->EntryCol();
-        for (int c = 1; c <= g->Cols(); ++c) {
-            const std::shared_ptr<gridColumn> col = g->ColumnHeader(c);
-            if (col && col->Editable && col->Visible && col->FieldType == TipoCampo::Decimale)
-                return c;
-        }
-        return 0;
-    }
-
     void griglieDi(QWidget *finestra, const QString &dove)
     {
         const QList<slxGrid *> tutte = finestra->findChildren<slxGrid *>();

@@ -296,6 +296,19 @@ void Percorso::cella(slxGrid *g, int r, int c, const QString &text)
     }
 }
 
+int Percorso::colonnaQuantita(const slxGrid *g)
+{
+    const std::shared_ptr<gridColumn> entrata = g->ColumnHeader(g->EntryCol());
+    if (g->EntryCol() > 0 && entrata && entrata->FieldType == TipoCampo::Decimale)
+        return g->EntryCol();
+    for (int c = 1; c <= g->Cols(); ++c) {
+        const std::shared_ptr<gridColumn> col = g->ColumnHeader(c);
+        if (col && col->Editable && col->Visible && col->FieldType == TipoCampo::Decimale)
+            return c;
+    }
+    return 0;
+}
+
 int Percorso::conta(const QString &sql)
 {
     Recordset rs;

@@ -143,6 +143,9 @@ public:
     static void attiva();
     // Types into a grid cell and confirms with Enter (a full waste code confirms itself).
     static void cella(slxGrid *g, int r, int c, const QString &text);
+    // The column of a grid's quantities: its entry column when that holds numbers, else the first
+    // editable one that does; 0 when it has none.
+    static int colonnaQuantita(const slxGrid *g);
     static int conta(const QString &sql);
     // The tab strip of a window that switches its pages (none for a window of one page).
     static QTabBar *schede(QWidget *finestra);
