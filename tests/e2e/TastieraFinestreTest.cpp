@@ -52,6 +52,19 @@ namespace {
 class Finestre : public Percorso
 {
 protected:
+    // Starts with last year's database linked and opens SA1, the focus on its tax code.
+    void sa1ConLAnnoPrima(SezAnag *&s)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            avvia(QStringLiteral("Vek2015.db"),
+                  m_app.copyDb(QStringLiteral("headerlastyear"), QStringLiteral("Vek2014.db"))));
+        s = menu<SezAnag>("sms0");
+        ASSERT_TRUE(s);
+        attiva();
+        flushEvents();
+        ASSERT_TRUE(fuocoSu(s->slt(SezAnag::CodFisc))) << "SA1 opens on " << fuoco().toStdString();
+    }
+
     // The user looks at the screen before the next key: longer than the rhythm of typing.
     static void guarda(bool anticipato)
     {
@@ -394,13 +407,8 @@ namespace {
 // replaces it, and Tab goes on to the next field.
 TEST_F(Finestre, LastYearsDeclarationIsCopiedIntoSA1ByTheKeys)
 {
-    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db"), m_app.copyDb(QStringLiteral("headerlastyear"),
-                                                                             QStringLiteral("Vek2014.db"))));
-    auto *s = menu<SezAnag>("sms0");
-    ASSERT_TRUE(s);
-    attiva();
-    flushEvents();
-    ASSERT_TRUE(fuocoSu(s->slt(SezAnag::CodFisc))) << "SA1 opens on " << fuoco().toStdString();
+    SezAnag *s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1ConLAnnoPrima(s));
     ASSERT_TRUE(s->tbb(2)->Enabled());
     bool vista = false;
     m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
@@ -448,13 +456,8 @@ TEST_F(Finestre, KeysReachTheFocusedBoxOnceTheWindowManagerIsBack)
         ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
         ASSERT_TRUE(QTest::qWaitFor([pid]() { return ::kill(pid_t(pid), 0) != 0; }, 10000));
     };
-    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db"), m_app.copyDb(QStringLiteral("headerlastyear"),
-                                                                             QStringLiteral("Vek2014.db"))));
-    auto *s = menu<SezAnag>("sms0");
-    ASSERT_TRUE(s);
-    attiva();
-    flushEvents();
-    ASSERT_TRUE(fuocoSu(s->slt(SezAnag::CodFisc))) << "SA1 opens on " << fuoco().toStdString();
+    SezAnag *s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1ConLAnnoPrima(s));
     QString cercato;
     m_driver.on(QStringLiteral("listDic"), [&](QWidget *w) {
         auto *l = static_cast<listDic *>(w);
