@@ -39,9 +39,11 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -1027,6 +1029,99 @@ TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
         MessageBoxes::setResponder(&m_app.boxes);
         chiudi(c, nullptr);
     }
+}
+
+// Card SA-AUT, typed ahead: a whole date, and the key or click that follows it read with its last
+// digit, before the program made the move the full box asks for (the platform hands over every input
+// already read before the program's queued work). The move is made first, and the input lands where
+// it lands once the user has seen the move: Shift+Tab comes back to the box entered anew, so that a
+// click and a new date replace the old one whole (the year was overwritten, "05/09/2120"); a click
+// keeps the focus on the box clicked (the move came after it and took the focus on); Return is that
+// same move; digits go into the next box.
+TEST_F(Approdo, WhatFollowsAWholeDateTypedAheadLandsAsAtAPersonsPace)
+{
+    ASSERT_NO_FATAL_FAILURE(avvia(QStringLiteral("Vek2015.db")));
+    ASSERT_NO_FATAL_FAILURE(schedaSA1());
+    auto *c = dynamic_cast<CardForm *>(apriDalMenu("sms1"));
+    ASSERT_TRUE(c);
+    slxText *data = nullptr, *dopo = nullptr;
+    for (slxText *t : c->findChildren<slxText *>()) {
+        if (t->Field() == QLatin1String("raeeAut208"))
+            data = t;
+        if (t->Field() == QLatin1String("raeeAut216"))
+            dopo = t;
+    }
+    ASSERT_TRUE(data && dopo);
+    QWindow *finestra = c->window()->windowHandle();
+    ASSERT_TRUE(finestra);
+    // keys through the window, as the platform hands them over, with none of the program's queued
+    // work done between them: they were read together
+    const auto tasto = [finestra](Qt::Key k, Qt::KeyboardModifiers m, const QString &testo) {
+        qt_handleKeyEvent(finestra, QEvent::KeyPress, k, m, testo);
+        qt_handleKeyEvent(finestra, QEvent::KeyRelease, k, m, testo);
+    };
+    const auto cifre = [&tasto](const QString &testo) {
+        for (const QChar k : testo)
+            tasto(Qt::Key(k.unicode()), Qt::NoModifier, QString(k));
+    };
+    // a click on a box, handled at once as the platform's, before any queued work
+    const auto clicSubito = [](slxText *box) {
+        QWidget *area = box->findChild<QPlainTextEdit *>()->viewport();
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
+    };
+    struct Caso
+    {
+        const char *dopoLaData;
+        std::function<void()> segue; // read with the date's last digit
+        slxText *fuoco;              // where the focus is once the program has handled it all
+        std::function<void()> poi;   // typed next, at a person's pace
+        QString inData, inDopo;      // the digits the two boxes show then
+    };
+    const Caso casi[] = {
+        {"Shift+Tab, then a click on the box and a new date",
+         [&]() { tasto(Qt::Key_Backtab, Qt::ShiftModifier, QString()); }, data,
+         [&]() {
+             clicSubito(data);
+             flushEvents();
+             cifre(QStringLiteral("12092014"));
+         },
+         QStringLiteral("12092014"), QString()},
+        {"a click on the box after it", [&]() { clicSubito(dopo); }, dopo,
+         [&]() { cifre(QStringLiteral("19092014")); }, QStringLiteral("05092014"),
+         QStringLiteral("19092014")},
+        {"Return", [&]() { tasto(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }, dopo,
+         [&]() { cifre(QStringLiteral("26092014")); }, QStringLiteral("05092014"),
+         QStringLiteral("26092014")},
+        {"the next date's digits", [&]() { cifre(QStringLiteral("0510")); }, dopo,
+         [&]() { cifre(QStringLiteral("2014")); }, QStringLiteral("05092014"), QStringLiteral("05102014")},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.dopoLaData);
+        Parole parole;
+        MessageBoxes::setResponder(&parole);
+        dopo->setValue(::Value::null());
+        clic(data, true);
+        ASSERT_TRUE(tastiera::fuocoSu(data));
+        cifre(QStringLiteral("05092014"));
+        caso.segue();
+        flushEvents();
+        EXPECT_TRUE(tastiera::fuocoSu(caso.fuoco, 200)) << tastiera::fuoco().toStdString();
+        caso.poi();
+        flushEvents();
+        const auto cifreDi = [](const QString &t) {
+            QString out;
+            for (const QChar k : t)
+                if (k.isDigit())
+                    out += k;
+            return out;
+        };
+        EXPECT_EQ(cifreDi(data->Text()), caso.inData)
+            << data->Text().toStdString() << "; said: " << parole.testi.join(u' ').toStdString();
+        EXPECT_EQ(cifreDi(dopo->Text()), caso.inDopo)
+            << dopo->Text().toStdString() << "; said: " << parole.testi.join(u' ').toStdString();
+        MessageBoxes::setResponder(&m_app.boxes);
+    }
+    chiudi(c, nullptr);
 }
 
 TEST_F(Approdo, EveryMarkerLandsWhereTypedOrIsRefusedWithAWord)

@@ -64,9 +64,12 @@ public:
     // Delivers the moves waiting, and those they ask for in turn, before the key being handled.
     static void consegnaTutte()
     {
+        const QScopedValueRollback<bool> perInput(s_perInput, true);
         for (int giri = 0; giri < 8 && !s_coda.empty() && !s_inCorso; ++giri)
             consegnaFino(s_ultima);
     }
+    // Whether the moves are being delivered because a key or a click of the user's came before them.
+    static bool perInput() { return s_perInput; }
 
 private:
     struct Mossa
@@ -103,6 +106,7 @@ private:
     static inline quint64 s_ultima = 0;
     static inline quint64 s_rimandate = 0; // the last move whose turn came while another was made
     static inline bool s_inCorso = false;
+    static inline bool s_perInput = false;
 };
 
 // Watches the key that follows an automatic move: a Return or a Tab typed ahead of the move, on the
@@ -124,14 +128,22 @@ public:
         m_dove = da;
         m_finita = false;
         m_inAttesa = true;
+        m_primaDelTasto = false;
         m_tsPieno = m_tsUltimo;
         m_msPieno = SystemServices::milliseconds();
         // the watch sees the next key before the focus validation moves a Tab: installed again, it
         // is the application's first filter
         qApp->installEventFilter(this);
     }
-    // Whether the move asked for is still to be made; it is made once.
-    bool daFare() { return std::exchange(m_inAttesa, false); }
+    // Whether the move asked for is still to be made; it is made once. `primaDelTasto`: it is made
+    // now because a key or a click came before it, so that key was typed ahead of the move.
+    bool daFare(bool primaDelTasto = false)
+    {
+        const bool fare = std::exchange(m_inAttesa, false);
+        if (fare)
+            m_primaDelTasto = primaDelTasto;
+        return fare;
+    }
     // The move was made to `dove`: the watch goes on there, unless it ended before (the key was
     // taken already, or another key or a click came first).
     void arrivato(QWidget *dove) { m_dove = m_finita ? nullptr : dove; }
@@ -161,8 +173,8 @@ protected:
             if (isModifier(ke->key()))
                 return false;
             if (m_dove && watched == QApplication::focusWidget()) {
-                const bool stessoSpostamento =
-                    watched == m_dove.data() && stessoTasto(ke) && (m_inAttesa || inAnticipo(ke));
+                const bool stessoSpostamento = watched == m_dove.data() && stessoTasto(ke) &&
+                                               (m_inAttesa || m_primaDelTasto || inAnticipo(ke));
                 fine();
                 if (stessoSpostamento) {
                     m_preso = ke->key();
@@ -310,6 +322,7 @@ private:
     {
         m_dove = nullptr;
         m_finita = true;
+        m_primaDelTasto = false;
     }
     // Return, Enter or Tab, alone and not repeated: the keys that end a field.
     static bool stessoTasto(const QKeyEvent *ke)
@@ -318,13 +331,14 @@ private:
             ke->key() == Qt::Key_Tab && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         return !ke->isAutoRepeat() && (returnkey::is(ke) || tab);
     }
-    QPointer<QWidget> m_dove; // where the automatic move took the focus, or is to take it from
-    int m_preso = 0;          // the key taken as that move, until its release
-    bool m_finita = false;    // the watch ended (before the move was made, when it is pending)
-    bool m_inAttesa = false;  // a move was asked for and not yet made
-    quint64 m_tsUltimo = 0;   // the keyboard's time of the last key pressed
-    quint64 m_tsPieno = 0;    // ... of the key that filled the box
-    qint64 m_msPieno = 0;     // the clock when the move was asked for
+    QPointer<QWidget> m_dove;     // where the automatic move took the focus, or is to take it from
+    int m_preso = 0;              // the key taken as that move, until its release
+    bool m_finita = false;        // the watch ended (before the move was made, when it is pending)
+    bool m_inAttesa = false;      // a move was asked for and not yet made
+    bool m_primaDelTasto = false; // it was made for a key or a click that came before it
+    quint64 m_tsUltimo = 0;       // the keyboard's time of the last key pressed
+    quint64 m_tsPieno = 0;        // ... of the key that filled the box
+    qint64 m_msPieno = 0;         // the clock when the move was asked for
 };
 
 void deliver(Qt::Key key, Qt::KeyboardModifiers modifiers, bool automatic, bool fineCampo)
@@ -414,12 +428,14 @@ void KeyQueue::afterMove(QObject *context, std::function<void()> work)
 
 void KeyQueue::sendFieldFullTab()
 {
-    DopoSpostamento::instance().inAttesa(QApplication::focusWidget());
-    QMetaObject::invokeMethod(
-        qApp,
-        []() {
-            if (DopoSpostamento::instance().daFare())
-                deliver(Qt::Key_Tab, Qt::NoModifier, true, true);
-        },
-        Qt::QueuedConnection);
+    DopoSpostamento &dopo = DopoSpostamento::instance();
+    dopo.inAttesa(QApplication::focusWidget());
+    // in the queue of the moves: a key or a click that came before the move was made (typed ahead,
+    // or read with the key that filled the field) is handled after it, where the move took the
+    // focus, as at a person's pace; never before it in the field left, nor followed by the move
+    // from wherever it took the focus
+    MossePendenti::accodaLavoro(&dopo, []() {
+        if (DopoSpostamento::instance().daFare(MossePendenti::perInput()))
+            deliver(Qt::Key_Tab, Qt::NoModifier, true, true);
+    });
 }
