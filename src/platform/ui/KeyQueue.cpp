@@ -126,6 +126,7 @@ public:
     void inAttesa(QWidget *da)
     {
         m_dove = da;
+        m_da = da;
         m_finita = false;
         m_inAttesa = true;
         m_primaDelTasto = false;
@@ -172,9 +173,14 @@ protected:
                 return false; // the program's own keys (a queued Tab, a replayed character)
             if (isModifier(ke->key()))
                 return false;
-            if (m_dove && watched == QApplication::focusWidget()) {
-                const bool stessoSpostamento = watched == m_dove.data() && stessoTasto(ke) &&
-                                               (m_inAttesa || m_primaDelTasto || inAnticipo(ke));
+            // a key handed to the box the move left, the move made for it a moment ago (its
+            // receiver was chosen before): it was typed ahead of the move as well
+            const bool alCampoLasciato = m_primaDelTasto && m_da && watched == m_da.data();
+            if (m_dove && (watched == QApplication::focusWidget() || alCampoLasciato)) {
+                const bool stessoSpostamento =
+                    stessoTasto(ke) &&
+                    (alCampoLasciato ||
+                     (watched == m_dove.data() && (m_inAttesa || m_primaDelTasto || inAnticipo(ke))));
                 fine();
                 if (stessoSpostamento) {
                     m_preso = ke->key();
@@ -332,6 +338,7 @@ private:
         return !ke->isAutoRepeat() && (returnkey::is(ke) || tab);
     }
     QPointer<QWidget> m_dove;     // where the automatic move took the focus, or is to take it from
+    QPointer<QWidget> m_da;       // the field the move is made from
     int m_preso = 0;              // the key taken as that move, until its release
     bool m_finita = false;        // the watch ended (before the move was made, when it is pending)
     bool m_inAttesa = false;      // a move was asked for and not yet made
