@@ -62,14 +62,17 @@ public:
             qApp, [n]() { consegnaFino(n); }, Qt::QueuedConnection);
     }
     // Delivers the moves waiting, and those they ask for in turn, before the key being handled.
-    static void consegnaTutte()
+    static void consegnaTutte(bool clic)
     {
         const QScopedValueRollback<bool> perInput(s_perInput, true);
+        const QScopedValueRollback<bool> perClic(s_perClic, clic);
         for (int giri = 0; giri < 8 && !s_coda.empty() && !s_inCorso; ++giri)
             consegnaFino(s_ultima);
     }
     // Whether the moves are being delivered because a key or a click of the user's came before them.
     static bool perInput() { return s_perInput; }
+    // ... because of a click.
+    static bool perClic() { return s_perClic; }
 
 private:
     struct Mossa
@@ -107,6 +110,7 @@ private:
     static inline quint64 s_rimandate = 0; // the last move whose turn came while another was made
     static inline bool s_inCorso = false;
     static inline bool s_perInput = false;
+    static inline bool s_perClic = false;
 };
 
 // Watches the key that follows an automatic move: a Return or a Tab typed ahead of the move, on the
@@ -420,7 +424,8 @@ void KeyQueue::deliverPendingBefore(const QEvent *event)
     default:
         return;
     }
-    MossePendenti::consegnaTutte();
+    MossePendenti::consegnaTutte(event->type() == QEvent::MouseButtonPress ||
+                                 event->type() == QEvent::MouseButtonDblClick);
 }
 
 void KeyQueue::send(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -440,9 +445,10 @@ void KeyQueue::sendFieldFullTab()
     // in the queue of the moves: a key or a click that came before the move was made (typed ahead,
     // or read with the key that filled the field) is handled after it, where the move took the
     // focus, as at a person's pace; never before it in the field left, nor followed by the move
-    // from wherever it took the focus
+    // from wherever it took the focus. A click that came first puts the focus where it clicks:
+    // the move is not made.
     MossePendenti::accodaLavoro(&dopo, []() {
-        if (DopoSpostamento::instance().daFare(MossePendenti::perInput()))
+        if (DopoSpostamento::instance().daFare(MossePendenti::perInput()) && !MossePendenti::perClic())
             deliver(Qt::Key_Tab, Qt::NoModifier, true, true);
     });
 }
