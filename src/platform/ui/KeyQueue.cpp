@@ -177,10 +177,11 @@ protected:
                 return false; // the program's own keys (a queued Tab, a replayed character)
             if (isModifier(ke->key()))
                 return false;
-            // a key handed to the box the move left, the move made for it a moment ago (its
-            // receiver was chosen before): it was typed ahead of the move as well
+            // a key handed to the box the move was made from, the move made for it a moment ago:
+            // it was typed ahead of the move as well, whether the move left the box (the key's
+            // receiver was chosen before) or the box refused to be left (its question answered)
             const bool alCampoLasciato = m_primaDelTasto && m_da && watched == m_da.data();
-            if (m_dove && (watched == QApplication::focusWidget() || alCampoLasciato)) {
+            if ((m_dove && watched == QApplication::focusWidget()) || alCampoLasciato) {
                 const bool stessoSpostamento =
                     stessoTasto(ke) &&
                     (alCampoLasciato ||
