@@ -27,6 +27,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 run_packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libsqlite3-dev libfontconfig-dev zlib1g-dev
+  libxcb1-dev libxcb-xinput-dev
   fonts-liberation fonts-dejavu-core
 )
 # What the test build, the test suite (locales: the definitions of the it_IT.UTF-8 locale the suite
@@ -35,7 +36,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   qpdf libqpdf-dev poppler-utils
-  xvfb xauth openbox xdotool x11-utils libxcb1-dev
+  xvfb xauth openbox xdotool x11-utils
   dpkg-dev file desktop-file-utils appstream lintian
   locales python3
   clang libclang-rt-dev clang-format lld

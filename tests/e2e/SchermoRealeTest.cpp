@@ -7,6 +7,7 @@
 // (xdotool), not events sent to the widgets. Offscreen these tests are skipped.
 #include "Percorso.h"
 #include "KeyQueue.h"
+#include "ClickOrder.h"
 #include "RispostaVera.h"
 
 #include "ApritoreFinto.h"
@@ -71,6 +72,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <signal.h>
 #include <functional>
 
 using namespace percorso;
@@ -1322,6 +1324,97 @@ TEST_F(SchermoReale, PastedLineBreakBecomesABlankAndIsSaid)
     m_app.boxes.answer(answer::No);
     c->unload(0);
     flushEvents();
+}
+
+// The window manager slow to pass a click on (stopped a moment, as a busy machine makes it): the keys
+// typed right after the click reach the program before it. They wait for the click and land where it
+// clicked: in a card, the box clicked (they went into the box left); in a grid, the quantity of the
+// row clicked (they went into the row current before, "123" added to its value).
+TEST_F(SchermoReale, KeysTypedWhileTheWindowManagerHoldsAClickGoWhereItClicks)
+{
+    if (pidGestoreFinestre() == 0)
+        GTEST_SKIP() << "needs a real display whose window manager runs under scripts/wm-watch.sh";
+    ASSERT_TRUE(ClickOrder::active()) << "the display tells of no clicks";
+    // a click at `p` and `tasti` right after it, the window manager stopped until the keys are with
+    // the program; then the keys land as `arrivati` says, and `altrove` (what changed where the focus
+    // was, empty when nothing) stays empty before and after the click arrives
+    const auto clicTrattenuto = [this](QPoint p, const QStringList &tasti,
+                                       const std::function<bool()> &arrivati,
+                                       const std::function<std::string()> &altrove) {
+        flushEvents();
+        const qint64 wm = pidGestoreFinestre();
+        ASSERT_GT(wm, 0);
+        ASSERT_EQ(::kill(pid_t(wm), SIGSTOP), 0);
+        xdotool(QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                            QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
+                            QStringLiteral("--delay"), QStringLiteral("0")} +
+                tasti);
+        // the keys are with the program, the click with the window manager
+        QGuiApplication::sync();
+        QTest::qWait(300);
+        const std::string primaDelClic = altrove();
+        const int tenuti = ClickOrder::keysHeld();
+        ASSERT_EQ(::kill(pid_t(wm), SIGCONT), 0);
+        EXPECT_TRUE(primaDelClic.empty()) << "before the click arrived: " << primaDelClic;
+        EXPECT_EQ(tenuti, 2 * tasti.size()) << "keys (pressed and let go) kept for the click";
+        EXPECT_TRUE(QTest::qWaitFor(arrivati, 5000)) << "the keys did not land where clicked";
+        EXPECT_TRUE(altrove().empty()) << altrove();
+        EXPECT_EQ(ClickOrder::keysHeld(), 0);
+    };
+
+    SezAnag *sa = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(sa));
+    {
+        SCOPED_TRACE("a box of card SA1");
+        slxText *nome = sa->slt(SezAnag::RagSoc), *via = sa->slt(SezAnag::Via);
+        const QString nomePrima = nome->Text();
+        via->setValue(::Value::null());
+        attiva();
+        clicca(nome, nome->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([nome]() { return haFuoco(nome); }, 3000));
+        ASSERT_NO_FATAL_FAILURE(clicTrattenuto(
+            via->mapToGlobal(via->rect().center()),
+            {QStringLiteral("v"), QStringLiteral("e"), QStringLiteral("r"), QStringLiteral("d"),
+             QStringLiteral("i")},
+            [via]() { return via->Text() == QStringLiteral("VERDI"); },
+            [nome, nomePrima]() {
+                return nome->Text() == nomePrima ? std::string()
+                                                 : "the name is " + nome->Text().toStdString();
+            }));
+        sulloSchermo(sa, QStringLiteral("tasti-dopo-un-clic-trattenuto-sa1"));
+        m_app.boxes.answer(answer::No);
+        sa->unload(0);
+        flushEvents();
+    }
+    {
+        SCOPED_TRACE("a quantity of card AUT's grid");
+        auto *aut = menu<SchedaVfu>("smAUT");
+        ASSERT_TRUE(aut);
+        slxGrid *g = aut->slg(0);
+        GridTable *t = g->hfg();
+        attiva();
+        ASSERT_TRUE(QTest::qWaitFor([g]() { return haFuoco(g); }, 3000));
+        const int q = SchedaVfu::ColQuantita, prima = g->Row();
+        int clic = prima + 1;
+        while (clic <= g->Rows() && (t->RowHeight(clic) <= 0 || t->TextMatrix(clic, 1).trimmed().isEmpty()))
+            ++clic;
+        ASSERT_LE(clic, g->Rows());
+        t->showCell(clic, q);
+        const QString quantitaPrima = t->TextMatrix(prima, q);
+        ASSERT_NO_FATAL_FAILURE(clicTrattenuto(
+            t->mapToGlobal(t->cellRect(clic, q).center()),
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("Return")},
+            [g, clic, q]() { return g->TextMatrix(clic, q) == Value(123.0); },
+            [t, prima, q, quantitaPrima]() {
+                return t->TextMatrix(prima, q) == quantitaPrima ? std::string()
+                                                                : "row " + std::to_string(prima) + " holds " +
+                                                                      t->TextMatrix(prima, q).toStdString();
+            }));
+        sulloSchermo(aut, QStringLiteral("tasti-dopo-un-clic-trattenuto-aut"));
+        m_app.boxes.answer(answer::No);
+        aut->unload(0);
+        flushEvents();
+    }
 }
 
 } // namespace

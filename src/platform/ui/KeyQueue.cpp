@@ -1,5 +1,6 @@
 #include "KeyQueue.h"
 
+#include "ClickOrder.h"
 #include "MessageBoxes.h"
 #include "ReturnKey.h"
 #include "SystemServices.h"
@@ -402,6 +403,7 @@ void KeyQueue::install()
 {
     DopoSpostamento::instance();
     TastoNonPreso::install();
+    ClickOrder::install();
 }
 
 void KeyQueue::sendFieldEnd()
