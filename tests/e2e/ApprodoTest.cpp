@@ -992,6 +992,15 @@ protected:
     QStringList m_ordine;
 };
 
+// The box of `c` for the column `campo`, or none.
+slxText *casella(CardForm *c, const char *campo)
+{
+    for (slxText *t : c->findChildren<slxText *>())
+        if (t->Field() == QLatin1String(campo))
+            return t;
+    return nullptr;
+}
+
 // Card SA-AUT: a date typed (the box moves on by itself), the same box clicked right after and
 // another date typed there. Typed ahead, the click comes back before the box was finished with: it
 // enters the box anew all the same, as at a person's pace, so the new date replaces the old one whole
@@ -1004,13 +1013,7 @@ TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
         SCOPED_TRACE(ritmo ? "at a person's pace" : "typed ahead");
         auto *c = dynamic_cast<CardForm *>(apriDalMenu("sms1"));
         ASSERT_TRUE(c);
-        slxText *data = nullptr, *dopo = nullptr;
-        for (slxText *t : c->findChildren<slxText *>()) {
-            if (t->Field() == QLatin1String("raeeAut208"))
-                data = t;
-            if (t->Field() == QLatin1String("raeeAut216"))
-                dopo = t;
-        }
+        slxText *data = casella(c, "raeeAut208"), *dopo = casella(c, "raeeAut216");
         ASSERT_TRUE(data && dopo);
         Parole parole;
         MessageBoxes::setResponder(&parole);
@@ -1044,13 +1047,7 @@ TEST_F(Approdo, WhatFollowsAWholeDateTypedAheadLandsAsAtAPersonsPace)
     ASSERT_NO_FATAL_FAILURE(schedaSA1());
     auto *c = dynamic_cast<CardForm *>(apriDalMenu("sms1"));
     ASSERT_TRUE(c);
-    slxText *data = nullptr, *dopo = nullptr;
-    for (slxText *t : c->findChildren<slxText *>()) {
-        if (t->Field() == QLatin1String("raeeAut208"))
-            data = t;
-        if (t->Field() == QLatin1String("raeeAut216"))
-            dopo = t;
-    }
+    slxText *data = casella(c, "raeeAut208"), *dopo = casella(c, "raeeAut216");
     ASSERT_TRUE(data && dopo);
     QWindow *finestra = c->window()->windowHandle();
     ASSERT_TRUE(finestra);
