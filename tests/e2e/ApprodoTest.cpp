@@ -278,9 +278,25 @@ protected:
     {
         m_spinta += KeyQueue::kAnticipo + 200;
         letto();
+        if (!schermoReale())
+            return;
+        // a box that the last character filled has moved the focus on by itself: the user sees the
+        // move, and the next key comes once the rhythm of typing has passed since that character (the
+        // keys' times are the X server's, which only the real clock moves on)
+        QWidget *f = QApplication::focusWidget();
+        if (m_carattere && (f ? tastiera::controlloDi(f) : nullptr) != m_fuocoAlTasto) {
+            // (the key was stamped before the clock started: the next one is past the rhythm once the
+            // clock is)
+            const qint64 resta = KeyQueue::kAnticipo + 20 - m_dalTasto.elapsed();
+            if (resta > 0)
+                QTest::qWait(int(resta));
+            m_attesePerRitmo += qMax<qint64>(resta, 0);
+        }
+        m_carattere = false;
     }
-    // A key; on a real display through xdotool, with its own pauses around it (6 ms held, 6 ms after),
-    // the pace being the walk's, given by `guarda` before the key.
+    // A key. On a real display, at a person's pace, pressed and released at once, without xdotool's
+    // own pauses around it (6 ms held, 6 ms after): the pace is the walk's, given by `guarda` before
+    // the key. Typed ahead, with those pauses, the rhythm of the walk's typing ahead so far.
     void tasto(const QString &k, bool ritmo)
     {
         if (ritmo)
@@ -289,8 +305,14 @@ protected:
             tastiera::premi(k);
             return;
         }
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
+        QWidget *f = QApplication::focusWidget();
+        m_fuocoAlTasto = f ? tastiera::controlloDi(f) : nullptr;
+        xdotool(ritmo ? QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                    QStringLiteral("--delay"), QStringLiteral("0"), k}
+                      : QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
         QGuiApplication::sync();
+        m_dalTasto.start();
+        m_carattere = k.size() == 1 || k == QLatin1String("comma");
     }
     // A click at `p` of `w` (its middle by default), handled by the program before the walk reads
     // where it took the focus; at a person's pace the walk also waits for that focus.
@@ -325,6 +347,7 @@ protected:
         }
         m_ultimoClic = w->mapToGlobal(p);
         m_dalClic.start();
+        m_carattere = false;
         letto();
         if (ritmo)
             (void)tastiera::fuocoSu(w, 500);
@@ -978,9 +1001,14 @@ protected:
 
     QElapsedTimer m_orologio;
     qint64 m_spinta = 0;
+    // on a real display: the last key, when it was pressed, and the focus it was pressed in
+    QElapsedTimer m_dalTasto;
     QElapsedTimer m_dalClic; // the last click, and where it was
     QPoint m_ultimoClic;
     std::unique_ptr<LettoDalServer> m_letto;
+    QPointer<QWidget> m_fuocoAlTasto;
+    bool m_carattere = false;    // the last input was a character typed
+    qint64 m_attesePerRitmo = 0; // the time waited for the rhythm after a move the program made
     int m_numero = 3000;
     int m_chiusure = 0;       // the closings by Ctrl+F4 made, which pick the box typed into
     int m_finestreChiuse = 0; // the windows closed so, which pick the answer at each pace
