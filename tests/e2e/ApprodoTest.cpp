@@ -84,6 +84,24 @@ public:
     QStringList testi;
 };
 
+// The clicks the program has had from the X server: each release a window of the program was handed.
+// A click the window manager holds a moment reaches the program later than the keys typed after it.
+class ClicRicevuti : public QObject
+{
+public:
+    ClicRicevuti() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && e->spontaneous() && o->isWindowType())
+            ++m_n;
+        return false;
+    }
+    int quanti() const { return m_n; }
+
+private:
+    int m_n = 0;
+};
+
 // On a real display: whether the program has read every event the X server sent it up to now. The
 // keys and clicks xdotool sends are with the server when it answers, and a round trip from the
 // program (QGuiApplication::sync) has them read from its connection; but another thread of the
@@ -337,10 +355,20 @@ protected:
             QTest::qWait(int(h->mouseDoubleClickInterval() + 50 - m_dalClic.elapsed()));
         }
         if (schermoReale()) {
-            // the click as the walks have always made it, with xdotool's pause after it: a click
-            // handled with no pause at all, on the selected text of a box of several lines, once
-            // began a drag of the text that waited for a release already gone
-            clicca(w, p);
+            // the pointer moves for this click once the click before has reached the program: xdotool
+            // moves it by setting its place at once, even while the window manager holds that click,
+            // whose release would then come after a move with the button down (a drag of a box's
+            // text), which no hand on a mouse makes
+            clicRicevuto();
+            const QPoint g = w->mapToGlobal(p);
+            xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
+                     QStringLiteral("click"), QStringLiteral("--delay"), QStringLiteral("0"),
+                     QStringLiteral("1")});
+            ++m_clicFatti;
+            // at a person's pace the click is seen before the next key; typed ahead the keys follow
+            // at once, and may reach the program before it
+            if (ritmo)
+                clicRicevuto();
         } else {
             QWidget *dentro = w->childAt(p) ? w->childAt(p) : w;
             QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->mapFrom(w, p));
@@ -351,6 +379,22 @@ protected:
         letto();
         if (ritmo)
             (void)tastiera::fuocoSu(w, 500);
+    }
+
+    // Waits until the program has had every click made so far (a click on a window that a dialog
+    // blocks is never handed to it: after a second the walk goes on).
+    void clicRicevuto()
+    {
+        if (!m_clic)
+            m_clic = std::make_unique<ClicRicevuti>();
+        if (m_clic->quanti() >= m_clicFatti)
+            return;
+        QTimer sveglia; // wakes the loop should nothing come
+        sveglia.start(50);
+        QDeadlineTimer fine(1000);
+        while (m_clic->quanti() < m_clicFatti && !fine.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        m_clicFatti = m_clic->quanti();
     }
 
     // The marker for the control that has the focus now: a value its kind of box takes.
@@ -1006,6 +1050,8 @@ protected:
     QElapsedTimer m_dalClic; // the last click, and where it was
     QPoint m_ultimoClic;
     std::unique_ptr<LettoDalServer> m_letto;
+    std::unique_ptr<ClicRicevuti> m_clic;
+    int m_clicFatti = 0; // the clicks made on the display
     QPointer<QWidget> m_fuocoAlTasto;
     bool m_carattere = false;    // the last input was a character typed
     qint64 m_attesePerRitmo = 0; // the time waited for the rhythm after a move the program made
