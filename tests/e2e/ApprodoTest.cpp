@@ -381,8 +381,9 @@ protected:
             (void)tastiera::fuocoSu(w, 500);
     }
 
-    // Waits until the program has had every click made so far (a click on a window that a dialog
-    // blocks is never handed to it: after a second the walk goes on).
+    // Waits until the program has had every click made so far: a busy machine's window manager may
+    // hold a click for a second or more (a click on a window that a dialog blocks is never handed to
+    // the program: after 10 seconds the walk goes on, and says so).
     void clicRicevuto()
     {
         if (!m_clic)
@@ -391,9 +392,11 @@ protected:
             return;
         QTimer sveglia; // wakes the loop should nothing come
         sveglia.start(50);
-        QDeadlineTimer fine(1000);
+        QDeadlineTimer fine(10000);
         while (m_clic->quanti() < m_clicFatti && !fine.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (m_clic->quanti() < m_clicFatti)
+            std::cout << "    a click did not reach the program in 10 s\n";
         m_clicFatti = m_clic->quanti();
     }
 
@@ -492,10 +495,15 @@ protected:
 
     void scriviSegno(Parole &parole, bool ritmo)
     {
-        if (ritmo)
+        if (ritmo) {
             guarda();
-        else
-            letto(); // the program's own moves queued before the key are made before it
+        } else {
+            // the program's own moves queued before the key are made before it, and a click the
+            // window manager still holds has reached the program: the marker is meant for the field
+            // clicked, which the screen frames once the click is seen
+            clicRicevuto();
+            letto();
+        }
         SegnoDigitato s = segnoPer(QApplication::focusWidget());
         if (auto *t = qobject_cast<slxText *>(s.controllo.data());
             t && qEnvironmentVariableIsSet("VEK_APPRODO_TRACCIA"))
