@@ -358,15 +358,14 @@ protected:
             // the pointer moves for this click once the click before has reached the program: xdotool
             // moves it by setting its place at once, even while the window manager holds that click,
             // whose release would then come after a move with the button down (a drag of a box's
-            // text), which no hand on a mouse makes
+            // text), which no hand on a mouse makes. The click keeps xdotool's pause after it: a
+            // click followed at once by keys has once left a box of several lines dragging its text
+            // from a timer of its own, the release never seen.
             clicRicevuto();
-            const QPoint g = w->mapToGlobal(p);
-            xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
-                     QStringLiteral("click"), QStringLiteral("--delay"), QStringLiteral("0"),
-                     QStringLiteral("1")});
+            clicca(w, p);
             ++m_clicFatti;
             // at a person's pace the click is seen before the next key; typed ahead the keys follow
-            // at once, and may reach the program before it
+            // xdotool's pause, and may reach the program before the click
             if (ritmo)
                 clicRicevuto();
         } else {
