@@ -1362,6 +1362,18 @@ TEST_F(SchermoReale, KeysTypedWhileTheWindowManagerHoldsAClickGoWhereItClicks)
         EXPECT_EQ(ClickOrder::keysHeld(), 0);
     };
 
+    // the control the keys reached shows on the screen as it draws itself, every pixel; then the
+    // window's picture, and the window closed without saving
+    const auto mostrato = [this](QWidget *dove, CardForm *finestra, const QString &nome) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [dove]() { return scarto(schermata(dove), dove->grab().toImage()) == 0.0; }, kAttesaSchermo))
+            << "the screen does not show what the keys typed";
+        sulloSchermo(finestra, nome);
+        m_app.boxes.answer(answer::No);
+        finestra->unload(0);
+        flushEvents();
+    };
+
     SezAnag *sa = nullptr;
     ASSERT_NO_FATAL_FAILURE(sa1Salvata(sa));
     {
@@ -1381,10 +1393,7 @@ TEST_F(SchermoReale, KeysTypedWhileTheWindowManagerHoldsAClickGoWhereItClicks)
                 return nome->Text() == nomePrima ? std::string()
                                                  : "the name is " + nome->Text().toStdString();
             }));
-        sulloSchermo(sa, QStringLiteral("tasti-dopo-un-clic-trattenuto-sa1"));
-        m_app.boxes.answer(answer::No);
-        sa->unload(0);
-        flushEvents();
+        ASSERT_NO_FATAL_FAILURE(mostrato(via, sa, QStringLiteral("tasti-dopo-un-clic-trattenuto-sa1")));
     }
     {
         SCOPED_TRACE("a quantity of card AUT's grid");
@@ -1410,10 +1419,7 @@ TEST_F(SchermoReale, KeysTypedWhileTheWindowManagerHoldsAClickGoWhereItClicks)
                                                                 : "row " + std::to_string(prima) + " holds " +
                                                                       t->TextMatrix(prima, q).toStdString();
             }));
-        sulloSchermo(aut, QStringLiteral("tasti-dopo-un-clic-trattenuto-aut"));
-        m_app.boxes.answer(answer::No);
-        aut->unload(0);
-        flushEvents();
+        ASSERT_NO_FATAL_FAILURE(mostrato(t, aut, QStringLiteral("tasti-dopo-un-clic-trattenuto-aut")));
     }
 }
 
