@@ -283,6 +283,9 @@ protected:
     void letto()
     {
         if (schermoReale()) {
+            // a click the window manager still holds, and the keys typed after it that the program
+            // keeps for it, are not yet with the program however long the X server is asked
+            clicRicevuto();
             QGuiApplication::sync();
             if (!m_letto)
                 m_letto = std::make_unique<LettoDalServer>();
