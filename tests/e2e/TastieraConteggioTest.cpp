@@ -638,8 +638,14 @@ protected:
         }
         const QString verso =
             avanti <= n - avanti ? QStringLiteral("ctrl+Next") : QStringLiteral("ctrl+Prior");
-        for (int i = 0; i < n && ts->currentIndex() != p; ++i)
+        for (int i = 0; i < n && ts->currentIndex() != p; ++i) {
+            const int prima = ts->currentIndex();
             tasto(verso);
+            // the page shows before the next key: on a real display the key may still be on its way
+            // from the display's connection to the program when the X server has answered
+            (void)QTest::qWaitFor([ts, prima]() { return ts->currentIndex() != prima; },
+                                  schermoReale() ? 3000 : 200);
+        }
         ASSERT_EQ(ts->currentIndex(), p);
         // the page shows with the focus on its first field
         flushEvents();
