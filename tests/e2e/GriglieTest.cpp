@@ -86,6 +86,7 @@ protected:
     }
     static void dipinto()
     {
+        inputArrivato();
         QGuiApplication::sync();
         QApplication::processEvents();
         QTest::qWait(30);

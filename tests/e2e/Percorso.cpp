@@ -1,5 +1,7 @@
 #include "Percorso.h"
 
+#include "ClickOrder.h"
+
 #include "CardTestSupport.h"
 #include "CardForm.h"
 #include "KeyQueue.h"
@@ -42,6 +44,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -77,6 +80,8 @@ void Percorso::SetUp()
 
 void Percorso::TearDown()
 {
+    // a click still held by a busy window manager lands in this test's windows, not in the next test's
+    inputArrivato();
     m_app.shutdown();
     SystemServices::reset();
     EXPECT_FALSE(m_driver.pending());
@@ -509,6 +514,17 @@ QPointer<QWindow> &ultimaAttiva()
 }
 
 } // namespace
+
+void Percorso::inputArrivato()
+{
+    if (!schermoReale())
+        return;
+    QDeadlineTimer fine(5000);
+    while ((ClickOrder::clicksAwaited() > 0 || ClickOrder::keysHeld() > 0) && !fine.hasExpired())
+        QTest::qWait(10);
+    QGuiApplication::sync();
+    flushEvents();
+}
 
 qint64 Percorso::pidGestoreFinestre()
 {

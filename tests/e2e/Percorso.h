@@ -200,6 +200,9 @@ public:
     // nothing without a watch.
     static bool gestoreFinestre();
     // The process id of the window manager that answers now (0: no watch, or none that answers).
+    // On a real display: waits (up to 5 s) until every click the window manager held has reached the
+    // program, and the keys the program kept for them have been handed to it again.
+    static void inputArrivato();
     static qint64 pidGestoreFinestre();
     static void clicca(QWidget *w, const QPoint &punto);
     // Chooses tab `tab` of `schede` and types `qta` into the quantity of row `r` of grid `g` on it,

@@ -102,6 +102,7 @@ public:
         }
     }
     int tenuti() const { return int(m_tenuti.size()); }
+    int attesi() const { return int(m_clicAttesi.size()); }
 
 private:
     // A click came, made at X time `t`: it is no longer awaited, nor any made before it.
@@ -195,4 +196,9 @@ bool ClickOrder::active()
 int ClickOrder::keysHeld()
 {
     return g_ordine ? g_ordine->tenuti() : 0;
+}
+
+int ClickOrder::clicksAwaited()
+{
+    return g_ordine ? g_ordine->attesi() : 0;
 }

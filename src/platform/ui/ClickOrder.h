@@ -24,5 +24,7 @@ public:
     static bool active();
     // Keys kept so far, waiting for their click (for the tests).
     static int keysHeld();
+    // Clicks on the program's windows whose button went down and that have not arrived (for the tests).
+    static int clicksAwaited();
     static constexpr int kAttesaMassima = 1500;
 };
