@@ -685,15 +685,7 @@ protected:
         if (unici.isEmpty())
             return;
         // a code that another one goes on from (R1 into R13), and the digit that goes on with it
-        int lungo = unici[0];
-        QString seguito;
-        for (int r : std::as_const(unici))
-            for (int a : std::as_const(unici))
-                if (seguito.isEmpty() && a != r && cod(a).startsWith(cod(r)) &&
-                    cod(a).size() > cod(r).size() && cod(a)[cod(r).size()].isDigit()) {
-                    lungo = r;
-                    seguito = cod(a).mid(cod(r).size(), 1);
-                }
+        const auto [lungo, seguito] = codiceCheProsegue(g, codice, unici);
         struct Caso
         {
             int riga, colonna; // the cell clicked first

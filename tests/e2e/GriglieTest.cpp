@@ -210,15 +210,7 @@ protected:
             if (codice >= 0) {
                 // a code followed by digits meant as its quantity: a code that goes on into another
                 // (R1 into R13) if there is one
-                int t = unici[0];
-                QString seguito;
-                for (int r : std::as_const(unici))
-                    for (int s : std::as_const(righe))
-                        if (seguito.isEmpty() && s != r && cod(s).startsWith(cod(r)) &&
-                            cod(s).size() > cod(r).size() && cod(s)[cod(r).size()].isDigit()) {
-                            t = r;
-                            seguito = cod(s).mid(cod(r).size(), 1);
-                        }
+                const auto [t, seguito] = codiceCheProsegue(g, codice, unici);
                 const int m = marcatore();
                 const QString cifre = seguito.isEmpty() ? QString::number(m) : seguito + QStringLiteral("40");
                 QStringList tasti;

@@ -314,6 +314,18 @@ int Percorso::colonnaQuantita(const slxGrid *g)
     return 0;
 }
 
+QPair<int, QString> Percorso::codiceCheProsegue(const slxGrid *g, int colonna, const QList<int> &righe)
+{
+    const auto cod = [g, colonna](int r) { return g->hfg()->TextMatrix(r, colonna).trimmed(); };
+    for (int r : righe)
+        for (int a : righe) {
+            const QString corto = cod(r), lungo = cod(a);
+            if (a != r && lungo.size() > corto.size() && lungo.startsWith(corto) && lungo[corto.size()].isDigit())
+                return {r, lungo.mid(corto.size(), 1)};
+        }
+    return {righe.value(0), QString()};
+}
+
 int Percorso::conta(const QString &sql)
 {
     Recordset rs;

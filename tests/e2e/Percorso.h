@@ -146,6 +146,9 @@ public:
     // The column of a grid's quantities: its entry column when that holds numbers, else the first
     // editable one that does; 0 when it has none.
     static int colonnaQuantita(const slxGrid *g);
+    // Of the grid rows `righe` (each holding a code in `colonna`), the first whose code another of them
+    // goes on from with a digit (R1 into R13), and that digit; the first row and "" when none does.
+    static QPair<int, QString> codiceCheProsegue(const slxGrid *g, int colonna, const QList<int> &righe);
     static int conta(const QString &sql);
     // The tab strip of a window that switches its pages (none for a window of one page).
     static QTabBar *schede(QWidget *finestra);
