@@ -111,6 +111,8 @@ void Percorso::avvia(const QString &nome, const QString &annoPrima)
         EXPECT_FALSE(dlg->slb(0)->Enabled());
         dlg->slb(1)->Click();
     });
+    if (schermoReale())
+        ripetizioneTasti(false);
     ASSERT_TRUE(m_app.start());
     ASSERT_EQ(vek->Utente, kUtente);
     frmMain->resize(1150, 860);
@@ -320,7 +322,8 @@ QPair<int, QString> Percorso::codiceCheProsegue(const slxGrid *g, int colonna, c
     for (int r : righe)
         for (int a : righe) {
             const QString corto = cod(r), lungo = cod(a);
-            if (a != r && lungo.size() > corto.size() && lungo.startsWith(corto) && lungo[corto.size()].isDigit())
+            if (a != r && lungo.size() > corto.size() && lungo.startsWith(corto) &&
+                lungo[corto.size()].isDigit())
                 return {r, lungo.mid(corto.size(), 1)};
         }
     return {righe.value(0), QString()};
@@ -687,6 +690,18 @@ void Percorso::xdotool(const QStringList &argomenti)
     ASSERT_TRUE(p.waitForFinished(10000)) << argomenti.join(u' ').toStdString();
     ASSERT_EQ(p.exitCode(), 0) << argomenti.join(u' ').toStdString() << ": "
                                << p.readAllStandardError().constData();
+}
+
+void Percorso::ripetizioneTasti(bool accesa)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    ASSERT_TRUE(c) << "no X display";
+    const quint32 modo = accesa ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_void_cookie_t k = xcb_change_keyboard_control_checked(c, XCB_KB_AUTO_REPEAT_MODE, &modo);
+    xcb_generic_error_t *errore = xcb_request_check(c, k);
+    EXPECT_FALSE(errore) << "the X server refused to turn the key repeat " << (accesa ? "on" : "off");
+    std::free(errore);
 }
 
 void Percorso::clicca(QWidget *w, const QPoint &punto)

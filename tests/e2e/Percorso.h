@@ -202,11 +202,16 @@ public:
     // and the keys reach none. Answers false, with a failure, when none answers in time. Does
     // nothing without a watch.
     static bool gestoreFinestre();
-    // The process id of the window manager that answers now (0: no watch, or none that answers).
     // On a real display: waits (up to 5 s) until every click the window manager held has reached the
     // program, and the keys the program kept for them have been handed to it again.
     static void inputArrivato();
+    // The process id of the window manager that answers now (0: no watch, or none that answers).
     static qint64 pidGestoreFinestre();
+    // Turns the X server's key repeat on or off. The walks' keys are taps, pressed and released at
+    // once; on a busy machine xdotool may be held up between the two for most of a second, and the
+    // server would repeat the key as if a finger held it down. Off from `avvia` on a real display;
+    // on only where a test holds a key down on purpose.
+    static void ripetizioneTasti(bool accesa);
     static void clicca(QWidget *w, const QPoint &punto);
     // Chooses tab `tab` of `schede` and types `qta` into the quantity of row `r` of grid `g` on it,
     // confirmed with Enter; on a real display by mouse and keyboard, the keys right after the clicks.

@@ -270,6 +270,8 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
         }
     } ripetizioni;
     qApp->installEventFilter(&ripetizioni);
+    // the key held down on purpose: the server repeats it, as it does for a finger
+    ripetizioneTasti(true);
     bool mostrata = false;
     bool restaAperta = false;
     bool chiusaDalTasto = false;
@@ -315,6 +317,7 @@ TEST_P(InfoReale, AboutBoxShowsAndClosesOnAKeyPressedWhileItShows)
     EXPECT_TRUE(
         QTest::qWaitFor([]() { return QApplication::activeModalWidget() == nullptr; }, kAttesaSchermo));
     qApp->removeEventFilter(&ripetizioni);
+    ripetizioneTasti(false);
     if (modo.tenuto > 0) {
         EXPECT_GT(ripetizioni.n, 0) << "the key held down did not repeat";
     }

@@ -692,8 +692,11 @@ protected:
     // Back to the card after its module closed.
     void dopoModulo(SchedaSezione *c, const QString &nome)
     {
+        // the card may have gone with the module when a step before failed
+        QPointer<SchedaSezione> scheda(c);
         finestra(nome);
-        EXPECT_TRUE(QTest::qWaitFor([c]() { return c->isEnabled(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([scheda]() { return scheda && scheda->isEnabled(); }, 3000))
+            << nome.toStdString();
         attiva();
         flushEvents();
     }
