@@ -707,6 +707,19 @@ void Percorso::ripetizioneTasti(bool accesa)
 void Percorso::clicca(QWidget *w, const QPoint &punto)
 {
     const QPoint g = w->mapToGlobal(punto);
+    // A person clicks what the screen shows at that spot: a dialog just closed may keep its frame over
+    // it until the window manager has taken the frame away (slow on a busy machine, or when it has
+    // just been started again), and a click there would go to the frame. The click waits until the
+    // window under the spot is the one of `w`; after 10 s it says so and clicks all the same.
+    if (schermoReale()) {
+        QWindow *mira = w->window()->windowHandle();
+        if (!QTest::qWaitFor([g, mira]() { return QGuiApplication::topLevelAt(g) == mira; }, 10000)) {
+            QWindow *sopra = QGuiApplication::topLevelAt(g);
+            std::fprintf(stderr, "a click on \"%s\" at %d,%d made with %s over it\n",
+                         qPrintable(w->window()->windowTitle()), g.x(), g.y(),
+                         sopra ? qPrintable(QStringLiteral("\"") + sopra->title() + u'"') : "another window");
+        }
+    }
     xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
              QStringLiteral("click"), QStringLiteral("1")});
 }

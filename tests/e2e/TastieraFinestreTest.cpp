@@ -444,7 +444,7 @@ TEST_F(Finestre, LastYearsDeclarationIsCopiedIntoSA1ByTheKeys)
 // The window manager of the display killed while the user types (scripts/wm-watch.sh starts it
 // again): without one no window is active and the keys reach none. The keys wait for the one started
 // again and reach the focused box, in the list of last year's declarations shown over card SA1 and in
-// the card after the list has closed.
+// the card after the list has closed (its frame taken away late) and a box of the card clicked.
 TEST_F(Finestre, KeysReachTheFocusedBoxOnceTheWindowManagerIsBack)
 {
     if (!schermoReale() || pidGestoreFinestre() == 0)
@@ -467,6 +467,11 @@ TEST_F(Finestre, KeysReachTheFocusedBoxOnceTheWindowManagerIsBack)
         EXPECT_TRUE(fuocoSu(l->fb()->slt())) << "the focus is on " << fuoco().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&]() { return l->fb()->Text().size() >= 5; }, 5000));
         cercato = l->fb()->Text();
+        // the list closes while the window manager is held still a moment: its frame stays over the
+        // card, and the click on the name below waits for it to go
+        const qint64 wm = pidGestoreFinestre();
+        ASSERT_EQ(::kill(pid_t(wm), SIGSTOP), 0);
+        QTimer::singleShot(1500, [wm]() { ::kill(pid_t(wm), SIGCONT); });
         premi(QStringLiteral("Escape"));
     });
     // gone before the key that opens the list
