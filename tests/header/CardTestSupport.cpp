@@ -15,6 +15,7 @@
 #include "slxTextEdit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -107,8 +108,22 @@ bool esci(QWidget *box)
     return !haFuoco(box);
 }
 
+// On a real display the window manager activates the windows in its own time, and may hand the
+// activation elsewhere a moment later (a window of a test before closed late). Keys sent into a box
+// of a window that is not active reach a box that never has the focus, and its value is never taken:
+// the window is made active first, as a person clicks a window shown inactive before typing there.
+static void finestraAttiva(QWidget *box)
+{
+    QWidget *finestra = box->window();
+    if (finestra->isActiveWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    finestra->activateWindow();
+    (void)QTest::qWaitForWindowActive(finestra, 5000);
+}
+
 bool scegliNome(QWidget *picker, QLineEdit *edit, const QString &text)
 {
+    finestraAttiva(picker);
     picker->setFocus();
     QApplication::processEvents();
     edit->selectAll();
@@ -121,6 +136,7 @@ bool scegliNome(QWidget *picker, QLineEdit *edit, const QString &text)
 
 bool riempi(slxText *box, const QString &text)
 {
+    finestraAttiva(box);
     box->setFocus();
     QApplication::processEvents();
     box->SelectAll();
