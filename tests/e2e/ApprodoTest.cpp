@@ -1100,7 +1100,8 @@ TEST_F(Approdo, ADateTypedAgainAfterAClickNeverSpillsIntoTheNextBox)
 
         for (const QChar k : QStringLiteral("19072014"))
             tasto(QString(k), ritmo);
-        flushEvents();
+        // read as the walk reads: once the program has had every key and click made
+        letto();
         const QString accanto = dopo->Text();
         EXPECT_FALSE(std::any_of(accanto.cbegin(), accanto.cend(), [](QChar k) { return k.isDigit(); }))
             << "the next date box took digits: " << accanto.toStdString();
@@ -1180,7 +1181,7 @@ TEST_F(Approdo, WhatFollowsAWholeDateTypedAheadLandsAsAtAPersonsPace)
         flushEvents();
         EXPECT_TRUE(tastiera::fuocoSu(caso.fuoco, 200)) << tastiera::fuoco().toStdString();
         caso.poi();
-        flushEvents();
+        letto();
         const auto cifreDi = [](const QString &t) {
             QString out;
             for (const QChar k : t)
