@@ -55,6 +55,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,6 +73,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <xcb/xcb.h>
 #include <signal.h>
 #include <functional>
 
@@ -1424,6 +1426,56 @@ TEST_F(SchermoReale, KeysTypedWhileTheWindowManagerHoldsAClickGoWhereItClicks)
             }));
         ASSERT_NO_FATAL_FAILURE(mostrato(t, aut, QStringLiteral("tasti-dopo-un-clic-trattenuto-aut")));
     }
+}
+
+// The harness itself on a busy machine. A key that xdotool taps may be released most of a second
+// late (the tool held up between the press and the release): it is still one character, not a key
+// held down that the X server repeats. And a card typed by the helpers with synthetic keys while
+// another window has just taken the activation from it: the window is made active first, so that
+// every box typed into has had the focus and keeps its value.
+TEST_F(SchermoReale, TheHarnessTypesOnceIntoAnActiveWindowWhateverTheMachineHoldsUp)
+{
+    if (pidGestoreFinestre() == 0)
+        GTEST_SKIP() << "needs a real display whose window manager runs under scripts/wm-watch.sh";
+    SezAnag *c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sa1Salvata(c));
+    slxText *via = c->slt(SezAnag::Via);
+    attiva();
+    clicca(via, via->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([via]() { return haFuoco(via); }, 3000));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("keydown"), QStringLiteral("v"),
+             QStringLiteral("sleep"), QStringLiteral("1.4"), QStringLiteral("keyup"), QStringLiteral("v")});
+    inputArrivato();
+    QGuiApplication::sync();
+    QTest::qWait(200);
+    flushEvents();
+    EXPECT_EQ(via->Text(), QStringLiteral("V")) << "a tap released late repeated";
+    m_app.boxes.answer(answer::No);
+    c->unload(0);
+    flushEvents();
+
+    // another window put on the display takes the activation from a new card SA1
+    auto *sa1 = menu<SezAnag>("sms0");
+    ASSERT_TRUE(sa1);
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *x = x11 ? x11->connection() : nullptr;
+    ASSERT_TRUE(x);
+    const xcb_screen_t *schermo = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t altra = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, altra, schermo->root, 900, 700, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, schermo->root_visual, 0, nullptr);
+    xcb_map_window(x, altra);
+    xcb_flush(x);
+    EXPECT_TRUE(QTest::qWaitFor([]() { return !frmMain->isActiveWindow(); }, 5000));
+    EXPECT_TRUE(digita(sa1->slt(0), kDitta));
+    EXPECT_TRUE(digita(sa1->slt(1), QStringLiteral("prova srl")));
+    EXPECT_EQ(sa1->slt(0)->Value(), Value(kDitta));
+    EXPECT_EQ(sa1->slt(1)->Text(), QStringLiteral("PROVA SRL"));
+    xcb_destroy_window(x, altra);
+    xcb_flush(x);
+    m_app.boxes.answer(answer::No);
+    sa1->unload(0);
+    flushEvents();
 }
 
 } // namespace
