@@ -1,9 +1,8 @@
 #include "Percorso.h"
 
-#include "ClickOrder.h"
-
 #include "CardTestSupport.h"
 #include "CardForm.h"
+#include "ClickOrder.h"
 #include "KeyQueue.h"
 #include "CodFisc.h"
 #include "Connection.h"
@@ -32,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,7 +44,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -632,10 +631,9 @@ namespace {
 // (the window under the pointer), 0 none.
 xcb_window_t fuocoDelServer()
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t *c = Percorso::connessioneX();
+    if (!c)
         return 0;
-    xcb_connection_t *c = x11->connection();
     xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t f = r ? r->focus : 0;
     std::free(r);
@@ -692,10 +690,15 @@ void Percorso::xdotool(const QStringList &argomenti)
                                << p.readAllStandardError().constData();
 }
 
-void Percorso::ripetizioneTasti(bool accesa)
+xcb_connection_t *Percorso::connessioneX()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+void Percorso::ripetizioneTasti(bool accesa)
+{
+    xcb_connection_t *c = connessioneX();
     ASSERT_TRUE(c) << "no X display";
     const quint32 modo = accesa ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
     xcb_void_cookie_t k = xcb_change_keyboard_control_checked(c, XCB_KB_AUTO_REPEAT_MODE, &modo);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+struct xcb_connection_t;
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -212,6 +214,8 @@ public:
     // server would repeat the key as if a finger held it down. Off from `avvia` on a real display;
     // on only where a test holds a key down on purpose.
     static void ripetizioneTasti(bool accesa);
+    // The program's own connection to the X display (none offscreen).
+    static xcb_connection_t *connessioneX();
     static void clicca(QWidget *w, const QPoint &punto);
     // Chooses tab `tab` of `schede` and types `qta` into the quantity of row `r` of grid `g` on it,
     // confirmed with Enter; on a real display by mouse and keyboard, the keys right after the clicks.

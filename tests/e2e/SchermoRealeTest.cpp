@@ -1457,8 +1457,7 @@ TEST_F(SchermoReale, TheHarnessTypesOnceIntoAnActiveWindowWhateverTheMachineHold
     // another window put on the display takes the activation from a new card SA1
     auto *sa1 = menu<SezAnag>("sms0");
     ASSERT_TRUE(sa1);
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *x = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *x = connessioneX();
     ASSERT_TRUE(x);
     const xcb_screen_t *schermo = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     const xcb_window_t altra = xcb_generate_id(x);
